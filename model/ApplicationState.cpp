@@ -1,0 +1,7 @@
+#include "model/ApplicationState.h"
+
+CApplicationState& GetApplicationState()
+{
+    static CApplicationState state;
+    return state;
+}

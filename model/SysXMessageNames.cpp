@@ -1,0 +1,11 @@
+#include "model/SysXMessageNames.h"
+
+const char* const kSysXMessageNames[kSysXCommandCount] = {
+#define SYSX_COMMAND_NAME(id, name) name,
+    SYSX_COMMAND_LIST(SYSX_COMMAND_NAME)
+#undef SYSX_COMMAND_NAME
+};
+
+#define SYSX_COMMAND_COUNT(id, name) +1
+static_assert(0 SYSX_COMMAND_LIST(SYSX_COMMAND_COUNT) == kSysXCommandCount, "one identifier per command number");
+#undef SYSX_COMMAND_COUNT

@@ -1,0 +1,245 @@
+#include "model/SysXMsgCoding.h"
+
+#include <arpa/inet.h>
+#include <cstring>
+
+#include "foundation/Diagnostics.h"
+#include "model/SysXMessageNames.h"
+#include "model/SysXMessageWrapper.h"
+
+namespace {
+constexpr const char* kModule = "SysXMessageWrapper";
+constexpr uint8_t kRunMarker = 0xAA;
+constexpr size_t kMaxRun = 253;
+
+bool EmbedsMessage(uint32_t operation)
+{
+    const uint32_t cmd = operation >> 16;
+    return cmd == SysXUIBrowseGet || cmd == SysXUIBrowseGetRecursive || cmd == SysXUIBrowseReply ||
+           cmd == SysXBrowseGetVarLenField;
+}
+
+// One message's structural words to host order, never touching a word beyond
+// limit bytes (the message's own length, or what is left of the outer one).
+// Returns the word index of the payload, or 0 when nothing was converted.
+size_t ToHostOrder(SysXMsg* words, size_t limit, bool* embeds)
+{
+    *embeds = false;
+    if (limit < 4)
+        return 0;
+    const uint32_t networkHeader = words[0];
+    const uint32_t length = ntohl(networkHeader) & SYSX_HDR_LENGTH;
+    if (length >= 12 && length <= limit && (ntohl(words[2]) >> 16) == SysXDisco)
+        return 0; // discovery messages stay in network order
+    if (length < SYSXMSGSIZE_MIN || length > limit)
+        return 0;
+    const size_t count = length / 4;
+    words[0] = ntohl(networkHeader);
+    const uint32_t header = words[0];
+    int more = (header & SYSX_HDR_ADDRESS_FOLLOWS) ? 1 : 0;
+    size_t i = 1;
+    while (more != 0 && i < count) {
+        words[i] = ntohl(words[i]);
+        if (words[i] & SYSX_ADDR_RANGE)
+            more = 2;
+        if (!(words[i] & SYSX_ADDR_MORE))
+            --more;
+        ++i;
+    }
+    if (!(header & SYSX_HDR_HAS_OPERATION) || i >= count)
+        return i;
+    words[i] = ntohl(words[i]);
+    *embeds = EmbedsMessage(words[i]);
+    ++i;
+    if ((header & SYSX_HDR_HAS_DATA) && i < count) {
+        words[i] = ntohl(words[i]);
+        ++i;
+    }
+    if ((header & SYSX_HDR_HAS_TIMESTAMP) && i < count) {
+        words[i] = ntohl(words[i]);
+        ++i;
+    }
+    return i;
+}
+} // namespace
+
+bool SysXMsgToHostOrder(SysXMsg* words, bool recurse)
+{
+    if (words == nullptr)
+        return false;
+    const uint32_t length = ntohl(words[0]) & SYSX_HDR_LENGTH;
+    if (length >= 12 && length <= SYSXMSGSIZE_MAX && (ntohl(words[2]) >> 16) == SysXDisco)
+        return true; // discovery messages stay in network order
+    if (length < SYSXMSGSIZE_MIN || length > SYSXMSGSIZE_MAX) {
+        DIAG_LOG(DF_TRANSPORT, DL_WARNING, 0, "SysXMsgToHostOrder : bad message length %u", length);
+        return false;
+    }
+    bool embeds = false;
+    const size_t payload = ToHostOrder(words, length, &embeds);
+    if (embeds && recurse && payload * 4 < length) {
+        bool nested = false;
+        ToHostOrder(words + payload, length - payload * 4, &nested);
+    }
+    return true;
+}
+
+bool SysXMsgToNetworkOrder(CXMsg& message, bool recurse)
+{
+    SysXMsg* words = message.GetWords();
+    if (words == nullptr || message.GetChainWordCount() == 0) {
+        ReportAssert(kModule, __LINE__);
+        return false;
+    }
+    uint32_t operation = 0;
+    const bool hasOperation = message.TryGetOperation(operation);
+    const bool hasData = message.HasOperationData();
+    const bool hasTimeStamp = message.HasTimeStamp();
+
+    if (hasOperation && recurse && EmbedsMessage(operation)) {
+        const uint16_t payloadSize = message.GetPayloadSize();
+        if (payloadSize == 0) {
+            ReportAssert(kModule, __LINE__);
+        } else {
+            auto* inner = reinterpret_cast<SysXMsg*>(message.GetPayload());
+            // An embedded message that claims more than the payload holds is left alone.
+            if ((inner[0] & SYSX_HDR_LENGTH) <= payloadSize && payloadSize >= 4) {
+                CXMsg embedded;
+                if (embedded.ChangeTree(inner, false))
+                    SysXMsgToNetworkOrder(embedded, false);
+            }
+        }
+    }
+
+    // The header, the address words and the range-end block lie before the operation word.
+    const size_t operationIndex = message.GetOperationIndex();
+    for (size_t i = 0; i < operationIndex; ++i)
+        words[i] = htonl(words[i]);
+    size_t i = operationIndex;
+    for (bool present : {hasOperation, hasData, hasTimeStamp}) {
+        if (present) {
+            words[i] = htonl(words[i]);
+            ++i;
+        }
+    }
+    return true;
+}
+
+size_t SysXRleCompress(const uint8_t* source, size_t size, uint8_t* destination, size_t capacity)
+{
+    size_t out = 0;
+    auto emit = [&](uint8_t byte) {
+        if (out >= capacity)
+            return false;
+        destination[out++] = byte;
+        return true;
+    };
+    auto emitRun = [&](size_t count, uint8_t value) {
+        return emit(kRunMarker) && emit(static_cast<uint8_t>(count)) && emit(value);
+    };
+
+    size_t i = 0;
+    while (size - i >= 4) {
+        const uint8_t c = source[i];
+        const bool runOfFour = source[i + 1] == c && source[i + 2] == c && source[i + 3] == c;
+        if (runOfFour || c == kRunMarker) {
+            size_t m = 1;
+            while (i + m < size && source[i + m] == c)
+                ++m;
+            i += m;
+            if (m > kMaxRun) {
+                const size_t blocks = (m - 254) / kMaxRun + 1;
+                for (size_t k = 0; k < blocks; ++k) {
+                    if (!emitRun(kMaxRun, c))
+                        return kRleOverflow;
+                }
+                m -= kMaxRun * blocks;
+            }
+            if (!emitRun(m, c))
+                return kRleOverflow;
+        } else {
+            if (!emit(c))
+                return kRleOverflow;
+            ++i;
+        }
+    }
+    for (; i < size; ++i) {
+        const bool ok = source[i] == kRunMarker ? emitRun(1, kRunMarker) : emit(source[i]);
+        if (!ok)
+            return kRleOverflow;
+    }
+    return out;
+}
+
+size_t SysXRleExpand(const uint8_t* source, size_t size, uint8_t* destination, size_t capacity)
+{
+    size_t out = 0;
+    for (size_t i = 0; i < size;) {
+        if (source[i] != kRunMarker) {
+            if (out >= capacity)
+                return kRleOverflow;
+            destination[out++] = source[i++];
+            continue;
+        }
+        if (size - i < 3)
+            return kRleOverflow; // a run cut short
+        const size_t count = source[i + 1];
+        if (count > capacity - out)
+            return kRleOverflow;
+        std::memset(destination + out, source[i + 2], count);
+        out += count;
+        i += 3;
+    }
+    return out;
+}
+
+SysXMsg* SysXMsgCompress(SysXMsg* source, SysXMsg* destination, bool networkOrder)
+{
+    if (source == nullptr || destination == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        return source;
+    }
+    const uint32_t header = networkOrder ? ntohl(source[0]) : source[0];
+    if (header & SYSX_HDR_COMPRESSED) {
+        ReportAssert(kModule, __LINE__);
+        return source;
+    }
+    const uint32_t length = header & SYSX_HDR_LENGTH;
+    if (length <= SYSXMSGSIZE_MIN || length > SYSXMSGSIZE_MAX)
+        return source;
+    // The coded body is used only when strictly shorter, so the coder may stop there.
+    const size_t coded = SysXRleCompress(reinterpret_cast<const uint8_t*>(source + 1), length - 4,
+                                         reinterpret_cast<uint8_t*>(destination + 1), length - 5);
+    if (coded == kRleOverflow)
+        return source;
+    const uint32_t newHeader = (header & ~SYSX_HDR_LENGTH) | ((coded + 4) & SYSX_HDR_LENGTH) | SYSX_HDR_COMPRESSED;
+    destination[0] = networkOrder ? htonl(newHeader) : newHeader;
+    return destination;
+}
+
+SysXMsg* SysXMsgExpand(SysXMsg* source, SysXMsg* destination, bool networkOrder)
+{
+    if (source == nullptr || destination == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        return nullptr;
+    }
+    const uint32_t header = networkOrder ? ntohl(source[0]) : source[0];
+    if (!(header & SYSX_HDR_COMPRESSED))
+        return source;
+    const uint32_t length = header & SYSX_HDR_LENGTH;
+    if (length < SYSXMSGSIZE_MIN || length > SYSXMSGSIZE_MAX) {
+        DIAG_LOG(DF_TRANSPORT, DL_WARNING, 0, "SysXMsgExpand : coded message of bad length (%u bytes)", length);
+        return nullptr;
+    }
+    const size_t expanded = SysXRleExpand(reinterpret_cast<const uint8_t*>(source + 1), length - 4,
+                                          reinterpret_cast<uint8_t*>(destination + 1), SYSXMSGSIZE_MAX - 4);
+    if (expanded == kRleOverflow) {
+        DIAG_LOG(DF_TRANSPORT, DL_WARNING, 0,
+                 "SysXMsgExpand : coded body of %u bytes is malformed or expands past %u bytes", length,
+                 static_cast<unsigned>(SYSXMSGSIZE_MAX));
+        return nullptr;
+    }
+    const uint32_t newHeader =
+        (header & ~SYSX_HDR_LENGTH & ~SYSX_HDR_COMPRESSED) | ((expanded + 4) & SYSX_HDR_LENGTH);
+    destination[0] = networkOrder ? htonl(newHeader) : newHeader;
+    return destination;
+}

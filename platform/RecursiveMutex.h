@@ -1,0 +1,36 @@
+#pragma once
+// A recursive mutex that reports, as a Windows mutex does, whether a wait got it,
+// timed out, found it abandoned by an owner thread that ended, or failed.
+#include <cstdint>
+#include <pthread.h>
+
+namespace platform {
+
+enum class WaitResult { Acquired, Timeout, Abandoned, Failed };
+
+class RecursiveMutex {
+public:
+    RecursiveMutex();
+    ~RecursiveMutex();
+    RecursiveMutex(const RecursiveMutex&) = delete;
+    RecursiveMutex& operator=(const RecursiveMutex&) = delete;
+
+    // False when the mutex could not be created; every wait then fails.
+    bool IsValid() const { return m_valid; }
+    int CreateError() const { return m_createError; }
+
+    // Waits up to timeoutMs for the mutex. Abandoned hands the ownership to the
+    // caller with the mutex made consistent again, as Windows does. On Failed,
+    // *error (when given) receives the system error code.
+    WaitResult Wait(uint32_t timeoutMs, int* error = nullptr);
+
+    // Releases one level of the calling thread's hold; false when it holds none.
+    bool Release();
+
+private:
+    pthread_mutex_t m_mutex;
+    bool m_valid = false;
+    int m_createError = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,14 @@
+#include "platform/Tick.h"
+
+#include <ctime>
+
+namespace platform {
+
+uint64_t TickCount64()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+}
+
+} // namespace platform

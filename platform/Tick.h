@@ -1,0 +1,11 @@
+#pragma once
+// Monotonic millisecond ticks. The 32-bit tick wraps after about 49.7 days, as
+// the Windows one does: compare two of them only by unsigned difference.
+#include <cstdint>
+
+namespace platform {
+
+uint64_t TickCount64();
+inline uint32_t TickCount32() { return static_cast<uint32_t>(TickCount64()); }
+
+} // namespace platform

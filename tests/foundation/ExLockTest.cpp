@@ -1,0 +1,197 @@
+#include "foundation/ExLock.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+#include "foundation/CSLockGuard.h"
+#include "foundation/ThreadName.h"
+#include "platform/Event.h"
+#include "platform/Thread.h"
+#include "tests/support/LogCapture.h"
+
+namespace {
+
+// Runs fn on another thread and waits for it.
+template <typename Fn>
+auto OnOtherThread(Fn fn)
+{
+    decltype(fn()) result{};
+    std::thread([&] { result = fn(); }).join();
+    return result;
+}
+
+class ExLockTest : public ::testing::Test {
+protected:
+    void SetUp() override { CaptureLog(); }
+};
+
+TEST_F(ExLockTest, NestedLocksCountAndKeepTheOuterHint)
+{
+    CExLock lock("m_csTest");
+    EXPECT_TRUE(lock.Lock("Outer", -1));
+    EXPECT_TRUE(lock.Lock("Middle", -1));
+    EXPECT_TRUE(lock.Lock("Inner", -1));
+    EXPECT_EQ(lock.GetRecursionCount(), 3);
+    EXPECT_EQ(lock.GetLockHint(), "Outer");
+    EXPECT_EQ(lock.GetWhoHasLock(), platform::CurrentThreadId());
+
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(lock.Unlock());
+    EXPECT_EQ(lock.GetRecursionCount(), 0);
+    // A fourth Unlock by the last holder is harmless.
+    EXPECT_TRUE(lock.Unlock());
+    EXPECT_EQ(lock.GetRecursionCount(), 0);
+
+    // Free again: another thread gets it and its hint replaces the old one.
+    EXPECT_TRUE(OnOtherThread([&] {
+        const bool got = lock.Lock("Other::Place", -1);
+        lock.Unlock();
+        return got;
+    }));
+    EXPECT_EQ(lock.GetLockHint(), "Other::Place");
+    EXPECT_NE(lock.GetWhoHasLock(), platform::CurrentThreadId());
+}
+
+TEST_F(ExLockTest, UnlockByAThreadThatDoesNotOwnItFailsAndLeavesItHeld)
+{
+    CExLock lock("m_csTest");
+    lock.SetWaitTimes(5, 20);
+    ASSERT_TRUE(lock.Lock("Holder", -1));
+    EXPECT_FALSE(OnOtherThread([&] { return lock.Unlock(); }));
+    EXPECT_EQ(lock.GetRecursionCount(), 1);
+    EXPECT_FALSE(OnOtherThread([&] { return lock.Lock("Waiter", -1); })) << "still held by this thread";
+    EXPECT_TRUE(lock.Unlock());
+}
+
+TEST_F(ExLockTest, LockHeldForGoodLogsEveryStepThenGivesUp)
+{
+    CExLock lock("m_csHeld");
+    lock.SetWaitTimes(5, 60);
+    ASSERT_TRUE(lock.Lock("CHolder::Work", -1));
+    const uint32_t holder = platform::CurrentThreadId();
+    uint32_t waiter = 0;
+    EXPECT_FALSE(OnOtherThread([&] {
+        waiter = platform::CurrentThreadId();
+        return lock.Lock("CWaiter::Try", -1);
+    }));
+
+    const std::vector<std::string> lines = LinesContaining("Lock: WAIT_TIMEOUT");
+    ASSERT_EQ(lines.size(), 14u);
+    for (size_t i = 0; i < 13; ++i) {
+        const std::string expected = "Lock: WAIT_TIMEOUT(" + std::to_string(5 * (i + 1)) + " ms) - " +
+                                     lock.GetLabel() + " result:258 [Calling ThreadId: " + std::to_string(waiter) +
+                                     " pstrHint: CWaiter::Try] [m_WhoHasLock: " + std::to_string(holder) +
+                                     " m_strLockHint: CHolder::Work]";
+        EXPECT_EQ(lines[i], expected);
+    }
+    EXPECT_EQ(lines[13], lines[12]) << "the last step is logged once more";
+    lock.Unlock();
+}
+
+TEST_F(ExLockTest, WaiterGetsTheLockOnceTheHolderLetsGo)
+{
+    CExLock lock("m_csLater");
+    lock.SetWaitTimes(20, 60000);
+    platform::Event held(true);
+    platform::Event release(true);
+    std::thread holder([&] {
+        lock.Lock("Holder", -1);
+        held.Set();
+        release.Wait(platform::kInfinite);
+        lock.Unlock();
+    });
+    held.Wait(platform::kInfinite);
+    std::thread releaser([&] {
+        platform::SleepMs(70);
+        release.Set();
+    });
+    EXPECT_TRUE(lock.Lock("Waiter", -1));
+    EXPECT_EQ(lock.GetLockHint(), "Waiter");
+    lock.Unlock();
+    releaser.join();
+    holder.join();
+
+    const std::vector<std::string> lines = LinesContaining("Lock: WAIT_TIMEOUT");
+    ASSERT_FALSE(lines.empty());
+    for (size_t i = 0; i < lines.size(); ++i)
+        EXPECT_NE(lines[i].find("WAIT_TIMEOUT(" + std::to_string(20 * (i + 1)) + " ms)"), std::string::npos)
+            << lines[i];
+}
+
+TEST_F(ExLockTest, HolderThatEndedWithoutReleasingMakesTheNextLockFailOnceWithTheAbandonedLine)
+{
+    CExLock lock("m_csDead");
+    std::thread([&] { lock.Lock("Dies::Holding", -1); }).join();
+
+    EXPECT_FALSE(lock.Lock("Next", -1));
+    EXPECT_EQ(LinesContaining("Lock: WAIT_ABANDONED - " + std::string(lock.GetLabel()) + " result:128").size(), 1u);
+    // The dead thread's hold is void: the lock works again, for this and other threads.
+    EXPECT_TRUE(lock.Lock("Next", -1));
+    EXPECT_EQ(lock.GetRecursionCount(), 1);
+    EXPECT_TRUE(lock.Unlock());
+    EXPECT_TRUE(OnOtherThread([&] {
+        const bool got = lock.Lock("Other", -1);
+        lock.Unlock();
+        return got;
+    }));
+}
+
+TEST_F(ExLockTest, NullHintAndNullNameAreReportedAndReplaced)
+{
+    CExLock unnamed(nullptr);
+    EXPECT_NE(std::string(unnamed.GetLabel()).find("HM name not set in constructor "), std::string::npos);
+    EXPECT_EQ(unnamed.GetLockHint(), std::string(unnamed.GetLabel()) + " not set");
+
+    EXPECT_TRUE(unnamed.Lock(nullptr, -1));
+    EXPECT_EQ(unnamed.GetLockHint(), "CS Hint not set");
+    unnamed.Unlock();
+    EXPECT_EQ(LinesContaining("Assert in file CriticalSection.cpp line ").size(), 2u);
+}
+
+TEST_F(ExLockTest, LabelsCarryTheOrderOfConstruction)
+{
+    CExLock first("m_csFirst");
+    CExLock second("m_csSecond");
+    EXPECT_EQ(second.GetInstanceNumber(), first.GetInstanceNumber() + 1);
+    EXPECT_EQ(std::string(first.GetLabel()), "HM m_csFirst " + std::to_string(first.GetInstanceNumber()));
+}
+
+TEST_F(ExLockTest, GuardReleasesAtScopeEndAndCanLetGoEarly)
+{
+    CExLock lock("m_csGuarded");
+    lock.SetWaitTimes(5, 10);
+    auto freeForOthers = [&] {
+        return OnOtherThread([&] {
+            const bool got = lock.Lock("Probe", -1);
+            if (got)
+                lock.Unlock();
+            return got;
+        });
+    };
+    {
+        CCSLockGuard guard(&lock, "Scope");
+        EXPECT_EQ(lock.GetRecursionCount(), 1);
+        EXPECT_FALSE(freeForOthers());
+    }
+    EXPECT_TRUE(freeForOthers());
+    {
+        CCSLockGuard guard(&lock, "Early");
+        guard.Unlock();
+        EXPECT_EQ(lock.GetRecursionCount(), 0);
+        EXPECT_TRUE(freeForOthers());
+    } // the guard does nothing more here
+    EXPECT_EQ(lock.GetRecursionCount(), 0);
+    {
+        CCSLockGuard nothing(nullptr, "No lock");
+    }
+}
+
+TEST(ThreadName, NamesTheCallingThread)
+{
+    SetThreadName(platform::CurrentThreadId(), "Transport Rx");
+    EXPECT_EQ(platform::GetThreadName(platform::CurrentThreadId()), "Transport Rx");
+}
+
+} // namespace

@@ -1,0 +1,16 @@
+#pragma once
+// Attaches the fake reader to the process-wide writer, so a test sees every
+// log line that passes the filters, and hands it the lines held back so far.
+#include <string>
+#include <vector>
+
+#include "tests/support/FakeDiagnosticReader.h"
+
+FakeDiagnosticReader& TestReader();
+
+// Attaches the test reader (once per process), switches logging on and clears
+// what the reader has seen so far.
+FakeDiagnosticReader& CaptureLog();
+
+// Lines seen by the test reader that contain the text.
+std::vector<std::string> LinesContaining(const std::string& text);
