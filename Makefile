@@ -1,10 +1,12 @@
 # Entry points: `make run` builds the release configuration and runs the main job;
-# `make test` builds with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test.
+# `make test` builds with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test,
+# then runs them again under ThreadSanitizer.
 JOBS ?= $(shell nproc)
 RELEASE_DIR := build/release
 TEST_DIR := build/asan
+TSAN_DIR := build/tsan
 
-.PHONY: deps run test build-release build-test clean
+.PHONY: deps run test build-release build-test build-tsan clean
 
 deps:
 	@bash tools/install-deps.sh
@@ -17,11 +19,17 @@ build-test: deps
 	@cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESSARY_SANITIZE=ON -DTESSARY_WERROR=ON >/dev/null
 	@cmake --build $(TEST_DIR) -j $(JOBS)
 
+# The same tests again under ThreadSanitizer, for the code that threads share.
+build-tsan: deps
+	@cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESSARY_TSAN=ON -DTESSARY_WERROR=ON -DTESSARY_BENCH=OFF >/dev/null
+	@cmake --build $(TSAN_DIR) -j $(JOBS)
+
 run: build-release
 	@bash tools/run-main.sh $(RELEASE_DIR)
 
-test: build-test
+test: build-test build-tsan
 	@cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
+	@cd $(TSAN_DIR) && ctest --output-on-failure -j $(JOBS)
 
 clean:
 	rm -rf build

@@ -39,7 +39,6 @@ CExLock::~CExLock()
 {
     if (!m_pMutex->IsValid())
         return;
-    const uint32_t self = platform::CurrentThreadId();
     int error = 0;
     auto got = [&] {
         const platform::WaitResult r = m_pMutex->Wait(m_nStepMs, &error);
@@ -53,8 +52,7 @@ CExLock::~CExLock()
     }
     if (obtained) {
         // Let go of the wait's hold and of any the destroying thread still had.
-        int holds = 1 + (m_Owner.load(std::memory_order_relaxed) == self ? m_nRecursion.load() : 0);
-        while (holds-- > 0)
+        while (m_pMutex->IsHeldByCurrentThread())
             m_pMutex->Release();
     } else {
         // Another thread still holds the mutex and will release it: leave its
@@ -111,7 +109,6 @@ bool CExLock::Lock(const char* hint, int32_t /*timeout*/)
                 StoreHint(hint);
             m_nRecursion.fetch_add(1, std::memory_order_relaxed);
             m_HintThread = self;
-            m_Owner.store(self, std::memory_order_relaxed);
             return true;
         case platform::WaitResult::Timeout:
             total += m_nStepMs;
@@ -124,7 +121,6 @@ bool CExLock::Lock(const char* hint, int32_t /*timeout*/)
             // The holder ended without releasing. Its hold is void: forget it and
             // let the mutex go, so the lock stays usable for the next caller.
             m_nRecursion.store(0, std::memory_order_relaxed);
-            m_Owner.store(0, std::memory_order_relaxed);
             m_pMutex->Release();
             DIAG_LOG(kLockFeature, DL_ERROR, 0, "Lock: WAIT_ABANDONED - %s result:%u", m_strLabel, kResultAbandoned);
             return false;
@@ -143,11 +139,9 @@ bool CExLock::Unlock()
         return false;
     // Only the thread that really holds the mutex gives up a level; a stray
     // extra Unlock by the last holder changes nothing.
-    if (m_Owner.load(std::memory_order_relaxed) == self) {
-        if (m_nRecursion.fetch_sub(1, std::memory_order_relaxed) <= 1) {
+    if (m_pMutex->IsHeldByCurrentThread()) {
+        if (m_nRecursion.fetch_sub(1, std::memory_order_relaxed) <= 1)
             m_nRecursion.store(0, std::memory_order_relaxed);
-            m_Owner.store(0, std::memory_order_relaxed);
-        }
         m_pMutex->Release();
     }
     return true;

@@ -41,7 +41,6 @@ private:
     uint32_t m_nInstance = 0;
     char m_strLabel[kLabelSize] = {};
     uint32_t m_FirstAcquiredTick = 0;
-    std::atomic<uint32_t> m_Owner{0}; // the thread holding the mutex now, 0 when free
     uint32_t m_nStepMs = kDefaultStepMs;
     uint32_t m_nLimitMs = kDefaultLimitMs;
 };

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <ctime>
 
+#include "platform/Thread.h"
+
 namespace platform {
 
 RecursiveMutex::RecursiveMutex()
@@ -34,22 +36,37 @@ WaitResult RecursiveMutex::Wait(uint32_t timeoutMs, int* error)
             *error = m_createError != 0 ? m_createError : EINVAL;
         return WaitResult::Failed;
     }
+#if defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer does not know pthread_mutex_clocklock; the wall-clock wait it does know
+    // is good enough for the sanitizer run.
+    constexpr clockid_t kClock = CLOCK_REALTIME;
+#else
+    constexpr clockid_t kClock = CLOCK_MONOTONIC;
+#endif
     timespec deadline{};
-    clock_gettime(CLOCK_MONOTONIC, &deadline);
+    clock_gettime(kClock, &deadline);
     deadline.tv_sec += timeoutMs / 1000;
     deadline.tv_nsec += static_cast<long>(timeoutMs % 1000) * 1000000L;
     if (deadline.tv_nsec >= 1000000000L) {
         deadline.tv_sec += 1;
         deadline.tv_nsec -= 1000000000L;
     }
-    int rc = pthread_mutex_clocklock(&m_mutex, CLOCK_MONOTONIC, &deadline);
+#if defined(__SANITIZE_THREAD__)
+    const int rc = pthread_mutex_timedlock(&m_mutex, &deadline);
+#else
+    const int rc = pthread_mutex_clocklock(&m_mutex, kClock, &deadline);
+#endif
     switch (rc) {
     case 0:
+        TakeOwnership();
         return WaitResult::Acquired;
     case ETIMEDOUT:
         return WaitResult::Timeout;
     case EOWNERDEAD:
         pthread_mutex_consistent(&m_mutex);
+        // The dead holder's levels are gone with it: the caller holds it once.
+        m_owner.store(0, std::memory_order_relaxed);
+        TakeOwnership();
         return WaitResult::Abandoned;
     default:
         if (error)
@@ -58,9 +75,30 @@ WaitResult RecursiveMutex::Wait(uint32_t timeoutMs, int* error)
     }
 }
 
+void RecursiveMutex::TakeOwnership()
+{
+    const uint32_t self = CurrentThreadId();
+    if (m_owner.load(std::memory_order_relaxed) == self) {
+        ++m_depth;
+    } else {
+        m_owner.store(self, std::memory_order_relaxed);
+        m_depth = 1;
+    }
+}
+
+bool RecursiveMutex::IsHeldByCurrentThread() const
+{
+    return m_owner.load(std::memory_order_relaxed) == CurrentThreadId();
+}
+
 bool RecursiveMutex::Release()
 {
-    return m_valid && pthread_mutex_unlock(&m_mutex) == 0;
+    // Only the holder may release; asking the system to unlock for anyone else is an error there.
+    if (!m_valid || !IsHeldByCurrentThread())
+        return false;
+    if (--m_depth == 0)
+        m_owner.store(0, std::memory_order_relaxed);
+    return pthread_mutex_unlock(&m_mutex) == 0;
 }
 
 } // namespace platform

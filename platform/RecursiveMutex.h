@@ -1,6 +1,7 @@
 #pragma once
 // A recursive mutex that reports, as a Windows mutex does, whether a wait got it,
 // timed out, found it abandoned by an owner thread that ended, or failed.
+#include <atomic>
 #include <cstdint>
 #include <pthread.h>
 
@@ -27,7 +28,13 @@ public:
     // Releases one level of the calling thread's hold; false when it holds none.
     bool Release();
 
+    bool IsHeldByCurrentThread() const;
+
 private:
+    void TakeOwnership();
+
+    std::atomic<uint32_t> m_owner{0}; // thread id of the holder, 0 when free
+    int m_depth = 0;                  // touched only by the holder
     pthread_mutex_t m_mutex;
     bool m_valid = false;
     int m_createError = 0;

@@ -26,6 +26,9 @@ TEST(RecursiveMutex, SameThreadTakesItAgainAndReleasesAsOften)
 
 TEST(RecursiveMutex, HolderThatEndsWithoutReleasingLeavesItAbandonedThenUsable)
 {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer does not follow a mutex handed over by a thread that ended";
+#endif
     RecursiveMutex m;
     std::thread([&] {
         ASSERT_EQ(m.Wait(0), WaitResult::Acquired);
