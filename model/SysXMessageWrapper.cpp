@@ -86,9 +86,24 @@ bool CXMsg::ChangeTree(SysXMsg* words, bool copy)
         DIAG_LOG(DF_QUEUES, DL_DETAIL, 0, "ChangeTree : Message TOO big !");
         return false;
     }
+    // The message may lie in the buffer this record owns: it must fit there, and
+    // a message inside it (not at its start) is copied before the buffer goes.
+    const bool insideOwn = m_bOwnsBuffer && words >= m_pWords && words < m_pWords + m_nCapacity / 4;
+    if (insideOwn) {
+        const uint32_t available = m_nCapacity - 4u * static_cast<uint32_t>(words - m_pWords);
+        if (length > available) {
+            Detach();
+            DIAG_LOG(DF_QUEUES, DL_WARNING, 0, "CXMsg::ChangeTree : Message runs past its buffer (%u of %u bytes) !",
+                     length, available);
+            ReportAssert(kModule, __LINE__);
+            return false;
+        }
+        if (words != m_pWords)
+            copy = true;
+    }
     if (copy) {
         // Copy first: the source may be the buffer this record owns.
-        SysXMsg* own = new SysXMsg[WordsFor(length)];
+        SysXMsg* own = new SysXMsg[WordsFor(length)]();
         std::memcpy(own, words, length);
         Detach();
         m_pWords = own;
@@ -353,7 +368,8 @@ bool CXMsg::IsRouterBroadcast() const
         return false;
     const uint32_t raw =
         (HasRange() && m_nRangeLevel <= 1) ? m_pWords[1 + m_nChainWords - m_nRangeLevel] : m_pWords[1];
-    return (raw & SYSX_ADDR_ROUTER_MASK) == SYSX_BROADCAST || (raw & SYSX_ADDR_NODE_MASK) == SYSX_BROADCAST_WIDE;
+    // The router level holds 24 bits, so only the short broadcast value fits it.
+    return (raw & SYSX_ADDR_ROUTER_MASK) == SYSX_BROADCAST;
 }
 
 bool CXMsg::IsRealAddress() const

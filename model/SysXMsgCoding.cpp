@@ -102,7 +102,8 @@ bool SysXMsgToNetworkOrder(CXMsg& message, bool recurse)
         } else {
             auto* inner = reinterpret_cast<SysXMsg*>(message.GetPayload());
             // An embedded message that claims more than the payload holds is left alone.
-            if ((inner[0] & SYSX_HDR_LENGTH) <= payloadSize && payloadSize >= 4) {
+            // Its header word is read only once the payload is known to hold one.
+            if (payloadSize >= 4 && (inner[0] & SYSX_HDR_LENGTH) <= payloadSize) {
                 CXMsg embedded;
                 if (embedded.ChangeTree(inner, false))
                     SysXMsgToNetworkOrder(embedded, false);
