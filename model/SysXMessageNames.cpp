@@ -1,10 +1,12 @@
 #include "model/SysXMessageNames.h"
 
-const char* const kSysXMessageNames[kSysXCommandCount] = {
+#include "model/TableCheck.h"
+
 #define SYSX_COMMAND_NAME(id, name) name,
+const char* const kSysXMessageNames[kSysXCommandCount] = TABLE_ROWS(kSysXMessageNames,
     SYSX_COMMAND_LIST(SYSX_COMMAND_NAME)
+);
 #undef SYSX_COMMAND_NAME
-};
 
 #define SYSX_COMMAND_COUNT(id, name) +1
 static_assert(0 SYSX_COMMAND_LIST(SYSX_COMMAND_COUNT) == kSysXCommandCount, "one identifier per command number");

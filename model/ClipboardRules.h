@@ -1,0 +1,40 @@
+#pragma once
+// Which node may be pasted or dropped onto which, and which copy rule does the
+// work, keyed by the node families of target and source.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "model/NodeFamilies.h"
+
+// The copy operations a rule names; the drag-and-drop code carries them out.
+enum class CopyRule : uint8_t {
+    CopyIntoEmptyTarget,  // the source's contents, only onto a target without children
+    CopyIntoParent,       // a copy of the source under the target
+    CopyByFamily,         // the family-by-family copy
+    CopySameProduct,      // CopyNode, when both nodes are of the same product
+    CopyNode,             // the source node alone
+    CopyNodeWithChildren, // the node and its direct children
+    CopyNodeTree,         // the node and all its descendants
+};
+
+struct ClipboardRuleRow {
+    int32_t targetFamily;
+    int32_t sourceFamily;
+    CopyRule rule;
+};
+
+constexpr size_t kClipboardRuleCount = 34;
+
+// The rules grouped by target family. A target family without a row accepts
+// nothing; a source family without a row under a target may not be copied
+// onto it.
+extern const ClipboardRuleRow kClipboardRules[kClipboardRuleCount];
+
+// The rule for a source of sourceFamily onto a target of targetFamily, or
+// none: the copy is not allowed.
+std::optional<CopyRule> LookupClipboardRule(int32_t targetFamily, int32_t sourceFamily);
+
+// Whether the family is one of the target families of the table (the drag
+// helper sends only such targets through the copy checks).
+bool IsClipboardTargetFamily(int32_t targetFamily);
