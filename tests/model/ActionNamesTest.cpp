@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <latch>
 #include <set>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
+#include "tests/support/Concurrency.h"
 
 namespace {
 
@@ -113,23 +112,17 @@ TEST(ActionNames, ConcurrentFirstLookupsGiveTheSameAnswers)
         expected.emplace_back(name, name.empty() ? kNoAction : code);
     }
 
-    std::latch start(kThreads);
-    std::vector<std::vector<std::pair<std::string, int>>> seen(kThreads);
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t) {
-        threads.emplace_back([&, t] {
-            start.arrive_and_wait();
-            for (int round = 0; round < 20; ++round) {
-                seen[t].clear();
-                for (int code = 0; code < kCodes; ++code) {
-                    const std::string name = LookupActionName(code);
-                    seen[t].emplace_back(name, LookupActionCode(name));
-                }
+    const auto seen = RunOnThreadsTogether(kThreads, [&] {
+        std::vector<std::pair<std::string, int>> answers;
+        for (int round = 0; round < 20; ++round) {
+            answers.clear();
+            for (int code = 0; code < kCodes; ++code) {
+                const std::string name = LookupActionName(code);
+                answers.emplace_back(name, LookupActionCode(name));
             }
-        });
-    }
-    for (std::thread& thread : threads)
-        thread.join();
+        }
+        return answers;
+    });
     for (int t = 0; t < kThreads; ++t)
         EXPECT_EQ(seen[t], expected) << "thread " << t;
 }

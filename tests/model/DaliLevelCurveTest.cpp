@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <thread>
 #include <vector>
 
 #include "tests/support/LogCapture.h"
+#include "tests/support/Concurrency.h"
 
 namespace {
 
@@ -124,12 +124,6 @@ TEST(DaliLevelCurve, ThreadsReadingAtOnceGetTheSameAnswers)
         return out;
     };
     const std::vector<uint32_t> expected = answers();
-    std::vector<std::vector<uint32_t>> results(8);
-    std::vector<std::thread> threads;
-    for (auto& result : results)
-        threads.emplace_back([&result, &answers] { result = answers(); });
-    for (auto& thread : threads)
-        thread.join();
-    for (const auto& result : results)
+    for (const auto& result : RunOnThreadsTogether(8, answers))
         EXPECT_EQ(result, expected);
 }

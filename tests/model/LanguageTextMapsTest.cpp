@@ -4,11 +4,11 @@
 
 #include <cctype>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "foundation/Lang.h"
 #include "model/JsonKeyNames.h"
+#include "tests/support/Concurrency.h"
 
 namespace {
 
@@ -152,22 +152,15 @@ TEST(LanguageTextMaps, ConcurrentLookupsGetTheSameAnswers)
         }
     };
     lookAll(expected);
-    constexpr int kThreads = 8;
-    std::vector<std::vector<int>> results(kThreads);
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t) {
-        threads.emplace_back([&, t] {
-            std::vector<int> seen;
-            for (int round = 0; round < 200; ++round) {
-                lookAll(seen);
-                if (seen != expected)
-                    break;
-            }
-            results[t] = seen;
-        });
-    }
-    for (std::thread& thread : threads)
-        thread.join();
-    for (int t = 0; t < kThreads; ++t)
+    const auto results = RunOnThreadsTogether(8, [&] {
+        std::vector<int> seen;
+        for (int round = 0; round < 200; ++round) {
+            lookAll(seen);
+            if (seen != expected)
+                break;
+        }
+        return seen;
+    });
+    for (size_t t = 0; t < results.size(); ++t)
         EXPECT_EQ(results[t], expected) << "thread " << t;
 }

@@ -2,13 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <latch>
 #include <map>
 #include <set>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
+#include "tests/support/Concurrency.h"
 
 TEST(RoutingEntryTypeNames, RowsHaveUniqueTextsAndEntryKinds)
 {
@@ -147,23 +146,17 @@ TEST(RoutingEntryTypeNames, ConcurrentFirstLookupsGiveTheSameAnswers)
         expected.emplace_back(text, text.empty() ? kNoAction : code);
     }
 
-    std::latch start(kThreads);
-    std::vector<std::vector<std::pair<std::string, int>>> seen(kThreads);
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t) {
-        threads.emplace_back([&, t] {
-            start.arrive_and_wait();
-            for (int round = 0; round < 20; ++round) {
-                seen[t].clear();
-                for (int code = 0; code < kCodes; ++code) {
-                    const std::string text = LookupRoutingEntryTypeName(code);
-                    seen[t].emplace_back(text, LookupRoutingEntryTypeCode(text));
-                }
+    const auto seen = RunOnThreadsTogether(kThreads, [&] {
+        std::vector<std::pair<std::string, int>> answers;
+        for (int round = 0; round < 20; ++round) {
+            answers.clear();
+            for (int code = 0; code < kCodes; ++code) {
+                const std::string text = LookupRoutingEntryTypeName(code);
+                answers.emplace_back(text, LookupRoutingEntryTypeCode(text));
             }
-        });
-    }
-    for (std::thread& thread : threads)
-        thread.join();
+        }
+        return answers;
+    });
     for (int t = 0; t < kThreads; ++t)
         EXPECT_EQ(seen[t], expected) << "thread " << t;
 }

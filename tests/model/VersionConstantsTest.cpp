@@ -4,8 +4,8 @@
 
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
+#include "tests/support/Concurrency.h"
 
 namespace {
 
@@ -161,12 +161,6 @@ TEST(VersionConstants, ThreadsReadingAtOnceGetTheSameAnswers)
         return out;
     };
     const std::vector<unsigned> expected = answers();
-    std::vector<std::vector<unsigned>> results(8);
-    std::vector<std::thread> threads;
-    for (auto& result : results)
-        threads.emplace_back([&result, &answers] { result = answers(); });
-    for (auto& thread : threads)
-        thread.join();
-    for (const auto& result : results)
+    for (const auto& result : RunOnThreadsTogether(8, answers))
         EXPECT_EQ(result, expected);
 }
