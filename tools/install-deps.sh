@@ -10,6 +10,11 @@ packages=(
   libgtest-dev
   libgmock-dev
   libbenchmark-dev
+  zlib1g-dev
+  libutfcpp-dev
+  tzdata
+  rapidjson-dev
+  libtinyxml2-dev
 )
 
 missing=()
