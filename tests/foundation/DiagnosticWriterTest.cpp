@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <set>
 #include <thread>
 
@@ -122,8 +123,11 @@ TEST(DiagnosticWriter, MessagesLoggedDuringTheHandOverAreNeitherLostNorRepeated)
     for (const std::string& line : TestReader().Lines())
         seen.insert(line);
     for (int t = 0; t < kThreads; ++t) {
-        for (int i = 0; i < kEach; ++i)
-            EXPECT_EQ(seen.count("t" + std::to_string(t) + " m" + std::to_string(i)), 1u) << t << "/" << i;
+        for (int i = 0; i < kEach; ++i) {
+            char line[32];
+            std::snprintf(line, sizeof line, "t%d m%d", t, i);
+            EXPECT_EQ(seen.count(line), 1u) << line;
+        }
     }
     EXPECT_EQ(GetDiagnosticWriter().GetUnsentCount(), 0u);
 }
