@@ -11,29 +11,9 @@
 #include "model/PerFileStrings.h"
 #include "platform/ProgramFolder.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
-
-// A folder of its own under the system's temporary folder, removed at the end.
-class TempFolder {
-public:
-    TempFolder()
-    {
-        m_path = std::filesystem::temp_directory_path() /
-                 ("lang_test_" + std::to_string(::getpid()) + "_" + std::to_string(s_next++));
-        std::filesystem::create_directories(m_path);
-    }
-    ~TempFolder()
-    {
-        std::error_code error;
-        std::filesystem::remove_all(m_path, error);
-    }
-    const std::filesystem::path& Path() const { return m_path; }
-
-private:
-    inline static int s_next = 0;
-    std::filesystem::path m_path;
-};
 
 void WriteFile(const std::filesystem::path& path, const std::string& bytes)
 {

@@ -7,20 +7,11 @@
 
 #include <ctime>
 #include <filesystem>
+#include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct TempFolder {
-    TempFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "filetimes-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~TempFolder() { fs::remove_all(path); }
-    std::string path;
-};
 
 TEST(FileTimes, CreationTimeOfANewFolder)
 {
