@@ -1,10 +1,21 @@
 #include "model/MaxSequenceDepth.h"
 
+#include <mutex>
+
+#include "model/ProcessGlobals.h"
+#include "settings/UserProfile.h"
+
+uint32_t gMaxSequenceDepth = kDefaultMaxSequenceDepth;
+
 uint32_t ReadMaxSequenceDepthSetting()
 {
-    // TODO(user profile): return GetUserProfile().GetUInt("Max Sequence Depth", kDefaultMaxSequenceDepth)
-    // once the user profile exists; reading it then builds the profile if nothing has yet.
-    return kDefaultMaxSequenceDepth;
+    // The process globals come first, before the profile they guard is built.
+    GetProcessGlobals();
+    return GetUserProfile().GetUInt("Max Sequence Depth", kDefaultMaxSequenceDepth);
 }
 
-const uint32_t gMaxSequenceDepth = ReadMaxSequenceDepthSetting();
+void LoadMaxSequenceDepth()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { gMaxSequenceDepth = ReadMaxSequenceDepthSetting(); });
+}

@@ -10,10 +10,15 @@
 constexpr uint32_t kDefaultMaxSequenceDepth = 2;
 
 // The user profile's value (or the default), read once at program start, before the
-// application initialises, and never written again: a changed entry takes effect at
-// the next start.
-extern const uint32_t gMaxSequenceDepth;
+// application initialises (LoadMaxSequenceDepth), and never written again: a changed
+// entry takes effect at the next start. Read-only once the model's threads run.
+extern uint32_t gMaxSequenceDepth;
 
-// Reads the limit from the user profile. It gives the default until the user
-// profile exists.
+// Reads the limit from the user profile (building the profile if nothing has yet).
 uint32_t ReadMaxSequenceDepthSetting();
+
+// Sets gMaxSequenceDepth from the user profile; only the first call reads it.
+// The program's start calls it before the application object initialises; it is
+// not done during static initialisation, so that no program (a test among them)
+// builds a user profile before main has had a chance to choose its folders.
+void LoadMaxSequenceDepth();

@@ -1,0 +1,60 @@
+#pragma once
+// A system message as one line of readable text, for engineers reading logs and
+// the diagnostics console: what it addresses, its command and parameter, its
+// operation data and time stamp, its payload and where it is sent. The words,
+// formats and order of these texts are what log readers search for: keep them.
+//
+// The functions read the message only; the caller holds whatever lock its
+// context needs for the node it passes.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "foundation/DiagnosticsTypes.h"
+
+class CXMsg;
+class CXNode;
+
+// An embedded message's text is held within this many characters.
+constexpr size_t kSysXEmbeddedTraceLimit = 800;
+
+// Replaces the text with the line of the message. Nothing is written for a
+// record with no message attached. The node, when given, supplies the network
+// of router addresses and the router for scene and group names.
+void TraceSysXMsg(const CXMsg& msg, std::string& text, const CXNode* node);
+
+// Traces the message without a node and logs it at the detail level under the
+// feature word, after the prefix, when that feature logs at that level.
+void TraceSysXMsgToLog(const CXMsg& msg, DiagnosticsFeatureWord featureWord, const char* prefix);
+
+// Appends "%02X" of each of the first 64 payload bytes, never reading past the
+// message's length.
+void TracePayloadHex(const CXMsg& msg, std::string& text);
+
+// Appends the text of one address level, after ", " when the text is not empty.
+void TraceAddressLevel(const CXMsg& msg, std::string& text, uint16_t level, const CXNode* node);
+
+// Append the texts of the operation word and of the operation data word.
+void TraceOperationValue(const CXMsg& msg, std::string& text);
+void TraceOperationData(const CXMsg& msg, std::string& text);
+
+// The dotted text of a router level value (the low 24 bits of the router's
+// address); the first octet is the node's router network, 0 without a node.
+std::string FormatRouterAddressText(uint32_t levelValue, const CXNode* node);
+
+// Texts of scene words (group in bits 16-31, block 12-15, scene 8-11, action
+// kind 0-7) as the traces show them. The scene word's own class, which names
+// groups from the router's groups container and scenes from its routing
+// entries, does not exist yet: until it does these describe what the word
+// itself holds, and the node is not read.
+namespace sysx_scene_text {
+// Builds the scene word that a scene command carries (a group-addressed recall,
+// store or LED-only recall); false for other messages.
+bool FromMessage(const CXMsg& msg, uint32_t& word);
+std::string ActionText(uint32_t word);
+std::string SceneDescription(uint32_t word);
+std::string GroupDescription(uint32_t word, const CXNode* node);
+std::string GroupBlockDescription(uint32_t word, const CXNode* node);
+std::string RoutedDescription(uint32_t word, const CXNode* node);
+std::string GroupNameOrNumber(uint32_t group);
+} // namespace sysx_scene_text

@@ -1,0 +1,18 @@
+#pragma once
+// The user's own settings, "CurrentUser.json" in the user folder.
+#include "settings/Profile.h"
+
+class CUserProfile : public CProfile {
+public:
+    static constexpr const char* kFileName = "CurrentUser.json";
+
+    void ApplyDefaults() override { AddDefaultEntries(); }
+    // Adds the entries of kUserProfileDefaultEntries that the profile lacks.
+    void AddDefaultEntries();
+
+    // Locates, loads and completes the profile on its file.
+    int Start() { return Open(kFileName, false); }
+};
+
+// The process-wide user profile, built on first use.
+CUserProfile& GetUserProfile();
