@@ -237,6 +237,16 @@ std::string& FormatStringV(std::string& out, const char* format, va_list args)
     return GrowingFormat(out, kFormatStartSize, format, args);
 }
 
+std::string& AppendFormat(std::string& out, const char* format, ...)
+{
+    std::string part;
+    va_list args;
+    va_start(args, format);
+    FormatStringV(part, format, args);
+    va_end(args);
+    return out += part;
+}
+
 std::string& FormatWString(std::string& out, const char* format, ...)
 {
     va_list args;

@@ -23,6 +23,8 @@
 // buffer for ever.
 std::string& FormatString(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
 std::string& FormatStringV(std::string& out, const char* format, va_list args) __attribute__((format(printf, 2, 0)));
+// As FormatString, appending to what out holds.
+std::string& AppendFormat(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
 std::string& FormatWString(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // One buffer of 2047 characters: longer output is cut, at a character boundary.
 std::string& FormatWStringFixed(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));

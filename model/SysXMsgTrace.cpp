@@ -35,15 +35,6 @@ constexpr size_t kPayloadHexBytes = 64;
 // An embedded text that overflows its limit keeps this many characters.
 constexpr size_t kEmbeddedCutLength = 95;
 
-__attribute__((format(printf, 2, 3))) void AppendF(std::string& text, const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    std::string part;
-    FormatStringV(part, format, args);
-    va_end(args);
-    text += part;
-}
 
 // The start value of a level, 0 when the message has no such level.
 uint32_t LevelStart(const CXMsg& msg, uint16_t level)
@@ -114,7 +105,7 @@ WholeText TraceWholeMessage(const CXMsg& msg, std::string& text, const CXNode* n
         if ((word & 0xFF) == kCallSceneFixedLight && (word >> 16) == 0) {
             // Without a group the block bits carry the subnet.
             const uint32_t subnet = (word & 0x8000) ? 1u : ((word >> 12) & 0xF) + 1u;
-            AppendF(text, "Subnet %d ", static_cast<int>(subnet));
+            AppendFormat(text, "Subnet %d ", static_cast<int>(subnet));
             word &= ~0xF000u;
         }
         text += sysx_scene_text::RoutedDescription(word, node);
@@ -131,17 +122,17 @@ WholeText TraceWholeMessage(const CXMsg& msg, std::string& text, const CXNode* n
         uint32_t end = 0;
         msg.GetAddress(2, start, end);
         if (start == end)
-            AppendF(text, "Scene %u", start + 1u);
+            AppendFormat(text, "Scene %u", start + 1u);
         else
-            AppendF(text, "Scenes %u-%u", start + 1u, end + 1u);
+            AppendFormat(text, "Scenes %u-%u", start + 1u, end + 1u);
         start = end = 0;
         msg.GetAddress(3, start, end);
         if (start == 0 && end == SYSX_BROADCAST)
             text += ", All Entries";
         else if (start == end)
-            AppendF(text, ", Entry %u", start + 1u);
+            AppendFormat(text, ", Entry %u", start + 1u);
         else
-            AppendF(text, ", Entries %u-%u", start + 1u, end + 1u);
+            AppendFormat(text, ", Entries %u-%u", start + 1u, end + 1u);
         return WholeText::Ends;
     }
     case SysXAction:
@@ -155,7 +146,7 @@ WholeText TraceWholeMessage(const CXMsg& msg, std::string& text, const CXNode* n
         // Hundredths of a degree, offset by 100 degrees.
         const double reading = (data & 0xFFFF) / 100.0 - 100.0;
         const double setting = (data >> 16) / 100.0 - 100.0;
-        AppendF(text, "Thermostat ,T:%4.1f,S:%4.1f", reading, setting);
+        AppendFormat(text, "Thermostat ,T:%4.1f,S:%4.1f", reading, setting);
         return WholeText::Written;
     }
     case SysXCallSceneLEDOnly: {
@@ -171,41 +162,41 @@ WholeText TraceWholeMessage(const CXMsg& msg, std::string& text, const CXNode* n
         return WholeText::Written;
     case SysXStartEmergencyOOBFT:
     case SysXStartEmergencyOOBDT:
-        AppendF(text, "Start Emergency %s Test on matching Autogrouped devices",
+        AppendFormat(text, "Start Emergency %s Test on matching Autogrouped devices",
                 FunctionOrDuration(cmd == SysXStartEmergencyOOBFT));
         return WholeText::Written;
     case SysXStartEmergencyFT:
     case SysXStartEmergencyDT:
         if (group)
-            AppendF(text, "Start Emergency %s Test on %s", FunctionOrDuration(cmd == SysXStartEmergencyFT),
+            AppendFormat(text, "Start Emergency %s Test on %s", FunctionOrDuration(cmd == SysXStartEmergencyFT),
                     sysx_scene_text::GroupNameOrNumber(msg.GetGroup()).c_str());
         else
-            AppendF(text, "Start Emergency %s Test on Device %s", FunctionOrDuration(cmd == SysXStartEmergencyFT),
+            AppendFormat(text, "Start Emergency %s Test on Device %s", FunctionOrDuration(cmd == SysXStartEmergencyFT),
                     DeviceText(msg, node).c_str());
         return WholeText::Written;
     case SysXStopEmergencyTest:
         if (group)
-            AppendF(text, "Stop Emergency Test on %s", sysx_scene_text::GroupNameOrNumber(msg.GetGroup()).c_str());
+            AppendFormat(text, "Stop Emergency Test on %s", sysx_scene_text::GroupNameOrNumber(msg.GetGroup()).c_str());
         else
-            AppendF(text, "Stop Emergency Test on Device %s", DeviceText(msg, node).c_str());
+            AppendFormat(text, "Stop Emergency Test on Device %s", DeviceText(msg, node).c_str());
         return WholeText::Written;
     case SysXEmergencyInhibit: {
         const char* startStop = parameter == 0 ? "Stop" : "Start";
         if (group)
-            AppendF(text, "%s Emergency Inhibit on %s", startStop,
+            AppendFormat(text, "%s Emergency Inhibit on %s", startStop,
                     sysx_scene_text::GroupNameOrNumber(msg.GetGroup()).c_str());
         else
-            AppendF(text, "%s Emergency Inhibit on Device %s", startStop, DeviceText(msg, node).c_str());
+            AppendFormat(text, "%s Emergency Inhibit on Device %s", startStop, DeviceText(msg, node).c_str());
         return WholeText::Written;
     }
     case SysXEmergencyRest:
         if (group)
-            AppendF(text, "Start Emergency Rest on %s", sysx_scene_text::GroupNameOrNumber(msg.GetGroup()).c_str());
+            AppendFormat(text, "Start Emergency Rest on %s", sysx_scene_text::GroupNameOrNumber(msg.GetGroup()).c_str());
         else
-            AppendF(text, "Start Emergency Rest on Device %s", DeviceText(msg, node).c_str());
+            AppendFormat(text, "Start Emergency Rest on Device %s", DeviceText(msg, node).c_str());
         return WholeText::Written;
     case SysXSetTestMode:
-        AppendF(text, "Set Test Mode %s", parameter == 0 ? "Disabled" : "Enabled");
+        AppendFormat(text, "Set Test Mode %s", parameter == 0 ? "Disabled" : "Enabled");
         return WholeText::Written;
     case SysXFinishEmergencyFT:
     case SysXFinishEmergencyDT: {
@@ -213,10 +204,10 @@ WholeText TraceWholeMessage(const CXMsg& msg, std::string& text, const CXNode* n
         const bool failed = function ? data != 0 : (data & 0x80000000u) != 0;
         const char* result = failed ? "Failed" : "Pass";
         if (group) {
-            AppendF(text, "%s Emergency %s Test on %s", result, FunctionOrDuration(function),
+            AppendFormat(text, "%s Emergency %s Test on %s", result, FunctionOrDuration(function),
                     sysx_scene_text::GroupNameOrNumber(msg.GetGroup()).c_str());
         } else {
-            AppendF(text, "%s Emergency %s Test on Device %s", result, FunctionOrDuration(function),
+            AppendFormat(text, "%s Emergency %s Test on Device %s", result, FunctionOrDuration(function),
                     DeviceText(msg, node).c_str());
             const uint32_t offset = data & TimeOfDayWord::kSecondsMask;
             if (!function && offset != 0)
@@ -225,25 +216,25 @@ WholeText TraceWholeMessage(const CXMsg& msg, std::string& text, const CXNode* n
         return WholeText::Written;
     }
     case SysXEmergencyRouterFault:
-        AppendF(text, "Emergency test may be incomplete due to a fault on Router %s",
+        AppendFormat(text, "Emergency test may be incomplete due to a fault on Router %s",
                 FormatRouterAddressText(LevelStart(msg, 1), node).c_str());
         return WholeText::Written;
     case SysXEmergencySubnetFault:
-        AppendF(text, "Emergency test may be incomplete due to a fault on Subnet %s.%u",
+        AppendFormat(text, "Emergency test may be incomplete due to a fault on Subnet %s.%u",
                 FormatRouterAddressText(LevelStart(msg, 1), node).c_str(), LevelStart(msg, 2) + 1u);
         return WholeText::Written;
     case SysXEmergencyNotTestedFT:
     case SysXEmergencyNotTestedDT:
-        AppendF(text, "Emergency %s Test never performed on Device %s",
+        AppendFormat(text, "Emergency %s Test never performed on Device %s",
                 FunctionOrDuration(cmd == SysXEmergencyNotTestedFT), DeviceText(msg, node).c_str());
         return WholeText::Written;
     case SysXEmergencyStillPendingFT:
     case SysXEmergencyStillPendingDT:
-        AppendF(text, "Emergency %s Test still pending on Device %s",
+        AppendFormat(text, "Emergency %s Test still pending on Device %s",
                 FunctionOrDuration(cmd == SysXEmergencyStillPendingFT), DeviceText(msg, node).c_str());
         return WholeText::Written;
     case SysXUpdateGroupDescription:
-        AppendF(text, "Update Group Description: G %u", msg.GetGroup());
+        AppendFormat(text, "Update Group Description: G %u", msg.GetGroup());
         return WholeText::Written;
     default:
         return WholeText::Generic;
@@ -305,7 +296,7 @@ bool TracePayload(const CXMsg& msg, std::string& text)
         text += colourText;
         return false;
     }
-    AppendF(text, ", Payload (%u bytes): ", static_cast<unsigned>(size));
+    AppendFormat(text, ", Payload (%u bytes): ", static_cast<unsigned>(size));
     TracePayloadHex(msg, text);
     return false;
 }
@@ -353,7 +344,7 @@ void TraceSysXMsg(const CXMsg& msg, std::string& text, const CXNode* node)
     if (msg.GetTimeStamp(stamp)) {
         char timeText[kTimeValueTextSize];
         FormatTimeValueTo(stamp, timeText, sizeof timeText);
-        AppendF(text, ", %s(%08x)", timeText, stamp);
+        AppendFormat(text, ", %s(%08x)", timeText, stamp);
     }
     if (TracePayload(msg, text))
         return;
@@ -379,7 +370,7 @@ void TracePayloadHex(const CXMsg& msg, std::string& text)
         return;
     const size_t count = std::min<size_t>(msg.GetPayloadSize(), kPayloadHexBytes);
     for (size_t i = 0; i < count; ++i)
-        AppendF(text, "%02X", payload[i]);
+        AppendFormat(text, "%02X", payload[i]);
 }
 
 void TraceAddressLevel(const CXMsg& msg, std::string& text, uint16_t level, const CXNode* node)
@@ -429,7 +420,7 @@ void TraceAddressLevel(const CXMsg& msg, std::string& text, uint16_t level, cons
     uint32_t end = 0;
     msg.GetAddress(level, start, end);
     if (start == 0 && end == SYSX_BROADCAST) {
-        AppendF(text, "%s Broadcast", name);
+        AppendFormat(text, "%s Broadcast", name);
         return;
     }
     // The last level of a group-addressed message is the group.
@@ -438,14 +429,14 @@ void TraceAddressLevel(const CXMsg& msg, std::string& text, uint16_t level, cons
         return;
     }
     if (start != end) {
-        AppendF(text, "%s %u-%u", name, start + 1u, end + 1u);
+        AppendFormat(text, "%s %u-%u", name, start + 1u, end + 1u);
         return;
     }
     if (level >= 2) {
-        AppendF(text, "%s %u", name, groupNumber ? start : start + 1u);
+        AppendFormat(text, "%s %u", name, groupNumber ? start : start + 1u);
         return;
     }
-    AppendF(text, "%s %s", name, FormatRouterAddressText(start, node).c_str());
+    AppendFormat(text, "%s %s", name, FormatRouterAddressText(start, node).c_str());
 }
 
 void TraceOperationValue(const CXMsg& msg, std::string& text)
@@ -460,13 +451,13 @@ void TraceOperationValue(const CXMsg& msg, std::string& text)
         if (parameter <= kLevelFull) {
             const double percent = static_cast<double>(parameter) / kLevelsPerPercent;
             if (percent > 0.0 && percent < 0.1)
-                AppendF(text, ", %s <0.1%%", word.c_str());
+                AppendFormat(text, ", %s <0.1%%", word.c_str());
             else
-                AppendF(text, ", %s %.1lf%%", word.c_str(), percent);
+                AppendFormat(text, ", %s %.1lf%%", word.c_str(), percent);
         } else if (parameter == kLevelMask || parameter == 0xFFFD) {
-            AppendF(text, ", %s %s", word.c_str(), GetLang().GetTextA(kTextNoChange).c_str());
+            AppendFormat(text, ", %s %s", word.c_str(), GetLang().GetTextA(kTextNoChange).c_str());
         } else {
-            AppendF(text, ", %s %u", word.c_str(), static_cast<unsigned>(parameter));
+            AppendFormat(text, ", %s %u", word.c_str(), static_cast<unsigned>(parameter));
         }
         return;
     }
@@ -483,7 +474,7 @@ void TraceOperationValue(const CXMsg& msg, std::string& text)
     case SysXStoreSceneFromTempLevels:
     case SysXStoreSceneCurrentLevel: {
         const uint32_t next = parameter + 1u;
-        AppendF(text, ": %s %d, Forced: %u", GetSysXCommandDisplayName(cmd), static_cast<int>(next & 0x7FFF),
+        AppendFormat(text, ": %s %d, Forced: %u", GetSysXCommandDisplayName(cmd), static_cast<int>(next & 0x7FFF),
                 (next >> 15) & 1u);
         return;
     }
@@ -496,20 +487,20 @@ void TraceOperationValue(const CXMsg& msg, std::string& text)
     case SysXUIBrowseFile:
     case SysXBrowseGetVarLenField:
     case SysXBlindsControl:
-        AppendF(text, ": %s 0x%04hX", GetSysXCommandDisplayName(cmd), parameter);
+        AppendFormat(text, ": %s 0x%04hX", GetSysXCommandDisplayName(cmd), parameter);
         return;
     case SysXModifyProportionWithSceneMask:
     case SysXDirectProportionWithSceneMask:
     case SysXDirectLevelSceneMask:
-        AppendF(text, ": %s by ", GetSysXCommandDisplayName(cmd));
+        AppendFormat(text, ": %s by ", GetSysXCommandDisplayName(cmd));
         text += sysx_scene_text::SceneDescription((msg.GetOperationDataOrZero() >> 24) << 8);
         return;
     case SysXModifyProportion:
-        AppendF(text, ": %s", "Modify Proportion");
+        AppendFormat(text, ": %s", "Modify Proportion");
         return;
     case SysXDirectProportion:
         // 25600 is 0 %, 51200 is 100 %.
-        AppendF(text, ": %s", "Direct Proportion");
+        AppendFormat(text, ": %s", "Direct Proportion");
         text += ' ';
         text += TenthsPercentText(DivideRounded((static_cast<int32_t>(parameter) - 25600) * 10, 256));
         return;
@@ -519,17 +510,17 @@ void TraceOperationValue(const CXMsg& msg, std::string& text)
     case SysXDiscoCancelFTPServerProgress: {
         const uint32_t nibble = parameter & 0xF;
         if (cmd == SysXDiscoCancelFTPServerProgress && nibble != 0)
-            AppendF(text, ": %s Block %d %s", GetSysXCommandDisplayName(cmd),
+            AppendFormat(text, ": %s Block %d %s", GetSysXCommandDisplayName(cmd),
                     static_cast<int>(((parameter >> 4) & 0xF) + 1), "Enable");
         else
-            AppendF(text, ": %s %s", GetSysXCommandDisplayName(cmd), nibble != 0 ? "Enable" : "Disable");
+            AppendFormat(text, ": %s %s", GetSysXCommandDisplayName(cmd), nibble != 0 ? "Enable" : "Disable");
         return;
     }
     case SysXPIRHoldRetrigger:
-        AppendF(text, ": %s with parameter %u", "Hold Retrigger", static_cast<unsigned>(parameter));
+        AppendFormat(text, ": %s with parameter %u", "Hold Retrigger", static_cast<unsigned>(parameter));
         return;
     default:
-        AppendF(text, ": %s %d", GetSysXCommandDisplayName(cmd), static_cast<int>(parameter));
+        AppendFormat(text, ": %s %d", GetSysXCommandDisplayName(cmd), static_cast<int>(parameter));
         return;
     }
 }
@@ -544,30 +535,30 @@ void TraceOperationData(const CXMsg& msg, std::string& text)
     switch (cmd) {
     case SysXUIBrowseSet:
     case SysXUIBrowseFile:
-        AppendF(text, ", %u to %u", data & 0xFFFF, data >> 16);
+        AppendFormat(text, ", %u to %u", data & 0xFFFF, data >> 16);
         return;
     case SysXUIBrowseReply:
-        AppendF(text, ", LastChildIdx: %u", data);
+        AppendFormat(text, ", LastChildIdx: %u", data);
         return;
     case SysXModifyProportionWithSceneMask:
     case SysXModifyProportion: {
         const int32_t tenths = DivideRounded(static_cast<int16_t>(parameter) * 10, 256);
         text += ' ';
         text += TenthsPercentText(tenths);
-        AppendF(text, " (%s)", tenths < 0 ? "Down" : "Up");
+        AppendFormat(text, " (%s)", tenths < 0 ? "Down" : "Up");
         text += FadeText(data & 0xFFFFFF);
         return;
     }
     case SysXDirectProportionWithSceneMask:
         // The proportion byte is offset by 100: below it the proportion is negative.
-        AppendF(text, ", Proportion %d%%", static_cast<int>((parameter >> 8) & 0xFF) - 100);
+        AppendFormat(text, ", Proportion %d%%", static_cast<int>((parameter >> 8) & 0xFF) - 100);
         text += FadeText(data & 0xFFFFFF);
         return;
     case SysXDirectLevelSceneMask:
         if (parameter > 51200)
-            AppendF(text, ", %u%%", static_cast<unsigned>(parameter));
+            AppendFormat(text, ", %u%%", static_cast<unsigned>(parameter));
         else if (parameter / 512 != 0)
-            AppendF(text, ", %u%%", static_cast<unsigned>(parameter / 512));
+            AppendFormat(text, ", %u%%", static_cast<unsigned>(parameter / 512));
         else
             text += parameter != 0 ? ", Min %" : ", Off %";
         return;

@@ -16,15 +16,6 @@ constexpr const char* kModule = "WfmAction";
 
 constexpr uint32_t kTextNoAction = 1101; // follows the group of a "no action" entry
 
-__attribute__((format(printf, 2, 3))) void AppendF(std::string& text, const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    std::string part;
-    FormatStringV(part, format, args);
-    va_end(args);
-    text += part;
-}
 
 // What the kind's text is followed by.
 enum class After { Details, Nothing };
@@ -45,7 +36,7 @@ void AppendLevelCommand(std::string& text, uint32_t kind, const WfmAction& actio
         level = kLevels[kind - 61];
         scope = "Scene";
     }
-    AppendF(text, "%s %s on %s %u hundredths", level, scope,
+    AppendFormat(text, "%s %s on %s %u hundredths", level, scope,
             sysx_scene_text::GroupBlockDescription(word, node).c_str(), action.GetFadeTime());
 }
 
@@ -58,42 +49,42 @@ After AppendKindText(std::string& text, uint32_t kind, const WfmAction& action, 
     const bool timeTrigger = action.GetTime() != 0;
     switch (kind) {
     case 0:
-        AppendF(text, "Scene Redirect to %s", scene);
+        AppendFormat(text, "Scene Redirect to %s", scene);
         return After::Details;
     case 1:
-        AppendF(text, "Block Redirect to %s", scene);
+        AppendFormat(text, "Block Redirect to %s", scene);
         return After::Details;
     case 2:
-        AppendF(text, "Group Redirect to %s", scene);
+        AppendFormat(text, "Group Redirect to %s", scene);
         return After::Details;
     case 3:
-        AppendF(text, "Hold Redirect to %s", scene);
+        AppendFormat(text, "Hold Redirect to %s", scene);
         return After::Details;
     case 4:
         text += "Multisensor Redirect";
         return After::Details;
     case 6:
-        AppendF(text, "Scene Link to %s", scene);
+        AppendFormat(text, "Scene Link to %s", scene);
         return After::Details;
     case 7:
-        AppendF(text, "Block Link to %s", scene);
+        AppendFormat(text, "Block Link to %s", scene);
         return After::Details;
     case 8:
-        AppendF(text, "Group Link to %s", scene);
+        AppendFormat(text, "Group Link to %s", scene);
         return After::Details;
     case 9:
     case 12:
     case 13:
         if (timeTrigger)
-            AppendF(text, "Time Trigger to %s ", scene);
+            AppendFormat(text, "Time Trigger to %s ", scene);
         else
-            AppendF(text, "Call %s", scene);
+            AppendFormat(text, "Call %s", scene);
         return After::Details;
     case 14:
-        AppendF(text, "Call %s (fixed light)", scene);
+        AppendFormat(text, "Call %s (fixed light)", scene);
         return After::Details;
     case 15:
-        AppendF(text, "Call %s (constant light)", scene);
+        AppendFormat(text, "Call %s (constant light)", scene);
         return After::Details;
     case 16: case 17: case 18:
     case 58: case 59: case 60:
@@ -101,71 +92,71 @@ After AppendKindText(std::string& text, uint32_t kind, const WfmAction& action, 
         AppendLevelCommand(text, kind, action, word, node);
         return After::Nothing;
     case 19:
-        AppendF(text, "Action StoreSceneTL on %s", scene);
+        AppendFormat(text, "Action StoreSceneTL on %s", scene);
         return After::Nothing;
     case 20:
-        AppendF(text, "Action ModifyProportion (%d <=) %u (<= %d) on %s", -25600, value, 25600, scene);
+        AppendFormat(text, "Action ModifyProportion (%d <=) %u (<= %d) on %s", -25600, value, 25600, scene);
         return After::Nothing;
     case 26:
-        AppendF(text, "Action SysXDirectProportion on %s", scene);
+        AppendFormat(text, "Action SysXDirectProportion on %s", scene);
         return After::Nothing;
     case 27:
-        AppendF(text, "Action StoreSceneCL on %s", scene);
+        AppendFormat(text, "Action StoreSceneCL on %s", scene);
         return After::Nothing;
     case 28:
-        AppendF(text, "Direct Proportion %u==%d%% on %s", value, static_cast<int>(value / 256) - 100, scene);
+        AppendFormat(text, "Direct Proportion %u==%d%% on %s", value, static_cast<int>(value / 256) - 100, scene);
         return After::Nothing;
     case 29:
-        AppendF(text, "Action Up on %s", scene);
+        AppendFormat(text, "Action Up on %s", scene);
         return After::Nothing;
     case 30:
-        AppendF(text, "Action Down on %s", scene);
+        AppendFormat(text, "Action Down on %s", scene);
         return After::Nothing;
     case 31:
         text += "Rotary";
         return After::Nothing;
     case 34:
-        AppendF(text, "%s %s", sysx_scene_text::GroupDescription(word, node).c_str(),
+        AppendFormat(text, "%s %s", sysx_scene_text::GroupDescription(word, node).c_str(),
                 GetLang().GetTextA(kTextNoAction).c_str());
         return After::Nothing;
     case 36:
     case 49:
     case 50:
-        AppendF(text, "Action DirectLevel from Key %u on %s", value, scene);
+        AppendFormat(text, "Action DirectLevel from Key %u on %s", value, scene);
         return After::Nothing;
     case 37:
-        AppendF(text, "Action DirectLevel from Slider %u on %s", value, scene);
+        AppendFormat(text, "Action DirectLevel from Slider %u on %s", value, scene);
         return After::Nothing;
     case 39:
-        AppendF(text, "PIR trigger %s %u hundredths", sysx_scene_text::GroupBlockDescription(word, node).c_str(),
+        AppendFormat(text, "PIR trigger %s %u hundredths", sysx_scene_text::GroupBlockDescription(word, node).c_str(),
                 action.GetFadeTime());
         return After::Nothing;
     case 42:
         // The sensor's byte, 0 to 254, as 0 to 200.
-        AppendF(text, "Light sensor result %s light level %d (0..200)",
+        AppendFormat(text, "Light sensor result %s light level %d (0..200)",
                 sysx_scene_text::GroupDescription(word, node).c_str(), static_cast<int>((value & 0xFF) * 200 / 254));
         return After::Nothing;
     case 51:
-        AppendF(text, "Action DirectProportion from Slider %u on %s", value, scene);
+        AppendFormat(text, "Action DirectProportion from Slider %u on %s", value, scene);
         return After::Nothing;
     case 54:
-        AppendF(text, "Action DirectLevel targeting LSiB from Slider %u on %s", value, scene);
+        AppendFormat(text, "Action DirectLevel targeting LSiB from Slider %u on %s", value, scene);
         return After::Nothing;
     case 55:
-        AppendF(text, "Action DirectLevel targeting scene from Slider %u on %s", value, scene);
+        AppendFormat(text, "Action DirectLevel targeting scene from Slider %u on %s", value, scene);
         return After::Nothing;
     case 57:
         if (action.GetPolledIndex() == 0) {
             ReportAssert(kModule, __LINE__);
             return After::Nothing;
         }
-        AppendF(text, "Poll on %s [%u] = %u", sysx_scene_text::GroupDescription(word, node).c_str(),
+        AppendFormat(text, "Poll on %s [%u] = %u", sysx_scene_text::GroupDescription(word, node).c_str(),
                 static_cast<unsigned>(action.GetPolledIndex()), static_cast<unsigned>(action.GetPolledValue()));
         return After::Nothing;
     case 71:
     case 72:
         if (timeTrigger)
-            AppendF(text, "Time Trigger to %s ", scene);
+            AppendFormat(text, "Time Trigger to %s ", scene);
         return After::Details;
     case 73:
         text += "Emergency Cancel Test";
@@ -183,10 +174,10 @@ After AppendKindText(std::string& text, uint32_t kind, const WfmAction& action, 
         text += "Emergency Rest";
         return After::Details;
     case 80:
-        AppendF(text, "Scene %s triggered ethernet IO", scene);
+        AppendFormat(text, "Scene %s triggered ethernet IO", scene);
         return After::Details;
     case 81:
-        AppendF(text, "Time %s triggered ethernet IO", scene);
+        AppendFormat(text, "Time %s triggered ethernet IO", scene);
         return After::Details;
     case 82:
         text += "Sun Tracking";
@@ -195,29 +186,29 @@ After AppendKindText(std::string& text, uint32_t kind, const WfmAction& action, 
         text += "Open Loop Constant Light";
         return After::Details;
     case 85:
-        AppendF(text, "Blinds Control Somfy %s", scene);
+        AppendFormat(text, "Blinds Control Somfy %s", scene);
         return After::Details;
     case 86:
-        AppendF(text, "Open Loop Scene Recall %s", scene);
+        AppendFormat(text, "Open Loop Scene Recall %s", scene);
         return After::Details;
     case 96:
-        AppendF(text, "Blinds Control QMotion %s", scene);
+        AppendFormat(text, "Blinds Control QMotion %s", scene);
         return After::Details;
     case 97:
-        AppendF(text, "Blinds Control RS485 %s", scene);
+        AppendFormat(text, "Blinds Control RS485 %s", scene);
         return After::Details;
     case 98:
-        AppendF(text, "Light Over Time %s L=%d", scene, static_cast<int>(value));
+        AppendFormat(text, "Light Over Time %s L=%d", scene, static_cast<int>(value));
         switch (action.GetColourKind()) {
         case 0:
             text += " NOT SET";
             break;
         case 16:
-            AppendF(text, " X=%d Y=%d", static_cast<int>(action.GetColourFirst()),
+            AppendFormat(text, " X=%d Y=%d", static_cast<int>(action.GetColourFirst()),
                     static_cast<int>(action.GetColourSecond()));
             break;
         case 32:
-            AppendF(text, " Mireds=%d", static_cast<int>(action.GetColourFirst()));
+            AppendFormat(text, " Mireds=%d", static_cast<int>(action.GetColourFirst()));
             break;
         case 255:
             text += " IGNORE";
@@ -245,7 +236,7 @@ After AppendKindText(std::string& text, uint32_t kind, const WfmAction& action, 
         text += "Saturation Less Group";
         return After::Details;
     case 105:
-        AppendF(text, "Blinds Control Redirect %s", scene);
+        AppendFormat(text, "Blinds Control Redirect %s", scene);
         return After::Details;
     case 106:
         text += "Enable Temporary Absolute Max";
@@ -281,7 +272,7 @@ After AppendKindText(std::string& text, uint32_t kind, const WfmAction& action, 
         text += "Saturation Modifier Group";
         return After::Details;
     default:
-        AppendF(text, "Unknown Action (%u) on %s?", kind, scene);
+        AppendFormat(text, "Unknown Action (%u) on %s?", kind, scene);
         return After::Details;
     }
 }
@@ -339,7 +330,7 @@ void TraceSendAndAction(const CXMsg& msg, std::string& text, const CXNode* node)
     const uint32_t kind = msg.GetParameter() & 0xFF;
     const uint32_t sceneKind = action.GetScene() & 0xFF;
     if (kind != sceneKind)
-        AppendF(text, "BAD WFM ACTION %u != %u ", kind, sceneKind);
+        AppendFormat(text, "BAD WFM ACTION %u != %u ", kind, sceneKind);
 
     if (AppendKindText(text, kind, action, node) == After::Nothing)
         return;

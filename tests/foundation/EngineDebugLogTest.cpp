@@ -10,16 +10,12 @@
 
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/FileText.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // Each test runs in its own process, so the environment is the test's own.
 class EngineLog : public ::testing::Test {
@@ -40,7 +36,7 @@ TEST_F(EngineLog, WritesIntoTheFolderOfTheVariableCreatingIt)
     EngineFileLog("device %u of %s\n", 7u, "router");
     EngineFileLog("%s", "no line end");
     EngineFileLog("%d\n", -1);
-    EXPECT_EQ(ReadFile(temp / "Logs/Tarvon/log.txt"), "device 7 of router\nno line end-1\n");
+    EXPECT_EQ(ReadText(temp / "Logs/Tarvon/log.txt"), "device 7 of router\nno line end-1\n");
     EXPECT_FALSE(fs::exists(temp / "home"));
 }
 
@@ -69,7 +65,7 @@ TEST_F(EngineLog, WithoutTheVariableUsesTheDataFolder)
         else
             unsetenv("XDG_DATA_HOME");
         EngineFileLog("x=%u\n", 4294967295u);
-        EXPECT_EQ(ReadFile(temp / c.file), "x=4294967295\n");
+        EXPECT_EQ(ReadText(temp / c.file), "x=4294967295\n");
     }
 }
 
@@ -81,7 +77,7 @@ TEST_F(EngineLog, LongTextIsWrittenWhole)
         SCOPED_TRACE(length);
         fs::remove(temp / "Tarvon/log.txt");
         EngineFileLog("%s|%u\n", longText.substr(0, length).c_str(), 42u);
-        EXPECT_EQ(ReadFile(temp / "Tarvon/log.txt"), longText.substr(0, length) + "|42\n");
+        EXPECT_EQ(ReadText(temp / "Tarvon/log.txt"), longText.substr(0, length) + "|42\n");
     }
 }
 
@@ -93,7 +89,7 @@ TEST_F(EngineLog, NothingToWriteOrNowhereToWriteIt)
     EXPECT_TRUE(LinesContaining("Assert in file").empty());
 
     EngineFileLog("%s", "");
-    EXPECT_EQ(ReadFile(temp / "Tarvon/log.txt"), "");
+    EXPECT_EQ(ReadText(temp / "Tarvon/log.txt"), "");
     EXPECT_EQ(LinesContaining("Assert in file Win32File.cpp line").size(), 1u);
 
     // The folder cannot be made under a plain file: the open fails and is logged.

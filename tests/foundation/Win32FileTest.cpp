@@ -11,18 +11,12 @@
 
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/FileText.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-void WriteFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 size_t AssertLines() { return LinesContaining("Assert in file Win32File.cpp line").size(); }
 
@@ -140,7 +134,7 @@ TEST_F(Win32File, WritesReadsAndAppends)
     ASSERT_TRUE(writer.Open("ab")); // the given mode wins over the object's
     EXPECT_TRUE(writer.Write("Z"));
     EXPECT_TRUE(writer.Close());
-    EXPECT_EQ(ReadFile(path), std::string("abc\0\1\2Z", 7));
+    EXPECT_EQ(ReadText(path), std::string("abc\0\1\2Z", 7));
 
     CWin32File reader(path, "rb");
     ASSERT_TRUE(reader.Open());
@@ -152,7 +146,7 @@ TEST_F(Win32File, WritesReadsAndAppends)
 TEST_F(Win32File, OpenOnAnOpenFileKeepsTheStream)
 {
     const std::string path = temp / "a.txt";
-    WriteFile(path, "one");
+    WriteText(path, "one");
     CWin32File file(path, "rb");
     ASSERT_TRUE(file.Open());
     char first = 0;
@@ -162,13 +156,13 @@ TEST_F(Win32File, OpenOnAnOpenFileKeepsTheStream)
     ASSERT_TRUE(file.Read(&second, 1));
     EXPECT_EQ(second, 'n');
     file.Close();
-    EXPECT_EQ(ReadFile(path), "one");
+    EXPECT_EQ(ReadText(path), "one");
 }
 
 TEST_F(Win32File, FailedOpenIsLoggedWithTheErrorNumber)
 {
     fs::create_directory(temp / "folder");
-    WriteFile(temp / "exists.txt", "x");
+    WriteText(temp / "exists.txt", "x");
     struct Case {
         std::string path;
         const char* mode;
@@ -193,7 +187,7 @@ TEST_F(Win32File, FailedOpenIsLoggedWithTheErrorNumber)
 TEST_F(Win32File, ReadPastTheEndFailsAndPrintsTheError)
 {
     const std::string path = temp / "short.txt";
-    WriteFile(path, "ab");
+    WriteText(path, "ab");
     CWin32File file(path, "rb");
     ASSERT_TRUE(file.Open());
     char buffer[8] = {};
@@ -207,7 +201,7 @@ TEST_F(Win32File, ReadPastTheEndFailsAndPrintsTheError)
 TEST_F(Win32File, WrongUseIsReportedAndRefused)
 {
     const std::string path = temp / "a.txt";
-    WriteFile(path, "abc");
+    WriteText(path, "abc");
     CWin32File closed(path, "r+b");
     CWin32File open(path, "r+b");
     ASSERT_TRUE(open.Open());
@@ -233,7 +227,7 @@ TEST_F(Win32File, WrongUseIsReportedAndRefused)
     }
     EXPECT_FALSE(closed.Close());
     open.Close();
-    EXPECT_EQ(ReadFile(path), "abc");
+    EXPECT_EQ(ReadText(path), "abc");
 }
 
 TEST_F(Win32File, FlushAndCloseFailuresAreLogged)
@@ -256,7 +250,7 @@ TEST_F(Win32File, FlushAndCloseFailuresAreLogged)
 TEST_F(Win32File, SeekMakesSwitchingBetweenReadAndWriteLegal)
 {
     const std::string path = temp / "a.txt";
-    WriteFile(path, "abcdef");
+    WriteText(path, "abcdef");
     CWin32File file(path, "r+b");
     ASSERT_TRUE(file.Open());
     char two[2] = {};
@@ -266,7 +260,7 @@ TEST_F(Win32File, SeekMakesSwitchingBetweenReadAndWriteLegal)
     file.SeekToEnd();
     EXPECT_TRUE(file.Write("!"));
     EXPECT_TRUE(file.Close());
-    EXPECT_EQ(ReadFile(path), "abZZef!");
+    EXPECT_EQ(ReadText(path), "abZZef!");
     EXPECT_TRUE(LinesContaining("SeekToBegin - failure").empty());
 }
 
@@ -288,7 +282,7 @@ TEST_F(Win32File, SeekFailuresAreLogged)
 TEST_F(Win32File, SizeComesFromTheFileSystem)
 {
     const std::string path = temp / "sized.txt";
-    WriteFile(path, std::string(1000, 'x'));
+    WriteText(path, std::string(1000, 'x'));
     CWin32File file(path, "ab");
     ASSERT_TRUE(file.Open());
     EXPECT_TRUE(file.Write("12345"));
@@ -301,7 +295,7 @@ TEST_F(Win32File, SizeComesFromTheFileSystem)
 TEST_F(Win32File, NamesMatchWithoutRegardToCase)
 {
     fs::create_directory(temp / "Sub");
-    WriteFile(temp / "Sub/Data.TXT", "hello");
+    WriteText(temp / "Sub/Data.TXT", "hello");
     CWin32File file(temp / "sub/data.txt", "rb");
     EXPECT_EQ(file.GetSize(), 5u);
     ASSERT_TRUE(file.Open());
@@ -315,7 +309,7 @@ TEST_F(Win32File, NamesMatchWithoutRegardToCase)
     ASSERT_TRUE(writer.Open());
     EXPECT_TRUE(writer.Write("!"));
     writer.Close();
-    EXPECT_EQ(ReadFile(temp / "Sub/Data.TXT"), "hello!");
+    EXPECT_EQ(ReadText(temp / "Sub/Data.TXT"), "hello!");
     EXPECT_EQ(std::distance(fs::directory_iterator(temp / "Sub"), fs::directory_iterator()), 1);
 }
 
@@ -339,9 +333,9 @@ TEST_F(Win32File, CopiesNeverShareTheStream)
     other = original; // closes its own stream, takes the texts
     EXPECT_FALSE(other.IsOpen());
     EXPECT_EQ(other.GetFullPath(), first);
-    EXPECT_EQ(ReadFile(second), "flushed on assignment");
+    EXPECT_EQ(ReadText(second), "flushed on assignment");
     EXPECT_TRUE(original.Close());
-    EXPECT_EQ(ReadFile(first), "still open");
+    EXPECT_EQ(ReadText(first), "still open");
 }
 
 TEST_F(Win32File, CloseIfExistsClosesOnlyAnExistingFile)

@@ -15,6 +15,7 @@
 
 #include "settings/ProfileFolders.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/FileText.h"
 
 struct ProfileTestHome {
     ProfileTestHome() : folder("profile")
@@ -37,19 +38,6 @@ struct ProfileTestHome {
     TempFolder folder;
 };
 
-inline void WriteText(const std::string& path, const std::string& text)
-{
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-inline std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The file parsed; a null document when it does not parse.
 inline rapidjson::Document ReadJson(const std::string& path)
