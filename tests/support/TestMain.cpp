@@ -1,34 +1,50 @@
 // The main of every test program. Each test process gets a home of its own, so
-// that no test touches the real home of whoever runs it: HOME, the XDG folders and
-// the machine profile folder point into a temporary folder, removed at exit after
-// the process-wide profiles have written their last changes.
+// that no test touches the real home of whoever runs it: HOME and the machine
+// profile folder point into a temporary folder. This is done before static
+// initialisation (some tables read the language file, and with it the user
+// profile, before main) and undone after the last exit handler, once the
+// process-wide profiles have written their last changes.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
-#include <string>
-
-#include "tests/support/TempFolder.h"
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
-struct TestHome {
-    TestHome() : folder("tessary-home")
-    {
-        setenv("HOME", folder.path.c_str(), 1);
-        for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
-            unsetenv(variable);
-        unsetenv("XDG_DOCUMENTS_DIR");
-        setenv("TESSARY_MACHINE_PROFILE_FOLDER", (folder / "machine").c_str(), 1);
+char g_home[4096];
+
+__attribute__((constructor(101))) void MakeTestHome()
+{
+    const char* temporary = std::getenv("TMPDIR");
+    std::snprintf(g_home, sizeof g_home, "%s/tessary-home-XXXXXX",
+                  temporary != nullptr && temporary[0] == '/' ? temporary : "/tmp");
+    if (mkdtemp(g_home) == nullptr) {
+        g_home[0] = '\0';
+        return;
     }
-    TempFolder folder;
-};
+    char machine[4200];
+    std::snprintf(machine, sizeof machine, "%s/machine", g_home);
+    setenv("HOME", g_home, 1);
+    for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
+                                 "XDG_DOCUMENTS_DIR"})
+        unsetenv(variable);
+    setenv("TESSARY_MACHINE_PROFILE_FOLDER", machine, 1);
+}
+
+__attribute__((destructor(101))) void RemoveTestHome()
+{
+    if (g_home[0] == '\0')
+        return;
+    std::error_code error;
+    std::filesystem::remove_all(g_home, error);
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // Built before anything the tests build, so it goes last at exit.
-    static TestHome home;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
