@@ -13,39 +13,13 @@
 #include "model/ApplicationState.h"
 #include "model/SysXMessageNames.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/MessageWords.h"
 
 namespace {
 
 constexpr uint16_t kNoRange = 0xFFFF;
 constexpr const char* kAssert = "Assert in file SysXMessageWrapper line";
 
-// A header word as the system builds it: the four-bit field all ones.
-constexpr SysXMsg Hdr(uint32_t length, uint32_t flags = 0)
-{
-    return flags | SYSX_HDR_SOURCE_FIELD | length;
-}
-constexpr SysXMsg More(uint32_t value)
-{
-    return value | SYSX_ADDR_MORE;
-}
-constexpr SysXMsg Ranged(uint32_t value)
-{
-    return value | SYSX_ADDR_RANGE;
-}
-
-constexpr uint32_t kChain = SYSX_HDR_ADDRESS_FOLLOWS;
-constexpr uint32_t kOp = SYSX_HDR_HAS_OPERATION;
-constexpr uint32_t kData = SYSX_HDR_HAS_DATA;
-constexpr uint32_t kStamp = SYSX_HDR_HAS_TIMESTAMP;
-constexpr uint32_t kGroup = SYSX_HDR_GROUP;
-
-// A whole-message buffer (builders rely on its capacity) holding the words, the rest zero.
-SysXMsgBuffer Buffer(const std::vector<SysXMsg>& words)
-{
-    SysXMsgBuffer buffer{};
-    std::copy(words.begin(), words.end(), buffer.begin());
-    return buffer;
-}
 
 size_t Asserts()
 {

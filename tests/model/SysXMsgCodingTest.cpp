@@ -12,6 +12,7 @@
 #include "model/SysXMessageNames.h"
 #include "model/SysXMessageWrapper.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/MessageWords.h"
 
 namespace {
 
@@ -19,31 +20,6 @@ using Bytes = std::vector<uint8_t>;
 
 constexpr const char* kAssert = "Assert in file SysXMessageWrapper line";
 
-constexpr SysXMsg Hdr(uint32_t length, uint32_t flags = 0)
-{
-    return flags | SYSX_HDR_SOURCE_FIELD | length;
-}
-constexpr SysXMsg More(uint32_t value)
-{
-    return value | SYSX_ADDR_MORE;
-}
-constexpr SysXMsg Ranged(uint32_t value)
-{
-    return value | SYSX_ADDR_RANGE;
-}
-
-constexpr uint32_t kChain = SYSX_HDR_ADDRESS_FOLLOWS;
-constexpr uint32_t kOp = SYSX_HDR_HAS_OPERATION;
-constexpr uint32_t kData = SYSX_HDR_HAS_DATA;
-constexpr uint32_t kStamp = SYSX_HDR_HAS_TIMESTAMP;
-constexpr uint32_t kCoded = SYSX_HDR_COMPRESSED;
-
-SysXMsgBuffer Buffer(const std::vector<SysXMsg>& words)
-{
-    SysXMsgBuffer buffer{};
-    std::copy(words.begin(), words.end(), buffer.begin());
-    return buffer;
-}
 
 // The words in network order, as they arrive from the transport.
 SysXMsgBuffer NetworkBuffer(const std::vector<SysXMsg>& words)
