@@ -4,6 +4,7 @@
 
 #include "foundation/Diagnostics.h"
 #include "foundation/ObserverNotification.h"
+#include "model/XNode.h"
 #include "platform/Event.h"
 #include "platform/Thread.h"
 
@@ -86,6 +87,44 @@ intptr_t CObserver::OnNotifyMessage(uint32_t codes, void* payload)
     if (m_bOwnsPayloads && payload != nullptr)
         delete static_cast<std::vector<CXNode*>*>(payload);
     return 1;
+}
+
+void CObserver::AttachNodeToObserver(CXNode* node)
+{
+    if (node == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        return;
+    }
+    m_csNotify.Lock("CObserver::AttachNodeToObserver", -1);
+    bool known = false;
+    for (size_t i = 0; i < m_AttachedNodes.size(); ++i) {
+        if (m_AttachedNodes[i] == node && m_AttachedSerials[i] == node->GetSerialNumber())
+            known = true;
+    }
+    if (!known) {
+        m_AttachedNodes.push_back(node);
+        m_AttachedSerials.push_back(node->GetSerialNumber());
+        node->AttachObserver(this);
+    }
+    m_csNotify.Unlock();
+}
+
+void CObserver::DetachFromAllNodes()
+{
+    // The global system lock keeps a node that passes the check alive until it
+    // is detached (it comes before the observer's own lock, as everywhere).
+    CExLock& objectRefs = CXNode::GetGlobalLock();
+    objectRefs.Lock("CObserver::DetachFromAllNodes", -1);
+    m_csNotify.Lock("CObserver::DetachFromAllNodes", -1);
+    for (size_t i = 0; i < m_AttachedNodes.size(); ++i) {
+        CXNode* node = m_AttachedNodes[i];
+        if (IsNodeAliveBySerial(node, m_AttachedSerials[i]))
+            node->DetachObserver(this);
+    }
+    m_AttachedNodes.clear();
+    m_AttachedSerials.clear();
+    m_csNotify.Unlock();
+    objectRefs.Unlock();
 }
 
 void SetMainThreadID(uint32_t threadId)

@@ -65,8 +65,16 @@ public:
     void SetOwnsPayloads(bool owns) { m_bOwnsPayloads = owns; }
     bool OwnsPayloads() const { return m_bOwnsPayloads; }
 
+    // Attaches this observer to the node's subject, once per node.
+    void AttachNodeToObserver(CXNode* node);
+    // Detaches from every attached node that still exists and forgets them all.
+    // A node is recognised by its pointer and its serial number together, so a
+    // new node that took a freed node's address is never touched.
+    void DetachFromAllNodes();
+
 protected:
     std::vector<CXNode*> m_AttachedNodes; // nodes whose subjects this observer is attached to; under m_csNotify
+    std::vector<uint64_t> m_AttachedSerials; // their serial numbers, entry by entry; under m_csNotify
     CExLock m_csNotify{"m_csNotify"};     // the node vector and the observer's own data
 
 private:

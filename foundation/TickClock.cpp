@@ -40,6 +40,15 @@ uint32_t NowHundredths()
     return total;
 }
 
+uint32_t NowSeconds()
+{
+    uint32_t seconds = 0;
+    uint32_t hundredths = 0;
+    uint32_t total = 0;
+    GetNowHundredths(seconds, hundredths, total);
+    return seconds;
+}
+
 uint32_t TicksFromSeconds(uint32_t seconds) { return TickBase() + seconds * 100u; }
 
 uint32_t TicksFromOffset(uint32_t offset) { return TickBase() + offset; }

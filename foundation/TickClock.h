@@ -11,6 +11,7 @@ uint32_t GetNowHundredths(uint32_t& seconds, uint32_t& hundredths, uint32_t& tot
 
 uint32_t NowTicks();     // TickBase + seconds x 100 + hundredths
 uint32_t NowHundredths(); // seconds x 100 + hundredths
+uint32_t NowSeconds();    // the seconds of the current time
 
 uint32_t TicksFromSeconds(uint32_t seconds); // TickBase + seconds x 100
 uint32_t TicksFromOffset(uint32_t offset);   // TickBase + offset

@@ -5,8 +5,9 @@
 // and the path of a design file named on the command line.
 #include <atomic>
 #include <deque>
+#include <cstdint>
+#include <map>
 #include <memory>
-#include <set>
 #include <string>
 
 #include "foundation/ExLock.h"
@@ -30,7 +31,12 @@ private:
 };
 
 struct ProcessGlobals {
-    std::set<CXNode*> NodeRegistry;       // live nodes; under m_csObjectRefs
+    // Live nodes, each with the serial number it got at construction. Serials
+    // are never reused, so a new node at a freed address is told apart from
+    // the old one. All three under m_csObjectRefs.
+    std::map<const CXNode*, uint64_t> NodeRegistry;
+    uint64_t m_LastNodeSerial = 0;
+    size_t m_NodeCount = 0;
     CExLock m_csObjectRefs{"m_csObjectRefs"}; // the global system lock
     CExLock m_csAppRoot{"m_csAppRoot"};
     CCacheRequestQueue CacheRequestQueue;

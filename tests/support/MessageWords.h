@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/SysXMessageWrapper.h"
 #include "model/SysXMsg.h"
 
 // A header word as the system builds it: the four-bit field all ones.
@@ -34,3 +35,17 @@ inline SysXMsgBuffer Buffer(const std::vector<SysXMsg>& words)
     std::copy(words.begin(), words.end(), buffer.begin());
     return buffer;
 }
+
+// A message to a field: operation word, then the payload.
+struct FieldMessage {
+    FieldMessage(uint16_t cmd, uint16_t index, const void* payload, uint16_t size)
+    {
+        buffer = Buffer({Hdr(4)});
+        msg.ChangeTree(buffer.data(), false);
+        msg.AddOperation(SysXMakeOperation(cmd, index));
+        if (size > 0)
+            msg.SetPayload(payload, size);
+    }
+    SysXMsgBuffer buffer{};
+    CXMsg msg;
+};

@@ -1,0 +1,7 @@
+#include "model/NodeID.h"
+
+bool CNodeID::SetID(uint32_t id)
+{
+    m_ID = id;
+    return true;
+}

@@ -1,0 +1,588 @@
+#pragma once
+// CXNode: the base of every element of the installation model (roots, routers,
+// subnets, devices, keys, groups, logic entries, log nodes). A node has its id,
+// its flag word, its field store (sixteen numbered fields in network byte
+// order), its variable-length fields, its observer subject and its links into
+// the tree; it acts only through system messages.
+//
+// The virtual operations are declared in one fixed order that every node class
+// of the family shares (CXTNode and CXParent extend the list). Do not reorder
+// them or insert new ones in between: add new ones only where a later class
+// extends the list. The design-side operations live in XNode_w.cpp.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <rapidjson/fwd.h>
+
+#include "model/NodeID.h"
+#include "model/SysXMsg.h"
+
+class CCSLock;
+class CExLock;
+class CObserver;
+class CSubject;
+class CXMsg;
+class CXParent;
+class CSysXRoot;
+class CVarLenFields;
+class Cu32xMemb;
+class NodeData;
+class CEntity;
+class CProductId;
+class CWin32FileMngr;
+struct SetFieldResult;
+
+// Types of later subsystems that some operations take; they are declared where
+// those subsystems define them.
+class CPropertyList;      // a property list of the properties view
+class CPropertyItem;      // one item of such a list
+struct PropertyDescriptor; // the descriptor of a property id
+struct PropsItemState;     // one entry of a show-hide vector
+using ShowHideVector = std::vector<PropsItemState>;
+class BrenikNetMsg;        // a text-protocol query
+class C42xNode;            // a node of a version 4.2x design
+struct DiagnosticsRecord;  // a record of the diagnostics report
+struct GroupingRecord;     // a record of the grouping report
+
+// A node's device reference (a text reference and its numbers), built on demand.
+struct DeviceReferenceRecord {
+    char text[50] = {};
+    std::vector<uint32_t> numbers;
+};
+
+// One per-view data record of a node.
+struct NodeViewData {
+    const void* view = nullptr;
+    uint32_t data = 0;
+};
+
+class CXNode : public CNodeID {
+public:
+    // Bits of the flag word.
+    enum : uint32_t {
+        Discovered = 0x1,
+        Live = 0x2,
+        Design = 0x4,
+        LoadDevice = 0x10,
+        FlagBit5 = 0x20,
+        ToBeSaved = 0x40,
+        Modified = 0x80,
+        MarkedUnused = 0x100,
+        UnderConstruction = 0x200,
+        VersionsShown = 0x1000,
+        Cached = 0x4000,
+        DataRequested = 0x8000,
+        CachedAllChildren = 0x10000,
+        AllChildrenRequested = 0x20000,
+        CRCValid = 0x40000,
+        FlagBit19 = 0x80000,
+        CRCReceived = 0x100000,
+        Building = 0x400000,
+        DesignOnly = 0x800000,
+        Parent = 0x2000000,
+        TemporaryNode = 0x4000000,
+        RepeatRequest = 0x8000000,
+        RequestSyncVerifyFlag = 0x10000000, // named apart from the operation RequestSyncVerify
+        SyncVerified = 0x20000000,
+        InSync = 0x40000000,
+        NeverSet = 0x80000000
+    };
+    // The flag word after construction.
+    static constexpr uint32_t kInitialFlags = 0xE0044000;
+    // Family and sub-family values that mean "none".
+    static constexpr uint32_t kNoFamily = 27;
+    static constexpr uint32_t kNoSubFamily = 161;
+    // The data word argument of SendToMe and SendToMyChildren that means "none".
+    static constexpr uint32_t kNoDataWord = 0xFFFFFFFF;
+
+    CXNode(const CProductId& productId, uint32_t id, const CEntity* productInfo);
+    CXNode(const CXNode&) = delete;
+    CXNode& operator=(const CXNode&) = delete;
+
+    // ---- The virtual interface, in its fixed order --------------------------
+    bool SetID(uint32_t id) override;
+    virtual uint32_t GetEmergencyState() const { return 0; }
+    ~CXNode() override;
+    virtual void DestructorHelper() {}
+    virtual size_t GetMemorySize() const;
+    virtual void Assign(const CXNode& other);
+    virtual void KillThreadAndEvents() {}
+    virtual CCSLock* GetLock() const;
+    virtual bool DiffersFrom(const CXNode* /*other*/) const { return false; }
+    virtual bool ChecksConflicts() const { return true; }
+    virtual void CopyInto(CXNode* /*other*/) const {}
+    virtual void ExportToFile(const std::string& folder);
+    virtual void ExportToFileSystem(const std::string& folder);
+    virtual uint32_t GetAddress() const { return GetID(); }
+    virtual bool IsModified() const;
+    virtual void ClearModified();
+    virtual uint16_t GetDefaultFieldMask() const { return 0xB1FF; }
+    virtual uint16_t GetRecordDataSize() const;
+    virtual uint16_t GetDataSize() const;
+    virtual uint16_t GetRecordFieldMask() const;
+    virtual uint16_t GetFieldMask() const;
+    virtual uint16_t GetFieldLength(unsigned n) const;
+    virtual void SetField(SetFieldResult& result, unsigned n, const void* source, bool notify, uint16_t first = 0,
+                          uint16_t last = 0xFFFF);
+    virtual uint8_t GetFieldChecksum(unsigned n) const;
+    virtual void SetFieldByte(unsigned n, unsigned element, uint8_t value, bool notify);
+    virtual void SetUniqueID(uint32_t low, uint32_t high, bool notify);
+    virtual void MessageIn(CXMsg& msg, uint8_t* replyBuffer);
+    virtual Cu32xMemb* GetGroupMembership() { return nullptr; }
+    virtual const Cu32xMemb* GetGroupMembershipConst() const { return nullptr; }
+    virtual bool IsGroupMembershipFull() const { return true; }
+    virtual bool IsDataEqual(const CXNode* other) const;
+    virtual bool SendToMe(uint16_t command, uint16_t parameter, uint32_t dataWord, uint32_t destinations,
+                          int32_t routerHint = -1);
+    virtual bool SendToMyChildren(uint16_t command, uint16_t parameter, uint32_t dataWord, uint32_t destinations);
+    virtual void RequestIdentify(bool on);
+    virtual void IdentifyLEDs(bool /*on*/) {}
+    virtual uint32_t FilterDestinations(uint32_t destinations) const;
+    virtual void SetUnused(uint32_t state);
+    virtual bool SaveToFlash();
+    virtual bool SendDeleteToRouter();
+    virtual void UpdateHardware(bool updateTimeStamp, bool updateVersions);
+    virtual bool IsHandledCommand(uint32_t /*operation*/) const { return false; }
+    virtual void PushNodeData(uint16_t mask);
+    virtual void ApplyPendingChanges();
+    virtual void RefreshCurrentLevel();
+    virtual uint32_t GetCurrentLevelField() const;
+    virtual uint32_t GetChannels(std::vector<CXNode*>& /*list*/) const { return 0; }
+    virtual bool IsVirtualRouter() const { return false; }
+    virtual bool IsPhysicalRouter() const { return false; }
+    virtual bool IsGroupsRoot() const { return false; }
+    virtual bool IsEnabledNode() const { return true; }
+    virtual bool SetToBeSaved();
+    virtual void ChildSaved(bool flag);
+    virtual bool SupportsExtendedQuery() const { return false; }
+    virtual CXNode* Clone() const;
+    virtual void SetFlagBit5(bool on) { SetFlag(FlagBit5, on); }
+    virtual void SetMissing(bool missing, bool markChanged);
+    virtual bool IsSavePending() const;
+    virtual void Online(bool on);
+    virtual void FieldChanged(uint16_t mask);
+    virtual bool CheckForDeletion() { return false; }
+    virtual bool IsLive() const { return HasFlag(Live); }
+    virtual bool IsLiveAndActive() const;
+    virtual bool IsRVoxDevice() const { return false; }
+    virtual bool IsDMXDevice() const { return false; }
+    virtual bool IsCorvantisDevice() const { return false; }
+    virtual bool IsCorvantisWithFascia() const { return false; }
+    virtual void RequestCache();
+    virtual bool IsOnlineHardware() const;
+    virtual bool SupportsEmergencyTests() const { return false; }
+    virtual uint16_t WriteNodeStatus(uint32_t status, uint32_t context);
+    virtual uint16_t ClearNodeStatus(uint32_t bits, uint32_t context);
+    virtual uint16_t SetNodeStatus(uint32_t bits, uint32_t context);
+    virtual void UpdateDerivedStatus(CXNode* node);
+    virtual void ChangeNodeStatus(uint32_t bits, bool set, uint32_t context);
+    virtual uint32_t GetNodeStatus() const;
+    virtual void GetChildrenStatus(uint32_t& out) const { out = 0; }
+    virtual bool MarkMissing() { return false; }
+    virtual void CacheNodeStatus();
+    virtual bool HasNodeStatusChanged();
+    virtual void Enable(bool enable, uint32_t context = 0);
+    virtual uint16_t BuildAddress(SysXMsg* buffer, bool addChildLevel) const;
+    virtual uint16_t BuildAddressEx(SysXMsg* buffer, uint32_t* context, bool addChildLevel) const;
+    virtual void BuildFileRecord(SysXMsg* buffer);
+    virtual void UpdateAllVersions(CXNode* /*routerNode*/, CXMsg& /*msg*/, uint32_t /*context*/) {}
+    virtual void SendToOtherRouters(CXMsg& msg);
+    virtual void SendToVersionInRouter(CXNode* router, CXMsg& msg);
+    virtual void RequestSyncVerify();
+    virtual bool IsRVoxNode() const { return false; }
+    virtual bool IsOperable() const { return true; }
+    virtual void NodeStatusChangeUpdates(uint32_t status);
+    virtual bool HasSpecialChannel() const { return true; }
+    virtual uint32_t GetChildCount() const { return 0; }
+    virtual uint32_t GetMaxChildAddress() const { return GetMaxChildren(); }
+    virtual uint32_t GetUsableChildCount() const { return GetChildCount(); }
+    virtual uint32_t GetFirstChildAddress() const { return 0; }
+    virtual uint32_t GetChildAddressLimit() const { return 0; }
+    virtual uint32_t GetAuxiliaryCount() const { return 0; }
+    virtual uint32_t CountFlaggedChildren() const { return 0; }
+    virtual uint32_t GetMaxChildren() const { return 0; }
+    virtual uint32_t GetDescendantCount(bool /*ownChildrenToo*/) const { return 0; }
+    virtual CXNode* GetNextChild(uint32_t address) const;
+    virtual CXNode* GetPrevChild(uint32_t address) const;
+    virtual CXNode* GetChild(uint32_t address) const;
+    virtual CXNode* GetChildNode(uint32_t address) const;
+    virtual uint32_t GetMaxAddress() const { return 0xFFFF; }
+    virtual CXNode* GetDesignRoot() const { return nullptr; }
+    virtual void SetDefaults(uint32_t /*flags*/) {}
+    virtual void CreateChildren() {}
+    virtual void DeleteChildrenFast() {}
+    virtual void DeleteChildren(uint32_t /*context*/) {}
+    virtual bool CanHaveChildren() const { return false; }
+    virtual bool CanInsertChildren() const { return true; }
+    virtual bool SupportsHistory() const { return false; }
+    virtual bool IsCounterOverflowing() const { return false; }
+    virtual void UnsupportedOperation() const;
+    virtual bool IsDMXSubnet() const { return false; }
+    virtual void Associate(CXNode* node);
+    virtual void Dissociate(CXNode* node);
+    virtual void AddToGroup(uint32_t group, uint32_t context);
+    virtual void RefreshGroupMemberships();
+    virtual bool IsInGroup(uint32_t group, uint32_t context) const;
+    virtual bool IsUngrouped() const;
+    virtual bool IsGroup() const;
+    virtual void GetGroups(std::vector<uint32_t>& /*list*/) const {}
+    virtual void CollectGroupsForRemoval(std::vector<uint32_t>& /*list*/) {}
+    virtual void GroupChangedViaCondition(uint32_t /*group*/, uint32_t /*context*/) {}
+    virtual void GroupDeleted(uint32_t /*context*/) {}
+    virtual void CollectReferencedGroups(std::vector<uint32_t>& /*list*/) const {}
+    virtual uint32_t GetGroupLimit() const;
+    virtual void GetGroupCount(uint32_t& /*count*/) const {}
+    virtual void BuildGroupAssociations() {}
+    virtual void GetGroupList(std::vector<uint32_t>& /*list*/) const {}
+    virtual void GetGroupsForDisplay(std::vector<uint32_t>& list) const { GetGroups(list); }
+    virtual bool SetGroupMember(uint32_t /*group*/, bool /*member*/) { return false; }
+    virtual bool IsGroupReferenced(uint32_t /*group*/) const { return false; }
+    virtual uint32_t RemoveFromGroup(uint32_t group, uint32_t id, uint32_t context);
+    virtual bool RemoveGroup(uint32_t /*group*/) { return false; }
+    virtual CXNode* GetFirstNodeFromGroup(uint32_t group, uint32_t subFamily);
+    virtual void UpdateDomainGroupMembership(uint32_t group, bool join, uint32_t context);
+    virtual bool IsRouterCompatible() const { return true; }
+    virtual bool CanAddChildType(uint32_t family) const;
+    virtual bool IsNetworkNode() const { return false; }
+    virtual bool IsControlDevice() const { return false; }
+    virtual bool IsLoadDevice() const { return false; }
+    virtual bool IsDevice() const { return false; }
+    virtual bool IsPowerSupply() const { return false; }
+    virtual bool IsLogicEntry() const;
+    virtual bool IsSubnet() const;
+    virtual bool IsReservedLogicEntry() const;
+    virtual bool IsDisco() const { return false; }
+    virtual bool IsConditionTerm() const { return false; }
+    virtual bool IsKey() const { return false; }
+    virtual bool IsOutputDevice() const;
+    virtual bool IsMultiSensor() const { return false; }
+    virtual void SetParent(CXParent* parent);
+    virtual void SetSystemRoot(CSysXRoot* root) { m_pSystemRoot = root; }
+    virtual std::string GetTypePath() const;
+    virtual std::string GetAddressText() const;
+    virtual std::string GetAddressPrefix() const;
+    virtual bool IsRouterOrRoot() const { return false; }
+    virtual bool IsDaliDevice() const { return false; }
+    virtual void RemoveFromViews();
+    virtual int32_t GetImageIndex() const;
+    virtual CPropertyItem* AddPropertyByKey(CPropertyList& list, uint32_t id, uint32_t addFlags);
+    virtual CPropertyItem* AddPropertyEx(CPropertyList& list, uint32_t id, const PropertyDescriptor* descriptor,
+                                         uint32_t addFlags);
+    virtual CPropertyItem* FindProperty(CPropertyList& list, uint32_t id, uint32_t size);
+    virtual void BuildProperties(CPropertyList& list);
+    virtual void NotifyProperty(uint32_t id, uint32_t value, ShowHideVector& states);
+    virtual bool ValidatePropertyText(uint32_t /*id*/, const std::string& /*text*/) { return false; }
+    virtual uint32_t RefreshProperty(CPropertyItem& record, uint32_t context);
+    virtual uint32_t GetProperty(uint32_t id, void* value, const PropertyDescriptor* descriptor, bool first);
+    virtual uint32_t SetProperty(uint32_t id, const void* value, const PropertyDescriptor* descriptor);
+    virtual bool MatchesSearchText(const std::string& /*text*/) const { return false; }
+    virtual uint32_t GetStatusBits() const { return 0; }
+    virtual uint32_t GetKeyCount() const { return 2; }
+    virtual bool IsGenericNode() const { return true; }
+    virtual bool CanAddChild() const { return false; }
+    virtual bool IsBusy() const { return false; }
+    virtual bool CanBeScanned() const { return false; }
+    virtual bool IsSelectable() const;
+    virtual bool IsEditable() const { return true; }
+    virtual bool GetToolTipText(bool skip, std::string& out) const;
+    virtual std::string GetTypeName() const;
+    virtual std::string GetNameAtAddress(uint32_t context = 0) const;
+    virtual std::string GetTypeLetterText(uint32_t context = 0) const;
+    virtual std::string GetAddressPath(bool withParents = true, uint32_t context = 0, uint32_t routerContext = 0) const;
+    virtual std::string GetFullName() const { return GetNameAtAddress(0); }
+    virtual std::string GetLocationText() const;
+    virtual std::string GetTimestampText() const;
+    virtual uint16_t GetGlobalOptionBits() const;
+    virtual void Simulate(uint32_t /*kind*/, uint32_t /*value*/) {}
+    virtual CXNode* FindHistoryLog() const;
+    virtual void RouteLogRecord(const void* /*record*/, uint32_t /*length*/) {}
+    virtual bool ServiceBrenikNetQuery(BrenikNetMsg& query, uint8_t* reply, uint32_t& replyLength);
+    virtual uint32_t GetBrenikNetDeviceType() const;
+    virtual uint32_t GetConditionRef() const { return 0xFFFFFFFF; }
+    virtual bool SetConditionRef(uint32_t /*reference*/, bool /*notify*/) { return false; }
+    virtual void ModifySynchedConditionRef(uint32_t oldReference, uint32_t newReference);
+    virtual void ReplaceConditionRef(uint32_t /*oldReference*/, uint32_t /*newReference*/) {}
+    virtual void RemoveConditionRef(uint32_t /*reference*/, bool /*notify*/) {}
+    virtual uint32_t GetAuxiliaryState() const { return 0; }
+    virtual void RequestFields(uint16_t mask, uint32_t context);
+    virtual void RequestData(uint32_t request, uint32_t expectedReply, uint32_t flags);
+    virtual uint32_t GetCacheDepth() const { return 0; }
+    virtual void CopyDataTo(CXNode* target, bool keepNewerTimeStamp) const;
+    virtual void CopyDataToEx(CXNode* target, uint32_t /*context*/) const { CopyDataTo(target, false); }
+    virtual void HandOverTo(CXNode* target);
+    virtual void CacheAllChildren(bool /*recursive*/, bool /*ownData*/) {}
+    virtual void SetCachedAllChildren(bool on) { SetFlag(CachedAllChildren, on); }
+    virtual bool IsDataCached() const { return HasFlag(Cached); }
+    virtual bool IsCachePending() const { return HasFlag(DataRequested); }
+    virtual void SetCached(bool on) { SetFlag(Cached, on); }
+    virtual void SetFlagBit19(bool on) { SetFlag(FlagBit19, on); }
+    virtual void EvaluateCachedState(bool changed, bool countsEqual, bool anyCount, bool noOldCRC);
+    virtual bool IsCached() const { return HasFlag(CachedAllChildren); }
+    virtual void SetChildrenCached(bool /*on*/) {}
+    virtual uint32_t GetExpectedChildCount() const { return 0; }
+    virtual void SetExpectedChildCount(uint32_t /*count*/) {}
+    virtual uint32_t NotifyADomainIsMissing(uint32_t context);
+    virtual void ReportCachingFailures() {}
+    virtual void RetryCachingFailures() {}
+    virtual void ResetCRC();
+    virtual uint32_t GetLogicKind() const { return 0; }
+    virtual void CopyConfigurationFrom(const CXNode* other);
+    virtual uint16_t GetCRCLength() const;
+    virtual uint16_t GetCRCFieldMask() const;
+    virtual uint16_t CopyCRCFields(uint8_t* buffer, size_t capacity = SYSXMSGSIZE_MAX) const;
+    virtual void UpdateCRC(uint32_t level);
+    virtual void GetCRC(uint32_t& crcRegister, uint32_t level);
+    virtual uint32_t ComputeCRC(bool force, uint32_t level);
+    virtual void FlagSyncVerify(uint16_t mask, uint32_t level);
+    virtual uint32_t GetCachedCRC(bool force);
+    virtual void ValidateCRCs(uint32_t /*context*/) {}
+    virtual void LoadFinished() {}
+    virtual void Save(CWin32FileMngr* fileManager);
+    virtual uint32_t ConvertFromV4(const C42xNode* legacy);
+    virtual void MergeMatchState(const CXNode* other);
+    virtual bool IsConfigurationEqual(const CXNode* other) const;
+    virtual bool CanPasteFrom(const CXNode* /*node*/) const { return true; }
+    virtual void ClearMatch();
+    virtual bool MatchWith(CXNode* node);
+    virtual bool CheckAutoMatch(CXNode* candidate);
+    virtual bool Upload(bool live);
+    virtual void UploadVariableFields();
+    virtual void CopyVariableFields(const CXNode* node);
+    virtual bool UploadField3(uint32_t /*context*/) { return false; }
+    virtual bool IsUploadNeeded(uint32_t /*context*/) const { return false; }
+    virtual bool UploadCreate(void* window);
+    virtual bool NeedsCreate() const { return false; }
+    virtual uint16_t GetUploadFieldMask() const { return 0x2003; }
+    virtual void RecurseUploadState(uint32_t state) { SetMatchState(state); }
+    virtual void ClearMatchAddress();
+    virtual bool IsAuxiliaryFlagSet() const { return false; }
+    virtual bool IsUploadable() const;
+    virtual void UploadChildrenState(uint32_t /*state*/) {}
+    virtual void SetMatchState(uint32_t state);
+    virtual bool IsSameKindAs(const CXNode* node) const;
+    virtual void SetMatchedNode(CXNode* node);
+    virtual void RestoreMatch(uint32_t context);
+    virtual bool IsSyncEquivalent(CXNode* other);
+    virtual bool HasDefaultConfiguration() const { return false; }
+    virtual bool IsEmpty() const;
+    virtual bool AddToVersionsEx(const CXMsg& msg);
+    virtual bool AddToVersions(CXNode* node);
+    virtual bool AddVarLenVersion(const CXMsg& msg);
+    virtual bool VerifySync(const CXMsg& msg);
+    virtual bool IsUnsynchronised() const { return !HasFlag(InSync); }
+    virtual void CleanUpVersions();
+    virtual bool HasVersions() const { return !m_Versions.empty(); }
+    virtual uint32_t GetVersionSummary() const;
+    virtual void ResolveConflict(uint32_t context);
+    virtual uint32_t GetVersionCount() const { return static_cast<uint32_t>(m_Versions.size()); }
+    virtual void ReportVersions(const std::string& prefix) const;
+    virtual uint32_t GetLatestTimestamp() const { return GetTimeStamp(); }
+    virtual uint32_t GetEarliestTimestamp() const { return 0; }
+    virtual void GetDiagnosticsData(std::vector<DiagnosticsRecord>& list, uint32_t context, uint32_t& out);
+    virtual void CollectDiagnostics(DiagnosticsRecord& record);
+    virtual void CollectForReport(std::vector<GroupingRecord>& /*list*/, uint32_t /*flags*/) {}
+    virtual void CheckEmergencyTestTimes(uint32_t /*a*/, uint32_t /*b*/) {}
+    virtual bool SetTemporaryAbsoluteMinLevel(uint32_t /*level*/) { return false; }
+    virtual bool SetTemporaryAbsoluteMaxLevel(uint32_t /*level*/) { return false; }
+    virtual void RemoveRouterMember(uint32_t /*member*/) {}
+    virtual void RemoveClusterMember(uint32_t /*member*/) {}
+    virtual void CleanUpNonSiblingMembers() {}
+    virtual void CleanNonExistantClusters(const std::vector<uint32_t>& /*clusters*/) {}
+    virtual void Serialize(rapidjson::Value& object, rapidjson::MemoryPoolAllocator<rapidjson::CrtAllocator>& allocator,
+                           const std::vector<uint32_t>& keys);
+    virtual void SerializeOperation(rapidjson::Document& document, const std::vector<uint32_t>& keys);
+    virtual void SerializeChildren(rapidjson::Value& object,
+                                   rapidjson::MemoryPoolAllocator<rapidjson::CrtAllocator>& allocator,
+                                   const std::vector<uint32_t>& keys);
+    virtual void Deserialize(const rapidjson::Value& object, bool update);
+    virtual std::string GetSubFamilyName() const;
+    virtual uint32_t GetChildrenKey() const { return 177; }
+    virtual bool IsSerializable() const { return true; }
+    virtual std::string GetUniqueIDText() const;
+    virtual bool IsConsistent() const { return true; }
+    // ---- End of the virtual interface of CXNode -----------------------------
+
+    // Identity and product.
+    uint32_t GetFamily() const;
+    uint32_t GetSubFamily() const;
+    void SetSubFamily(uint32_t subFamily, bool notify);
+    void SetProductInfo(const CEntity* info);
+    const CEntity* GetProductInfo() const { return m_pProductInfo; }
+    CProductId GetProductId() const;
+    std::string GetProductInfoText() const;
+    uint16_t GetProductWord() const;
+    uint64_t GetUniqueID() const;
+    uint64_t GetGTIN() const;
+    void SetGTIN(uint64_t value);
+    const uint8_t* GetGuid() const; // field 13 bytes 0-7 (network order) or null without field 13
+    void SetField64(unsigned n, uint64_t value);
+    bool HasField(unsigned n) const;
+    uint8_t* GetFieldPointer(unsigned n) const;
+    void SetBuildingFlag();
+    uint64_t GetSerialNumber() const { return m_SerialNumber; } // never reused; the registry's key
+
+    // Flags, level and time stamp.
+    uint32_t GetFlags() const { return m_Flags; }
+    bool HasFlag(uint32_t bits) const { return (m_Flags & bits) != 0; }
+    void SetFlag(uint32_t bits, bool on) { m_Flags = on ? (m_Flags | bits) : (m_Flags & ~bits); }
+    uint16_t GetLevel() const { return m_Level; }
+    void SetLevel(uint16_t level) { m_Level = level; }
+    uint32_t GetTimeStamp() const { return m_TimeStamp; }
+    void UpdateTimeStamp(uint32_t t); // only grows
+    uint32_t GetCachedStatus() const { return m_CachedStatus; }
+
+    // Tree links.
+    CXParent* GetParent() const { return m_pParent; }
+    CSysXRoot* GetRoot() const { return m_pRoot; }
+    CSysXRoot* GetSystemRoot() const { return m_pSystemRoot; }
+    void SetRoot(CSysXRoot* root);
+    CXNode* GetAncestorAtLevel(uint16_t level) const;
+    uint32_t GetAncestorIdAtLevel(uint16_t level) const;
+    CXNode* GetRouterNode() const;
+    CXNode* GetGroupsNode() const;
+
+    // Companions.
+    NodeData* GetNodeData() const { return m_pNodeData.get(); }
+    CVarLenFields* GetVarLenFields() const { return m_pVarLenFields.get(); }
+    CSubject* GetSubject() const { return m_pSubject.get(); }
+    // Attaches the field store; each concrete class's constructor calls it once.
+    void InitNodeData(std::unique_ptr<NodeData> data);
+
+    // Observers.
+    void AttachObserver(CObserver* observer);
+    void DetachObserver(CObserver* observer);
+    int NotifyObservers(uint32_t codeLow, uint32_t codeHigh, CXNode* extraNode); // vector {this, extraNode}
+    int NotifyObservers(uint32_t codeLow, uint32_t codeHigh);                    // vector {this}
+
+    // Associations.
+    bool Associated(CXNode* node) const;
+    const std::vector<CXNode*>& GetAssociatedNodes() const { return m_AssociatedNodes; }
+
+    // Names, status and log helpers.
+    std::string GetName() const; // field 8 text
+    // Mode 0: the name, or the type name when it is empty; 1: the name; 2: the
+    // type name; 3: "name (type name)", or the type name alone.
+    std::string GetName(int mode) const;
+    bool IsMissing() const;
+    bool GetDeviceStatusBit30() const;
+    void LogWithNodeInfo(uint32_t featureWord, uint16_t level, bool useTypeName, const char* text) const;
+
+    // Matching and versions (design side).
+    CXNode* GetMatchedNode() const { return m_pMatchedNode; }
+    uint32_t GetMatchState() const { return m_MatchState; }
+    uint32_t GetSourceRouter() const { return m_SourceRouter; }
+    void SetSourceRouter(const CXMsg& msg);
+    bool ConflictsWith(const CXNode* other) const;
+    bool IsInConflictWith(const CXNode* other) const;
+    bool ConflictsOrDiffers(const CXNode* other) const;
+
+    // Message entry and sending.
+    bool SendToTransport(CXMsg& msg, uint32_t destinations);
+    void PostToRootQueue(CXMsg& msg);
+    void SendRoutableMessage(const void* action, uint32_t sourceKind, bool internalOnly);
+    void SendToDeviceAddress(uint32_t subnet, uint32_t device, uint32_t operation, uint32_t nibble);
+    void SendCommandToSelf(uint32_t dataWord, uint16_t command);
+    void SendHistoryRecord(const void* data, uint16_t length);
+    void GetPackedAddress(uint32_t& high, uint32_t& low) const;
+
+    // Set-fields messages and browse transfer.
+    // Operation, data and time-stamp words (its value 0, for the sender to
+    // write) and the changed bytes; false when they would not fit a message.
+    bool AddChangedFieldsToMessage(CXMsg& msg);
+    void SendBrowseSet(uint16_t mask, uint32_t destinations);
+    void SendFieldsExceptCRC(uint16_t mask);
+    bool HandleBrowseSet(CXMsg& msg, bool notify);
+    bool ApplyFields(const uint8_t* payload, uint16_t mask, uint32_t range, bool notify, uint16_t payloadSize);
+    void ApplyFieldMessage(CXMsg& msg);
+    void UpdateTimeStampAndForward(CXMsg& msg);
+    void HandleGet(CXMsg* request, uint8_t* replyBuffer);
+    void SendReply(const CXMsg& request, uint8_t* replyBuffer, uint32_t replyOperation, uint16_t length,
+                   const void* data, uint16_t childCount);
+    void HandleVarLenFieldMessage(const CXMsg& request, CVarLenFields* fields, uint8_t* replyBuffer);
+
+    // Change tracking.
+    void SetFieldsChanged(uint16_t mask, uint16_t first, uint16_t last, uint32_t defaultMask = 0);
+    void MarkFieldsChanged(uint16_t mask);
+    void MarkAllFieldsChanged();
+    uint16_t GetFieldsLength(uint16_t mask) const;
+    void CopyMembershipFields(const CXNode* other);
+    void CopyVarLenFieldsFrom(const CXNode* other);
+
+    // Process-wide pointers.
+    static CXNode* GetAppRoot();
+    static void SetAppRoot(CXNode* root);
+    static CXNode* GetUploadRoot();
+    static void SetUploadRoot(CXNode* root);
+    static CExLock& GetGlobalLock();  // "m_csObjectRefs"
+    static CExLock& GetAppRootLock(); // "m_csAppRoot"
+    static size_t GetNodeCount();
+
+protected:
+    // Gives the node a node lock of its own (queue nodes: roots, routers) and
+    // returns it. The base keeps it, so the notifications of the base
+    // destructor still find the lock that the node's subject borrowed.
+    CExLock& CreateOwnNodeLock(const char* name);
+
+    // Writes field 14 (network order) without notification.
+    void StoreCRC(uint32_t crc);
+    // Field 14 in host order; all ones (with an assertion) when it is shorter than 4 bytes.
+    uint32_t GetStoredCRC() const;
+
+    std::unique_ptr<CVarLenFields> m_pVarLenFields;
+    uint16_t m_Level = 0;
+    uint32_t m_Flags = 0;
+    uint32_t m_CachedStatus = 0;
+    std::vector<CXNode*> m_AssociatedNodes; // under GetLock
+    std::unique_ptr<NodeData> m_pNodeData;
+    const CEntity* m_pProductInfo = nullptr;
+    uint32_t m_Family = kNoFamily;
+    uint32_t m_SubFamily = kNoSubFamily;
+    CXParent* m_pParent = nullptr;
+    CSysXRoot* m_pSystemRoot = nullptr;
+    CSysXRoot* m_pRoot = nullptr;
+    std::unique_ptr<CSubject> m_pSubject;
+    std::vector<NodeViewData> m_ViewData;
+    std::unique_ptr<DeviceReferenceRecord> m_pDeviceReference;
+    uint32_t m_CachedCRC = 0;
+    CXNode* m_pMatchedNode = nullptr;
+    uint32_t m_MatchState = 0;
+    std::vector<std::unique_ptr<CXNode>> m_Versions; // temporary copies built by the version handling
+    uint16_t m_VersionCount = 0;
+    uint32_t m_SourceRouter = 0; // network order
+    uint32_t m_TimeStamp = 0;
+    std::unique_ptr<CExLock> m_pOwnNodeLock;
+
+private:
+    // Steps of HandleBrowseSet: the checks that may refuse the message (a
+    // refused message changes nothing) and the application of a checked one.
+    bool CheckBrowseSet(const CXMsg& msg, uint16_t& mask, uint32_t& range) const;
+    bool ApplyCheckedBrowseSet(CXMsg& msg, uint16_t mask, uint32_t range, bool notify);
+    // Records that bytes first..last of the field data changed: when they
+    // touch a field the CRC covers, field 14 no longer holds the CRC of the data.
+    void NoteChangedBytes(uint16_t first, uint16_t last);
+
+    uint64_t m_SerialNumber = 0;
+    // Set whenever data the CRC covers changed after field 14 was last
+    // computed or received: such a CRC is recomputed before it is used or saved.
+    bool m_bCRCStale = true;
+};
+
+// The registry of live nodes. IsNodeAlive takes no lock: a caller that goes on
+// to use the node holds the global system lock across the check and the use.
+CXNode* IsNodeAlive(const CXNode* node);
+// True when the node is alive and is the very node that had the serial number:
+// a new node at a reused address has another serial.
+bool IsNodeAliveBySerial(const CXNode* node, uint64_t serial);
+
+// Nonzero only while a whole design is uploaded, so that every node changed by
+// the upload gets the same time stamp.
+uint32_t GetUploadTimeStamp();
+void SetUploadTimeStamp(uint32_t t);
+
+// Set when any node is marked unused; the transport root runs its deletion
+// check while it is set and clears it.
+bool IsDeletionCheckPending();
+void SetDeletionCheckPending(bool on);
