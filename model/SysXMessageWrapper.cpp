@@ -1,11 +1,14 @@
 #include "model/SysXMessageWrapper.h"
 
+#include <algorithm>
+
 #include <arpa/inet.h>
 #include <cstring>
 
 #include "foundation/Diagnostics.h"
 #include "model/ApplicationState.h"
 #include "model/SysXMessageNames.h"
+#include "model/XParent.h"
 
 namespace {
 constexpr const char* kModule = "SysXMessageWrapper";
@@ -385,6 +388,45 @@ bool CXMsg::IsContainerSubnet() const
         return false;
     return start == SysXPseudoSubnetConditions || start == SysXPseudoSubnetRoutingEntries ||
            start == SysXPseudoSubnetScheduler;
+}
+
+bool CXMsg::IsAtNodeDepth(const CXNode* node) const
+{
+    return node != nullptr && m_nChainWords != 0 && m_nChainWords == node->GetLevel();
+}
+
+CXNode* CXMsg::FindAddressedNode(CXNode* root) const
+{
+    CXParent* lastParent = nullptr;
+    return FindAddressedNode(root, lastParent);
+}
+
+CXNode* CXMsg::FindAddressedNode(CXNode* root, CXParent*& lastParent) const
+{
+    lastParent = nullptr;
+    // A refused parse leaves no chain to follow.
+    if (m_pWords == nullptr || root == nullptr || m_nChainWords == 0)
+        return nullptr;
+    // The root's own address is its level's worth of chain words.
+    const uint16_t rootWords = std::max<uint16_t>(root->GetLevel(), 1);
+    if (m_nChainWords < rootWords)
+        return root;
+    CXNode* result = root;
+    CXNode* current = root;
+    // Never past the parsed chain, whatever the words claim.
+    for (uint16_t i = static_cast<uint16_t>(rootWords - 1);
+         current != nullptr && (m_pWords[i] & SYSX_ADDR_MORE) && i + 1 < m_nChainWords; ++i) {
+        auto* parent = dynamic_cast<CXParent*>(current);
+        if (parent == nullptr)
+            return nullptr;
+        lastParent = parent;
+        // The router level holds 24 bits (router flags above them); deeper
+        // levels hold 30-bit ids, which generated logic addresses use whole.
+        const uint32_t id = m_pWords[i + 1] & (i == 0 ? SYSX_ADDR_ROUTER_MASK : SYSX_ADDR_NODE_MASK);
+        result = parent->GetChildNode(id);
+        current = result != nullptr && result->HasFlag(CXNode::Parent) ? result : nullptr;
+    }
+    return result;
 }
 
 bool CXMsg::SetAddressValue(uint16_t level, uint32_t value)

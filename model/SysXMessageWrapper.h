@@ -7,6 +7,9 @@
 
 #include "model/SysXMsg.h"
 
+class CXNode;
+class CXParent;
+
 class CXMsg {
 public:
     CXMsg();
@@ -67,6 +70,14 @@ public:
     bool IsRouterBroadcast() const;
     bool IsRealAddress() const;
     bool IsContainerSubnet() const;
+    // Whether the message addresses a node of that node's level.
+    bool IsAtNodeDepth(const CXNode* node) const;
+    // The node the address chain names, searched from root; null without a
+    // buffer or root, and when a level does not resolve (a broadcast value).
+    CXNode* FindAddressedNode(CXNode* root) const;
+    // The same, also handing back the last parent the walk passed through
+    // (the subnet of a device that is gone); null when it passed none.
+    CXNode* FindAddressedNode(CXNode* root, CXParent*& lastParent) const;
     bool SetAddressValue(uint16_t level, uint32_t value);
     void SetRouterAddress(uint32_t value);
     bool ClearLastLevel();

@@ -10,6 +10,7 @@
 
 #include <arpa/inet.h>
 
+#include "comms/BrenikNetMsg.h"
 #include "foundation/CSLockGuard.h"
 #include "foundation/Crc32.h"
 #include "foundation/Diagnostics.h"
@@ -20,9 +21,11 @@
 #include "foundation/StringUtils.h"
 #include "foundation/Subject.h"
 #include "foundation/TickClock.h"
+#include "foundation/TimeState.h"
 #include "model/ApplicationState.h"
 #include "model/NodeData.h"
 #include "model/NodeServices.h"
+#include "model/NodeVector.h"
 #include "model/ProcessGlobals.h"
 #include "model/SubFamilyNames.h"
 #include "model/SysXMessageNames.h"
@@ -38,6 +41,7 @@
 #include "products/NodeFamily.h"
 #include "products/NodeSubFamily.h"
 #include "products/ProductInfo.h"
+#include "settings/ProgressInfo.h"
 #include "system/SysXRoot.h"
 #include "system/Win32FileMngr.h"
 
@@ -49,6 +53,7 @@ constexpr unsigned kFieldKind = 0;
 constexpr unsigned kFieldGTIN = 1;
 constexpr unsigned kFieldUniqueID = 2;
 constexpr unsigned kFieldMembership = 3;
+constexpr unsigned kField7 = 7;
 constexpr unsigned kFieldName = 8;
 constexpr unsigned kFieldStatus = 10;
 constexpr unsigned kFieldGuid = 13;
@@ -59,6 +64,9 @@ constexpr uint16_t kMaskStatus = 1u << kFieldStatus;
 constexpr size_t kNameSize = 64;
 
 // Families the base answers read.
+constexpr uint32_t kFamilyDaliSubnet = 0;
+constexpr uint32_t kFamilyRVoxSubnet = 1;
+constexpr uint32_t kFamilyDMXSubnet = 2;
 constexpr uint32_t kFamilyRoot = 3;
 constexpr uint32_t kFamilyRouterRoot = 4;
 constexpr uint32_t kFamilyRouterEntry = 5;
@@ -72,6 +80,18 @@ constexpr uint32_t kFamilySchedulerEntry = 14;
 constexpr uint32_t kFamilyRouter = 17;
 constexpr uint32_t kFamilyDomain = 18;
 constexpr uint32_t kFamilyDisco = 19;
+constexpr uint32_t kFamilyDMXDevice = 20;
+constexpr uint32_t kFamilyDaliDevice = 21;
+constexpr uint32_t kFamilyRVoxDevice = 25;
+
+// Status bits the base operations read.
+constexpr uint32_t kStatusDisabled = 0x1;
+constexpr uint32_t kStatusMissing = 0x4;
+constexpr uint32_t kStatusDeviceMissing = 0x40000000;
+// The state-word bit of a property whose router is missing.
+constexpr uint32_t kRouterMissingBit = 0x200;
+// The longest time text of a time-stamp text.
+constexpr size_t kMaxTimeText = 26;
 
 // The flag 0x20 of SendToTransport: post to the root's queue; not a destination.
 constexpr uint32_t kPostToRootQueue = 0x20;
@@ -80,6 +100,8 @@ std::atomic<CXNode*> g_pAppRoot{nullptr};
 std::atomic<CXNode*> g_pUploadRoot{nullptr};
 std::atomic<uint32_t> g_UploadTimeStamp{0};
 std::atomic<bool> g_bDeletionCheckPending{false};
+std::atomic<GroupCreator> g_GroupCreator{nullptr};
+std::atomic<BracketLogicEvaluator> g_BracketLogicEvaluator{nullptr};
 
 uint64_t ReadBE64(const uint8_t* bytes)
 {
@@ -113,6 +135,15 @@ std::string TraceText(const CXMsg& msg, const CXNode* node)
 uint16_t PayloadOffset(const CXMsg& msg)
 {
     return static_cast<uint16_t>(msg.GetPayload() - AsBytes(msg.GetWords()));
+}
+
+// A container of the root's design root (groups, conditions) at its pseudo
+// address; null without a root, a design root or the container.
+CXNode* DesignRootContainer(const CXNode& node, uint32_t address)
+{
+    CSysXRoot* root = node.GetRoot();
+    CXNode* designRoot = root != nullptr ? root->GetDesignRoot() : nullptr;
+    return designRoot != nullptr ? designRoot->GetChild(address) : nullptr;
 }
 } // namespace
 
@@ -500,6 +531,9 @@ CXNode* CXNode::GetRouterNode() const
 
 CXNode* CXNode::GetGroupsNode() const
 {
+    // Keys work with the design's groups; every other node with its router's.
+    if (IsKey())
+        return DesignRootContainer(*this, SysXPseudoSubnetGroups);
     // The groups container is the router's child at the groups pseudo address.
     CXNode* router = m_pRoot != nullptr ? GetRouterNode() : nullptr;
     return router != nullptr ? router->GetChild(SysXPseudoSubnetGroups) : nullptr;
@@ -2007,6 +2041,11 @@ void CXNode::ChangeNodeStatus(uint32_t bits, bool set, uint32_t context)
         ClearNodeStatus(bits, context);
 }
 
+uint16_t CXNode::ReplaceNodeStatusBits(uint32_t set, uint32_t clear, uint32_t context)
+{
+    return WriteNodeStatus(set | (GetNodeStatus() & ~clear), context);
+}
+
 uint32_t CXNode::GetNodeStatus() const
 {
     if (GetFieldLength(kFieldStatus) < 4) {
@@ -2043,14 +2082,14 @@ bool CXNode::HasNodeStatusChanged()
 void CXNode::Enable(bool enable, uint32_t context)
 {
     if (enable)
-        ClearNodeStatus(0x1, context);
+        ClearNodeStatus(kStatusDisabled, context);
     else
-        SetNodeStatus(0x1, context);
+        SetNodeStatus(kStatusDisabled, context);
 }
 
 void CXNode::SetMissing(bool missing, bool markChanged)
 {
-    ChangeNodeStatus(0x40000000, missing, 0);
+    ChangeNodeStatus(kStatusDeviceMissing, missing, 0);
     if (markChanged && HasField(kFieldStatus)) {
         const uint16_t first = m_pNodeData->GetFieldOffset(kFieldStatus);
         SetFieldsChanged(kMaskStatus, first, static_cast<uint16_t>(first + 3));
@@ -2059,7 +2098,7 @@ void CXNode::SetMissing(bool missing, bool markChanged)
 
 bool CXNode::IsMissing() const
 {
-    return (GetNodeStatus() & 0x4) != 0;
+    return (GetNodeStatus() & kStatusMissing) != 0;
 }
 
 bool CXNode::GetDeviceStatusBit30() const
@@ -2069,7 +2108,38 @@ bool CXNode::GetDeviceStatusBit30() const
         node = node->m_pParent;
     if (node == nullptr)
         return false;
-    return (node->GetNodeStatus() & 0x40000000) != 0;
+    return (node->GetNodeStatus() & kStatusDeviceMissing) != 0;
+}
+
+bool CXNode::IsRouterMissing() const
+{
+    for (const CXNode* node = this; node != nullptr; node = node->m_pParent) {
+        if (node->m_Family == kFamilyRoot)
+            return false;
+        if (node->m_Family == kFamilyRouter)
+            return node->IsMissing();
+    }
+    return false;
+}
+
+void CXNode::AddRouterMissingBit(uint32_t& word) const
+{
+    const CXNode* router = m_pRoot != nullptr ? GetRouterNode() : nullptr;
+    if (router == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        return;
+    }
+    if (IsLive() && !router->HasFlag(Design) && router->IsMissing())
+        word |= kRouterMissingBit;
+}
+
+uint32_t CXNode::GetField7() const
+{
+    if (GetFieldLength(kField7) < 4) {
+        ReportAssert(kModule, __LINE__);
+        return 0;
+    }
+    return m_pNodeData->GetFieldU32(kField7, 0);
 }
 
 void CXNode::NodeStatusChangeUpdates(uint32_t /*status*/)
@@ -2125,6 +2195,51 @@ std::string CXNode::GetName(int mode) const
     }
 }
 
+bool CXNode::SetName(const std::string& text, bool notify)
+{
+    // The field keeps at most 63 characters and its zero; a longer text is
+    // compared and stored as its first 63, so setting it again writes nothing.
+    const std::string stored = text.substr(0, std::min(text.find('\0'), kMaxNameLength));
+    const std::string current = GetName(1);
+    if (!current.empty() && current == stored)
+        return false;
+    const uint16_t length = GetFieldLength(kFieldName);
+    if (length == 0) {
+        ReportAssert(kModule, __LINE__);
+        return false;
+    }
+    // The whole field is written, zero-filled behind the name.
+    std::vector<uint8_t> field(std::max<size_t>(length, kNameSize), 0);
+    std::memcpy(field.data(), stored.data(), std::min<size_t>(stored.size(), length - 1u));
+    SetFieldResult result;
+    SetField(result, kFieldName, field.data(), notify, 0, 0xFFFF);
+    return true;
+}
+
+bool CXNode::SetNameA(const char* text, bool notify)
+{
+    return SetName(text != nullptr ? std::string(text) : std::string(), notify);
+}
+
+bool CXNode::SetNameW(const std::string& text, bool notify)
+{
+    return SetName(text, notify);
+}
+
+void CXNode::MarkNameChanged()
+{
+    const std::string name = GetName(1);
+    if (name.empty())
+        return;
+    const uint16_t first = m_pNodeData->GetFieldOffset(kFieldName);
+    SetFieldsChanged(static_cast<uint16_t>(1u << kFieldName), first, static_cast<uint16_t>(first + name.size()));
+}
+
+bool CXNode::IsNameEmpty() const
+{
+    return GetName(1).empty();
+}
+
 std::string CXNode::GetTypeName() const
 {
     if (m_pProductInfo == nullptr) {
@@ -2139,7 +2254,7 @@ std::string CXNode::GetNameAtAddress(uint32_t context) const
     return GetName(0) + " @ " + GetAddressPath(true, 0, context);
 }
 
-std::string CXNode::GetTypeLetterText(uint32_t /*context*/) const
+std::string CXNode::GetTypeLetterText(uint32_t context) const
 {
     std::string text;
     switch (m_Family) {
@@ -2157,8 +2272,13 @@ std::string CXNode::GetTypeLetterText(uint32_t /*context*/) const
         return FormatString(text, "%u", static_cast<unsigned>(GetID()));
     case kFamilyRouter:
     case kFamilyDomain:
-        // A router node's address text belongs to the router class.
-        return GetApplicationState().IsStandAlone() ? "D" : "";
+        if (GetApplicationState().IsStandAlone())
+            return "D";
+        // A router node answers its IPv4 address (host order) as its address;
+        // a non-zero context asks for the last two octets only.
+        if (IsRouterOrRoot())
+            return IPv4ToString(htonl(GetAddress()), text, context != 0);
+        return text;
     case kFamilyDisco:
         return "Disco";
     case kNoFamily:
@@ -2201,8 +2321,12 @@ std::string CXNode::GetLocationText() const
 
 std::string CXNode::GetTimestampText() const
 {
+    std::string time = MyTime(m_TimeStamp).FormatGMT("%H:%M:%S %d-%b-%Y");
+    // The time part is bounded on its own, whatever the time text is.
+    if (time.size() > kMaxTimeText)
+        time.resize(kMaxTimeText);
     std::string text;
-    return FormatString(text, "%s @ t=%s", GetName(0).c_str(), MyTime(m_TimeStamp).FormatGMT("%H:%M:%S %d-%b-%Y").c_str());
+    return FormatString(text, "%s @ t=%s", GetName(0).c_str(), time.c_str());
 }
 
 uint16_t CXNode::GetGlobalOptionBits() const
@@ -2215,6 +2339,7 @@ bool CXNode::GetToolTipText(bool skip, std::string& out) const
 {
     if (skip)
         return false;
+    // "Missing" or "Present".
     out = GetLang().GetTextA(IsMissing() ? 1757 : 145);
     return true;
 }
@@ -2263,6 +2388,13 @@ std::string CXNode::GetUniqueIDText() const
     return std::to_string(id);
 }
 
+void CXNode::LogWithNodeText(const char* text, uint32_t featureWord) const
+{
+    if (!DiagShouldLog(featureWord, DL_DETAIL))
+        return;
+    GetDiagnostics().Log(featureWord, DL_DETAIL, 0, "%s%s", text != nullptr ? text : "", GetNameAtAddress().c_str());
+}
+
 void CXNode::LogWithNodeInfo(uint32_t featureWord, uint16_t level, bool useTypeName, const char* text) const
 {
     if (!DiagShouldLog(featureWord, level))
@@ -2277,10 +2409,33 @@ void CXNode::LogWithNodeInfo(uint32_t featureWord, uint16_t level, bool useTypeN
                          hash, m_CachedCRC);
 }
 
+void CXNode::TraceCachingComplete() const
+{
+    const ProgressState state = GetProgressInfo().GetState();
+    if (state == PS_Idle || state == PS_Finish || m_pRoot == nullptr)
+        return;
+    // The system root answers the number of routers online as its expected child count.
+    DIAG_LOG(0x4001, DL_INFO, 0, "Caching phase complete - Objects:%u, Router:%u",
+             static_cast<unsigned>(GetProgressInfo().GetValue()),
+             static_cast<unsigned>(m_pRoot->GetExpectedChildCount() & 0xFFFF));
+}
+
+void CXNode::LogTextList(const std::vector<std::string>& texts) const
+{
+    for (const std::string& text : texts)
+        DIAG_LOG(DF_INFO, DL_DETAIL, 0, "%s' %s", GetAddressPath().c_str(), text.c_str());
+}
+
 // ---- Families and kinds ------------------------------------------------------------------------------------------
 
+// The family tests below read the family of the product information; a node
+// without it is reported and is of no family.
 bool CXNode::IsLogicEntry() const
 {
+    if (m_pProductInfo == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        return false;
+    }
     return m_Family == kFamilyRouterEntry || m_Family == kFamilyConditionBracket ||
            m_Family == kFamilyConditionTerm || m_Family == kFamilySchedulerRoot ||
            m_Family == kFamilySchedulerEntry;
@@ -2288,17 +2443,56 @@ bool CXNode::IsLogicEntry() const
 
 bool CXNode::IsSubnet() const
 {
-    return m_Family <= 2;
+    if (m_pProductInfo == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        return false;
+    }
+    return m_Family == kFamilyDaliSubnet || m_Family == kFamilyRVoxSubnet || m_Family == kFamilyDMXSubnet;
 }
 
 bool CXNode::IsReservedLogicEntry() const
 {
+    if (m_pProductInfo == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        return false;
+    }
     return (m_Family == kFamilyRouterEntry || m_Family == kFamilySchedulerEntry) && GetID() <= 1;
 }
 
 bool CXNode::IsOutputDevice() const
 {
-    return m_Family == 20 || m_Family == 21 || m_Family == 25;
+    if (m_pProductInfo == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        return false;
+    }
+    return m_Family == kFamilyDMXDevice || m_Family == kFamilyDaliDevice || m_Family == kFamilyRVoxDevice;
+}
+
+bool CXNode::CheckLogicEntryFamily() const
+{
+    if (m_Family == kFamilyRouterEntry || m_Family == kFamilyConditionTerm || m_Family == kFamilySchedulerEntry)
+        return false;
+    ReportAssert(kModule, __LINE__);
+    return false;
+}
+
+CXNode* CXNode::FindFirstLiveChild(const CNodeVector& list, uint32_t subFamily)
+{
+    for (size_t i = 0; i < list.GetEnd(); ++i) {
+        CXNode* node = IsNodeAlive(list.GetAt(i));
+        // A node no longer alive is not read at all.
+        if (node != nullptr && (subFamily == kNoSubFamily || node->GetSubFamily() == subFamily))
+            return node;
+    }
+    return nullptr;
+}
+
+void CXNode::DeleteNode(CXNode* node)
+{
+    if (node == nullptr)
+        return;
+    node->DeleteChildrenFast();
+    delete node;
 }
 
 bool CXNode::IsGroup() const
@@ -2408,9 +2602,81 @@ void CXNode::RefreshGroupMemberships()
         UpdateDomainGroupMembership(group, true, 0);
 }
 
+namespace {
+bool OnlyTheDefaultGroup(const std::vector<uint32_t>& groups)
+{
+    return std::all_of(groups.begin(), groups.end(), [](uint32_t group) { return group == 0; });
+}
+} // namespace
+
+void SetGroupCreator(GroupCreator creator)
+{
+    g_GroupCreator.store(creator);
+}
+
+void SetBracketLogicEvaluator(BracketLogicEvaluator evaluator)
+{
+    g_BracketLogicEvaluator.store(evaluator);
+}
+
+void CXNode::JoinGroup(uint32_t group, bool create)
+{
+    // Subnets other than DMX and routers are never members of a group; a DMX
+    // subnet only when it keeps a membership list.
+    if (m_Family == kFamilyDaliSubnet || m_Family == kFamilyRVoxSubnet || m_Family == kFamilyRouter)
+        return;
+    if (m_Family == kFamilyDMXSubnet && GetGroupMembership() == nullptr)
+        return;
+    CXNode* groups = DesignRootContainer(*this, SysXPseudoSubnetGroups);
+    if (groups == nullptr)
+        return;
+    CXNode* groupNode = groups->GetChild(group);
+    if (groupNode == nullptr && create) {
+        const GroupCreator creator = g_GroupCreator.load();
+        if (creator != nullptr)
+            groupNode = creator(groups, group, false);
+    }
+    if (groupNode != nullptr)
+        groupNode->Associate(this);
+    // A node in a real group is no longer ungrouped.
+    if (group != 0)
+        LeaveGroup(0);
+}
+
+void CXNode::LeaveGroup(uint32_t group)
+{
+    CXNode* groups = DesignRootContainer(*this, SysXPseudoSubnetGroups);
+    if (groups == nullptr)
+        return;
+    if (group != kAllGroups) {
+        if (CXNode* groupNode = groups->GetChild(group))
+            groupNode->Dissociate(this);
+        return;
+    }
+    std::vector<uint32_t> list;
+    GetGroups(list);
+    for (uint32_t listed : list) {
+        CXNode* groupNode = groups->GetChild(listed);
+        if (groupNode == nullptr) {
+            ReportAssert(kModule, __LINE__);
+            continue;
+        }
+        groupNode->Dissociate(this);
+    }
+}
+
+void CXNode::LeaveGroupKeepDefault(uint32_t group)
+{
+    LeaveGroup(group);
+    std::vector<uint32_t> list;
+    GetGroups(list);
+    if (OnlyTheDefaultGroup(list))
+        JoinGroup(0, false);
+}
+
 uint32_t CXNode::RemoveFromGroup(uint32_t group, uint32_t /*id*/, uint32_t context)
 {
-    // Leaving the group itself needs the groups container; the parent is told all the same.
+    LeaveGroupKeepDefault(group);
     return m_pParent != nullptr ? m_pParent->RemoveFromGroup(group, GetID(), context) : 0;
 }
 
@@ -2428,9 +2694,150 @@ void CXNode::UpdateDomainGroupMembership(uint32_t /*group*/, bool /*join*/, uint
 {
 }
 
-bool CXNode::ServiceBrenikNetQuery(BrenikNetMsg& /*query*/, uint8_t* /*reply*/, uint32_t& /*replyLength*/)
+// ---- Conditions -------------------------------------------------------------------------------------------------
+
+uint32_t CXNode::EvaluateCondition(uint32_t bracketId, uint32_t time, uint32_t depth, uint32_t context) const
 {
+    if (depth >= kMaxConditionDepth) {
+        DIAG_LOG(DF_CONDITIONS, DL_ERROR, 0,
+                 "You have circular conditions configured!  Check your programming to ensure the desired outcome.");
+        return 0;
+    }
+    if (bracketId == kConditionAlways) {
+        DIAG_LOG(0x4000C, DL_INFO, 0,
+                 "@CXNode::EvaluateCondition - Testing condition bracketID = %u :: IsBracketLogigMet is ALWAYS "
+                 "returned true",
+                 static_cast<unsigned>(bracketId));
+        return 1;
+    }
+    if (bracketId == kConditionNever) {
+        DIAG_LOG(0x4000C, DL_INFO, 0,
+                 "@CXNode::EvaluateCondition - Testing condition bracketID = %u :: IsBracketLogigMet is NEVER "
+                 "returned false",
+                 static_cast<unsigned>(bracketId));
+        return 0;
+    }
+    CXNode* conditions = DesignRootContainer(*this, SysXPseudoSubnetConditions);
+    const BracketLogicEvaluator evaluate = g_BracketLogicEvaluator.load();
+    if (conditions != nullptr && evaluate != nullptr) {
+        if (time == 0)
+            time = MyTimeNow(false, true);
+        const uint32_t result = evaluate(conditions, time, bracketId, depth + 1, context);
+        DIAG_LOG(0x4000C, DL_INFO, 0,
+                 "@CXNode::EvaluateCondition - Testing condition bracketID = %u :: IsBracketLogigMet returned %s",
+                 static_cast<unsigned>(bracketId), result == 1 ? "true" : "false");
+        return result;
+    }
+    ReportAssert(kModule, __LINE__);
+    DIAG_LOG(DF_CONDITIONS, DL_INFO, 0, "@CXNode::EvaluateCondition - last possible return");
+    return 1;
+}
+
+bool CXNode::VerifyConditionRef(uint32_t reference) const
+{
+    if (reference == kConditionNever || reference == kConditionAlways)
+        return true;
+    CXNode* conditions = DesignRootContainer(*this, SysXPseudoSubnetConditions);
+    if (conditions == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        return true;
+    }
+    if (reference <= conditions->GetChildAddressLimit() && conditions->GetChild(reference) != nullptr)
+        return true;
+    // The 16-bit forms of always and never are repaired without a word.
+    if (reference != 0xFFFE && reference != 0xFFFF)
+        DIAG_LOG(DF_INFO, DL_ERROR, 0, "VerifyConditionRef failure - Condition: %u doesn't exist, see %s",
+                 static_cast<unsigned>(reference), GetNameAtAddress().c_str());
     return false;
+}
+
+uint32_t CXNode::ValidConditionRefOr(uint32_t reference) const
+{
+    if (VerifyConditionRef(reference))
+        return reference;
+    return reference == 0xFFFE ? kConditionNever : kConditionAlways;
+}
+
+uint32_t CXNode::RepairConditionRef()
+{
+    const uint32_t reference = GetConditionRef();
+    const uint32_t valid = ValidConditionRefOr(reference);
+    if (valid != reference)
+        SetConditionRef(valid, true);
+    return valid;
+}
+
+CXNode* CXNode::FindInRouterConditions(uint32_t id) const
+{
+    CXNode* conditions = DesignRootContainer(*this, SysXPseudoSubnetConditions);
+    if (conditions == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        return nullptr;
+    }
+    return conditions->GetChild(id);
+}
+
+// ---- Text-protocol queries ----------------------------------------------------------------------------------------
+
+namespace {
+// Command numbers of the text protocol that the base answers.
+constexpr uint16_t kQueryNameOld = 105;
+constexpr uint16_t kQueryName = 106;
+constexpr uint16_t kQueryStatus = 110;
+constexpr uint16_t kQueryDisabled = 111; // the first status-bit query: bit 0
+constexpr uint16_t kQueryLastStatusBit = 142;
+constexpr uint16_t kQueryUniqueId = 158;
+} // namespace
+
+bool CXNode::ServiceBrenikNetQuery(BrenikNetMsg& query, uint8_t* reply, uint32_t& replyLength)
+{
+    // The reply's capacity comes in as its length.
+    const uint32_t capacity = replyLength;
+    if (reply == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        return false;
+    }
+    const uint16_t command = query.GetCommand();
+    uint32_t answer = 0;
+    if (command == kQueryNameOld || command == kQueryName) {
+        if (command == kQueryNameOld)
+            ReportAssert(kModule, __LINE__);
+        // The name goes into the reply as far as it fits; the zero only when there is room for it.
+        const std::string name = GetName(0);
+        const size_t copied = std::min<size_t>(name.size(), capacity);
+        std::memcpy(reply, name.data(), copied);
+        if (copied < capacity)
+            reply[copied] = 0;
+        replyLength = static_cast<uint32_t>(copied);
+        return true;
+    }
+    if (command == kQueryStatus) {
+        answer = GetNodeStatus();
+    } else if (command >= kQueryDisabled && command <= kQueryLastStatusBit) {
+        const uint32_t whole = GetNodeStatus();
+        const uint32_t bit = command - kQueryDisabled;
+        answer = (whole >> bit) & 1u;
+        DIAG_LOG(0x1000009, DL_DETAIL, 0,
+                 "QueryNodeStatus bits - whole: %u, (pSysXAVMsg->s.c.c.cmd - SAV_QueryDisabled): %u",
+                 static_cast<unsigned>(whole), static_cast<unsigned>(bit));
+    } else if (command == kQueryUniqueId) {
+        if (!SupportsExtendedQuery())
+            return false;
+        answer = static_cast<uint32_t>(GetUniqueID());
+    } else {
+        std::string text;
+        FormatString(text, "ServiceBrenikNetQuery - Unhandled BrenikNet Command: %u", static_cast<unsigned>(command));
+        LogWithNodeInfo(0x1000009, DL_DETAIL, false, text.c_str());
+        return false;
+    }
+    // A value answer needs room for its word.
+    if (capacity < sizeof(answer)) {
+        ReportAssert(kModule, __LINE__);
+        return false;
+    }
+    std::memcpy(reply, &answer, sizeof(answer));
+    replyLength = BrenikNetMsg::GetReplySize(query);
+    return true;
 }
 
 // ---- Data requests --------------------------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <rapidjson/fwd.h>
@@ -33,6 +34,7 @@ class NodeData;
 class CEntity;
 class CProductId;
 class CWin32FileMngr;
+class CNodeVector;
 struct SetFieldResult;
 
 // Types of later subsystems that some operations take; they are declared where
@@ -299,6 +301,8 @@ public:
     virtual void Simulate(uint32_t /*kind*/, uint32_t /*value*/) {}
     virtual CXNode* FindHistoryLog() const;
     virtual void RouteLogRecord(const void* /*record*/, uint32_t /*length*/) {}
+    // reply: the reply data; replyLength: its capacity in bytes on entry, the
+    // size of the reply on return.
     virtual bool ServiceBrenikNetQuery(BrenikNetMsg& query, uint8_t* reply, uint32_t& replyLength);
     virtual uint32_t GetBrenikNetDeviceType() const;
     virtual uint32_t GetConditionRef() const { return 0xFFFFFFFF; }
@@ -461,14 +465,73 @@ public:
     bool Associated(CXNode* node) const;
     const std::vector<CXNode*>& GetAssociatedNodes() const { return m_AssociatedNodes; }
 
+    // The text of the node's device reference: built from the type path on
+    // first use and kept (model/DeviceReferenceResolver.cpp).
+    std::string GetIdentifierText() const;
+
     // Names, status and log helpers.
+    // The longest name field 8 holds (a zero follows it in the 64 bytes).
+    static constexpr size_t kMaxNameLength = 63;
     std::string GetName() const; // field 8 text
     // Mode 0: the name, or the type name when it is empty; 1: the name; 2: the
     // type name; 3: "name (type name)", or the type name alone.
     std::string GetName(int mode) const;
+    // Writes the name (cut to its first 63 characters) when the stored name is
+    // empty or differs from it; whether it was written.
+    bool SetName(const std::string& text, bool notify);
+    bool SetNameA(const char* text, bool notify);     // a null text counts as empty
+    bool SetNameW(const std::string& text, bool notify); // wide texts are held as UTF-8
+    // Records the stored name's bytes, its zero included, as changed.
+    void MarkNameChanged();
+    bool IsNameEmpty() const;
+    uint16_t ReplaceNodeStatusBits(uint32_t set, uint32_t clear, uint32_t context);
     bool IsMissing() const;
     bool GetDeviceStatusBit30() const;
+    // The Missing bit of the nearest router (family Router) above the node.
+    bool IsRouterMissing() const;
+    // Adds 0x200 to the word when the node is live and its router node is a
+    // live-side router that is Missing.
+    void AddRouterMissingBit(uint32_t& word) const;
+    // Field 7 in host order; 0 with an assertion when the node lacks it.
+    uint32_t GetField7() const;
+    void LogWithNodeText(const char* text, uint32_t featureWord) const;
     void LogWithNodeInfo(uint32_t featureWord, uint16_t level, bool useTypeName, const char* text) const;
+    void TraceCachingComplete() const;
+    void LogTextList(const std::vector<std::string>& texts) const;
+
+    // Property value helpers: result codes of the property protocol.
+    uint32_t CompareAndCopy(void* destination, const void* source, size_t length, bool copy) const;
+    static uint32_t AccumulateValue(uint32_t& accumulator, uint32_t value, bool reset);
+    static uint32_t AccumulateDouble(double& accumulator, double value, bool reset);
+
+    // Groups of the root's design root. The groups container itself belongs to
+    // the groups; these are the node's side.
+    void JoinGroup(uint32_t group, bool create);
+    void JoinGroupOnly(uint32_t group) { JoinGroup(group, false); }
+    // Group kAllGroups leaves every group that GetGroups lists.
+    static constexpr uint32_t kAllGroups = 0xFFFFFFFF;
+    void LeaveGroup(uint32_t group);
+    // LeaveGroup, then back into group 0 when no real group is left.
+    void LeaveGroupKeepDefault(uint32_t group);
+
+    // Condition references: 0xFFFFFFFF always true, 0xFFFFFFFE never true,
+    // else the id of a condition of the design root's conditions container.
+    static constexpr uint32_t kConditionAlways = 0xFFFFFFFF;
+    static constexpr uint32_t kConditionNever = 0xFFFFFFFE;
+    // Nested evaluations at this depth count as circular.
+    static constexpr uint32_t kMaxConditionDepth = 10;
+    uint32_t EvaluateCondition(uint32_t bracketId, uint32_t time, uint32_t depth, uint32_t context) const;
+    bool VerifyConditionRef(uint32_t reference) const;
+    uint32_t RepairConditionRef();
+    uint32_t ValidConditionRefOr(uint32_t reference) const;
+    CXNode* FindInRouterConditions(uint32_t id) const;
+
+    // The first node of the list still alive whose sub-family is subFamily
+    // (kNoSubFamily matches any). The caller holds the global system lock.
+    static CXNode* FindFirstLiveChild(const CNodeVector& list, uint32_t subFamily);
+    bool CheckLogicEntryFamily() const;
+    // Deletes the node's children, then the node.
+    static void DeleteNode(CXNode* node);
 
     // Matching and versions (design side).
     CXNode* GetMatchedNode() const { return m_pMatchedNode; }
@@ -478,6 +541,21 @@ public:
     bool ConflictsWith(const CXNode* other) const;
     bool IsInConflictWith(const CXNode* other) const;
     bool ConflictsOrDiffers(const CXNode* other) const;
+    // Hands the version list over: ForgetVersions empties it without deleting
+    // the versions (the caller takes them); SetVersions replaces the list and
+    // adds the node itself (a child replaced from a message passes its own on).
+    std::vector<std::unique_ptr<CXNode>> ForgetVersions()
+    {
+        std::vector<std::unique_ptr<CXNode>> versions;
+        versions.swap(m_Versions);
+        return versions;
+    }
+    void SetVersions(std::vector<std::unique_ptr<CXNode>> versions)
+    {
+        CleanUpVersions();
+        m_Versions = std::move(versions);
+        AddToVersions(this);
+    }
 
     // Message entry and sending.
     bool SendToTransport(CXMsg& msg, uint32_t destinations);
@@ -586,3 +664,16 @@ void SetUploadTimeStamp(uint32_t t);
 // check while it is set and clears it.
 bool IsDeletionCheckPending();
 void SetDeletionCheckPending(bool on);
+
+// The groups container's AddGroup (group number, mark the new group's fields
+// changed) → the new group node or null. The groups install it; until then
+// JoinGroup creates no group.
+using GroupCreator = CXNode* (*)(CXNode* groupsContainer, uint32_t group, bool markChanged);
+void SetGroupCreator(GroupCreator creator);
+
+// The conditions container's IsBracketLogicMet (container, local time,
+// bracket id, depth, context) → 1 when the bracket is met. The conditions
+// install it; until then EvaluateCondition answers as without a container.
+using BracketLogicEvaluator = uint32_t (*)(CXNode* conditions, uint32_t time, uint32_t bracketId, uint32_t depth,
+                                           uint32_t context);
+void SetBracketLogicEvaluator(BracketLogicEvaluator evaluator);

@@ -354,6 +354,47 @@ void CXNode::BuildProperties(CPropertyList& /*list*/) {}
 
 void CXNode::NotifyProperty(uint32_t /*id*/, uint32_t /*value*/, ShowHideVector& /*states*/) {}
 
+namespace {
+// Result codes of the property protocol.
+constexpr uint32_t kPropertyEqual = 0x1F000C01;
+constexpr uint32_t kPropertyDiffers = 0x1F000C05;
+constexpr uint32_t kPropertyAccumulated = 0x1F001C01;
+constexpr uint32_t kPropertyAccumulatedDouble = 0x1F001E01;
+// Added while a discovered live node has not been read yet.
+constexpr uint32_t kPropertyNotCached = 0x200;
+// User levels from this one on see values of uncached nodes as they are.
+constexpr uint32_t kUserModeSeesUncached = 0x4000000;
+} // namespace
+
+uint32_t CXNode::CompareAndCopy(void* destination, const void* source, size_t length, bool copy) const
+{
+    uint32_t result = kPropertyEqual;
+    if (copy)
+        std::memcpy(destination, source, length);
+    else if (std::memcmp(destination, source, length) != 0)
+        result = kPropertyDiffers;
+    if (IsLive() && HasFlag(Discovered) && GetApplicationState().GetUserMode() < kUserModeSeesUncached &&
+        !HasFlag(Cached))
+        result |= kPropertyNotCached;
+    return result;
+}
+
+uint32_t CXNode::AccumulateValue(uint32_t& accumulator, uint32_t value, bool reset)
+{
+    if (reset)
+        accumulator = 0;
+    accumulator += value;
+    return kPropertyAccumulated;
+}
+
+uint32_t CXNode::AccumulateDouble(double& accumulator, double value, bool reset)
+{
+    if (reset)
+        accumulator = 0.0;
+    accumulator += value;
+    return kPropertyAccumulatedDouble;
+}
+
 uint32_t CXNode::RefreshProperty(CPropertyItem& /*record*/, uint32_t /*context*/)
 {
     return 1;

@@ -1,45 +1,197 @@
 #pragma once
-// CXParent: a node with children. This is its first form: the change counter
-// that lets an ancestor know which branches hold unsent or unsaved changes,
-// the child list and the accessors of it; the rest of the parent's operations
-// come with the parent nodes themselves.
+// CXParent: the node that owns children. It keeps them in a list indexed by
+// their address (a plain CNodeVector or a CSortedNodeVector that the concrete
+// class gives in its constructor), hands out free addresses and unique ids,
+// adds, removes, renumbers and swaps children, and is the step at which a
+// message travels down the tree. A parent owns its children: deleting a child
+// or the parent destroys the child with its subtree; a child taken out with
+// RemoveSubNode or RemoveSubNodeUsingNodeID belongs to the caller.
+//
+// The virtual operations CXParent adds to the node interface are declared in
+// their fixed order (see XNode.h); do not reorder them or insert others in
+// between.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "model/XTNode.h"
+#include "products/ProductId.h"
 
 class CNodeVector;
 
 class CXParent : public CXTNode {
 public:
+    // The address GenerateUniqueID masks its candidates with: 30 bits, even,
+    // never the broadcast value 0x3FFFFFFF.
+    static constexpr uint32_t kUniqueAddressMask = 0x3FFFFFFE;
+    // How many occupied candidates GenerateUniqueID tries before it gives up.
+    static constexpr uint32_t kUniqueIdAttempts = 101;
+    // The value GetAddressAtLevel and GetFirstChildAddress answer for none.
+    static constexpr uint32_t kNoAddress = 0xFFFFFFFF;
+
     CXParent(const CProductId& productId, uint32_t id, const CEntity* productInfo);
     ~CXParent() override;
 
-    // Answers of the node interface that a parent gives through its child list.
+    // ---- The operations CXParent adds to the virtual interface, in order ----
+    // False without children or as soon as one child is not in the group.
+    virtual bool AreAllChildrenInGroup(uint32_t group) const;
+    // The system root keeps the word; the base does nothing.
+    virtual void SetContextWord(uint32_t /*word*/) {}
+    // From the given address up to GetAddressRangeEnd: the first free one.
+    // The family is for subnet classes; the base ignores it.
+    virtual bool FindFreeAddress(uint32_t& address, uint32_t family = kNoFamily);
+    virtual CXNode* InsertNodeAtAvailableAddress(const CProductId& productId, const std::string& description);
+    virtual CXNode* InsertNodeAtAddress(uint32_t address, const CProductId& productId, const std::string& description);
+    // A free 30-bit even address from a new GUID; false (address =
+    // GetAddressRangeEnd) when 101 candidates were all taken.
+    virtual bool GenerateUniqueID(uint32_t& address);
+    // The router transport masks an IPv4 address with the local net mask.
+    virtual uint32_t ApplyNetMask(uint32_t address) const { return address; }
+    // The router transport answers its local IPv4 address.
+    virtual uint32_t GetLocalAddress() const { return 0; }
+    // The first run of count free addresses from first on; first becomes its start.
+    virtual bool FindFreeAddressRange(uint32_t& first, uint8_t count);
+    // Places a node (when given) at the address; subnets use the product
+    // identity when the node is absent.
+    virtual void AddSubNodeAt(CXNode* node, uint32_t address, const CProductId& productId);
+    // c = a swaps the children at a and b; otherwise A moves to b and B to c.
+    virtual void SwapNodeIDs(uint32_t a, uint32_t b, uint32_t c);
+    virtual void ChangeChildID(uint32_t oldAddress, uint32_t newAddress);
+    // Places the child at its own address. Flag bit 0: the child's defaults
+    // are set; bit 1: it creates its own children. False when it cannot be
+    // placed (null node, a kind this parent cannot hold, address taken).
+    virtual bool AddSubNode(CXNode* node, uint32_t flags = 4, bool changed = false);
+    // Takes the child at the address out of the list without destroying it:
+    // the caller owns it then.
+    virtual CXNode* RemoveSubNode(uint32_t address, bool notify);
+    // A child counts as changed while it or a descendant holds changes.
+    virtual void BeginChildChange();
+    virtual void EndChildChange();
+    virtual void ClearFlag22() {}
+    // Starts the threads of every child that is a parent; queue nodes start their own first.
+    virtual void StartThreads(int32_t priority);
+    // What is added to an address when a child is numbered for people.
+    virtual uint32_t GetAddressDisplayBase() const { return 1; }
+    // The exclusive end of the usable addresses.
+    virtual uint32_t GetAddressRangeEnd() const { return GetMaxChildren(); }
+    // The system root queues the message; the base is a fallback that should not be reached.
+    virtual bool SendInternal(CXMsg& msg);
+    // A browse-set without fields for the node itself (a deletion when it comes back from a router).
+    virtual void SendBrowseSetRequest(bool flag);
+    // Both destroy the child at the address with its subtree; false when there is none.
+    virtual bool DeleteChildUsingIndex(uint32_t address, uint32_t reason);
+    virtual bool DeleteChildByID(uint32_t address, uint32_t reason);
+    virtual void ClearChildsNodeStatus(uint16_t bits, uint32_t flag);
+    // Caching of children; the base counts nothing yet.
+    virtual void NotifyAChildHasBeenCached(CXNode* /*child*/, CXNode* /*origin*/) {}
+    // Design side: matching and upload of children.
+    virtual void UpdateUploadState() {}
+    virtual bool HasUploadableChildren() const { return GetChildCount() != 0; }
+    virtual bool ClearChildMatches() { return true; }
+    virtual bool UploadChildren(uint32_t /*arg*/) { return true; }
+    virtual bool AreAllChildrenHappilyMatched() const { return false; }
+    virtual void UploadAddHelper(uint32_t /*address*/, CXNode* /*source*/) {}
+    virtual void UploadDeleteHelper(uint32_t /*address*/) {}
+    virtual void UploadAdd(bool /*matchFirst*/, bool /*keepAddress*/) {}
+    // The logic containers create a design child of the source's kind; the base reports.
+    virtual CXNode* CreateChildFrom(uint32_t address, CXNode* source);
+    virtual void GetContextWord(uint32_t& word) const { word = 0; }
+    // Appends every child, in list order; answers GetChildCount.
+    virtual uint32_t GetChildren(std::vector<CXNode*>& children) const;
+    // Discovery collects its on-line routers.
+    virtual uint32_t GetOnlineChildren() const { return 0; }
+    virtual bool SendSwapNodeIDs(uint32_t a, uint32_t b, uint32_t c, uint32_t destinations);
+    virtual void CountChildren(uint32_t& requested, uint32_t& cached) const
+    {
+        requested = 0;
+        cached = 0;
+    }
+    virtual CXNode* ConvertFromV4Ex(const C42xNode* /*legacyRecord*/) { return nullptr; }
+    // Subnets gather their devices' output levels; the base passes the call to its parents.
+    virtual void CollectOutputLevels(uint32_t a, uint32_t b);
+    // The logic containers take a new logic node on; the base does nothing.
+    virtual bool IsRouterReference(CXNode* /*node*/) { return false; }
+    // ---- End of the operations CXParent adds ---------------------------------
+
+    // Node operations a parent answers through its child list and lifetime.
     bool IsModified() const override;
     bool IsSavePending() const override;
+    size_t GetMemorySize() const override;
+    void DestructorHelper() override;
+    void DeleteChildrenFast() override;
+    void DeleteChildren(uint32_t reason) override;
     uint32_t GetChildCount() const override;
     uint32_t GetFirstChildAddress() const override;
     uint32_t GetChildAddressLimit() const override;
     uint32_t GetMaxChildren() const override { return 0xFFFF; }
+    uint32_t CountFlaggedChildren() const override;
+    uint32_t GetDescendantCount(bool excludeOwn) const override;
     CXNode* GetNextChild(uint32_t address) const override;
     CXNode* GetPrevChild(uint32_t address) const override;
     CXNode* GetChild(uint32_t address) const override;
     CXNode* GetChildNode(uint32_t address) const override;
     bool CanHaveChildren() const override { return true; }
     bool CanAddChild() const override { return GetChildCount() < GetMaxChildren(); }
+    uint32_t GetExpectedChildCount() const override { return m_ExpectedChildCount; }
+    void SetExpectedChildCount(uint32_t count) override { m_ExpectedChildCount = count & 0xFFFF; }
+    // True when any child (other than the logic containers) is in the group,
+    // so a group message travels down every branch that holds a member.
+    bool IsInGroup(uint32_t group, uint32_t context) const override;
 
-    // Places the child under this parent: its parent, level, root and system
-    // root, the subject lock it borrows; clears UnderConstruction. False when
-    // the list refuses it (no list, null node, address taken).
-    virtual bool AddSubNode(CXNode* node, uint32_t flags = 4, bool changed = false);
-    // A child counts as changed while it or a descendant holds changes.
-    virtual void BeginChildChange();
-    virtual void EndChildChange();
-    // A child reports that its own data has been cached.
-    virtual void NotifyAChildHasBeenCached(CXNode* /*child*/, uint32_t /*origin*/) {}
+    // Message delivery down the tree.
+    void MessageIn(CXMsg& msg, uint8_t* replyBuffer) override;
+    // Text-protocol queries that the parent answers by asking its children.
+    bool ServiceBrenikNetQuery(BrenikNetMsg& query, uint8_t* reply, uint32_t& replyLength) override;
 
+    // Copies. Clone copies the subtree; Clone with a reference makes the copy
+    // fit under the reference (its level, subject lock, design flag, newer stamp).
+    CXNode* Clone() const override;
+    CXNode* Clone(const CXNode* reference) const;
+    void Assign(const CXNode& source) override;
+
+    // ---- Helpers of the class ---------------------------------------------------
+    // FindFreeAddress, but false at once when the parent holds GetMaxChildren children.
+    bool FindFreeAddressIfRoom(uint32_t& address);
+    // Takes the child with the id out of the list (the caller owns it then);
+    // null, with an assertion report, when there is none.
+    CXNode* RemoveSubNodeUsingNodeID(uint32_t address, bool notify);
+    // DeleteChildByID at the child's address; nothing for a null child.
+    bool DeleteChildNode(CXNode* child, uint32_t reason);
+    // The first child whose reference number (word 2 of field 13) equals the
+    // reference, else the first whose address + 1 does.
+    CXNode* FindChildByField(uint32_t reference) const;
+    // The address of the node at that level on the way to the root; kNoAddress when none.
+    uint32_t GetAddressAtLevel(uint16_t level) const;
+
+    // True when the message was a group message of depth 2 and has gone to the members.
+    bool HandleGroupMsg(CXMsg& msg);
+    // Builds the child a message describes and lets it take its fields from
+    // the message; not yet placed. Null when it cannot be made.
+    CXNode* CreateChildFromMessage(CXMsg& msg, const CProductId& productId, uint32_t address, bool live,
+                                   uint8_t* replyBuffer);
+    // Places a child built by CreateChildFromMessage.
+    bool AddChildFromMessage(const CXMsg& msg, CXNode* node);
+    // The receiver of SysXRecursiveFieldsReply: the fields of many children at once.
+    void HandleRecursiveFieldReply(CXMsg& msg);
+    // "type@address," for every child with a special channel, without the last
+    // comma, as much as fits the buffer (always terminated).
+    void ListChildrenText(char* buffer, size_t capacity) const;
+
+    // Inserting new nodes.
+    CXNode* InsertNewNodeWithGuid(uint32_t address, const CProductId& productId, const std::string& description,
+                                  CXNode* conditions = nullptr);
+    CXNode* InsertAtFreeAddress(const std::vector<CProductId>& products, uint32_t start, const std::string& baseName);
+    CXNode* InsertNodesFromList(uint32_t count, const CProductId& productId, uint32_t start,
+                                const std::string& baseName);
+    CXNode* InsertProductsAtFreeAddresses(const std::vector<CProductId>& products, uint32_t start,
+                                          const std::string& baseName);
+    // Copies the node (a clone without reference) into the parent at the
+    // node's address; its reference number, or 0 when nothing was copied.
+    static uint32_t CopyNodeIntoParent(CXNode* node, CXParent* parent);
+
+    uint32_t GetCachedChildCount() const { return m_CachedChildCount; }
     uint32_t GetChangedChildren() const { return m_ChangedChildren; }
     uint32_t GetChildrenToSave() const { return m_ChildrenToSave; }
     CNodeVector* GetChildList() const { return m_pChildren.get(); }
@@ -49,6 +201,8 @@ public:
 protected:
     // Whether the parent's own fields or variable-length fields hold changes.
     bool HasOwnChanges() const;
+    // The child list's own check: reports and answers false without a list.
+    bool HasChildList() const;
 
     std::string m_Text; // the base does not read it
     uint32_t m_ExpectedChildCount = 0;
@@ -56,4 +210,29 @@ protected:
     uint32_t m_ChangedChildren = 0;
     uint32_t m_ChildrenToSave = 0;
     std::unique_ptr<CNodeVector> m_pChildren;
+    bool m_bSortedList = false; // m_pChildren is a CSortedNodeVector
+
+private:
+    // The first child at or above the address, in address order; null when
+    // there is none. Walks skip empty addresses through it.
+    CXNode* FirstChildFrom(uint64_t address) const;
+    // The addresses of the children, in order: a walk that may change the
+    // list looks each child up again before it uses it.
+    std::vector<uint32_t> ChildAddresses() const;
+    // Puts a child that a move could not place back at its old address;
+    // false (and the child destroyed) when even that fails.
+    bool PlaceBack(CXNode* node, uint32_t address);
+    // Clone's work: underReference places the copy one level below the reference.
+    CXNode* CloneSubtree(const CXNode* reference, bool underReference) const;
+
+    // Steps of MessageIn.
+    void MessageForSelf(CXMsg& msg, uint8_t* replyBuffer);
+    // Creation or replacement of a direct child from a set-fields message;
+    // true when the message has been dealt with.
+    bool CreateOrReplaceChild(CXMsg& msg, uint8_t* replyBuffer, uint32_t lower, uint32_t upper,
+                              bool& deleteFlag);
+    void DeliverToRange(CXMsg& msg, uint8_t* replyBuffer, uint32_t lower, uint32_t upper, bool deleteFlag);
+    void DeliverToChild(CXMsg& msg, uint8_t* replyBuffer, uint32_t address, bool deleteFlag);
+    // Destroys a child taken out of the list, with its subtree.
+    static void DestroyChild(CXNode* child);
 };

@@ -25,6 +25,7 @@
 #include "system/SysXRoot.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MessageWords.h"
+#include "tests/support/StandInNodes.h"
 
 namespace {
 
@@ -323,7 +324,7 @@ TEST(ScheduleTimeTest, PointRecordAndItsMinutes)
 
 class CaptureRoot : public CSysXRoot {
 public:
-    CaptureRoot() : CSysXRoot(CProductId(kSubFamily), 0, nullptr)
+    CaptureRoot() : CSysXRoot(CProductId(standin::kRootKind), 0, nullptr)
     {
         InitNodeData(std::make_unique<NodeDataWithBlock<176>>(this, &kContainerLayout));
         SetChildList(std::make_unique<CNodeVector>());
@@ -344,7 +345,7 @@ public:
 
 class FieldNode : public CXNode {
 public:
-    explicit FieldNode(uint32_t id) : CXNode(CProductId(kSubFamily), id, nullptr)
+    explicit FieldNode(uint32_t id) : CXNode(CProductId(standin::kRouterKind), id, nullptr)
     {
         InitNodeData(std::make_unique<NodeDataWithBlock<176>>(this, &kContainerLayout));
     }
@@ -355,11 +356,12 @@ protected:
     void SetUp() override
     {
         CaptureLog();
+        standin::RegisterStandInProducts();
         m_pRoot = std::make_unique<CaptureRoot>();
         CXNode::SetAppRoot(m_pRoot.get());
-        m_pOwnedNode = std::make_unique<FieldNode>(5);
-        m_pNode = m_pOwnedNode.get();
-        ASSERT_TRUE(m_pRoot->AddSubNode(m_pNode));
+        auto node = std::make_unique<FieldNode>(5);
+        m_pNode = node.get();
+        ASSERT_TRUE(m_pRoot->AddSubNode(node.release()));
         m_pFields = m_pNode->GetVarLenFields();
         ASSERT_NE(m_pFields, nullptr);
         m_pFirst = AddList(*m_pFields, {1});
@@ -372,9 +374,8 @@ protected:
         SetUploadTimeStamp(0);
     }
 
-    // The parent does not own its children here: the node goes first.
+    // The root owns the node.
     std::unique_ptr<CaptureRoot> m_pRoot;
-    std::unique_ptr<FieldNode> m_pOwnedNode;
     FieldNode* m_pNode = nullptr;
     CVarLenFields* m_pFields = nullptr;
     Cu32xMemb* m_pFirst = nullptr;

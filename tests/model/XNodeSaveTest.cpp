@@ -595,9 +595,11 @@ TEST_F(XNodeSaveTest, CloneCopiesDataAndVariableLengthFieldsUnderConstruction)
     EXPECT_EQ(AssertsIn("XNode.cpp"), asserts + 1);
     EXPECT_EQ(copy->GetNodeData()->GetChangedMask() & 0x0008, 0x0008);
     // Placing it ends the construction.
-    StandInContainer holder(3);
-    ASSERT_TRUE(holder.AddSubNode(copy.get()));
-    EXPECT_FALSE(copy->HasFlag(CXNode::UnderConstruction));
+    StandInRouter holder(3);
+    holder.holdsAnyKind = true;
+    CXNode* placed = copy.release(); // the holder owns it from here
+    ASSERT_TRUE(holder.AddSubNode(placed));
+    EXPECT_FALSE(placed->HasFlag(CXNode::UnderConstruction));
 }
 
 } // namespace

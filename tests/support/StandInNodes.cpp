@@ -249,9 +249,10 @@ StandInTree::~StandInTree()
 {
     if (m_bAppRoot && CXNode::GetAppRoot() == root)
         CXNode::SetAppRoot(nullptr);
+    // The root destroys the tree under it; then what no parent took.
+    m_pRoot.reset();
     while (!m_Owned.empty())
         m_Owned.pop_back();
-    m_pRoot.reset();
 }
 
 // ---- The recorder -------------------------------------------------------------------------------

@@ -87,9 +87,17 @@ public:
 };
 
 // A router-like parent: the router layout (fields 1, 2, 3 and 9 among them).
+// The family table decides what it holds, unless it holds any kind: a
+// StandInTree places devices directly under its routers, without a subnet.
 class StandInRouter : public CXParent {
 public:
     explicit StandInRouter(uint32_t id, const CEntity* info = nullptr);
+
+    bool CanAddChildType(uint32_t family) const override
+    {
+        return holdsAnyKind || CXParent::CanAddChildType(family);
+    }
+    bool holdsAnyKind = false;
 };
 
 // One message as the root received it.
@@ -122,7 +130,8 @@ public:
 
 // root (level 1) -> router (level 2) -> device (level 3); the router and the
 // device are live. The root becomes the application root unless told not to;
-// the tree clears that again and destroys its nodes, children first.
+// the tree clears that again and destroys the root, which destroys the nodes
+// placed under it.
 class StandInTree {
 public:
     static constexpr uint32_t kRouterId = 5;
@@ -133,13 +142,18 @@ public:
     StandInTree(const StandInTree&) = delete;
     StandInTree& operator=(const StandInTree&) = delete;
 
-    // Places a further node under a parent of the tree; the tree owns it.
+    // Places a further node under a parent of the tree, which owns it then;
+    // a node the parent refuses stays with the tree. The tree's routers hold any kind.
     template <class Node>
     Node* Add(CXParent* parent, std::unique_ptr<Node> node)
     {
         Node* raw = node.get();
-        parent->AddSubNode(raw);
-        m_Owned.push_back(std::move(node));
+        if (auto* holder = dynamic_cast<StandInRouter*>(parent))
+            holder->holdsAnyKind = true;
+        if (parent->AddSubNode(raw))
+            node.release();
+        else
+            m_Owned.push_back(std::move(node));
         return raw;
     }
 
@@ -152,7 +166,7 @@ public:
 private:
     bool m_bAppRoot = false;
     std::unique_ptr<CapturingRoot> m_pRoot;
-    std::vector<std::unique_ptr<CXNode>> m_Owned; // in order of placing; destroyed in reverse
+    std::vector<std::unique_ptr<CXNode>> m_Owned; // refused by their parent; destroyed in reverse
 };
 
 // Records the notifications of the nodes it is attached to, with the node

@@ -1,0 +1,38 @@
+#include "foundation/CmdLine.h"
+
+#include "foundation/Diagnostics.h"
+#include "foundation/Lang.h"
+#include "foundation/StringUtils.h"
+#include "foundation/UserDialogs.h"
+
+namespace {
+
+constexpr uint32_t kElevationNeededTextId = 88;
+constexpr uint32_t kStartFailedTextId = 89;
+constexpr uint32_t kStartFailedCaptionId = 90;
+constexpr uint32_t kElevationNeededCaptionId = 599;
+
+} // namespace
+
+platform::ProcessHandle CCmdLine::RunCommandLine(const std::string& commandLine, const std::string& errorText,
+                                                 platform::ProcessInformation* processInformation,
+                                                 bool elevationRequired)
+{
+    CLang& lang = GetLang();
+    if (elevationRequired && !IsProcessElevated()) {
+        // Only a warning: the user may know that this command gets by without.
+        std::string text;
+        ShowWarning(lang.GetTextMultiline(text, kElevationNeededTextId), lang.GetTextA(kElevationNeededCaptionId));
+    }
+
+    platform::ProcessInformation temporary;
+    platform::ProcessInformation& information = processInformation != nullptr ? *processInformation : temporary;
+    int error = 0;
+    if (!platform::StartProcess(commandLine, information, error)) {
+        ShowWarning(lang.GetTextA(kStartFailedTextId) + errorText + "\n\n" + commandLine,
+                    lang.GetTextA(kStartFailedCaptionId));
+        DIAG_LOG(DF_INFO, DL_ERROR, 0, "RunCommandLine - CreateProcess failed gle(%d).\n", error);
+        return platform::ProcessHandle();
+    }
+    return information.process;
+}

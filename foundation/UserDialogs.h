@@ -1,0 +1,34 @@
+#pragma once
+// Questions and warnings that the model puts to the user. The windows install
+// their implementation, which shows the dialog on the main thread and waits for
+// the answer; without one (runs without windows, tests) the default answer is
+// taken at once and the text is logged, so a model thread never blocks on a
+// dialog nobody can see.
+#include <cstdint>
+#include <string>
+
+enum class DialogIcon { None, Information, Warning, Error, Question };
+
+// Button sets and answers keep the values the dialogs have always used.
+enum DialogButtons : uint32_t { DB_OK = 0, DB_OKCancel = 1, DB_YesNoCancel = 3, DB_YesNo = 4 };
+enum DialogAnswer : int32_t { DA_OK = 1, DA_Cancel = 2, DA_Yes = 6, DA_No = 7 };
+
+class IUserDialogs {
+public:
+    virtual ~IUserDialogs() = default;
+    // Shows text with caption and waits for the user's answer; defaultAnswer is
+    // what a dialog that cannot be shown answers.
+    virtual DialogAnswer Ask(const std::string& text, const std::string& caption, DialogIcon icon,
+                             DialogButtons buttons, DialogAnswer defaultAnswer) = 0;
+};
+
+// Installs the windows' implementation (null goes back to the default answers).
+void SetUserDialogs(IUserDialogs* dialogs);
+// The installed implementation, or the one that logs and takes the default answer.
+IUserDialogs& GetUserDialogs();
+
+// A warning with an OK button.
+inline void ShowWarning(const std::string& text, const std::string& caption)
+{
+    GetUserDialogs().Ask(text, caption, DialogIcon::Warning, DB_OK, DA_OK);
+}

@@ -1,0 +1,189 @@
+#include "foundation/CmdLine.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "foundation/Lang.h"
+#include "foundation/StringUtils.h"
+#include "foundation/UserDialogs.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+struct RecordingDialogs : IUserDialogs {
+    struct Shown {
+        std::string text;
+        std::string caption;
+        DialogIcon icon;
+        DialogButtons buttons;
+    };
+    DialogAnswer Ask(const std::string& text, const std::string& caption, DialogIcon icon, DialogButtons buttons,
+                     DialogAnswer defaultAnswer) override
+    {
+        shown.push_back({text, caption, icon, buttons});
+        return defaultAnswer;
+    }
+    std::vector<Shown> shown;
+};
+
+// Each test runs in a fresh folder of its own, which the started programs
+// inherit as their current folder.
+class CmdLineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(folder.path.empty());
+        previous = std::filesystem::current_path();
+        std::filesystem::current_path(folder.path);
+        SetUserDialogs(&dialogs);
+        CaptureLog();
+    }
+    void TearDown() override
+    {
+        SetUserDialogs(nullptr);
+        std::filesystem::current_path(previous);
+    }
+
+    std::set<std::string> FilesInFolder() const
+    {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
+    void EmptyFolder() const
+    {
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path))
+            std::filesystem::remove_all(entry.path());
+    }
+
+    TempFolder folder;
+    std::filesystem::path previous;
+    RecordingDialogs dialogs;
+};
+
+TEST_F(CmdLineTest, ReturnsWithoutWaitingForTheProgram)
+{
+    platform::ProcessInformation information;
+    const auto before = std::chrono::steady_clock::now();
+    const platform::ProcessHandle process = CCmdLine::RunCommandLine("/bin/sleep 3", "Sleep", &information);
+    const auto took = std::chrono::steady_clock::now() - before;
+
+    ASSERT_TRUE(process);
+    EXPECT_LT(took, std::chrono::milliseconds(1500));
+    EXPECT_FALSE(process.Wait(0));
+    EXPECT_EQ(information.processId, process.ProcessId());
+    EXPECT_TRUE(information.process.Wait(20000));
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(CmdLineTest, ArgumentsReachTheProgramAsWrittenWithoutAShell)
+{
+    struct Case {
+        std::string line;
+        std::set<std::string> files;
+    };
+    const std::vector<Case> cases = {
+        {"/usr/bin/touch \"a b\"", {"a b"}},
+        {"touch x;y", {"x;y"}},
+        {"touch a && touch b", {"a", "&&", "touch", "b"}},
+        {"touch \"q\\\"uote\" 'single quoted'", {"q\"uote", "'single", "quoted'"}},
+        {"touch $HOME $(id) `id` a|b >c", {"$HOME", "$(id)", "`id`", "a|b", ">c"}},
+        {"touch one\ntouch two", {"one\ntouch", "two"}},
+    };
+    for (const Case& row : cases) {
+        EmptyFolder();
+        const platform::ProcessHandle process = CCmdLine::RunCommandLine(row.line, "Touch");
+        ASSERT_TRUE(process) << row.line;
+        ASSERT_TRUE(process.Wait(20000)) << row.line;
+        EXPECT_EQ(FilesInFolder(), row.files) << row.line;
+    }
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(CmdLineTest, FailedStartIsShownAndLogged)
+{
+    CLang& lang = GetLang();
+    ASSERT_FALSE(lang.GetTextA(89).empty());
+    ASSERT_FALSE(lang.GetTextA(90).empty());
+
+    struct Case {
+        std::string line;
+        int error;
+    };
+    const std::vector<Case> cases = {
+        {"/nonexistent/program --flag", ENOENT},
+        {"tessary-no-such-program \"a b\"", ENOENT},
+        {"", EINVAL},
+    };
+    for (const Case& row : cases) {
+        dialogs.shown.clear();
+        CaptureLog();
+        platform::ProcessInformation information;
+        information.processId = 4242;
+
+        EXPECT_FALSE(CCmdLine::RunCommandLine(row.line, "Open Repository", &information)) << row.line;
+        EXPECT_EQ(information.processId, 4242u) << row.line;
+
+        ASSERT_EQ(dialogs.shown.size(), 1u) << row.line;
+        EXPECT_EQ(dialogs.shown[0].text, lang.GetTextA(89) + "Open Repository\n\n" + row.line);
+        EXPECT_EQ(dialogs.shown[0].caption, lang.GetTextA(90));
+        EXPECT_EQ(dialogs.shown[0].icon, DialogIcon::Warning);
+        EXPECT_EQ(dialogs.shown[0].buttons, DB_OK);
+
+        const std::string expected = "RunCommandLine - CreateProcess failed gle(" + std::to_string(row.error) + ").\n";
+        const auto entries = TestReader().Entries();
+        const auto logged = std::find_if(entries.begin(), entries.end(),
+                                         [&](const DiagnosticsMessage& e) { return e.text == expected; });
+        ASSERT_NE(logged, entries.end()) << row.line;
+        EXPECT_EQ(logged->featureWord, static_cast<uint32_t>(DF_INFO));
+        EXPECT_EQ(logged->level, DL_ERROR);
+    }
+}
+
+TEST_F(CmdLineTest, WarnsWhenElevationIsWantedAndMissingThenStartsAnyway)
+{
+    CLang& lang = GetLang(); // read while the files are ours to read
+    std::string warning;
+    lang.GetTextMultiline(warning, 88);
+    ASSERT_NE(warning.find('\n'), std::string::npos);
+    ASSERT_FALSE(lang.GetTextA(599).empty());
+
+    // Root stands for elevation: a root test run drops it for the call.
+    const bool wasRoot = ::geteuid() == 0;
+    if (wasRoot) {
+        ASSERT_EQ(::seteuid(65534), 0);
+    }
+    ASSERT_FALSE(IsProcessElevated());
+    const platform::ProcessHandle process = CCmdLine::RunCommandLine("/bin/true", "Check", nullptr, true);
+    if (wasRoot) {
+        ASSERT_EQ(::seteuid(0), 0);
+    }
+
+    EXPECT_TRUE(process);
+    EXPECT_TRUE(process.Wait(20000));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, warning);
+    EXPECT_EQ(dialogs.shown[0].caption, lang.GetTextA(599));
+    EXPECT_EQ(dialogs.shown[0].icon, DialogIcon::Warning);
+}
+
+TEST_F(CmdLineTest, NoElevationWarningWithoutTheFlagOrWhenElevated)
+{
+    EXPECT_TRUE(CCmdLine::RunCommandLine("/bin/true", "Check", nullptr, false).Wait(20000));
+    if (IsProcessElevated()) {
+        EXPECT_TRUE(CCmdLine::RunCommandLine("/bin/true", "Check", nullptr, true).Wait(20000));
+    }
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+} // namespace
