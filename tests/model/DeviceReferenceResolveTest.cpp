@@ -15,6 +15,7 @@
 #include "model/XParent.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/StandInNodes.h"
+#include "tests/support/NodeTestHelpers.h"
 
 using namespace standin;
 
@@ -57,18 +58,6 @@ public:
 
     CXNode* designRoot = nullptr;
 };
-
-// Places a new node under the parent, which owns it from then on.
-template <class Node, class... Args>
-Node* Place(CXParent* parent, Args... args)
-{
-    auto node = std::make_unique<Node>(args...);
-    if (!parent->AddSubNode(node.get())) {
-        ADD_FAILURE() << "node not placed";
-        return nullptr;
-    }
-    return node.release();
-}
 
 //   root "D"
 //     router 192.168.1.20 -> subnet 1 -> device 4

@@ -26,6 +26,7 @@
 #include "products/NodeFactory.h"
 #include "products/ProductInfo.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/NodeTestHelpers.h"
 #include "tests/support/StandInNodes.h"
 #include "tests/support/StandInTreeNodes.h"
 
@@ -40,24 +41,8 @@ constexpr uint32_t kDMXSubnetKind = SF_DMXSubnet;  // family DMXSubnet (2)
 constexpr uint32_t kGroupsAddress = 0xFFFB;
 constexpr uint32_t kConditionsAddress = 0xFFFC;
 
-void AddKind(uint32_t kind, int32_t family, const char* name)
-{
-    GetNodeFactory().AddProduct(std::make_unique<CProductInfo>(CProductId(kind), 161, family, name, 0.0, 1, 0, 9));
-}
 
-void LetThrough(uint32_t feature, uint16_t level)
-{
-    DiagnosticsFeatureEntry entry = GetDiagnostics().GetFeatureEntry(feature);
-    entry.enabled = 1;
-    entry.maxLevel = level;
-    entry.subFeatureMask = 0xFFFFFFFF;
-    GetDiagnostics().SetFeatureEntry(feature, entry);
-}
 
-size_t AllAsserts()
-{
-    return LinesContaining("Assert in file").size();
-}
 
 // The design root: a router-kind node flagged Design, with a node lock of its
 // own as router nodes have.

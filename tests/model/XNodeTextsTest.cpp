@@ -23,6 +23,7 @@
 #include "products/ProductInfo.h"
 #include "settings/ProgressInfo.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/NodeTestHelpers.h"
 #include "tests/support/StandInNodes.h"
 #include "tests/support/StandInTreeNodes.h"
 
@@ -37,25 +38,8 @@ constexpr uint32_t kRoutingsKind = SF_Routings;    // family RouterRoot (4)
 constexpr uint32_t kControlKind = 100;             // family DaliControl (22)
 constexpr uint32_t kSubControlKind = 101;          // family DaliSubControl (24)
 
-void AddKind(uint32_t kind, int32_t family, const char* name)
-{
-    GetNodeFactory().AddProduct(std::make_unique<CProductInfo>(CProductId(kind), 161, family, name, 0.0, 1, 0, 9));
-}
 
-// Lets a feature through up to the level, sub-features included.
-void LetThrough(uint32_t feature, uint16_t level)
-{
-    DiagnosticsFeatureEntry entry = GetDiagnostics().GetFeatureEntry(feature);
-    entry.enabled = 1;
-    entry.maxLevel = level;
-    entry.subFeatureMask = 0xFFFFFFFF;
-    GetDiagnostics().SetFeatureEntry(feature, entry);
-}
 
-size_t AllAsserts()
-{
-    return LinesContaining("Assert in file").size();
-}
 
 // A parent of any kind: the container layout and a plain child list.
 class KindParent : public CXParent {

@@ -28,6 +28,7 @@
 #include "products/NodeSubFamily.h"
 #include "system/SysXRoot.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/NodeTestHelpers.h"
 #include "tests/support/MessageWords.h"
 #include "tests/support/StandInNodes.h"
 #include "tests/support/StandInTreeNodes.h"
@@ -73,25 +74,7 @@ public:
     bool HasSpecialChannel() const override { return false; }
 };
 
-// Places a new node under the parent, which owns it from then on.
-template <class Node, class... Args>
-Node* Place(CXParent* parent, Args&&... args)
-{
-    auto node = std::make_unique<Node>(std::forward<Args>(args)...);
-    if (!parent->AddSubNode(node.get())) {
-        ADD_FAILURE() << "could not place node " << node->GetID();
-        return nullptr;
-    }
-    return node.release();
-}
 
-void WriteName(CXNode& node, const std::string& name)
-{
-    uint8_t bytes[64] = {};
-    std::memcpy(bytes, name.data(), std::min<size_t>(name.size(), 63));
-    const uint16_t at = node.GetNodeData()->GetFieldOffset(kNameField);
-    node.GetNodeData()->SetField(kNameField, bytes, false, at, static_cast<uint16_t>(at + 63));
-}
 
 void WriteCrc(CXNode& node, uint32_t crc)
 {

@@ -26,6 +26,7 @@
 #include "products/NodeSubFamily.h"
 #include "system/SysXRoot.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/NodeTestHelpers.h"
 #include "tests/support/MessageWords.h"
 #include "tests/support/StandInNodes.h"
 
@@ -104,16 +105,6 @@ public:
     }
 };
 
-template <class Node, class... Args>
-Node* Place(CXParent* parent, Args&&... args)
-{
-    auto node = std::make_unique<Node>(std::forward<Args>(args)...);
-    if (!parent->AddSubNode(node.get())) {
-        ADD_FAILURE() << "could not place node " << node->GetID();
-        return nullptr;
-    }
-    return node.release();
-}
 
 std::vector<uint32_t> Addresses(const CXParent& parent)
 {
