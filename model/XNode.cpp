@@ -751,8 +751,11 @@ void CXNode::SetFieldsChanged(uint16_t mask, uint16_t first, uint16_t last, uint
     const uint16_t changed = static_cast<uint16_t>(mask & d);
     if (changed != 0 && m_pNodeData) {
         FieldChanged(changed);
-        // The match state of a matched node follows its membership field; the
-        // matching itself is the design side's (left as it is until then).
+        // A matched pair's comparison follows field 3, except while a whole
+        // design is uploaded (the upload settles the states itself).
+        if ((changed & (1u << 3)) && m_pMatchedNode != nullptr &&
+            !GetApplicationState().HasOptionBits(kOptionUploadingDesign))
+            RefreshMatchState();
         if (HasFlag(UnderConstruction)) {
             ReportAssert(kModule, __LINE__);
         } else if (!IsModified()) {
@@ -2590,10 +2593,6 @@ CXNode* CXNode::FindHistoryLog() const
 
 // ---- Groups (the groups container's own operations come with the groups) -----------------------------------------
 
-void CXNode::AddToGroup(uint32_t /*group*/, uint32_t /*context*/)
-{
-}
-
 void CXNode::RefreshGroupMemberships()
 {
     std::vector<uint32_t> groups;
@@ -2612,6 +2611,11 @@ bool OnlyTheDefaultGroup(const std::vector<uint32_t>& groups)
 void SetGroupCreator(GroupCreator creator)
 {
     g_GroupCreator.store(creator);
+}
+
+GroupCreator GetGroupCreator()
+{
+    return g_GroupCreator.load();
 }
 
 void SetBracketLogicEvaluator(BracketLogicEvaluator evaluator)
@@ -2688,10 +2692,6 @@ CXNode* CXNode::GetFirstNodeFromGroup(uint32_t group, uint32_t subFamily)
     DIAG_LOG(DF_GROUPS, DL_DETAIL, 0, "GetFirstNodeFromGroup - G:%u, %s IsInGroup(%u)", static_cast<unsigned>(group),
              GetSubFamilyNames().GetName(static_cast<int32_t>(m_SubFamily)).c_str(), inGroup ? 1u : 0u);
     return inGroup ? this : nullptr;
-}
-
-void CXNode::UpdateDomainGroupMembership(uint32_t /*group*/, bool /*join*/, uint32_t /*context*/)
-{
 }
 
 // ---- Conditions -------------------------------------------------------------------------------------------------
@@ -2862,14 +2862,15 @@ void CXNode::ApplyPendingChanges()
         UpdateHardware(true, true);
 }
 
-void CXNode::RequestCache()
+bool CXNode::RequestCache()
 {
     if (m_Family == kFamilyRouter) {
+        // Routers are cached through their whole subtree, not refreshed.
         ReportAssert(kModule, __LINE__);
         CacheAllChildren(true, true);
-        return;
+        return true;
     }
-    SendToMe(SysXUIRefreshNode, 0, kNoDataWord, 7, -1);
+    return SendToMe(SysXUIRefreshNode, 0, kNoDataWord, Send_Internal | Send_Routers | Send_Clients, -1);
 }
 
 uint32_t CXNode::NotifyADomainIsMissing(uint32_t /*context*/)

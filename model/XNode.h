@@ -48,6 +48,14 @@ class BrenikNetMsg;        // a text-protocol query
 class C42xNode;            // a node of a version 4.2x design
 struct DiagnosticsRecord;  // a record of the diagnostics report
 struct GroupingRecord;     // a record of the grouping report
+class SupportedProperties;
+
+// What a version copy of a node stands for in its node's version list: how
+// many equivalent copies were merged into it and the routers that sent it.
+struct NodeVersionEntry {
+    uint16_t count = 0;
+    std::vector<uint32_t> origins; // router addresses, network order
+};
 
 // A node's device reference (a text reference and its numbers), built on demand.
 struct DeviceReferenceRecord {
@@ -173,7 +181,7 @@ public:
     virtual bool IsDMXDevice() const { return false; }
     virtual bool IsCorvantisDevice() const { return false; }
     virtual bool IsCorvantisWithFascia() const { return false; }
-    virtual void RequestCache();
+    virtual bool RequestCache();
     virtual bool IsOnlineHardware() const;
     virtual bool SupportsEmergencyTests() const { return false; }
     virtual uint16_t WriteNodeStatus(uint32_t status, uint32_t context);
@@ -191,9 +199,11 @@ public:
     virtual uint16_t BuildAddressEx(SysXMsg* buffer, uint32_t* context, bool addChildLevel) const;
     virtual void BuildFileRecord(SysXMsg* buffer);
     virtual void UpdateAllVersions(CXNode* /*routerNode*/, CXMsg& /*msg*/, uint32_t /*context*/) {}
-    virtual void SendToOtherRouters(CXMsg& msg);
-    virtual void SendToVersionInRouter(CXNode* router, CXMsg& msg);
-    virtual void RequestSyncVerify();
+    // A change of a logic node reaches its twins: the same node in the other
+    // routers (leaveOut: the router that already has it) and the local router.
+    virtual void SendToOtherRouters(CXNode* leaveOut, CXMsg& msg, bool update);
+    virtual void SendToVersionInRouter(CXNode* router, CXMsg& msg, bool update);
+    virtual bool RequestSyncVerify();
     virtual bool IsRVoxNode() const { return false; }
     virtual bool IsOperable() const { return true; }
     virtual void NodeStatusChangeUpdates(uint32_t status);
@@ -312,7 +322,11 @@ public:
     virtual void RemoveConditionRef(uint32_t /*reference*/, bool /*notify*/) {}
     virtual uint32_t GetAuxiliaryState() const { return 0; }
     virtual void RequestFields(uint16_t mask, uint32_t context);
-    virtual void RequestData(uint32_t request, uint32_t expectedReply, uint32_t flags);
+    // Queues a request of the node's data (or of its children's) for the
+    // routers; viaRouter puts that router into the router level of the address,
+    // dataWord (0 = none) becomes the operation data word.
+    virtual void RequestData(uint32_t operation, uint32_t replyOperation, bool forChildren = false,
+                             CXNode* viaRouter = nullptr, uint32_t dataWord = 0);
     virtual uint32_t GetCacheDepth() const { return 0; }
     virtual void CopyDataTo(CXNode* target, bool keepNewerTimeStamp) const;
     virtual void CopyDataToEx(CXNode* target, uint32_t /*context*/) const { CopyDataTo(target, false); }
@@ -342,19 +356,21 @@ public:
     virtual uint32_t ComputeCRC(bool force, uint32_t level);
     virtual void FlagSyncVerify(uint16_t mask, uint32_t level);
     virtual uint32_t GetCachedCRC(bool force);
-    virtual void ValidateCRCs(uint32_t /*context*/) {}
+    virtual bool ValidateCRCs(uint32_t context);
     virtual void LoadFinished() {}
     virtual void Save(CWin32FileMngr* fileManager);
     virtual uint32_t ConvertFromV4(const C42xNode* legacy);
-    virtual void MergeMatchState(const CXNode* other);
+    // Runs the automatic match where the two states allow it; this node's state.
+    virtual uint32_t MergeMatchState(CXNode* other);
     virtual bool IsConfigurationEqual(const CXNode* other) const;
     virtual bool CanPasteFrom(const CXNode* /*node*/) const { return true; }
-    virtual void ClearMatch();
-    virtual bool MatchWith(CXNode* node);
-    virtual bool CheckAutoMatch(CXNode* candidate);
+    virtual bool ClearMatch();
+    // The manual match; clearFirst drops old matches first (a parent: its children's).
+    virtual bool MatchWith(CXNode* node, bool clearFirst = true, void* window = nullptr);
+    virtual bool CheckAutoMatch(CXNode* candidate, bool quiet = false);
     virtual bool Upload(bool live);
-    virtual void UploadVariableFields();
-    virtual void CopyVariableFields(const CXNode* node);
+    virtual bool UploadVariableFields();
+    virtual bool CopyVariableFields(const CXNode* node);
     virtual bool UploadField3(uint32_t /*context*/) { return false; }
     virtual bool IsUploadNeeded(uint32_t /*context*/) const { return false; }
     virtual bool UploadCreate(void* window);
@@ -367,8 +383,9 @@ public:
     virtual void UploadChildrenState(uint32_t /*state*/) {}
     virtual void SetMatchState(uint32_t state);
     virtual bool IsSameKindAs(const CXNode* node) const;
-    virtual void SetMatchedNode(CXNode* node);
-    virtual void RestoreMatch(uint32_t context);
+    virtual bool SetMatchedNode(CXNode* node);
+    // Pairs the node again with the node below root that field 15 names.
+    virtual void RestoreMatch(CXNode* root);
     virtual bool IsSyncEquivalent(CXNode* other);
     virtual bool HasDefaultConfiguration() const { return false; }
     virtual bool IsEmpty() const;
@@ -380,13 +397,14 @@ public:
     virtual void CleanUpVersions();
     virtual bool HasVersions() const { return !m_Versions.empty(); }
     virtual uint32_t GetVersionSummary() const;
-    virtual void ResolveConflict(uint32_t context);
+    virtual bool ResolveConflict(uint32_t context);
     virtual uint32_t GetVersionCount() const { return static_cast<uint32_t>(m_Versions.size()); }
     virtual void ReportVersions(const std::string& prefix) const;
     virtual uint32_t GetLatestTimestamp() const { return GetTimeStamp(); }
     virtual uint32_t GetEarliestTimestamp() const { return 0; }
     virtual void GetDiagnosticsData(std::vector<DiagnosticsRecord>& list, uint32_t context, uint32_t& out);
-    virtual void CollectDiagnostics(DiagnosticsRecord& record);
+    // flags 0x20: the grouping report; 1: load devices, 2: control devices.
+    virtual void CollectDiagnostics(std::vector<GroupingRecord>& list, uint32_t flags);
     virtual void CollectForReport(std::vector<GroupingRecord>& /*list*/, uint32_t /*flags*/) {}
     virtual void CheckEmergencyTestTimes(uint32_t /*a*/, uint32_t /*b*/) {}
     virtual bool SetTemporaryAbsoluteMinLevel(uint32_t /*level*/) { return false; }
@@ -469,6 +487,26 @@ public:
     // first use and kept (model/DeviceReferenceResolver.cpp).
     std::string GetIdentifierText() const;
 
+    // Router twins, groups, view data and small helpers (design side).
+    // The groups the node's CollectReferencedGroups names go to the router as
+    // conditions to copy from the local router (the router copies those it lacks).
+    static void CopyReferencedConditions(CXNode* node, CXNode* router);
+    // The groups of the local router's condition with that number.
+    void GetConditionGroups(std::vector<uint32_t>& list, uint32_t condition) const;
+    // 2: both conditions have the same groups; 1: only the first has groups
+    // (they are noted as changed groups); 0 otherwise.
+    uint32_t CompareConditionGroups(uint32_t first, uint32_t second) const;
+    // The value a window keeps at the node; SetViewData only replaces a value
+    // that the view has already.
+    void SetViewData(const void* view, uint32_t value);
+    uint32_t GetViewData(const void* view, uint32_t defaultValue) const;
+    void RemoveViewData(const void* view);
+    bool IsSubFamily(uint32_t subFamily) const;
+    bool HasVariableLengthFields() const;
+    void SetField7(uint32_t value);
+    // Whether data the CRC covers changed after field 14 was computed or received.
+    bool IsCRCStale() const { return m_bCRCStale; }
+
     // Names, status and log helpers.
     // The longest name field 8 holds (a zero follows it in the 64 bytes).
     static constexpr size_t kMaxNameLength = 63;
@@ -536,6 +574,18 @@ public:
     // Matching and versions (design side).
     CXNode* GetMatchedNode() const { return m_pMatchedNode; }
     uint32_t GetMatchState() const { return m_MatchState; }
+    // ancestorsOnly: whether every ancestor is matched (a node without a parent
+    // answers by its own partner).
+    bool IsMatched(bool ancestorsOnly) const;
+    bool IsMatchedWith(const CXNode* node) const;
+    // Re-evaluates the configuration comparison of a matched pair.
+    void RefreshMatchState();
+    bool IsOpenForMatching() const;
+    bool HasPendingState() const;
+    // Makes sure the live groups container has the group; a group created here
+    // takes the design group's name and is paired with it. The live group's id,
+    // 0xFFFF when there is none.
+    static uint32_t SyncChildNameBetweenParents(uint32_t group, CXNode* liveGroups, CXNode* designGroups);
     uint32_t GetSourceRouter() const { return m_SourceRouter; }
     void SetSourceRouter(const CXMsg& msg);
     bool ConflictsWith(const CXNode* other) const;
@@ -556,6 +606,19 @@ public:
         m_Versions = std::move(versions);
         AddToVersions(this);
     }
+    // The version copy at the index (null past the end) and its entry (null
+    // on a node that is no version copy).
+    CXNode* GetVersion(size_t index) const { return index < m_Versions.size() ? m_Versions[index].get() : nullptr; }
+    const NodeVersionEntry* GetVersionEntry() const { return m_pVersionEntry.get(); }
+    // Lowers the count of the first version equivalent to the node; at 0 the
+    // copy is deleted and, with erase, its entry leaves the list.
+    bool ReleaseVersion(CXNode* node, bool erase);
+    // The only version hands its data over to the node.
+    void AcceptSingleVersion();
+    // The version copy that the router (address word, network order) sent.
+    CXNode* FindVersionFromRouter(uint32_t router) const;
+    // Clears the set, then sets each id 0-809 whose support query answers bit 0.
+    void GetSupportedProperties(SupportedProperties& set);
 
     // Message entry and sending.
     bool SendToTransport(CXMsg& msg, uint32_t destinations);
@@ -589,6 +652,29 @@ public:
     void CopyMembershipFields(const CXNode* other);
     void CopyVarLenFieldsFrom(const CXNode* other);
 
+    // Data requests and the cache queue (one queue for the process, under
+    // "m_csToBeCached"). The transport root drains the queue through its
+    // SendToTransport within the flow-control limits; true when the queue is
+    // empty afterwards.
+    static bool ServiceCacheQueue(CXNode* node);
+    static void CleanUpCacheQueue(CXNode* node);
+    static size_t GetCacheQueueMessageCount();
+    // The most browse replies outstanding before the queue waits, and the most
+    // children one request covers; at least 1.
+    static constexpr uint32_t kInitialBrowseRequestLimit = 5000;
+    static uint32_t GetBrowseRequestLimit();
+    static void SetBrowseRequestLimit(uint32_t limit);
+    // Requests the whole node: all fields, then the variable-length fields.
+    void RequestBrowseRange();
+    // A zeroed whole-message buffer holding the node's address and room for
+    // the Operation word that the caller fills (the length already counts it).
+    std::unique_ptr<SysXMsgBuffer> NewMessageToMe(uint32_t context) const;
+    // The node or an ancestor is Missing (status bit 2).
+    bool IsMissingInTree() const;
+    // The status word of the nearest router above (or at) the node; false at
+    // the system root or without one.
+    bool GetRouterStatus(uint32_t& status) const;
+
     // Process-wide pointers.
     static CXNode* GetAppRoot();
     static void SetAppRoot(CXNode* root);
@@ -606,6 +692,8 @@ protected:
 
     // Writes field 14 (network order) without notification.
     void StoreCRC(uint32_t crc);
+    // Field 14 now holds the CRC of the current data (a parent's of its subtree).
+    void MarkCRCCurrent() { m_bCRCStale = false; }
     // Field 14 in host order; all ones (with an assertion) when it is shorter than 4 bytes.
     uint32_t GetStoredCRC() const;
 
@@ -629,6 +717,7 @@ protected:
     uint32_t m_MatchState = 0;
     std::vector<std::unique_ptr<CXNode>> m_Versions; // temporary copies built by the version handling
     uint16_t m_VersionCount = 0;
+    std::unique_ptr<NodeVersionEntry> m_pVersionEntry; // only on a version copy
     uint32_t m_SourceRouter = 0; // network order
     uint32_t m_TimeStamp = 0;
     std::unique_ptr<CExLock> m_pOwnNodeLock;
@@ -670,6 +759,8 @@ void SetDeletionCheckPending(bool on);
 // JoinGroup creates no group.
 using GroupCreator = CXNode* (*)(CXNode* groupsContainer, uint32_t group, bool markChanged);
 void SetGroupCreator(GroupCreator creator);
+// The installed creator, or null.
+GroupCreator GetGroupCreator();
 
 // The conditions container's IsBracketLogicMet (container, local time,
 // bracket id, depth, context) → 1 when the bracket is met. The conditions
@@ -677,3 +768,42 @@ void SetGroupCreator(GroupCreator creator);
 using BracketLogicEvaluator = uint32_t (*)(CXNode* conditions, uint32_t time, uint32_t bracketId, uint32_t depth,
                                            uint32_t context);
 void SetBracketLogicEvaluator(BracketLogicEvaluator evaluator);
+
+// What the router twins need of the system root and the routers, installed by
+// them (tests install stand-ins). The root's router list (router nodes, in
+// list order): false when the root keeps none, which SendToOtherRouters
+// reports. Until installed no root has a router list.
+using RouterListQuery = bool (*)(CSysXRoot* root, std::vector<CXNode*>& routers);
+void SetRouterListQuery(RouterListQuery query);
+// The router's AddConditions (router, local router's conditions container,
+// condition numbers, flag): copies each condition the router lacks.
+using ConditionCopier = void (*)(CXNode* router, CXNode* conditions, const std::vector<uint32_t>& numbers,
+                                 uint32_t flag);
+void SetConditionCopier(ConditionCopier copier);
+// The distinct input condition types of a control device's keys whose node
+// status bit 0 is clear; installed by the control devices.
+using KeyConditionTypesQuery = void (*)(const CXNode* device, std::vector<uint32_t>& types);
+void SetKeyConditionTypesQuery(KeyConditionTypesQuery query);
+
+// Process-wide change markers of an edit, read and cleared by the system root
+// when the changes have been applied. Touched under the global system lock.
+bool IsChangesPending();
+void SetChangesPending(bool on);
+// The group numbers whose membership changed.
+std::vector<uint32_t>& GetChangedGroupNumbers();
+// Adds the number when the list lacks it and then raises the pending flag.
+void AddChangedGroupNumber(std::vector<uint32_t>& list, uint32_t number);
+
+// The upload root whose nodes' messages come back into the sending node; a
+// root also clears the upload-command flag of the main frame.
+void SetLoopbackRoot(CXNode* root);
+bool IsUploadCommandFlagSet();
+void SetUploadCommandFlag(bool on);
+
+// Among the version copies, the one with the newest time stamp (the first of
+// equals) when any of them carries a time stamp other than the node's; else null.
+CXNode* PickNewestVersion(const CXNode* node, const std::vector<std::unique_ptr<CXNode>>& versions);
+
+// Advances the process-wide progress record by steps while a stepped
+// operation runs (the caching progress among them); nothing for 0 steps.
+void ProgressStep(uint32_t steps);

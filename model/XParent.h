@@ -84,17 +84,21 @@ public:
     virtual bool DeleteChildUsingIndex(uint32_t address, uint32_t reason);
     virtual bool DeleteChildByID(uint32_t address, uint32_t reason);
     virtual void ClearChildsNodeStatus(uint16_t bits, uint32_t flag);
-    // Caching of children; the base counts nothing yet.
-    virtual void NotifyAChildHasBeenCached(CXNode* /*child*/, CXNode* /*origin*/) {}
+    // A child (or a descendant its parent passes up, the origin) is cached;
+    // the parent completes when all the children its router announced have.
+    virtual void NotifyAChildHasBeenCached(CXNode* child, CXNode* origin);
     // Design side: matching and upload of children.
-    virtual void UpdateUploadState() {}
-    virtual bool HasUploadableChildren() const { return GetChildCount() != 0; }
-    virtual bool ClearChildMatches() { return true; }
-    virtual bool UploadChildren(uint32_t /*arg*/) { return true; }
-    virtual bool AreAllChildrenHappilyMatched() const { return false; }
-    virtual void UploadAddHelper(uint32_t /*address*/, CXNode* /*source*/) {}
-    virtual void UploadDeleteHelper(uint32_t /*address*/) {}
-    virtual void UploadAdd(bool /*matchFirst*/, bool /*keepAddress*/) {}
+    // Settles a pending match state (3, 5, 7) once the subtree allows it.
+    virtual void UpdateUploadState();
+    virtual bool HasUploadableChildren() const;
+    virtual bool ClearChildMatches();
+    virtual bool UploadChildren(uint32_t arg);
+    // At least one child, and every child matched and none pending.
+    virtual bool AreAllChildrenHappilyMatched() const;
+    virtual void UploadAddHelper(uint32_t address, CXNode* source);
+    virtual void UploadDeleteHelper(uint32_t address);
+    // Copies the matched node's children into this parent.
+    virtual void UploadAdd(bool matchFirst, bool keepAddress);
     // The logic containers create a design child of the source's kind; the base reports.
     virtual CXNode* CreateChildFrom(uint32_t address, CXNode* source);
     virtual void GetContextWord(uint32_t& word) const { word = 0; }
@@ -103,12 +107,10 @@ public:
     // Discovery collects its on-line routers.
     virtual uint32_t GetOnlineChildren() const { return 0; }
     virtual bool SendSwapNodeIDs(uint32_t a, uint32_t b, uint32_t c, uint32_t destinations);
-    virtual void CountChildren(uint32_t& requested, uint32_t& cached) const
-    {
-        requested = 0;
-        cached = 0;
-    }
-    virtual CXNode* ConvertFromV4Ex(const C42xNode* /*legacyRecord*/) { return nullptr; }
+    // The children cached, and those whose own data is requested but not cached yet.
+    virtual void CountChildren(uint32_t& requested, uint32_t& cached) const;
+    // Creates and places the node of a version 4.2x record and converts it; null when none was made.
+    virtual CXNode* ConvertFromV4Ex(const C42xNode* legacyRecord);
     // Subnets gather their devices' output levels; the base passes the call to its parents.
     virtual void CollectOutputLevels(uint32_t a, uint32_t b);
     // The logic containers take a new logic node on; the base does nothing.
@@ -140,6 +142,124 @@ public:
     // so a group message travels down every branch that holds a member.
     bool IsInGroup(uint32_t group, uint32_t context) const override;
 
+    // Caching of children: the parent asks for its own data and its
+    // children's, counts them in as they report themselves cached and
+    // reports, counts and retries what failed.
+    void CacheAllChildren(bool recursive, bool ownData) override;
+    void SetCachedAllChildren(bool on) override;
+    // Marks the whole subtree cached (the flag is the interface's; a parent always marks).
+    void SetChildrenCached(bool on) override;
+    // Cached := on for the parent and every descendant.
+    void SetCached(bool on) override;
+    void EvaluateCachedState(bool changed, bool countsEqual, bool anyCount, bool noOldCRC) override;
+    // The replies still outstanding below the parent.
+    uint32_t NotifyADomainIsMissing(uint32_t context) override;
+    void ReportCachingFailures() override;
+    void RetryCachingFailures() override;
+
+    // Operations over the subtree: the parent does its own step and passes the
+    // call to its children, leaves the groups and logic containers out where
+    // groups are concerned, or combines the children's answers.
+    void Online(bool on) override;
+    void KillThreadAndEvents() override;
+    void LoadFinished() override;
+    // The parent's record first, then its children's: a loader meets every parent before its children.
+    void Save(CWin32FileMngr* fileManager) override;
+    void ApplyPendingChanges() override;
+    void PushNodeData(uint16_t mask) override;
+    // The children hear of a status change only when it has the Missing bit (4).
+    void NodeStatusChangeUpdates(uint32_t status) override;
+    bool SetTemporaryAbsoluteMinLevel(uint32_t level) override;
+    bool SetTemporaryAbsoluteMaxLevel(uint32_t level) override;
+    void RemoveRouterMember(uint32_t member) override;
+    void RemoveClusterMember(uint32_t member) override;
+    void CleanUpNonSiblingMembers() override;
+    void CleanNonExistantClusters(const std::vector<uint32_t>& clusters) override;
+    void RouteLogRecord(const void* record, uint32_t length) override;
+    void ReplaceConditionRef(uint32_t oldReference, uint32_t newReference) override;
+    void RemoveConditionRef(uint32_t reference, bool notify) override;
+    void GroupDeleted(uint32_t context) override;
+    void CollectGroupsForRemoval(std::vector<uint32_t>& list) override;
+    void GetGroupList(std::vector<uint32_t>& list) const override;
+    void BuildGroupAssociations() override;
+    void ResetCRC() override;
+    void GetGroups(std::vector<uint32_t>& list) const override;
+    void CollectReferencedGroups(std::vector<uint32_t>& list) const override;
+    void ModifySynchedConditionRef(uint32_t oldReference, uint32_t newReference) override;
+    void CollectForReport(std::vector<GroupingRecord>& list, uint32_t flags) override;
+    void CheckEmergencyTestTimes(uint32_t a, uint32_t b) override;
+    void GetDiagnosticsData(std::vector<DiagnosticsRecord>& list, uint32_t context, uint32_t& out) override;
+    void CollectDiagnostics(std::vector<GroupingRecord>& list, uint32_t flags) override;
+    CXNode* GetFirstNodeFromGroup(uint32_t group, uint32_t subFamily) override;
+    bool IsGroupReferenced(uint32_t group) const override;
+    void GetChildrenStatus(uint32_t& out) const override;
+    bool CheckForDeletion() override;
+    uint32_t GetChannels(std::vector<CXNode*>& list) const override;
+    // Group n (not 0) for the parent and every ancestor.
+    void GetGroupCount(uint32_t& group) const override;
+    uint32_t RemoveFromGroup(uint32_t group, uint32_t id, uint32_t context) override;
+    bool RemoveGroup(uint32_t group) override;
+    void AddToGroup(uint32_t group, uint32_t context) override;
+    void UpdateDomainGroupMembership(uint32_t group, bool join, uint32_t context) override;
+    void CopyConfigurationFrom(const CXNode* other) override;
+    // Saving counts the children to save (m_ChildrenToSave) and saves one unit per SaveToFlash call.
+    bool SetToBeSaved() override;
+    void ChildSaved(bool own) override;
+    bool SaveToFlash() override;
+    void UpdateHardware(bool updateTimeStamp, bool updateVersions) override;
+    void SetUnused(uint32_t state) override;
+    // Field 14 of a parent combines its own CRC with its children's.
+    void UpdateCRC(uint32_t level) override;
+    using CXNode::GetCachedCRC;
+    uint32_t GetCachedCRC(bool force, bool recursive);
+    // The children's objects under the key GetChildrenKey names, each with its own children.
+    void SerializeChildren(rapidjson::Value& object, rapidjson::MemoryPoolAllocator<rapidjson::CrtAllocator>& allocator,
+                           const std::vector<uint32_t>& keys) override;
+    // Reads the elements of the children's array into the children they name; creates none.
+    void Deserialize(const rapidjson::Value& object, bool update) override;
+    // A folder named after the parent holding its list file and its children's exports.
+    void ExportToFileSystem(const std::string& folder) override;
+    // The list file: one line per child.
+    void ExportToFile(const std::string& folder) override;
+    // Logs a line per child, the children of a child first when recursive.
+    void DumpTree(uint32_t depth, bool recursive) const;
+
+    // Matching and upload of children: a parent's pairing, comparison and
+    // upload reach its children, parent before children, in address order.
+    uint32_t MergeMatchState(CXNode* other) override;
+    bool Upload(bool update) override;
+    bool NeedsCreate() const override;
+    bool UploadCreate(void* window) override;
+    bool ClearMatch() override;
+    bool SetMatchedNode(CXNode* node) override;
+    bool MatchWith(CXNode* node, bool clearChildren = true, void* window = nullptr) override;
+    void CopyDataTo(CXNode* target, bool keepNewerTimeStamp) const override;
+    void HandOverTo(CXNode* target) override;
+    void UploadChildrenState(uint32_t state) override;
+    void RestoreMatch(CXNode* root) override;
+    void RecurseUploadState(uint32_t state) override;
+    void ClearMatchAddress() override;
+    // Converts the parent's own data, then every legacy child; the legacy child count.
+    uint32_t ConvertFromV4(const C42xNode* legacy) override;
+
+    // Versions and sync: a parent answers for itself and its subtree.
+    void CleanUpVersions() override;
+    // The versions logged over the subtree.
+    uint32_t GetVersionSummary() const override;
+    // The children first; the parent's own resolution answers.
+    bool ResolveConflict(uint32_t context) override;
+    void ReportVersions(const std::string& prefix) const override;
+    using CXNode::HasVersions;
+    // Recursive: true when any descendant has versions; else the parent's own list.
+    bool HasVersions(uint32_t context, bool recursive) const;
+    // The parent's own versions and the whole subtree's.
+    uint32_t GetVersionCount() const override;
+    bool IsUnsynchronised() const override;
+    // True only when the parent's CRC and every child's validate; every child is checked.
+    bool ValidateCRCs(uint32_t context) override;
+    // A child that still answers true ends the call with false.
+    bool RequestSyncVerify() override;
+
     // Message delivery down the tree.
     void MessageIn(CXMsg& msg, uint8_t* replyBuffer) override;
     // Text-protocol queries that the parent answers by asking its children.
@@ -152,6 +272,11 @@ public:
     void Assign(const CXNode& source) override;
 
     // ---- Helpers of the class ---------------------------------------------------
+    // Called on the parent of a node whose match was cleared: the matched
+    // states on the way up take their pending forms.
+    void MarkMatchChanged();
+    // Eight bytes of two decimal digits each, most significant first.
+    static uint64_t DecodeBcdSerial(const uint8_t (&bytes)[8]);
     // FindFreeAddress, but false at once when the parent holds GetMaxChildren children.
     bool FindFreeAddressIfRoom(uint32_t& address);
     // Takes the child with the id out of the list (the caller owns it then);
@@ -213,6 +338,11 @@ protected:
     bool m_bSortedList = false; // m_pChildren is a CSortedNodeVector
 
 private:
+    // Logs a change counter that disagrees with the modified children and brings it to 0.
+    void RepairChangedChildren(const char* method, uint32_t found, uint32_t previous);
+    // A child's address from the "address" member of its element: a number, or
+    // an address path whose last part is the address as people see it.
+    bool ChildAddressFromJson(const rapidjson::Value& value, uint32_t& address) const;
     // The first child at or above the address, in address order; null when
     // there is none. Walks skip empty addresses through it.
     CXNode* FirstChildFrom(uint64_t address) const;

@@ -1,0 +1,72 @@
+#include "model/PropertyDefinitions.h"
+
+#include <array>
+#include <cstddef>
+#include <iterator>
+
+namespace {
+
+// Bits 0-11 of word 0 of the base entries.
+constexpr uint32_t kBaseCode = 77;
+
+struct DescriptorRow {
+    uint32_t id;
+    uint32_t caption;
+    uint32_t editorKind;
+    uint32_t category;
+    uint32_t size;
+};
+
+constexpr DescriptorRow kRows[] = {
+#define PROPERTY_DESCRIPTOR(id, caption, editorKind, category, size) {id, caption, editorKind, category, size},
+#include "model/sample/PropertyDescriptors.inc"
+#undef PROPERTY_DESCRIPTOR
+};
+static_assert(std::size(kRows) == 17, "one row for each base property 1 to 17");
+
+consteval bool RowsFitTheirWords()
+{
+    for (size_t i = 0; i < std::size(kRows); ++i) {
+        const DescriptorRow& row = kRows[i];
+        if (row.id != i + 1 || row.caption > 0xFFF || row.editorKind > 0xFFF || row.category > 0xFFFFF)
+            return false;
+    }
+    return true;
+}
+static_assert(RowsFitTheirWords(), "rows in id order, each number within its bits");
+
+constexpr std::array<PropertyDescriptor, kPropertyDescriptorCount> BuildTable()
+{
+    std::array<PropertyDescriptor, kPropertyDescriptorCount> table{};
+    for (const DescriptorRow& row : kRows) {
+        PropertyDescriptor& entry = table[row.id];
+        entry.word0 = kBaseCode | (row.caption << 12);
+        entry.word1 = row.editorKind | (row.category << 12);
+        entry.word2 = row.size;
+    }
+    return table;
+}
+
+// Written only under the global system lock, by the properties view's callers.
+constinit std::array<PropertyDescriptor, kPropertyDescriptorCount> g_Descriptors = BuildTable();
+
+bool HasDescriptor(uint32_t id)
+{
+    return id >= 1 && id < kPropertyDescriptorCount && id != 810;
+}
+
+} // namespace
+
+PropertyDescriptor* GetPropertyDefinition(uint32_t id)
+{
+    return HasDescriptor(id) ? &g_Descriptors[id] : nullptr;
+}
+
+PropertyDescriptor* FindWritableDescriptor(const PropertyDescriptor* descriptor)
+{
+    for (uint32_t id = 1; id < kPropertyDescriptorCount; ++id) {
+        if (HasDescriptor(id) && &g_Descriptors[id] == descriptor)
+            return &g_Descriptors[id];
+    }
+    return nullptr;
+}
