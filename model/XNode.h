@@ -602,7 +602,7 @@ public:
     }
     void SetVersions(std::vector<std::unique_ptr<CXNode>> versions)
     {
-        CleanUpVersions();
+        CXNode::CleanUpVersions(); // only this node's own versions
         m_Versions = std::move(versions);
         AddToVersions(this);
     }

@@ -1471,7 +1471,7 @@ bool CXNode::ResolveConflict(uint32_t /*context*/)
         // Every version carries the node's own time stamp: nothing tells which is newer.
         GetUserNotifications().Notify(kNotifyConflictUnresolved,
                                       FillFirstArgument(GetLang().GetTextA(3083), GetNameAtAddress()).c_str());
-        CleanUpVersions();
+        CXNode::CleanUpVersions();
         return false;
     }
 
@@ -1501,7 +1501,7 @@ bool CXNode::ResolveConflict(uint32_t /*context*/)
         m_pVarLenFields->MarkAllChanged();
     GetUserNotifications().Notify(kNotifyConflictResolved,
                                   FillFirstArgument(GetLang().GetTextA(3044), GetName(0)).c_str());
-    CleanUpVersions();
+    CXNode::CleanUpVersions();
     UpdateHardware(true, true);
     return true;
 }

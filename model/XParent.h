@@ -255,7 +255,8 @@ public:
     // The parent's own versions and the whole subtree's.
     uint32_t GetVersionCount() const override;
     bool IsUnsynchronised() const override;
-    // True only when the parent's CRC and every child's validate; every child is checked.
+    // True only when the parent's CRC (checked as its subtree's) and every
+    // child's validate; every child is checked.
     bool ValidateCRCs(uint32_t context) override;
     // A child that still answers true ends the call with false.
     bool RequestSyncVerify() override;

@@ -1495,7 +1495,20 @@ bool CXParent::IsUnsynchronised() const
 
 bool CXParent::ValidateCRCs(uint32_t context)
 {
-    bool valid = CXNode::ValidateCRCs(context);
+    // A parent's field 14 holds its subtree's CRC (UpdateCRC), so it is checked
+    // against the subtree's, not against the parent's own data alone: that
+    // would never match and would overwrite the subtree's CRC.
+    bool valid = true;
+    const uint32_t forced = GetCachedCRC(true, true);
+    const uint32_t stored = GetStoredCRC();
+    if (forced != stored) {
+        char text[96];
+        std::snprintf(text, sizeof text, "ValidateCRCs - crcForced(0x%08x) != crcStored(0x%08x) - ",
+                      static_cast<unsigned>(forced), static_cast<unsigned>(stored));
+        LogWithNodeInfo(DF_NODES | 0x200000, DL_DETAIL, false, text);
+        StoreCRC(forced);
+        valid = false;
+    }
     // Every child is checked even after a failure: validation also repairs the stored CRCs.
     ForEachChild(*this, [context, &valid](CXNode* child) {
         if (!child->ValidateCRCs(context))

@@ -228,26 +228,6 @@ TEST_F(XNodeExportTest, FilesThatCannotBeWrittenAreLoggedAndTheExportGoesOn)
 
 // --- Router twins --------------------------------------------------------------------------
 
-// The design root: router-kind, flagged Design, with its own node lock.
-class DesignRouter : public StandInRouter {
-public:
-    DesignRouter() : StandInRouter(0), m_Lock(CreateOwnNodeLock("DesignRouter"))
-    {
-        SetFlag(Design, true);
-        holdsAnyKind = true;
-    }
-    CCSLock* GetLock() const override { return &m_Lock; }
-
-private:
-    CExLock& m_Lock;
-};
-
-class DesignedRoot : public CapturingRoot {
-public:
-    CXNode* GetDesignRoot() const override { return design; }
-    CXNode* design = nullptr;
-};
-
 // A logic node that names the conditions it references.
 class Entry : public StandInNode {
 public:

@@ -44,28 +44,6 @@ constexpr uint32_t kConditionsAddress = 0xFFFC;
 
 
 
-// The design root: a router-kind node flagged Design, with a node lock of its
-// own as router nodes have.
-class DesignRouter : public StandInRouter {
-public:
-    DesignRouter() : StandInRouter(0), m_Lock(CreateOwnNodeLock("DesignRouter"))
-    {
-        SetFlag(Design, true);
-        static CExLock subjectLock("DesignRouter subject");
-        GetSubject()->SetLock(&subjectLock);
-    }
-    CCSLock* GetLock() const override { return &m_Lock; }
-
-private:
-    CExLock& m_Lock;
-};
-
-class DesignedRoot : public CapturingRoot {
-public:
-    CXNode* GetDesignRoot() const override { return design; }
-    CXNode* design = nullptr;
-};
-
 // A device whose group list is given, as the device classes read theirs.
 class ListedDevice : public StandInDevice {
 public:
@@ -173,7 +151,7 @@ protected:
         AddKind(kRVoxSubnetKind, 1, "Stand-in RVox subnet");
         AddKind(kDMXSubnetKind, 2, "Stand-in DMX subnet");
 
-        design = std::make_unique<DesignRouter>();
+        design = std::make_unique<DesignRouter>(false, true);
         groups = new StandInContainer(kGroupsAddress);
         ASSERT_TRUE(design->AddSubNode(groups));
         for (uint32_t number : {0u, 5u, 7u}) {

@@ -351,20 +351,6 @@ TEST_F(XParentSubtreeTest, OnlineReachesTheWholeSubtreeAndOfflineClearsItsCachin
 
 // --- Groups up and down the tree ------------------------------------------------------------
 
-// The design root: a router-kind node flagged Design, with a node lock of its own.
-class DesignRouter : public StandInRouter {
-public:
-    DesignRouter() : StandInRouter(0), m_Lock(CreateOwnNodeLock("DesignRouter"))
-    {
-        SetFlag(Design, true);
-        holdsAnyKind = true;
-    }
-    CCSLock* GetLock() const override { return &m_Lock; }
-
-private:
-    CExLock& m_Lock;
-};
-
 // A root whose design root holds the groups container with groups 0, 7 and 8.
 class GroupsRoot : public CapturingRoot {
 public:

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ExLock.h"
+#include "foundation/Subject.h"
 #include "foundation/Observer.h"
 #include "model/SysXMessageWrapper.h"
 #include "model/SysXMsg.h"
@@ -196,5 +198,33 @@ inline size_t AssertsIn(const std::string& module)
 {
     return LinesContaining("Assert in file " + module + " line").size();
 }
+
+// A design root: a router-kind node flagged Design, with a node lock of its own
+// as router nodes have. anyKind lets it hold children the family table would
+// refuse; observed gives its subject a lock so that its observers hear.
+class DesignRouter : public StandInRouter {
+public:
+    explicit DesignRouter(bool anyKind = true, bool observed = false)
+        : StandInRouter(0), m_Lock(CreateOwnNodeLock("DesignRouter"))
+    {
+        SetFlag(Design, true);
+        holdsAnyKind = anyKind;
+        if (observed) {
+            static CExLock subjectLock("DesignRouter subject");
+            GetSubject()->SetLock(&subjectLock);
+        }
+    }
+    CCSLock* GetLock() const override { return &m_Lock; }
+
+private:
+    CExLock& m_Lock;
+};
+
+// A capturing root that answers a design root of the test's choosing.
+class DesignedRoot : public CapturingRoot {
+public:
+    CXNode* GetDesignRoot() const override { return design; }
+    CXNode* design = nullptr;
+};
 
 } // namespace standin
