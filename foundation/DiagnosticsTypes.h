@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/DiagnosticsMessage.h"
+
 // Feature word: feature number in bits 0-11; above it either sub-feature flags
 // (bit 31 clear) or an 18-bit id in bits 13-30 (bit 31 set).
 using DiagnosticsFeatureWord = uint32_t;
@@ -95,14 +97,8 @@ struct DiagnosticsAddressFilterEntry {
 
 using DiagnosticsAddressFilter = std::vector<DiagnosticsAddressFilterEntry>;
 
-struct DiagnosticsMessage {
-    uint32_t sequence = 0;
-    uint32_t featureWord = 0;
-    uint16_t level = 0;
-    uint16_t origin = 0;
-    uint32_t time = 0; // seconds since 1970, UTC
-    uint32_t reserved = 0;
-    uint32_t notificationType = 0;
-    std::string text;
-    uint32_t routerAddress = 0; // network order; 0.0.0.0 for local messages
-};
+// The console command codes of a console command record (feature numbers of
+// 1000 and above are never log features).
+constexpr uint32_t kDiagCommandStart = 1000;
+constexpr uint32_t kDiagCommandStop = 1001;
+constexpr uint32_t kDiagCommandControl = 1003;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "foundation/DiagnosticWriter.h"
 #include "model/ApplicationState.h"
 
 TEST(ProcessGlobals, GlobalLocksAreBuiltInTheirFixedOrder)
@@ -14,7 +15,9 @@ TEST(ProcessGlobals, GlobalLocksAreBuiltInTheirFixedOrder)
     EXPECT_EQ(globals.m_csToBeCached.GetInstanceNumber(), first + 2);
     EXPECT_EQ(std::string(globals.m_csObjectRefs.GetLabel()), "HM m_csObjectRefs " + std::to_string(first));
     EXPECT_EQ(std::string(globals.m_csToBeCached.GetLabel()), "HM m_csToBeCached " + std::to_string(first + 2));
-    EXPECT_TRUE(globals.NodeRegistry.empty());
+    // The diagnostics writer is a node, built before main.
+    ASSERT_EQ(globals.NodeRegistry.size(), 1u);
+    EXPECT_EQ(globals.NodeRegistry.begin()->first, static_cast<const CXNode*>(&GetDiagnosticWriter()));
     EXPECT_TRUE(globals.m_strFilePathNameExtToOpenOnStartup.empty());
 }
 

@@ -8,11 +8,11 @@ namespace {
 
 TEST(MaxSequenceDepthSetting, IsReadOnceAtStartFromTheUserProfile)
 {
-    ProfileTestHome home; // before the first use of the user profile
+    // The process-wide user profile is built before main (the diagnostics
+    // writer reads its filters from it), in the test process's own home.
     EXPECT_EQ(gMaxSequenceDepth, kDefaultMaxSequenceDepth) << "nothing is read before the start-up load";
 
     ASSERT_TRUE(GetUserProfile().SetUInt("Max Sequence Depth", 5, false));
-    EXPECT_EQ(GetUserProfile().GetFilePath(), home.UserFile("CurrentUser.json"));
     LoadMaxSequenceDepth();
     EXPECT_EQ(gMaxSequenceDepth, 5u);
 

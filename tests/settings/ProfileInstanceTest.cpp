@@ -65,7 +65,7 @@ SettingReadingReader& Reader()
 // reader attached in a process is kept).
 bool AttachReader()
 {
-    SetDiagnosticReaderProvider([]() -> CDiagnostics* { return &Reader(); });
+    SetDiagnosticReaderProvider([]() -> CDiagnosticReader* { return &Reader(); });
     GetDiagnosticWriter().AttachReader();
     GetDiagnosticWriter().SendUnsent();
     Reader().Clear();

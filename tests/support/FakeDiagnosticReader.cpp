@@ -22,6 +22,7 @@ bool FakeDiagnosticReader::AddEntry(uint32_t sequence, DiagnosticsFeatureWord fe
 void FakeDiagnosticReader::SetCaptureCopies(const DiagnosticsFeatureTable& features,
                                             const DiagnosticsAddressFilter& addresses)
 {
+    CDiagnosticReader::SetCaptureCopies(features, addresses);
     captured = true;
     captureFeatures = features;
     captureAddresses = addresses;
@@ -45,10 +46,4 @@ void FakeDiagnosticReader::Clear()
 {
     std::lock_guard<std::mutex> guard(m_lock);
     m_entries.clear();
-}
-
-void FakeDiagnosticReader::Shutdown()
-{
-    SetMode(DM_OFF);
-    SetDiagnosticsSuppressed();
 }

@@ -4,14 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "foundation/Diagnostics.h"
+#include "diagnostics/DiagnosticReader.h"
 
-class FakeDiagnosticReader : public CDiagnostics {
+class FakeDiagnosticReader : public CDiagnosticReader {
 public:
-    int Initialise() override { return 0; }
-    int AttachReader() override { return 0; }
-    int StartThread(int) override { return 0; }
-
     bool AddEntry(uint32_t sequence, DiagnosticsFeatureWord featureWord, uint16_t level, uint16_t origin,
                   uint32_t time, uint32_t reserved, uint32_t notificationType, char* text,
                   uint32_t routerAddress) override;
@@ -20,8 +16,6 @@ public:
     std::vector<DiagnosticsMessage> Entries() const;
     std::vector<std::string> Lines() const;
     void Clear();
-    // What the reader does when the main window closes: logging stops for good.
-    void Shutdown();
 
     bool captured = false;
     DiagnosticsFeatureTable captureFeatures{};

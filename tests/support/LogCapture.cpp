@@ -10,8 +10,12 @@ FakeDiagnosticReader& TestReader()
 
 FakeDiagnosticReader& CaptureLog()
 {
-    SetDiagnosticReaderProvider([]() -> CDiagnostics* { return &TestReader(); });
-    GetDiagnosticWriter().AttachReader();
+    SetDiagnosticReaderProvider([]() -> CDiagnosticReader* { return &TestReader(); });
+    if (GetDiagnosticWriter().AttachReader() == 0) {
+        // The tests are written against the reset filters, not the profile's capture filter.
+        GetDiagnostics().ResetFeatureTable();
+        GetDiagnostics().SetAddressFilter({});
+    }
     GetDiagnosticWriter().SendUnsent();
     TestReader().Clear();
     return TestReader();

@@ -8,8 +8,9 @@
 
 FakeDiagnosticReader& TestReader();
 
-// Attaches the test reader (once per process), switches logging on and clears
-// what the reader has seen so far.
+// Attaches the test reader (once per process, when it also puts the filters in
+// their reset state: every feature at level 2, no address filter), switches
+// logging on and clears what the reader has seen so far.
 FakeDiagnosticReader& CaptureLog();
 
 // Lines seen by the test reader that contain the text.
