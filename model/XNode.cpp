@@ -571,29 +571,15 @@ int CXNode::NotifyObservers(uint32_t codeLow, uint32_t codeHigh)
 
 void CXNode::Associate(CXNode* node)
 {
-    if (node == nullptr) {
-        ReportAssert(kModule, __LINE__);
-        return;
-    }
-    if (node->HasFlag(TemporaryNode))
-        return;
-    CCSLock* lock = GetLock();
-    if (lock == nullptr)
-        ReportAssert(kModule, __LINE__);
-    bool appended = false;
-    {
-        CCSLockGuard guard(lock, "CXNode::Associate");
-        if (std::find(m_AssociatedNodes.begin(), m_AssociatedNodes.end(), node) == m_AssociatedNodes.end()) {
-            m_AssociatedNodes.push_back(node);
-            appended = true;
-        }
-    }
-    // Observers run after the node lock is let go.
-    if (appended)
-        NotifyObservers(ONT_NodeAssociated, 0, node);
+    ChangeAssociation(node, true, "CXNode::Associate");
 }
 
 void CXNode::Dissociate(CXNode* node)
+{
+    ChangeAssociation(node, false, "CXNode::Dissociate");
+}
+
+void CXNode::ChangeAssociation(CXNode* node, bool add, const char* hint)
 {
     if (node == nullptr) {
         ReportAssert(kModule, __LINE__);
@@ -604,17 +590,21 @@ void CXNode::Dissociate(CXNode* node)
     CCSLock* lock = GetLock();
     if (lock == nullptr)
         ReportAssert(kModule, __LINE__);
-    bool removed = false;
+    bool changed = false;
     {
-        CCSLockGuard guard(lock, "CXNode::Dissociate");
+        CCSLockGuard guard(lock, hint);
         const auto it = std::find(m_AssociatedNodes.begin(), m_AssociatedNodes.end(), node);
-        if (it != m_AssociatedNodes.end()) {
+        if (add && it == m_AssociatedNodes.end()) {
+            m_AssociatedNodes.push_back(node);
+            changed = true;
+        } else if (!add && it != m_AssociatedNodes.end()) {
             m_AssociatedNodes.erase(it);
-            removed = true;
+            changed = true;
         }
     }
-    if (removed)
-        NotifyObservers(ONT_NodeDissociated, 0, node);
+    // Observers run after the node lock is let go.
+    if (changed)
+        NotifyObservers(add ? ONT_NodeAssociated : ONT_NodeDissociated, 0, node);
 }
 
 bool CXNode::Associated(CXNode* node) const

@@ -723,6 +723,8 @@ protected:
     std::unique_ptr<CExLock> m_pOwnNodeLock;
 
 private:
+    // Adds or removes an associated node under the node lock; observers hear after the lock is let go.
+    void ChangeAssociation(CXNode* node, bool add, const char* hint);
     // Steps of HandleBrowseSet: the checks that may refuse the message (a
     // refused message changes nothing) and the application of a checked one.
     bool CheckBrowseSet(const CXMsg& msg, uint16_t& mask, uint32_t& range) const;
