@@ -15,25 +15,10 @@
 #include "foundation/StringUtils.h"
 #include "foundation/UserDialogs.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/RecordingDialogs.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
-
-struct RecordingDialogs : IUserDialogs {
-    struct Shown {
-        std::string text;
-        std::string caption;
-        DialogIcon icon;
-        DialogButtons buttons;
-    };
-    DialogAnswer Ask(const std::string& text, const std::string& caption, DialogIcon icon, DialogButtons buttons,
-                     DialogAnswer defaultAnswer) override
-    {
-        shown.push_back({text, caption, icon, buttons});
-        return defaultAnswer;
-    }
-    std::vector<Shown> shown;
-};
 
 // Each test runs in a fresh folder of its own, which the started programs
 // inherit as their current folder.
@@ -83,7 +68,7 @@ TEST_F(CmdLineTest, ReturnsWithoutWaitingForTheProgram)
     EXPECT_FALSE(process.Wait(0));
     EXPECT_EQ(information.processId, process.ProcessId());
     EXPECT_TRUE(information.process.Wait(20000));
-    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_TRUE(dialogs.asked.empty());
 }
 
 TEST_F(CmdLineTest, ArgumentsReachTheProgramAsWrittenWithoutAShell)
@@ -107,7 +92,7 @@ TEST_F(CmdLineTest, ArgumentsReachTheProgramAsWrittenWithoutAShell)
         ASSERT_TRUE(process.Wait(20000)) << row.line;
         EXPECT_EQ(FilesInFolder(), row.files) << row.line;
     }
-    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_TRUE(dialogs.asked.empty());
 }
 
 TEST_F(CmdLineTest, FailedStartIsShownAndLogged)
@@ -126,7 +111,7 @@ TEST_F(CmdLineTest, FailedStartIsShownAndLogged)
         {"", EINVAL},
     };
     for (const Case& row : cases) {
-        dialogs.shown.clear();
+        dialogs.asked.clear();
         CaptureLog();
         platform::ProcessInformation information;
         information.processId = 4242;
@@ -134,11 +119,11 @@ TEST_F(CmdLineTest, FailedStartIsShownAndLogged)
         EXPECT_FALSE(CCmdLine::RunCommandLine(row.line, "Open Repository", &information)) << row.line;
         EXPECT_EQ(information.processId, 4242u) << row.line;
 
-        ASSERT_EQ(dialogs.shown.size(), 1u) << row.line;
-        EXPECT_EQ(dialogs.shown[0].text, lang.GetTextA(89) + "Open Repository\n\n" + row.line);
-        EXPECT_EQ(dialogs.shown[0].caption, lang.GetTextA(90));
-        EXPECT_EQ(dialogs.shown[0].icon, DialogIcon::Warning);
-        EXPECT_EQ(dialogs.shown[0].buttons, DB_OK);
+        ASSERT_EQ(dialogs.asked.size(), 1u) << row.line;
+        EXPECT_EQ(dialogs.asked[0].text, lang.GetTextA(89) + "Open Repository\n\n" + row.line);
+        EXPECT_EQ(dialogs.asked[0].caption, lang.GetTextA(90));
+        EXPECT_EQ(dialogs.asked[0].icon, DialogIcon::Warning);
+        EXPECT_EQ(dialogs.asked[0].buttons, DB_OK);
 
         const std::string expected = "RunCommandLine - CreateProcess failed gle(" + std::to_string(row.error) + ").\n";
         const auto entries = TestReader().Entries();
@@ -171,10 +156,10 @@ TEST_F(CmdLineTest, WarnsWhenElevationIsWantedAndMissingThenStartsAnyway)
 
     EXPECT_TRUE(process);
     EXPECT_TRUE(process.Wait(20000));
-    ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0].text, warning);
-    EXPECT_EQ(dialogs.shown[0].caption, lang.GetTextA(599));
-    EXPECT_EQ(dialogs.shown[0].icon, DialogIcon::Warning);
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_EQ(dialogs.asked[0].text, warning);
+    EXPECT_EQ(dialogs.asked[0].caption, lang.GetTextA(599));
+    EXPECT_EQ(dialogs.asked[0].icon, DialogIcon::Warning);
 }
 
 TEST_F(CmdLineTest, NoElevationWarningWithoutTheFlagOrWhenElevated)
@@ -183,7 +168,7 @@ TEST_F(CmdLineTest, NoElevationWarningWithoutTheFlagOrWhenElevated)
     if (IsProcessElevated()) {
         EXPECT_TRUE(CCmdLine::RunCommandLine("/bin/true", "Check", nullptr, true).Wait(20000));
     }
-    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_TRUE(dialogs.asked.empty());
 }
 
 } // namespace

@@ -27,6 +27,7 @@
 #include "tests/support/NodeTestHelpers.h"
 #include "tests/support/StandInNodes.h"
 #include "tests/support/StandInTreeNodes.h"
+#include "tests/support/RecordingDialogs.h"
 
 using namespace standin;
 
@@ -84,25 +85,6 @@ CXNode* MakeMatchSubnet(uint32_t /*subFamily*/, uint32_t id, bool /*hardware*/, 
 {
     return new MatchSubnet(id, info);
 }
-
-// Answers every question with the answer it is given, and keeps the questions.
-class RecordingDialogs : public IUserDialogs {
-public:
-    struct Question {
-        std::string text;
-        std::string caption;
-        DialogIcon icon;
-        DialogButtons buttons;
-    };
-    DialogAnswer Ask(const std::string& text, const std::string& caption, DialogIcon icon, DialogButtons buttons,
-                     DialogAnswer /*defaultAnswer*/) override
-    {
-        asked.push_back({text, caption, icon, buttons});
-        return answer;
-    }
-    DialogAnswer answer = DA_Yes;
-    std::vector<Question> asked;
-};
 
 // The random addresses of the test's load devices, by node.
 std::vector<std::pair<const CXNode*, uint32_t>> g_RandomAddresses;

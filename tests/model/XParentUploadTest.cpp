@@ -30,6 +30,7 @@
 #include "tests/support/NodeTestHelpers.h"
 #include "tests/support/StandInNodes.h"
 #include "tests/support/StandInTreeNodes.h"
+#include "tests/support/RecordingDialogs.h"
 
 using namespace standin;
 
@@ -111,17 +112,6 @@ CXNode* MakeInnerParent(uint32_t subFamily, uint32_t id, bool /*hardware*/, cons
     return new InnerParent(subFamily, id);
 }
 
-class NoDialogs : public IUserDialogs {
-public:
-    DialogAnswer Ask(const std::string& /*text*/, const std::string& /*caption*/, DialogIcon /*icon*/,
-                     DialogButtons /*buttons*/, DialogAnswer defaultAnswer) override
-    {
-        ++asked;
-        return defaultAnswer;
-    }
-    int asked = 0;
-};
-
 void SetId(CXNode& node, uint64_t id)
 {
     node.SetUniqueID(static_cast<uint32_t>(id), static_cast<uint32_t>(id >> 32), false);
@@ -188,7 +178,7 @@ protected:
         return device;
     }
 
-    NoDialogs dialogs;
+    RecordingDialogs dialogs;
     std::unique_ptr<MatchRoot> live;
     std::unique_ptr<MatchRoot> design;
     MatchRouter* liveRouter = nullptr;
