@@ -1380,20 +1380,10 @@ bool CXNode::SendToMe(uint16_t command, uint16_t parameter, uint32_t dataWord, u
     if ((command == SysXRecursiveTransientRequest || command == SysXRecursiveFieldsRequest ||
          command == SysXForceComputeCRC) &&
         routerHint == -1 && m_pRoot != nullptr) {
-        uint32_t start = 0;
-        uint32_t end = 0;
-        if (msg.GetRouterAddress(start, end) && end == SYSX_BROADCAST) {
-            CCSLockGuard guard(m_pRoot->GetLock(), "CXNode::SendToMe");
-            const CXNode* router = m_pRoot->GetFirstReachableRouter();
-            if (router == nullptr)
-                return false;
-            msg.SetRouterAddress(router->GetID());
-        }
+        if (!AddressFirstReachableRouter(msg, "CXNode::SendToMe"))
+            return false;
     }
-    msg.AddOperation(SysXMakeOperation(command, parameter));
-    if (dataWord != kNoDataWord)
-        msg.AddOperationData(dataWord);
-    return SendToTransport(msg, destinations);
+    return AddOperationAndSend(msg, command, parameter, dataWord, destinations);
 }
 
 bool CXNode::SendToMyChildren(uint16_t command, uint16_t parameter, uint32_t dataWord, uint32_t destinations)
@@ -1409,16 +1399,29 @@ bool CXNode::SendToMyChildren(uint16_t command, uint16_t parameter, uint32_t dat
         return false;
     }
     if ((recursive || command == SysXForceComputeCRC) && m_pRoot != nullptr) {
-        uint32_t start = 0;
-        uint32_t end = 0;
-        if (msg.GetRouterAddress(start, end) && end == SYSX_BROADCAST) {
-            CCSLockGuard guard(m_pRoot->GetLock(), "CXNode::SendToMyChildren");
-            const CXNode* router = m_pRoot->GetFirstReachableRouter();
-            if (router == nullptr)
-                return false;
-            msg.SetRouterAddress(router->GetID());
-        }
+        if (!AddressFirstReachableRouter(msg, "CXNode::SendToMyChildren"))
+            return false;
     }
+    return AddOperationAndSend(msg, command, parameter, dataWord, destinations);
+}
+
+bool CXNode::AddressFirstReachableRouter(CXMsg& msg, const char* hint)
+{
+    uint32_t start = 0;
+    uint32_t end = 0;
+    if (!msg.GetRouterAddress(start, end) || end != SYSX_BROADCAST)
+        return true;
+    CCSLockGuard guard(m_pRoot->GetLock(), hint);
+    const CXNode* router = m_pRoot->GetFirstReachableRouter();
+    if (router == nullptr)
+        return false;
+    msg.SetRouterAddress(router->GetID());
+    return true;
+}
+
+bool CXNode::AddOperationAndSend(CXMsg& msg, uint16_t command, uint16_t parameter, uint32_t dataWord,
+                                 uint32_t destinations)
+{
     msg.AddOperation(SysXMakeOperation(command, parameter));
     if (dataWord != kNoDataWord)
         msg.AddOperationData(dataWord);

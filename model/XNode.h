@@ -725,6 +725,11 @@ protected:
 private:
     // Adds or removes an associated node under the node lock; observers hear after the lock is let go.
     void ChangeAssociation(CXNode* node, bool add, const char* hint);
+    // A message to every router goes to the first reachable one instead
+    // (false when none is reachable); the root's lock is held for the lookup.
+    bool AddressFirstReachableRouter(CXMsg& msg, const char* hint);
+    bool AddOperationAndSend(CXMsg& msg, uint16_t command, uint16_t parameter, uint32_t dataWord,
+                             uint32_t destinations);
     // Steps of HandleBrowseSet: the checks that may refuse the message (a
     // refused message changes nothing) and the application of a checked one.
     bool CheckBrowseSet(const CXMsg& msg, uint16_t& mask, uint32_t& range) const;

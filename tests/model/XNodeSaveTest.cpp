@@ -26,54 +26,13 @@
 #include "tests/support/MessageWords.h"
 #include "tests/support/StandInNodes.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/DesignFileRecords.h"
 
 using namespace standin;
 
 namespace {
 
-// One record of a design file, expanded when it was coded.
-struct Record {
-    bool compressed = false;
-    uint16_t storedLength = 0; // as written
-    SysXMsgBuffer words{};     // the expanded record
-};
-
-// Every record of the file, in order; a record that cannot be read fails the test.
-std::vector<Record> ReadRecords(const std::string& path)
-{
-    const std::string bytes = ReadText(path);
-    std::vector<Record> records;
-    size_t position = 0;
-    while (position + 4 <= bytes.size()) {
-        uint32_t header = 0;
-        std::memcpy(&header, bytes.data() + position, 4);
-        const size_t length = header & SYSX_HDR_LENGTH;
-        if (length < 4 || position + length > bytes.size()) {
-            ADD_FAILURE() << "record at " << position << " runs past the file";
-            break;
-        }
-        Record record;
-        record.storedLength = static_cast<uint16_t>(length);
-        record.compressed = (header & SYSX_HDR_COMPRESSED) != 0;
-        uint8_t* out = reinterpret_cast<uint8_t*>(record.words.data());
-        if (record.compressed) {
-            // The body, every byte after the header word, is byte-run coded.
-            const size_t body = SysXRleExpand(reinterpret_cast<const uint8_t*>(bytes.data() + position + 4),
-                                              length - 4, out + 4, SYSXMSGSIZE_MAX - 4);
-            if (body == kRleOverflow) {
-                ADD_FAILURE() << "record at " << position << " does not expand";
-                break;
-            }
-            record.words[0] = (header & ~(SYSX_HDR_LENGTH | SYSX_HDR_COMPRESSED)) | static_cast<uint32_t>(body + 4);
-        } else {
-            std::memcpy(out, bytes.data() + position, length);
-        }
-        records.push_back(record);
-        position += length;
-    }
-    EXPECT_EQ(position, bytes.size());
-    return records;
-}
+using Record = DesignFileRecord;
 
 // Saves the node into a fresh design file and reads it back.
 std::vector<Record> SaveAndRead(CXNode& node, const TempFolder& folder)
@@ -83,7 +42,7 @@ std::vector<Record> SaveAndRead(CXNode& node, const TempFolder& folder)
     EXPECT_TRUE(file.Open());
     node.Save(&file);
     EXPECT_TRUE(file.Close());
-    return ReadRecords(path);
+    return ReadDesignFileRecords(path);
 }
 
 void Deliver(CXNode& node, SysXMsgBuffer words)

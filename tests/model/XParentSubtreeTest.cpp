@@ -33,6 +33,7 @@
 #include "tests/support/StandInNodes.h"
 #include "tests/support/StandInTreeNodes.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/DesignFileRecords.h"
 
 using namespace standin;
 
@@ -78,37 +79,6 @@ public:
     bool serializable = true;
     std::vector<int> read;
 };
-
-// One record of a design file, expanded when it was coded.
-std::vector<SysXMsgBuffer> ReadRecords(const std::string& path)
-{
-    const std::string bytes = ReadText(path);
-    std::vector<SysXMsgBuffer> records;
-    size_t position = 0;
-    while (position + 4 <= bytes.size()) {
-        uint32_t header = 0;
-        std::memcpy(&header, bytes.data() + position, 4);
-        const size_t length = header & SYSX_HDR_LENGTH;
-        if (length < 4 || position + length > bytes.size()) {
-            ADD_FAILURE() << "record at " << position << " runs past the file";
-            break;
-        }
-        SysXMsgBuffer record{};
-        auto* out = reinterpret_cast<uint8_t*>(record.data());
-        if (header & SYSX_HDR_COMPRESSED) {
-            const size_t body = SysXRleExpand(reinterpret_cast<const uint8_t*>(bytes.data() + position + 4),
-                                              length - 4, out + 4, SYSXMSGSIZE_MAX - 4);
-            EXPECT_NE(body, kRleOverflow);
-            record[0] = (header & ~(SYSX_HDR_LENGTH | SYSX_HDR_COMPRESSED)) | static_cast<uint32_t>(body + 4);
-        } else {
-            std::memcpy(out, bytes.data() + position, length);
-        }
-        records.push_back(record);
-        position += length;
-    }
-    EXPECT_EQ(position, bytes.size());
-    return records;
-}
 
 // root -> router 5 -> subnet 0 (devices 0 and 1) and subnet 1 (device 3): a design.
 class XParentSubtreeTest : public ::testing::Test {
@@ -181,7 +151,8 @@ TEST_F(XParentSubtreeTest, SaveWritesEachParentBeforeItsChildrenInAddressOrder)
     ASSERT_TRUE(file.Close());
 
     std::vector<CXNode*> order;
-    for (SysXMsgBuffer& record : ReadRecords(path)) {
+    for (DesignFileRecord& file : ReadDesignFileRecords(path)) {
+        SysXMsgBuffer& record = file.words;
         CXMsg msg;
         ASSERT_TRUE(msg.ChangeTree(record.data(), false));
         order.push_back(msg.FindAddressedNode(root.get()));
