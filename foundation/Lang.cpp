@@ -4,9 +4,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string_view>
 #include <system_error>
 
@@ -18,6 +16,7 @@
 #include "foundation/ObserverNotification.h"
 #include "model/ApplicationState.h"
 #include "model/PerFileStrings.h"
+#include "platform/DebugOutput.h"
 #include "platform/FileNameMatch.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SystemLocale.h"
@@ -84,17 +83,6 @@ bool CanOpenForReading(const std::string& path)
 std::string LanguageFilePath(const std::string& folder, const std::string& code)
 {
     return platform::ResolvePathCase(folder + kPathSeparator + code + kLanguageFileExtension);
-}
-
-bool IsDebuggerAttached()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("TracerPid:", 0) == 0)
-            return std::strtol(line.c_str() + 10, nullptr, 10) != 0;
-    }
-    return false;
 }
 
 // What a placeholder name of a language line stands for; false for an unknown name.
@@ -457,7 +445,7 @@ const std::string& CLang::GetLanguageFolder()
 {
     static const std::string folder = [] {
         std::error_code error;
-        if (IsDebuggerAttached() && std::filesystem::is_directory(kDevelopmentFolder, error))
+        if (platform::IsDebuggerAttached() && std::filesystem::is_directory(kDevelopmentFolder, error))
             return std::string(kDevelopmentFolder);
         const std::string alternative = GetUserProfile().GetString(kLanguageFilesPathEntry, "");
         if (!alternative.empty()) {

@@ -8,19 +8,35 @@
 #include <string>
 
 #include "products/ProductId.h"
+#include "settings/JSONObject.h"
 
 class CEntity {
 public:
     // Fallback sub-family 161 (the identity's own), the three names empty.
     CEntity(const CProductId& productId, int32_t family, int32_t nameTextId, int32_t iconIndex);
     virtual ~CEntity();
+    CEntity(const CEntity&) = delete;
+    CEntity& operator=(const CEntity&) = delete;
 
     // The name the user sees: the language text of the name text number, looked
     // up in the current language at each call; a record without one (-1)
     // reports an assertion and gets the empty text.
-    virtual std::string GetTypeName() const;
-    // One line for diagnostics: the identity's text.
-    virtual std::string ToText() const;
+    virtual std::string GetDisplayName() const;
+    // Completes a record built without family (27) and fallback (161) from the
+    // base record of its sub-family: both are taken from the base. Mismatches
+    // are reported and the base's values win.
+    virtual void MergeFrom(const CEntity& base);
+    // Adds the record's members to a JSON object of the document that owns the
+    // allocator.
+    virtual void WriteJsonMembers(rapidjson::Value& object, JsonAllocator& allocator) const;
+    // The record's complete JSON form: the members of the CEntity part and an
+    // "object" member naming the kind of node.
+    virtual void ToJson(rapidjson::Value& object, JsonAllocator& allocator) const;
+
+    // Older names, kept for the node code: the display name, and the one-line
+    // text (CProductInfo::ToString for products, else the identity's text).
+    std::string GetTypeName() const { return GetDisplayName(); }
+    std::string ToText() const;
 
     const CProductId& GetProductId() const { return m_productId; }
     // NF_None (27) when the record has no family.
@@ -32,11 +48,17 @@ public:
     int32_t GetNameTextId() const { return m_nameTextId; }
     const std::string& GetShortName() const { return m_shortName; }
     const std::string& GetLongName() const { return m_longName; }
+    // The stored display-name text (the JSON "displayName"), not the name the
+    // user sees (GetDisplayName).
+    const std::string& GetDisplayNameText() const { return m_displayName; }
     int32_t GetIconIndex() const { return m_iconIndex; }
     // A negative index is reported (an assertion) and stored all the same.
     void SetIconIndex(int32_t index);
 
 protected:
+    // The CEntity part of WriteJsonMembers, which ToJson writes for every class.
+    void WriteEntityMembers(rapidjson::Value& object, JsonAllocator& allocator) const;
+
     CProductId m_productId;
     int32_t m_family;
     int32_t m_fallbackSubFamily;

@@ -3,12 +3,20 @@
 #include <string>
 
 #include "foundation/Diagnostics.h"
+#include "foundation/Lang.h"
+#include "foundation/ObserverNotification.h"
 #include "model/NodeData.h"
 #include "model/NodeFamilies.h"
+#include "model/NodeLayouts.h"
 #include "model/SubFamilyNames.h"
 #include "model/XNode.h"
+#include "products/DaliDDpControlnfo.h"
+#include "products/DaliDeviceProductInfo.h"
+#include "products/Gtin.h"
 #include "products/NodeFamily.h"
 #include "products/NodeSubFamily.h"
+#include "products/ProvisionalNode.h"
+#include "products/RVoxProductInfo.h"
 
 namespace {
 constexpr const char* kModule = "NodeFactory";
@@ -25,13 +33,139 @@ bool IsNone(uint32_t subFamily)
 // Sub-families that have no node class by design: asked for, they give none quietly.
 bool HasNoNodeClass(uint32_t subFamily)
 {
-    return subFamily == 1 || subFamily == 93 || subFamily == 136;
+    return subFamily == SF_Root || subFamily == SF_Lumivex || subFamily == SF_InputUnit136;
+}
+
+// The existing base class a kind's own class derives from.
+enum class NodeBase { Node, Timed, Parent, Queue };
+
+// The record class a kind's node class is built from, when it needs one.
+enum class InfoClass { Any, RVox, DaliDevice, DdpControl };
+
+struct NodeClassRow {
+    uint32_t first;
+    uint32_t last;
+    const char* nodeClass;
+    NodeBase base;
+    const NodeLayout* layout;
+    InfoClass info;
+};
+
+// The node class of each kind (ranges inclusive), the base class it derives
+// from and the field layout its store has.
+const NodeClassRow kNodeClasses[] = {
+    {3, 3, "CXDomain", NodeBase::Queue, &kXDomainLayout, InfoClass::Any},
+    {8, 9, "CXDomain", NodeBase::Queue, &kXDomainLayout, InfoClass::Any},
+    {4, 4, "C617DE", NodeBase::Parent, &kControlDeviceLayout, InfoClass::Any},
+    {5, 5, "CRVoxSubnet", NodeBase::Queue, &kRVoxSubnetLayout, InfoClass::Any},
+    {6, 6, "CDMXSubnet", NodeBase::Queue, &kDMXSubnetLayout, InfoClass::Any},
+    {7, 7, "CWin32DaliSubnet", NodeBase::Queue, &kDaliSubnetLayout, InfoClass::Any},
+    {11, 11, "CXGroups", NodeBase::Queue, &kContainerLayout, InfoClass::Any},
+    {12, 14, "CXGroup", NodeBase::Node, &kXGroupLayout, InfoClass::Any},
+    {15, 15, "CConditions", NodeBase::Queue, &kContainerLayout, InfoClass::Any},
+    {16, 20, "CCondition", NodeBase::Parent, &kConditionLayout, InfoClass::Any},
+    {21, 28, "CConditionTerm", NodeBase::Node, &kConditionTermLayout, InfoClass::Any},
+    {30, 31, "CConditionTerm", NodeBase::Node, &kConditionTermLayout, InfoClass::Any},
+    {32, 32, "CScheduler", NodeBase::Queue, &kSchedulerLayout, InfoClass::Any},
+    {33, 40, "CSchedule", NodeBase::Timed, &kEventLayout, InfoClass::Any},
+    {42, 42, "CXEvents", NodeBase::Queue, &kContainerLayout, InfoClass::Any},
+    {43, 63, "CXEvent", NodeBase::Timed, &kEventLayout, InfoClass::Any},
+    {64, 76, "CRVoxDE", NodeBase::Parent, &kRVoxDELayout, InfoClass::RVox},
+    {77, 77, "CDMXDE", NodeBase::Parent, &kDMXDELayout, InfoClass::Any},
+    {78, 78, "CDaliGenericDE", NodeBase::Parent, &kLoadIntDELayout, InfoClass::DaliDevice},
+    {80, 80, "CDaliGenericDE", NodeBase::Parent, &kLoadIntDELayout, InfoClass::DaliDevice},
+    {84, 85, "CDaliGenericDE", NodeBase::Parent, &kLoadIntDELayout, InfoClass::DaliDevice},
+    {87, 90, "CDaliGenericDE", NodeBase::Parent, &kLoadIntDELayout, InfoClass::DaliDevice},
+    {92, 92, "CDaliGenericDE", NodeBase::Parent, &kLoadIntDELayout, InfoClass::DaliDevice},
+    {148, 153, "CDaliGenericDE", NodeBase::Parent, &kLoadIntDELayout, InfoClass::DaliDevice},
+    {81, 82, "CTarqLoadDE", NodeBase::Parent, &kLoadIntDELayout, InfoClass::DaliDevice},
+    {83, 83, "CDaliEmergencyDE", NodeBase::Parent, &kLoadIntDELayout, InfoClass::DaliDevice},
+    {86, 86, "CDaliDimmerDE", NodeBase::Parent, &kLoadIntDELayout, InfoClass::DaliDevice},
+    {91, 91, "CDaliColourDE", NodeBase::Parent, &kDaliColourDELayout, InfoClass::DaliDevice},
+    {94, 95, "CUnrecDE", NodeBase::Parent, &kUnrecDELayout, InfoClass::Any},
+    {130, 130, "CUnrecDE", NodeBase::Parent, &kUnrecDELayout, InfoClass::Any},
+    {96, 96, "CLumivexKey", NodeBase::Node, &kLumivexKeyLayout, InfoClass::Any},
+    {97, 97, "CRotaryDE", NodeBase::Parent, &kControlDevice128Layout, InfoClass::Any},
+    {128, 128, "CRotaryDE", NodeBase::Parent, &kControlDevice128Layout, InfoClass::Any},
+    {98, 99, "CSliderDE", NodeBase::Parent, &kControlDevice128Layout, InfoClass::Any},
+    {100, 101, "CButtonDE", NodeBase::Parent, &kControlDevice128Layout, InfoClass::Any},
+    {103, 107, "CButtonDE", NodeBase::Parent, &kControlDevice128Layout, InfoClass::Any},
+    {109, 113, "CButtonDE", NodeBase::Parent, &kControlDevice128Layout, InfoClass::Any},
+    {114, 121, "CLumivexControlDE", NodeBase::Parent, &kControlDeviceLayout, InfoClass::Any},
+    {122, 122, "CLumivexControlDE_DDP", NodeBase::Parent, &kControlDeviceLayout, InfoClass::DdpControl},
+    {123, 123, "CorvantisDE", NodeBase::Parent, &kControlDeviceLayout, InfoClass::Any},
+    {160, 160, "CorvantisDE", NodeBase::Parent, &kControlDeviceLayout, InfoClass::Any},
+    {129, 129, "CRavikDE", NodeBase::Parent, &kControlDeviceLayout, InfoClass::Any},
+    {131, 135, "CMSensorDE", NodeBase::Parent, &kControlDeviceLayout, InfoClass::Any},
+    {137, 137, "CInputUnit358DE", NodeBase::Parent, &kControlDeviceLayout, InfoClass::Any},
+    {138, 139, "CMiniInputUnitDE", NodeBase::Parent, &kControlDevice128Layout, InfoClass::Any},
+    {140, 147, "CTravlDE", NodeBase::Parent, &kControlDeviceLayout, InfoClass::Any},
+    {154, 154, "CEnOceanGatewayDE", NodeBase::Parent, &kEnOceanGatewayLayout, InfoClass::Any},
+    {155, 155, "CEnOceanControlDE", NodeBase::Parent, &kEnOceanControlLayout, InfoClass::Any},
+};
+
+const NodeClassRow* FindNodeClass(uint32_t subFamily)
+{
+    for (const NodeClassRow& row : kNodeClasses) {
+        if (subFamily >= row.first && subFamily <= row.last)
+            return &row;
+    }
+    return nullptr;
+}
+
+bool IsOfInfoClass(const CEntity* info, InfoClass wanted)
+{
+    switch (wanted) {
+    case InfoClass::Any:
+        return true;
+    case InfoClass::RVox:
+        return dynamic_cast<const CRVoxProductInfo*>(info) != nullptr;
+    case InfoClass::DaliDevice:
+        return dynamic_cast<const CDaliDeviceProductInfo*>(info) != nullptr;
+    case InfoClass::DdpControl:
+        return dynamic_cast<const CDaliDDpControlnfo*>(info) != nullptr;
+    }
+    return false;
+}
+
+CXNode* BuildProvisional(const NodeClassRow& row, uint32_t subFamily, uint32_t nodeId, const CEntity* info)
+{
+    switch (row.base) {
+    case NodeBase::Node:
+        return new CProvisionalNode<CXNode>(subFamily, nodeId, info, *row.layout, row.nodeClass);
+    case NodeBase::Timed:
+        return new CProvisionalNode<CXTNode>(subFamily, nodeId, info, *row.layout, row.nodeClass);
+    case NodeBase::Parent:
+        return new CProvisionalNode<CXParent>(subFamily, nodeId, info, *row.layout, row.nodeClass);
+    case NodeBase::Queue:
+        return new CProvisionalNode<CXQueue>(subFamily, nodeId, info, *row.layout, row.nodeClass);
+    }
+    return nullptr;
+}
+
+// The family of a record's base record; the record's own when its kind has none.
+int32_t BaseFamilyOf(const CNodeFactory& factory, const CEntity& record)
+{
+    const CEntity* base = factory.GetProductInfoBySubFamily(record.GetProductId().GetSubFamily());
+    const int32_t family = base != nullptr ? base->GetFamily() : record.GetFamily();
+    if (family == NF_None)
+        ReportAssert(kModule, __LINE__);
+    return family;
 }
 } // namespace
 
 CNodeFactory::CNodeFactory() = default;
 
-CNodeFactory::~CNodeFactory() = default;
+CNodeFactory::~CNodeFactory()
+{
+    // The observer base reports an observer destroyed while still registered.
+    CObserverNotification& registry = GetObserverNotification();
+    if (registry.IsRegistered(this))
+        registry.Unregister(this);
+    m_products.clear();
+    m_productLineItems.clear();
+    m_productIds.clear();
+}
 
 void CNodeFactory::AddProduct(std::unique_ptr<CEntity> info, bool base)
 {
@@ -50,6 +184,20 @@ void CNodeFactory::AddProduct(std::unique_ptr<CEntity> info, bool base)
         m_baseProductCount = m_products.size();
 }
 
+void CNodeFactory::AddProductLineItem(std::unique_ptr<ProductLineItem> item)
+{
+    if (!item) {
+        ReportAssert(kModule, __LINE__);
+        return;
+    }
+    m_productLineItems.push_back(std::move(item));
+}
+
+void CNodeFactory::AddDaliLoadGtin(const CProductId& id)
+{
+    m_productIds.push_back(std::make_unique<CProductId>(id));
+}
+
 void CNodeFactory::RegisterConstructor(uint32_t subFamily, NodeConstructor make)
 {
     if (subFamily >= kSubFamilyLimit) {
@@ -63,7 +211,11 @@ void CNodeFactory::ClearForTests()
 {
     m_products.clear();
     m_baseProductCount = 0;
+    m_productLineItems.clear();
+    m_productIds.clear();
     m_constructors.fill(nullptr);
+    std::lock_guard<std::mutex> guard(m_languageCodeLock);
+    m_languageCode.clear();
 }
 
 const CEntity* CNodeFactory::GetProductInfoBySubFamily(uint32_t subFamily) const
@@ -116,6 +268,51 @@ int32_t CNodeFactory::GetFamilyOfSubFamily(uint32_t subFamily) const
     return base->GetFamily();
 }
 
+bool CNodeFactory::IsGtinUnique(const CEntity& candidate) const
+{
+    const uint64_t gtin = candidate.GetProductId().GetGtin();
+    if (gtin == 0)
+        return true;
+    bool haveFamily = false;
+    int32_t family = NF_None;
+    for (const auto& product : m_products) {
+        if (product.get() == &candidate || product->GetProductId().GetGtin() != gtin)
+            continue;
+        if (!haveFamily) {
+            family = BaseFamilyOf(*this, candidate);
+            haveFamily = true;
+        }
+        if (BaseFamilyOf(*this, *product) == family)
+            return false;
+    }
+    return true;
+}
+
+uint32_t CNodeFactory::GetDaliLoadSubFamily(uint64_t gtin) const
+{
+    for (const auto& id : m_productIds) {
+        if (id->GetGtin() != 0 && id->GetGtin() == gtin)
+            return id->GetSubFamily();
+    }
+    return SF_None;
+}
+
+std::string CNodeFactory::GetLanguageCode() const
+{
+    std::lock_guard<std::mutex> guard(m_languageCodeLock);
+    return m_languageCode;
+}
+
+void CNodeFactory::ObserverNotify(uint32_t low, uint32_t /*high*/, void* /*payload*/)
+{
+    if ((low & ONT_LanguageChanged) == 0)
+        return;
+    CLang& lang = GetLang();
+    std::string code = lang.GetLanguageCode(lang.GetCurrentLanguageId());
+    std::lock_guard<std::mutex> guard(m_languageCodeLock);
+    m_languageCode = std::move(code);
+}
+
 CXNode* CNodeFactory::CreateNodeBySubFamily(uint32_t subFamily, uint32_t nodeId, bool live)
 {
     return CreateNode(CProductId(subFamily, 0), nodeId, live);
@@ -156,7 +353,8 @@ CXNode* CNodeFactory::CreateNode(const CProductId& id, uint32_t nodeId, bool liv
     } else {
         node = ConstructNode(subFamily, nodeId, live, base);
         DIAG_LOG(DF_SYSTEM, DL_ERROR, 0, "Node Factory could not find gtin %s with family %s creating generic node",
-                 std::to_string(id.GetGtin()).c_str(), GetNodeFamilyName(GetFamilyOfSubFamily(subFamily)).c_str());
+                 CGtin(id.GetGtin()).ToString().c_str(),
+                 GetNodeFamilyName(GetFamilyOfSubFamily(subFamily)).c_str());
     }
     if (node != nullptr)
         node->SetGTIN(id.GetGtin());
@@ -167,14 +365,23 @@ CXNode* CNodeFactory::CreateNode(const CProductId& id, uint32_t nodeId, bool liv
 
 CXNode* CNodeFactory::ConstructNode(uint32_t subFamily, uint32_t nodeId, bool hardware, const CEntity* info) const
 {
-    if (HasNoNodeClass(subFamily))
-        return nullptr;
+    CXNode* node = nullptr;
     const NodeConstructor make = subFamily < kSubFamilyLimit ? m_constructors[subFamily] : nullptr;
-    if (make == nullptr) {
-        ReportAssert(kModule, __LINE__);
-        return nullptr;
+    if (make != nullptr) {
+        // A registered class decides itself whether the record fits it.
+        node = make(subFamily, nodeId, hardware, info);
+    } else {
+        if (HasNoNodeClass(subFamily))
+            return nullptr;
+        const NodeClassRow* row = FindNodeClass(subFamily);
+        if (row == nullptr) {
+            ReportAssert(kModule, __LINE__);
+            return nullptr;
+        }
+        if (!IsOfInfoClass(info, row->info))
+            return nullptr;
+        node = BuildProvisional(*row, subFamily, nodeId, info);
     }
-    CXNode* node = make(subFamily, nodeId, hardware, info);
     if (node == nullptr)
         return nullptr;
 

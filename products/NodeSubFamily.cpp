@@ -1,5 +1,7 @@
 #include "products/NodeSubFamily.h"
 
+#include <cstdio>
+
 #include "foundation/Diagnostics.h"
 
 namespace {
@@ -61,7 +63,7 @@ int32_t SubFamilyNames::GetId(std::string_view name) const
     return SF_None;
 }
 
-bool SubFamilyNames::TryGetId(std::string_view name, int32_t& id) const
+bool SubFamilyNames::FindId(std::string_view name, int32_t& id) const
 {
     if (const Entry* entry = FindByName(name)) {
         id = entry->id;
@@ -69,6 +71,18 @@ bool SubFamilyNames::TryGetId(std::string_view name, int32_t& id) const
     }
     ReportAssert(kModule, __LINE__);
     return false;
+}
+
+void SubFamilyNames::DumpNames() const
+{
+    std::FILE* file = std::fopen("c://logs//dump_names.tsv", "w");
+    if (file == nullptr) {
+        DIAG_LOG(DF_INFO, DL_ERROR, 0, "Failed to create dump file");
+        return;
+    }
+    for (const Entry& entry : m_entries)
+        std::fprintf(file, "%s\n", entry.name.c_str());
+    std::fclose(file);
 }
 
 const SubFamilyNames& GetSubFamilyNames()

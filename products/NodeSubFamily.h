@@ -30,7 +30,10 @@ public:
     int32_t GetId(std::string_view name) const;
     // As GetId, but a miss answers false (after an assertion report) and
     // leaves id as it was.
-    bool TryGetId(std::string_view name, int32_t& id) const;
+    bool FindId(std::string_view name, int32_t& id) const;
+    // Every name, one a line in table order, into "c://logs//dump_names.tsv";
+    // a file that cannot be created is logged and nothing is written.
+    void DumpNames() const;
 
 private:
     const Entry* FindById(int32_t id) const;

@@ -1,6 +1,7 @@
 #include "products/ProductId.h"
 
 #include "foundation/Diagnostics.h"
+#include "products/Gtin.h"
 #include "products/NodeSubFamily.h"
 
 namespace {
@@ -18,6 +19,19 @@ CProductId::CProductId(uint32_t subFamily, uint64_t gtin) : m_subFamily(subFamil
 std::string CProductId::GetDisplayName() const
 {
     return std::string();
+}
+
+void CProductId::WriteJsonMembers(rapidjson::Value& object, JsonAllocator& allocator) const
+{
+    if (!object.HasMember("gtin"))
+        JSONObject::AddUInt64(object, "gtin", m_gtin, allocator);
+    // "family" carries the sub-family's name here too; a record that knows its
+    // family replaces it with the family's name.
+    const std::string& name = GetSubFamilyNames().GetName(static_cast<int32_t>(m_subFamily));
+    if (!object.HasMember("family"))
+        JSONObject::AddStringCopy(object, "family", name, allocator);
+    if (!object.HasMember("subFamily"))
+        JSONObject::AddStringCopy(object, "subFamily", name, allocator);
 }
 
 bool CProductId::IsValid() const
@@ -40,6 +54,6 @@ std::string CProductId::ToString() const
     std::string text = "SubFamily=";
     text += GetSubFamilyNames().GetName(static_cast<int32_t>(m_subFamily));
     text += ", GTIN=";
-    text += std::to_string(m_gtin);
+    text += CGtin(m_gtin).ToString();
     return text;
 }

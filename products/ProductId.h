@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "settings/JSONObject.h"
+
 class CProductId {
 public:
     // The empty identity {161, 0}, without a report.
@@ -16,6 +18,9 @@ public:
 
     // An identity has no display name of its own.
     virtual std::string GetDisplayName() const;
+    // Adds "gtin" (unsigned 64-bit), "family" and "subFamily" (both the
+    // sub-family's name), each only when the object lacks a member of that name.
+    virtual void WriteJsonMembers(rapidjson::Value& object, JsonAllocator& allocator) const;
 
     uint32_t GetSubFamily() const { return m_subFamily; }
     uint64_t GetGtin() const { return m_gtin; }

@@ -557,4 +557,15 @@ std::string SubstitutePlaceholder(const std::string& text, const std::map<std::s
     return text.substr(0, open) + found->second + text.substr(close + 1);
 }
 
+std::string NormaliseDashes(const std::string& text)
+{
+    std::string result = text;
+    for (const char* dash : {"\xE2\x80\x93", "\xE2\x80\x91"}) {
+        const size_t at = result.find(dash);
+        if (at != std::string::npos)
+            result.replace(at, 3, "-");
+    }
+    return result;
+}
+
 } // namespace JSONObject

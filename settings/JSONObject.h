@@ -135,5 +135,8 @@ bool EqualIgnoringCase(const std::string& first, const std::string& second);
 int FindTextIndex(const char* const* table, const std::string& text, int count);
 // Replaces the first bracketed part ("[room]") by its mapped text.
 std::string SubstitutePlaceholder(const std::string& text, const std::map<std::string, std::string>& map);
+// The first en dash (U+2013) and the first non-breaking hyphen (U+2011) each
+// become a hyphen-minus; later ones stay.
+std::string NormaliseDashes(const std::string& text);
 
 } // namespace JSONObject

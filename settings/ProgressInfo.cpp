@@ -274,6 +274,12 @@ ProgressState CProgressInfo::GetState() const
     return m_State;
 }
 
+bool CProgressInfo::IsBusy() const
+{
+    const ProgressState state = GetState();
+    return state != PS_Idle && state != PS_Finish;
+}
+
 bool CProgressInfo::GetChanged() const
 {
     std::lock_guard<std::mutex> guard(m_fields);

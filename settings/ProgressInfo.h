@@ -54,6 +54,8 @@ public:
     uint32_t GetLimit() const;
     uint32_t GetValue() const;
     ProgressState GetState() const;
+    // A long operation is running: the state is neither idle nor finished.
+    bool IsBusy() const;
     uint32_t GetInterval() const { return kInterval; }
     ProgressSnapshot GetSnapshot() const;
     // The watchdog reads and clears the changed flag.

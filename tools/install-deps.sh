@@ -15,6 +15,9 @@ packages=(
   tzdata
   rapidjson-dev
   libtinyxml2-dev
+  xsdcxx
+  libxerces-c-dev
+  libxml2-utils
 )
 
 missing=()

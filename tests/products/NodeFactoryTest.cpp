@@ -2,17 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "foundation/Lang.h"
+#include "foundation/Observer.h"
 #include "model/NodeData.h"
 #include "model/NodeFamilies.h"
 #include "model/NodeLayouts.h"
 #include "model/SubFamilyNames.h"
 #include "model/XNode.h"
+#include "model/XParent.h"
+#include "products/DaliDeviceProductInfo.h"
 #include "products/ProductInfo.h"
+#include "products/ProvisionalNode.h"
+#include "system/XQueue.h"
 #include "tests/support/LogCapture.h"
 
 namespace {
@@ -20,10 +29,16 @@ namespace {
 constexpr uint64_t kDimmerGtin = 5012345678900;  // a dimmer variant of family 21
 constexpr uint64_t kControlGtin = 5012345678900; // the same number on a family-22 product
 constexpr uint64_t kUnknownGtin = 4007123456789;
+constexpr uint64_t kHidGtin = 2001234600019;
 
 size_t FactoryAsserts()
 {
     return LinesContaining("Assert in file NodeFactory line").size();
+}
+
+size_t AllFactoryAndNodeAsserts()
+{
+    return LinesContaining("Assert in file").size();
 }
 
 // A node with GTIN field (field 1), or a container without one, or no field store at all.
@@ -78,6 +93,12 @@ std::unique_ptr<CProductInfo> Product(uint32_t subFamily, uint64_t gtin, int32_t
     return std::make_unique<CProductInfo>(CProductId(subFamily, gtin), SF_None, family, name, 2.0, 1, 0, 9);
 }
 
+std::unique_ptr<CDaliDeviceProductInfo> DaliLoad(uint32_t subFamily, uint64_t gtin, const char* name)
+{
+    return std::make_unique<CDaliDeviceProductInfo>(CProductId(subFamily, gtin), SF_None, name, 2.0, 1, 57, 8, 0.0,
+                                                    1, 1, 0.0, std::vector<ColourPoint>{}, NAN, NAN, 0.0);
+}
+
 uint64_t Field1(const CXNode& node)
 {
     const uint8_t* bytes = node.GetNodeData()->GetFieldData(1);
@@ -101,9 +122,15 @@ protected:
         factory.AddProduct(Product(SF_Lumivex, 0, NF_DaliControl, "Lumivex"));
         factory.AddProduct(Product(SF_Unknown, 0, NF_DaliDevice, "Unknown"));
         factory.AddProduct(std::make_unique<CEntity>(CProductId(SF_Ungrouped), NF_Group, -1, 0));
+        factory.AddProduct(std::make_unique<CEntity>(CProductId(SF_Disco), NF_Disco, -1, 0));
+        factory.AddProduct(std::make_unique<CEntity>(CProductId(SF_Conditions), NF_ConditionRoot, -1, 0));
+        factory.AddProduct(std::make_unique<CEntity>(CProductId(SF_Bracket_And), NF_ConditionBracket, -1, 0));
+        factory.AddProduct(DaliLoad(SF_HID, 0, "HID"));
+        factory.AddProduct(Product(SF_LED, 0, NF_DaliDevice, "LED without load data"));
         // Variants and catalogue products: found by GTIN only.
         factory.AddProduct(Product(SF_Dimmer, kDimmerGtin, NF_DaliDevice, "Dimmer 300"), false);
         factory.AddProduct(Product(SF_TravolKeypad140, kControlGtin, NF_DaliControl, "Keypad"), false);
+        factory.AddProduct(DaliLoad(SF_HID, kHidGtin, "HID 150"), false);
 
         factory.RegisterConstructor(SF_DaliControlDDP, MakeDevice);
         factory.RegisterConstructor(SF_FluorescentBallast, MakeProductDevice);
@@ -314,8 +341,9 @@ TEST_F(NodeFactoryTest, NodesThatCannotBeBuilt)
         {"no base record", SF_TravolKeypad140, 2,
          "ERROR IN NODE FACTORY STATIC DATA - Node Factory failed to find node information for sub family "},
         {"a kind without a node class by design", SF_Lumivex, 1, nullptr},
-        {"no constructor registered", SF_Unknown, 2, nullptr},
-        {"the base record is of the wrong class", SF_Ungrouped, 1, nullptr},
+        {"a kind without a node class", SF_Disco, 2, nullptr},
+        {"the registered class refuses the record", SF_Ungrouped, 1, nullptr},
+        {"the kind's class needs a DALI load record", SF_LED, 1, nullptr},
     };
     for (const Case& c : cases) {
         TestReader().Clear();
@@ -368,6 +396,138 @@ TEST_F(NodeFactoryTest, RecordsAndIdentityText)
     TestReader().Clear();
     EXPECT_EQ(factory.GetProductInfoBySubFamily(SF_Group)->GetTypeName(), "");
     EXPECT_FALSE(LinesContaining("Assert in file ProductInfo line").empty());
+}
+
+TEST_F(NodeFactoryTest, KindsWithoutARegisteredClassGetTheNearestExistingClass)
+{
+    struct Case {
+        uint32_t subFamily;
+        const char* nodeClass;
+        uint16_t dataSize; // of the kind's own field layout
+        bool parent;
+        bool queue;
+    };
+    const Case cases[] = {
+        {SF_HID, "CDaliGenericDE", 968, true, false},
+        {SF_Conditions, "CConditions", 176, true, true},
+        {SF_Bracket_And, "CCondition", 180, true, false},
+        {SF_Unknown, "CUnrecDE", 556, true, false},
+    };
+    for (const Case& c : cases) {
+        TestReader().Clear();
+        std::unique_ptr<CXNode> node(factory.CreateNodeBySubFamily(c.subFamily, 4, true));
+        ASSERT_NE(node, nullptr) << c.nodeClass;
+        ASSERT_NE(GetProvisionalNodeClass(node.get()), nullptr) << c.nodeClass;
+        EXPECT_STREQ(GetProvisionalNodeClass(node.get()), c.nodeClass);
+        EXPECT_EQ(node->GetSubFamily(), c.subFamily) << c.nodeClass;
+        EXPECT_EQ(node->GetProductInfo(), factory.GetProductInfoBySubFamily(c.subFamily)) << c.nodeClass;
+        EXPECT_EQ(node->GetNodeData()->GetDataSize(), c.dataSize) << c.nodeClass;
+        EXPECT_EQ(dynamic_cast<CXParent*>(node.get()) != nullptr, c.parent) << c.nodeClass;
+        EXPECT_EQ(dynamic_cast<CXQueue*>(node.get()) != nullptr, c.queue) << c.nodeClass;
+        EXPECT_TRUE(node->HasFlag(CXNode::Discovered)) << c.nodeClass;
+        EXPECT_TRUE(node->HasFlag(CXNode::NeverSet)) << c.nodeClass;
+        EXPECT_EQ(AllFactoryAndNodeAsserts(), 0u) << c.nodeClass;
+    }
+    // A registered class always wins over the nearest one.
+    auto registered = Create(SF_Dimmer, 0);
+    ASSERT_NE(registered, nullptr);
+    EXPECT_EQ(GetProvisionalNodeClass(registered.get()), nullptr);
+}
+
+TEST_F(NodeFactoryTest, ProvisionalDeviceCarriesTheGtinOfItsProduct)
+{
+    std::unique_ptr<CXNode> node(factory.CreateNode(CProductId(SF_HID, kHidGtin), 9, false));
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->GetProductInfo(), factory.FindProductInfoByGtin(NF_DaliDevice, kHidGtin));
+    EXPECT_EQ(Field1(*node), kHidGtin);
+    EXPECT_EQ(node->GetGTIN(), kHidGtin);
+    EXPECT_FALSE(node->HasFlag(CXNode::Discovered));
+}
+
+TEST_F(NodeFactoryTest, ProvisionalContainersHoldChildrenAtSparseIds)
+{
+    // Unique ids are 30-bit numbers: a child list indexed by id would not do.
+    constexpr uint32_t kBracketId = 0x2468ACE0;
+    std::unique_ptr<CXNode> conditions(factory.CreateNodeBySubFamily(SF_Conditions, 0xFFFC, false));
+    auto* container = dynamic_cast<CXParent*>(conditions.get());
+    ASSERT_NE(container, nullptr);
+    CXNode* bracket = factory.CreateNodeBySubFamily(SF_Bracket_And, kBracketId, false);
+    ASSERT_NE(bracket, nullptr);
+    ASSERT_TRUE(container->AddSubNode(bracket));
+    EXPECT_EQ(container->GetChild(kBracketId), bracket);
+    EXPECT_EQ(container->GetChildCount(), 1u);
+}
+
+TEST_F(NodeFactoryTest, ProvisionalQueueEndsItsThreadBeforeItGoes)
+{
+    std::unique_ptr<CXNode> node(factory.CreateNodeBySubFamily(SF_Conditions, 0xFFFC, false));
+    auto* queue = dynamic_cast<CXQueue*>(node.get());
+    ASSERT_NE(queue, nullptr);
+    queue->StartThreads(0);
+    EXPECT_TRUE(queue->IsThreadRunning());
+    node.reset();
+    EXPECT_TRUE(LinesContaining("KillThreadAndEvents() should be called").empty());
+}
+
+TEST_F(NodeFactoryTest, GtinIsUniqueWithinAFamilyOnly)
+{
+    struct Case {
+        const char* what;
+        uint32_t subFamily;
+        uint64_t gtin;
+        int32_t family;
+        bool unique;
+    };
+    const Case cases[] = {
+        {"a DALI load with a registered DALI load's GTIN", SF_FluorescentBallast, kDimmerGtin, NF_DaliDevice, false},
+        {"judged by the base record's family, not its own", SF_FluorescentBallast, kDimmerGtin, NF_None, false},
+        {"the same GTIN in another family", SF_Lumivex, kHidGtin, NF_DaliControl, true},
+        {"a GTIN nobody has", SF_Dimmer, kUnknownGtin, NF_DaliDevice, true},
+        {"no GTIN", SF_Dimmer, 0, NF_DaliDevice, true},
+    };
+    for (const Case& c : cases) {
+        const auto candidate = Product(c.subFamily, c.gtin, c.family, "Candidate");
+        EXPECT_EQ(factory.IsGtinUnique(*candidate), c.unique) << c.what;
+    }
+    // A registered record does not conflict with itself.
+    const CEntity* registered = factory.FindProductInfoByGtin(NF_DaliDevice, kHidGtin);
+    ASSERT_NE(registered, nullptr);
+    EXPECT_TRUE(factory.IsGtinUnique(*registered));
+}
+
+TEST_F(NodeFactoryTest, LanguageChangeRefreshesTheLanguageCode)
+{
+    CLang& lang = GetLang();
+    lang.ScanLanguageFiles();
+    const std::string code = lang.GetLanguageCode(lang.GetCurrentLanguageId());
+    ASSERT_FALSE(code.empty()); // the English file with its picture is installed beside the tests
+    factory.ObserverNotify(ONT_AddNode | ONT_UpdateNode, 0, nullptr);
+    EXPECT_EQ(factory.GetLanguageCode(), "");
+    factory.ObserverNotify(ONT_LanguageChanged | ONT_UpdateNode, 0, nullptr);
+    EXPECT_EQ(factory.GetLanguageCode(), code);
+}
+
+TEST_F(NodeFactoryTest, LanguageCodeCanBeReadWhileALanguageChangeReplacesIt)
+{
+    CLang& lang = GetLang();
+    lang.ScanLanguageFiles();
+    const std::string code = lang.GetLanguageCode(lang.GetCurrentLanguageId());
+    std::atomic<bool> done{false};
+    std::thread notifier([&] {
+        for (int i = 0; i < 2000; ++i) {
+            factory.ClearForTests();
+            factory.ObserverNotify(ONT_LanguageChanged, 0, nullptr);
+        }
+        done = true;
+    });
+    size_t reads = 0;
+    while (!done) {
+        const std::string seen = factory.GetLanguageCode();
+        EXPECT_TRUE(seen.empty() || seen == code) << seen;
+        ++reads;
+    }
+    notifier.join();
+    EXPECT_GT(reads, 0u);
 }
 
 } // namespace

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <latch>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/support/FileText.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -89,17 +92,17 @@ TEST_F(NodeSubFamilyTest, NameToNumber)
     }
 }
 
-TEST_F(NodeSubFamilyTest, TryGetIdFillsOnlyWhenFound)
+TEST_F(NodeSubFamilyTest, FindIdFillsOnlyWhenFound)
 {
     int32_t id = 12345;
-    EXPECT_TRUE(names.TryGetId("Term_BracketRef", id));
+    EXPECT_TRUE(names.FindId("Term_BracketRef", id));
     EXPECT_EQ(id, 28);
-    EXPECT_TRUE(names.TryGetId("", id));
+    EXPECT_TRUE(names.FindId("", id));
     EXPECT_EQ(id, SF_None);
     EXPECT_EQ(Asserts(), 0u);
 
     id = 12345;
-    EXPECT_FALSE(names.TryGetId("term_bracketref", id));
+    EXPECT_FALSE(names.FindId("term_bracketref", id));
     EXPECT_EQ(id, 12345);
     EXPECT_EQ(Asserts(), 1u);
 }
@@ -115,6 +118,30 @@ TEST_F(NodeSubFamilyTest, EveryKindReadsBackFromItsName)
         EXPECT_EQ(names.GetId(name), id == SF_UnrecFaulty ? SF_Faulty : id) << id << " " << name;
     }
     EXPECT_EQ(Asserts(), 0u);
+}
+
+// The dump goes to a fixed relative-looking path; the test runs in a fresh
+// folder so that the path's folders exist or not as it chooses.
+TEST_F(NodeSubFamilyTest, DumpNamesWritesEveryNameInTableOrder)
+{
+    TempFolder folder;
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(folder.Path());
+
+    names.DumpNames();
+    EXPECT_EQ(LinesContaining("Failed to create dump file").size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists("c:/logs/dump_names.tsv"));
+
+    std::filesystem::create_directories("c:/logs");
+    names.DumpNames();
+    const std::string text = ReadText("c:/logs/dump_names.tsv");
+    std::filesystem::current_path(before);
+
+    std::string expected;
+    for (const SubFamilyNameRow& row : kSubFamilyNames)
+        expected += std::string(row.name) + "\n";
+    EXPECT_EQ(text, expected);
+    EXPECT_EQ(LinesContaining("Failed to create dump file").size(), 1u);
 }
 
 // The list is built on first use; threads that race to use it first all see
@@ -139,7 +166,7 @@ TEST(NodeSubFamilyThreads, ConcurrentFirstUseGivesSameAnswers)
                 answers[t].names.push_back(names.GetName(id));
                 answers[t].ids.push_back(names.GetId(answers[t].names.back()));
                 int32_t tried = -1;
-                EXPECT_TRUE(names.TryGetId(answers[t].names.back(), tried));
+                EXPECT_TRUE(names.FindId(answers[t].names.back(), tried));
                 EXPECT_EQ(tried, answers[t].ids.back());
             }
         });
