@@ -1,7 +1,7 @@
-// Throughput of the bounded message queue into a queue node's worker thread:
-// four producer threads queue a fixed 64-byte message through the node's
+// Throughput of the bounded message queue into a system root's queue thread:
+// four producer threads queue a fixed 64-byte message through the root's
 // message entry (a copy into CMsgQ, then the message-ready event) and the
-// node's thread drains them. The same number of messages then goes through a
+// root's queue thread drains them. The same number of messages then goes through a
 // plain mutex-and-condition-variable queue into one consumer thread, in the
 // same run, so the ratio compares on the same machine and load.
 //
@@ -24,13 +24,11 @@
 #include <thread>
 #include <vector>
 
-#include "model/ContainerNodeData.h"
-#include "model/NodeVector.h"
 #include "model/SysXMessageNames.h"
 #include "model/SysXMessageWrapper.h"
 #include "model/SysXMsg.h"
 #include "products/NodeFactory.h"
-#include "system/XQueue.h"
+#include "system/SysXRoot.h"
 #include "tests/support/StandInNodes.h"
 
 namespace {
@@ -42,8 +40,6 @@ constexpr size_t kMessages = 200000;
 constexpr size_t kPerProducer = kMessages / kProducers;
 static_assert(kPerProducer * kProducers == kMessages);
 constexpr uint16_t kMessageBytes = 64;
-// The capacity of the design system root's queue.
-constexpr uint16_t kQueueCapacity = 4096;
 // The parameter that marks the last message of a run.
 constexpr uint16_t kWorkParameter = 0;
 constexpr uint16_t kEndParameter = 1;
@@ -72,18 +68,11 @@ SysXMsgBuffer FixedMessage(uint16_t parameter)
     return words;
 }
 
-// A queue node with the container layout that only counts what it handles.
-class CountingQueue : public CXQueue {
+// A design system root that only counts what its queue thread hands it.
+class CountingRoot : public CSysXRoot {
 public:
-    CountingQueue()
-        : CXQueue(CProductId(standin::kContainerKind), 3,
-                  GetNodeFactory().GetProductInfoBySubFamily(standin::kContainerKind), kQueueCapacity)
-    {
-        InitNodeData(std::make_unique<ContainerNodeData>(this));
-        SetChildList(std::make_unique<CNodeVector>());
-        SetName("Bench queue", false);
-    }
-    ~CountingQueue() override { KillThreadAndEvents(); }
+    CountingRoot() : CSysXRoot(CProductId(standin::kRootKind), 0, nullptr) { SetName("Bench root", false); }
+    ~CountingRoot() override { KillThreadAndEvents(); }
 
     void MessageFromQ(CXMsg& msg, uint8_t* /*replyBuffer*/) override
     {
@@ -188,7 +177,7 @@ void BM_BoundedQueueVsPlain(benchmark::State& state)
     size_t queueCounted = 0;
     size_t plainCounted = 0;
     for (auto _ : state) {
-        CountingQueue node;
+        CountingRoot node;
         node.StartThreads(0);
         const double queued = TimeRun(
             [&](SysXMsg* words) {

@@ -1,28 +1,273 @@
 #pragma once
-// CSysXRoot: the root of one node tree. This is its first form: what the node
-// core relies on. Its message entry receives every message a node of the tree
-// sends (SendToTransport); QueueMessage puts a message on the root's queue and
-// signals the root thread that a message is ready.
+// CSysXRoot: the root of one workgroup's node tree. Its children are the real
+// routers in address order; beside them it keeps the local domain (the router
+// node that stands for this computer or for the design's own settings), the
+// virtual routers, the workgroup node and the history logs. Every message that
+// enters the tree from outside a node goes through SendInternal, which decides
+// which routers, which children and whether the local domain receive it.
+//
+// Two threads serve a started root: its queue thread (the CXQueue part) and
+// the "Root" thread, which waits on the seven root events, drains the root
+// message queue and wakes at least every 5 s for the emergency-test check.
+//
+// The virtual operations CSysXRoot adds are declared in their fixed order; do
+// not reorder them or insert others in between.
+#include <array>
 #include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
 
-#include "foundation/ExLock.h"
-#include "model/XParent.h"
+#include <pthread.h>
 
-class CSysXRoot : public CXParent {
+#include "comms/MsgQ.h"
+#include "foundation/IPv4.h"
+#include "model/SortedNodeVector.h"
+#include "platform/Event.h"
+#include "system/RootServices.h"
+#include "system/XQueue.h"
+
+class CDiagnosticReader;
+class CWorkgroup;
+class CXDomain;
+class CWin32FileMngr;
+
+class CSysXRoot : public CXQueue {
 public:
+    // The "Root" thread's events, by index.
+    enum RootEvent : uint32_t {
+        RE_PopulateDB = 0,
+        RE_DeleteDB = 1,
+        RE_PostCachingProcessing = 2,
+        RE_RE_RestartDisco = 3,
+        RE_MessageReady = 4,
+        RE_ThreadExit = 5,
+        RE_CalculateTimeout = 6
+    };
+    static constexpr uint32_t kRootEventCount = 7;
+    static constexpr uint16_t kDesignQueueSize = 4096;
+    static constexpr uint16_t kTransportQueueSize = 32768;
+    static constexpr uint16_t kRootQueueInitialSize = 2048;
+    static constexpr uint16_t kRootQueueSize = 32768;
+    static constexpr uint32_t kRootNodeId = 0xFFFFFFFE;
+    // A router's RouterId: the low 24 bits of its address in host order.
+    static constexpr uint32_t kRouterIdMask = 0x00FFFFFF;
+    static constexpr uint32_t kRootThreadWaitMs = 5000;
+    static constexpr uint32_t kDefaultCachingLatch = 20;
+    // Observer notification bits of the registry and the logs.
+    static constexpr uint32_t ONT_AddNode = 0x40;
+    static constexpr uint32_t ONT_RemoveNode = 0x80;
+    static constexpr uint32_t ONT_LastScene = 0x200;
+    static constexpr uint32_t ONT_Chat = 0x1000;
+
+    struct ChatMessage {
+        std::string text;
+        CXDomain* router;
+    };
+
+    // The design form: an empty workgroup node; the root's own queue holds 4096 messages.
     CSysXRoot(const CProductId& productId, uint32_t id, const CEntity* productInfo);
+    // The transport form: the workgroup node is a copy of the given one; the
+    // root's own queue holds 32768 messages.
+    CSysXRoot(const CProductId& productId, uint32_t id, const CEntity* productInfo, const CWorkgroup& workgroup);
     ~CSysXRoot() override;
 
-    // The node lock of the tree: nodes without a lock of their own ask their
-    // parent, and so reach this one.
-    CCSLock* GetLock() const override { return &m_csNodeLock; }
+    // ---- CXNode, CXParent and CXQueue operations the root overrides ---------------
+    void DestructorHelper() override { DestructorHelper(false); }
+    size_t GetMemorySize() const override;
+    void KillThreadAndEvents() override;
+    void MessageIn(CXMsg& msg, uint8_t* replyBuffer) override;
+    void UpdateHardware(bool updateTimeStamp, bool updateVersions) override;
+    bool IsVirtualRouter() const override { return true; }
+    bool IsOnlineHardware() const override { return false; }
+    uint32_t GetMaxChildren() const override { return 0xFFFFFFFF; }
+    // The local domain's count (unless withoutLocal) and every router's.
+    uint32_t GetDescendantCount(bool withoutLocal) const override;
+    CXNode* GetDesignRoot() const override;
+    void SetDefaults(uint32_t flags) override;
+    void DeleteChildren(uint32_t reason) override;
+    bool SupportsHistory() const override { return true; }
+    void GetGroupCount(uint32_t& count) const override { count = 0; }
+    void BuildGroupAssociations() override;
+    bool RemoveGroup(uint32_t group) override;
+    CXNode* GetFirstNodeFromGroup(uint32_t group, uint32_t subFamily) override;
+    std::string GetAddressPrefix() const override;
+    bool IsRouterOrRoot() const override { return true; }
+    bool MatchesSearchText(const std::string& text) const override;
+    bool IsSelectable() const override { return false; }
+    bool GetToolTipText(bool brief, std::string& out) const override;
+    std::string GetTypeName() const override;
+    std::string GetFullName() const override;
+    CXNode* FindHistoryLog() const override;
+    void Save(CWin32FileMngr* fileManager) override;
+    bool IsEmpty() const override { return GetChildCount() == 0; }
+    void SetContextWord(uint32_t word) override { m_ContextWord = word; }
+    void GetContextWord(uint32_t& word) const override { word = m_ContextWord; }
+    void ClearFlag22() override { SetFlag(Building, false); }
+    void StartThreads(int32_t priority) override;
+    bool SendInternal(CXMsg& msg) override { return SendInternal(msg, true); }
+    bool DeleteChildUsingIndex(uint32_t address, uint32_t reason) override;
+    bool IsBrowseMessage(const CXMsg& msg) const override;
+    void MessageFromQ(CXMsg& msg, uint8_t* replyBuffer) override;
+    void MyCreateThread(int32_t priority) override;
+    void CreateEvents() override;
 
-    // The first router child that can be reached, or null.
-    virtual CXNode* GetFirstReachableRouter() { return nullptr; }
-    // Queues a copy of the message on the root's message queue and wakes the root thread.
-    virtual void QueueMessage(const CXMsg& msg) = 0;
+    // ---- The operations CSysXRoot adds to the virtual interface, in order -----------
+    virtual CXNode* UnnamedOperation1() { return nullptr; }
+    virtual CXNode* UnnamedOperation2() { return nullptr; }
+    // The transport runs its time-outs here.
+    virtual void ServiceTimeouts() {}
+    // The transport creates its sockets and threads here.
+    virtual void Create() {}
+    virtual bool ClusterExists(IPv4 clusterId, bool skipMissing);
+    virtual bool IsWorkgroupMember(uint32_t group, IPv4 clusterId) const;
+    virtual void UpdateHardwareEx(bool updateTimeStamp, bool updateVersions);
+    // Kept for whoever wants it; nothing in the system reads it.
+    virtual void SetRootText(const std::string& text) { m_RootText = text; }
+    virtual uint32_t GetRootKind() const { return 9; }
+    // Replaces the local domain by a new node of sub-family kind with the
+    // address's RouterId as its id; null (and no local domain) on failure.
+    virtual CXDomain* RecreateDesignRoot(IPv4 address, uint32_t kind);
+    // Queues a copy of the message on the root message queue and wakes the "Root" thread.
+    virtual void QueueMessage(const CXMsg& msg);
+    // The first router, in child order, that is not missing and whose
+    // discovery integrity is above 3; null when there is none.
+    virtual CXNode* GetFirstReachableRouter();
+    // ---- End of the operations CSysXRoot adds -------------------------------------------
 
-protected:
-    // Held by the base (CreateOwnNodeLock), so it outlives the root's own members.
-    CExLock& m_csNodeLock;
+    // The tear-down; the destructor's form keeps the queue part for the base.
+    void DestructorHelper(bool fromDestructor);
+    // Routing of one message into the tree (see the file comment); true when
+    // the tree took it, false when it went only to the root or the local domain.
+    bool SendInternal(CXMsg& msg, bool log);
+    // The commands 119 to 122; true when it took the message.
+    bool GroupConfigProcessing(CXMsg& msg);
+    void LogToHistory(CXMsg& msg);
+    void DoCachingProcessing(CXMsg& msg);
+    void FinishCaching();
+    void FinishedCachingProgress();
+
+    // ---- The router registry ---------------------------------------------------------
+    bool AddDomain(CXDomain* router, CNodeVector* vector);
+    bool AddRouter(CXDomain* router);
+    bool RemoveDomain(CXDomain* router, CNodeVector* vector);
+    bool RemoveRouter(CXDomain* router);
+    // By the RouterId of the address: the virtual routers first, then the
+    // children; else the local domain when it has that very address.
+    CXDomain* GetDomain(IPv4 address) const;
+    CXDomain* GetDomainByUniqueId(uint32_t serial, const CNodeVector* vector) const;
+    CXDomain* GetDomainBySerial(uint32_t serial) const;
+    void DeleteDomains(CNodeVector* vector);
+
+    // ---- Clusters --------------------------------------------------------------------
+    // The cluster's primary and secondary master as routers of the child list
+    // (as discovery records them); null when unknown or not a child.
+    CXDomain* GetPrimaryMaster(IPv4 clusterKey) const;
+    CXDomain* GetSecondaryMaster(IPv4 clusterKey) const;
+    // The routers of the cluster, primary to secondary master inclusive, in child order.
+    std::vector<CXDomain*> GetClusterRouters(IPv4 clusterKey) const;
+    void CopyRouterMembersFromClusterSibling(IPv4 address, uint32_t group, CXNode* target);
+    void RemoveRouterFromClusterGroups(CXDomain* router, uint32_t group, bool removeEmpty);
+    void AddRouterToClusterGroups(CXDomain* router, CXNode* group, uint32_t flag);
+    void RetireClusterFromGroupInAllRouters(uint32_t group, IPv4 clusterId, uint32_t flag);
+    void AddClusterToGroupInAllRouters(uint32_t group, IPv4 clusterId, uint32_t flag);
+
+    // ---- Accessors -----------------------------------------------------------------------
+    CXDomain* GetLocalDomain() const { return m_pLocalDomain; }
+    // Sets the local domain; the root owns it unless it is the process-wide
+    // local node (owned is false then).
+    void SetLocalDomain(CXDomain* domain, bool owned);
+    CWorkgroup& GetWorkgroup() const { return *m_pWorkgroup; }
+    CSortedNodeVector& GetVirtualRouters() { return *m_Routers; }
+    // The routers of the child list, in child order.
+    std::vector<CXDomain*> GetRouters() const;
+    uint32_t GetCachedReplyCount() const { return m_CachedReplyCount; }
+    int64_t GetPendingReplyCount() const { return m_PendingReplyCount; }
+    void AddPendingReplies(int64_t n) { m_PendingReplyCount += n; }
+    uint32_t GetCachingLatch() const { return m_CachingLatch; }
+    void SetCachingLatch(uint32_t latch) { m_CachingLatch = latch; }
+    const std::list<ChatMessage>& GetChatMessages() const { return m_ChatMessages; }
+    uint32_t GetLastScene() const { return m_LastScene; }
+    bool GetLastSceneFlag() const { return m_LastSceneFlag != 0; }
+    bool IsFileRootSeen() const { return m_bFileRootSeen != 0; }
+    bool HasRootThread() const;
+    size_t GetRootQueueCount() const { return m_RootMsgQ.GetCount(); }
+    uint32_t GetRootQueueCapacity() const { return m_RootMsgQ.GetCapacity(); }
+    IRootLog* GetSceneEventLog() const { return m_pSceneEventLog.get(); }
+    IRootLog* GetEmergencyLog() const { return m_pEmergencyLog.get(); }
+    IRootLog* GetHistoryLog() const { return m_pHistoryLog.get(); }
+    bool SetRootEvent(uint32_t n);
+    bool ResetRootEvent(uint32_t n);
+
+    void CreateLogs(const std::string& name);
+    void DeleteLogs();
+
+    // The process-wide count of the routers that are present (the router
+    // nodes keep it as routers go missing and come back).
+    uint32_t GetRouterCount() const;
+    static uint16_t GetPresentRouterCount();
+    static void SetPresentRouterCount(uint16_t count);
+
+    // The RouterId of an address.
+    static uint32_t RouterIdOf(IPv4 address) { return address.Get() & kRouterIdMask; }
+
+private:
+    void InitRoot();
+    static void* RootThreadEntry(void* self);
+    void ThreadProcRoot();
+    void PostCachingProcessing();
+    // The emergency-test check and its time-out come with the emergency logs.
+    void CheckEmergencyTests();
+    void StartEmergencyTestTimeout(const CXMsg& msg);
+    // The address whose RouterId is given, completed with the first octet of
+    // the first router's address (of the process-wide local node's without one).
+    IPv4 CompleteRouterAddress(uint32_t routerId) const;
+    void DeliverGroupMessage(CXMsg& msg, uint32_t group);
+    void DeliverToRouters(CXMsg& msg, CXDomain* first, CXDomain* last);
+    CXNode* LocalGroupsContainer() const;
+
+    std::array<std::unique_ptr<platform::Event>, kRootEventCount> m_hRootEvents;
+    mutable std::mutex m_RootEventsLock;
+    uint32_t m_CachedReplyCount = 0;
+    int64_t m_PendingReplyCount = 0;
+    uint32_t m_CachingLatch = 0;
+    std::list<ChatMessage> m_ChatMessages;
+    std::vector<uint32_t> m_DesignWords;
+    std::unique_ptr<CWorkgroup> m_pWorkgroup;
+    // Replaced by an empty one to forget the virtual routers without touching them.
+    std::unique_ptr<CSortedNodeVector> m_Routers = std::make_unique<CSortedNodeVector>();
+    uint8_t m_bFileRootSeen = 0;
+    CXDomain* m_pLocalDomain = nullptr;
+    bool m_bOwnsLocalDomain = true;
+    CMsgQ m_RootMsgQ{kRootQueueInitialSize};
+    uint32_t m_ContextWord = 0;
+    std::unique_ptr<IRootLog> m_pHistoryLog;
+    std::unique_ptr<IRootLog> m_pSceneEventLog;
+    std::unique_ptr<IRootLog> m_pEmergencyLog;
+    std::array<uint32_t, 4> m_EmergencyWords{};
+    CDiagnosticReader* m_pDiagnosticsReader = nullptr;
+    uint32_t m_LastScene = 0xFFFFFFFF;
+    uint8_t m_LastSceneFlag = 0;
+    pthread_t m_hRootThread{};
+    bool m_bHaveRootThread = false;
+    platform::Event m_RootThreadEnded{true, false};
+    std::map<uint32_t, std::vector<uint32_t>> m_mGroupClusterMembership;
+    std::string m_RootText;
+
+    // The root message queue reaches the root through this.
+    class RootQueueOwner : public CMsgQOwner {
+    public:
+        explicit RootQueueOwner(CSysXRoot& root) : m_Root(root) {}
+        void MessageFromQ(CXMsg& msg, uint8_t* context) override { m_Root.MessageFromQ(msg, context); }
+        CCSLock* GetQueueNodeLock() const override { return m_Root.GetLock(); }
+        std::string GetQueueOwnerName() const override { return "Root"; }
+        uint32_t GetQueueOwnerNumber() const override { return m_Root.GetID(); }
+
+    private:
+        CSysXRoot& m_Root;
+    };
+    RootQueueOwner m_RootQueueOwner{*this};
 };

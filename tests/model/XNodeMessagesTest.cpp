@@ -637,7 +637,8 @@ TEST_F(XNodeMessagesTest, RootHasNoAddressToSendItsFieldsTo)
     StandInTree tree;
     tree.root->SetFieldByte(3, 0, 1, true);
     const size_t asserts = AssertsIn("XNode.cpp");
-    tree.root->UpdateHardware(true, false);
+    // The node's own form; the root's override walks its routers instead.
+    tree.root->CXNode::UpdateHardware(true, false);
     EXPECT_EQ(AssertsIn("XNode.cpp"), asserts + 1);
     EXPECT_TRUE(tree.Sent().empty());
     EXPECT_FALSE(tree.root->GetNodeData()->GetChangedMask() != 0);

@@ -393,13 +393,14 @@ TEST_F(XNodeVersionsTest, SyncVerificationComparesGuidAndCRC)
         {"the router's GUID and CRC differ", true, true, true},
     };
     SetStandInLocalAddress(0x0A000099);
-    // The system options let the highest level ask for sync verification.
-    GetSystemOptions().SetMorePreferences(SystemOptions::kInitialMorePreferences | 0x8000);
     GetApplicationState().SetUserMode(kUserLevelHighest);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CaptureLog();
         StandInTree tree;
+        // The system options let the highest level ask for sync verification
+        // (set after the root, which reloads them from the user profile).
+        GetSystemOptions().SetMorePreferences(SystemOptions::kInitialMorePreferences | 0x8000);
         StandInNode* entry = tree.Add(tree.router, std::make_unique<StandInNode>(kRoutingEntryKind, kEntryId));
         Prepare(*entry, "Entry", 100);
         entry->SetFlag(CXNode::InSync | CXNode::SyncVerified, false);

@@ -311,10 +311,11 @@ TEST_F(XParentTest, DeleteChildrenEmptiesTheListAndTheParentsEndDestroysTheTree)
     EXPECT_EQ(router->GetChangedChildren(), 0u);
 
     AnyParent* branch = Place<AnyParent>(router, 1u);
-    Place<StandInDevice>(branch, 4u);
-    const size_t before = CXNode::GetNodeCount();
+    StandInDevice* leaf = Place<StandInDevice>(branch, 4u);
+    const CXNode* tree[] = {root.get(), router, branch, leaf};
     root.reset();
-    EXPECT_EQ(CXNode::GetNodeCount(), before - 4);
+    for (const CXNode* node : tree)
+        EXPECT_FALSE(IsNodeAlive(node));
 }
 
 // --- Renumbering -----------------------------------------------------------------------------------

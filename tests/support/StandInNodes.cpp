@@ -25,7 +25,6 @@ namespace {
 constexpr size_t kContainerBlock = 176;
 constexpr size_t kDeviceBlock = 968;
 constexpr size_t kRouterBlock = 1116;
-constexpr size_t kRootBlock = 508;
 
 std::atomic<uint32_t> g_localAddress{0};
 
@@ -196,12 +195,8 @@ uint32_t CapturedMessage::Operation() const
 CapturingRoot::CapturingRoot(uint32_t id, const CEntity* info)
     : CSysXRoot(CProductId(kRootKind), id, InfoFor(kRootKind, info))
 {
-    InitNodeData(std::make_unique<NodeDataWithBlock<kRootBlock>>(this, &kSysXRootLayout));
-    SetChildList(std::make_unique<CNodeVector>());
-    // The nodes placed under the root borrow its subject's lock. It must outlive
-    // the root's members: the node base notifies its observers as it goes.
-    static CExLock subjectLock("CapturingRoot subject");
-    GetSubject()->SetLock(&subjectLock);
+    // The tests address the root by the id they gave.
+    SetID(id);
 }
 
 namespace {
