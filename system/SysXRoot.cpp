@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 #include "comms/Disco.h"
+#include "comms/DiscoMsg.h"
 #include "comms/Workgroup.h"
 #include "diagnostics/DiagnosticReader.h"
 #include "foundation/CSLockGuard.h"
@@ -412,8 +414,8 @@ void CSysXRoot::DestructorHelper(bool fromDestructor)
     DeleteLogs();
     CProgressInfo& progress = GetProgressInfo();
     if (progress.GetState() != PS_Idle && progress.GetState() != PS_Finish) {
-        DIAG_LOG(DF_INFO, DL_WARNING, 0,
-                 "\x1b[38mWARNING - ProgressInfo object has not completed - Progress Limit: %u, Progress Value: %u",
+        DIAG_LOG(DF_INFO, DL_INFO, 0,
+                 "\x1b" "38mWARNING - ProgressInfo object has not completed - Progress Limit: %u, Progress Value: %u",
                  progress.GetLimit(), progress.GetValue());
         progress.SetState(PS_Finish);
     }
@@ -814,7 +816,7 @@ void CSysXRoot::FinishCaching()
     state.SetOptionBitsTo(kOptionCaching, false);
     m_CachedChildCount = 0;
     const uint32_t cached = GetProgressInfo().GetValue();
-    DIAG_LOG(kCachingFeature, DL_ERROR, 0, "\x1b[35mCSysXRoot::FinishCaching - Finished caching routers - %d nodes cached",
+    DIAG_LOG(kCachingFeature, DL_WARNING, 0, "\x1b" "35mCSysXRoot::FinishCaching - Finished caching routers - %d nodes cached",
              static_cast<int>(cached));
     GetUserNotifications().Notify(8, GetName().c_str());
     GetUserNotifications().PushLoadSummary(SystemStats{});
@@ -829,8 +831,8 @@ void CSysXRoot::FinishedCachingProgress()
     char text[64];
     std::snprintf(text, sizeof text, "%d nodes cached", static_cast<int>(cached));
     GetUserNotifications().Notify(8, text);
-    DIAG_LOG(kCachingFeature, DL_ERROR, 0,
-             "\x1b[35mCSysXRoot::FinishedCachingProgress - Finished caching process - %d nodes cached",
+    DIAG_LOG(kCachingFeature, DL_WARNING, 0,
+             "\x1b" "35mCSysXRoot::FinishedCachingProgress - Finished caching process - %d nodes cached",
              static_cast<int>(cached));
     progress.Reset();
     progress.StartWithLimit(1100, 0);
@@ -1103,9 +1105,8 @@ void CSysXRoot::AddRouterToClusterGroups(CXDomain* router, CXNode* group, uint32
     }
 }
 
-void CSysXRoot::RetireClusterFromGroupInAllRouters(uint32_t group, IPv4 clusterId, uint32_t /*flag*/)
+void CSysXRoot::ForGroupInAllRouters(uint32_t group, const std::function<void(CXNode* record)>& change)
 {
-    const auto retire = GetRootGroupServices().retireClusterMember;
     std::vector<CXNode*> children;
     GetChildren(children);
     for (CXNode* child : children) {
@@ -1115,28 +1116,23 @@ void CSysXRoot::RetireClusterFromGroupInAllRouters(uint32_t group, IPv4 clusterI
             continue;
         }
         CXParent* groups = router->GetGroupsContainer();
-        CXNode* record = groups != nullptr ? groups->GetChild(group) : nullptr;
-        if (record != nullptr && retire != nullptr)
-            retire(record, clusterId.Get());
+        if (CXNode* record = groups != nullptr ? groups->GetChild(group) : nullptr)
+            change(record);
     }
+}
+
+void CSysXRoot::RetireClusterFromGroupInAllRouters(uint32_t group, IPv4 clusterId, uint32_t /*flag*/)
+{
+    const auto retire = GetRootGroupServices().retireClusterMember;
+    if (retire != nullptr)
+        ForGroupInAllRouters(group, [&](CXNode* record) { retire(record, clusterId.Get()); });
 }
 
 void CSysXRoot::AddClusterToGroupInAllRouters(uint32_t group, IPv4 clusterId, uint32_t /*flag*/)
 {
     const auto add = GetRootGroupServices().addClusterMember;
-    std::vector<CXNode*> children;
-    GetChildren(children);
-    for (CXNode* child : children) {
-        auto* router = dynamic_cast<CXDomain*>(child);
-        if (router == nullptr) {
-            ReportAssert(kModule, __LINE__);
-            continue;
-        }
-        CXParent* groups = router->GetGroupsContainer();
-        CXNode* record = groups != nullptr ? groups->GetChild(group) : nullptr;
-        if (record != nullptr && add != nullptr)
-            add(record, clusterId.Get());
-    }
+    if (add != nullptr)
+        ForGroupInAllRouters(group, [&](CXNode* record) { add(record, clusterId.Get()); });
 }
 
 CXDomain* CSysXRoot::RecreateDesignRoot(IPv4 address, uint32_t kind)
@@ -1232,6 +1228,33 @@ void CSysXRoot::Save(CWin32FileMngr* fileManager)
             child->Save(fileManager);
     }
     ClearFlag22();
+}
+
+void CSysXRoot::LoadFinished()
+{
+    if (m_pLocalDomain != nullptr)
+        m_pLocalDomain->LoadFinished();
+    DIAG_LOG(DF_INFO, DL_WARNING, 0, "\x1b" "31mBuilding Group Associations...");
+    BuildGroupAssociations();
+    DIAG_LOG(DF_INFO, DL_WARNING, 0, "\x1b" "31mBuild data sets for cleaning...");
+    DIAG_LOG(DF_INFO, DL_WARNING, 0, "\x1b" "31mFile load finished!");
+    // The counters of the summary come with the system statistics; a zeroed
+    // record pushes nothing.
+    GetUserNotifications().PushLoadSummary(SystemStats{});
+    // The tolerance the local node's discovery record announces.
+    CUserProfile& profile = GetUserProfile();
+    const uint32_t tolerance =
+        profile.GetUInt("Connected Over VPN", 0) != 0 ? profile.GetUInt("Discovery Tolerance", 15) : 5;
+    SetLocalNodeTolerance(tolerance);
+    ClearFlag22();
+}
+
+void CSysXRoot::SetLocalNodeTolerance(uint32_t tolerance)
+{
+    NodeData* data = m_pLocalDomain != nullptr ? m_pLocalDomain->GetNodeData() : nullptr;
+    if (data == nullptr || data->GetFieldLength(CXDomain::kDiscoField) < CDiscoMsg::kSize)
+        return;
+    CDiscoMsg::View(data->GetFieldData(CXDomain::kDiscoField)).SetMasterLifetime(tolerance);
 }
 
 void CSysXRoot::BuildGroupAssociations()

@@ -14,6 +14,7 @@
 // not reorder them or insert others in between.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -103,6 +104,8 @@ public:
     std::string GetFullName() const override;
     CXNode* FindHistoryLog() const override;
     void Save(CWin32FileMngr* fileManager) override;
+    // The steps after the last record of a design file.
+    void LoadFinished() override;
     bool IsEmpty() const override { return GetChildCount() == 0; }
     void SetContextWord(uint32_t word) override { m_ContextWord = word; }
     void GetContextWord(uint32_t& word) const override { word = m_ContextWord; }
@@ -221,6 +224,8 @@ private:
     void PostCachingProcessing();
     // The emergency-test check and its time-out come with the emergency logs.
     void CheckEmergencyTests();
+    // Byte 252 of the local node's discovery record.
+    void SetLocalNodeTolerance(uint32_t tolerance);
     void StartEmergencyTestTimeout(const CXMsg& msg);
     // The address whose RouterId is given, completed with the first octet of
     // the first router's address (of the process-wide local node's without one).
@@ -228,6 +233,8 @@ private:
     void DeliverGroupMessage(CXMsg& msg, uint32_t group);
     void DeliverToRouters(CXMsg& msg, CXDomain* first, CXDomain* last);
     CXNode* LocalGroupsContainer() const;
+    // Runs the change on the group record of that number in every router that has one.
+    void ForGroupInAllRouters(uint32_t group, const std::function<void(CXNode* record)>& change);
 
     std::array<std::unique_ptr<platform::Event>, kRootEventCount> m_hRootEvents;
     mutable std::mutex m_RootEventsLock;

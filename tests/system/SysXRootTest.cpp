@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "comms/Disco.h"
+#include "comms/DiscoMsg.h"
 #include "comms/Workgroup.h"
 #include "foundation/CSLockGuard.h"
 #include "model/ApplicationState.h"
@@ -173,6 +174,28 @@ void SetMasters(IPv4 key, IPv4 primary, IPv4 secondary)
     disco.GetSecondaryMasters()[key] = secondary;
 }
 
+
+// What the cluster walks asked of the group records: (record's router, operation, value).
+struct GroupCall {
+    const CXNode* router;
+    std::string operation;
+    uint32_t value;
+};
+std::vector<GroupCall>& GroupCalls()
+{
+    static std::vector<GroupCall> calls;
+    return calls;
+}
+const CXNode* RouterOf(const CXNode* record)
+{
+    return record->GetParent() != nullptr ? record->GetParent()->GetParent() : nullptr;
+}
+bool RecordCall(const char* operation, CXNode* record, uint32_t value)
+{
+    GroupCalls().push_back({RouterOf(record), operation, value});
+    return true;
+}
+
 // Words of a message addressed to one router (level 1) with an operation and optional data.
 SysXMsgBuffer RouterMessage(uint32_t routerId, uint16_t command, uint32_t flags = 0)
 {
@@ -192,6 +215,7 @@ protected:
         standin::RegisterStandInProducts();
         LoggedMessages().clear();
         MemberClusters().clear();
+        GroupCalls().clear();
         ClearMasters();
         GetDisco().SetLocalClusterMask(IPv4(kMask24));
         RootGroupServices services;
@@ -459,6 +483,59 @@ TEST_F(SysXRootTest, ChatFromAKnownRouterIsKeptAndFromAnUnknownOneNot)
     ASSERT_EQ(root->GetChatMessages().size(), 1u);
     EXPECT_EQ(root->GetChatMessages().front().text, "hello");
     EXPECT_EQ(root->GetChatMessages().front().router, a);
+}
+
+
+TEST_F(SysXRootTest, ClusterWalksVisitTheSiblingsThatHoldTheGroup)
+{
+    RecordingRouter* a = AddRouter(1);
+    RecordingRouter* b = AddRouter(2);
+    RecordingRouter* c = AddRouter(3);
+    a->SetRouterMemberId(0x111);
+    a->HoldGroups({5});
+    b->HoldGroups({5});
+    c->HoldGroups({6});
+    RootGroupServices services;
+    services.hasClusterMember = &HasClusterMember;
+    services.retireRouterMember = [](CXNode* g, uint32_t m) { return RecordCall("retire router", g, m); };
+    services.retireClusterMember = [](CXNode* g, uint32_t k) { return RecordCall("retire cluster", g, k); };
+    services.addRouterMember = [](CXNode* g, uint32_t m) { return RecordCall("add router", g, m); };
+    services.applyRouterMembersTo = [](const CXNode* g, CXNode*) { RecordCall("apply", const_cast<CXNode*>(g), 0); };
+    SetRootGroupServices(services);
+
+    // b is the only sibling of a with group 5; it has no router member left afterwards.
+    root->RemoveRouterFromClusterGroups(a, 5, false);
+    ASSERT_EQ(GroupCalls().size(), 2u);
+    EXPECT_EQ(GroupCalls()[0].router, b);
+    EXPECT_EQ(GroupCalls()[0].operation, "retire router");
+    EXPECT_EQ(GroupCalls()[0].value, 0x111u);
+    EXPECT_EQ(GroupCalls()[1].operation, "retire cluster");
+    EXPECT_EQ(GroupCalls()[1].value, kNet);
+
+    // Adding takes every sibling's record of the number; c has none and no creator is installed.
+    GroupCalls().clear();
+    auto* record = b->GetGroupsContainer()->GetChild(5);
+    root->AddRouterToClusterGroups(a, record, 0);
+    ASSERT_EQ(GroupCalls().size(), 1u) << "a itself is skipped";
+    EXPECT_EQ(GroupCalls()[0].router, b);
+
+    // The first sibling other than the address's own router lends its members.
+    GroupCalls().clear();
+    root->CopyRouterMembersFromClusterSibling(a->GetIPv4(), 5, nullptr);
+    ASSERT_EQ(GroupCalls().size(), 1u);
+    EXPECT_EQ(GroupCalls()[0].router, b);
+    EXPECT_EQ(GroupCalls()[0].operation, "apply");
+}
+
+
+TEST_F(SysXRootTest, LoadFinishedSetsTheToleranceAndEndsTheBuilding)
+{
+    root->SetFlag(CXNode::Building, true);
+    root->LoadFinished();
+    EXPECT_FALSE(root->HasFlag(CXNode::Building));
+    EXPECT_FALSE(LinesContaining("File load finished!").empty());
+    const CDiscoMsg& record = CDiscoMsg::View(local->GetNodeData()->GetFieldData(CXDomain::kDiscoField));
+    EXPECT_EQ(record.GetMasterLifetime(), 5u) << "not connected over a VPN";
 }
 
 // ---- The registry ---------------------------------------------------------------------------
