@@ -164,14 +164,29 @@ void CSysXRoot::SetDefaults(uint32_t /*flags*/)
 
 void CSysXRoot::SetLocalDomain(CXDomain* domain, bool owned)
 {
-    if (m_pLocalDomain != nullptr && m_pLocalDomain != domain && m_bOwnsLocalDomain)
-        delete m_pLocalDomain;
+    if (m_pLocalDomain != nullptr && m_pLocalDomain != domain) {
+        if (m_bOwnsLocalDomain)
+            delete m_pLocalDomain;
+        else
+            ReleaseLocalNode(m_pLocalDomain);
+    }
     m_pLocalDomain = domain;
     m_bOwnsLocalDomain = owned;
     if (domain != nullptr) {
         domain->SetRoot(this);
         domain->SetSystemRoot(this);
     }
+}
+
+void CSysXRoot::ReleaseLocalNode(CXDomain* node)
+{
+    // The process-wide local node outlives every root: it must not point at this one.
+    if (node->GetParent() == this)
+        node->SetParent(nullptr);
+    if (node->GetRoot() == this)
+        node->SetRoot(nullptr);
+    if (node->GetSystemRoot() == this)
+        node->SetSystemRoot(nullptr);
 }
 
 CXNode* CSysXRoot::GetDesignRoot() const
@@ -428,6 +443,8 @@ void CSysXRoot::DestructorHelper(bool fromDestructor)
                 RemoveDomain(m_pLocalDomain, m_Routers.get());
             if (m_bOwnsLocalDomain)
                 delete m_pLocalDomain;
+            else
+                ReleaseLocalNode(m_pLocalDomain);
             m_pLocalDomain = nullptr;
         }
     }
@@ -591,8 +608,11 @@ bool CSysXRoot::SendInternal(CXMsg& msg, bool log)
     }
 
     if (msg.IsRealAddress()) {
-        const bool local = m_pLocalDomain != nullptr &&
-                           (target == RouterIdOf(m_pLocalDomain->GetIPv4()) || msg.IsActionOrSubnetMessage());
+        // A design-file record describes the one node at its address: a router's
+        // copy of a logic entry must not overwrite the local domain's own.
+        const bool fileRecord = command == SysXUIBrowseFile || command == SysXBrowseFileVarLenField;
+        const bool ownAddress = m_pLocalDomain != nullptr && target == RouterIdOf(m_pLocalDomain->GetIPv4());
+        const bool local = m_pLocalDomain != nullptr && (ownAddress || (!fileRecord && msg.IsActionOrSubnetMessage()));
         if (local)
             m_pLocalDomain->MessageIn(msg, nullptr);
         CXParent::MessageIn(msg, nullptr);
@@ -1146,6 +1166,8 @@ CXDomain* CSysXRoot::RecreateDesignRoot(IPv4 address, uint32_t kind)
         return nullptr;
     }
     SetLocalDomain(domain, true);
+    // The routing finds the local domain by the address its record holds.
+    domain->SetIPv4(address);
     domain->SetParent(this);
     domain->SetFlag(Design, true);
     domain->CreateChildren();
@@ -1251,10 +1273,8 @@ void CSysXRoot::LoadFinished()
 
 void CSysXRoot::SetLocalNodeTolerance(uint32_t tolerance)
 {
-    NodeData* data = m_pLocalDomain != nullptr ? m_pLocalDomain->GetNodeData() : nullptr;
-    if (data == nullptr || data->GetFieldLength(CXDomain::kDiscoField) < CDiscoMsg::kSize)
-        return;
-    CDiscoMsg::View(data->GetFieldData(CXDomain::kDiscoField)).SetMasterLifetime(tolerance);
+    GetLocalNode().ChangeDiscoMsg([tolerance](CDiscoMsg& record) { return record.SetMasterLifetime(tolerance); },
+                                  false);
 }
 
 void CSysXRoot::BuildGroupAssociations()

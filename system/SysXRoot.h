@@ -219,6 +219,8 @@ public:
 
 private:
     void InitRoot();
+    // Lets a local domain that the root does not own go without leaving it pointing here.
+    void ReleaseLocalNode(CXDomain* node);
     static void* RootThreadEntry(void* self);
     void ThreadProcRoot();
     void PostCachingProcessing();

@@ -1,14 +1,50 @@
 #pragma once
 // CXDomain: the model node of one router, a queue node under the system root.
-// This is its first form: the router's field store with its discovery record,
-// the record's address, cluster and member words, the discovery integrity,
-// and the shortcuts to the logic containers among its children - what the
-// root's registry and routing rely on. Its own message handling, design side,
-// properties and group bookkeeping come with the router node itself.
+// It keeps the router's 512-byte discovery record as field 3 of its own field
+// store (network byte order throughout), the discovery integrity count, the
+// router's clock offset and ping result, and finds the four logic containers
+// among its children by their fixed ids. Its message handling routes actions
+// to the routing-entry and condition containers and keeps group messages on
+// the groups container's lock.
+//
+// The program's own computer is one more CXDomain, the local node (node flag
+// 0x4, GetLocalNode); the design root of an upload tree carries the same flag.
+// The discovery node keeps CXDomain nodes of its own for the routers that
+// answer it (discovery entries, router flag 0x4).
+//
+// The design side (upload, caching, status, identification, network
+// settings, conversion), the properties and JSON form and the group
+// memberships keep the base behaviour here until they are built.
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "comms/DiscoMsg.h"
 #include "foundation/IPv4.h"
 #include "system/XQueue.h"
+
+class CNodeFactory;
+class CRouterProductInfo;
+
+// The router's TCP connection as the router node uses it. The transport's
+// socket class implements it and installs its maker; a router built while no
+// maker is installed has no connection: it is never connected and SendTo
+// answers -1.
+class IRouterSocket {
+public:
+    virtual ~IRouterSocket() = default;
+    // 0 idle, 4 connecting, 6 to 10 connected.
+    virtual int GetConnectionState() const = 0;
+    virtual bool IsOpen() const = 0;
+    virtual void Close() = 0;
+    // The bytes sent, or a negative error.
+    virtual int SendAll(const void* data, uint32_t length) = 0;
+};
+using RouterSocketMaker = std::unique_ptr<IRouterSocket> (*)();
+void SetRouterSocketMaker(RouterSocketMaker maker);
 
 class CXDomain : public CXQueue {
 public:
@@ -17,24 +53,165 @@ public:
     static constexpr uint32_t kConditionsId = 0xFFFC;
     static constexpr uint32_t kRoutingsId = 0xFFFD;
     static constexpr uint32_t kSchedulerId = 0xFFFE;
+    // Their sub-families.
+    static constexpr uint32_t kGroupsKind = 11;
+    static constexpr uint32_t kConditionsKind = 15;
+    static constexpr uint32_t kSchedulerKind = 32;
+    static constexpr uint32_t kRoutingsKind = 42;
+    // The sub-families of the default subnets.
+    static constexpr uint32_t kRVoxSubnetKind = 5;
+    static constexpr uint32_t kDMXSubnetKind = 6;
+    static constexpr uint32_t kDaliSubnetKind = 7;
+    // The router kinds built as CXDomain: the fallback router and the two domains.
+    static constexpr uint32_t kRouterKind = 3;
+    static constexpr uint32_t kTessaryDomainKind = 8;
+    static constexpr uint32_t kPantrelDomainKind = 9;
+
     static constexpr uint16_t kQueueSize = 2048;
     // The discovery record is field 3 of the router's field store.
     static constexpr unsigned kDiscoField = 3;
     static constexpr uint32_t kRouterIdMask = 0x00FFFFFF;
-    static constexpr uint32_t kUnsetSerial = 0xFFFFFE;
+    static constexpr uint32_t kUnsetSerial = CDiscoMsg::kUnsetSerialNumber;
+
+    // Field masks: the default one (fields 0-9, 12, 13 and 15), and the CRC's
+    // masks for routers and for the local node (which leaves its record out).
+    static constexpr uint16_t kDefaultFieldMask = 0xB3FF;
+    static constexpr uint16_t kCRCFieldMask = 0x11FF;
+    static constexpr uint16_t kLocalCRCFieldMask = 0x11F7;
+
+    // Router flag word (GetRouterFlags).
+    static constexpr uint32_t kMadeFromDisco = 0x1;
+    static constexpr uint32_t kDiscoveryEntry = 0x4;
+    static constexpr uint32_t kDiscoTakenIn = 0x10;
+    static constexpr uint32_t kDuplicateAddressWarned = 0x100;
+    static constexpr uint32_t kDuplicateSerialWarned = 0x200;
+    static constexpr uint32_t kSubnetMaskWarned = 0x400;
+    // The record holds local changes not yet sent: received records no longer overwrite it.
+    static constexpr uint32_t kLocalRecordChanges = 0x1000;
+
+    // Bits of the router's own word in a message address.
+    static constexpr uint32_t kRouterAddressBit = 0x08000000;
+    static constexpr uint32_t kDiscoveryEntryAddressBit = 0x10000000;
+    static constexpr uint32_t kLocalNodeAddressBit = 0x20000000;
+
+    // Node status bit 2: the router is offline.
+    static constexpr uint32_t kStatusMissing = 0x4;
+    // The children's status bits that the router's status shows.
+    static constexpr uint32_t kChildStatusBits = 0x0600000A;
+
+    // The user profile value "Discovery Tolerance" and its bounds.
+    static constexpr uint32_t kDefaultTolerance = 5;
+    static constexpr uint32_t kMinTolerance = 5;
+    static constexpr uint32_t kMaxTolerance = 25;
+
+    // m_SimulationCountdown while simulation runs (10 s in the queue's 10 ms units).
+    static constexpr int kSimulationPeriod = 1000;
+
+    // The result of the last ping of the router.
+    struct PingResult {
+        uint32_t first = 0;
+        uint32_t time = 0; // network order
+        uint32_t state = 0;
+    };
+    static constexpr uint32_t kPingSucceeded = 1;
 
     CXDomain(const CProductId& productId, uint32_t id, const CEntity* productInfo);
     ~CXDomain() override;
 
-    // ---- Node operations ---------------------------------------------------------
+    // ---- Node operations the router overrides --------------------------------------
+    void DestructorHelper() override { DestructorHelper(false); }
+    size_t GetMemorySize() const override;
+    void Assign(const CXNode& other) override;
     // The IPv4 address in host order.
     uint32_t GetAddress() const override;
+    uint16_t GetDefaultFieldMask() const override { return kDefaultFieldMask; }
+    // The file record carries every field present, field 9 included.
+    uint16_t GetRecordDataSize() const override;
+    uint16_t GetRecordFieldMask() const override;
+    // A write of field 3 on a live local node is refused (its record is the one
+    // this computer sends); the result still gives the range's size, so a
+    // caller that walks a payload of several fields stays on its fields.
+    void SetField(SetFieldResult& result, unsigned n, const void* source, bool notify, uint16_t first = 0,
+                  uint16_t last = 0xFFFF) override;
+    void UpdateHardware(bool updateTimeStamp, bool updateVersions) override;
     bool IsVirtualRouter() const override;
     bool IsPhysicalRouter() const override { return !IsVirtualRouter(); }
+    bool SupportsExtendedQuery() const override { return !IsVirtualRouter(); }
+    bool IsLive() const override;
+    uint32_t GetNodeStatus() const override;
+    uint16_t BuildAddress(SysXMsg* buffer, bool addChildLevel) const override;
+    uint16_t BuildAddressEx(SysXMsg* buffer, uint32_t* context, bool addChildLevel) const override;
+    // The default subnets of the router's product, then the groups container
+    // and the other logic containers.
+    void CreateChildren() override;
+    // The parent's operations themselves, not the queue's locking forms: the
+    // root deletes a router's children while it holds its own locks.
+    void DeleteChildrenFast() override;
+    void DeleteChildren(uint32_t reason) override;
+    void GetGroups(std::vector<uint32_t>& list) const override;
+    bool IsNetworkNode() const override { return !IsVirtualRouter(); }
+    bool IsPowerSupply() const override { return !IsVirtualRouter(); }
+    // "." and the address ("%u.%u.%u.%u").
+    std::string GetAddressText() const override;
     bool IsRouterOrRoot() const override { return true; }
+    bool IsGenericNode() const override { return false; }
+    bool IsBusy() const override { return IsPhysicalRouter() && !IsLive(); }
+    bool IsSelectable() const override;
+    bool IsEditable() const override;
+    std::string GetTypeName() const override;
+    uint16_t GetCRCLength() const override;
+    uint16_t GetCRCFieldMask() const override;
+    // The CRC leaves out the record's clock, bytes 204-219 and MemberOfGroup.
+    uint32_t ComputeCRC(bool force, uint32_t level) override;
+    void Save(CWin32FileMngr* fileManager) override;
+    void StartThreads(int32_t priority) override;
+    bool IsBrowseMessage(const CXMsg& msg) const override;
     void MessageFromQ(CXMsg& msg, uint8_t* replyBuffer) override;
+    void CustomEvents(uint32_t event) override;
+    void CalculateTimeout() override;
+    void MyCreateThread(int32_t priority) override;
+    uint32_t CustomThreadStart() override { return 0; }
 
-    // ---- The discovery record's words ----------------------------------------------
+    // ---- The operation CXDomain adds to the virtual interface -----------------------
+    // Rebuilds the list of groups the children reference and clears the
+    // logic-changed state; a copy of the list.
+    virtual std::vector<uint32_t> RefreshGroups();
+    // ---- End of the operations CXDomain adds ----------------------------------------
+
+    // The destructor's form (fromDestructor) leaves the queue part to the base.
+    void DestructorHelper(bool fromDestructor);
+
+    // ---- Kind of router node ---------------------------------------------------------
+    // The node that stands for this computer or for a design's own settings.
+    bool IsLocalNode() const { return HasFlag(Design); }
+    bool IsDiscoveryEntry() const { return (m_RouterFlags & kDiscoveryEntry) != 0; }
+    uint32_t GetRouterFlags() const { return m_RouterFlags; }
+    void SetRouterFlags(uint32_t bits, bool on)
+    {
+        m_RouterFlags = on ? (m_RouterFlags | bits) : (m_RouterFlags & ~bits);
+    }
+    // The node's product record as router information; null, with an
+    // assertion report, when it is missing or of another kind.
+    const CRouterProductInfo* GetRouterProductInfo() const;
+
+    // ---- The discovery record ---------------------------------------------------------
+    const CDiscoMsg& GetDiscoMsg() const;
+    // Runs change on a copy of the record and writes the copy back into field
+    // 3; with markChanged the whole field is marked changed, so that the next
+    // upload sends the record. Answers what change answers.
+    template <class Change>
+    bool ChangeDiscoMsg(Change&& change, bool markChanged)
+    {
+        CDiscoMsg record = GetDiscoMsg();
+        const bool result = change(record);
+        WriteDiscoMsg(record, markChanged);
+        return result;
+    }
+    // Takes a received discovery record in: at most its Prefix length, never
+    // more than the length received nor more than the record's 512 bytes.
+    void SetDiscoMsg(const uint8_t* record, size_t receivedLength);
+    void SetDiscoMsg(const CDiscoMsg& record) { SetDiscoMsg(record.Bytes(), CDiscoMsg::kSize); }
+
     IPv4 GetIPv4() const;
     void SetIPv4(IPv4 address);
     IPv4 GetClusterMask() const;
@@ -49,23 +226,128 @@ public:
     // record's router member id, or the serial number when that is 0 or unset.
     uint32_t GetRouterMemberId() const;
     void SetRouterMemberId(uint32_t id);
+    // A router member id of 0 or unset becomes the serial number.
+    void EnsureRouterMemberId();
     // The low 24 bits of the address.
     uint32_t GetRouterId() const { return GetAddress() & kRouterIdMask; }
 
+    // DiscoFlags bit 2; always true.
+    bool SetDaylightSaving(bool on);
+    // DiscoFlags bits 11 and 13 (router options): false when the bit already
+    // has the value; otherwise the record is marked changed and router flag
+    // 0x1000 set.
+    bool SetRouterOption11(bool value) { return SetRecordOption(11, value, true); }
+    bool SetRouterOption13(bool value) { return SetRecordOption(13, value, true); }
+    bool GetRouterOption11() const { return GetDiscoMsg().GetDiscoFlags().TestBit(11); }
+    bool GetRouterOption13() const { return GetDiscoMsg().GetDiscoFlags().TestBit(13); }
+    // DiscoFlags bits 3 and 12 (common router settings); the record and the
+    // flag are marked only with mark.
+    bool SetCommonSetting3(bool value, bool mark) { return SetRecordOption(3, value, mark); }
+    bool SetCommonSetting12(bool value, bool mark) { return SetRecordOption(12, value, mark); }
+    bool GetCommonSetting3() const { return GetDiscoMsg().GetDiscoFlags().TestBit(3); }
+    bool GetCommonSetting12() const { return GetDiscoMsg().GetDiscoFlags().TestBit(12); }
+
+    // Prepares the record of the local node or of a router made for a design.
+    void InitLocalDiscoRecord();
+    // Field 1 (the product GTIN) into the record's GTIN; the program's own
+    // version into field 7.
+    void CopyGtinToDiscoRecord();
+    // Clears the warning word's bit 4 and sets it again when the router's
+    // subnet mask differs from the computer's; warns once per router.
+    void WarnIncompatibleSubnetMask(const CDiscoMsg& computer);
+
+    // ---- Integrity --------------------------------------------------------------------
     // The discovery integrity count.
     int GetIntegrity() const { return m_Integrity; }
-    void SetIntegrity(int n) { m_Integrity = n; }
+    // 0 makes the router Missing and closes its connection; the tolerance
+    // clears Missing.
+    void SetIntegrity(int n);
+    // One discovery period without the router's record; true when the router is lost.
+    bool ReduceIntegrity();
+    // The user profile's "Discovery Tolerance", clamped to 5..25.
+    static uint32_t GetDiscoveryTolerance();
+    // The count at which a connected router is pinged: tolerance - 10, at least 2.
+    static int ProbeIntegrity(uint32_t tolerance);
 
-    // The logic containers among the children; null when absent.
-    CXParent* GetGroupsContainer() const;
-    CXParent* GetConditionsContainer() const;
+    // ---- Clock and ping ---------------------------------------------------------------
+    int GetRouterClockOffset() const { return m_RouterClockOffset; }
+    // A time word (network order) the router reported; 30 or less is ignored.
+    void SetRouterTime(uint32_t time);
+    uint32_t GetRouterTime() const { return m_RouterTime; }
+    // The time reported by the router with the lowest id since the last call
+    // (network order); the next period starts afresh.
+    static uint32_t GetLastRouterTime();
+    void SetPingResult(const PingResult& result);
+    const PingResult& GetPingResult() const { return m_PingResult; }
+
+    // ---- Logic ------------------------------------------------------------------------
+    // 0 none, 1 changed, 2 changed with condition groups to recalculate with removal.
+    void SetLogicChanged(int state);
+    int GetLogicChanged() const { return m_LogicChanged; }
+    const std::vector<uint32_t>& GetReferencedGroups() const { return m_ReferencedGroups; }
+    // The group bookkeeping of the group validation.
+    std::vector<uint32_t>& GetMyGroups() { return MyGroups; }
+    std::vector<uint32_t>& GetLostGroups() { return LostGroups; }
+
+    // The logic containers among the children; null when absent. They are
+    // looked up by their fixed ids, so a container replaced or deleted by a
+    // message never leaves a stale one behind.
+    CXParent* GetGroupsContainer() const { return ContainerAt(kGroupsId); }
+    CXParent* GetConditionsContainer() const { return ContainerAt(kConditionsId); }
+    CXParent* GetRoutingsContainer() const { return ContainerAt(kRoutingsId); }
+    CXParent* GetSchedulerContainer() const { return ContainerAt(kSchedulerId); }
     // Whether the groups container holds the group record of that number.
     bool HoldsGroup(uint32_t group) const;
+    // Makes the missing routing, schedule and condition containers.
+    void CreateLogicContainers();
+    // Deletes the routing, schedule and condition containers.
+    void DeleteSpecialNodes();
+
+    // ---- Messages ---------------------------------------------------------------------
+    // The router's own share of a message; false when it goes on to the children.
+    bool HandleDomainMessage(CXMsg& msg, uint8_t* replyBuffer);
+    // Sends the message's words to the router over its connection: the bytes
+    // sent, or -1 while the router is Missing or has no connection.
+    int SendTo(const CXMsg& msg);
+    // The router's connection; null, with an assertion report, when it has none.
+    IRouterSocket* GetTCPSocket() const;
 
 private:
-    uint32_t DiscoWord(unsigned offset) const;
-    void SetDiscoWord(unsigned offset, uint32_t value);
     CXParent* ContainerAt(uint32_t id) const;
+    void WriteDiscoMsg(const CDiscoMsg& record, bool markChanged);
+    // Marks the whole record changed.
+    void MarkDiscoMsgChanged();
+    bool SetRecordOption(unsigned bit, bool value, bool mark);
+    void CreateDefaultSubnets();
+    // A new child of the kind at the id, placed with the reason; null when it
+    // cannot be made or placed (nothing is left behind then).
+    CXParent* PlaceNewChild(uint32_t kind, uint32_t id, bool live, uint32_t reason);
+    // The local domain of the router's root; null without one.
+    CXDomain* GetLocalDomainOfRoot() const;
+    void ComputeClockOffset(const CDiscoMsg& received);
+    void LogRouterFaultForEmergencyTest(const CXMsg& msg);
+    void HandleGroupConfiguration(CXMsg& msg, bool logMissing);
+    // The children's queue threads end before the children go.
+    void StopChildThreads();
 
+    int m_LogicChanged = 0;
+    uint32_t m_RouterFlags = 0;
+    std::vector<uint32_t> m_ReferencedGroups;
+    std::unique_ptr<IRouterSocket> m_pTCPSocket;
+    std::vector<uint32_t> MyGroups;
+    std::vector<uint32_t> LostGroups;
     int m_Integrity = 0;
+    int m_SimulationCountdown = 0;
+    int m_RouterClockOffset = 0;
+    uint32_t m_RouterTime = 0;
+    PingResult m_PingResult;
 };
+
+// Registers the router node's constructor in the factory for the router kinds
+// (3, 8 and 9); it builds routers from router product records only.
+void RegisterRouterNodeClass(CNodeFactory& factory);
+
+// The process-wide local node: built on first use with sub-family 8 when the
+// start-up mode word is 0, else 9. On that first use it installs the local
+// node's answers of the node core (its address word, whether it is live).
+CXDomain& GetLocalNode();

@@ -17,12 +17,13 @@ struct DesignFileRecord {
     SysXMsgBuffer words{};     // the expanded record
 };
 
-// Every record of the file, in order; a record that cannot be read fails the test.
-inline std::vector<DesignFileRecord> ReadDesignFileRecords(const std::string& path)
+// Every record of the file from the offset on (8 skips a design file's header),
+// in order; a record that cannot be read fails the test.
+inline std::vector<DesignFileRecord> ReadDesignFileRecords(const std::string& path, size_t offset = 0)
 {
     const std::string bytes = ReadText(path);
     std::vector<DesignFileRecord> records;
-    size_t position = 0;
+    size_t position = offset;
     while (position + 4 <= bytes.size()) {
         uint32_t header = 0;
         std::memcpy(&header, bytes.data() + position, 4);

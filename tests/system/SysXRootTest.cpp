@@ -422,6 +422,46 @@ TEST_F(SysXRootTest, OverlongOrOperationlessMessagesAreDropped)
     EXPECT_EQ(a->Count(), 0u);
 }
 
+
+TEST_F(SysXRootTest, ContainerRecordsOfARouterStayWithThatRouter)
+{
+    RecordingRouter* a = AddRouter(1);
+    struct Case {
+        const char* what;
+        uint16_t command;
+        uint32_t router;
+        size_t local, routerCount;
+    };
+    const Case cases[] = {
+        {"a file record of a router's routing entry goes to that router only", SysXUIBrowseFile, 0x000201, 0, 1},
+        {"so does a variable-length field record", SysXBrowseFileVarLenField, 0x000201, 0, 1},
+        {"a live change to a router's routing entry reaches the local domain too", SysXUIBrowseSet, 0x000201, 1, 1},
+        {"a file record of the local domain's own entry goes to it", SysXUIBrowseFile, 0x000210, 1, 0},
+    };
+    Send(RouterMessage(0x000210, SysXUIBrowseFile)); // the first file record goes to the local domain anyway
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        local->commands.clear();
+        a->commands.clear();
+        Send(Buffer({Hdr(20, kChain | kOp), More(test.router), More(SysXPseudoSubnetRoutingEntries), 7,
+                     SysXMakeOperation(test.command, 0)}));
+        EXPECT_EQ(local->Count(), test.local);
+        EXPECT_EQ(a->Count(), test.routerCount);
+    }
+}
+
+
+TEST_F(SysXRootTest, ALocalDomainTheRootDoesNotOwnOutlivesItAndForgetsIt)
+{
+    RecordingRouter kept(kNet | 0x20, kMask24, true);
+    root->SetLocalDomain(&kept, false);
+    EXPECT_EQ(kept.GetRoot(), root.get());
+    root.reset();
+    EXPECT_EQ(kept.GetParent(), nullptr);
+    EXPECT_EQ(kept.GetRoot(), nullptr);
+    EXPECT_EQ(kept.GetSystemRoot(), nullptr);
+}
+
 // ---- History ----------------------------------------------------------------------------
 
 TEST_F(SysXRootTest, HistoryLogsReceiveByCommand)
@@ -534,8 +574,7 @@ TEST_F(SysXRootTest, LoadFinishedSetsTheToleranceAndEndsTheBuilding)
     root->LoadFinished();
     EXPECT_FALSE(root->HasFlag(CXNode::Building));
     EXPECT_FALSE(LinesContaining("File load finished!").empty());
-    const CDiscoMsg& record = CDiscoMsg::View(local->GetNodeData()->GetFieldData(CXDomain::kDiscoField));
-    EXPECT_EQ(record.GetMasterLifetime(), 5u) << "not connected over a VPN";
+    EXPECT_EQ(GetLocalNode().GetDiscoMsg().GetMasterLifetime(), 5u) << "not connected over a VPN";
 }
 
 // ---- The registry ---------------------------------------------------------------------------
@@ -681,17 +720,20 @@ TEST_F(SysXRootTest, DesignOnlyWorkgroupStartsNoThread)
     EXPECT_EQ(root->GetAddressPrefix(), "T");
 }
 
-TEST_F(SysXRootTest, ThreeRoutersEachRunTheirOwnThreadUnderAStartedRoot)
+TEST_F(SysXRootTest, StartedRootRunsItsThreadsWhileItsRoutersStayPassive)
 {
     RecordingRouter* a = AddRouter(1);
     RecordingRouter* b = AddRouter(2);
     RecordingRouter* c = AddRouter(3);
     root->StartThreads(0);
-    for (RecordingRouter* r : {a, b, c})
-        EXPECT_TRUE(r->IsThreadRunning());
-    root->KillThreadAndEvents();
+    EXPECT_TRUE(root->IsThreadRunning());
+    EXPECT_TRUE(root->HasRootThread());
+    // Routers in the program are images of the real ones: they work on their callers' threads.
     for (RecordingRouter* r : {a, b, c})
         EXPECT_FALSE(r->IsThreadRunning());
+    root->KillThreadAndEvents();
+    EXPECT_FALSE(root->IsThreadRunning());
+    EXPECT_FALSE(root->HasRootThread());
 }
 
 } // namespace

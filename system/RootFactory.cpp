@@ -1,0 +1,258 @@
+#include "system/RootFactory.h"
+
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "comms/DiscoMsg.h"
+#include "comms/Workgroup.h"
+#include "foundation/Crc32.h"
+#include "foundation/Diagnostics.h"
+#include "foundation/ExLock.h"
+#include "model/ApplicationState.h"
+#include "model/NodeData.h"
+#include "model/SubFamilyNames.h"
+#include "model/VersionConstants.h"
+#include "model/XNode.h"
+#include "products/NodeFactory.h"
+#include "products/ProductId.h"
+#include "settings/UserProfile.h"
+#include "system/SysXRoot.h"
+#include "system/XDomain.h"
+
+namespace {
+
+constexpr const char* kModule = "RootFactory.cpp";
+
+// The start-up mode word of the stand-alone mode.
+constexpr int32_t kStandAloneStartUp = 1;
+// The transport's mode value of a root that goes online.
+constexpr uint32_t kOnlineTransportMode = 23;
+constexpr uint32_t kLocalHardwareRevision = 128;
+constexpr uint32_t kOfflineTolerance = 5;
+constexpr uint32_t kVpnTolerance = 25;
+constexpr uint32_t kVpnCachingLatch = 3;
+
+// Never destroyed: the process-wide local node keeps it to its own end, and
+// the order in which the two would go at exit is not fixed.
+CExLock& LocalNodeSubjectLock()
+{
+    static CExLock* const lock = new CExLock("CXDomain::m_pcs");
+    return *lock;
+}
+
+// The longest prefix of at most limit bytes that does not end inside a UTF-8 character.
+std::string CutUtf8(const std::string& text, size_t limit)
+{
+    if (text.size() <= limit)
+        return text;
+    size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end);
+}
+
+CSysXRoot* NewRoot(const CWorkgroup* record)
+{
+    const CProductId id(SF_Root, 0);
+    const CEntity* info = GetNodeFactory().GetProductInfoBySubFamily(SF_Root);
+    try {
+        if (record == nullptr)
+            return new CSysXRoot(id, 0, info);
+        return new CSysXRoot(id, 0, info, *record);
+    } catch (const std::exception& error) {
+        DIAG_LOG(DF_INFO, DL_ERROR, 0, "CreateSysXRoot - the root could not be made (%s)", error.what());
+        ReportAssert(kModule, __LINE__);
+        return nullptr;
+    }
+}
+
+void CloseConstruction(CSysXRoot& root)
+{
+    root.EndChildChange();
+    root.ClearFlag22();
+}
+
+void AttachObserver(CXNode& node, CObserver* observer)
+{
+    if (observer != nullptr)
+        node.AttachObserver(observer);
+}
+
+// Observers can be attached to the subject from then on.
+void NameSubjectLock(CXDomain& local)
+{
+    if (CSubject* subject = local.GetSubject())
+        subject->SetLock(&LocalNodeSubjectLock());
+}
+
+// The local node under the root, in the parts common to both modes.
+void PlaceLocalNode(CSysXRoot& root, CXDomain& local)
+{
+    local.SetRoot(&root);
+    local.SetSystemRoot(&root);
+    local.SetParent(&root);
+    local.SetFlag(CXNode::Design, true); // the local-node mark
+}
+
+CSysXRoot* CreateStandAloneRoot(CWorkgroup& record, CObserver* observer)
+{
+    CSysXRoot* root = NewRoot(nullptr);
+    if (root == nullptr)
+        return nullptr;
+    if (record.IsDesignOnly()) {
+        SetLoopbackRoot(root);
+        root->RecreateDesignRoot(IPv4(), SF_Domain_Pantrel);
+        CloseConstruction(*root);
+        return root;
+    }
+    CXDomain& local = GetLocalNode();
+    local.SetSubFamily(SF_Domain_Pantrel, false);
+    PlaceLocalNode(*root, local);
+    AttachObserver(*root, observer);
+    NameSubjectLock(local);
+    AttachObserver(local, observer);
+    local.CreateChildren();
+    root->SetLocalDomain(&local, false);
+    CXNode::SetAppRoot(root);
+    root->SetSystemRoot(root);
+    root->Create();
+    root->StartThreads(0);
+    CloseConstruction(*root);
+    return root;
+}
+
+CSysXRoot* CreateUploadRoot(CSysXRoot* root, const CWorkgroup& record)
+{
+    root->SetFlag(CXNode::DesignOnly, true);
+    SetLoopbackRoot(root);
+    // No thread will run; the lock is there for the nodes below to find.
+    root->CreateObjectMutext();
+    const IPv4 address = record.GetInterface().address;
+    if (CXDomain* local = root->RecreateDesignRoot(address, SF_Domain_Tessary)) {
+        // Its record carries the address its id is made from: the root's
+        // routing and a load of a design into the root find it by that address.
+        local->SetIPv4(address);
+        NameSubjectLock(*local);
+        // The default schedules and routing entries of a new design come with
+        // the scheduler and routing-entry classes.
+    }
+    CloseConstruction(*root);
+    return root;
+}
+
+// The local node as the application root's local domain: its identity, its
+// discovery record and its children.
+void WireLocalNode(CSysXRoot& root, CXDomain& local, const CWorkgroup& record)
+{
+    const IPv4Interface& pc = record.GetInterface();
+    const uint32_t routerId = CSysXRoot::RouterIdOf(pc.address);
+    const bool online = record.IsOnline();
+
+    local.SetID(routerId);
+    root.SetLocalDomain(&local, false);
+    PlaceLocalNode(root, local);
+    local.InitLocalDiscoRecord();
+    // The product GTIN into the record, the program's version into field 7.
+    local.CopyGtinToDiscoRecord();
+    local.SetUniqueID(routerId, 0, false);
+    NodeData* data = local.GetNodeData();
+    if (data == nullptr || data->GetFieldLength(CXDomain::kDiscoField) < CDiscoMsg::kSize) {
+        ReportAssert(kModule, __LINE__);
+        return;
+    }
+    const AppVersion version = AppVersion::FromStored(kApplicationVersion);
+
+    CDiscoMsg& disco = CDiscoMsg::View(data->GetFieldData(CXDomain::kDiscoField));
+    disco.SetAppVersion(version);
+    disco.SetIPv4Address(pc.address);
+    disco.SetSubnetMask(pc.netmask);
+    disco.SetGateway(pc.gateway);
+    disco.SetSerialNumber(routerId);
+    disco.SetHardwareRevision(kLocalHardwareRevision);
+    disco.GetDiscoFlags().SetBit(DiscoFlags::kClient);
+    disco.GetDiscoFlags().SetBitFrom(DiscoFlags::kOffline, !online);
+    root.SetFlag(CXNode::Live, online);
+    local.SetFlag(CXNode::Live, online);
+    const std::string name = CutUtf8(record.GetName(), CDiscoMsg::kWorkgroupNameSize - 1);
+    disco.SetWorkgroupName(name);
+    disco.SetWorkgroupID(Crc32(name.data(), name.size()));
+    // An online record's cluster mask comes with the router transport.
+
+    WorkgroupRecord::Load(disco);
+    local.CreateChildren();
+
+    // The router name, this computer's, was given with the record's defaults.
+    disco.SetClientValue(0); // the time word: only an online PC publishes its clock
+
+    GetApplicationState().SetOptionBit23(true);
+
+    CUserProfile& profile = GetUserProfile();
+    uint32_t tolerance = kOfflineTolerance;
+    if (profile.GetUInt("Connected Over VPN", 0) != 0) {
+        root.SetCachingLatch(profile.GetUInt("Caching Latch", kVpnCachingLatch));
+        tolerance = profile.GetUInt("Discovery Tolerance", kVpnTolerance);
+    }
+    disco.SetMasterLifetime(tolerance);
+}
+
+} // namespace
+
+CSysXRoot* CreateSysXRoot(CWorkgroup& record, CObserver* observer, bool /*refreshInterface*/)
+{
+    // Choosing the interface by the profile's "Ethernet Adapter IP Address"
+    // comes with the network settings; until then the record's interface is used.
+    // A stand-alone root that cannot be made (reported) is tried in the normal mode.
+    if (GetApplicationState().GetStartUpMode() == kStandAloneStartUp) {
+        if (CSysXRoot* root = CreateStandAloneRoot(record, observer))
+            return root;
+    }
+
+    uint32_t transportMode = 0;
+    if (record.IsOnline()) {
+        transportMode = kOnlineTransportMode;
+        if (record.IsDesignOnly()) {
+            ReportAssert(kModule, __LINE__);
+        } else {
+            DIAG_LOG(DF_INFO, DL_ERROR, 0,
+                     "CreateSysXRoot - workgroup '%s' cannot go online: this program has no router transport",
+                     record.GetName().c_str());
+            return nullptr;
+        }
+    }
+    // The transport (the text protocol's or the routers') is built from the
+    // record and the mode value once it exists; until then a root of the
+    // transport form stands in for it.
+    DIAG_LOG(DF_INFO, DL_DETAIL, 0, "CreateSysXRoot - workgroup '%s', transport mode %u", record.GetName().c_str(),
+             transportMode);
+    CSysXRoot* root = NewRoot(&record);
+    if (root == nullptr)
+        return nullptr;
+
+    if (record.IsDesignOnly())
+        return CreateUploadRoot(root, record);
+
+    if (CXNode::GetAppRoot() == nullptr) {
+        CXDomain& local = GetLocalNode();
+        CXNode::SetAppRoot(root);
+        root->SetSystemRoot(root);
+        root->CreateObjectMutext();
+        local.CreateObjectMutext();
+        NameSubjectLock(local);
+        // The discovery node's subject comes with discovery's node form.
+        AttachObserver(*root, observer);
+        AttachObserver(local, observer);
+        WireLocalNode(*root, local, record);
+        // Restarting discovery on the local node's address comes with
+        // discovery's sockets.
+        root->Create();
+        root->StartThreads(0);
+    }
+    CloseConstruction(*root);
+    return root;
+}
+
+CSysXRoot* GetLoopbackRoot()
+{
+    return dynamic_cast<CSysXRoot*>(CXNode::GetUploadRoot());
+}

@@ -1,0 +1,227 @@
+#include "tests/support/SampleDesign.h"
+
+#include <cstdlib>
+#include <iterator>
+#include <string>
+
+#include "comms/DiscoMsg.h"
+#include "foundation/Crc32.h"
+#include "model/NodeData.h"
+#include "model/SubFamilyNames.h"
+#include "model/XParent.h"
+#include "platform/ProgramFolder.h"
+#include "products/NodeFactory.h"
+#include "products/ProductDataFolders.h"
+#include "products/ProductId.h"
+#include "system/SysXRoot.h"
+#include "system/Win32FileMngr.h"
+#include "system/XDomain.h"
+
+namespace sampledesign {
+namespace {
+
+// Sample data: the routers' serial numbers count up from here.
+constexpr uint32_t kFirstSerial = 0x00A20001;
+// As LoadFinished leaves the local domain of an offline design.
+constexpr uint32_t kDesignTolerance = 5;
+constexpr uint32_t kModelLoadKind = 151; // a built-in model with its own GTIN
+
+// A new node of the product under the parent at the id, placed as the
+// design-file loader places the nodes it makes; null when it was not placed.
+CXNode* Place(CXParent& parent, const CProductId& product, uint32_t id, const std::string& name)
+{
+    CXNode* node = GetNodeFactory().CreateNode(product, id, false);
+    if (node == nullptr)
+        return nullptr;
+    node->SetDefaults(4);
+    if (!parent.AddSubNode(node, 4, true)) {
+        delete node;
+        return nullptr;
+    }
+    if (!name.empty())
+        node->SetName(name, false);
+    return node;
+}
+
+CXParent* PlaceParent(CXParent& parent, const CProductId& product, uint32_t id, const std::string& name)
+{
+    return dynamic_cast<CXParent*>(Place(parent, product, id, name));
+}
+
+CDiscoMsg* DiscoRecordOf(CXDomain& router)
+{
+    NodeData* data = router.GetNodeData();
+    if (data == nullptr || data->GetFieldLength(CXDomain::kDiscoField) < CDiscoMsg::kSize)
+        return nullptr;
+    return &CDiscoMsg::View(data->GetFieldData(CXDomain::kDiscoField));
+}
+
+void SetWorkgroup(CDiscoMsg& disco)
+{
+    const std::string name = kWorkgroupName;
+    disco.SetWorkgroupName(name);
+    disco.SetWorkgroupID(Crc32(name.data(), name.size()));
+    disco.SetSubnetMask(IPv4(kNetmask));
+}
+
+// The container of that id among the router's children, made when it is missing.
+CXParent* Container(CXDomain& router, uint32_t id, uint32_t kind)
+{
+    if (auto* existing = dynamic_cast<CXParent*>(router.GetChild(id)))
+        return existing;
+    return PlaceParent(router, CProductId(kind, 0), id, std::string());
+}
+
+bool AddLogicContainers(CXDomain& router)
+{
+    return Container(router, CXDomain::kGroupsId, SF_Groups) != nullptr &&
+           Container(router, CXDomain::kConditionsId, SF_Conditions) != nullptr &&
+           Container(router, CXDomain::kRoutingsId, SF_Routings) != nullptr &&
+           Container(router, CXDomain::kSchedulerId, SF_Scheduler) != nullptr;
+}
+
+bool AddGroups(CXDomain& router)
+{
+    CXParent* groups = Container(router, CXDomain::kGroupsId, SF_Groups);
+    if (groups == nullptr)
+        return false;
+    const char* const names[] = {"Sample offices", "Sample corridor"};
+    for (size_t i = 0; i < std::size(kSampleGroups); ++i) {
+        if (Place(*groups, CProductId(SF_Group, 0), kSampleGroups[i], names[i]) == nullptr)
+            return false;
+    }
+    return true;
+}
+
+bool AddLogic(CXDomain& local)
+{
+    CXParent* routings = Container(local, CXDomain::kRoutingsId, SF_Routings);
+    CXParent* scheduler = Container(local, CXDomain::kSchedulerId, SF_Scheduler);
+    CXParent* conditions = Container(local, CXDomain::kConditionsId, SF_Conditions);
+    if (!AddGroups(local) || routings == nullptr || scheduler == nullptr || conditions == nullptr)
+        return false;
+    CXParent* condition = PlaceParent(*conditions, CProductId(SF_Bracket_And, 0), kSampleConditionId,
+                                      "Sample after hours");
+    return Place(*routings, CProductId(SF_RE_GroupLink, 0), kSampleEntryId, "Sample corridor follows offices") &&
+           Place(*scheduler, CProductId(SF_Schedule_Schedule, 0), kSampleScheduleId, "Sample evening off") &&
+           condition != nullptr && Place(*condition, CProductId(SF_Term_TimeRange, 0), 1, "Sample evening");
+}
+
+// The devices of one line, the kinds taking turns.
+bool AddDevices(CXParent& line, uint32_t count, uint32_t lineNumber)
+{
+    const CEntity* model = GetNodeFactory().GetProductInfoBySubFamily(kModelLoadKind);
+    const CProductId kinds[] = {CProductId(SF_LED, 0), CProductId(SF_LED, 0), CProductId(SF_Colour, 0),
+                                model != nullptr ? model->GetProductId() : CProductId(SF_LED, 0)};
+    for (uint32_t i = 0; i < count; ++i) {
+        const std::string name = "Sample luminaire " + std::to_string(lineNumber) + "." + std::to_string(i + 1);
+        if (Place(line, kinds[i % std::size(kinds)], i, name) == nullptr)
+            return false;
+    }
+    return true;
+}
+
+CXDomain* AddRouter(CSysXRoot& root, uint32_t index)
+{
+    const IPv4 address(kFirstRouterAddress + index);
+    CXNode* made = GetNodeFactory().CreateNode(CProductId(SF_Router, 0), CSysXRoot::RouterIdOf(address), false);
+    auto* router = dynamic_cast<CXDomain*>(made);
+    if (router == nullptr) {
+        delete made;
+        return nullptr;
+    }
+    router->SetDefaults(4);
+    router->SetIPv4(address);
+    router->SetClusterMask(IPv4(kNetmask));
+    router->SetSerialNumber(kFirstSerial + index);
+    router->EnsureRouterMemberId();
+    if (CDiscoMsg* disco = DiscoRecordOf(*router)) {
+        SetWorkgroup(*disco);
+        disco->SetRouterName("Sample router " + std::to_string(index + 1));
+    }
+    if (!root.AddRouter(router)) {
+        delete router;
+        return nullptr;
+    }
+    return router;
+}
+
+} // namespace
+
+void LoadBuiltInProducts(const std::string& emptyDataFolder)
+{
+    setenv(kCommonDataFolderVariable, emptyDataFolder.c_str(), 1);
+    CNodeFactory& factory = GetNodeFactory();
+    factory.ClearForTests();
+    factory.LoadProducts();
+    RegisterRouterNodeClass(factory);
+    // The process-wide local node keeps its product record across loads.
+    CXDomain& local = GetLocalNode();
+    local.SetProductInfo(factory.GetProductInfoBySubFamily(local.GetSubFamily()));
+}
+
+void UnloadProducts()
+{
+    GetNodeFactory().ClearForTests();
+    GetLocalNode().SetProductInfo(nullptr);
+}
+
+std::unique_ptr<CSysXRoot> NewDesignRoot()
+{
+    auto root = std::make_unique<CSysXRoot>(CProductId(SF_Root, 0), 0,
+                                            GetNodeFactory().GetProductInfoBySubFamily(SF_Root));
+    root->SetName(kWorkgroupName, false);
+    if (CXDomain* local = root->RecreateDesignRoot(IPv4(kDesignAddress), SF_Domain_Tessary)) {
+        local->SetIPv4(IPv4(kDesignAddress));
+        local->EnsureRouterMemberId();
+        if (CDiscoMsg* disco = DiscoRecordOf(*local)) {
+            SetWorkgroup(*disco);
+            disco->SetMasterLifetime(kDesignTolerance);
+        }
+    }
+    return root;
+}
+
+bool BuildDesign(CSysXRoot& root, const Shape& shape)
+{
+    CXDomain* local = root.GetLocalDomain();
+    if (local == nullptr || !AddLogicContainers(*local))
+        return false;
+    if (shape.withLogic && !AddLogic(*local))
+        return false;
+    for (uint32_t r = 0; r < shape.routers; ++r) {
+        // A router of a design keeps its own record of the groups it takes
+        // part in; its copies of the logic are made when the logic is handed
+        // out to the routers, so it has no logic containers of its own yet.
+        CXDomain* router = AddRouter(root, r);
+        if (router == nullptr || Container(*router, CXDomain::kGroupsId, SF_Groups) == nullptr)
+            return false;
+        if (shape.withLogic && r == 0 && !AddGroups(*router))
+            return false;
+        const uint32_t lines = r < shape.routersWithLines ? shape.daliLinesPerRouter : 0;
+        for (uint32_t line = 0; line < lines; ++line) {
+            auto* subnet = dynamic_cast<CXParent*>(router->GetChild(line));
+            if (subnet == nullptr)
+                subnet = PlaceParent(*router, CProductId(SF_DaliSubnet, 0), line, std::string());
+            if (subnet == nullptr || !AddDevices(*subnet, shape.devicesPerLine, line + 1))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool WriteSampleDesign(const std::string& path)
+{
+    std::unique_ptr<CSysXRoot> root = NewDesignRoot();
+    if (!BuildDesign(*root, kSampleShape))
+        return false;
+    CWin32FileMngr file(path);
+    return file.Write(root.get(), false);
+}
+
+std::string ShippedSamplePath()
+{
+    return platform::GetResourceFolder() + "/designs/Sample.tessary";
+}
+
+} // namespace sampledesign

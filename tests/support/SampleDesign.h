@@ -1,0 +1,73 @@
+#pragma once
+// The sample design and larger generated designs, built from the program's own
+// nodes through the node factory and saved with the design-file manager.
+//
+// resources/designs/Sample.tessary is WriteSampleDesign's output; a test checks
+// that the shipped file still equals what it makes (apart from time stamps).
+// After a change of the sample or of the writer, run from the source folder:
+//   system_tests --gtest_also_run_disabled_tests --gtest_filter='*WriteSampleDesign'
+//
+// Every name, address and serial number in the sample is invented sample data,
+// on the documentation network 192.0.2.0/24.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "foundation/IPv4.h"
+
+class CSysXRoot;
+class CXDomain;
+
+namespace sampledesign {
+
+constexpr const char* kWorkgroupName = "Sample";
+// 192.0.2.1: the computer the design belongs to (its local domain).
+constexpr uint32_t kDesignAddress = 0xC0000201;
+// The routers are 192.0.2.10, 192.0.2.11, ...
+constexpr uint32_t kFirstRouterAddress = 0xC000020A;
+constexpr uint32_t kNetmask = 0xFFFFFF00;
+// The ids of the sample's logic nodes in their containers.
+constexpr uint32_t kSampleGroups[] = {1, 2};
+constexpr uint32_t kSampleEntryId = 1;
+constexpr uint32_t kSampleScheduleId = 1;
+constexpr uint32_t kSampleConditionId = 1;
+
+// The shape of a generated design. The local domain has the four logic
+// containers, every router its groups container; the first routersWithLines
+// routers have their DALI lines (child ids from 0), each line devicesPerLine
+// devices (ids from 0).
+struct Shape {
+    uint32_t routers;
+    uint32_t routersWithLines;
+    uint32_t daliLinesPerRouter;
+    uint32_t devicesPerLine;
+    // The two groups, a routing entry, a schedule and a condition with one term
+    // in the local domain, and the groups' records in the first router.
+    bool withLogic;
+};
+
+// Two routers, the first with one DALI line of four devices, and the logic.
+constexpr Shape kSampleShape{2, 1, 1, 4, true};
+
+// The process-wide factory from the built-in product table alone: the common
+// data folder (the products folder's parent) is pointed at the empty folder
+// given, so that no catalogue or device-description file is read.
+// The process-wide local node is given its record from the new table.
+void LoadBuiltInProducts(const std::string& emptyDataFolder);
+// Empties the factory again; the local node forgets its record with it.
+void UnloadProducts();
+
+// An empty design: a root of the design form with its local domain at kDesignAddress.
+std::unique_ptr<CSysXRoot> NewDesignRoot();
+
+// Fills an empty design (NewDesignRoot) with routers, DALI lines, devices and,
+// with withLogic, the logic. False when a node could not be made or placed.
+bool BuildDesign(CSysXRoot& root, const Shape& shape);
+
+// The sample (kSampleShape) saved to path; false on failure.
+bool WriteSampleDesign(const std::string& path);
+
+// The shipped sample, found beside the test and benchmark programs.
+std::string ShippedSamplePath();
+
+} // namespace sampledesign

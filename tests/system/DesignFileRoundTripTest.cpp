@@ -1,0 +1,318 @@
+// Design files end to end: the shipped sample is the generator's output, it
+// loads into an application root made by the root factory, and what is saved
+// again is what was loaded; every record of a saved file follows its node.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "comms/Workgroup.h"
+#include "foundation/IPv4.h"
+#include "model/SubFamilyNames.h"
+#include "model/SysXMessageNames.h"
+#include "model/SysXMessageWrapper.h"
+#include "model/SysXMsgCoding.h"
+#include "model/VarLenField.h"
+#include "model/VarLenFields.h"
+#include "model/XParent.h"
+#include "products/NodeFactory.h"
+#include "products/NodeSubFamily.h"
+#include "system/RootFactory.h"
+#include "system/SysXRoot.h"
+#include "system/Win32FileMngr.h"
+#include "system/XDomain.h"
+#include "tests/support/DesignFileRecords.h"
+#include "tests/support/FactoryRoots.h"
+#include "tests/support/FileText.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/SampleDesign.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+using namespace sampledesign;
+
+constexpr size_t kHeaderSize = 8;
+constexpr unsigned kNameBytes = 24; // the kind name at the start of a file record's payload
+
+// A record as it compares across saves: expanded, with its time-stamp word cleared.
+std::vector<uint8_t> Comparable(const DesignFileRecord& record)
+{
+    SysXMsgBuffer words = record.words;
+    CXMsg msg;
+    if (msg.ChangeTree(words.data(), false) && msg.HasTimeStamp())
+        msg.SetTimeStamp(0);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(words.data());
+    return std::vector<uint8_t>(bytes, bytes + (words[0] & SYSX_HDR_LENGTH));
+}
+
+// Two design files hold the same design: the same version word and the same
+// records, apart from the file's and the records' time stamps.
+void ExpectSameDesign(const std::string& expected, const std::string& actual)
+{
+    const std::string a = ReadText(expected);
+    const std::string b = ReadText(actual);
+    ASSERT_GE(a.size(), kHeaderSize);
+    ASSERT_GE(b.size(), kHeaderSize);
+    EXPECT_EQ(a.substr(0, 4), b.substr(0, 4)) << "version word";
+    const auto left = ReadDesignFileRecords(expected, kHeaderSize);
+    const auto right = ReadDesignFileRecords(actual, kHeaderSize);
+    ASSERT_EQ(left.size(), right.size());
+    for (size_t i = 0; i < left.size(); ++i) {
+        const std::vector<uint8_t> a = Comparable(left[i]);
+        const std::vector<uint8_t> b = Comparable(right[i]);
+        if (a == b)
+            continue;
+        std::string differences;
+        for (size_t k = 0; k < std::max(a.size(), b.size()); ++k) {
+            const int x = k < a.size() ? a[k] : -1;
+            const int y = k < b.size() ? b[k] : -1;
+            if (x != y && differences.size() < 400)
+                differences += " @" + std::to_string(k) + ":" + std::to_string(x) + "/" + std::to_string(y);
+        }
+        ADD_FAILURE() << "record " << i << " of " << a.size() << " and " << b.size() << " bytes differs at" << differences;
+    }
+}
+
+class DesignFileRoundTripTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CaptureLog();
+        LoadBuiltInProducts(data.path);
+    }
+    void TearDown() override
+    {
+        DestroyFactoryRoot(root);
+        UnloadProducts();
+    }
+
+    // The shell's way of opening a design: a new application root from the
+    // factory, then the file loaded into it.
+    void Open(const std::string& path)
+    {
+        CWorkgroup record;
+        record.SetName(kWorkgroupName, false);
+        record.SetInterface(IPv4Interface("eth0", IPv4(kDesignAddress), IPv4(kNetmask), IPv4(), IPv4()));
+        root.reset(CreateSysXRoot(record, nullptr, false));
+        ASSERT_NE(root, nullptr);
+        ASSERT_EQ(CXNode::GetAppRoot(), root.get());
+        CWin32FileMngr file(path);
+        ASSERT_EQ(file.StartThread(root.get(), false), 0u);
+    }
+
+    void SaveTo(const std::string& path)
+    {
+        CWin32FileMngr file(path);
+        ASSERT_TRUE(file.Write(root.get(), false));
+    }
+
+    CXParent* Child(CXNode* parent, uint32_t id)
+    {
+        auto* holder = dynamic_cast<CXParent*>(parent);
+        return holder != nullptr ? dynamic_cast<CXParent*>(holder->GetChild(id)) : nullptr;
+    }
+    CXNode* Leaf(CXNode* parent, uint32_t id)
+    {
+        auto* holder = dynamic_cast<CXParent*>(parent);
+        return holder != nullptr ? holder->GetChild(id) : nullptr;
+    }
+
+    TempFolder data{"tessary-design-data"};
+    TempFolder folder{"tessary-design"};
+    std::unique_ptr<CSysXRoot> root;
+};
+
+// Run from the source folder to renew the shipped sample after a change.
+TEST_F(DesignFileRoundTripTest, DISABLED_WriteSampleDesign)
+{
+    ASSERT_TRUE(WriteSampleDesign("resources/designs/Sample.tessary"));
+}
+
+TEST_F(DesignFileRoundTripTest, ShippedSampleIsWhatTheGeneratorMakes)
+{
+    const std::string made = folder / "Sample.tessary";
+    ASSERT_TRUE(WriteSampleDesign(made));
+    ExpectSameDesign(ShippedSamplePath(), made);
+}
+
+TEST_F(DesignFileRoundTripTest, SampleLoadsWithItsRoutersLinesDevicesAndLogic)
+{
+    Open(ShippedSamplePath());
+    EXPECT_EQ(LinesContaining("Reading file parts OK").size(), 1u);
+    EXPECT_EQ(LinesContaining("File load finished!").size(), 1u);
+
+    const std::vector<CXDomain*> routers = root->GetRouters();
+    ASSERT_EQ(routers.size(), 2u);
+    for (uint32_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(routers[i]->GetIPv4(), IPv4(kFirstRouterAddress + i));
+        EXPECT_EQ(routers[i]->GetClusterMask(), IPv4(kNetmask));
+        EXPECT_NE(routers[i]->GetGroupsContainer(), nullptr) << "router " << i;
+    }
+
+    // The first router's DALI line and its devices, in the order they were placed.
+    CXParent* line = Child(routers[0], 0);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->GetSubFamily(), static_cast<uint32_t>(SF_DaliSubnet));
+    const uint32_t kinds[] = {SF_LED, SF_LED, SF_Colour, 151};
+    ASSERT_EQ(line->GetChildCount(), std::size(kinds));
+    for (uint32_t i = 0; i < std::size(kinds); ++i) {
+        CXNode* device = line->GetChild(i);
+        ASSERT_NE(device, nullptr) << i;
+        EXPECT_EQ(device->GetSubFamily(), kinds[i]) << i;
+        EXPECT_EQ(device->GetName(), "Sample luminaire 1." + std::to_string(i + 1));
+    }
+    EXPECT_NE(line->GetChild(3)->GetGTIN(), 0u) << "the model keeps its GTIN";
+    EXPECT_EQ(Child(routers[1], 0), nullptr) << "the second router has no line";
+    for (const uint32_t group : kSampleGroups)
+        EXPECT_NE(Leaf(routers[0]->GetGroupsContainer(), group), nullptr) << group;
+
+    // The design's logic in the local domain, which took the design's address.
+    CXDomain* local = root->GetLocalDomain();
+    ASSERT_NE(local, nullptr);
+    EXPECT_EQ(local->GetIPv4(), IPv4(kDesignAddress));
+    EXPECT_EQ(local->GetID(), CSysXRoot::RouterIdOf(IPv4(kDesignAddress)));
+    CXParent* groups = local->GetGroupsContainer();
+    ASSERT_NE(groups, nullptr);
+    EXPECT_EQ(groups->GetChildCount(), std::size(kSampleGroups));
+    EXPECT_EQ(Leaf(groups, kSampleGroups[1])->GetName(), "Sample corridor");
+    CXNode* entry = Leaf(Child(local, CXDomain::kRoutingsId), kSampleEntryId);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->GetSubFamily(), static_cast<uint32_t>(SF_RE_GroupLink));
+    CXNode* schedule = Leaf(Child(local, CXDomain::kSchedulerId), kSampleScheduleId);
+    ASSERT_NE(schedule, nullptr);
+    EXPECT_EQ(schedule->GetSubFamily(), static_cast<uint32_t>(SF_Schedule_Schedule));
+    CXParent* condition = Child(local->GetConditionsContainer(), kSampleConditionId);
+    ASSERT_NE(condition, nullptr);
+    EXPECT_EQ(condition->GetSubFamily(), static_cast<uint32_t>(SF_Bracket_And));
+    EXPECT_EQ(condition->GetChildCount(), 1u);
+}
+
+TEST_F(DesignFileRoundTripTest, SaveLoadAndSaveAgainGiveTheSameRecords)
+{
+    const std::string first = folder / "first.tessary";
+    const std::string second = folder / "second.tessary";
+    std::unique_ptr<CSysXRoot> design = NewDesignRoot();
+    // Larger than the sample: three routers of two full DALI lines each.
+    ASSERT_TRUE(BuildDesign(*design, Shape{3, 3, 2, 64, true}));
+    {
+        CWin32FileMngr file(first);
+        ASSERT_TRUE(file.Write(design.get(), false));
+    }
+    design.reset();
+
+    Open(first);
+    SaveTo(second);
+    ExpectSameDesign(first, second);
+
+    // And the shipped sample comes back as it is.
+    DestroyFactoryRoot(root);
+    Open(ShippedSamplePath());
+    const std::string sample = folder / "sample.tessary";
+    SaveTo(sample);
+    ExpectSameDesign(ShippedSamplePath(), sample);
+}
+
+// The node a record addresses in the loaded tree; null when there is none.
+CXNode* NodeAt(CSysXRoot& root, const CXMsg& msg)
+{
+    CXNode* node = &root;
+    for (uint16_t level = 1; level < msg.GetChainWordCount(); ++level) {
+        uint32_t start = 0;
+        uint32_t end = 0;
+        if (!msg.GetAddress(level, start, end))
+            return nullptr;
+        if (level == 1) {
+            CXDomain* local = root.GetLocalDomain();
+            node = local != nullptr && start == local->GetID() ? local : root.GetChild(start);
+        } else {
+            auto* parent = dynamic_cast<CXParent*>(node);
+            node = parent != nullptr ? parent->GetChild(start) : nullptr;
+        }
+        if (node == nullptr)
+            return nullptr;
+    }
+    return node;
+}
+
+TEST_F(DesignFileRoundTripTest, EveryRecordFollowsItsNode)
+{
+    const std::string path = folder / "design.tessary";
+    std::unique_ptr<CSysXRoot> design = NewDesignRoot();
+    ASSERT_TRUE(BuildDesign(*design, Shape{3, 2, 2, 64, true}));
+    // A router placed after the others with a lower address still comes first.
+    CXNode* made = GetNodeFactory().CreateNode(CProductId(SF_Router, 0), 0x000205, false);
+    auto* router = dynamic_cast<CXDomain*>(made);
+    ASSERT_NE(router, nullptr);
+    router->SetIPv4(IPv4(0xC0000205));
+    ASSERT_TRUE(design->AddRouter(router));
+    {
+        CWin32FileMngr file(path);
+        ASSERT_TRUE(file.Write(design.get(), false));
+    }
+
+    std::set<const CXNode*> seen;
+    std::vector<uint32_t> routerOrder;
+    size_t compressed = 0;
+    size_t index = 0;
+    for (const DesignFileRecord& record : ReadDesignFileRecords(path, kHeaderSize)) {
+        SCOPED_TRACE("record " + std::to_string(index++));
+        SysXMsgBuffer words = record.words;
+        CXMsg msg;
+        ASSERT_TRUE(msg.ChangeTree(words.data(), false));
+        CXNode* node = NodeAt(*design, msg);
+        ASSERT_NE(node, nullptr);
+        const uint16_t command = msg.GetCommand();
+        const uint16_t parameter = msg.GetParameter();
+
+        if (command == SysXUIBrowseFile) {
+            EXPECT_EQ(parameter, node->GetRecordFieldMask()) << node->GetNameAtAddress();
+            EXPECT_EQ(msg.GetPayloadSize(), node->GetFieldsLength(parameter)) << node->GetNameAtAddress();
+            EXPECT_EQ(msg.GetPayloadSize(), node->GetRecordDataSize()) << node->GetNameAtAddress();
+            ASSERT_GE(msg.GetPayloadSize(), kNameBytes);
+            const auto* name = reinterpret_cast<const char*>(msg.GetPayload());
+            EXPECT_EQ(std::string(name, strnlen(name, kNameBytes)),
+                      GetSubFamilyNames().GetName(static_cast<int32_t>(node->GetSubFamily())));
+            // Parents first: the node's own parent has had its record (the root has none above it).
+            if (node != design.get()) {
+                const CXNode* parent = node->GetParent() != nullptr ? node->GetParent() : design.get();
+                EXPECT_TRUE(seen.count(parent) != 0) << node->GetNameAtAddress();
+            }
+            EXPECT_TRUE(seen.insert(node).second) << "one file record per node";
+            if (node->GetParent() == design.get() && node != design->GetLocalDomain())
+                routerOrder.push_back(node->GetID());
+        } else {
+            // A variable-length field's record follows its node's and is stored as it is.
+            ASSERT_EQ(command, SysXBrowseFileVarLenField);
+            EXPECT_TRUE(seen.count(node) != 0);
+            EXPECT_FALSE(record.compressed);
+            const CVarLenFields* fields = node->GetVarLenFields();
+            ASSERT_NE(fields, nullptr);
+            ASSERT_NE(fields->GetField(parameter), nullptr);
+            EXPECT_EQ(msg.GetPayloadSize(), fields->GetField(parameter)->GetLength());
+        }
+
+        // Coded only when that is shorter, and then exactly as the coder makes it.
+        const auto* body = reinterpret_cast<const uint8_t*>(record.words.data()) + 4;
+        const size_t bodySize = (record.words[0] & SYSX_HDR_LENGTH) - 4;
+        uint8_t coded[SYSXMSGSIZE_MAX];
+        const size_t codedSize = SysXRleCompress(body, bodySize, coded, sizeof coded);
+        if (record.compressed) {
+            ++compressed;
+            EXPECT_EQ(record.storedLength, codedSize + 4);
+            EXPECT_LT(record.storedLength, bodySize + 4);
+        } else if (command == SysXUIBrowseFile) {
+            EXPECT_TRUE(codedSize == kRleOverflow || codedSize >= bodySize);
+        }
+    }
+    EXPECT_GT(compressed, 0u);
+    EXPECT_TRUE(seen.count(design.get()) != 0);
+    EXPECT_TRUE(seen.count(design->GetLocalDomain()) != 0);
+    EXPECT_EQ(routerOrder, (std::vector<uint32_t>{0x000205, 0x00020A, 0x00020B, 0x00020C}));
+}
+
+} // namespace

@@ -1,0 +1,275 @@
+// The root factory: the upload root, the application root with the local node
+// wired into it, and the roots it makes in the stand-alone mode.
+#include "system/RootFactory.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <climits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "comms/DiscoMsg.h"
+#include "comms/Workgroup.h"
+#include "foundation/Crc32.h"
+#include "model/ApplicationState.h"
+#include "model/NodeData.h"
+#include "model/SubFamilyNames.h"
+#include "products/NodeFactory.h"
+#include "settings/UserProfile.h"
+#include "system/SysXRoot.h"
+#include "system/XDomain.h"
+#include "tests/support/FactoryRoots.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/SampleDesign.h"
+#include "tests/support/StandInNodes.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+constexpr uint32_t kPc = 0xC0000221;      // 192.0.2.33
+constexpr uint32_t kMask = 0xFFFFFF00;
+constexpr uint32_t kGateway = 0xC00002FE; // 192.0.2.254
+constexpr uint32_t kRouterId = 0x000221;
+
+const CDiscoMsg& DiscoOf(const CXDomain& router)
+{
+    return CDiscoMsg::View(router.GetNodeData()->GetFieldData(CXDomain::kDiscoField));
+}
+
+size_t FactoryAsserts()
+{
+    return LinesContaining("Assert in file RootFactory.cpp").size();
+}
+
+class RootFactoryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CaptureLog();
+        sampledesign::LoadBuiltInProducts(data.path);
+    }
+    void TearDown() override
+    {
+        DestroyAll();
+        SetLoopbackRoot(nullptr);
+        GetApplicationState().SetStartUpMode(6);
+        sampledesign::UnloadProducts();
+    }
+
+    CWorkgroup Record(const std::string& name = "Sample", bool designOnly = false, bool online = false)
+    {
+        CWorkgroup record;
+        record.SetName(name, false);
+        record.SetInterface(IPv4Interface("eth0", IPv4(kPc), IPv4(kMask), IPv4(kGateway), IPv4(0xC00002FF)));
+        record.SetDesignOnly(designOnly);
+        record.SetOnline(online);
+        return record;
+    }
+
+    CSysXRoot* Make(CWorkgroup record, CObserver* observer = nullptr)
+    {
+        CSysXRoot* root = CreateSysXRoot(record, observer, false);
+        if (root != nullptr)
+            roots.emplace_back(root);
+        return root;
+    }
+
+    // The application root last: made first, it goes after the others.
+    void DestroyAll()
+    {
+        for (auto it = roots.rbegin(); it != roots.rend(); ++it)
+            DestroyFactoryRoot(*it);
+        roots.clear();
+    }
+
+    TempFolder data{"tessary-factory"};
+    std::vector<std::unique_ptr<CSysXRoot>> roots;
+};
+
+TEST_F(RootFactoryTest, DesignOnlyRecordMakesTheUploadRoot)
+{
+    struct Case {
+        const char* name;
+        bool online;
+        size_t asserts;
+    };
+    // Design-only and online at once is a caller's mistake: reported, then design-only.
+    const Case cases[] = {{"design only", false, 0}, {"design only and online", true, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = FactoryAsserts();
+        CSysXRoot* root = Make(Record("Upload", true, c.online));
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(FactoryAsserts() - before, c.asserts);
+        EXPECT_EQ(GetLoopbackRoot(), root);
+        EXPECT_EQ(CXNode::GetAppRoot(), nullptr);
+        EXPECT_TRUE(root->HasFlag(CXNode::DesignOnly));
+        EXPECT_NE(root->GetLock(), nullptr) << "the nodes below find a lock";
+        EXPECT_FALSE(root->HasRootThread());
+        EXPECT_FALSE(root->IsThreadRunning());
+        EXPECT_FALSE(root->HasFlag(CXNode::Building));
+        CXDomain* local = root->GetLocalDomain();
+        ASSERT_NE(local, nullptr);
+        EXPECT_NE(local, &GetLocalNode()) << "a design-only root has its own local domain";
+        EXPECT_EQ(local->GetSubFamily(), static_cast<uint32_t>(SF_Domain_Tessary));
+        EXPECT_EQ(local->GetID(), kRouterId);
+        EXPECT_EQ(local->GetIPv4(), IPv4(kPc)) << "the record's address, which gives the id";
+        EXPECT_TRUE(local->HasFlag(CXNode::Design));
+        EXPECT_TRUE(local->IsVirtualRouter());
+        EXPECT_NE(local->GetGroupsContainer(), nullptr);
+        DestroyAll();
+    }
+}
+
+TEST_F(RootFactoryTest, ApplicationRootWiresTheLocalNodeAndStarts)
+{
+    standin::NodeEventRecorder observer;
+    CSysXRoot* root = Make(Record(), &observer);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(CXNode::GetAppRoot(), root);
+    EXPECT_EQ(GetLoopbackRoot(), nullptr);
+    EXPECT_EQ(root->GetSystemRoot(), root);
+    EXPECT_TRUE(root->HasRootThread());
+    EXPECT_FALSE(root->HasFlag(CXNode::Building));
+
+    CXDomain& local = GetLocalNode();
+    EXPECT_EQ(root->GetLocalDomain(), &local);
+    EXPECT_EQ(local.GetParent(), root);
+    EXPECT_EQ(local.GetSystemRoot(), root);
+    EXPECT_EQ(local.GetID(), kRouterId);
+    EXPECT_TRUE(local.HasFlag(CXNode::Design)) << "the local-node mark";
+    EXPECT_FALSE(local.IsLive());
+    EXPECT_TRUE(root->GetSubject()->IsAttached(&observer));
+    EXPECT_TRUE(local.GetSubject()->IsAttached(&observer));
+    EXPECT_NE(local.GetGroupsContainer(), nullptr);
+    EXPECT_NE(local.GetConditionsContainer(), nullptr);
+
+    const CDiscoMsg& disco = DiscoOf(local);
+    EXPECT_EQ(disco.GetAppVersion().Get(), 0x05050702u);
+    EXPECT_EQ(local.GetNodeData()->GetFieldU32(7, 0), 0x05050702u);
+    EXPECT_EQ(disco.GetIPv4Address(), IPv4(kPc));
+    EXPECT_EQ(disco.GetSubnetMask(), IPv4(kMask));
+    EXPECT_EQ(disco.GetGateway(), IPv4(kGateway));
+    EXPECT_EQ(disco.GetSerialNumber(), kRouterId);
+    EXPECT_EQ(disco.GetHardwareRevision(), 128u);
+    EXPECT_TRUE(disco.GetDiscoFlags().IsClient());
+    EXPECT_TRUE(disco.GetDiscoFlags().IsOffline());
+    EXPECT_EQ(disco.GetClientValue(), 0u);
+    EXPECT_EQ(disco.GetWorkgroupName(), "Sample");
+    char host[HOST_NAME_MAX + 1] = {};
+    ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+    EXPECT_EQ(disco.GetRouterName(), std::string(host));
+}
+
+TEST_F(RootFactoryTest, WorkgroupIdIsTheCrcOfTheName)
+{
+    const std::string longName(70, 'w');
+    struct Case {
+        std::string name;
+        std::string kept; // what the record holds: at most 63 bytes
+    };
+    const Case cases[] = {{"Sample", "Sample"}, {"Sample 2", "Sample 2"}, {longName, longName.substr(0, 63)}};
+    std::vector<uint32_t> ids;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(Make(Record(c.name)), nullptr);
+        const CDiscoMsg& disco = DiscoOf(GetLocalNode());
+        EXPECT_EQ(disco.GetWorkgroupName(), c.kept);
+        EXPECT_EQ(disco.GetWorkgroupID(), Crc32(c.kept.data(), c.kept.size()));
+        ids.push_back(disco.GetWorkgroupID());
+        DestroyAll();
+    }
+    EXPECT_NE(ids[0], ids[1]);
+}
+
+TEST_F(RootFactoryTest, VpnConnectionChoosesToleranceAndCachingLatch)
+{
+    CUserProfile& profile = GetUserProfile();
+    // The profile outlives the test: it gets the values that read as the defaults again.
+    struct Restore {
+        ~Restore()
+        {
+            CUserProfile& user = GetUserProfile();
+            user.SetUInt("Connected Over VPN", 0, false);
+            user.SetUInt("Discovery Tolerance", 5, false);
+            user.SetUInt("Caching Latch", 20, false);
+        }
+    } restore;
+    struct Case {
+        const char* name;
+        uint32_t vpn;
+        int tolerance; // -1: not in the profile
+        int latch;
+        uint32_t expectedTolerance;
+        uint32_t expectedLatch;
+    };
+    // Without the VPN the root keeps the latch it read itself (default 20).
+    const Case cases[] = {
+        {"no VPN, nothing set", 0, -1, -1, 5, 20},
+        {"VPN, nothing set", 1, -1, -1, 25, 3},
+        {"VPN, both set", 1, 12, 7, 12, 7},
+        {"no VPN, both set", 0, 12, 7, 5, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(profile.SetUInt("Connected Over VPN", c.vpn, false));
+        if (c.tolerance >= 0) {
+            ASSERT_TRUE(profile.SetUInt("Discovery Tolerance", static_cast<uint32_t>(c.tolerance), false));
+        }
+        if (c.latch >= 0) {
+            ASSERT_TRUE(profile.SetUInt("Caching Latch", static_cast<uint32_t>(c.latch), false));
+        }
+        CSysXRoot* root = Make(Record());
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(DiscoOf(GetLocalNode()).GetMasterLifetime(), c.expectedTolerance);
+        EXPECT_EQ(root->GetCachingLatch(), c.expectedLatch);
+        DestroyAll();
+    }
+}
+
+TEST_F(RootFactoryTest, SecondRootIsNeitherRegisteredNorStarted)
+{
+    CSysXRoot* first = Make(Record());
+    ASSERT_NE(first, nullptr);
+    CSysXRoot* second = Make(Record("Other"));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(CXNode::GetAppRoot(), first);
+    EXPECT_EQ(first->GetLocalDomain(), &GetLocalNode());
+    EXPECT_EQ(DiscoOf(GetLocalNode()).GetWorkgroupName(), "Sample") << "the local node stays with the first";
+    EXPECT_EQ(second->GetLocalDomain(), nullptr);
+    EXPECT_FALSE(second->HasRootThread());
+    EXPECT_FALSE(second->IsThreadRunning());
+    EXPECT_EQ(LinesContaining("Assert in file XNode.cpp").size(), 0u) << "no second registration was tried";
+}
+
+TEST_F(RootFactoryTest, OnlineRecordIsRefusedWithoutATransport)
+{
+    EXPECT_EQ(Make(Record("Live", false, true)), nullptr);
+    EXPECT_EQ(LinesContaining("cannot go online").size(), 1u);
+    EXPECT_EQ(CXNode::GetAppRoot(), nullptr);
+    EXPECT_EQ(GetLoopbackRoot(), nullptr);
+}
+
+TEST_F(RootFactoryTest, StandAloneModeUsesTheStandAloneDomainKind)
+{
+    GetApplicationState().SetStartUpMode(1);
+    CSysXRoot* upload = Make(Record("Upload", true));
+    ASSERT_NE(upload, nullptr);
+    EXPECT_EQ(GetLoopbackRoot(), upload);
+    ASSERT_NE(upload->GetLocalDomain(), nullptr);
+    EXPECT_EQ(upload->GetLocalDomain()->GetSubFamily(), static_cast<uint32_t>(SF_Domain_Pantrel));
+    EXPECT_EQ(upload->GetLocalDomain()->GetIPv4(), IPv4()) << "the unset address";
+
+    CSysXRoot* root = Make(Record());
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(CXNode::GetAppRoot(), root);
+    EXPECT_EQ(root->GetLocalDomain(), &GetLocalNode());
+    EXPECT_EQ(GetLocalNode().GetSubFamily(), static_cast<uint32_t>(SF_Domain_Pantrel));
+    EXPECT_TRUE(GetLocalNode().HasFlag(CXNode::Design));
+    EXPECT_TRUE(root->HasRootThread());
+}
+
+} // namespace
