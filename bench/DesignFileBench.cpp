@@ -64,10 +64,20 @@ struct Fixture {
     std::unique_ptr<CSysXRoot> design;
 };
 
+// Made on first use and ended in main, before the process-wide records that a
+// root's end still uses (progress, notifications) go at exit.
+std::unique_ptr<Fixture>& FixtureSlot()
+{
+    static std::unique_ptr<Fixture> fixture;
+    return fixture;
+}
+
 Fixture& TheFixture()
 {
-    static Fixture fixture;
-    return fixture;
+    std::unique_ptr<Fixture>& fixture = FixtureSlot();
+    if (!fixture)
+        fixture = std::make_unique<Fixture>();
+    return *fixture;
 }
 
 int64_t FileSize(const std::string& path)
@@ -151,4 +161,13 @@ BENCHMARK(BM_SaveDesignFile)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    FixtureSlot().reset();
+    return 0;
+}

@@ -36,26 +36,30 @@ WaitResult RecursiveMutex::Wait(uint32_t timeoutMs, int* error)
             *error = m_createError != 0 ? m_createError : EINVAL;
         return WaitResult::Failed;
     }
+    // An uncontended lock is taken without reading the clock for a deadline.
+    int rc = pthread_mutex_trylock(&m_mutex);
+    if (rc == EBUSY) {
 #if defined(__SANITIZE_THREAD__)
-    // ThreadSanitizer does not know pthread_mutex_clocklock; the wall-clock wait it does know
-    // is good enough for the sanitizer run.
-    constexpr clockid_t kClock = CLOCK_REALTIME;
+        // ThreadSanitizer does not know pthread_mutex_clocklock; the wall-clock wait it does know
+        // is good enough for the sanitizer run.
+        constexpr clockid_t kClock = CLOCK_REALTIME;
 #else
-    constexpr clockid_t kClock = CLOCK_MONOTONIC;
+        constexpr clockid_t kClock = CLOCK_MONOTONIC;
 #endif
-    timespec deadline{};
-    clock_gettime(kClock, &deadline);
-    deadline.tv_sec += timeoutMs / 1000;
-    deadline.tv_nsec += static_cast<long>(timeoutMs % 1000) * 1000000L;
-    if (deadline.tv_nsec >= 1000000000L) {
-        deadline.tv_sec += 1;
-        deadline.tv_nsec -= 1000000000L;
+        timespec deadline{};
+        clock_gettime(kClock, &deadline);
+        deadline.tv_sec += timeoutMs / 1000;
+        deadline.tv_nsec += static_cast<long>(timeoutMs % 1000) * 1000000L;
+        if (deadline.tv_nsec >= 1000000000L) {
+            deadline.tv_sec += 1;
+            deadline.tv_nsec -= 1000000000L;
+        }
+#if defined(__SANITIZE_THREAD__)
+        rc = pthread_mutex_timedlock(&m_mutex, &deadline);
+#else
+        rc = pthread_mutex_clocklock(&m_mutex, kClock, &deadline);
+#endif
     }
-#if defined(__SANITIZE_THREAD__)
-    const int rc = pthread_mutex_timedlock(&m_mutex, &deadline);
-#else
-    const int rc = pthread_mutex_clocklock(&m_mutex, kClock, &deadline);
-#endif
     switch (rc) {
     case 0:
         TakeOwnership();
