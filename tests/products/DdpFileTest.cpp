@@ -42,7 +42,7 @@ struct Key {
 };
 
 // A record in the file layout, for files the tests write.
-struct RecordSpec {
+struct RecordShape {
     uint64_t gtin = 0;
     std::string name;
     uint32_t productCode = 0;
@@ -54,32 +54,32 @@ struct RecordSpec {
     uint8_t panelFill = 0; // the panel block holds fill, fill + 1, ...
 };
 
-DdpProduct::Record BuildRecord(const RecordSpec& spec)
+DdpProduct::Record BuildRecord(const RecordShape& shape)
 {
     DdpProduct::Record r{};
     for (int i = 0; i < 6; ++i)
-        r[0x003 + i] = static_cast<uint8_t>(spec.gtin >> (40 - 8 * i));
+        r[0x003 + i] = static_cast<uint8_t>(shape.gtin >> (40 - 8 * i));
     for (int i = 0; i < 6; ++i)
-        r[0x015 + i] = spec.versions[i];
-    r[0x01B] = static_cast<uint8_t>(spec.instanceCount < 0 ? spec.keys.size() : spec.instanceCount);
-    for (size_t i = 0; i < spec.name.size() && i < 32; ++i)
-        r[0x020 + i] = static_cast<uint8_t>(spec.name[i]);
+        r[0x015 + i] = shape.versions[i];
+    r[0x01B] = static_cast<uint8_t>(shape.instanceCount < 0 ? shape.keys.size() : shape.instanceCount);
+    for (size_t i = 0; i < shape.name.size() && i < 32; ++i)
+        r[0x020 + i] = static_cast<uint8_t>(shape.name[i]);
     for (int i = 0; i < 4; ++i)
-        r[0x040 + i] = static_cast<uint8_t>(spec.productCode >> (24 - 8 * i));
-    r[0x054] = static_cast<uint8_t>(spec.e2ChecksumBase);
-    r[0x055] = static_cast<uint8_t>(spec.e2ChecksumBase >> 8);
-    r[0x056] = static_cast<uint8_t>(spec.e2Size);
-    r[0x057] = static_cast<uint8_t>(spec.e2Size >> 8);
-    for (size_t k = 0; k < spec.keys.size() && k < 32; ++k) {
+        r[0x040 + i] = static_cast<uint8_t>(shape.productCode >> (24 - 8 * i));
+    r[0x054] = static_cast<uint8_t>(shape.e2ChecksumBase);
+    r[0x055] = static_cast<uint8_t>(shape.e2ChecksumBase >> 8);
+    r[0x056] = static_cast<uint8_t>(shape.e2Size);
+    r[0x057] = static_cast<uint8_t>(shape.e2Size >> 8);
+    for (size_t k = 0; k < shape.keys.size() && k < 32; ++k) {
         for (int i = 0; i < 8; ++i)
-            r[0x080 + 8 * k + i] = spec.keys[k].definition[i];
+            r[0x080 + 8 * k + i] = shape.keys[k].definition[i];
         for (int i = 0; i < 4; ++i) {
-            r[0x180 + 8 * k + 2 * i] = static_cast<uint8_t>(spec.keys[k].position[i]);
-            r[0x180 + 8 * k + 2 * i + 1] = static_cast<uint8_t>(spec.keys[k].position[i] >> 8);
+            r[0x180 + 8 * k + 2 * i] = static_cast<uint8_t>(shape.keys[k].position[i]);
+            r[0x180 + 8 * k + 2 * i + 1] = static_cast<uint8_t>(shape.keys[k].position[i] >> 8);
         }
     }
     for (size_t i = 0; i < DdpProduct::kPanelBlockSize; ++i)
-        r[0x280 + i] = static_cast<uint8_t>(spec.panelFill + i);
+        r[0x280 + i] = static_cast<uint8_t>(shape.panelFill + i);
     return r;
 }
 
@@ -88,22 +88,22 @@ std::string Bytes(const DdpProduct::Record& record)
     return std::string(reinterpret_cast<const char*>(record.data()), record.size());
 }
 
-std::string FileOf(const std::vector<RecordSpec>& records, size_t extraBytes = 0)
+std::string FileOf(const std::vector<RecordShape>& records, size_t extraBytes = 0)
 {
     std::string bytes;
-    for (const RecordSpec& spec : records)
-        bytes += Bytes(BuildRecord(spec));
+    for (const RecordShape& shape : records)
+        bytes += Bytes(BuildRecord(shape));
     return bytes + std::string(extraBytes, '\x5A');
 }
 
-RecordSpec Simple(uint32_t itemReference, const char* name = "Panel", uint32_t code = 1234567)
+RecordShape Simple(uint32_t itemReference, const char* name = "Panel", uint32_t code = 1234567)
 {
-    RecordSpec spec;
-    spec.gtin = SampleGtin(itemReference);
-    spec.name = name;
-    spec.productCode = code;
-    spec.keys = {{{0x01, 0, 0, 0, 0, 0, 0, 0}, {1, 2, 3, 4}}};
-    return spec;
+    RecordShape shape;
+    shape.gtin = SampleGtin(itemReference);
+    shape.name = name;
+    shape.productCode = code;
+    shape.keys = {{{0x01, 0, 0, 0, 0, 0, 0, 0}, {1, 2, 3, 4}}};
+    return shape;
 }
 
 size_t Lines(const char* text)
@@ -123,23 +123,23 @@ constexpr SampleFile kSampleFiles[] = {
     {12192, SF_CorvantisPanel124, 1012192},
 };
 
-RecordSpec SampleRecord(const SampleFile& sample)
+RecordShape SampleRecord(const SampleFile& sample)
 {
-    RecordSpec spec;
-    spec.gtin = SampleGtin(sample.itemReference);
-    spec.name = GetSubFamilyNames().GetName(sample.nameKind);
-    spec.productCode = sample.productCode;
-    spec.versions = {2, 2, 2, 1};
-    spec.e2ChecksumBase = 0x1234;
-    spec.e2Size = 64;
+    RecordShape shape;
+    shape.gtin = SampleGtin(sample.itemReference);
+    shape.name = GetSubFamilyNames().GetName(sample.nameKind);
+    shape.productCode = sample.productCode;
+    shape.versions = {2, 2, 2, 1};
+    shape.e2ChecksumBase = 0x1234;
+    shape.e2Size = 64;
     // Four keys in a row, the last a special key; haptic feedback on the first.
     for (uint8_t i = 0; i < 4; ++i) {
         const uint8_t behaviour =
             i == 3 ? DdpProduct::kSpecialKeyBehaviour : static_cast<uint8_t>(1 | (i == 0 ? 0x40 : 0));
-        spec.keys.push_back({{behaviour, static_cast<uint8_t>(8 * i), static_cast<uint8_t>(i), 0, i, i, 0, 0},
+        shape.keys.push_back({{behaviour, static_cast<uint8_t>(8 * i), static_cast<uint8_t>(i), 0, i, i, 0, 0},
                              {static_cast<uint16_t>(10 + 20 * i), 40, 16, 16}});
     }
-    return spec;
+    return shape;
 }
 
 std::string SampleFileName(const SampleFile& sample)
@@ -171,18 +171,18 @@ protected:
 
 TEST_F(DdpFileTest, DecodeReadsEveryFieldOfTheLayout)
 {
-    RecordSpec spec;
-    spec.gtin = 0x0123456789AB; // all six bytes in use
-    spec.name = "Scene Panel";
-    spec.productCode = 0x01020304;
-    spec.versions = {8, 9, 10, 3, 4, 5};
-    spec.e2ChecksumBase = 0xA1B2;
-    spec.e2Size = 0x0102;
-    spec.panelFill = 0x40;
-    spec.keys = {{{0x4E, 0x11, 0x22, 0x03, 0x44, 0x55, 0x66, 0x77}, {0x0102, 0x0304, 0x0506, 0x0708}},
+    RecordShape shape;
+    shape.gtin = 0x0123456789AB; // all six bytes in use
+    shape.name = "Scene Panel";
+    shape.productCode = 0x01020304;
+    shape.versions = {8, 9, 10, 3, 4, 5};
+    shape.e2ChecksumBase = 0xA1B2;
+    shape.e2Size = 0x0102;
+    shape.panelFill = 0x40;
+    shape.keys = {{{0x4E, 0x11, 0x22, 0x03, 0x44, 0x55, 0x66, 0x77}, {0x0102, 0x0304, 0x0506, 0x0708}},
                  {{0x81, 1, 2, 3, 4, 5, 6, 7}, {9, 10, 11, 12}}};
     DdpProduct product;
-    ASSERT_TRUE(product.Decode(BuildRecord(spec)));
+    ASSERT_TRUE(product.Decode(BuildRecord(shape)));
 
     EXPECT_EQ(product.GetGtin(), 0x0123456789ABu);
     EXPECT_EQ(product.GetProductCode(), 0x01020304u);
@@ -237,11 +237,11 @@ TEST_F(DdpFileTest, NameEndsAtItsFirstNulAndCarriesTheCodeOnRequest)
         {"", 7, "", " 7"},
     };
     for (const Case& c : cases) {
-        RecordSpec spec;
-        spec.name = c.field;
-        spec.productCode = c.code;
+        RecordShape shape;
+        shape.name = c.field;
+        shape.productCode = c.code;
         DdpProduct product;
-        ASSERT_TRUE(product.Decode(BuildRecord(spec)));
+        ASSERT_TRUE(product.Decode(BuildRecord(shape)));
         EXPECT_EQ(product.GetName(false), c.bare) << c.bare;
         EXPECT_EQ(product.GetName(true), c.withCode) << c.bare;
         EXPECT_EQ(product.GetRawName().size(), 32u);
@@ -251,7 +251,7 @@ TEST_F(DdpFileTest, NameEndsAtItsFirstNulAndCarriesTheCodeOnRequest)
 TEST_F(DdpFileTest, KeyCountsThatRunPastTheKeyTablesAreRefused)
 {
     // 32 keys fill both tables exactly: the last entries lie at 0x178 and 0x278.
-    RecordSpec full;
+    RecordShape full;
     for (uint16_t i = 0; i < 32; ++i)
         full.keys.push_back(
             {{static_cast<uint8_t>(i), 0, 0, 0, 0, 0, 0, 0}, {i, 0, 0, static_cast<uint16_t>(100 + i)}});
@@ -263,9 +263,9 @@ TEST_F(DdpFileTest, KeyCountsThatRunPastTheKeyTablesAreRefused)
 
     for (int count : {33, 64, 255}) {
         TestReader().Clear();
-        RecordSpec spec = Simple(12192, "Other");
-        spec.instanceCount = count;
-        EXPECT_FALSE(product.Decode(BuildRecord(spec))) << count;
+        RecordShape shape = Simple(12192, "Other");
+        shape.instanceCount = count;
+        EXPECT_FALSE(product.Decode(BuildRecord(shape))) << count;
         EXPECT_EQ(Lines("more than 32: record refused"), 1u) << count;
         // The record keeps what it held.
         EXPECT_EQ(product.GetInstanceCount(), 32) << count;
@@ -305,14 +305,14 @@ TEST_F(DdpFileTest, LoadReadsTheFirstRecordOfAFileOfAtLeastOneRecord)
 
 TEST_F(DdpFileTest, ToStringListsTheFieldsAndEachKey)
 {
-    RecordSpec spec;
-    spec.gtin = SampleGtin(12192);
-    spec.name = "Panel";
-    spec.productCode = 1234567;
-    spec.versions = {2, 1, 3, 1, 0, 4};
-    spec.keys = {{{0xCE, 26, 0xAB, 0x01, 0x0F, 3, 5, 6}, {100, 200, 300, 400}}};
+    RecordShape shape;
+    shape.gtin = SampleGtin(12192);
+    shape.name = "Panel";
+    shape.productCode = 1234567;
+    shape.versions = {2, 1, 3, 1, 0, 4};
+    shape.keys = {{{0xCE, 26, 0xAB, 0x01, 0x0F, 3, 5, 6}, {100, 200, 300, 400}}};
     DdpProduct product;
-    ASSERT_TRUE(product.Decode(BuildRecord(spec)));
+    ASSERT_TRUE(product.Decode(BuildRecord(shape)));
     EXPECT_EQ(product.ToString(), "Product Name   :- Panel\n"
                                   "Product Code   :- 1234567\n"
                                   "GTIN           :- " + std::to_string(SampleGtin(12192)) + "\n"
@@ -343,9 +343,9 @@ TEST_F(DdpFileTest, ToStringListsTheFieldsAndEachKey)
 
 TEST_F(DdpFileTest, FilesAreReadInWholeRecords)
 {
-    const RecordSpec a = Simple(12192, "A");
-    const RecordSpec b = Simple(12193, "B");
-    RecordSpec refused = Simple(12191, "Refused");
+    const RecordShape a = Simple(12192, "A");
+    const RecordShape b = Simple(12193, "B");
+    RecordShape refused = Simple(12191, "Refused");
     refused.instanceCount = 40;
     struct Case {
         const char* label;
@@ -517,7 +517,7 @@ TEST_F(DdpFileTest, ProductsWithAPictureFileGetTheirOwnImage)
 
     // Four products with the default picture, one (12192) with a picture of the node image list.
     const uint32_t references[] = {12204, 12206, 12208, 12209, 12192};
-    std::vector<RecordSpec> records;
+    std::vector<RecordShape> records;
     for (uint32_t r : references)
         records.push_back(Simple(r));
     ASSERT_TRUE(Add(FileOf(records)));
