@@ -64,7 +64,8 @@ int main(int argc, char** argv)
         return 1;
     }
     close(nowhere);
-    std::ofstream resultStream("/dev/fd/" + std::to_string(results));
+    // Appending: opened for writing, a redirected output file would be cut to nothing.
+    std::ofstream resultStream("/dev/fd/" + std::to_string(results), std::ios::app);
 
     g_profile = std::make_unique<CMachineProfile>();
     int result = 1;
