@@ -11,8 +11,6 @@
 // Saving is a whole save: a new file beside the old one, synced, renamed over it.
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -26,6 +24,7 @@
 #include "system/SysXRoot.h"
 #include "system/Win32FileMngr.h"
 #include "tests/support/SampleDesign.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -33,33 +32,25 @@ using Clock = std::chrono::steady_clock;
 
 constexpr sampledesign::Shape kShape{64, 64, 4, 64, true};
 
-// The generated design and its file, in a folder of their own removed at exit.
+// The generated design and its file, in a folder of their own removed at exit
+// (the design goes first: it is declared after the folder).
 struct Fixture {
     Fixture()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tessary-design-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
+        if (folder.path.empty())
             return;
-        folder = pattern;
-        std::filesystem::create_directory(folder + "/data");
-        sampledesign::LoadBuiltInProducts(folder + "/data");
+        std::filesystem::create_directory(folder / "data");
+        sampledesign::LoadBuiltInProducts(folder / "data");
         design = sampledesign::NewDesignRoot();
         if (!sampledesign::BuildDesign(*design, kShape))
             return;
-        path = folder + "/Generated.tessary";
+        path = folder / "Generated.tessary";
         CWin32FileMngr file(path);
         if (!file.Write(design.get(), false))
             path.clear();
     }
-    ~Fixture()
-    {
-        design.reset();
-        std::error_code error;
-        if (!folder.empty())
-            std::filesystem::remove_all(folder, error);
-    }
 
-    std::string folder;
+    TempFolder folder{"tessary-design-bench"};
     std::string path;
     std::unique_ptr<CSysXRoot> design;
 };
@@ -138,7 +129,7 @@ void BM_SaveDesignFile(benchmark::State& state)
         state.SkipWithError("the design could not be generated");
         return;
     }
-    const std::string target = fixture.folder + "/Saved.tessary";
+    const std::string target = fixture.folder / "Saved.tessary";
     std::vector<uint8_t> buffer;
     double saving = 0, reading = 0;
     for (auto _ : state) {

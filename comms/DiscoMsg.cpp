@@ -50,17 +50,41 @@ uint16_t TwosComplementOfByteSum(const uint8_t* bytes, size_t size, size_t check
     return static_cast<uint16_t>(0x10000u - (sum & 0xFFFFu));
 }
 
+// Outside its range, a bit number or conflict kind is an assertion report
+// from the caller's line.
+bool IsBitNumber(unsigned bit, int line)
+{
+    if (bit <= 31)
+        return true;
+    ReportAssert(kModule, line);
+    return false;
+}
+
+bool IsConflictKind(unsigned kind, int line)
+{
+    if (kind >= 1 && kind <= 3)
+        return true;
+    ReportAssert(kModule, line);
+    return false;
+}
+
 // Whether the text ends inside its field.
 bool IsTerminated(const char* field, size_t size)
 {
-    return std::memchr(field, 0, size) != nullptr;
+    return ::strnlen(field, size) < size;
 }
 
-// The text's length, never beyond its field.
-size_t FieldTextLength(const char* field, size_t size)
+// Clears the field, then copies the text of another field into it when the
+// text ends inside its own field and fits with its terminator; the length
+// copied, 0 when nothing was.
+size_t CopyFieldText(char* to, size_t toSize, const char* from, size_t fromSize)
 {
-    const void* end = std::memchr(field, 0, size);
-    return end != nullptr ? static_cast<size_t>(static_cast<const char*>(end) - field) : size;
+    std::memset(to, 0, toSize);
+    const size_t length = ::strnlen(from, fromSize);
+    if (length >= std::min(toSize, fromSize))
+        return 0;
+    std::memcpy(to, from, length);
+    return length;
 }
 
 bool WriteText(char* field, size_t size, std::string_view text)
@@ -154,48 +178,30 @@ std::string IPv4Text(const IPv4& address)
 
 bool DiscoFlagWord::TestBit(unsigned bit) const
 {
-    if (bit > 31) {
-        ReportAssert(kModule, __LINE__);
-        return false;
-    }
-    return (Get() >> bit) & 1u;
+    return IsBitNumber(bit, __LINE__) && ((Get() >> bit) & 1u) != 0;
 }
 
 bool DiscoFlagWord::SetBitFrom(unsigned bit, bool on)
 {
-    if (bit > 31) {
-        ReportAssert(kModule, __LINE__);
+    if (!IsBitNumber(bit, __LINE__))
         return false;
-    }
     const uint32_t mask = 1u << bit;
     return Set(on ? (Get() | mask) : (Get() & ~mask));
 }
 
 bool DiscoWarnings::SetConflict(unsigned kind)
 {
-    if (kind < 1 || kind > 3) {
-        ReportAssert(kModule, __LINE__);
-        return false;
-    }
-    return SetBit(kind - 1);
+    return IsConflictKind(kind, __LINE__) && SetBit(kind - 1);
 }
 
 bool DiscoWarnings::ClearConflict(unsigned kind)
 {
-    if (kind < 1 || kind > 3) {
-        ReportAssert(kModule, __LINE__);
-        return false;
-    }
-    return ClearBit(kind - 1);
+    return IsConflictKind(kind, __LINE__) && ClearBit(kind - 1);
 }
 
 bool DiscoWarnings::HasConflict(unsigned kind) const
 {
-    if (kind < 1 || kind > 3) {
-        ReportAssert(kModule, __LINE__);
-        return false;
-    }
-    return TestBit(kind - 1);
+    return IsConflictKind(kind, __LINE__) && TestBit(kind - 1);
 }
 
 bool DiscoWarnings::ClearConflicts()
@@ -335,12 +341,12 @@ bool CDiscoMsg::SetBuildTime(const char* date, const char* time)
 
 std::string CDiscoMsg::GetWorkgroupName() const
 {
-    return std::string(m_WorkgroupName, FieldTextLength(m_WorkgroupName, kWorkgroupNameSize));
+    return std::string(m_WorkgroupName, ::strnlen(m_WorkgroupName, kWorkgroupNameSize));
 }
 
 std::string CDiscoMsg::GetRouterName() const
 {
-    return std::string(m_RouterName, FieldTextLength(m_RouterName, kRouterNameSize));
+    return std::string(m_RouterName, ::strnlen(m_RouterName, kRouterNameSize));
 }
 
 bool CDiscoMsg::SetWorkgroupName(std::string_view name)
@@ -404,12 +410,10 @@ void CDiscoMsg::ConvertFrom42x(const CDiscoMsg42x& older)
     m_BuildTime = NetU32();
 
     // A name that fills the older field has no end: it is not taken.
-    std::memset(m_WorkgroupName, 0, kWorkgroupNameSize);
-    const size_t length = FieldTextLength(older.workgroupName, CDiscoMsg42x::kWorkgroupNameSize);
-    if (length < CDiscoMsg42x::kWorkgroupNameSize)
-        std::memcpy(m_WorkgroupName, older.workgroupName, length);
+    const size_t length =
+        CopyFieldText(m_WorkgroupName, kWorkgroupNameSize, older.workgroupName, CDiscoMsg42x::kWorkgroupNameSize);
     std::memset(m_RouterName, 0, kRouterNameSize);
-    m_WorkgroupID.Set(Crc32(m_WorkgroupName, FieldTextLength(m_WorkgroupName, kWorkgroupNameSize)) & 0x0FFFFFFFu);
+    m_WorkgroupID.Set(Crc32(m_WorkgroupName, length) & 0x0FFFFFFFu);
 }
 
 void CDiscoMsg::ConvertTo42x(CDiscoMsg42x& older) const
@@ -435,9 +439,8 @@ void CDiscoMsg::ConvertTo42x(CDiscoMsg42x& older) const
     flags.SetBitFrom(CDiscoMsg42x::kPrefixBit17, m_Prefix.TestBit(17));
     flags.SetBitFrom(CDiscoMsg42x::kDaylightSavingBit, m_DiscoFlags.IsDaylightSaving());
 
-    const size_t length = FieldTextLength(m_WorkgroupName, kWorkgroupNameSize);
-    if (length < CDiscoMsg42x::kWorkgroupNameSize)
-        std::memcpy(older.workgroupName, m_WorkgroupName, length);
+    // A name the older field cannot end is not sent.
+    CopyFieldText(older.workgroupName, CDiscoMsg42x::kWorkgroupNameSize, m_WorkgroupName, kWorkgroupNameSize);
 }
 
 // ---- Dumps ---------------------------------------------------------------------------------

@@ -37,12 +37,10 @@ bool ReadNumber(std::string text, uint32_t& value)
     return true;
 }
 
-// The fields of a stored value, or false when it is malformed: four commas,
-// three texts that are not empty and two numbers.
+// The fields of a stored value, or false when it is malformed: five parts
+// (four commas), three texts that are not empty and two numbers.
 bool ParseValue(const std::string& text, IPv4& broadcast, IPv4& multicast, uint32_t& flags, uint32_t& marker)
 {
-    if (std::count(text.begin(), text.end(), ',') != 4)
-        return false;
     std::vector<std::string> parts;
     SplitAtChar(text, ',', parts);
     if (parts.size() != 5 || parts[0].empty() || parts[1].empty() || parts[2].empty())
@@ -96,12 +94,7 @@ CWorkgroup::CWorkgroup(const CWorkgroup& other)
     : CXQueue(other.GetProductId(), other.GetID(), other.GetProductInfo(), kQueueSize)
 {
     InitWorkgroupNode();
-    m_Interface = other.m_Interface;
-    m_ClusterMask = other.m_ClusterMask;
-    SetDesignOnly(other.IsDesignOnly());
-    m_bOnline = other.m_bOnline;
-    SetName(other.GetName(), false);
-    m_Members = other.m_Members;
+    TakeParametersOf(other);
 }
 
 CWorkgroup::~CWorkgroup() = default;
@@ -120,16 +113,20 @@ void CWorkgroup::RefreshDiscoveryLifetime()
     m_DiscoveryLifetime = static_cast<uint8_t>(GetDisco().GetLocalMasterLifetime());
 }
 
+void CWorkgroup::TakeParametersOf(const CWorkgroup& other)
+{
+    m_Members = other.m_Members;
+    m_Interface = other.m_Interface;
+    m_ClusterMask = other.m_ClusterMask;
+    SetDesignOnly(other.IsDesignOnly());
+    m_bOnline = other.m_bOnline;
+    SetName(other.GetName(), false);
+}
+
 void CWorkgroup::Assign(const CXNode& other)
 {
-    if (const auto* workgroup = dynamic_cast<const CWorkgroup*>(&other); workgroup != nullptr && workgroup != this) {
-        m_Members = workgroup->m_Members;
-        m_Interface = workgroup->m_Interface;
-        m_ClusterMask = workgroup->m_ClusterMask;
-        SetDesignOnly(workgroup->IsDesignOnly());
-        m_bOnline = workgroup->m_bOnline;
-        SetName(workgroup->GetName(), false);
-    }
+    if (const auto* workgroup = dynamic_cast<const CWorkgroup*>(&other); workgroup != nullptr && workgroup != this)
+        TakeParametersOf(*workgroup);
     CXQueue::Assign(other);
 }
 
@@ -138,14 +135,15 @@ void CWorkgroup::Assign(const CXNode& other)
 bool CWorkgroup::AddOrUpdateMember(const CDiscoMsg& record)
 {
     RefreshDiscoveryLifetime();
-    const std::string name = record.GetWorkgroupName();
-    if (IsNameEmpty() && !name.empty())
-        SetName(name, false);
+    if (IsNameEmpty()) {
+        const std::string name = record.GetWorkgroupName();
+        if (!name.empty())
+            SetName(name, false);
+    }
 
     bool changed = false;
-    const auto it = m_Members.find(record.GetIPv4Address());
-    if (it == m_Members.end()) {
-        m_Members.emplace(record.GetIPv4Address(), record);
+    const auto [it, added] = m_Members.try_emplace(record.GetIPv4Address(), record);
+    if (added) {
         if (m_ClusterMask.Get() == 0)
             m_ClusterMask = record.GetClusterMask();
         NotifyObservers(ONT_WorkgroupChanged, 0);
@@ -249,28 +247,25 @@ bool WorkgroupRecord::Load(CDiscoMsg& local)
 {
     const std::string key = RecordKey(local);
     const std::string text = GetUserProfile().GetString(key, "");
-    if (text.empty()) {
-        SetRecordDefaults(local);
-        Save(local);
-        return false;
-    }
+    const bool found = !text.empty();
     IPv4 broadcast;
     IPv4 multicast;
     uint32_t flags = 0;
     uint32_t marker = 0;
-    if (ParseValue(text, broadcast, multicast, flags, marker)) {
+    if (found && ParseValue(text, broadcast, multicast, flags, marker)) {
         local.SetBroadcastAddress(broadcast);
         local.SetMulticastAddress(multicast);
         if (flags != 0)
             local.GetDiscoFlags().Set(flags);
         local.SetMarkerByte(static_cast<uint8_t>(marker));
     } else {
-        DIAG_LOG(DF_DISCO, DL_WARNING, 0, "WorkgroupRecord::Load - malformed value of %s: '%s', defaults taken",
-                 key.c_str(), text.c_str());
+        if (found)
+            DIAG_LOG(DF_DISCO, DL_WARNING, 0, "WorkgroupRecord::Load - malformed value of %s: '%s', defaults taken",
+                     key.c_str(), text.c_str());
         SetRecordDefaults(local);
     }
     Save(local);
-    return true;
+    return found;
 }
 
 bool WorkgroupRecord::Save(const CDiscoMsg& local)

@@ -119,6 +119,8 @@ public:
 private:
     void InitWorkgroupNode();
     void RefreshDiscoveryLifetime();
+    // Members, interface, cluster mask, both flags and name.
+    void TakeParametersOf(const CWorkgroup& other);
 
     IPv4Interface m_Interface;
     IPv4 m_ClusterMask;

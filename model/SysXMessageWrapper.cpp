@@ -490,7 +490,7 @@ uint16_t CXMsg::GetParameter() const
 
 uint16_t CXMsg::OperationCommandOrNone() const
 {
-    return m_pOperation != nullptr ? static_cast<uint16_t>(*m_pOperation >> 16) : 0xFFFF;
+    return m_pOperation != nullptr ? static_cast<uint16_t>(*m_pOperation >> 16) : kNoCommand;
 }
 
 void CXMsg::SetOperation(uint32_t word)

@@ -86,6 +86,9 @@ public:
     uint32_t GetOperation() const;
     bool TryGetOperation(uint32_t& out) const;
     uint16_t GetCommand() const;
+    // The command, or kNoCommand without an operation word (no report).
+    uint16_t OperationCommandOrNone() const;
+    static constexpr uint16_t kNoCommand = 0xFFFF;
     uint16_t GetParameter() const;
     void SetOperation(uint32_t word);
     void SetOperationWord(uint32_t word) { SetOperation(word); }
@@ -119,7 +122,6 @@ private:
     uint32_t Header() const { return m_pWords[0]; }
     void SetLength(uint32_t bytes);
     bool FitsCapacity(uint32_t bytes) const { return bytes <= m_nCapacity && bytes <= SYSXMSGSIZE_MAX; }
-    uint16_t OperationCommandOrNone() const; // the command, or 0xFFFF without an operation word
     uint32_t TimeStampIndex() const;
 
     bool m_bFromBrowseReply = false;

@@ -93,11 +93,6 @@ std::string TraceText(const CXMsg& msg, const CXNode* node)
     return text;
 }
 
-uint16_t CommandOf(const CXMsg& msg)
-{
-    return msg.HasOperation() ? static_cast<uint16_t>(msg.GetOperation() >> 16) : 0xFFFF;
-}
-
 // Word 2 of field 13 (host order), 0 when the node has no such word.
 uint32_t ReferenceNumberOf(const CXNode* node)
 {
@@ -784,7 +779,7 @@ void CXParent::MessageIn(CXMsg& msg, uint8_t* replyBuffer)
         return;
     }
     bool deleteFlag = false;
-    const uint16_t command = CommandOf(msg);
+    const uint16_t command = msg.OperationCommandOrNone();
     if (depth == level + 1 &&
         (command == SysXUIBrowseSet || command == SysXUIBrowseFile || command == SysXBrowseSetReply)) {
         if (CreateOrReplaceChild(msg, replyBuffer, lower, upper, deleteFlag))
@@ -854,7 +849,7 @@ void CXParent::DeliverToChild(CXMsg& msg, uint8_t* replyBuffer, uint32_t address
     CXNode* child = GetChild(address);
     if (child == nullptr)
         return;
-    const uint16_t command = CommandOf(msg);
+    const uint16_t command = msg.OperationCommandOrNone();
     // A node that holds versions would hand the message to the version of the
     // router it came from; without version records the child itself receives it.
     CXNode* target = child;
@@ -870,7 +865,7 @@ void CXParent::DeliverToChild(CXMsg& msg, uint8_t* replyBuffer, uint32_t address
 
 void CXParent::MessageForSelf(CXMsg& msg, uint8_t* replyBuffer)
 {
-    const uint16_t command = CommandOf(msg);
+    const uint16_t command = msg.OperationCommandOrNone();
     CApplicationState& state = GetApplicationState();
     switch (command) {
     case SysXUIBrowseSet: {
@@ -926,7 +921,7 @@ bool CXParent::CreateOrReplaceChild(CXMsg& msg, uint8_t* replyBuffer, uint32_t l
                                     bool& deleteFlag)
 {
     const uint16_t mask = msg.GetParameter();
-    const uint16_t command = CommandOf(msg);
+    const uint16_t command = msg.OperationCommandOrNone();
     if (!(mask & kMaskKind)) {
         if (mask == 0)
             deleteFlag = true;
@@ -1026,7 +1021,7 @@ bool CXParent::HandleGroupMsg(CXMsg& msg)
 {
     if (!msg.IsGroupMessage() || msg.GetChainWordCount() != 2)
         return false;
-    const uint16_t command = CommandOf(msg);
+    const uint16_t command = msg.OperationCommandOrNone();
     const uint32_t group = msg.GetGroup();
     if (command != SysXStartEmergencyFT && command != SysXStartEmergencyDT && group == 0 &&
         DiagShouldLog(DF_QUEUES, DL_ERROR))

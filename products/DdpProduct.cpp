@@ -9,9 +9,6 @@
 
 namespace {
 
-// The device-description records log as devices, with their own sub-feature.
-constexpr DiagnosticsFeatureWord kDdpLog = DF_DEVICES | 0x200000;
-
 constexpr size_t kGtinOffset = 0x003;
 constexpr size_t kVersionsOffset = 0x015; // 101, 102, 103 versions, the address counts, the control index
 constexpr size_t kInstanceCountOffset = 0x01B;
@@ -55,7 +52,7 @@ bool DdpProduct::Load(const std::string& path)
     const size_t read = std::fread(record.data(), 1, record.size(), file);
     std::fclose(file);
     if (read != record.size()) {
-        DIAG_LOG(kDdpLog, DL_ERROR, 0, "DdpProduct::Load() %s holds %u bytes, less than one %u-byte record",
+        DIAG_LOG(kLogFeature, DL_ERROR, 0, "DdpProduct::Load() %s holds %u bytes, less than one %u-byte record",
                  path.c_str(), static_cast<uint32_t>(read), static_cast<uint32_t>(kRecordSize));
         return false;
     }
@@ -71,7 +68,7 @@ bool DdpProduct::Decode(const Record& record)
     // before the next table begins.
     const uint8_t instanceCount = bytes[kInstanceCountOffset];
     if (instanceCount > kMaxInstances) {
-        DIAG_LOG(kDdpLog, DL_ERROR, 0,
+        DIAG_LOG(kLogFeature, DL_ERROR, 0,
                  "DdpProduct::Decode() GTIN %s gives %u key instances, more than %u: record refused",
                  gtin.ToString().c_str(), static_cast<uint32_t>(instanceCount), static_cast<uint32_t>(kMaxInstances));
         return false;

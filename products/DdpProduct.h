@@ -14,8 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "foundation/DiagnosticsTypes.h"
+
 class DdpProduct {
 public:
+    // The device-description records log as devices, with their own sub-feature.
+    static constexpr DiagnosticsFeatureWord kLogFeature = DF_DEVICES | 0x200000;
+
     static constexpr size_t kRecordSize = 1024;
     // The record has room for this many key definitions and key positions.
     static constexpr size_t kMaxInstances = 32;

@@ -97,6 +97,12 @@ uint32_t CGtin::GetItemReference() const
     return DigitsValue(text.substr(kCompanyPrefixDigits, kItemReferenceDigits));
 }
 
+CGtin CGtin::Compose(uint32_t companyPrefix, uint32_t itemReference)
+{
+    const uint64_t withoutCheck = (uint64_t{companyPrefix} * 100000 + itemReference) * 10;
+    return CGtin(withoutCheck + CGtin(withoutCheck).ComputeCheckDigit());
+}
+
 bool CGtin::Equals(const CGtin& other) const
 {
     return m_value != 0 && m_value == other.m_value;

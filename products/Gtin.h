@@ -47,6 +47,10 @@ public:
     // The number of the 5 characters after the first 7; 0 for 0 and for 7
     // digits or fewer.
     uint32_t GetItemReference() const;
+    // The GTIN-13 of a 7-digit company prefix and a 5-digit item reference,
+    // with its check digit: the value that GetCompanyPrefix and
+    // GetItemReference split again.
+    static CGtin Compose(uint32_t companyPrefix, uint32_t itemReference);
 
     // True when this value is not 0 and equals the other: two products without
     // a GTIN are never the same product.

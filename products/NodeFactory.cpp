@@ -162,9 +162,6 @@ CNodeFactory::~CNodeFactory()
     CObserverNotification& registry = GetObserverNotification();
     if (registry.IsRegistered(this))
         registry.Unregister(this);
-    m_products.clear();
-    m_productLineItems.clear();
-    m_productIds.clear();
 }
 
 void CNodeFactory::AddProduct(std::unique_ptr<CEntity> info, bool base)
@@ -291,7 +288,7 @@ bool CNodeFactory::IsGtinUnique(const CEntity& candidate) const
 uint32_t CNodeFactory::GetDaliLoadSubFamily(uint64_t gtin) const
 {
     for (const auto& id : m_productIds) {
-        if (id->GetGtin() != 0 && id->GetGtin() == gtin)
+        if (CGtin(id->GetGtin()).Equals(CGtin(gtin)))
             return id->GetSubFamily();
     }
     return SF_None;

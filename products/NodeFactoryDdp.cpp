@@ -25,7 +25,7 @@ namespace {
 #include "products/sample/MakerCompanyPrefix.inc"
 
 constexpr const char* kModule = "NodeFactoryDdp";
-constexpr DiagnosticsFeatureWord kDdpLog = DF_DEVICES | 0x200000;
+constexpr DiagnosticsFeatureWord kDdpLog = DdpProduct::kLogFeature;
 constexpr const char* kDdpExtension = "ddp";
 // The default picture of a DDP product; products with a picture file of their own replace it.
 constexpr int32_t kDefaultDdpIcon = 166;

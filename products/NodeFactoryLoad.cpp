@@ -484,8 +484,7 @@ static_assert(DaliLoadKindsInOrder(), "26 ballast GTINs in the fixed order of ki
 // A GTIN-13 of the maker: company prefix, item reference and the GS1 check digit.
 uint64_t MakerGtin(uint32_t itemReference)
 {
-    const uint64_t withoutCheck = (static_cast<uint64_t>(kMakerCompanyPrefix) * 100000 + itemReference) * 10;
-    return withoutCheck + CGtin(withoutCheck).ComputeCheckDigit();
+    return CGtin::Compose(kMakerCompanyPrefix, itemReference).GetValue();
 }
 
 std::string LanguageText(int32_t id)

@@ -81,25 +81,30 @@ const ProductCategories::Row* ProductCategories::Find(int32_t id) const
     return nullptr;
 }
 
-bool ProductCategories::FindIdByName(const std::string& name, int32_t& id) const
+const ProductCategories::Row* ProductCategories::FindByName(const std::string& name) const
 {
     for (const Row& row : m_rows) {
-        if (row.englishName == name) {
-            id = row.id;
-            return true;
-        }
+        if (row.englishName == name)
+            return &row;
     }
-    ReportAssert(kModule, __LINE__);
-    return false;
+    return nullptr;
+}
+
+bool ProductCategories::FindIdByName(const std::string& name, int32_t& id) const
+{
+    const Row* row = FindByName(name);
+    if (row == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        return false;
+    }
+    id = row->id;
+    return true;
 }
 
 int32_t ProductCategories::GetIdByName(const std::string& name) const
 {
-    for (const Row& row : m_rows) {
-        if (row.englishName == name)
-            return row.id;
-    }
-    return kNone;
+    const Row* row = FindByName(name);
+    return row != nullptr ? row->id : kNone;
 }
 
 bool ProductCategories::Contains(int32_t id, int32_t& out) const

@@ -44,6 +44,7 @@ public:
 
 private:
     const Row* Find(int32_t id) const;
+    const Row* FindByName(const std::string& name) const;
 
     std::vector<Row> m_rows;
 };

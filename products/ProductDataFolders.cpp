@@ -43,11 +43,11 @@ std::string GetDdpFolder()
 
 std::string GetProductImagePath(uint64_t gtin)
 {
-    const std::string common = GetCommonAppDataFolder();
-    if (common.empty())
+    const std::string folder = GetDdpFolder();
+    if (folder.empty())
         return {};
     std::string path;
-    return FormatString(path, "%s%sD%lld 16.png", common.c_str(), kDdpSubFolder, static_cast<long long>(gtin));
+    return FormatString(path, "%sD%lld 16.png", folder.c_str(), static_cast<long long>(gtin));
 }
 
 std::string GetProductsFolder()

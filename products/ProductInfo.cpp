@@ -89,8 +89,7 @@ void CProductInfo::CopySubFamilyText(const rapidjson::Value& object, rapidjson::
 
 void CProductInfo::WriteProductMembers(rapidjson::Value& object, JsonAllocator& allocator) const
 {
-    WriteEntityMembers(object, allocator);
-    JSONObject::AddInt64(object, "identifyIconIdx", m_identifyIconIndex, allocator);
+    CIdentifiableEntity::WriteJsonMembers(object, allocator);
 
     const bool control = NamesControlFamily(object);
     rapidjson::Value& product = ProductMember(object, allocator);

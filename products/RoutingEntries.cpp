@@ -1,6 +1,5 @@
 #include "products/RoutingEntries.h"
 
-#include <cstdio>
 #include <iterator>
 
 #include "model/XParent.h"
@@ -72,11 +71,8 @@ CXNode* CreateRoutingEntry(uint32_t actionCode, CXParent* parent, uint32_t& addr
         entry = address == kFirstFreeAddress ? parent->InsertNodeAtAvailableAddress(productId, std::string())
                                              : parent->InsertNodeAtAddress(address, productId, std::string());
     } else if (count >= 2) {
-        for (uint32_t n = 1; n <= count; ++n) {
-            char number[16];
-            std::snprintf(number, sizeof number, " %u", n);
-            entry = parent->InsertNodeAtAvailableAddress(productId, name + number);
-        }
+        for (uint32_t n = 1; n <= count; ++n)
+            entry = parent->InsertNodeAtAvailableAddress(productId, name + " " + std::to_string(n));
     }
     address = kFirstFreeAddress;
 

@@ -12,6 +12,7 @@
 
 #include "foundation/Diagnostics.h"
 #include "model/JsonKeyNames.h"
+#include "settings/JsonEncodings.h"
 #include "settings/JsonPointer.h"
 
 namespace {
@@ -559,13 +560,8 @@ std::string SubstitutePlaceholder(const std::string& text, const std::map<std::s
 
 std::string NormaliseDashes(const std::string& text)
 {
-    std::string result = text;
-    for (const char* dash : {"\xE2\x80\x93", "\xE2\x80\x91"}) {
-        const size_t at = result.find(dash);
-        if (at != std::string::npos)
-            result.replace(at, 3, "-");
-    }
-    return result;
+    // The dates' replacement: which of the two dashes goes first does not change the result.
+    return NormaliseDateText(text);
 }
 
 } // namespace JSONObject

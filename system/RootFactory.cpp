@@ -10,7 +10,6 @@
 #include "foundation/Diagnostics.h"
 #include "foundation/ExLock.h"
 #include "model/ApplicationState.h"
-#include "model/NodeData.h"
 #include "model/SubFamilyNames.h"
 #include "model/VersionConstants.h"
 #include "model/XNode.h"
@@ -129,10 +128,9 @@ CSysXRoot* CreateUploadRoot(CSysXRoot* root, const CWorkgroup& record)
     // No thread will run; the lock is there for the nodes below to find.
     root->CreateObjectMutext();
     const IPv4 address = record.GetInterface().address;
+    // The local domain's record carries the address its id is made from: the
+    // root's routing and a load of a design into the root find it by that address.
     if (CXDomain* local = root->RecreateDesignRoot(address, SF_Domain_Tessary)) {
-        // Its record carries the address its id is made from: the root's
-        // routing and a load of a design into the root find it by that address.
-        local->SetIPv4(address);
         NameSubjectLock(*local);
         // The default schedules and routing entries of a new design come with
         // the scheduler and routing-entry classes.
@@ -156,34 +154,27 @@ void WireLocalNode(CSysXRoot& root, CXDomain& local, const CWorkgroup& record)
     // The product GTIN into the record, the program's version into field 7.
     local.CopyGtinToDiscoRecord();
     local.SetUniqueID(routerId, 0, false);
-    NodeData* data = local.GetNodeData();
-    if (data == nullptr || data->GetFieldLength(CXDomain::kDiscoField) < CDiscoMsg::kSize) {
-        ReportAssert(kModule, __LINE__);
-        return;
-    }
-    const AppVersion version = AppVersion::FromStored(kApplicationVersion);
-
-    CDiscoMsg& disco = CDiscoMsg::View(data->GetFieldData(CXDomain::kDiscoField));
-    disco.SetAppVersion(version);
-    disco.SetIPv4Address(pc.address);
-    disco.SetSubnetMask(pc.netmask);
-    disco.SetGateway(pc.gateway);
-    disco.SetSerialNumber(routerId);
-    disco.SetHardwareRevision(kLocalHardwareRevision);
-    disco.GetDiscoFlags().SetBit(DiscoFlags::kClient);
-    disco.GetDiscoFlags().SetBitFrom(DiscoFlags::kOffline, !online);
+    const std::string name = CutUtf8(record.GetName(), CDiscoMsg::kWorkgroupNameSize - 1);
+    local.ChangeDiscoMsg(
+        [&pc, routerId, online, &name](CDiscoMsg& disco) {
+            disco.SetAppVersion(AppVersion::FromStored(kApplicationVersion));
+            disco.SetIPv4Address(pc.address);
+            disco.SetSubnetMask(pc.netmask);
+            disco.SetGateway(pc.gateway);
+            disco.SetSerialNumber(routerId);
+            disco.SetHardwareRevision(kLocalHardwareRevision);
+            disco.GetDiscoFlags().SetBit(DiscoFlags::kClient);
+            disco.GetDiscoFlags().SetBitFrom(DiscoFlags::kOffline, !online);
+            disco.SetWorkgroupName(name);
+            disco.SetWorkgroupID(Crc32(name.data(), name.size()));
+            // An online record's cluster mask comes with the router transport.
+            WorkgroupRecord::Load(disco);
+            return true;
+        },
+        false);
     root.SetFlag(CXNode::Live, online);
     local.SetFlag(CXNode::Live, online);
-    const std::string name = CutUtf8(record.GetName(), CDiscoMsg::kWorkgroupNameSize - 1);
-    disco.SetWorkgroupName(name);
-    disco.SetWorkgroupID(Crc32(name.data(), name.size()));
-    // An online record's cluster mask comes with the router transport.
-
-    WorkgroupRecord::Load(disco);
     local.CreateChildren();
-
-    // The router name, this computer's, was given with the record's defaults.
-    disco.SetClientValue(0); // the time word: only an online PC publishes its clock
 
     GetApplicationState().SetOptionBit23(true);
 
@@ -193,7 +184,14 @@ void WireLocalNode(CSysXRoot& root, CXDomain& local, const CWorkgroup& record)
         root.SetCachingLatch(profile.GetUInt("Caching Latch", kVpnCachingLatch));
         tolerance = profile.GetUInt("Discovery Tolerance", kVpnTolerance);
     }
-    disco.SetMasterLifetime(tolerance);
+    // The router name, this computer's, was given with the record's defaults.
+    local.ChangeDiscoMsg(
+        [tolerance](CDiscoMsg& disco) {
+            disco.SetClientValue(0); // the time word: only an online PC publishes its clock
+            disco.SetMasterLifetime(tolerance);
+            return true;
+        },
+        false);
 }
 
 } // namespace

@@ -45,20 +45,12 @@ constexpr uint32_t kUserModeTop = 0x10000000;
 constexpr uint32_t kSysXPing = 128;
 constexpr uint32_t kObserverAttach = 123;
 constexpr uint32_t kObserverDetach = 124;
-constexpr uint32_t kEmbeddedAddressFollows = 0x80000000u;
-constexpr uint32_t kNoOperation = 0xFFFFFFFFu;
 
 const char* const kRootEventNames[CSysXRoot::kRootEventCount] = {
     "RE_PopulateDB", "RE_DeleteDB", "RE_PostCachingProcessing", "RE_RE_RestartDisco",
     "RE_MessageReady", "RE_ThreadExit", "RE_CalculateTimeout"};
 
 std::atomic<uint16_t> g_presentRouterCount{0};
-
-uint32_t CommandOf(const CXMsg& msg)
-{
-    uint32_t operation = 0;
-    return msg.TryGetOperation(operation) ? operation >> 16 : kNoOperation;
-}
 
 // The commands whose events the local groups container logs.
 bool IsGroupLoggedEvent(uint32_t command)
@@ -399,24 +391,19 @@ void CSysXRoot::KillThreadAndEvents()
                      0u);
         }
         pthread_join(m_hRootThread, nullptr);
+    }
+    {
         std::lock_guard<std::mutex> guard(m_RootEventsLock);
         m_hRootThread = pthread_t{};
         m_bHaveRootThread = false;
-        for (auto& event : m_hRootEvents)
-            event.reset();
-    } else {
-        std::lock_guard<std::mutex> guard(m_RootEventsLock);
         for (auto& event : m_hRootEvents)
             event.reset();
     }
     m_RootMsgQ.FlushQ();
     for (CXDomain* router : GetRouters())
         router->KillThreadAndEvents();
-    if (m_pLocalDomain == nullptr) {
-        if (!HasFlag(DesignOnly) && IsThreadRunning())
-            ReportAssert(kModule, __LINE__);
+    if (m_pLocalDomain == nullptr)
         return;
-    }
     m_pLocalDomain->KillThreadAndEvents();
     std::vector<CXNode*> below;
     m_pLocalDomain->GetChildren(below);
@@ -428,7 +415,7 @@ void CSysXRoot::DestructorHelper(bool fromDestructor)
 {
     DeleteLogs();
     CProgressInfo& progress = GetProgressInfo();
-    if (progress.GetState() != PS_Idle && progress.GetState() != PS_Finish) {
+    if (progress.IsBusy()) {
         DIAG_LOG(DF_INFO, DL_INFO, 0,
                  "\x1b" "38mWARNING - ProgressInfo object has not completed - Progress Limit: %u, Progress Value: %u",
                  progress.GetLimit(), progress.GetValue());
@@ -460,7 +447,7 @@ void CSysXRoot::DestructorHelper(bool fromDestructor)
 
 bool CSysXRoot::IsBrowseMessage(const CXMsg& msg) const
 {
-    const uint32_t command = CommandOf(msg);
+    const uint32_t command = msg.OperationCommandOrNone();
     if (command == kObserverAttach || command == kObserverDetach) {
         // Queued for the queue thread; without one nothing would ever take
         // them, so a root without a running thread handles them at once.
@@ -473,7 +460,7 @@ void CSysXRoot::MessageIn(CXMsg& msg, uint8_t* replyBuffer)
 {
     if (!msg.HasOperation())
         ReportAssert(kModule, __LINE__);
-    else if (CommandOf(msg) == SysXUIBrowseFile && GetName() != GetWorkgroup().GetName()) {
+    else if (msg.OperationCommandOrNone() == SysXUIBrowseFile && GetName() != GetWorkgroup().GetName()) {
         DeleteLogs();
         CreateLogs(GetName());
     }
@@ -554,7 +541,7 @@ bool CSysXRoot::SendInternal(CXMsg& msg, bool log)
         return false;
     }
     const uint32_t target = start & kRouterIdMask;
-    uint32_t command = CommandOf(msg);
+    uint32_t command = msg.OperationCommandOrNone();
     bool cachedData = false;
 
     if (command == SysXUIBrowseReply) {
@@ -573,7 +560,7 @@ bool CSysXRoot::SendInternal(CXMsg& msg, bool log)
                      embeddedLength, static_cast<unsigned>(payloadSize));
             return true;
         }
-        if (header & kEmbeddedAddressFollows) {
+        if (header & SYSX_HDR_ADDRESS_FOLLOWS) {
             uint32_t word1 = 0;
             if (embeddedLength >= 8)
                 std::memcpy(&word1, payload + 4, 4);
@@ -588,7 +575,7 @@ bool CSysXRoot::SendInternal(CXMsg& msg, bool log)
         embedded[0] |= SYSX_HDR_SOURCE_FIELD;
         if (!msg.ChangeTree(embedded.data(), true))
             return true;
-        command = CommandOf(msg);
+        command = msg.OperationCommandOrNone();
         if (command == SysXUIBrowseSet || command == SysXBrowseSetReply) {
             msg.SetFromBrowseReply(true);
             --m_PendingReplyCount;
@@ -708,7 +695,7 @@ void CSysXRoot::DeliverToRouters(CXMsg& msg, CXDomain* first, CXDomain* last)
 
 bool CSysXRoot::GroupConfigProcessing(CXMsg& msg)
 {
-    const uint32_t command = CommandOf(msg);
+    const uint32_t command = msg.OperationCommandOrNone();
     if (command < SysXUIBrowseSetLocalGroup || command > SysXUIBrowseSetGlobalGroupMembers)
         return false;
     if (command == SysXUIBrowseSetLocalGroup)
@@ -754,7 +741,7 @@ void CSysXRoot::LogToHistory(CXMsg& msg)
     if (!msg.HasOperation()) {
         ReportAssert(kModule, __LINE__);
     } else {
-        const uint32_t command = CommandOf(msg);
+        const uint32_t command = msg.OperationCommandOrNone();
         if (command < 125) {
             if (command == SysXCallSceneLastTP) {
                 uint32_t scene = 0;
@@ -780,8 +767,8 @@ void CSysXRoot::LogToHistory(CXMsg& msg)
                 }
                 const uint8_t* text = msg.GetPayload();
                 const uint16_t size = msg.GetPayloadSize();
-                std::string chat = text != nullptr ? std::string(reinterpret_cast<const char*>(text), size) : "";
-                chat.resize(std::strlen(chat.c_str()));
+                const char* chars = reinterpret_cast<const char*>(text);
+                const std::string chat = chars != nullptr ? std::string(chars, strnlen(chars, size)) : std::string();
                 m_ChatMessages.push_back({chat, router});
                 NotifyObservers(ONT_Chat, 0, router);
                 return;
@@ -796,7 +783,7 @@ void CSysXRoot::LogToHistory(CXMsg& msg)
             }
         }
     }
-    if (GetApplicationState().GetUserMode() < kUserModeTop && CommandOf(msg) == kSysXPing)
+    if (GetApplicationState().GetUserMode() < kUserModeTop && msg.OperationCommandOrNone() == kSysXPing)
         return;
     if (m_pHistoryLog) {
         words[0] |= SYSX_HDR_IN_HISTORY;
@@ -1221,7 +1208,7 @@ void CSysXRoot::UpdateHardware(bool updateTimeStamp, bool updateVersions)
 void CSysXRoot::UpdateHardwareEx(bool updateTimeStamp, bool updateVersions)
 {
     CProgressInfo& progress = GetProgressInfo();
-    if (IsLive() && (progress.GetState() == PS_Idle || progress.GetState() == PS_Finish)) {
+    if (IsLive() && !progress.IsBusy()) {
         progress.Reset();
         progress.Start(484);
     }

@@ -37,7 +37,6 @@ namespace {
 constexpr const char* kModule = "XDomain.cpp";
 constexpr size_t kRouterBlock = 1116;
 
-constexpr unsigned kFieldGtin = 1;
 constexpr unsigned kFieldVersion = 7;
 constexpr unsigned kFieldPing = 9;
 
@@ -97,12 +96,14 @@ std::string ComputerName()
     return name;
 }
 
-// The command of a message; none (0xFFFF) without an operation word.
-uint32_t CommandOf(const CXMsg& msg)
-{
-    uint32_t operation = 0;
-    return msg.TryGetOperation(operation) ? operation >> 16 : 0xFFFF;
-}
+// The routing, schedule and condition containers, in the order they are made.
+struct LogicContainer {
+    uint32_t kind;
+    uint32_t id;
+};
+constexpr LogicContainer kLogicContainers[] = {{CXDomain::kRoutingsKind, CXDomain::kRoutingsId},
+                                               {CXDomain::kSchedulerKind, CXDomain::kSchedulerId},
+                                               {CXDomain::kConditionsKind, CXDomain::kConditionsId}};
 
 // The language text used as a format with several values, one per conversion;
 // no printf runs on the text.
@@ -145,9 +146,6 @@ CXDomain::CXDomain(const CProductId& productId, uint32_t id, const CEntity* prod
 CXDomain::~CXDomain()
 {
     DestructorHelper(true);
-    m_ReferencedGroups.clear();
-    MyGroups.clear();
-    LostGroups.clear();
 }
 
 void CXDomain::StopChildThreads()
@@ -211,10 +209,12 @@ size_t CXDomain::GetMemorySize() const
     size_t size = CXParent::GetMemorySize() + sizeof(*this);
     // A router without its own logic containers is counted with the local node's.
     const CXDomain* local = GetLocalDomainOfRoot();
-    for (const uint32_t id : {kRoutingsId, kSchedulerId, kConditionsId}) {
-        if (ContainerAt(id) != nullptr || local == nullptr || local == this)
+    if (local == nullptr || local == this)
+        return size;
+    for (const LogicContainer& logic : kLogicContainers) {
+        if (ContainerAt(logic.id) != nullptr)
             continue;
-        if (const CXParent* container = local->ContainerAt(id))
+        if (const CXParent* container = local->ContainerAt(logic.id))
             size += container->GetMemorySize();
     }
     return size;
@@ -402,40 +402,33 @@ void CXDomain::CreateChildren()
 
 void CXDomain::CreateLogicContainers()
 {
-    struct Container {
-        uint32_t kind;
-        uint32_t id;
-    };
-    const Container containers[] = {{kRoutingsKind, kRoutingsId}, {kSchedulerKind, kSchedulerId},
-                                    {kConditionsKind, kConditionsId}};
-    for (const Container& container : containers) {
-        if (GetChild(container.id) != nullptr)
+    for (const LogicContainer& logic : kLogicContainers) {
+        if (GetChild(logic.id) != nullptr)
             continue;
         // Placing it sets its defaults, lets it create its children, gives it
         // the router's roots and tells the router's observers.
-        PlaceNewChild(container.kind, container.id, IsLive(), 7);
+        PlaceNewChild(logic.kind, logic.id, IsLive(), 7);
     }
 }
 
 void CXDomain::DeleteSpecialNodes()
 {
-    const uint32_t ids[] = {kRoutingsId, kSchedulerId, kConditionsId};
     // Threads end before the locks are taken: a thread waiting for one could never end.
     if (IsLocalNode()) {
-        for (const uint32_t id : ids) {
-            if (CXParent* container = ContainerAt(id))
+        for (const LogicContainer& logic : kLogicContainers) {
+            if (CXParent* container = ContainerAt(logic.id))
                 container->KillThreadAndEvents();
         }
     }
     CCSLockGuard system(&GetGlobalLock(), "CXDomain::DeleteSpecialNodes");
     CCSLockGuard node(GetLock(), "CXDomain::DeleteSpecialNodes");
-    for (const uint32_t id : ids) {
-        CXParent* container = ContainerAt(id);
+    for (const LogicContainer& logic : kLogicContainers) {
+        CXParent* container = ContainerAt(logic.id);
         if (container == nullptr)
             continue;
         container->DeleteChildrenFast();
         NotifyObservers(ONT_RemoveNode, 0, container);
-        if (RemoveSubNodeUsingNodeID(id, false) == container)
+        if (RemoveSubNodeUsingNodeID(logic.id, false) == container)
             delete container;
     }
 }
@@ -738,14 +731,19 @@ void CXDomain::CopyGtinToDiscoRecord()
 {
     const uint64_t gtin = GetGTIN();
     ChangeDiscoMsg([gtin](CDiscoMsg& record) { return record.SetGTIN(gtin); }, false);
-    if (GetFieldLength(kFieldVersion) < 4) {
+    if (!WriteFieldWord(kFieldVersion, kApplicationVersion)) // already in network order
         ReportAssert(kModule, __LINE__);
-        return;
-    }
-    const uint32_t version = kApplicationVersion; // already in network order
-    const uint16_t at = GetNodeData()->GetFieldOffset(kFieldVersion);
+}
+
+bool CXDomain::WriteFieldWord(unsigned n, uint32_t storedWord)
+{
+    NodeData* data = GetNodeData();
+    if (data == nullptr || data->GetFieldLength(n) < 4)
+        return false;
+    const uint16_t at = data->GetFieldOffset(n);
     SetFieldResult result;
-    CXQueue::SetField(result, kFieldVersion, &version, false, at, static_cast<uint16_t>(at + 3));
+    CXQueue::SetField(result, n, &storedWord, false, at, static_cast<uint16_t>(at + 3));
+    return true;
 }
 
 void CXDomain::SetDiscoMsg(const uint8_t* bytes, size_t receivedLength)
@@ -777,12 +775,7 @@ void CXDomain::SetDiscoMsg(const uint8_t* bytes, size_t receivedLength)
                 return true;
             },
             false);
-        if (NodeData* data = GetNodeData(); data != nullptr && data->GetFieldLength(kFieldVersion) >= 4) {
-            const AppVersion version = received.GetAppVersion();
-            const uint16_t at = data->GetFieldOffset(kFieldVersion);
-            SetFieldResult result;
-            CXQueue::SetField(result, kFieldVersion, &version, true, at, static_cast<uint16_t>(at + 3));
-        }
+        SetField7(received.GetAppVersion().Get());
         SetUniqueID(serial, 0, false);
     }
     ComputeClockOffset(received);
@@ -821,9 +814,16 @@ void CXDomain::ComputeClockOffset(const CDiscoMsg& received)
 
 void CXDomain::WarnIncompatibleSubnetMask(const CDiscoMsg& computer)
 {
-    ChangeDiscoMsg([](CDiscoMsg& record) { return record.GetWarnings().ClearBit(kWarningSubnetMask); }, false);
+    // The warning bit is written once with its outcome: this runs for every
+    // record a router sends.
     const IPv4 mask = GetDiscoMsg().GetSubnetMask();
-    if (mask == computer.GetSubnetMask())
+    const bool incompatible = !(mask == computer.GetSubnetMask());
+    ChangeDiscoMsg(
+        [incompatible](CDiscoMsg& record) {
+            return record.GetWarnings().SetBitFrom(kWarningSubnetMask, incompatible);
+        },
+        false);
+    if (!incompatible)
         return;
     if ((m_RouterFlags & kSubnetMaskWarned) == 0) {
         const std::string address = IPv4Text(GetIPv4());
@@ -838,7 +838,6 @@ void CXDomain::WarnIncompatibleSubnetMask(const CDiscoMsg& computer)
         GetUserNotifications().Notify(kSubnetMaskNotification, text.c_str());
         m_RouterFlags |= kSubnetMaskWarned;
     }
-    ChangeDiscoMsg([](CDiscoMsg& record) { return record.GetWarnings().SetBit(kWarningSubnetMask); }, false);
 }
 
 // ---- Integrity -----------------------------------------------------------------------------------
@@ -911,13 +910,8 @@ void CXDomain::SetPingResult(const PingResult& result)
 {
     CCSLockGuard guard(GetLock(), "CXDomain::SetPingResult");
     m_PingResult = result;
-    if (result.state != kPingSucceeded)
-        return;
-    if (NodeData* data = GetNodeData(); data != nullptr && data->GetFieldLength(kFieldPing) >= 4) {
-        const uint16_t at = data->GetFieldOffset(kFieldPing);
-        SetFieldResult written;
-        CXQueue::SetField(written, kFieldPing, &result.time, false, at, static_cast<uint16_t>(at + 3));
-    }
+    if (result.state == kPingSucceeded)
+        WriteFieldWord(kFieldPing, result.time);
 }
 
 void CXDomain::SetLogicChanged(int state)
@@ -933,7 +927,7 @@ bool CXDomain::IsBrowseMessage(const CXMsg& msg) const
 {
     if (HasNoThread())
         return true;
-    switch (CommandOf(msg)) {
+    switch (msg.OperationCommandOrNone()) {
     case SysXUIBrowseGet:
     case SysXUIBrowseGetRecursive:
     case SysXRecursiveTransientRequest:
@@ -988,7 +982,7 @@ bool CXDomain::HandleDomainMessage(CXMsg& msg, uint8_t* replyBuffer)
 {
     TraceSysXMsgToLog(msg, kHandleFeature, "CXDomain::HandleDomainMessage()");
     CCSLockGuard guard(GetLock(), "CXDomain::HandleDomainMessage");
-    switch (CommandOf(msg)) {
+    switch (msg.OperationCommandOrNone()) {
     case SysXAction: {
         // Actions run on real routers; here only in the stand-alone and
         // editions' modes, or on the local node.

@@ -315,6 +315,9 @@ public:
 private:
     CXParent* ContainerAt(uint32_t id) const;
     void WriteDiscoMsg(const CDiscoMsg& record, bool markChanged);
+    // Writes a word already in network order into field n without sending it;
+    // false when the field cannot hold one.
+    bool WriteFieldWord(unsigned n, uint32_t storedWord);
     // Marks the whole record changed.
     void MarkDiscoMsgChanged();
     bool SetRecordOption(unsigned bit, bool value, bool mark);

@@ -15,6 +15,7 @@
 #include "model/NetworkConstants.h"
 #include "model/VersionConstants.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/NodeTestHelpers.h"
 #include "tests/support/StandInNodes.h"
 
 namespace {
@@ -63,16 +64,6 @@ Bytes512 DefaultBytes()
     WriteBigEndian(&bytes[226], 2, 60005);
     WriteBigEndian(&bytes[252], 4, 5);
     return bytes;
-}
-
-void EnableDiscoveryDetails()
-{
-    CaptureLog();
-    DiagnosticsFeatureEntry entry = GetDiagnostics().GetFeatureEntry(DF_DISCO);
-    entry.enabled = 1;
-    entry.maxLevel = DL_DETAIL;
-    entry.subFeatureMask = kDiagAllSubFeatures;
-    GetDiagnostics().SetFeatureEntry(DF_DISCO, entry);
 }
 
 // ---- Layout and defaults ----------------------------------------------------------------
@@ -642,7 +633,8 @@ TEST(DiscoMsg, OlderChecksumCompletesTheByteSumOf344Bytes)
 
 TEST(DiscoMsg, DumpsLogTheRecordAtTheDiscoveryDetailLevel)
 {
-    EnableDiscoveryDetails();
+    CaptureLog();
+    LetThrough(DF_DISCO, DL_DETAIL);
     CDiscoMsg record;
     record.SetIPv4Address(Address(10, 0, 0, 9));
     record.SetSubnetMask(Address(255, 255, 255, 0));

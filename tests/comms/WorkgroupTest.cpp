@@ -108,15 +108,23 @@ TEST_F(WorkgroupTest, CopyAndAssignCarryTheParametersAndMembersButNotTheVersionL
     source.AddOrUpdateMember(Member(Address(10, 0, 0, 5)));
     ASSERT_EQ(source.CollectFirmwareVersions(), 1u);
 
+    const auto expectSourceParameters = [&](const CWorkgroup& workgroup) {
+        EXPECT_EQ(workgroup.GetID(), 77u);
+        EXPECT_EQ(workgroup.GetName(), "Campus");
+        EXPECT_EQ(workgroup.GetInterface(), pcInterface);
+        EXPECT_EQ(workgroup.GetClusterMask(), Address(255, 255, 0, 0));
+        EXPECT_TRUE(workgroup.IsDesignOnly());
+        EXPECT_TRUE(workgroup.IsOnline());
+        EXPECT_EQ(workgroup.GetMemberCount(), 1u);
+        EXPECT_TRUE(workgroup.HasMemberWithAddress(Address(10, 0, 0, 5)));
+    };
+
     GetDisco().SetLocalMasterLifetime(9);
     const CWorkgroup copy(source);
-    EXPECT_EQ(copy.GetID(), 77u);
-    EXPECT_EQ(copy.GetName(), "Campus");
-    EXPECT_EQ(copy.GetInterface(), pcInterface);
-    EXPECT_EQ(copy.GetClusterMask(), Address(255, 255, 0, 0));
-    EXPECT_TRUE(copy.IsDesignOnly());
-    EXPECT_TRUE(copy.IsOnline());
-    EXPECT_TRUE(copy.HasMemberWithAddress(Address(10, 0, 0, 5)));
+    {
+        SCOPED_TRACE("copy");
+        expectSourceParameters(copy);
+    }
     EXPECT_TRUE(copy.GetFirmwareVersions().empty());
     EXPECT_EQ(copy.GetDiscoveryLifetime(), 9) << "set afresh";
 
@@ -124,14 +132,10 @@ TEST_F(WorkgroupTest, CopyAndAssignCarryTheParametersAndMembersButNotTheVersionL
     target.AddOrUpdateMember(Member(Address(10, 0, 0, 6)));
     target.CollectFirmwareVersions();
     target.Assign(source);
-    EXPECT_EQ(target.GetID(), 77u);
-    EXPECT_EQ(target.GetName(), "Campus");
-    EXPECT_EQ(target.GetInterface(), pcInterface);
-    EXPECT_EQ(target.GetClusterMask(), Address(255, 255, 0, 0));
-    EXPECT_TRUE(target.IsDesignOnly());
-    EXPECT_TRUE(target.IsOnline());
-    EXPECT_EQ(target.GetMemberCount(), 1u);
-    EXPECT_TRUE(target.HasMemberWithAddress(Address(10, 0, 0, 5)));
+    {
+        SCOPED_TRACE("Assign");
+        expectSourceParameters(target);
+    }
     EXPECT_EQ(target.GetFirmwareVersions().size(), 1u) << "Assign leaves the version list";
 }
 

@@ -29,11 +29,10 @@ namespace {
 
 #include "products/sample/MakerCompanyPrefix.inc"
 
-// prefix, the 5-digit item reference, and its check digit.
+// A GTIN-13 of the sample maker with the 5-digit item reference.
 uint64_t SampleGtin(uint32_t itemReference)
 {
-    const uint64_t body = (uint64_t{kMakerCompanyPrefix} * 100000 + itemReference) * 10;
-    return body + CGtin(body).ComputeCheckDigit();
+    return CGtin::Compose(kMakerCompanyPrefix, itemReference).GetValue();
 }
 
 struct Key {

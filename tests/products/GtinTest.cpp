@@ -57,6 +57,10 @@ TEST(Gtin, CompanyPrefixAndItemReferenceAreCutFromTheDecimalText)
         EXPECT_EQ(gtin.GetCompanyPrefix(), c.prefix) << c.value;
         EXPECT_EQ(gtin.GetItemReference(), c.item) << c.value;
     }
+    // Composed again from its parts, with the check digit computed.
+    EXPECT_EQ(CGtin::Compose(2001234, 56789).GetValue(), kRestricted);
+    EXPECT_EQ(CGtin::Compose(2001234, 12192).GetValue(), 2001234121927u);
+    EXPECT_EQ(CGtin::Compose(2001234, 172).GetValue(), 2001234001724u);
 }
 
 TEST(Gtin, BcdFormsRoundTrip)

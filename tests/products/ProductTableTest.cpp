@@ -427,8 +427,7 @@ TEST_F(LoadedTable, DaliLoadGtinMap)
     size_t multi = 0;
     size_t controller = 0;
     for (const SampleLoadGtin& entry : kSampleLoadGtins) {
-        const uint64_t withoutCheck = (static_cast<uint64_t>(kMakerCompanyPrefix) * 100000 + entry.itemReference) * 10;
-        const uint64_t gtin = withoutCheck + CGtin(withoutCheck).ComputeCheckDigit();
+        const uint64_t gtin = CGtin::Compose(kMakerCompanyPrefix, entry.itemReference).GetValue();
         EXPECT_EQ(factory.GetDaliLoadSubFamily(gtin), entry.subFamily) << gtin;
         single += entry.subFamily == SF_TarqSingle;
         multi += entry.subFamily == SF_TarqMultiLamp;

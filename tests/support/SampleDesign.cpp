@@ -6,7 +6,6 @@
 
 #include "comms/DiscoMsg.h"
 #include "foundation/Crc32.h"
-#include "model/NodeData.h"
 #include "model/SubFamilyNames.h"
 #include "model/XParent.h"
 #include "platform/ProgramFolder.h"
@@ -46,14 +45,6 @@ CXNode* Place(CXParent& parent, const CProductId& product, uint32_t id, const st
 CXParent* PlaceParent(CXParent& parent, const CProductId& product, uint32_t id, const std::string& name)
 {
     return dynamic_cast<CXParent*>(Place(parent, product, id, name));
-}
-
-CDiscoMsg* DiscoRecordOf(CXDomain& router)
-{
-    NodeData* data = router.GetNodeData();
-    if (data == nullptr || data->GetFieldLength(CXDomain::kDiscoField) < CDiscoMsg::kSize)
-        return nullptr;
-    return &CDiscoMsg::View(data->GetFieldData(CXDomain::kDiscoField));
 }
 
 void SetWorkgroup(CDiscoMsg& disco)
@@ -135,10 +126,12 @@ CXDomain* AddRouter(CSysXRoot& root, uint32_t index)
     router->SetClusterMask(IPv4(kNetmask));
     router->SetSerialNumber(kFirstSerial + index);
     router->EnsureRouterMemberId();
-    if (CDiscoMsg* disco = DiscoRecordOf(*router)) {
-        SetWorkgroup(*disco);
-        disco->SetRouterName("Sample router " + std::to_string(index + 1));
-    }
+    router->ChangeDiscoMsg(
+        [index](CDiscoMsg& disco) {
+            SetWorkgroup(disco);
+            return disco.SetRouterName("Sample router " + std::to_string(index + 1));
+        },
+        false);
     if (!root.AddRouter(router)) {
         delete router;
         return nullptr;
@@ -172,12 +165,13 @@ std::unique_ptr<CSysXRoot> NewDesignRoot()
                                             GetNodeFactory().GetProductInfoBySubFamily(SF_Root));
     root->SetName(kWorkgroupName, false);
     if (CXDomain* local = root->RecreateDesignRoot(IPv4(kDesignAddress), SF_Domain_Tessary)) {
-        local->SetIPv4(IPv4(kDesignAddress));
         local->EnsureRouterMemberId();
-        if (CDiscoMsg* disco = DiscoRecordOf(*local)) {
-            SetWorkgroup(*disco);
-            disco->SetMasterLifetime(kDesignTolerance);
-        }
+        local->ChangeDiscoMsg(
+            [](CDiscoMsg& disco) {
+                SetWorkgroup(disco);
+                return disco.SetMasterLifetime(kDesignTolerance);
+            },
+            false);
     }
     return root;
 }

@@ -34,11 +34,6 @@ constexpr uint32_t kMask = 0xFFFFFF00;
 constexpr uint32_t kGateway = 0xC00002FE; // 192.0.2.254
 constexpr uint32_t kRouterId = 0x000221;
 
-const CDiscoMsg& DiscoOf(const CXDomain& router)
-{
-    return CDiscoMsg::View(router.GetNodeData()->GetFieldData(CXDomain::kDiscoField));
-}
-
 size_t FactoryAsserts()
 {
     return LinesContaining("Assert in file RootFactory.cpp").size();
@@ -147,7 +142,7 @@ TEST_F(RootFactoryTest, ApplicationRootWiresTheLocalNodeAndStarts)
     EXPECT_NE(local.GetGroupsContainer(), nullptr);
     EXPECT_NE(local.GetConditionsContainer(), nullptr);
 
-    const CDiscoMsg& disco = DiscoOf(local);
+    const CDiscoMsg& disco = local.GetDiscoMsg();
     EXPECT_EQ(disco.GetAppVersion().Get(), 0x05050702u);
     EXPECT_EQ(local.GetNodeData()->GetFieldU32(7, 0), 0x05050702u);
     EXPECT_EQ(disco.GetIPv4Address(), IPv4(kPc));
@@ -176,7 +171,7 @@ TEST_F(RootFactoryTest, WorkgroupIdIsTheCrcOfTheName)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_NE(Make(Record(c.name)), nullptr);
-        const CDiscoMsg& disco = DiscoOf(GetLocalNode());
+        const CDiscoMsg& disco = GetLocalNode().GetDiscoMsg();
         EXPECT_EQ(disco.GetWorkgroupName(), c.kept);
         EXPECT_EQ(disco.GetWorkgroupID(), Crc32(c.kept.data(), c.kept.size()));
         ids.push_back(disco.GetWorkgroupID());
@@ -224,7 +219,7 @@ TEST_F(RootFactoryTest, VpnConnectionChoosesToleranceAndCachingLatch)
         }
         CSysXRoot* root = Make(Record());
         ASSERT_NE(root, nullptr);
-        EXPECT_EQ(DiscoOf(GetLocalNode()).GetMasterLifetime(), c.expectedTolerance);
+        EXPECT_EQ(GetLocalNode().GetDiscoMsg().GetMasterLifetime(), c.expectedTolerance);
         EXPECT_EQ(root->GetCachingLatch(), c.expectedLatch);
         DestroyAll();
     }
@@ -238,7 +233,7 @@ TEST_F(RootFactoryTest, SecondRootIsNeitherRegisteredNorStarted)
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(CXNode::GetAppRoot(), first);
     EXPECT_EQ(first->GetLocalDomain(), &GetLocalNode());
-    EXPECT_EQ(DiscoOf(GetLocalNode()).GetWorkgroupName(), "Sample") << "the local node stays with the first";
+    EXPECT_EQ(GetLocalNode().GetDiscoMsg().GetWorkgroupName(), "Sample") << "the local node stays with the first";
     EXPECT_EQ(second->GetLocalDomain(), nullptr);
     EXPECT_FALSE(second->HasRootThread());
     EXPECT_FALSE(second->IsThreadRunning());

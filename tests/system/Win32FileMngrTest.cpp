@@ -104,15 +104,10 @@ std::vector<uint8_t> AsDelivered(SysXMsgBuffer words)
 }
 
 // The records after the file's header, as a reader of design files sees them.
-std::vector<DesignFileRecord> RecordsAfterHeader(const std::string& path, const TempFolder& folder)
+std::vector<DesignFileRecord> RecordsAfterHeader(const std::string& path)
 {
-    const std::string bytes = ReadText(path);
-    EXPECT_GE(bytes.size(), 8u);
-    const std::string recordsOnly = folder / "records-only.bin";
-    WriteText(recordsOnly, bytes.substr(8));
-    auto records = ReadDesignFileRecords(recordsOnly);
-    std::filesystem::remove(recordsOnly);
-    return records;
+    EXPECT_GE(ReadText(path).size(), 8u);
+    return ReadDesignFileRecords(path, 8);
 }
 
 std::vector<std::string> FolderNames(const std::string& folder)
@@ -356,7 +351,7 @@ TEST_F(Win32FileMngrTest, SavedTreeArrivesRecordByRecordWhenLoaded)
         ASSERT_GE(bytes.size(), 8u);
         EXPECT_EQ(bytes.substr(0, 4), Word(0x05050702));
         EXPECT_EQ(bytes.substr(4, 4), Word(writer.GetTimeStamp()));
-        const auto records = RecordsAfterHeader(path, folder);
+        const auto records = RecordsAfterHeader(path);
         // Root, router and device, each parent before its children.
         ASSERT_GE(records.size(), 3u);
 
@@ -406,7 +401,7 @@ TEST_F(Win32FileMngrTest, SaveReplacesTheFileOnlyWhenTheNewOneIsComplete)
     EXPECT_EQ(FolderNames(folder.path), std::vector<std::string>{"design.tessary"});
     const std::string saved = ReadText(path);
     EXPECT_EQ(saved.substr(0, 4), Word(0x05050702));
-    EXPECT_FALSE(RecordsAfterHeader(path, folder).empty());
+    EXPECT_FALSE(RecordsAfterHeader(path).empty());
     struct stat info {};
     ASSERT_EQ(stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
@@ -415,7 +410,7 @@ TEST_F(Win32FileMngrTest, SaveReplacesTheFileOnlyWhenTheNewOneIsComplete)
     const std::string fresh = folder / "fresh.tessary";
     CWin32FileMngr creator(fresh);
     EXPECT_EQ(creator.Save(&device), 0u);
-    EXPECT_EQ(RecordsAfterHeader(fresh, folder).size(), RecordsAfterHeader(path, folder).size());
+    EXPECT_EQ(RecordsAfterHeader(fresh).size(), RecordsAfterHeader(path).size());
     EXPECT_EQ(FolderNames(folder.path), (std::vector<std::string>{"design.tessary", "fresh.tessary"}));
 }
 
