@@ -79,4 +79,4 @@ BENCHMARK(BM_Crc32VsZlib)->UseManualTime();
 
 } // namespace
 
-BENCHMARK_MAIN();
+

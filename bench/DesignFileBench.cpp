@@ -11,6 +11,8 @@
 // Saving is a whole save: a new file beside the old one, synced, renamed over it.
 #include <benchmark/benchmark.h>
 
+#include "system/ProcessServices.h"
+
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -154,6 +156,7 @@ BENCHMARK(BM_SaveDesignFile)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    InstallProcessServices();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <random>
 
-#include "foundation/Diagnostics.h"
+#include "diagnostics/Diagnostics.h"
 #include "model/SysXMessageNames.h"
 #include "model/SysXMessageWrapper.h"
 #include "model/SysXMsgCoding.h"
@@ -88,4 +88,4 @@ BENCHMARK(BM_LogCallWithFeatureDisabled);
 
 } // namespace
 
-BENCHMARK_MAIN();
+

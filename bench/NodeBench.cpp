@@ -203,4 +203,4 @@ BENCHMARK(BM_ReadNodeRecords)->Iterations(10000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+

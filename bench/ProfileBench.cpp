@@ -3,6 +3,8 @@
 // settings when objects are built, never in loops.
 #include <benchmark/benchmark.h>
 
+#include "system/ProcessServices.h"
+
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -53,6 +55,7 @@ int main(int argc, char** argv)
     setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
     setenv(kMachineProfileFolderVariable, (home + "/machine").c_str(), 1);
+    InstallProcessServices();
 
     // The JSON files announce every load and save on the standard output; the
     // results go to the original output, the announcements nowhere.

@@ -212,4 +212,4 @@ BENCHMARK(BM_BoundedQueueVsPlain)->Iterations(3)->UseManualTime()->Unit(benchmar
 
 } // namespace
 
-BENCHMARK_MAIN();
+

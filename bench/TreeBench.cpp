@@ -178,4 +178,4 @@ BENCHMARK(BM_DeliverSetFieldsToRandomDevice)->Iterations(kMessages)->Unit(benchm
 
 } // namespace
 
-BENCHMARK_MAIN();
+

@@ -8,7 +8,7 @@
 #include <arpa/inet.h>
 
 #include "foundation/CSLockGuard.h"
-#include "foundation/DiagnosticWriter.h"
+#include "diagnostics/DiagnosticWriter.h"
 #include "foundation/ExLock.h"
 #include "foundation/Observer.h"
 #include "foundation/StringUtils.h"

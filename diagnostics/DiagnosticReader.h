@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "foundation/ByteBag.h"
-#include "foundation/Diagnostics.h"
+#include "diagnostics/Diagnostics.h"
 
 class CDiagnosticWriter;
 

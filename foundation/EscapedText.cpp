@@ -5,7 +5,7 @@
 
 #include "foundation/Diagnostics.h"
 #include "foundation/StringUtils.h"
-#include "model/ModuleContainers.h"
+#include "model/tables/ModuleContainers.h"
 
 namespace {
 

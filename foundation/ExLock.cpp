@@ -76,12 +76,12 @@ void CExLock::LogWaitLine(const char* what, uint32_t total, uint32_t result, con
     const unsigned caller = platform::CurrentThreadId();
     const unsigned holder = m_WhoHasLock.load(std::memory_order_relaxed);
     if (withTotal)
-        GetDiagnostics().Log(kLockFeature, DL_ERROR, 0,
+        DiagLog(kLockFeature, DL_ERROR, 0,
                              "Lock: %s(%u ms) - %s result:%u [Calling ThreadId: %u pstrHint: %s] [m_WhoHasLock: %u "
                              "m_strLockHint: %s]",
                              what, total, m_strLabel, result, caller, hint, holder, holderHint);
     else
-        GetDiagnostics().Log(kLockFeature, DL_ERROR, 0,
+        DiagLog(kLockFeature, DL_ERROR, 0,
                              "Lock: %s - %s result:%u [Calling ThreadId: %u pstrHint: %s] [m_WhoHasLock: %u "
                              "m_strLockHint: %s]",
                              what, m_strLabel, result, caller, hint, holder, holderHint);

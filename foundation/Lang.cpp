@@ -1,5 +1,7 @@
 #include "foundation/Lang.h"
 
+#include <atomic>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -14,14 +16,11 @@
 #include "foundation/FolderHelpers.h"
 #include "foundation/Observer.h"
 #include "foundation/ObserverNotification.h"
-#include "model/ApplicationState.h"
-#include "model/PerFileStrings.h"
+#include "model/tables/PerFileStrings.h"
 #include "platform/DebugOutput.h"
 #include "platform/FileNameMatch.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SystemLocale.h"
-#include "settings/MachineProfile.h"
-#include "settings/UserProfile.h"
 
 namespace {
 
@@ -30,6 +29,20 @@ constexpr const char* kModule = "Lang";
 constexpr const char* kEnglishFileCode = "en";
 constexpr const char* kLanguageEntry = "Language";
 constexpr const char* kLanguageFilesPathEntry = "Language Files Path";
+
+std::atomic<const LangSettings*> g_pSettings{nullptr};
+
+const LangSettings& Settings()
+{
+    static const LangSettings none;
+    const LangSettings* settings = g_pSettings.load(std::memory_order_acquire);
+    return settings != nullptr ? *settings : none;
+}
+
+bool ReadUserText(const char* entry, std::string& value)
+{
+    return Settings().readUserText != nullptr && Settings().readUserText(entry, value);
+}
 // The developers' copy of the language files, used while a debugger is attached.
 constexpr const char* kDevelopmentFolder = "../Plomex/Lang";
 const std::string kByteOrderMark = "\xEF\xBB\xBF";
@@ -99,11 +112,11 @@ bool PlaceholderText(const std::string& name, std::string& text)
         }
     }
     if (name == "AppName") {
-        text = GetMachineProfile().GetProductName();
+        text = Settings().productName != nullptr ? Settings().productName() : std::string();
         return true;
     }
     if (name == "CompanyName") {
-        text = GetMachineProfile().GetCompanyNameEx();
+        text = Settings().companyNameEx != nullptr ? Settings().companyNameEx() : std::string();
         return true;
     }
     return false;
@@ -374,7 +387,7 @@ bool CLang::ReadLanguageFile(const std::string& path)
     // format texts must agree with, so that a translation can never make a log
     // call read arguments it was not given.
     const bool english = platform::FileNamesEqualIgnoringCase(m_strCurrentLanguageCode, kEnglishFileCode);
-    const bool showUntranslated = GetApplicationState().GetUserMode() >= kUserLevelHighest;
+    const bool showUntranslated = Settings().isHighestUserLevel != nullptr && Settings().isHighestUserLevel();
 
     std::string line;
     m_strTitle.clear();
@@ -447,7 +460,8 @@ const std::string& CLang::GetLanguageFolder()
         std::error_code error;
         if (platform::IsDebuggerAttached() && std::filesystem::is_directory(kDevelopmentFolder, error))
             return std::string(kDevelopmentFolder);
-        const std::string alternative = GetUserProfile().GetString(kLanguageFilesPathEntry, "");
+        std::string alternative;
+        ReadUserText(kLanguageFilesPathEntry, alternative);
         if (!alternative.empty()) {
             if (CanOpenForReading(LanguageFilePath(alternative, kEnglishFileCode)))
                 return alternative;
@@ -537,7 +551,8 @@ void CLang::SelectLanguage(uint32_t id)
 {
     SetCurrentLanguageName(GetLanguageName(id));
     SetCurrentLanguageCode(GetLanguageCode(id));
-    GetUserProfile().SetString(kLanguageEntry, m_strCurrentLanguageCode);
+    if (Settings().writeUserText != nullptr)
+        Settings().writeUserText(kLanguageEntry, m_strCurrentLanguageCode);
 }
 
 void CLang::SetCurrentLanguageCode(const std::string& code)
@@ -553,9 +568,9 @@ void CLang::InitLanguage()
 {
     std::string code = kEnglishFileCode;
     bool chosen = false;
-    CUserProfile& profile = GetUserProfile();
-    if (profile.HasEntry(kLanguageEntry)) {
-        const std::string stored = ToLower(profile.GetString(kLanguageEntry, kEnglishFileCode));
+    std::string storedText;
+    if (ReadUserText(kLanguageEntry, storedText)) {
+        const std::string stored = ToLower(storedText);
         if (stored.size() == 2) {
             code = stored;
             chosen = true;
@@ -614,6 +629,14 @@ void CLang::DumpTable() const
     for (uint32_t id = 0; id < kTextCount; ++id)
         DIAG_LOG(DF_FILES, DL_DETAIL, 0, "[%lu] - %s, ", static_cast<unsigned long>(id), m_Table[id].text.c_str());
     DIAG_LOG(DF_FILES, DL_DETAIL, 0, "******************Lang*********************");
+}
+
+void SetLangSettings(const LangSettings& settings)
+{
+    // Installed once at start-up and kept for the life of the process.
+    static LangSettings installed;
+    installed = settings;
+    g_pSettings.store(&installed, std::memory_order_release);
 }
 
 CLang& GetLang()

@@ -117,3 +117,18 @@ private:
 
 // The table, built on first use and destroyed at process exit.
 CLang& GetLang();
+
+// What the language table reads of the settings and the application state,
+// which stand on floors above it; the start-up installs them. Until then it
+// reads no stored choice, no alternative folder and no product names, and
+// shows no untranslated texts.
+struct LangSettings {
+    std::string (*productName)() = nullptr;
+    std::string (*companyNameEx)() = nullptr;
+    // Whether the user has the highest access level (who sees untranslated texts).
+    bool (*isHighestUserLevel)() = nullptr;
+    // A text of the user profile; false when the profile has no such entry.
+    bool (*readUserText)(const char* entry, std::string& value) = nullptr;
+    void (*writeUserText)(const char* entry, const std::string& value) = nullptr;
+};
+void SetLangSettings(const LangSettings& settings);

@@ -24,3 +24,12 @@ const std::array<uint8_t, kDaliLightLevelCount>& BuildLevelToArcTable()
     // the first conversion on any thread.
     return kDaliArcLevelFromLight;
 }
+
+uint8_t ArcLevelFromLight(uint16_t level)
+{
+    if (level > kDaliFullLight) {
+        ReportAssert("DaliLevelCurve", __LINE__);
+        return 255;
+    }
+    return kDaliArcLevelFromLight[level];
+}

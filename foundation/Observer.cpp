@@ -4,7 +4,6 @@
 
 #include "foundation/Diagnostics.h"
 #include "foundation/ObserverNotification.h"
-#include "model/XNode.h"
 #include "platform/Event.h"
 #include "platform/Thread.h"
 
@@ -89,37 +88,56 @@ intptr_t CObserver::OnNotifyMessage(uint32_t codes, void* payload)
     return 1;
 }
 
+namespace {
+std::atomic<const ObservedNodeServices*> g_pNodeServices{nullptr};
+} // namespace
+
+void SetObservedNodeServices(const ObservedNodeServices& services)
+{
+    // Installed once at start-up and kept for the life of the process.
+    static ObservedNodeServices installed;
+    installed = services;
+    g_pNodeServices.store(&installed, std::memory_order_release);
+}
+
 void CObserver::AttachNodeToObserver(CXNode* node)
 {
-    if (node == nullptr) {
+    const ObservedNodeServices* nodes = g_pNodeServices.load(std::memory_order_acquire);
+    if (node == nullptr || nodes == nullptr) {
         ReportAssert(kModule, __LINE__);
         return;
     }
     m_csNotify.Lock("CObserver::AttachNodeToObserver", -1);
+    const uint64_t serial = nodes->serialOf(node);
     bool known = false;
     for (size_t i = 0; i < m_AttachedNodes.size(); ++i) {
-        if (m_AttachedNodes[i] == node && m_AttachedSerials[i] == node->GetSerialNumber())
+        if (m_AttachedNodes[i] == node && m_AttachedSerials[i] == serial)
             known = true;
     }
     if (!known) {
         m_AttachedNodes.push_back(node);
-        m_AttachedSerials.push_back(node->GetSerialNumber());
-        node->AttachObserver(this);
+        m_AttachedSerials.push_back(serial);
+        nodes->attach(node, this);
     }
     m_csNotify.Unlock();
 }
 
 void CObserver::DetachFromAllNodes()
 {
+    const ObservedNodeServices* nodes = g_pNodeServices.load(std::memory_order_acquire);
+    if (nodes == nullptr) {
+        // Nothing can have been attached.
+        return;
+    }
     // The global system lock keeps a node that passes the check alive until it
     // is detached (it comes before the observer's own lock, as everywhere).
-    CExLock& objectRefs = CXNode::GetGlobalLock();
+    CExLock& objectRefs = nodes->globalLock();
     objectRefs.Lock("CObserver::DetachFromAllNodes", -1);
     m_csNotify.Lock("CObserver::DetachFromAllNodes", -1);
     for (size_t i = 0; i < m_AttachedNodes.size(); ++i) {
         CXNode* node = m_AttachedNodes[i];
-        if (IsNodeAliveBySerial(node, m_AttachedSerials[i]))
-            node->DetachObserver(this);
+        if (nodes->isAlive(node, m_AttachedSerials[i]))
+            nodes->detach(node, this);
     }
     m_AttachedNodes.clear();
     m_AttachedSerials.clear();

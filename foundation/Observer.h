@@ -27,6 +27,24 @@ constexpr uint32_t ONT_UserModeChanged = 0x2000000;
 constexpr uint32_t ONT_NodeAssociated = 0x8000000;
 constexpr uint32_t ONT_NodeDissociated = 0x10000000;
 
+class CObserver;
+
+// What an observer needs of the nodes it attaches to, which stand on a floor
+// above it; the node model's start-up installs them. Until then an observer
+// attaches to no node.
+struct ObservedNodeServices {
+    // Attaches or detaches the observer to or from the node's subject.
+    void (*attach)(CXNode* node, CObserver* observer) = nullptr;
+    void (*detach)(CXNode* node, CObserver* observer) = nullptr;
+    // The node's serial number, never reused, and whether the node with that
+    // serial is still alive (asked under the global system lock).
+    uint64_t (*serialOf)(const CXNode* node) = nullptr;
+    bool (*isAlive)(const CXNode* node, uint64_t serial) = nullptr;
+    // The global system lock "m_csObjectRefs".
+    CExLock& (*globalLock)() = nullptr;
+};
+void SetObservedNodeServices(const ObservedNodeServices& services);
+
 // The lines of the notification hand-shake.
 constexpr DiagnosticsFeatureWord kNotifyFeature = DF_SYSTEM | DSF_SYSTEM_NOTIFY;
 

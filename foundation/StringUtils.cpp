@@ -735,7 +735,7 @@ void LogLastError(uint32_t featureWord)
     if (!platform::GetErrorText(code, message))
         ReportAssert(kModule, __LINE__);
     if (code != 0 && DiagShouldLog(featureWord, DL_ERROR))
-        GetDiagnostics().Log(featureWord, DL_ERROR, 0, "Error: %d - %s", code, message.c_str());
+        DiagLog(featureWord, DL_ERROR, 0, "Error: %d - %s", code, message.c_str());
 }
 
 void ConsoleStdinLoop(std::FILE* input)

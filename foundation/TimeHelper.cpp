@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "foundation/Diagnostics.h"
-#include "model/DurationTexts.h"
+#include "model/tables/DurationTexts.h"
 
 namespace {
 

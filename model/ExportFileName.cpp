@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "model/PerFileStrings.h"
+#include "model/tables/PerFileStrings.h"
 
 namespace {
 bool IsUnsafeChar(char c)

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "foundation/Diagnostics.h"
-#include "model/TableCheck.h"
+#include "model/tables/TableCheck.h"
 #include "platform/ProgramFolder.h"
 
 namespace {

@@ -6,6 +6,7 @@ namespace {
 std::atomic<LocalNodeAddressQuery> g_localNodeAddress{nullptr};
 std::atomic<LastSceneInBlockResolver> g_lastSceneInBlock{nullptr};
 std::atomic<bool> g_offlineSceneEdit{false};
+std::atomic<const NodeRootServices*> g_pRootServices{nullptr};
 } // namespace
 
 void SetLocalNodeAddressQuery(LocalNodeAddressQuery query)
@@ -38,4 +39,19 @@ bool IsOfflineSceneEditActive()
 void SetOfflineSceneEditActive(bool on)
 {
     g_offlineSceneEdit.store(on, std::memory_order_release);
+}
+
+void SetNodeRootServices(const NodeRootServices& services)
+{
+    // Installed once at start-up and kept for the life of the process.
+    static NodeRootServices installed;
+    installed = services;
+    g_pRootServices.store(&installed, std::memory_order_release);
+}
+
+const NodeRootServices& GetNodeRootServices()
+{
+    static const NodeRootServices none;
+    const NodeRootServices* services = g_pRootServices.load(std::memory_order_acquire);
+    return services != nullptr ? *services : none;
 }

@@ -1,6 +1,6 @@
 #include "model/RVoxUnitTypeNames.h"
 
-#include "model/TableCheck.h"
+#include "model/tables/TableCheck.h"
 
 #include "model/sample/RVoxUnitModelNames.inc"
 

@@ -15,7 +15,7 @@
 #include "foundation/StringUtils.h"
 #include "foundation/TimeOfDayWord.h"
 #include "foundation/TimeTexts.h"
-#include "model/ActionNames.h"
+#include "model/tables/ActionNames.h"
 #include "model/SysXCommandDisplayNames.h"
 #include "model/SysXLevelNames.h"
 #include "model/SysXMessageNames.h"
@@ -358,7 +358,7 @@ void TraceSysXMsgToLog(const CXMsg& msg, DiagnosticsFeatureWord featureWord, con
     std::string line;
     TraceSysXMsg(msg, line, nullptr);
     // The escape byte and "38m" colour the line on the console.
-    GetDiagnostics().Log(featureWord, DL_DETAIL, 0, "\x1b"
+    DiagLog(featureWord, DL_DETAIL, 0, "\x1b"
                                                     "38m%s%s",
                          prefix != nullptr ? prefix : "", line.c_str());
 }

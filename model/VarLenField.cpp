@@ -263,7 +263,7 @@ void CVarLenField::Trace(uint32_t featureWord, const char* caller) const
         return;
     const std::string values = ToText(2);
     const char* callerText = caller != nullptr ? caller : "";
-    GetDiagnostics().Log(featureWord, DL_WARNING, 0, "%s - %s", callerText, values.c_str());
+    DiagLog(featureWord, DL_WARNING, 0, "%s - %s", callerText, values.c_str());
     EngineDebugOutput("%s - %s\n", callerText, values.c_str());
 }
 
@@ -272,6 +272,6 @@ void CVarLenField::TraceMembers(uint32_t featureWord, const char* prefix, int ki
     if (!DiagShouldLog(featureWord, DL_DETAIL))
         return;
     const std::string name = node != nullptr ? node->GetName() : std::string("Broadcast or Unknown Group");
-    GetDiagnostics().Log(featureWord, DL_DETAIL, 0, "%s %s - %s", prefix != nullptr ? prefix : "", name.c_str(),
+    DiagLog(featureWord, DL_DETAIL, 0, "%s %s - %s", prefix != nullptr ? prefix : "", name.c_str(),
                          ToText(kind).c_str());
 }

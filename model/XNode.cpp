@@ -10,7 +10,7 @@
 
 #include <arpa/inet.h>
 
-#include "comms/BrenikNetMsg.h"
+#include "comms/records/BrenikNetMsg.h"
 #include "foundation/CSLockGuard.h"
 #include "foundation/Crc32.h"
 #include "foundation/Diagnostics.h"
@@ -27,7 +27,7 @@
 #include "model/NodeServices.h"
 #include "model/NodeVector.h"
 #include "model/ProcessGlobals.h"
-#include "model/SubFamilyNames.h"
+#include "model/tables/SubFamilyNames.h"
 #include "model/SysXMessageNames.h"
 #include "model/SysXMessageWrapper.h"
 #include "model/SysXMsgCoding.h"
@@ -37,13 +37,12 @@
 #include "model/VarLenFields.h"
 #include "model/WfmAction.h"
 #include "model/XParent.h"
-#include "products/NodeFactory.h"
-#include "products/NodeFamily.h"
-#include "products/NodeSubFamily.h"
-#include "products/ProductInfo.h"
+#include "model/NodeCatalogue.h"
+#include "products/records/NodeFamily.h"
+#include "products/records/NodeSubFamily.h"
+#include "products/records/ProductInfo.h"
 #include "settings/ProgressInfo.h"
-#include "system/SysXRoot.h"
-#include "system/Win32FileMngr.h"
+#include "model/RecordWriter.h"
 
 namespace {
 constexpr const char* kModule = "XNode.cpp";
@@ -141,7 +140,7 @@ uint16_t PayloadOffset(const CXMsg& msg)
 // address; null without a root, a design root or the container.
 CXNode* DesignRootContainer(const CXNode& node, uint32_t address)
 {
-    CSysXRoot* root = node.GetRoot();
+    CXNode* root = node.GetRootNode();
     CXNode* designRoot = root != nullptr ? root->GetDesignRoot() : nullptr;
     return designRoot != nullptr ? designRoot->GetChild(address) : nullptr;
 }
@@ -161,7 +160,7 @@ CXNode::CXNode(const CProductId& productId, uint32_t id, const CEntity* productI
         ReportAssert(kModule, __LINE__);
 
     if (m_pProductInfo == nullptr)
-        m_pProductInfo = GetNodeFactory().GetProductInfoBySubFamily(m_SubFamily);
+        m_pProductInfo = GetNodeCatalogue().GetProductInfoBySubFamily(m_SubFamily);
     if (m_pProductInfo != nullptr) {
         m_Family = static_cast<uint32_t>(m_pProductInfo->GetFamily());
         if (m_Family == kNoFamily)
@@ -335,7 +334,7 @@ void CXNode::SetSubFamily(uint32_t subFamily, bool notify)
         const uint16_t last = static_cast<uint16_t>(std::min<size_t>(name.size(), 0xFFFE));
         m_pNodeData->SetField(kFieldKind, bytes.data(), notify, 0, last);
     }
-    m_pProductInfo = GetNodeFactory().GetProductInfoBySubFamily(subFamily);
+    m_pProductInfo = GetNodeCatalogue().GetProductInfoBySubFamily(subFamily);
 }
 
 void CXNode::SetProductInfo(const CEntity* info)
@@ -479,7 +478,7 @@ void CXNode::SetParent(CXParent* parent)
     SetFlag(Design, parent->HasFlag(Design));
 }
 
-void CXNode::SetRoot(CSysXRoot* root)
+void CXNode::SetRoot(CXNode* root)
 {
     m_pSystemRoot = root;
     m_pRoot = root;
@@ -909,7 +908,7 @@ void CXNode::BuildFileRecord(SysXMsg* buffer)
     record.SetPayloadLength(copied);
 }
 
-void CXNode::Save(CWin32FileMngr* fileManager)
+void CXNode::Save(IRecordWriter* fileManager)
 {
     if (fileManager == nullptr || !m_pNodeData)
         return;
@@ -1081,7 +1080,7 @@ void CXNode::Assign(const CXNode& other)
 
 CXNode* CXNode::Clone() const
 {
-    CXNode* copy = GetNodeFactory().CreateNode(GetProductId(), GetID(), HasFlag(Discovered));
+    CXNode* copy = GetNodeCatalogue().CreateNode(GetProductId(), GetID(), HasFlag(Discovered));
     if (copy == nullptr)
         return nullptr;
     copy->m_Flags = m_Flags | UnderConstruction;
@@ -1364,7 +1363,8 @@ void CXNode::PostToRootQueue(CXMsg& msg)
         return;
     }
     msg.SetDestinations(Send_Internal);
-    m_pRoot->QueueMessage(msg);
+    if (GetNodeRootServices().queueMessage != nullptr)
+        GetNodeRootServices().queueMessage(m_pRoot, msg);
 }
 
 bool CXNode::SendToMe(uint16_t command, uint16_t parameter, uint32_t dataWord, uint32_t destinations,
@@ -1412,7 +1412,8 @@ bool CXNode::AddressFirstReachableRouter(CXMsg& msg, const char* hint)
     if (!msg.GetRouterAddress(start, end) || end != SYSX_BROADCAST)
         return true;
     CCSLockGuard guard(m_pRoot->GetLock(), hint);
-    const CXNode* router = m_pRoot->GetFirstReachableRouter();
+    const auto firstReachable = GetNodeRootServices().firstReachableRouter;
+    const CXNode* router = firstReachable != nullptr ? firstReachable(m_pRoot) : nullptr;
     if (router == nullptr)
         return false;
     msg.SetRouterAddress(router->GetID());
@@ -2388,7 +2389,7 @@ void CXNode::LogWithNodeText(const char* text, uint32_t featureWord) const
 {
     if (!DiagShouldLog(featureWord, DL_DETAIL))
         return;
-    GetDiagnostics().Log(featureWord, DL_DETAIL, 0, "%s%s", text != nullptr ? text : "", GetNameAtAddress().c_str());
+    DiagLog(featureWord, DL_DETAIL, 0, "%s%s", text != nullptr ? text : "", GetNameAtAddress().c_str());
 }
 
 void CXNode::LogWithNodeInfo(uint32_t featureWord, uint16_t level, bool useTypeName, const char* text) const
@@ -2398,7 +2399,7 @@ void CXNode::LogWithNodeInfo(uint32_t featureWord, uint16_t level, bool useTypeN
     const std::string description = useTypeName ? GetTypeName() : GetNameAtAddress();
     const uint32_t hash = GetFieldLength(kFieldCRC) >= 4 ? m_pNodeData->GetFieldU32(kFieldCRC, 0) : 0xFFFFFFFF;
     // The CRC after the hash is the one the design side remembered.
-    GetDiagnostics().Log(featureWord, DL_WARNING, 0, "%*s%s [ID:%u] [SNC:%u] [SFD:%s] %s [HASH: 0x%08X - CRC: 0x%08X]",
+    DiagLog(featureWord, DL_WARNING, 0, "%*s%s [ID:%u] [SNC:%u] [SFD:%s] %s [HASH: 0x%08X - CRC: 0x%08X]",
                          static_cast<int>(m_Level), "", text != nullptr ? text : "", static_cast<unsigned>(GetID()),
                          static_cast<unsigned>(GetChildCount()),
                          GetSubFamilyNames().GetName(static_cast<int32_t>(m_SubFamily)).c_str(), description.c_str(),

@@ -33,7 +33,7 @@ class Cu32xMemb;
 class NodeData;
 class CEntity;
 class CProductId;
-class CWin32FileMngr;
+class IRecordWriter;
 class CNodeVector;
 struct SetFieldResult;
 
@@ -272,7 +272,7 @@ public:
     virtual bool IsOutputDevice() const;
     virtual bool IsMultiSensor() const { return false; }
     virtual void SetParent(CXParent* parent);
-    virtual void SetSystemRoot(CSysXRoot* root) { m_pSystemRoot = root; }
+    virtual void SetSystemRoot(CXNode* root) { m_pSystemRoot = root; }
     virtual std::string GetTypePath() const;
     virtual std::string GetAddressText() const;
     virtual std::string GetAddressPrefix() const;
@@ -358,7 +358,7 @@ public:
     virtual uint32_t GetCachedCRC(bool force);
     virtual bool ValidateCRCs(uint32_t context);
     virtual void LoadFinished() {}
-    virtual void Save(CWin32FileMngr* fileManager);
+    virtual void Save(IRecordWriter* fileManager);
     virtual uint32_t ConvertFromV4(const C42xNode* legacy);
     // Runs the automatic match where the two states allow it; this node's state.
     virtual uint32_t MergeMatchState(CXNode* other);
@@ -458,9 +458,14 @@ public:
 
     // Tree links.
     CXParent* GetParent() const { return m_pParent; }
-    CSysXRoot* GetRoot() const { return m_pRoot; }
-    CSysXRoot* GetSystemRoot() const { return m_pSystemRoot; }
-    void SetRoot(CSysXRoot* root);
+    // The node core holds its roots as nodes: the system root stands on a
+    // floor above it. The root's own floor gives GetRoot and GetSystemRoot
+    // (system/SysXRoot.h), which only code there and above can call.
+    CXNode* GetRootNode() const { return m_pRoot; }
+    CXNode* GetSystemRootNode() const { return m_pSystemRoot; }
+    inline CSysXRoot* GetRoot() const;
+    inline CSysXRoot* GetSystemRoot() const;
+    void SetRoot(CXNode* root);
     CXNode* GetAncestorAtLevel(uint16_t level) const;
     uint32_t GetAncestorIdAtLevel(uint16_t level) const;
     CXNode* GetRouterNode() const;
@@ -707,8 +712,8 @@ protected:
     uint32_t m_Family = kNoFamily;
     uint32_t m_SubFamily = kNoSubFamily;
     CXParent* m_pParent = nullptr;
-    CSysXRoot* m_pSystemRoot = nullptr;
-    CSysXRoot* m_pRoot = nullptr;
+    CXNode* m_pSystemRoot = nullptr; // a CSysXRoot
+    CXNode* m_pRoot = nullptr;       // a CSysXRoot
     std::unique_ptr<CSubject> m_pSubject;
     std::vector<NodeViewData> m_ViewData;
     std::unique_ptr<DeviceReferenceRecord> m_pDeviceReference;
@@ -780,7 +785,7 @@ void SetBracketLogicEvaluator(BracketLogicEvaluator evaluator);
 // them (tests install stand-ins). The root's router list (router nodes, in
 // list order): false when the root keeps none, which SendToOtherRouters
 // reports. Until installed no root has a router list.
-using RouterListQuery = bool (*)(CSysXRoot* root, std::vector<CXNode*>& routers);
+using RouterListQuery = bool (*)(CXNode* root, std::vector<CXNode*>& routers);
 void SetRouterListQuery(RouterListQuery query);
 // The router's AddConditions (router, local router's conditions container,
 // condition numbers, flag): copies each condition the router lacks.

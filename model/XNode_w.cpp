@@ -45,13 +45,12 @@
 #include "model/VarLenFields.h"
 #include "model/XNode.h"
 #include "model/XParent.h"
-#include "products/Entity.h"
-#include "products/NodeFactory.h"
+#include "products/records/Entity.h"
+#include "model/NodeCatalogue.h"
 #include "settings/JSONObject.h"
 #include "settings/JsonEncodings.h"
 #include "settings/ProgressInfo.h"
 #include "settings/UserNotification.h"
-#include "system/SysXRoot.h"
 #include "platform/Utf16.h"
 
 namespace {
@@ -625,7 +624,7 @@ bool IsRouterNode(const CXNode& node)
 
 CXNode* RouterOf(const CXNode& node)
 {
-    if (node.GetLevel() < 2 || node.GetRoot() == nullptr)
+    if (node.GetLevel() < 2 || node.GetRootNode() == nullptr)
         return nullptr;
     return node.GetAncestorAtLevel(2);
 }
@@ -1164,7 +1163,7 @@ bool CXNode::UploadCreate(void* window)
         }
     }
 
-    CXNode* node = GetNodeFactory().CreateNode(GetProductId(), address, liveParent->IsLive());
+    CXNode* node = GetNodeCatalogue().CreateNode(GetProductId(), address, liveParent->IsLive());
     if (node == nullptr) {
         ReportAssert(kModule, __LINE__);
         return false;
@@ -1241,14 +1240,14 @@ constexpr uint32_t kNotifyConflictUnresolved = 31;
 // copy is applied to it to be compared with the node.
 std::unique_ptr<CXNode> MakeTemporaryNode(const CXNode& node)
 {
-    std::unique_ptr<CXNode> copy(GetNodeFactory().CreateNode(node.GetProductId(), node.GetID(),
+    std::unique_ptr<CXNode> copy(GetNodeCatalogue().CreateNode(node.GetProductId(), node.GetID(),
                                                              node.HasFlag(CXNode::Discovered)));
     if (!copy)
         return nullptr;
     copy->SetLevel(node.GetLevel());
     copy->SetFlag(0xFFFFFFFF, false);
     copy->SetFlag(node.GetFlags() | CXNode::TemporaryNode, true);
-    copy->SetSystemRoot(node.GetSystemRoot());
+    copy->SetSystemRoot(node.GetSystemRootNode());
     return copy;
 }
 
@@ -1339,7 +1338,7 @@ bool CXNode::AddToVersionsEx(const CXMsg& msg)
     if (DiagShouldLog(kVersionLog, DL_WARNING)) {
         std::string line;
         TraceSysXMsg(msg, line, this);
-        GetDiagnostics().Log(kVersionLog, DL_WARNING, 0, "AddToVersionsEx %s", line.c_str());
+        DiagLog(kVersionLog, DL_WARNING, 0, "AddToVersionsEx %s", line.c_str());
     }
     m_Versions.push_back(std::move(copy));
     ++m_VersionCount;
@@ -1514,7 +1513,7 @@ void CXNode::ReportVersions(const std::string& prefix) const
         std::string origins;
         if (version->m_pVersionEntry)
             IPv4ListToString(version->m_pVersionEntry->origins, origins);
-        GetDiagnostics().Log(kVersionLog, DL_DETAIL, 0, "%s%s originated from %s", prefix.c_str(),
+        DiagLog(kVersionLog, DL_DETAIL, 0, "%s%s originated from %s", prefix.c_str(),
                              version->GetName(0).c_str(), origins.c_str());
     }
 }
@@ -1619,7 +1618,7 @@ bool IsValidGroupNumber(uint32_t group)
 // The local router of the node's tree: the system root's design root.
 CXNode* LocalRouterOf(const CXNode& node)
 {
-    CSysXRoot* root = node.GetSystemRoot() != nullptr ? node.GetSystemRoot() : node.GetRoot();
+    CXNode* root = node.GetSystemRootNode() != nullptr ? node.GetSystemRootNode() : node.GetRootNode();
     return root != nullptr ? root->GetDesignRoot() : nullptr;
 }
 
@@ -1699,7 +1698,7 @@ void SetUploadCommandFlag(bool on)
 
 void CXNode::SendToOtherRouters(CXNode* leaveOut, CXMsg& msg, bool update)
 {
-    CSysXRoot* root = GetSystemRoot() != nullptr ? GetSystemRoot() : GetRoot();
+    CXNode* root = GetSystemRootNode() != nullptr ? GetSystemRootNode() : GetRootNode();
     const RouterListQuery query = g_RouterListQuery.load();
     std::vector<CXNode*> routers;
     if (root == nullptr || query == nullptr || !query(root, routers)) {

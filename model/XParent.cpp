@@ -11,7 +11,7 @@
 
 #include <arpa/inet.h>
 
-#include "comms/BrenikNetMsg.h"
+#include "comms/records/BrenikNetMsg.h"
 #include "foundation/CSLockGuard.h"
 #include "foundation/Diagnostics.h"
 #include "foundation/ExLock.h"
@@ -26,10 +26,10 @@
 #include "model/SysXMessageWrapper.h"
 #include "model/SysXMsgTrace.h"
 #include "model/VarLenFields.h"
-#include "products/NodeFactory.h"
-#include "products/NodeSubFamily.h"
+#include "model/NodeCatalogue.h"
+#include "products/records/Entity.h"
+#include "products/records/NodeSubFamily.h"
 #include "settings/ProgressInfo.h"
-#include "system/SysXRoot.h"
 
 namespace {
 constexpr const char* kModule = "XParent.cpp";
@@ -347,8 +347,8 @@ bool CXParent::AddSubNode(CXNode* node, uint32_t flags, bool changed)
     CSubject* subject = node->GetSubject();
     if (subject != nullptr && !subject->OwnsLock() && GetSubject() != nullptr && GetSubject()->GetLock() != nullptr)
         subject->SetLock(GetSubject()->GetLock());
-    node->SetRoot(GetRoot());
-    node->SetSystemRoot(GetRoot());
+    node->SetRoot(GetRootNode());
+    node->SetSystemRoot(GetRootNode());
 
     if (flags & 0x1)
         node->SetDefaults(flags);
@@ -987,7 +987,7 @@ bool CXParent::CreateOrReplaceChild(CXMsg& msg, uint8_t* replyBuffer, uint32_t l
             existing->SetVersions(std::move(savedVersions));
             existing->MessageIn(msg, replyBuffer);
             const CEntity* info =
-                GetNodeFactory().FindProductInfoByGtin(static_cast<int32_t>(existing->GetFamily()), gtin);
+                GetNodeCatalogue().FindProductInfoByGtin(static_cast<int32_t>(existing->GetFamily()), gtin);
             if (info != nullptr)
                 existing->SetProductInfo(info);
             else
@@ -996,7 +996,7 @@ bool CXParent::CreateOrReplaceChild(CXMsg& msg, uint8_t* replyBuffer, uint32_t l
         }
     }
 
-    if (GetRoot() == nullptr) {
+    if (GetRootNode() == nullptr) {
         ReportAssert(kModule, __LINE__);
         return true;
     }
@@ -1041,7 +1041,7 @@ CXNode* CXParent::CreateChildFromMessage(CXMsg& msg, const CProductId& productId
 {
     CXNode* node = nullptr;
     try {
-        node = GetNodeFactory().CreateNode(productId, address, live);
+        node = GetNodeCatalogue().CreateNode(productId, address, live);
     } catch (const std::exception&) {
         LogWithNodeInfo(0x400E, DL_DETAIL, false, "PMIn - caught exception");
         return nullptr;
@@ -1063,8 +1063,8 @@ CXNode* CXParent::CreateChildFromMessage(CXMsg& msg, const CProductId& productId
         SetFieldResult result;
         node->SetField(result, kFieldGTIN, bytes, false, first, static_cast<uint16_t>(first + 7));
     }
-    node->SetRoot(GetSystemRoot());
-    node->SetSystemRoot(GetSystemRoot());
+    node->SetRoot(GetSystemRootNode());
+    node->SetSystemRoot(GetSystemRootNode());
     node->SetParent(this);
     node->SetFlag(Discovered, live);
     node->SetDefaults(4);
@@ -1213,7 +1213,7 @@ CXNode* CXParent::InsertNodeAtAddress(uint32_t address, const CProductId& produc
         return nullptr;
     }
     CCSLockGuard global(&GetGlobalLock(), "CXParent::InsertNodeAtAddress");
-    CCSLockGuard rootLock(GetRoot() != nullptr ? GetRoot()->GetLock() : nullptr, "CXParent::InsertNodeAtAddress");
+    CCSLockGuard rootLock(GetRootNode() != nullptr ? GetRootNode()->GetLock() : nullptr, "CXParent::InsertNodeAtAddress");
     CCSLockGuard own(GetLock(), "CXParent::InsertNodeAtAddress");
 
     if (address >= GetAddressRangeEnd()) {
@@ -1222,7 +1222,7 @@ CXNode* CXParent::InsertNodeAtAddress(uint32_t address, const CProductId& produc
     }
     CXNode* node = nullptr;
     try {
-        node = GetNodeFactory().CreateNode(productId, address, false);
+        node = GetNodeCatalogue().CreateNode(productId, address, false);
     } catch (const std::exception&) {
         node = nullptr;
     }
@@ -1259,7 +1259,7 @@ CXNode* CXParent::InsertNodeAtAddress(uint32_t address, const CProductId& produc
 
 CXNode* CXParent::InsertNodeAtAvailableAddress(const CProductId& productId, const std::string& description)
 {
-    const CEntity* info = GetNodeFactory().GetProductInfo(productId);
+    const CEntity* info = GetNodeCatalogue().GetProductInfo(productId);
     const uint32_t family = info != nullptr ? static_cast<uint32_t>(info->GetFamily()) : kNoFamily;
     if (family == kNoFamily)
         ReportAssert(kModule, __LINE__);
@@ -1406,7 +1406,7 @@ void CXParent::Assign(const CXNode& source)
              child = parent->FirstChildFrom(uint64_t{child->GetID()} + 1)) {
             CXNode* node = nullptr;
             try {
-                node = GetNodeFactory().CreateNode(child->GetProductId(), child->GetID(), child->HasFlag(Discovered));
+                node = GetNodeCatalogue().CreateNode(child->GetProductId(), child->GetID(), child->HasFlag(Discovered));
             } catch (const std::exception&) {
                 node = nullptr;
             }

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "model/XTNode.h"
-#include "products/ProductId.h"
+#include "products/records/ProductId.h"
 
 class CNodeVector;
 
@@ -164,7 +164,7 @@ public:
     void KillThreadAndEvents() override;
     void LoadFinished() override;
     // The parent's record first, then its children's: a loader meets every parent before its children.
-    void Save(CWin32FileMngr* fileManager) override;
+    void Save(IRecordWriter* fileManager) override;
     void ApplyPendingChanges() override;
     void PushNodeData(uint16_t mask) override;
     // The children hear of a status change only when it has the Missing bit (4).

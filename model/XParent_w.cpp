@@ -12,7 +12,7 @@
 #include <arpa/inet.h>
 #include <sys/stat.h>
 #include <rapidjson/document.h>
-#include "comms/BrenikNetMsg.h"
+#include "comms/records/BrenikNetMsg.h"
 #include "foundation/CSLockGuard.h"
 #include "foundation/Crc32.h"
 #include "foundation/Diagnostics.h"
@@ -24,7 +24,7 @@
 #include "model/DiagnosticsRecord.h"
 #include "model/ExportFileName.h"
 #include "model/GroupingRecord.h"
-#include "model/JsonKeyNames.h"
+#include "model/tables/JsonKeyNames.h"
 #include "model/Legacy42xNode.h"
 #include "model/LegacyProductIds.h"
 #include "model/NodeData.h"
@@ -36,11 +36,9 @@
 #include "model/SysXMsgTrace.h"
 #include "model/SystemOptions.h"
 #include "model/VarLenFields.h"
-#include "products/NodeFactory.h"
-#include "products/NodeSubFamily.h"
+#include "model/NodeCatalogue.h"
+#include "products/records/NodeSubFamily.h"
 #include "settings/ProgressInfo.h"
-#include "system/SysXRoot.h"
-#include "system/Win32FileMngr.h"
 
 namespace {
 constexpr const char* kModule = "XParent_w";
@@ -286,7 +284,7 @@ bool IsGroupsOrLogic(uint32_t subFamily)
 // The groups container of the system root's design root, where JoinGroup and LeaveGroup find the group nodes.
 CXNode* DesignGroupsOf(const CXNode& node)
 {
-    CSysXRoot* root = node.GetRoot();
+    CXNode* root = node.GetRootNode();
     CXNode* designRoot = root != nullptr ? root->GetDesignRoot() : nullptr;
     return designRoot != nullptr ? designRoot->GetChild(SysXPseudoSubnetGroups) : nullptr;
 }
@@ -336,7 +334,7 @@ void CXParent::LoadFinished()
     ForEachChild(*this, [](CXNode* child) { child->LoadFinished(); });
 }
 
-void CXParent::Save(CWin32FileMngr* fileManager)
+void CXParent::Save(IRecordWriter* fileManager)
 {
     // A parent's record comes before its children's: the loader places each child under a parent it has read.
     CXNode::Save(fileManager);
@@ -983,7 +981,7 @@ std::vector<uint32_t> AddressesOf(const CXParent& parent)
 }
 CCSLock* RootLockOf(const CXParent& parent)
 {
-    return parent.GetRoot() != nullptr ? parent.GetRoot()->GetLock() : nullptr;
+    return parent.GetRootNode() != nullptr ? parent.GetRootNode()->GetLock() : nullptr;
 }
 } // namespace upload
 } // namespace
@@ -1318,7 +1316,7 @@ void CXParent::HandOverTo(CXNode* target)
             continue;
         CXNode* theirs = other->GetChild(address);
         if (theirs == nullptr) {
-            theirs = GetNodeFactory().CreateNode(child->GetProductId(), address, other->IsLive());
+            theirs = GetNodeCatalogue().CreateNode(child->GetProductId(), address, other->IsLive());
             if (theirs == nullptr) {
                 ReportAssert(kModule, __LINE__);
                 continue;
@@ -1414,7 +1412,7 @@ CXNode* CXParent::ConvertFromV4Ex(const C42xNode* legacyRecord)
     if (subFamily == kNoSubFamily)
         ReportAssert(kModule, __LINE__);
     const CProductId identity = subFamily == kNoSubFamily ? CProductId() : CProductId(subFamily, gtin);
-    CXNode* node = GetNodeFactory().CreateNode(identity, legacyRecord->GetAddress(), false);
+    CXNode* node = GetNodeCatalogue().CreateNode(identity, legacyRecord->GetAddress(), false);
     if (node == nullptr) {
         ReportAssert(kModule, __LINE__);
         DIAG_LOG(0, DL_DETAIL, 0, "CXParent::ConvertFromV4Ex - Can't call AddSubnode(); unrecognized device %u\n",

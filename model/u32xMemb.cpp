@@ -288,7 +288,7 @@ void Cu32xMemb::MessageIn(const CXMsg& msg)
 {
     if (DiagShouldLog(kMessageTraceFeature, DL_WARNING)) {
         const CXNode* node = GetNode();
-        GetDiagnostics().Log(kMessageTraceFeature, DL_WARNING, 0, "\x1b" "32m@Cu32xMemb::MessageIn -message for %s",
+        DiagLog(kMessageTraceFeature, DL_WARNING, 0, "\x1b" "32m@Cu32xMemb::MessageIn -message for %s",
                              node != nullptr ? node->GetName().c_str() : "m_pNode==NULL");
     }
     const uint16_t size = msg.GetPayloadSize();

@@ -17,9 +17,10 @@
 #include <vector>
 
 #include "foundation/Observer.h"
-#include "products/Entity.h"
-#include "products/ProductId.h"
-#include "products/ProductLineItem.h"
+#include "model/NodeCatalogue.h"
+#include "products/records/Entity.h"
+#include "products/records/ProductId.h"
+#include "products/records/ProductLineItem.h"
 
 class CXNode;
 
@@ -28,7 +29,7 @@ class CXNode;
 // checks that itself).
 using NodeConstructor = CXNode* (*)(uint32_t subFamily, uint32_t id, bool hardware, const CEntity* info);
 
-class CNodeFactory : public CObserver {
+class CNodeFactory : public CObserver, public INodeCatalogue {
 public:
     // Sub-families 0 to 160 can have a node class.
     static constexpr uint32_t kSubFamilyLimit = 161;
@@ -48,16 +49,16 @@ public:
     // GTIN within its family), with the given id, in no tree yet; null when it
     // cannot be made. live becomes bit 0 of the node's flag word (a node that
     // stands for one present on the routers). The caller owns the node.
-    CXNode* CreateNode(const CProductId& id, uint32_t nodeId, bool live);
+    CXNode* CreateNode(const CProductId& id, uint32_t nodeId, bool live) override;
     CXNode* CreateNodeBySubFamily(uint32_t subFamily, uint32_t nodeId, bool live);
 
     // By sub-family, refined by GTIN within the family when the identity has one.
-    const CEntity* GetProductInfo(const CProductId& id) const;
+    const CEntity* GetProductInfo(const CProductId& id) const override;
     // The base record of the sub-family (124 to 126 share the record of 160);
     // records registered after the base ones are never returned.
-    const CEntity* GetProductInfoBySubFamily(uint32_t subFamily) const;
+    const CEntity* GetProductInfoBySubFamily(uint32_t subFamily) const override;
     // The first record of the family with that non-zero GTIN.
-    const CEntity* FindProductInfoByGtin(int32_t family, uint64_t gtin) const;
+    const CEntity* FindProductInfoByGtin(int32_t family, uint64_t gtin) const override;
     // The family of the sub-family's base record; NF_None without one.
     int32_t GetFamilyOfSubFamily(uint32_t subFamily) const;
     // False when another registered record with the same non-zero GTIN belongs

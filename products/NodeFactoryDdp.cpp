@@ -10,15 +10,15 @@
 #include "foundation/Diagnostics.h"
 #include "foundation/FolderHelpers.h"
 #include "foundation/StringUtils.h"
-#include "model/SubFamilyNames.h"
+#include "model/tables/SubFamilyNames.h"
 #include "platform/DebugOutput.h"
-#include "products/DaliDDpControlnfo.h"
-#include "products/DdpProduct.h"
-#include "products/Gtin.h"
+#include "products/records/DaliDDpControlnfo.h"
+#include "products/records/DdpProduct.h"
+#include "products/records/Gtin.h"
 #include "products/NodeFactory.h"
-#include "products/ProductDataFolders.h"
-#include "products/ProductImageList.h"
-#include "products/ProductLineItem.h"
+#include "products/records/ProductDataFolders.h"
+#include "products/records/ProductImageList.h"
+#include "products/records/ProductLineItem.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include "foundation/Diagnostics.h"
 #include "foundation/FolderHelpers.h"
 #include "products/CatalogueReader.h"
-#include "products/DaliDeviceProductInfo.h"
+#include "products/records/DaliDeviceProductInfo.h"
 #include "products/NodeFactory.h"
-#include "products/NodeSubFamily.h"
-#include "products/ProductCategories.h"
-#include "products/ProductInfo.h"
-#include "products/ProductLineItem.h"
-#include "products/RouterProductInfo.h"
+#include "products/records/NodeSubFamily.h"
+#include "products/records/ProductCategories.h"
+#include "products/records/ProductInfo.h"
+#include "products/records/ProductLineItem.h"
+#include "products/records/RouterProductInfo.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "model/NodeData.h"
 #include "model/SortedNodeVector.h"
-#include "products/ProductId.h"
+#include "products/records/ProductId.h"
 
 namespace {
 

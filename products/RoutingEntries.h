@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "products/ProductId.h"
+#include "products/records/ProductId.h"
 
 class CXNode;
 class CXParent;

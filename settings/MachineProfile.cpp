@@ -1,7 +1,7 @@
 #include "settings/MachineProfile.h"
 
-#include "model/Base64.h"
-#include "model/DefaultProfileDocuments.h"
+#include "model/tables/Base64.h"
+#include "model/tables/DefaultProfileDocuments.h"
 #include "settings/ProfileInstance.h"
 
 namespace {

@@ -33,7 +33,7 @@ public:
             return *ready;
         if (m_pBuilder.load(std::memory_order_acquire) == &t_threadTag)
             return *m_pBuilding;
-        GetDiagnostics();
+        PrepareDiagnostics();
         std::lock_guard<std::mutex> guard(m_build);
         if (Profile* ready = m_pReady.load(std::memory_order_acquire))
             return *ready;

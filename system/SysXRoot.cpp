@@ -7,11 +7,11 @@
 #include <thread>
 
 #include "comms/Disco.h"
-#include "comms/DiscoMsg.h"
+#include "comms/records/DiscoMsg.h"
 #include "comms/Workgroup.h"
 #include "diagnostics/DiagnosticReader.h"
 #include "foundation/CSLockGuard.h"
-#include "foundation/DiagnosticWriter.h"
+#include "diagnostics/DiagnosticWriter.h"
 #include "foundation/Diagnostics.h"
 #include "foundation/Lang.h"
 #include "foundation/ThreadName.h"
@@ -1223,7 +1223,7 @@ void CSysXRoot::UpdateHardwareEx(bool updateTimeStamp, bool updateVersions)
         progress.SetState(PS_Finish);
 }
 
-void CSysXRoot::Save(CWin32FileMngr* fileManager)
+void CSysXRoot::Save(IRecordWriter* fileManager)
 {
     ClearNodeStatus(8 | 128, 1);
     CXNode::Save(fileManager);

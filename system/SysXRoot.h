@@ -24,12 +24,12 @@
 
 #include <pthread.h>
 
-#include "comms/MsgQ.h"
+#include "comms/queue/MsgQ.h"
 #include "foundation/IPv4.h"
 #include "model/SortedNodeVector.h"
 #include "platform/Event.h"
 #include "system/RootServices.h"
-#include "system/XQueue.h"
+#include "system/queue/XQueue.h"
 
 class CDiagnosticReader;
 class CWorkgroup;
@@ -103,7 +103,7 @@ public:
     std::string GetTypeName() const override;
     std::string GetFullName() const override;
     CXNode* FindHistoryLog() const override;
-    void Save(CWin32FileMngr* fileManager) override;
+    void Save(IRecordWriter* fileManager) override;
     // The steps after the last record of a design file.
     void LoadFinished() override;
     bool IsEmpty() const override { return GetChildCount() == 0; }
@@ -280,3 +280,14 @@ private:
     };
     RootQueueOwner m_RootQueueOwner{*this};
 };
+
+// A node's roots are system roots: the node core holds them as nodes.
+inline CSysXRoot* CXNode::GetRoot() const
+{
+    return static_cast<CSysXRoot*>(m_pRoot);
+}
+
+inline CSysXRoot* CXNode::GetSystemRoot() const
+{
+    return static_cast<CSysXRoot*>(m_pSystemRoot);
+}

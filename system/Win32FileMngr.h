@@ -26,6 +26,7 @@
 #include "foundation/AppVersion.h"
 #include "foundation/Subject.h"
 #include "foundation/Win32File.h"
+#include "model/RecordWriter.h"
 #include "model/SysXMsg.h"
 
 class CSysXRoot;
@@ -53,7 +54,7 @@ enum class DesignFileVersion {
     Incompatible, // a newer major.minor than the program's: refused
 };
 
-class CWin32FileMngr : public CWin32File {
+class CWin32FileMngr : public CWin32File, public IRecordWriter {
 public:
     // Version words in host order.
     static constexpr uint32_t kOldestReadableVersion = 0x04010000; // 4.1.0.0
@@ -128,7 +129,7 @@ public:
     // Appends the record as it is (its length is the low 11 bits of its header
     // word). False on a short write; a null record, a missing stream or a length
     // that is not a record's reports an assertion and answers false.
-    bool WriteRecord(const SysXMsg* record);
+    bool WriteRecord(const SysXMsg* record) override;
     // True while every header and record written since the last header went to the stream.
     bool WritesSucceeded() const { return !m_bWriteFailed; }
 

@@ -24,10 +24,10 @@
 #include "model/SysXMessageWrapper.h"
 #include "model/SysXMsgTrace.h"
 #include "model/SystemOptions.h"
-#include "model/VersionConstants.h"
+#include "model/tables/VersionConstants.h"
 #include "platform/Tick.h"
 #include "products/NodeFactory.h"
-#include "products/RouterProductInfo.h"
+#include "products/records/RouterProductInfo.h"
 #include "settings/UserNotification.h"
 #include "settings/UserProfile.h"
 #include "system/RootServices.h"
@@ -508,7 +508,7 @@ uint32_t CXDomain::ComputeCRC(bool force, uint32_t level)
     return crc;
 }
 
-void CXDomain::Save(CWin32FileMngr* fileManager)
+void CXDomain::Save(IRecordWriter* fileManager)
 {
     if (fileManager == nullptr || (IsVirtualRouter() && !IsLocalNode())) {
         ReportAssert(kModule, __LINE__);

@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "comms/DiscoMsg.h"
+#include "comms/records/DiscoMsg.h"
 #include "foundation/IPv4.h"
-#include "system/XQueue.h"
+#include "system/queue/XQueue.h"
 
 class CNodeFactory;
 class CRouterProductInfo;
@@ -163,7 +163,7 @@ public:
     uint16_t GetCRCFieldMask() const override;
     // The CRC leaves out the record's clock, bytes 204-219 and MemberOfGroup.
     uint32_t ComputeCRC(bool force, uint32_t level) override;
-    void Save(CWin32FileMngr* fileManager) override;
+    void Save(IRecordWriter* fileManager) override;
     void StartThreads(int32_t priority) override;
     bool IsBrowseMessage(const CXMsg& msg) const override;
     void MessageFromQ(CXMsg& msg, uint8_t* replyBuffer) override;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/DiagnosticWriter.h"
+#include "diagnostics/DiagnosticWriter.h"
 #include "foundation/Observer.h"
 #include "model/ApplicationState.h"
 #include "model/NodeServices.h"

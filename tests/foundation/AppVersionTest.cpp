@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/Lang.h"
-#include "model/VersionConstants.h"
+#include "model/tables/VersionConstants.h"
 #include "tests/support/LogCapture.h"
 
 namespace {

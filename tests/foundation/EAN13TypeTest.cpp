@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "foundation/Diagnostics.h"
+#include "diagnostics/Diagnostics.h"
 #include "foundation/Lang.h"
 #include "tests/support/LogCapture.h"
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "model/NetworkConstants.h"
-#include "model/VersionConstants.h"
+#include "model/tables/NetworkConstants.h"
+#include "model/tables/VersionConstants.h"
 
 namespace {
 

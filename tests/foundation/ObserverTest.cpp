@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "foundation/Diagnostics.h"
+#include "diagnostics/Diagnostics.h"
 #include "foundation/ObserverNotification.h"
 #include "foundation/Subject.h"
 #include "platform/Thread.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "foundation/Lang.h"
-#include "model/JsonKeyNames.h"
+#include "model/tables/JsonKeyNames.h"
 #include "tests/support/Concurrency.h"
 
 namespace {

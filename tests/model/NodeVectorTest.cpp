@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "model/NodeData.h"
-#include "model/NodeFamilies.h"
+#include "model/tables/NodeFamilies.h"
 #include "model/NodeLayouts.h"
 #include "model/SortedNodeVector.h"
-#include "model/SubFamilyNames.h"
+#include "model/tables/SubFamilyNames.h"
 #include "model/SupportedProperties.h"
 #include "model/XNode.h"
-#include "products/Entity.h"
+#include "products/records/Entity.h"
 #include "tests/support/LogCapture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "foundation/DiagnosticWriter.h"
+#include "diagnostics/DiagnosticWriter.h"
 #include "model/ApplicationState.h"
 
 TEST(ProcessGlobals, GlobalLocksAreBuiltInTheirFixedOrder)

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/Diagnostics.h"
+#include "diagnostics/Diagnostics.h"
 #include "model/ApplicationState.h"
 #include "model/SysXMessageNames.h"
 #include "tests/support/LogCapture.h"

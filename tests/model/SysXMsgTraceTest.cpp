@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/Diagnostics.h"
+#include "diagnostics/Diagnostics.h"
 #include "model/SysXCommandDisplayNames.h"
 #include "model/SysXLevelNames.h"
 #include "model/SysXMessageNames.h"

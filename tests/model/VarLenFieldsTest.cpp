@@ -10,7 +10,7 @@
 
 #include "foundation/Crc32.h"
 #include "foundation/ColourValue.h"
-#include "foundation/Diagnostics.h"
+#include "diagnostics/Diagnostics.h"
 #include "foundation/TimeState.h"
 #include "model/NodeData.h"
 #include "model/NodeLayouts.h"
@@ -21,7 +21,7 @@
 #include "model/VarLenField.h"
 #include "model/XNode.h"
 #include "model/u32xMemb.h"
-#include "products/ProductId.h"
+#include "products/records/ProductId.h"
 #include "system/SysXRoot.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MessageWords.h"

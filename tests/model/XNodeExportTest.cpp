@@ -240,7 +240,7 @@ public:
 };
 
 std::vector<CXNode*> g_routers;
-bool ListRouters(CSysXRoot* /*root*/, std::vector<CXNode*>& routers)
+bool ListRouters(CXNode* /*root*/, std::vector<CXNode*>& routers)
 {
     routers = g_routers;
     return true;

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "comms/BrenikNetMsg.h"
+#include "comms/records/BrenikNetMsg.h"
 #include "foundation/Diagnostics.h"
 #include "foundation/ExLock.h"
 #include "foundation/Subject.h"
@@ -20,11 +20,11 @@
 #include "model/NodeData.h"
 #include "model/NodeLayouts.h"
 #include "model/NodeVector.h"
-#include "model/SubFamilyNames.h"
-#include "products/NodeSubFamily.h"
+#include "model/tables/SubFamilyNames.h"
+#include "products/records/NodeSubFamily.h"
 #include "model/u32xMemb.h"
 #include "products/NodeFactory.h"
-#include "products/ProductInfo.h"
+#include "products/records/ProductInfo.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/NodeTestHelpers.h"
 #include "tests/support/StandInNodes.h"

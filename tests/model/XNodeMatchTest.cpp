@@ -21,7 +21,7 @@
 #include "model/XNode.h"
 #include "model/XParent.h"
 #include "products/NodeFactory.h"
-#include "products/ProductInfo.h"
+#include "products/records/ProductInfo.h"
 #include "settings/ProgressInfo.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/NodeTestHelpers.h"

@@ -21,7 +21,7 @@
 #include "model/PropertyList.h"
 #include "model/PropsItemState.h"
 #include "model/SupportedProperties.h"
-#include "products/NodeSubFamily.h"
+#include "products/records/NodeSubFamily.h"
 #include "settings/JSONObject.h"
 #include "settings/JsonEncodings.h"
 #include "tests/support/LogCapture.h"

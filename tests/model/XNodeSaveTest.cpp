@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "foundation/Crc32.h"
-#include "foundation/Diagnostics.h"
+#include "diagnostics/Diagnostics.h"
 #include "model/ApplicationState.h"
 #include "model/NodeData.h"
 #include "model/SysXMessageNames.h"

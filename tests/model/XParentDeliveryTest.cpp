@@ -20,12 +20,12 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/Diagnostics.h"
+#include "diagnostics/Diagnostics.h"
 #include "model/NodeData.h"
 #include "model/SysXMessageNames.h"
 #include "model/SysXMessageWrapper.h"
 #include "model/u32xMemb.h"
-#include "products/NodeSubFamily.h"
+#include "products/records/NodeSubFamily.h"
 #include "system/SysXRoot.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/NodeTestHelpers.h"

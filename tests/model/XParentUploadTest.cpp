@@ -19,7 +19,7 @@
 #include "model/NodeData.h"
 #include "model/NodeLayouts.h"
 #include "model/NodeVector.h"
-#include "model/SubFamilyNames.h"
+#include "model/tables/SubFamilyNames.h"
 #include "model/SysXMessageNames.h"
 #include "model/SysXMessageWrapper.h"
 #include "model/XNode.h"

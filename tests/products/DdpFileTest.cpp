@@ -1,4 +1,4 @@
-#include "products/DdpProduct.h"
+#include "products/records/DdpProduct.h"
 
 #include <gtest/gtest.h>
 
@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "model/NodeFamilies.h"
-#include "model/SubFamilyNames.h"
+#include "model/tables/NodeFamilies.h"
+#include "model/tables/SubFamilyNames.h"
 #include "platform/DebugOutput.h"
 #include "platform/ProgramFolder.h"
-#include "products/DaliDDpControlnfo.h"
-#include "products/Gtin.h"
-#include "products/NodeSubFamily.h"
+#include "products/records/DaliDDpControlnfo.h"
+#include "products/records/Gtin.h"
+#include "products/records/NodeSubFamily.h"
 #include "products/NodeFactory.h"
-#include "products/ProductDataFolders.h"
-#include "products/ProductImageList.h"
+#include "products/records/ProductDataFolders.h"
+#include "products/records/ProductImageList.h"
 #include "settings/MachineProfile.h"
 #include "tests/support/FileText.h"
 #include "tests/support/LogCapture.h"

@@ -11,7 +11,7 @@
 #include <mutex>
 #include <thread>
 
-#include "foundation/DiagnosticWriter.h"
+#include "diagnostics/DiagnosticWriter.h"
 #include "settings/MachineProfile.h"
 #include "settings/SecurityProfile.h"
 #include "settings/UserProfile.h"

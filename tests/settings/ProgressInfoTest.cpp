@@ -6,9 +6,9 @@
 #include <thread>
 #include <vector>
 
-#include "foundation/Diagnostics.h"
+#include "diagnostics/Diagnostics.h"
 #include "foundation/ObserverNotification.h"
-#include "model/ModuleContainers.h"
+#include "model/tables/ModuleContainers.h"
 #include "platform/Thread.h"
 #include "tests/foundation/RecordingObserver.h"
 #include "tests/support/LogCapture.h"

@@ -1,6 +1,6 @@
 #include "tests/support/LogCapture.h"
 
-#include "foundation/DiagnosticWriter.h"
+#include "diagnostics/DiagnosticWriter.h"
 
 FakeDiagnosticReader& TestReader()
 {

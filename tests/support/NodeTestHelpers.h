@@ -8,11 +8,11 @@
 #include <string>
 #include <utility>
 
-#include "foundation/Diagnostics.h"
+#include "diagnostics/Diagnostics.h"
 #include "model/NodeData.h"
 #include "model/XParent.h"
 #include "products/NodeFactory.h"
-#include "products/ProductInfo.h"
+#include "products/records/ProductInfo.h"
 #include "tests/support/LogCapture.h"
 
 // Registers a product record of a kind with its family.

@@ -4,14 +4,14 @@
 #include <iterator>
 #include <string>
 
-#include "comms/DiscoMsg.h"
+#include "comms/records/DiscoMsg.h"
 #include "foundation/Crc32.h"
-#include "model/SubFamilyNames.h"
+#include "model/tables/SubFamilyNames.h"
 #include "model/XParent.h"
 #include "platform/ProgramFolder.h"
 #include "products/NodeFactory.h"
-#include "products/ProductDataFolders.h"
-#include "products/ProductId.h"
+#include "products/records/ProductDataFolders.h"
+#include "products/records/ProductId.h"
 #include "system/SysXRoot.h"
 #include "system/Win32FileMngr.h"
 #include "system/XDomain.h"

@@ -15,7 +15,7 @@
 #include "model/VarLenFields.h"
 #include "model/u32xMemb.h"
 #include "products/NodeFactory.h"
-#include "products/ProductInfo.h"
+#include "products/records/ProductInfo.h"
 
 namespace standin {
 

@@ -7,7 +7,7 @@
 #include "model/NodeVector.h"
 #include "model/u32xMemb.h"
 #include "products/NodeFactory.h"
-#include "products/ProductInfo.h"
+#include "products/records/ProductInfo.h"
 
 namespace standin {
 

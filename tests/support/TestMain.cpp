@@ -1,10 +1,13 @@
 // The main of every test program. Each test process gets a home of its own, so
 // that no test touches the real home of whoever runs it: HOME and the machine
 // profile folder point into a temporary folder. This is done before static
-// initialisation (some tables read the language file, and with it the user
-// profile, before main) and undone after the last exit handler, once the
-// process-wide profiles have written their last changes.
+// initialisation, so that nothing built before main can see the real home, and
+// undone after the last exit handler, once the process-wide profiles have
+// written their last changes.
 #include <gtest/gtest.h>
+
+#include "foundation/Diagnostics.h"
+#include "system/ProcessServices.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -45,6 +48,10 @@ __attribute__((destructor(101))) void RemoveTestHome()
 
 int main(int argc, char** argv)
 {
+    // As the programs do: the floors connected, then the diagnostics writer
+    // built (it reads the user profile of this process's own home).
+    InstallProcessServices();
+    PrepareDiagnostics();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

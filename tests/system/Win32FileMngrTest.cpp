@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/Diagnostics.h"
+#include "diagnostics/Diagnostics.h"
 #include "foundation/ExLock.h"
 #include "foundation/Lang.h"
 #include "foundation/UserDialogs.h"
@@ -370,7 +370,7 @@ TEST_F(Win32FileMngrTest, SavedTreeArrivesRecordByRecordWhenLoaded)
 class WatchingDevice : public StandInDevice {
 public:
     WatchingDevice(std::string target) : StandInDevice(7), m_Target(std::move(target)) {}
-    void Save(CWin32FileMngr* fileManager) override
+    void Save(IRecordWriter* fileManager) override
     {
         contentsWhileSaving = ReadText(m_Target);
         namesWhileSaving = FolderNames(std::filesystem::path(m_Target).parent_path().string());

@@ -1,0 +1,69 @@
+#include "system/ProcessServices.h"
+
+#include "diagnostics/DiagnosticWriter.h"
+#include "foundation/Lang.h"
+#include "foundation/Observer.h"
+#include "model/ApplicationState.h"
+#include "model/NodeCatalogue.h"
+#include "model/NodeServices.h"
+#include "model/XNode.h"
+#include "products/NodeFactory.h"
+#include "settings/MachineProfile.h"
+#include "settings/UserProfile.h"
+#include "system/SysXRoot.h"
+
+namespace {
+
+INodeCatalogue& NodeFactoryCatalogue()
+{
+    return GetNodeFactory();
+}
+
+ObservedNodeServices NodeModelForObservers()
+{
+    ObservedNodeServices services;
+    services.attach = [](CXNode* node, CObserver* observer) { node->AttachObserver(observer); };
+    services.detach = [](CXNode* node, CObserver* observer) { node->DetachObserver(observer); };
+    services.serialOf = [](const CXNode* node) { return node->GetSerialNumber(); };
+    services.isAlive = IsNodeAliveBySerial;
+    services.globalLock = []() -> CExLock& { return CXNode::GetGlobalLock(); };
+    return services;
+}
+
+NodeRootServices SystemRootForNodes()
+{
+    NodeRootServices services;
+    services.queueMessage = [](CXNode* root, const CXMsg& msg) { static_cast<CSysXRoot*>(root)->QueueMessage(msg); };
+    services.firstReachableRouter = [](CXNode* root) { return static_cast<CSysXRoot*>(root)->GetFirstReachableRouter(); };
+    return services;
+}
+
+LangSettings SettingsForLanguages()
+{
+    LangSettings settings;
+    settings.productName = [] { return GetMachineProfile().GetProductName(); };
+    settings.companyNameEx = [] { return GetMachineProfile().GetCompanyNameEx(); };
+    settings.isHighestUserLevel = [] { return GetApplicationState().GetUserMode() >= kUserLevelHighest; };
+    settings.readUserText = [](const char* entry, std::string& value) {
+        CUserProfile& profile = GetUserProfile();
+        if (!profile.HasEntry(entry))
+            return false;
+        value = profile.GetString(entry, "");
+        return true;
+    };
+    settings.writeUserText = [](const char* entry, const std::string& value) {
+        GetUserProfile().SetString(entry, value);
+    };
+    return settings;
+}
+
+} // namespace
+
+void InstallProcessServices()
+{
+    InstallDiagnosticWriter();
+    SetNodeCatalogueProvider(NodeFactoryCatalogue);
+    SetNodeRootServices(SystemRootForNodes());
+    SetObservedNodeServices(NodeModelForObservers());
+    SetLangSettings(SettingsForLanguages());
+}
