@@ -11,7 +11,7 @@
 // Saving is a whole save: a new file beside the old one, synced, renamed over it.
 #include <benchmark/benchmark.h>
 
-#include "system/ProcessServices.h"
+#include "bench/BenchRun.h"
 
 #include <chrono>
 #include <cstdint>
@@ -156,12 +156,7 @@ BENCHMARK(BM_SaveDesignFile)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    InstallProcessServices();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int result = RunBenchmarks(argc, argv);
     FixtureSlot().reset();
-    return 0;
+    return result;
 }
