@@ -234,6 +234,15 @@ const std::string& CLang::GetText(uint32_t id) const
     return m_Table[id].text;
 }
 
+const std::string& CLang::GetEnglishText(uint32_t id) const
+{
+    if (id >= kTextCount) {
+        ReportAssert(kModule, __LINE__);
+        return kEmptyString;
+    }
+    return m_EnglishTexts[id];
+}
+
 const std::string& CLang::GetTextA(uint32_t id) const
 {
     if (id >= kTextCount) {

@@ -37,6 +37,9 @@ public:
     // place). An id of 3304 or more reports an assertion and gives the shared empty text.
     const std::string& GetText(uint32_t id) const;
     const std::string& GetTextA(uint32_t id) const;
+    // The text as the English file gave it, whatever language is current; an
+    // id of 3304 or more reports an assertion and gives the shared empty text.
+    const std::string& GetEnglishText(uint32_t id) const;
     // An id out of range gives an empty entry.
     const LangEntry& GetEntry(uint32_t id) const;
     // Every backslash of the text turned into a line feed.

@@ -79,15 +79,12 @@ std::map<uint16_t, std::vector<int>> BuildKeyModeSections()
     return sections;
 }
 
-// The maps follow the process-wide locks and the node registry, and the first of
-// them creates the language table, which then holds the English texts only.
+// The English texts, whatever language the user interface shows.
 const LanguageTextSource& EnglishTexts()
 {
     static const LanguageTextSource source = [](uint32_t textId) -> const std::string& {
-        return GetLang().GetTextA(textId);
+        return GetLang().GetEnglishText(textId);
     };
-    GetProcessGlobals();
-    GetLang();
     return source;
 }
 
@@ -109,18 +106,67 @@ ToTextMap BuildToTextMap(std::span<const LanguageTextRow> rows, const LanguageTe
     return map;
 }
 
-// Built during static initialisation, in this order, and never changed: any
-// thread reads them without a lock.
-const FromTextMap kBlindDestinationTypeFromText = BuildFromTextMap(kBlindDestinationTypeRows, EnglishTexts());
-const ToTextMap kBlindDestinationTypeToText = BuildToTextMap(kBlindDestinationTypeRows, EnglishTexts());
-const FromTextMap kBlindCommandFromText = BuildFromTextMap(kBlindCommandRows, EnglishTexts());
-const ToTextMap kBlindCommandToText = BuildToTextMap(kBlindCommandRows, EnglishTexts());
-const FromTextMap kQMotionCommandFromText = BuildFromTextMap(kQMotionCommandRows, EnglishTexts());
-const ToTextMap kQMotionCommandToText = BuildToTextMap(kQMotionCommandRows, EnglishTexts());
-const FromTextMap kIpProtocolFromText = BuildFromTextMap(kIpProtocolRows, EnglishTexts());
-const ToTextMap kIpProtocolToText = BuildToTextMap(kIpProtocolRows, EnglishTexts());
-const FromTextMap kKeyModeFromText = BuildFromTextMap(kKeyModeRows, EnglishTexts());
-const ToTextMap kKeyModeToText = BuildToTextMap(kKeyModeRows, EnglishTexts());
+const FromTextMap& BlindDestinationTypeFromText()
+{
+    static const FromTextMap map = BuildFromTextMap(kBlindDestinationTypeRows, EnglishTexts());
+    return map;
+}
+
+const ToTextMap& BlindDestinationTypeToText()
+{
+    static const ToTextMap map = BuildToTextMap(kBlindDestinationTypeRows, EnglishTexts());
+    return map;
+}
+
+const FromTextMap& BlindCommandFromText()
+{
+    static const FromTextMap map = BuildFromTextMap(kBlindCommandRows, EnglishTexts());
+    return map;
+}
+
+const ToTextMap& BlindCommandToText()
+{
+    static const ToTextMap map = BuildToTextMap(kBlindCommandRows, EnglishTexts());
+    return map;
+}
+
+const FromTextMap& QMotionCommandFromText()
+{
+    static const FromTextMap map = BuildFromTextMap(kQMotionCommandRows, EnglishTexts());
+    return map;
+}
+
+const ToTextMap& QMotionCommandToText()
+{
+    static const ToTextMap map = BuildToTextMap(kQMotionCommandRows, EnglishTexts());
+    return map;
+}
+
+const FromTextMap& IpProtocolFromText()
+{
+    static const FromTextMap map = BuildFromTextMap(kIpProtocolRows, EnglishTexts());
+    return map;
+}
+
+const ToTextMap& IpProtocolToText()
+{
+    static const ToTextMap map = BuildToTextMap(kIpProtocolRows, EnglishTexts());
+    return map;
+}
+
+const FromTextMap& KeyModeFromText()
+{
+    static const FromTextMap map = BuildFromTextMap(kKeyModeRows, EnglishTexts());
+    return map;
+}
+
+const ToTextMap& KeyModeToText()
+{
+    static const ToTextMap map = BuildToTextMap(kKeyModeRows, EnglishTexts());
+    return map;
+}
+
+// Built during static initialisation: it reads no text.
 const std::map<uint16_t, std::vector<int>> kKeyModeSections = BuildKeyModeSections();
 
 int LookupFromText(const FromTextMap& map, std::string_view text)

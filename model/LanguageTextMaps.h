@@ -2,7 +2,7 @@
 // Enumerations that the design document's JSON writes as words: the destination
 // type and the scene commands of blinds routing entries, the IP protocol of
 // Ethernet outputs and the mode of a key. The words are the English language
-// texts, taken once at start-up, so a document carries the same words whatever
+// texts, taken once on first use, so a document carries the same words whatever
 // language the user interface shows.
 #include <cstddef>
 #include <cstdint>
@@ -22,16 +22,19 @@ struct LanguageTextRow {
 using FromTextMap = std::map<std::string, int, std::less<>>; // exact, case-sensitive text -> number
 using ToTextMap = std::map<int, std::string>;   // number -> text
 
-extern const FromTextMap kBlindDestinationTypeFromText;
-extern const ToTextMap kBlindDestinationTypeToText;
-extern const FromTextMap kBlindCommandFromText;
-extern const ToTextMap kBlindCommandToText;
-extern const FromTextMap kQMotionCommandFromText;
-extern const ToTextMap kQMotionCommandToText;
-extern const FromTextMap kIpProtocolFromText;
-extern const ToTextMap kIpProtocolToText;
-extern const FromTextMap kKeyModeFromText;
-extern const ToTextMap kKeyModeToText;
+// Each pair is built on first use, from the English texts, and never changed
+// after: any thread reads it without a lock.
+
+const FromTextMap& BlindDestinationTypeFromText();
+const ToTextMap& BlindDestinationTypeToText();
+const FromTextMap& BlindCommandFromText();
+const ToTextMap& BlindCommandToText();
+const FromTextMap& QMotionCommandFromText();
+const ToTextMap& QMotionCommandToText();
+const FromTextMap& IpProtocolFromText();
+const ToTextMap& IpProtocolToText();
+const FromTextMap& KeyModeFromText();
+const ToTextMap& KeyModeToText();
 
 // Key mode -> the JSON key numbers naming the key's event sections, in order:
 // section i is key record i of the main set (i + 3 of the alternative set).

@@ -3,16 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "foundation/Lang.h"
 #include "model/tables/JsonKeyNames.h"
 #include "tests/support/Concurrency.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
-const std::string& English(uint32_t id) { return GetLang().GetTextA(id); }
+const std::string& English(uint32_t id) { return GetLang().GetEnglishText(id); }
 
 struct MapPair {
     const char* label;
@@ -21,19 +23,24 @@ struct MapPair {
     size_t rows;
 };
 
-const MapPair kPairs[] = {
-    {"blind destination type", kBlindDestinationTypeFromText, kBlindDestinationTypeToText, 3},
-    {"blind command", kBlindCommandFromText, kBlindCommandToText, 5},
-    {"QMotion command", kQMotionCommandFromText, kQMotionCommandToText, 5},
-    {"IP protocol", kIpProtocolFromText, kIpProtocolToText, 2},
-    {"key mode", kKeyModeFromText, kKeyModeToText, 17},
-};
+// Built when a test first asks: the maps read the language table.
+const std::vector<MapPair>& Pairs()
+{
+    static const std::vector<MapPair> pairs = {
+        {"blind destination type", BlindDestinationTypeFromText(), BlindDestinationTypeToText(), 3},
+        {"blind command", BlindCommandFromText(), BlindCommandToText(), 5},
+        {"QMotion command", QMotionCommandFromText(), QMotionCommandToText(), 5},
+        {"IP protocol", IpProtocolFromText(), IpProtocolToText(), 2},
+        {"key mode", KeyModeFromText(), KeyModeToText(), 17},
+    };
+    return pairs;
+}
 
 } // namespace
 
 TEST(LanguageTextMaps, EveryNumberRoundTripsThroughItsEnglishWord)
 {
-    for (const MapPair& pair : kPairs) {
+    for (const MapPair& pair : Pairs()) {
         EXPECT_EQ(pair.toText.size(), pair.rows) << pair.label;
         EXPECT_EQ(pair.fromText.size(), pair.rows) << pair.label << ": the English words are distinct";
         for (const auto& [number, text] : pair.toText) {
@@ -51,20 +58,20 @@ TEST(LanguageTextMaps, WordsAreTheEnglishTextsOfTheirIds)
         int number;
         uint32_t textId;
     } cases[] = {
-        {"destination address", kBlindDestinationTypeToText, 0, 2209},
-        {"destination none", kBlindDestinationTypeToText, 2, 63},
-        {"Somfy position", kBlindCommandToText, 1, 2139},
-        {"Somfy 5", kBlindCommandToText, 5, 545},
-        {"QMotion 1", kQMotionCommandToText, 1, 545},
-        {"QMotion position", kQMotionCommandToText, 5, 298},
-        {"UDP", kIpProtocolToText, 0, 1033},
-        {"TCP", kIpProtocolToText, 1, 1032},
-        {"slider", kKeyModeToText, 8, 1105},
-        {"light sensor", kKeyModeToText, 12, 8},
-        {"input unit", kKeyModeToText, 13, 1088},
-        {"mode 14", kKeyModeToText, 14, 3188},
-        {"mode 15", kKeyModeToText, 15, 3298},
-        {"mode 16", kKeyModeToText, 16, 3297},
+        {"destination address", BlindDestinationTypeToText(), 0, 2209},
+        {"destination none", BlindDestinationTypeToText(), 2, 63},
+        {"Somfy position", BlindCommandToText(), 1, 2139},
+        {"Somfy 5", BlindCommandToText(), 5, 545},
+        {"QMotion 1", QMotionCommandToText(), 1, 545},
+        {"QMotion position", QMotionCommandToText(), 5, 298},
+        {"UDP", IpProtocolToText(), 0, 1033},
+        {"TCP", IpProtocolToText(), 1, 1032},
+        {"slider", KeyModeToText(), 8, 1105},
+        {"light sensor", KeyModeToText(), 12, 8},
+        {"input unit", KeyModeToText(), 13, 1088},
+        {"mode 14", KeyModeToText(), 14, 3188},
+        {"mode 15", KeyModeToText(), 15, 3298},
+        {"mode 16", KeyModeToText(), 16, 3297},
     };
     for (const auto& c : cases)
         EXPECT_EQ(LookupToText(c.toText, c.number), English(c.textId)) << c.label;
@@ -73,9 +80,35 @@ TEST(LanguageTextMaps, WordsAreTheEnglishTextsOfTheirIds)
 TEST(LanguageTextMaps, TheSameWordMeansAnotherCommandForQMotionThanForSomfy)
 {
     const std::string& word = English(545);
-    EXPECT_EQ(LookupFromText(kQMotionCommandFromText, word), 1);
-    EXPECT_EQ(LookupFromText(kBlindCommandFromText, word), 5);
-    EXPECT_EQ(LookupFromText(kKeyModeFromText, English(1105)), 8);
+    EXPECT_EQ(LookupFromText(QMotionCommandFromText(), word), 1);
+    EXPECT_EQ(LookupFromText(BlindCommandFromText(), word), 5);
+    EXPECT_EQ(LookupFromText(KeyModeFromText(), English(1105)), 8);
+}
+
+TEST(LanguageTextMaps, WordsStayEnglishWhenAnotherLanguageIsShownBeforeTheyAreFirstUsed)
+{
+    // A translation that renames text 545, read before any map is built.
+    std::ifstream english(CLang::GetLanguageFolder() + "/en.LNG", std::ios::binary);
+    ASSERT_TRUE(english.good());
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(english, line);)
+        lines.push_back(line);
+    ASSERT_GT(lines.size(), 546u);
+    lines[546] = "Stopp"; // line n + 2 is the text of id n
+    TempFolder folder("lang");
+    {
+        std::ofstream german(folder / "de.LNG", std::ios::binary);
+        for (const std::string& line : lines)
+            german << line << "\n";
+    }
+    GetLang().SetCurrentLanguageCode("de");
+    ASSERT_TRUE(GetLang().LoadLanguageFromFolder(folder.path));
+    ASSERT_EQ(GetLang().GetTextA(545), "Stopp");
+
+    EXPECT_EQ(LookupToText(BlindCommandToText(), 5), GetLang().GetEnglishText(545));
+    EXPECT_NE(LookupToText(BlindCommandToText(), 5), "Stopp");
+    EXPECT_EQ(LookupFromText(QMotionCommandFromText(), "Stopp"), 0);
+    EXPECT_EQ(LookupFromText(QMotionCommandFromText(), GetLang().GetEnglishText(545)), 1);
 }
 
 TEST(LanguageTextMaps, MissesGiveTheDefaultsAndAddNothing)
@@ -85,7 +118,7 @@ TEST(LanguageTextMaps, MissesGiveTheDefaultsAndAddNothing)
     for (char& c : upper)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     const std::string misses[] = {"", "No Such Word", slider + " ", upper};
-    for (const MapPair& pair : kPairs) {
+    for (const MapPair& pair : Pairs()) {
         for (const std::string& miss : misses)
             EXPECT_EQ(LookupFromText(pair.fromText, miss), 0) << pair.label << " '" << miss << "'";
         EXPECT_EQ(LookupToText(pair.toText, -1), "") << pair.label;
@@ -94,8 +127,8 @@ TEST(LanguageTextMaps, MissesGiveTheDefaultsAndAddNothing)
         EXPECT_EQ(pair.fromText.size(), pair.rows) << pair.label;
     }
     // Neither command list has a command 4.
-    EXPECT_EQ(LookupToText(kBlindCommandToText, 4), "");
-    EXPECT_EQ(LookupToText(kQMotionCommandToText, 4), "");
+    EXPECT_EQ(LookupToText(BlindCommandToText(), 4), "");
+    EXPECT_EQ(LookupToText(QMotionCommandToText(), 4), "");
     EXPECT_TRUE(LookupKeyModeSections(17).empty());
     EXPECT_EQ(kKeyModeSections.size(), 14u);
 }
@@ -140,7 +173,7 @@ TEST(LanguageTextMaps, ConcurrentLookupsGetTheSameAnswers)
     std::vector<int> expected;
     const auto lookAll = [](std::vector<int>& out) {
         out.clear();
-        for (const MapPair& pair : kPairs) {
+        for (const MapPair& pair : Pairs()) {
             for (int number = -1; number <= 17; ++number) {
                 out.push_back(LookupFromText(pair.fromText, LookupToText(pair.toText, number)));
                 out.push_back(static_cast<int>(LookupToText(pair.toText, number).size()));
