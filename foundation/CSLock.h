@@ -16,6 +16,9 @@ public:
 
     virtual bool Lock(const char* hint, int32_t timeout) = 0;
     virtual bool Unlock() = 0;
+    // Whether the calling thread holds the lock now; cheap (no system call), so
+    // that a debug check may ask it on every question to the user.
+    virtual bool IsHeldByCurrentThread() const = 0;
 
     int32_t GetRecursionCount() const { return m_nRecursion.load(std::memory_order_relaxed); }
     uint32_t GetWhoHasLock() const { return m_WhoHasLock.load(std::memory_order_relaxed); }

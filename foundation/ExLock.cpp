@@ -146,3 +146,9 @@ bool CExLock::Unlock()
     }
     return true;
 }
+
+bool CExLock::IsHeldByCurrentThread() const
+{
+    // The mutex keeps its holder's thread id; the last acquirer above is not cleared on release.
+    return m_pMutex != nullptr && m_pMutex->IsHeldByCurrentThread();
+}

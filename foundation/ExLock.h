@@ -25,6 +25,7 @@ public:
     // The timeout argument is kept for callers' sake; the step rule always applies.
     bool Lock(const char* hint, int32_t timeout) override;
     bool Unlock() override;
+    bool IsHeldByCurrentThread() const override;
 
     const char* GetLabel() const { return m_strLabel; }
     uint32_t GetInstanceNumber() const { return m_nInstance; }

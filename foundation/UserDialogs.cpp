@@ -3,8 +3,12 @@
 #include <atomic>
 
 #include "foundation/Diagnostics.h"
+#include "foundation/ExLock.h"
+#include "model/XNode.h"
 
 namespace {
+
+constexpr const char* kModule = "UserDialogs.cpp";
 
 class CDefaultAnswers final : public IUserDialogs {
 public:
@@ -29,6 +33,17 @@ void SetUserDialogs(IUserDialogs* dialogs)
 
 IUserDialogs& GetUserDialogs()
 {
+#ifndef NDEBUG
+    // Every question comes through here. The windows show it on the main
+    // thread, which may need the global lock before it gets that far: a thread
+    // that asks while holding it can wait for ever.
+    const CExLock& global = CXNode::GetGlobalLock();
+    if (global.IsHeldByCurrentThread()) {
+        ReportAssert(kModule, __LINE__);
+        DIAG_LOG(DF_UI, DL_ERROR, 0, "A question to the user is asked under the global lock (%s)",
+                 global.GetLockHint().c_str());
+    }
+#endif
     IUserDialogs* dialogs = g_pDialogs.load(std::memory_order_acquire);
     return dialogs != nullptr ? *dialogs : g_DefaultAnswers;
 }

@@ -25,6 +25,8 @@ public:
 // Installs the windows' implementation (null goes back to the default answers).
 void SetUserDialogs(IUserDialogs* dialogs);
 // The installed implementation, or the one that logs and takes the default answer.
+// Ask holding no lock of the model: the main thread may need one before it can
+// show the dialog. A debug build reports a question asked under the global lock.
 IUserDialogs& GetUserDialogs();
 
 // A warning with an OK button.

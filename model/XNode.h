@@ -366,6 +366,8 @@ public:
     virtual bool CanPasteFrom(const CXNode* /*node*/) const { return true; }
     virtual bool ClearMatch();
     // The manual match; clearFirst drops old matches first (a parent: its children's).
+    // A refusal is told to the user with the calling thread's holds on the
+    // global lock and on the two nodes' line locks let go; they are back on return.
     virtual bool MatchWith(CXNode* node, bool clearFirst = true, void* window = nullptr);
     virtual bool CheckAutoMatch(CXNode* candidate, bool quiet = false);
     virtual bool Upload(bool live);
@@ -373,6 +375,9 @@ public:
     virtual bool CopyVariableFields(const CXNode* node);
     virtual bool UploadField3(uint32_t /*context*/) { return false; }
     virtual bool IsUploadNeeded(uint32_t /*context*/) const { return false; }
+    // Creates the node's live twin. A question to the user (a similar node in
+    // the way) is put with the calling thread's holds on the global lock and on
+    // the line locks let go, and what it rests on is looked at again afterwards.
     virtual bool UploadCreate(void* window);
     virtual bool NeedsCreate() const { return false; }
     virtual uint16_t GetUploadFieldMask() const { return 0x2003; }

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <atomic>
 #include <cstring>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <new>
@@ -749,6 +750,55 @@ std::string FieldText(const CXNode& node, unsigned n)
     return text != nullptr ? std::string(text, strnlen(text, node.GetFieldLength(n))) : std::string();
 }
 } // namespace matching
+
+// The windows show a question on the main thread and wait there for the
+// answer; the main thread may need the global lock or a node lock before it
+// gets that far. So the calling thread lets go of every hold it has on the
+// global lock and on the node locks along the nodes' lines (the caller's holds
+// included) while the question is up, and takes them back afterwards: the
+// global lock first, then the node locks from the root down, each as deep as
+// before and under the hint it had. What was read under them before the
+// question must be looked at again after it.
+DialogAnswer AskWithLocksLetGo(std::initializer_list<const CXNode*> lines, const std::string& text,
+                               const std::string& caption, DialogIcon icon, DialogButtons buttons,
+                               DialogAnswer defaultAnswer)
+{
+    struct Hold {
+        CCSLock* lock;
+        std::string hint;
+        int depth;
+    };
+    std::vector<Hold> holds; // in the order they are taken back
+    auto letGo = [&holds](CCSLock* lock) {
+        // A lock met twice on the lines is no longer held the second time.
+        if (lock == nullptr || !lock->IsHeldByCurrentThread())
+            return;
+        Hold hold{lock, lock->GetLockHint(), 0};
+        while (lock->IsHeldByCurrentThread() && lock->Unlock())
+            ++hold.depth;
+        holds.push_back(std::move(hold));
+    };
+    letGo(&CXNode::GetGlobalLock());
+    for (const CXNode* node : lines) {
+        std::vector<CCSLock*> line;
+        for (const CXNode* at = node; at != nullptr; at = at->GetParent())
+            line.push_back(at->GetLock());
+        if (node != nullptr && node->GetRoot() != nullptr)
+            line.push_back(node->GetRoot()->GetLock());
+        for (auto it = line.rbegin(); it != line.rend(); ++it)
+            letGo(*it);
+    }
+
+    const DialogAnswer answer = GetUserDialogs().Ask(text, caption, icon, buttons, defaultAnswer);
+
+    for (const Hold& hold : holds) {
+        for (int level = 0; level < hold.depth; ++level) {
+            if (!hold.lock->Lock(hold.hint.c_str(), -1))
+                ReportAssert(kModule, __LINE__);
+        }
+    }
+    return answer;
+}
 } // namespace
 
 void CXNode::SetMatchState(uint32_t state)
@@ -990,9 +1040,11 @@ bool CXNode::MatchWith(CXNode* other, bool clearFirst, void* /*window*/)
     }
     if (m_Level == 3 || m_Level == 4) {
         ReportAssert(kModule, __LINE__);
-        GetUserDialogs().Ask(std::string("Subnets or devices can not be matched unless\n") +
-                                 "their respective Routers have previously been matched together.",
-                             "", DialogIcon::Information, DB_OK, DA_OK);
+        // Nothing is read after the message: the answer changes nothing.
+        AskWithLocksLetGo({this, other},
+                          std::string("Subnets or devices can not be matched unless\n") +
+                              "their respective Routers have previously been matched together.",
+                          "", DialogIcon::Information, DB_OK, DA_OK);
     }
     return false;
 }
@@ -1127,25 +1179,38 @@ bool CXNode::UploadCreate(void* window)
 {
     if (m_Level < 4)
         return true;
-    if (m_pMatchedNode != nullptr || m_SubFamily == matching::kSubFamilyNeverCreated || m_pParent == nullptr)
-        return false;
-    auto* liveParent = dynamic_cast<CXParent*>(m_pParent->GetMatchedNode());
-    if (liveParent == nullptr) {
-        ReportAssert(kModule, __LINE__);
-        return false;
-    }
-
-    uint32_t address = GetID();
-    if (CXNode* existing = liveParent->GetChild(address)) {
-        if (existing->GetMatchedNode() == nullptr && existing->IsSameKindAs(this)) {
+    CXParent* liveParent = nullptr;
+    uint32_t address = 0;
+    // The question is put with the locks let go, so everything it rests on is
+    // looked at again afterwards: the live side may have changed meanwhile.
+    // The answer holds for the node it was asked about.
+    uint64_t askedAbout = 0;
+    DialogAnswer answer = DA_Yes;
+    for (;;) {
+        if (m_pMatchedNode != nullptr || m_SubFamily == matching::kSubFamilyNeverCreated || m_pParent == nullptr)
+            return false;
+        liveParent = dynamic_cast<CXParent*>(m_pParent->GetMatchedNode());
+        if (liveParent == nullptr) {
             ReportAssert(kModule, __LINE__);
-            // No node lock is held here: the dialog waits for the user.
-            const DialogAnswer answer = GetUserDialogs().Ask(
-                "A similar device already exists at the same address in the Devices tree.\n\n"
-                "Do you wish to match to the existing device, rather than create a new device?\n\n"
-                "Click Yes to create a match,\nclick No to create a new device,\n"
-                "or click Cancel to abort the creation process at this point.",
-                "", DialogIcon::Question, DB_YesNoCancel, DA_Yes);
+            return false;
+        }
+        address = GetID();
+        CXNode* existing = liveParent->GetChild(address);
+        if (existing == nullptr)
+            break;
+        if (existing->GetMatchedNode() == nullptr && existing->IsSameKindAs(this)) {
+            if (existing->GetSerialNumber() != askedAbout) {
+                ReportAssert(kModule, __LINE__);
+                askedAbout = existing->GetSerialNumber();
+                answer = AskWithLocksLetGo(
+                    {this, liveParent},
+                    "A similar device already exists at the same address in the Devices tree.\n\n"
+                    "Do you wish to match to the existing device, rather than create a new device?\n\n"
+                    "Click Yes to create a match,\nclick No to create a new device,\n"
+                    "or click Cancel to abort the creation process at this point.",
+                    "", DialogIcon::Question, DB_YesNoCancel, DA_Yes);
+                continue;
+            }
             if (answer == DA_Cancel)
                 return false;
             if (answer == DA_Yes) {
@@ -1161,6 +1226,7 @@ bool CXNode::UploadCreate(void* window)
                 return false;
             }
         }
+        break;
     }
 
     CXNode* node = GetNodeCatalogue().CreateNode(GetProductId(), address, liveParent->IsLive());
@@ -1175,9 +1241,11 @@ bool CXNode::UploadCreate(void* window)
         return false;
     }
     if (!MatchWith(node, true, window)) {
-        // An unpaired twin would be created again by the next upload.
+        // An unpaired twin would be created again by the next upload. The
+        // refusal may have been shown with the locks let go.
         ReportAssert(kModule, __LINE__);
-        liveParent->DeleteChildByID(address, 0);
+        if (IsNodeAlive(liveParent) != nullptr)
+            liveParent->DeleteChildByID(address, 0);
         return false;
     }
     CopyDataTo(node, true);

@@ -1144,8 +1144,10 @@ bool CXParent::NeedsCreate() const
 
 bool CXParent::UploadCreate(void* window)
 {
-    // The walk holds both locks throughout; a question asked below waits with
-    // them held, so the dialog must be shown without either.
+    // The walk holds both locks throughout, except while a node below asks the
+    // user: it lets them go for the question (the dialog waits for the main
+    // thread, which may need them) and takes them back. Children are looked up
+    // by address afterwards, so the walk goes on over the tree as it is then.
     CCSLockGuard global(&GetGlobalLock(), "CXParent::UploadCreate");
     CCSLockGuard own(GetLock(), "CXParent::UploadCreate");
     if (!NeedsCreate())

@@ -191,6 +191,40 @@ TEST_F(ExLockTest, GuardReleasesAtScopeEndAndCanLetGoEarly)
     }
 }
 
+TEST_F(ExLockTest, OnlyTheThreadThatHoldsItNowIsTheHolder)
+{
+    CExLock lock("m_csHolder");
+    EXPECT_FALSE(lock.IsHeldByCurrentThread());
+    ASSERT_TRUE(lock.Lock("Outer", -1));
+    ASSERT_TRUE(lock.Lock("Inner", -1));
+    EXPECT_TRUE(lock.IsHeldByCurrentThread());
+    EXPECT_FALSE(OnOtherThread([&] { return lock.IsHeldByCurrentThread(); }));
+    lock.Unlock();
+    EXPECT_TRUE(lock.IsHeldByCurrentThread()) << "one level is still held";
+    lock.Unlock();
+    EXPECT_FALSE(lock.IsHeldByCurrentThread());
+    // The last acquirer is still known, but it holds nothing now.
+    EXPECT_EQ(lock.GetWhoHasLock(), platform::CurrentThreadId());
+
+    // Held by another thread: not by this one, though this one held it last but one.
+    platform::Event held(true);
+    platform::Event release(true);
+    bool holderSees = false;
+    std::thread holder([&] {
+        lock.Lock("Holder", -1);
+        holderSees = lock.IsHeldByCurrentThread();
+        held.Set();
+        release.Wait(platform::kInfinite);
+        lock.Unlock();
+    });
+    held.Wait(platform::kInfinite);
+    EXPECT_FALSE(lock.IsHeldByCurrentThread());
+    release.Set();
+    holder.join();
+    EXPECT_TRUE(holderSees);
+    EXPECT_FALSE(lock.IsHeldByCurrentThread());
+}
+
 TEST(ThreadName, NamesTheCallingThread)
 {
     SetThreadName(platform::CurrentThreadId(), "Transport Rx");

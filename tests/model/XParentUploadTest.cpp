@@ -11,8 +11,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "foundation/CSLockGuard.h"
+#include "foundation/ExLock.h"
 #include "foundation/UserDialogs.h"
 #include "model/Legacy42xNode.h"
 #include "model/LegacyProductIds.h"
@@ -24,6 +27,7 @@
 #include "model/SysXMessageWrapper.h"
 #include "model/XNode.h"
 #include "model/XParent.h"
+#include "platform/Event.h"
 #include "products/NodeFactory.h"
 #include "settings/ProgressInfo.h"
 #include "tests/support/LogCapture.h"
@@ -74,7 +78,15 @@ public:
         source->CopyDataTo(node, false);
         return node;
     }
+    // Notes under which hint of the global lock each call came, "" for none held.
+    void UpdateUploadState() override
+    {
+        const CExLock& global = CXNode::GetGlobalLock();
+        globalHintsAtUpdate.push_back(global.IsHeldByCurrentThread() ? global.GetLockHint() : std::string());
+        StandInSubnet::UpdateUploadState();
+    }
     bool uploadable = true;
+    std::vector<std::string> globalHintsAtUpdate;
 };
 
 // A device that still has to be created while it is a design node without a partner.
@@ -432,6 +444,139 @@ TEST_F(XParentUploadTest, TheDeleteHelperTellsTheRouter)
     ASSERT_GE(words.size(), bytes / 4u);
     EXPECT_EQ(std::memcmp(words.data() + 1, address.data() + 1, bytes - 4u), 0);
     EXPECT_EQ(live->sent[0].Operation(), SysXMakeOperation(SysXUIBrowseSet, 0));
+}
+
+// Stands in for the windows' dialogs: the question comes on the model thread
+// and is answered only once the test's thread, in the main thread's place,
+// has taken and let go of the locks it needs before it can show the dialog.
+// Every wait is bounded: a question asked with those locks held ends after
+// kHandOverMs with mainThreadGotThem false, instead of hanging the test.
+class HandOverDialogs : public RecordingDialogs {
+public:
+    static constexpr uint32_t kHandOverMs = 5000;
+
+    DialogAnswer Ask(const std::string& text, const std::string& caption, DialogIcon icon, DialogButtons buttons,
+                     DialogAnswer defaultAnswer) override
+    {
+        const DialogAnswer given = RecordingDialogs::Ask(text, caption, icon, buttons, defaultAnswer);
+        askerHeldGlobalLock = CXNode::GetGlobalLock().IsHeldByCurrentThread();
+        asking.Set();
+        mainThreadGotThem = mainThreadDone.Wait(kHandOverMs);
+        return given;
+    }
+
+    platform::Event asking{true};
+    platform::Event mainThreadDone{true};
+    bool askerHeldGlobalLock = false;
+    bool mainThreadGotThem = false;
+};
+
+TEST_F(XParentUploadTest, AQuestionOfTheUploadWaitsWithoutTheLocksTheMainThreadNeedsFirst)
+{
+    PairUpperLevels();
+    MatchDevice* mine = AddDevice(designSubnet, 7, kIdA, "Hall light");
+    MatchDevice* inTheWay = AddDevice(liveSubnet, 7, kIdB, "Lamp");
+    CCSLock* designLock = designRouter->GetLock();
+    ASSERT_NE(designLock, nullptr);
+    HandOverDialogs handOver;
+    handOver.answer = DA_No; // a new device beside the one in the way
+    SetUserDialogs(&handOver);
+    liveSubnet->globalHintsAtUpdate.clear();
+
+    // The upload's worker walks the design under the global lock and the design's node lock.
+    bool created = false;
+    std::thread worker([&] { created = designRouter->UploadCreate(nullptr); });
+
+    // The main thread, before it can show the question: global lock first, then the node lock.
+    const bool asked = handOver.asking.Wait(HandOverDialogs::kHandOverMs);
+    if (asked) {
+        CCSLockGuard global(&CXNode::GetGlobalLock(), "Main thread");
+        CCSLockGuard node(designLock, "Main thread");
+    }
+    handOver.mainThreadDone.Set();
+    worker.join();
+
+    ASSERT_TRUE(asked) << "the question never came";
+    EXPECT_TRUE(handOver.mainThreadGotThem) << "the question waited with the locks held";
+    EXPECT_FALSE(handOver.askerHeldGlobalLock);
+    ASSERT_EQ(handOver.asked.size(), 1u);
+    EXPECT_EQ(handOver.asked[0].text.rfind("A similar device already exists at the same address", 0), 0u);
+    EXPECT_EQ(handOver.asked[0].buttons, DB_YesNoCancel);
+
+    // The answer was carried out as before, under the locks taken back with the walk's hint.
+    EXPECT_TRUE(created);
+    ASSERT_EQ(liveSubnet->GetChildCount(), 2u);
+    CXNode* twin = mine->GetMatchedNode();
+    ASSERT_NE(twin, nullptr);
+    EXPECT_NE(twin, inTheWay);
+    EXPECT_EQ(twin->GetParent(), liveSubnet);
+    EXPECT_EQ(mine->GetMatchState(), 11u);
+    EXPECT_EQ(inTheWay->GetMatchedNode(), nullptr);
+    ASSERT_FALSE(liveSubnet->globalHintsAtUpdate.empty());
+    for (const std::string& hint : liveSubnet->globalHintsAtUpdate)
+        EXPECT_EQ(hint, "CXParent::UploadCreate");
+    // Every hold was given back at the end of the walk.
+    EXPECT_EQ(CXNode::GetGlobalLock().GetRecursionCount(), 0);
+    EXPECT_EQ(designLock->GetRecursionCount(), 0);
+}
+
+TEST_F(XParentUploadTest, ARefusedMatchIsToldWithoutTheCallersLocksAndGivesThemBack)
+{
+    // A live device whose parents are matched, but whose router is not the
+    // design router's partner: it cannot be matched, and the user is told so.
+    PairUpperLevels();
+    MatchDevice* mine = AddDevice(designSubnet, 7, kIdA, "Hall light");
+    MatchRouter* strange = Place<MatchRouter>(live.get(), 6u);
+    strange->SetMatchedNode(design.get());
+    MatchSubnet* strangeSubnet = Place<MatchSubnet>(strange, 1u);
+    strangeSubnet->SetMatchedNode(designSubnet);
+    MatchDevice* theirs = AddDevice(strangeSubnet, 7, kIdA, "Lamp");
+    CCSLock* designLock = designRouter->GetLock();
+    CCSLock* liveLock = strange->GetLock();
+    ASSERT_NE(designLock, nullptr);
+    ASSERT_NE(liveLock, nullptr);
+    HandOverDialogs handOver;
+    SetUserDialogs(&handOver);
+
+    bool matched = true;
+    int globalDepth = -1;
+    std::string globalHint;
+    bool designHeld = false;
+    bool liveHeld = false;
+    std::thread worker([&] {
+        // A caller that holds the global lock twice and both trees' node locks.
+        CCSLockGuard outer(&CXNode::GetGlobalLock(), "Caller::Outer");
+        CCSLockGuard inner(&CXNode::GetGlobalLock(), "Caller::Inner");
+        CCSLockGuard design(designLock, "Caller::Design");
+        CCSLockGuard live(liveLock, "Caller::Live");
+        matched = mine->MatchWith(theirs, true, nullptr);
+        globalDepth = CXNode::GetGlobalLock().GetRecursionCount();
+        globalHint = CXNode::GetGlobalLock().GetLockHint();
+        designHeld = designLock->IsHeldByCurrentThread();
+        liveHeld = liveLock->IsHeldByCurrentThread();
+    });
+    const bool asked = handOver.asking.Wait(HandOverDialogs::kHandOverMs);
+    if (asked) {
+        CCSLockGuard global(&CXNode::GetGlobalLock(), "Main thread");
+        CCSLockGuard design(designLock, "Main thread");
+        CCSLockGuard live(liveLock, "Main thread");
+    }
+    handOver.mainThreadDone.Set();
+    worker.join();
+
+    ASSERT_TRUE(asked) << "the refusal was not told";
+    EXPECT_TRUE(handOver.mainThreadGotThem) << "the message waited with the locks held";
+    EXPECT_FALSE(matched);
+    ASSERT_EQ(handOver.asked.size(), 1u);
+    EXPECT_EQ(handOver.asked[0].text, "Subnets or devices can not be matched unless\n"
+                                      "their respective Routers have previously been matched together.");
+    EXPECT_EQ(handOver.asked[0].buttons, DB_OK);
+    // The caller has its holds back as it had them.
+    EXPECT_EQ(globalDepth, 2);
+    EXPECT_EQ(globalHint, "Caller::Outer");
+    EXPECT_TRUE(designHeld);
+    EXPECT_TRUE(liveHeld);
+    EXPECT_EQ(CXNode::GetGlobalLock().GetRecursionCount(), 0);
 }
 
 TEST(XParentBcd, EachByteGivesTwoDecimalDigits)
