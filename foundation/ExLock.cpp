@@ -1,5 +1,7 @@
 #include "foundation/ExLock.h"
 
+#include <atomic>
+
 #include <cerrno>
 #include <cstdio>
 
@@ -151,4 +153,18 @@ bool CExLock::IsHeldByCurrentThread() const
 {
     // The mutex keeps its holder's thread id; the last acquirer above is not cleared on release.
     return m_pMutex != nullptr && m_pMutex->IsHeldByCurrentThread();
+}
+
+namespace {
+std::atomic<CExLock*> g_pGlobalSystemLock{nullptr};
+} // namespace
+
+void SetGlobalSystemLock(CExLock* lock)
+{
+    g_pGlobalSystemLock.store(lock, std::memory_order_release);
+}
+
+CExLock* GetGlobalSystemLock()
+{
+    return g_pGlobalSystemLock.load(std::memory_order_acquire);
 }

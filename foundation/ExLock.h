@@ -45,3 +45,8 @@ private:
     uint32_t m_nStepMs = kDefaultStepMs;
     uint32_t m_nLimitMs = kDefaultLimitMs;
 };
+
+// The global system lock "m_csObjectRefs" as the floors below the node model
+// reach it (the model keeps it); the start-up installs it. Null before.
+void SetGlobalSystemLock(CExLock* lock);
+CExLock* GetGlobalSystemLock();

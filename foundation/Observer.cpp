@@ -125,13 +125,14 @@ void CObserver::AttachNodeToObserver(CXNode* node)
 void CObserver::DetachFromAllNodes()
 {
     const ObservedNodeServices* nodes = g_pNodeServices.load(std::memory_order_acquire);
-    if (nodes == nullptr) {
+    CExLock* global = GetGlobalSystemLock();
+    if (nodes == nullptr || global == nullptr) {
         // Nothing can have been attached.
         return;
     }
     // The global system lock keeps a node that passes the check alive until it
     // is detached (it comes before the observer's own lock, as everywhere).
-    CExLock& objectRefs = nodes->globalLock();
+    CExLock& objectRefs = *global;
     objectRefs.Lock("CObserver::DetachFromAllNodes", -1);
     m_csNotify.Lock("CObserver::DetachFromAllNodes", -1);
     for (size_t i = 0; i < m_AttachedNodes.size(); ++i) {

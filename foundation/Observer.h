@@ -40,8 +40,6 @@ struct ObservedNodeServices {
     // serial is still alive (asked under the global system lock).
     uint64_t (*serialOf)(const CXNode* node) = nullptr;
     bool (*isAlive)(const CXNode* node, uint64_t serial) = nullptr;
-    // The global system lock "m_csObjectRefs".
-    CExLock& (*globalLock)() = nullptr;
 };
 void SetObservedNodeServices(const ObservedNodeServices& services);
 

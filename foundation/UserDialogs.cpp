@@ -4,7 +4,6 @@
 
 #include "foundation/Diagnostics.h"
 #include "foundation/ExLock.h"
-#include "model/XNode.h"
 
 namespace {
 
@@ -37,11 +36,11 @@ IUserDialogs& GetUserDialogs()
     // Every question comes through here. The windows show it on the main
     // thread, which may need the global lock before it gets that far: a thread
     // that asks while holding it can wait for ever.
-    const CExLock& global = CXNode::GetGlobalLock();
-    if (global.IsHeldByCurrentThread()) {
+    const CExLock* global = GetGlobalSystemLock();
+    if (global != nullptr && global->IsHeldByCurrentThread()) {
         ReportAssert(kModule, __LINE__);
         DIAG_LOG(DF_UI, DL_ERROR, 0, "A question to the user is asked under the global lock (%s)",
-                 global.GetLockHint().c_str());
+                 global->GetLockHint().c_str());
     }
 #endif
     IUserDialogs* dialogs = g_pDialogs.load(std::memory_order_acquire);

@@ -783,8 +783,8 @@ DialogAnswer AskWithLocksLetGo(std::initializer_list<const CXNode*> lines, const
         std::vector<CCSLock*> line;
         for (const CXNode* at = node; at != nullptr; at = at->GetParent())
             line.push_back(at->GetLock());
-        if (node != nullptr && node->GetRoot() != nullptr)
-            line.push_back(node->GetRoot()->GetLock());
+        if (node != nullptr && node->GetRootNode() != nullptr)
+            line.push_back(node->GetRootNode()->GetLock());
         for (auto it = line.rbegin(); it != line.rend(); ++it)
             letGo(*it);
     }

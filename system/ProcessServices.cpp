@@ -1,6 +1,7 @@
 #include "system/ProcessServices.h"
 
 #include "diagnostics/DiagnosticWriter.h"
+#include "foundation/ExLock.h"
 #include "foundation/Lang.h"
 #include "foundation/Observer.h"
 #include "model/ApplicationState.h"
@@ -26,7 +27,6 @@ ObservedNodeServices NodeModelForObservers()
     services.detach = [](CXNode* node, CObserver* observer) { node->DetachObserver(observer); };
     services.serialOf = [](const CXNode* node) { return node->GetSerialNumber(); };
     services.isAlive = IsNodeAliveBySerial;
-    services.globalLock = []() -> CExLock& { return CXNode::GetGlobalLock(); };
     return services;
 }
 
@@ -63,6 +63,7 @@ void InstallProcessServices()
 {
     InstallDiagnosticWriter();
     SetNodeCatalogueProvider(NodeFactoryCatalogue);
+    SetGlobalSystemLock(&CXNode::GetGlobalLock());
     SetNodeRootServices(SystemRootForNodes());
     SetObservedNodeServices(NodeModelForObservers());
     SetLangSettings(SettingsForLanguages());
