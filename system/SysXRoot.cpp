@@ -120,7 +120,7 @@ void CSysXRoot::InitRoot()
         globals.CacheRequestQueue.Clear();
         ReportAssert(kModule, __LINE__);
     }
-    ClearFlag22();
+    ClearBuildingFlag();
     GetSystemOptions().LoadFromUserProfile();
     CreateLogs(GetWorkgroup().GetName());
     SetRoot(this);
@@ -1236,7 +1236,7 @@ void CSysXRoot::Save(CWin32FileMngr* fileManager)
         for (CXNode* child : children)
             child->Save(fileManager);
     }
-    ClearFlag22();
+    ClearBuildingFlag();
 }
 
 void CSysXRoot::LoadFinished()
@@ -1255,7 +1255,7 @@ void CSysXRoot::LoadFinished()
     const uint32_t tolerance =
         profile.GetUInt("Connected Over VPN", 0) != 0 ? profile.GetUInt("Discovery Tolerance", 15) : 5;
     SetLocalNodeTolerance(tolerance);
-    ClearFlag22();
+    ClearBuildingFlag();
 }
 
 void CSysXRoot::SetLocalNodeTolerance(uint32_t tolerance)

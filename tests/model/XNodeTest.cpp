@@ -414,7 +414,7 @@ TEST_F(XNodeTest, BaseAnswersOfTheVirtualInterface)
         {"GetExpectedChildCount", [](CXNode& n) -> uint64_t { return n.GetExpectedChildCount(); }, 0, false},
         {"GetLogicKind", [](CXNode& n) -> uint64_t { return n.GetLogicKind(); }, 0, false},
         {"CanPasteFrom", [](CXNode& n) -> uint64_t { return n.CanPasteFrom(&n); }, 1, false},
-        {"UploadField3", [](CXNode& n) -> uint64_t { return n.UploadField3(0); }, 0, false},
+        {"UploadClassData", [](CXNode& n) -> uint64_t { return n.UploadClassData(0); }, 0, false},
         {"IsUploadNeeded", [](CXNode& n) -> uint64_t { return n.IsUploadNeeded(0); }, 0, false},
         {"NeedsCreate", [](CXNode& n) -> uint64_t { return n.NeedsCreate(); }, 0, false},
         {"IsAuxiliaryFlagSet", [](CXNode& n) -> uint64_t { return n.IsAuxiliaryFlagSet(); }, 0, false},

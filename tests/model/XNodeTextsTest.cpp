@@ -262,12 +262,12 @@ TEST_F(XNodeTextsTest, DeviceAndRouterMissingFlagsComeFromTheirLevels)
     ASSERT_EQ(key->GetLevel(), 5);
 
     SetStatus(*control, 0x40000000);
-    EXPECT_TRUE(key->GetDeviceStatusBit30());
-    EXPECT_TRUE(control->GetDeviceStatusBit30());
-    EXPECT_FALSE(subnet->GetDeviceStatusBit30());
+    EXPECT_TRUE(key->IsDeviceMissing());
+    EXPECT_TRUE(control->IsDeviceMissing());
+    EXPECT_FALSE(subnet->IsDeviceMissing());
     SetStatus(*key, 0x40000000);
     SetStatus(*control, 0);
-    EXPECT_FALSE(key->GetDeviceStatusBit30());
+    EXPECT_FALSE(key->IsDeviceMissing());
 
     EXPECT_FALSE(key->IsRouterMissing());
     SetStatus(*router, 0x4);
@@ -324,15 +324,15 @@ TEST_F(XNodeTextsTest, RouterMissingBitWithoutRouterNodeReports)
     EXPECT_GT(AllAsserts(), before);
 }
 
-TEST_F(XNodeTextsTest, Field7InHostOrderOrZeroWithAssertion)
+TEST_F(XNodeTextsTest, SoftwareVersionInHostOrderOrZeroWithAssertion)
 {
     StandInDevice device(1);
     device.GetNodeData()->SetFieldU32(7, 0, 0x01020304, false);
-    EXPECT_EQ(device.GetField7(), 0x01020304u);
+    EXPECT_EQ(device.GetSoftwareVersion(), 0x01020304u);
 
     StandInNode container(kWorkgroupKind, 1);
     const size_t before = AllAsserts();
-    EXPECT_EQ(container.GetField7(), 0u);
+    EXPECT_EQ(container.GetSoftwareVersion(), 0u);
     EXPECT_GT(AllAsserts(), before);
 }
 
