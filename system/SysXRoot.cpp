@@ -46,6 +46,7 @@ constexpr uint32_t kSysXPing = 128;
 constexpr uint32_t kObserverAttach = 123;
 constexpr uint32_t kObserverDetach = 124;
 
+// Indexed by RootEvent; the restart event's name has the prefix twice.
 const char* const kRootEventNames[CSysXRoot::kRootEventCount] = {
     "RE_PopulateDB", "RE_DeleteDB", "RE_PostCachingProcessing", "RE_RE_RestartDisco",
     "RE_MessageReady", "RE_ThreadExit", "RE_CalculateTimeout"};
@@ -329,8 +330,8 @@ void CSysXRoot::ThreadProcRoot()
             events[RE_PostCachingProcessing]->Reset();
             PostCachingProcessing();
             break;
-        case RE_RE_RestartDisco:
-            events[RE_RE_RestartDisco]->Reset();
+        case RE_RestartDisco:
+            events[RE_RestartDisco]->Reset();
             // The discovery node restarts its sockets itself once it runs threads.
             break;
         case RE_MessageReady:

@@ -43,7 +43,7 @@ public:
         RE_PopulateDB = 0,
         RE_DeleteDB = 1,
         RE_PostCachingProcessing = 2,
-        RE_RE_RestartDisco = 3,
+        RE_RestartDisco = 3,
         RE_MessageReady = 4,
         RE_ThreadExit = 5,
         RE_CalculateTimeout = 6
