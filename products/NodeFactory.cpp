@@ -10,7 +10,7 @@
 #include "model/NodeLayouts.h"
 #include "model/SubFamilyNames.h"
 #include "model/XNode.h"
-#include "products/DaliDDpControlnfo.h"
+#include "products/DaliDDpControlInfo.h"
 #include "products/DaliDeviceProductInfo.h"
 #include "products/Gtin.h"
 #include "products/NodeFamily.h"
@@ -123,7 +123,7 @@ bool IsOfInfoClass(const CEntity* info, InfoClass wanted)
     case InfoClass::DaliDevice:
         return dynamic_cast<const CDaliDeviceProductInfo*>(info) != nullptr;
     case InfoClass::DdpControl:
-        return dynamic_cast<const CDaliDDpControlnfo*>(info) != nullptr;
+        return dynamic_cast<const CDaliDDpControlInfo*>(info) != nullptr;
     }
     return false;
 }

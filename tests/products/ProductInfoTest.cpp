@@ -13,7 +13,7 @@
 
 #include "model/NodeFamilies.h"
 #include "model/SubFamilyNames.h"
-#include "products/DaliDDpControlnfo.h"
+#include "products/DaliDDpControlInfo.h"
 #include "products/DaliDeviceProductInfo.h"
 #include "products/DdpProduct.h"
 #include "products/Entity.h"
@@ -430,8 +430,8 @@ TEST_F(ProductInfoTest, DdpControlOwnsItsRecord)
 {
     auto ddp = std::make_unique<DdpProduct>();
     const DdpProduct* raw = ddp.get();
-    const CDaliDDpControlnfo control(153, 31, std::move(ddp), SF_CorvantisPanel123,
-                                     CProductId(SF_DaliControlDDP, 5012345121921), "Scene Panel 921 Glass, White");
+    const CDaliDDpControlInfo control(153, 31, std::move(ddp), SF_CorvantisPanel123,
+                                      CProductId(SF_DaliControlDDP, 5012345121921), "Scene Panel 921 Glass, White");
     EXPECT_EQ(control.GetDdpRecord(), raw);
     EXPECT_EQ(control.GetFamily(), NF_DaliControl);
     EXPECT_EQ(control.GetChannelCount(), 1u);
