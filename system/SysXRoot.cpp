@@ -237,7 +237,7 @@ void CSysXRoot::CreateEvents()
 {
     CXQueue::CreateEvents();
     std::lock_guard<std::mutex> guard(m_RootEventsLock);
-    // The order of creation of the original: ThreadExit before MessageReady.
+    // ThreadExit is created before MessageReady; each keeps its RootEvent index.
     for (const uint32_t i : {0u, 1u, 2u, 3u, 5u, 4u, 6u})
         m_hRootEvents[i] = CreateNamedEvent(kRootEventNames[i], kEventCount + i);
 }
