@@ -16,6 +16,7 @@
 #include "model/ApplicationState.h"
 #include "model/DaliRandomAddress.h"
 #include "model/NodeData.h"
+#include "model/NodeFamilies.h"
 #include "model/SysXMessageNames.h"
 #include "model/u32xMemb.h"
 #include "model/XNode.h"
@@ -214,7 +215,7 @@ TEST_F(XNodeMatchTest, LoadDevicesAreKnownByTheirRandomAddressAndTheirChannels)
     EXPECT_FALSE(mine->CheckAutoMatch(theirs, true));
 
     // Two channels of one device share the id: the random address tells them apart.
-    static CProductInfo twoChannels(CProductId(kDeviceKind, kDeviceGtin), 161, 21, "Two channels", 0.0, 2, 0, 9);
+    static CProductInfo twoChannels(CProductId(kDeviceKind, kDeviceGtin), 161, NF_DaliDevice, "Two channels", 0.0, 2, 0, 9);
     auto* channelA = Place<MatchDevice>(designSubnet, 20u, &twoChannels);
     auto* channelB = Place<MatchDevice>(liveSubnet, 21u, &twoChannels);
     for (MatchDevice* channel : {channelA, channelB}) {

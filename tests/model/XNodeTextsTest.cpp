@@ -15,6 +15,7 @@
 #include "foundation/Diagnostics.h"
 #include "model/ApplicationState.h"
 #include "model/NodeData.h"
+#include "model/NodeFamilies.h"
 #include "model/NodeLayouts.h"
 #include "model/NodeVector.h"
 #include "model/SubFamilyNames.h"
@@ -112,11 +113,11 @@ protected:
     {
         CaptureLog();
         RegisterStandInTreeProducts();
-        AddKind(kRouter17Kind, 17, "Stand-in router 17");
-        AddKind(kDiscoKind, 19, "Stand-in disco");
-        AddKind(kRoutingsKind, 4, "Stand-in routings");
-        AddKind(kControlKind, 22, "Stand-in control");
-        AddKind(kSubControlKind, 24, "Stand-in key");
+        AddKind(kRouter17Kind, NF_Router, "Stand-in router 17");
+        AddKind(kDiscoKind, NF_Disco, "Stand-in disco");
+        AddKind(kRoutingsKind, NF_RouterRoot, "Stand-in routings");
+        AddKind(kControlKind, NF_DaliControl, "Stand-in control");
+        AddKind(kSubControlKind, NF_DaliSubControl, "Stand-in key");
     }
 };
 

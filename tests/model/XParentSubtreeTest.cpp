@@ -23,6 +23,7 @@
 #include "model/DiagnosticsRecord.h"
 #include "model/GroupingRecord.h"
 #include "model/NodeData.h"
+#include "model/NodeFamilies.h"
 #include "model/u32xMemb.h"
 #include "model/SysXMessageWrapper.h"
 #include "model/SysXMsgCoding.h"
@@ -87,7 +88,7 @@ protected:
     {
         CaptureLog();
         RegisterStandInTreeProducts();
-        AddKind(kSerialDimmerKind, 25, "Stand-in serial dimmer");
+        AddKind(kSerialDimmerKind, NF_RVoxDevice, "Stand-in serial dimmer");
         root = std::make_unique<CapturingRoot>();
         router = Place<StandInRouter>(root.get(), kRouterId);
         router->holdsAnyKind = true;
@@ -239,7 +240,7 @@ TEST_F(XParentSubtreeTest, ChangeCounterThatClaimsMoreThanTheModifiedChildrenIsR
 TEST_F(XParentSubtreeTest, SavedChildMarkedUnusedIsDeletedButASerialDimmerIsKept)
 {
     auto* dimmer = Place<Branch>(router, 9, kSerialDimmerKind);
-    ASSERT_EQ(dimmer->GetFamily(), 25u);
+    ASSERT_EQ(dimmer->GetFamily(), static_cast<uint32_t>(NF_RVoxDevice));
     devices[2]->SetUnused(1);
     dimmer->SetUnused(1);
     ASSERT_TRUE(devices[2]->IsModified());
