@@ -44,13 +44,6 @@ constexpr uint32_t kRouterId = 5;
 constexpr uint32_t kSerialDimmerKind = 140; // a stand-in of product family 25
 constexpr uint32_t kLogicKind = 43;         // a routing entry: a leaf of a logic family
 
-// A parent that holds any kind, with the container layout.
-class Branch : public StandInContainer {
-public:
-    explicit Branch(uint32_t id, uint32_t subFamily = kContainerKind) : StandInContainer(id, nullptr, subFamily) {}
-    bool CanAddChildType(uint32_t /*family*/) const override { return true; }
-};
-
 // A leaf that notes which walks reached it.
 class Leaf : public StandInNode {
 public:
@@ -340,17 +333,6 @@ public:
 
 private:
     std::unique_ptr<DesignRouter> m_pDesign;
-};
-
-// A router that keeps what reaches it of the domain's membership.
-class MembershipRouter : public StandInRouter {
-public:
-    explicit MembershipRouter(uint32_t id) : StandInRouter(id) { holdsAnyKind = true; }
-    void UpdateDomainGroupMembership(uint32_t group, bool join, uint32_t /*context*/) override
-    {
-        updates.emplace_back(group, join);
-    }
-    std::vector<std::pair<uint32_t, bool>> updates;
 };
 
 class XParentGroupsTest : public ::testing::Test {
