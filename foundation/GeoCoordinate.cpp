@@ -26,20 +26,20 @@ int32_t TruncateToInt32(double value)
     return static_cast<int32_t>(value);
 }
 
-struct Parts {
+struct DegreesMinutesSeconds {
     unsigned degrees;
     unsigned minutes;
     unsigned seconds;
 };
 
 // From the absolute value; INT32_MIN has no positive 32-bit counterpart, hence the wider type.
-Parts SplitAbsolute(int32_t value)
+DegreesMinutesSeconds SplitAbsolute(int32_t value)
 {
     const uint32_t absolute = static_cast<uint32_t>(std::llabs(static_cast<long long>(value)));
     return {absolute / 3600, (absolute % 3600) / 60, absolute % 60};
 }
 
-std::string FormatDMSInBuffer(const char* hemisphere, const Parts& parts)
+std::string FormatDMSInBuffer(const char* hemisphere, const DegreesMinutesSeconds& parts)
 {
     char buffer[50];
     std::snprintf(buffer, sizeof buffer, "%s %02u%s%02u%s%02u%s", hemisphere, parts.degrees, kDegreeSign,
@@ -58,7 +58,7 @@ void GeoCoordinate::SetFromDMS(const char* hemisphere, double degrees, double mi
 
 void GeoCoordinate::Split(int& sign, double& degrees, double& minutes, double& seconds) const
 {
-    const Parts parts = SplitAbsolute(m_Value);
+    const DegreesMinutesSeconds parts = SplitAbsolute(m_Value);
     sign = m_Value < 0 ? -1 : 1;
     degrees = parts.degrees;
     minutes = parts.minutes;
@@ -81,7 +81,7 @@ void GeoCoordinate::SplitLongitude(int& sign, double& degrees, double& minutes, 
 
 std::string GeoCoordinate::LatitudeToText() const
 {
-    const Parts parts = SplitAbsolute(m_Value);
+    const DegreesMinutesSeconds parts = SplitAbsolute(m_Value);
     std::string text;
     return FormatString(text, "%s %02u%s%02u%s%02u%s", m_Value < 0 ? "S" : "N", parts.degrees, kDegreeSign,
                         parts.minutes, kMinuteSign, parts.seconds, kSecondSign);
@@ -89,7 +89,7 @@ std::string GeoCoordinate::LatitudeToText() const
 
 std::string GeoCoordinate::LongitudeToText() const
 {
-    const Parts parts = SplitAbsolute(m_Value);
+    const DegreesMinutesSeconds parts = SplitAbsolute(m_Value);
     std::string text;
     return FormatString(text, "%s %03u%s%02u%s%02u%s", m_Value < 0 ? "W" : "E", parts.degrees, kDegreeSign,
                         parts.minutes, kMinuteSign, parts.seconds, kSecondSign);

@@ -31,8 +31,9 @@ IPv4 IPv4::Parse(std::string_view text)
         ReportAssert(kModule, __LINE__);
         return IPv4();
     }
-    // Part k is added into byte k of the stored word, as a little-endian
-    // machine adds it at shift 8 * k: that is where a carry goes.
+    // Number k of the address (from 0) is added into byte k of the stored
+    // word, as a little-endian machine adds it at shift 8 * k: that is where a
+    // carry goes.
     uint32_t sum = 0;
     bool wellFormed = true;
     std::string_view rest = text;

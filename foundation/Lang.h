@@ -6,8 +6,8 @@
 // notification registry is attached to it) and hear ONT_LanguageChanged after
 // every language file read.
 //
-// Wide texts of the original program are held as UTF-8 here, so an entry keeps
-// one text that serves both the 8-bit and the wide getters.
+// Wide texts are held as UTF-8 here, so an entry keeps one text that serves
+// both the 8-bit and the wide getters.
 #include <cstdint>
 #include <map>
 #include <string>

@@ -38,7 +38,7 @@ void CApplicationState::SetOptionBitsTo(uint32_t mask, bool on)
         m_OptionBits.fetch_and(~mask, std::memory_order_relaxed);
 }
 
-void CApplicationState::SetOptionBit23(bool on)
+void CApplicationState::SetSyncVerifyRequested(bool on)
 {
     if (!GetSystemOptions().HasBit15ForTopUser())
         return;

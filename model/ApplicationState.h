@@ -81,8 +81,8 @@ public:
     bool HasOptionBits(uint32_t mask) const { return (GetOptionBits() & mask) == mask; }
     // Sync verification requested for the system: only while the system options
     // allow it for the highest user level.
-    void SetOptionBit23(bool on);
-    bool GetOptionBit23() const { return HasOptionBits(kOptionSyncVerifyRequested); }
+    void SetSyncVerifyRequested(bool on);
+    bool IsSyncVerifyRequested() const { return HasOptionBits(kOptionSyncVerifyRequested); }
 
 private:
     std::atomic<int32_t> m_StartUpMode{6};

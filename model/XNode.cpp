@@ -52,7 +52,7 @@ constexpr unsigned kFieldKind = 0;
 constexpr unsigned kFieldGTIN = 1;
 constexpr unsigned kFieldUniqueID = 2;
 constexpr unsigned kFieldMembership = 3;
-constexpr unsigned kField7 = 7;
+constexpr unsigned kFieldSoftwareVersion = 7;
 constexpr unsigned kFieldName = 8;
 constexpr unsigned kFieldStatus = 10;
 constexpr unsigned kFieldGuid = 13;
@@ -1052,7 +1052,7 @@ void CXNode::FlagSyncVerify(uint16_t mask, uint32_t level)
     const uint32_t options = state.GetOptionBits();
     if (IsLive() && GetSystemOptions().HasBit15ForTopUser() && !(options & kOptionCachingRunning) &&
         (options & kOptionCachingFinished) && (options & kOptionSyncVerifyAllowed)) {
-        state.SetOptionBit23(true);
+        state.SetSyncVerifyRequested(true);
         SetFlag(RequestSyncVerifyFlag, true);
         DIAG_LOG(0x8008, DL_INFO, 0, ">>>>>>>>>>>> m_Flags.b.RequestSyncVerify = TRUE in node %s - %u",
                  GetNameAtAddress().c_str(), static_cast<unsigned>(reinterpret_cast<uintptr_t>(this)));
@@ -2098,7 +2098,7 @@ bool CXNode::IsMissing() const
     return (GetNodeStatus() & kStatusMissing) != 0;
 }
 
-bool CXNode::GetDeviceStatusBit30() const
+bool CXNode::IsDeviceMissing() const
 {
     const CXNode* node = this;
     while (node != nullptr && node->m_Level > 4)
@@ -2130,13 +2130,13 @@ void CXNode::AddRouterMissingBit(uint32_t& word) const
         word |= kRouterMissingBit;
 }
 
-uint32_t CXNode::GetField7() const
+uint32_t CXNode::GetSoftwareVersion() const
 {
-    if (GetFieldLength(kField7) < 4) {
+    if (GetFieldLength(kFieldSoftwareVersion) < 4) {
         ReportAssert(kModule, __LINE__);
         return 0;
     }
-    return m_pNodeData->GetFieldU32(kField7, 0);
+    return m_pNodeData->GetFieldU32(kFieldSoftwareVersion, 0);
 }
 
 void CXNode::NodeStatusChangeUpdates(uint32_t /*status*/)
@@ -2151,12 +2151,12 @@ void CXNode::RemoveFromViews()
 
 bool CXNode::IsSelectable() const
 {
-    return !(IsLive() && !IsMissing() && !GetDeviceStatusBit30());
+    return !(IsLive() && !IsMissing() && !IsDeviceMissing());
 }
 
 bool CXNode::IsOnlineHardware() const
 {
-    return IsLive() && !IsMissing() && !GetDeviceStatusBit30() && GetLogicKind() == 0;
+    return IsLive() && !IsMissing() && !IsDeviceMissing() && GetLogicKind() == 0;
 }
 
 bool CXNode::IsLiveAndActive() const
@@ -2852,7 +2852,7 @@ void CXNode::ApplyPendingChanges()
         ReportAssert(kModule, __LINE__);
         return;
     }
-    if (!router->GetDeviceStatusBit30())
+    if (!router->IsDeviceMissing())
         UpdateHardware(true, true);
 }
 

@@ -77,7 +77,7 @@ public:
         Live = 0x2,
         Design = 0x4,
         LoadDevice = 0x10,
-        FlagBit5 = 0x20,
+        SceneLevelsUnchanged = 0x20, // a write of a device's scene levels (field 4) clears it
         ToBeSaved = 0x40,
         Modified = 0x80,
         MarkedUnused = 0x100,
@@ -88,7 +88,7 @@ public:
         CachedAllChildren = 0x10000,
         AllChildrenRequested = 0x20000,
         CRCValid = 0x40000,
-        FlagBit19 = 0x80000,
+        UnreadFlag = 0x80000, // kept by SetUnreadFlag; no operation reads it
         CRCReceived = 0x100000,
         Building = 0x400000,
         DesignOnly = 0x800000,
@@ -169,7 +169,7 @@ public:
     virtual void ChildSaved(bool flag);
     virtual bool SupportsExtendedQuery() const { return false; }
     virtual CXNode* Clone() const;
-    virtual void SetFlagBit5(bool on) { SetFlag(FlagBit5, on); }
+    virtual void SetSceneLevelsUnchanged(bool on) { SetFlag(SceneLevelsUnchanged, on); }
     virtual void SetMissing(bool missing, bool markChanged);
     virtual bool IsSavePending() const;
     virtual void Online(bool on);
@@ -336,7 +336,7 @@ public:
     virtual bool IsDataCached() const { return HasFlag(Cached); }
     virtual bool IsCachePending() const { return HasFlag(DataRequested); }
     virtual void SetCached(bool on) { SetFlag(Cached, on); }
-    virtual void SetFlagBit19(bool on) { SetFlag(FlagBit19, on); }
+    virtual void SetUnreadFlag(bool on) { SetFlag(UnreadFlag, on); }
     virtual void EvaluateCachedState(bool changed, bool countsEqual, bool anyCount, bool noOldCRC);
     virtual bool IsCached() const { return HasFlag(CachedAllChildren); }
     virtual void SetChildrenCached(bool /*on*/) {}
@@ -373,7 +373,9 @@ public:
     virtual bool Upload(bool live);
     virtual bool UploadVariableFields();
     virtual bool CopyVariableFields(const CXNode* node);
-    virtual bool UploadField3(uint32_t /*context*/) { return false; }
+    // A class that uploads its class data (field 3) its own way does it here and
+    // answers true; otherwise Upload copies the field whole from the partner.
+    virtual bool UploadClassData(uint32_t /*context*/) { return false; }
     virtual bool IsUploadNeeded(uint32_t /*context*/) const { return false; }
     // Creates the node's live twin. A question to the user (a similar node in
     // the way) is put with the calling thread's holds on the global lock and on
@@ -513,7 +515,8 @@ public:
     void RemoveViewData(const void* view);
     bool IsSubFamily(uint32_t subFamily) const;
     bool HasVariableLengthFields() const;
-    void SetField7(uint32_t value);
+    // Field 7, the software version word, written in network order.
+    void SetSoftwareVersion(uint32_t value);
     // Whether data the CRC covers changed after field 14 was computed or received.
     bool IsCRCStale() const { return m_bCRCStale; }
 
@@ -534,14 +537,18 @@ public:
     bool IsNameEmpty() const;
     uint16_t ReplaceNodeStatusBits(uint32_t set, uint32_t clear, uint32_t context);
     bool IsMissing() const;
-    bool GetDeviceStatusBit30() const;
+    // Status bit 30 (the device-level Missing bit that SetMissing writes) of the
+    // node; a node deeper than level 4, such as a key, answers for its nearest
+    // ancestor at level 4 or less.
+    bool IsDeviceMissing() const;
     // The Missing bit of the nearest router (family Router) above the node.
     bool IsRouterMissing() const;
     // Adds 0x200 to the word when the node is live and its router node is a
     // live-side router that is Missing.
     void AddRouterMissingBit(uint32_t& word) const;
-    // Field 7 in host order; 0 with an assertion when the node lacks it.
-    uint32_t GetField7() const;
+    // Field 7 (the software version word) in host order; 0 with an assertion
+    // when the node lacks it.
+    uint32_t GetSoftwareVersion() const;
     void LogWithNodeText(const char* text, uint32_t featureWord) const;
     void LogWithNodeInfo(uint32_t featureWord, uint16_t level, bool useTypeName, const char* text) const;
     void TraceCachingComplete() const;

@@ -1138,7 +1138,7 @@ bool CXNode::Upload(bool update)
                 }
                 break;
             case 3:
-                if (!UploadField3(update ? 1 : 0))
+                if (!UploadClassData(update ? 1 : 0))
                     matching::CopyWholeField(*partner, *this, n, update);
                 break;
             case 4:
@@ -1505,7 +1505,7 @@ bool CXNode::VerifySync(const CXMsg& msg)
     if (m_pVarLenFields)
         m_pVarLenFields->MarkAllChanged();
     UpdateHardware(false, true);
-    GetApplicationState().SetOptionBit23(false);
+    GetApplicationState().SetSyncVerifyRequested(false);
     SetFlag(SyncVerified, true);
     return true;
 }
@@ -1655,7 +1655,7 @@ namespace {
 constexpr unsigned kFieldName = 8;
 constexpr unsigned kFieldStatusWord = 10;
 constexpr unsigned kFieldCRCAdjacent = 11;
-constexpr unsigned kFieldSeven = 7;
+constexpr unsigned kFieldSoftwareVersion = 7;
 constexpr uint32_t kFamilyRouterNode = 17;
 constexpr uint32_t kFamilyDomainNode = 18;
 constexpr uint32_t kNoSubFamilyValue = 161;
@@ -1921,16 +1921,16 @@ bool CXNode::HasVariableLengthFields() const
     return m_pVarLenFields && m_pVarLenFields->GetCount() != 0;
 }
 
-void CXNode::SetField7(uint32_t value)
+void CXNode::SetSoftwareVersion(uint32_t value)
 {
-    if (GetFieldLength(kFieldSeven) < 4) {
+    if (GetFieldLength(kFieldSoftwareVersion) < 4) {
         ReportAssert(kModule, __LINE__);
         return;
     }
     const uint32_t net = htonl(value);
-    const uint16_t at = m_pNodeData->GetFieldOffset(kFieldSeven);
+    const uint16_t at = m_pNodeData->GetFieldOffset(kFieldSoftwareVersion);
     SetFieldResult result;
-    SetField(result, kFieldSeven, &net, true, at, static_cast<uint16_t>(at + 3));
+    SetField(result, kFieldSoftwareVersion, &net, true, at, static_cast<uint16_t>(at + 3));
 }
 
 void CXNode::ExportToFile(const std::string& folder)
@@ -2084,7 +2084,7 @@ constexpr uint32_t kPropFamilyDaliSubnet = 0;
 constexpr uint32_t kPropFamilySystemRoot = 3;
 constexpr unsigned kPropFieldKind = 0;
 constexpr unsigned kPropFieldGTIN = 1;
-constexpr unsigned kPropField7 = 7;
+constexpr unsigned kPropFieldSoftwareVersion = 7;
 constexpr unsigned kPropFieldStatus = 10;
 constexpr unsigned kPropFieldCommon = 13;
 
@@ -2142,7 +2142,7 @@ std::string StatusTextOf(const CXNode& node)
         if (status & (1u << entry.bit))
             append(daliSubnet ? entry.daliSubnetText : entry.text);
     }
-    if (node.GetDeviceStatusBit30())
+    if (node.IsDeviceMissing())
         append(kDeviceMissingText);
     if (text.empty())
         return GetLang().GetTextA(kNothingToReportText);
@@ -2201,7 +2201,7 @@ void CXNode::BuildProperties(CPropertyList& list)
     AddPropertyByKey(list, 4, 0);
     AddPropertyByKey(list, 5, kPropertyReadOnly);
     AddPropertyByKey(list, 6, 0);
-    if (HasField(kPropField7))
+    if (HasField(kPropFieldSoftwareVersion))
         AddPropertyByKey(list, 7, kPropertyReadOnly);
     if (GetFieldLength(kPropFieldGTIN) == 8)
         AddPropertyByKey(list, 9, kPropertyReadOnly);
@@ -2288,7 +2288,7 @@ uint32_t CXNode::GetProperty(uint32_t id, void* value, const PropertyDescriptor*
         supported = true;
         break;
     case 2: case 3: supported = !root; break;
-    case 7: supported = HasField(kPropField7); break;
+    case 7: supported = HasField(kPropFieldSoftwareVersion); break;
     case 9: supported = GetFieldLength(kPropFieldGTIN) == 8; break;
     case 10: supported = GetFieldLength(kPropFieldKind) == 24; break;
     case 14: supported = highest && HasField(kFieldCRC); break;
@@ -2357,7 +2357,7 @@ uint32_t CXNode::GetProperty(uint32_t id, void* value, const PropertyDescriptor*
         PropertyDescriptor* writable = FindWritableDescriptor(descriptor);
         if (writable != nullptr && (writable->word1 & 0xFF000u) != (6u << 12))
             writable->word1 = (writable->word1 & ~0xFF000u) | (6u << 12);
-        return number(GetField7()) | kPropertyReadOnly;
+        return number(GetSoftwareVersion()) | kPropertyReadOnly;
     }
     case 9:
         return text(EAN13Type(GetGTIN()).ToText()) | kPropertyReadOnly;
@@ -2387,7 +2387,7 @@ uint32_t CXNode::GetProperty(uint32_t id, void* value, const PropertyDescriptor*
             return kPropertyReadOnly;
         return flag(HasFlag(Cached));
     case 16:
-        return flag(GetDeviceStatusBit30());
+        return flag(IsDeviceMissing());
     case 17: {
         if (mode < kUserModeSeesUncached)
             return kPropertyReadOnly;

@@ -69,7 +69,9 @@ public:
     // A child counts as changed while it or a descendant holds changes.
     virtual void BeginChildChange();
     virtual void EndChildChange();
-    virtual void ClearFlag22() {}
+    // The system root clears its Building flag here (a field change anywhere in
+    // its tree sets it again); other parents have nothing to clear.
+    virtual void ClearBuildingFlag() {}
     // Starts the threads of every child that is a parent; queue nodes start their own first.
     virtual void StartThreads(int32_t priority);
     // What is added to an address when a child is numbered for people.

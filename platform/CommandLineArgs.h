@@ -1,7 +1,7 @@
 #pragma once
 // Splits a command line into the program and its arguments by the rules that
-// Windows programs apply to their command line, so that command lines written
-// for the original program keep their meaning without a shell in between.
+// Windows programs apply to their command line, so that a command line written
+// for Windows keeps its meaning without a shell in between.
 #include <string>
 #include <vector>
 

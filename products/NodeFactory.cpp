@@ -10,7 +10,7 @@
 #include "model/NodeLayouts.h"
 #include "model/tables/SubFamilyNames.h"
 #include "model/XNode.h"
-#include "products/records/DaliDDpControlnfo.h"
+#include "products/records/DaliDDpControlInfo.h"
 #include "products/records/DaliDeviceProductInfo.h"
 #include "products/records/Gtin.h"
 #include "products/records/NodeFamily.h"
@@ -123,7 +123,7 @@ bool IsOfInfoClass(const CEntity* info, InfoClass wanted)
     case InfoClass::DaliDevice:
         return dynamic_cast<const CDaliDeviceProductInfo*>(info) != nullptr;
     case InfoClass::DdpControl:
-        return dynamic_cast<const CDaliDDpControlnfo*>(info) != nullptr;
+        return dynamic_cast<const CDaliDDpControlInfo*>(info) != nullptr;
     }
     return false;
 }

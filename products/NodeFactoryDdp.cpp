@@ -12,7 +12,7 @@
 #include "foundation/StringUtils.h"
 #include "model/tables/SubFamilyNames.h"
 #include "platform/DebugOutput.h"
-#include "products/records/DaliDDpControlnfo.h"
+#include "products/records/DaliDDpControlInfo.h"
 #include "products/records/DdpProduct.h"
 #include "products/records/Gtin.h"
 #include "products/NodeFactory.h"
@@ -174,8 +174,8 @@ void RegisterDdpProduct(CNodeFactory& factory, std::unique_ptr<DdpProduct> recor
         return;
 
     const CProductId id(static_cast<uint32_t>(type.subFamily), record->GetGtin());
-    factory.AddProduct(std::make_unique<CDaliDDpControlnfo>(type.icon, type.identifyIcon, std::move(record),
-                                                            type.fallback, id, name),
+    factory.AddProduct(std::make_unique<CDaliDDpControlInfo>(type.icon, type.identifyIcon, std::move(record),
+                                                             type.fallback, id, name),
                        true);
     factory.AddProductLineItem(std::make_unique<ProductLineItem>(name, id, type.category));
 }

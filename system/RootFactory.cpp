@@ -69,7 +69,7 @@ CSysXRoot* NewRoot(const CWorkgroup* record)
 void CloseConstruction(CSysXRoot& root)
 {
     root.EndChildChange();
-    root.ClearFlag22();
+    root.ClearBuildingFlag();
 }
 
 void AttachObserver(CXNode& node, CObserver* observer)
@@ -176,7 +176,7 @@ void WireLocalNode(CSysXRoot& root, CXDomain& local, const CWorkgroup& record)
     local.SetFlag(CXNode::Live, online);
     local.CreateChildren();
 
-    GetApplicationState().SetOptionBit23(true);
+    GetApplicationState().SetSyncVerifyRequested(true);
 
     CUserProfile& profile = GetUserProfile();
     uint32_t tolerance = kOfflineTolerance;

@@ -46,6 +46,7 @@ constexpr uint32_t kSysXPing = 128;
 constexpr uint32_t kObserverAttach = 123;
 constexpr uint32_t kObserverDetach = 124;
 
+// Indexed by RootEvent; the restart event's name has the prefix twice.
 const char* const kRootEventNames[CSysXRoot::kRootEventCount] = {
     "RE_PopulateDB", "RE_DeleteDB", "RE_PostCachingProcessing", "RE_RE_RestartDisco",
     "RE_MessageReady", "RE_ThreadExit", "RE_CalculateTimeout"};
@@ -120,7 +121,7 @@ void CSysXRoot::InitRoot()
         globals.CacheRequestQueue.Clear();
         ReportAssert(kModule, __LINE__);
     }
-    ClearFlag22();
+    ClearBuildingFlag();
     GetSystemOptions().LoadFromUserProfile();
     CreateLogs(GetWorkgroup().GetName());
     SetRoot(this);
@@ -236,7 +237,7 @@ void CSysXRoot::CreateEvents()
 {
     CXQueue::CreateEvents();
     std::lock_guard<std::mutex> guard(m_RootEventsLock);
-    // The order of creation of the original: ThreadExit before MessageReady.
+    // ThreadExit is created before MessageReady; each keeps its RootEvent index.
     for (const uint32_t i : {0u, 1u, 2u, 3u, 5u, 4u, 6u})
         m_hRootEvents[i] = CreateNamedEvent(kRootEventNames[i], kEventCount + i);
 }
@@ -329,8 +330,8 @@ void CSysXRoot::ThreadProcRoot()
             events[RE_PostCachingProcessing]->Reset();
             PostCachingProcessing();
             break;
-        case RE_RE_RestartDisco:
-            events[RE_RE_RestartDisco]->Reset();
+        case RE_RestartDisco:
+            events[RE_RestartDisco]->Reset();
             // The discovery node restarts its sockets itself once it runs threads.
             break;
         case RE_MessageReady:
@@ -1236,7 +1237,7 @@ void CSysXRoot::Save(IRecordWriter* fileManager)
         for (CXNode* child : children)
             child->Save(fileManager);
     }
-    ClearFlag22();
+    ClearBuildingFlag();
 }
 
 void CSysXRoot::LoadFinished()
@@ -1255,7 +1256,7 @@ void CSysXRoot::LoadFinished()
     const uint32_t tolerance =
         profile.GetUInt("Connected Over VPN", 0) != 0 ? profile.GetUInt("Discovery Tolerance", 15) : 5;
     SetLocalNodeTolerance(tolerance);
-    ClearFlag22();
+    ClearBuildingFlag();
 }
 
 void CSysXRoot::SetLocalNodeTolerance(uint32_t tolerance)

@@ -43,7 +43,7 @@ public:
         RE_PopulateDB = 0,
         RE_DeleteDB = 1,
         RE_PostCachingProcessing = 2,
-        RE_RE_RestartDisco = 3,
+        RE_RestartDisco = 3,
         RE_MessageReady = 4,
         RE_ThreadExit = 5,
         RE_CalculateTimeout = 6
@@ -109,7 +109,7 @@ public:
     bool IsEmpty() const override { return GetChildCount() == 0; }
     void SetContextWord(uint32_t word) override { m_ContextWord = word; }
     void GetContextWord(uint32_t& word) const override { word = m_ContextWord; }
-    void ClearFlag22() override { SetFlag(Building, false); }
+    void ClearBuildingFlag() override { SetFlag(Building, false); }
     void StartThreads(int32_t priority) override;
     bool SendInternal(CXMsg& msg) override { return SendInternal(msg, true); }
     bool DeleteChildUsingIndex(uint32_t address, uint32_t reason) override;
@@ -119,8 +119,10 @@ public:
     void CreateEvents() override;
 
     // ---- The operations CSysXRoot adds to the virtual interface, in order -----------
-    virtual CXNode* UnnamedOperation1() { return nullptr; }
-    virtual CXNode* UnnamedOperation2() { return nullptr; }
+    // Two slots that answer null and that no class overrides; they keep the
+    // place of the operations after them.
+    virtual CXNode* FirstReservedSlot() { return nullptr; }
+    virtual CXNode* SecondReservedSlot() { return nullptr; }
     // The transport runs its time-outs here.
     virtual void ServiceTimeouts() {}
     // The transport creates its sockets and threads here.

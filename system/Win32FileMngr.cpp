@@ -117,7 +117,7 @@ CWin32FileMngr::~CWin32FileMngr() = default;
 
 // ---- Virtual operations ---------------------------------------------------------------
 
-uint32_t CWin32FileMngr::UnnamedOperation1()
+uint32_t CWin32FileMngr::UnsupportedFileOperation()
 {
     ReportAssert(kModule, __LINE__);
     return 1;
@@ -128,7 +128,7 @@ uint32_t CWin32FileMngr::Save(CXNode* node)
     if (node == nullptr)
         return 0;
     if (m_strFullPath.empty() || !FolderExists(m_strDirectory))
-        return UnnamedOperation2(node);
+        return SaveFallback(node);
 
     const std::string onDisk = platform::ResolvePathCase(m_strFullPath);
     struct stat info {};
@@ -137,7 +137,7 @@ uint32_t CWin32FileMngr::Save(CXNode* node)
             ReportAssert(kModule, __LINE__);
             DIAG_LOG(DF_FILES, DL_WARNING, 0, "The file '%s' that has been selected for saving is read only.",
                      m_strFullPath.c_str());
-            return UnnamedOperation2(node);
+            return SaveFallback(node);
         }
         // The user has been told when the extension is refused; nothing is written then.
         if (!CheckExtension())
@@ -146,10 +146,10 @@ uint32_t CWin32FileMngr::Save(CXNode* node)
     }
     if (errno == ENOENT)
         return Write(node, false) ? 0 : 1;
-    return UnnamedOperation2(node);
+    return SaveFallback(node);
 }
 
-uint32_t CWin32FileMngr::UnnamedOperation2(CXNode* /*node*/)
+uint32_t CWin32FileMngr::SaveFallback(CXNode* /*node*/)
 {
     ReportAssert(kModule, __LINE__);
     return 1;

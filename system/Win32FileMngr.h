@@ -78,15 +78,15 @@ public:
     virtual bool IsCrcCheckOnSave() const { return false; }
     virtual uint32_t SaveSystem(CXNode* node) { return Save(node); }
     // Not implemented by any manager: an assertion report, 1.
-    virtual uint32_t UnnamedOperation1();
+    virtual uint32_t UnsupportedFileOperation();
     // Saves the node to the manager's path: 0 when it was written or when the
     // user was told that the extension is unknown (nothing is written then);
     // otherwise nonzero, and the file on disk is unchanged. A read-only file,
-    // a missing folder or a missing path falls back on UnnamedOperation2.
+    // a missing folder or a missing path falls back on SaveFallback.
     virtual uint32_t Save(CXNode* node);
     // The fallback of Save; the shell's manager asks for a path here. Here: an
     // assertion report, nothing written, 1.
-    virtual uint32_t UnnamedOperation2(CXNode* node);
+    virtual uint32_t SaveFallback(CXNode* node);
     // The shell's manager shows the open or save dialog. Here: an assertion report, 1.
     virtual uint32_t ShowFileDialog(std::string& path);
     virtual ~CWin32FileMngr();

@@ -775,7 +775,7 @@ void CXDomain::SetDiscoMsg(const uint8_t* bytes, size_t receivedLength)
                 return true;
             },
             false);
-        SetField7(received.GetAppVersion().Get());
+        SetSoftwareVersion(received.GetAppVersion().Get());
         SetUniqueID(serial, 0, false);
     }
     ComputeClockOffset(received);

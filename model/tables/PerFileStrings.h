@@ -2,7 +2,8 @@
 // Small texts shared by many modules. Each is defined once and never changes, so
 // an operation that has nothing to return can hand back a reference to the
 // empty texts, and every module composes paths and labels from the same pieces.
-// Wide texts of the original program are held as UTF-8, like every text here.
+// The wide texts (kEmptyWString and the like) are UTF-8 std::strings, like
+// every text here.
 #include <cstddef>
 #include <string>
 #include <string_view>

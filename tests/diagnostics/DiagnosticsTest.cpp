@@ -9,6 +9,7 @@
 
 #include "foundation/ExLock.h"
 #include "foundation/Subject.h"
+#include "model/tables/NodeFamilies.h"
 #include "model/SysXMessageNames.h"
 #include "model/SysXMsgTrace.h"
 #include "products/NodeFactory.h"
@@ -190,7 +191,7 @@ TEST(DiagnosticsNode, TheWriterIsANodeWithItsOwnProductRecordAndNothingToSave)
 {
     CDiagnostics& writer = GetDiagnostics();
     EXPECT_EQ(writer.GetSubFamily(), CDiagnostics::kSubFamily);
-    EXPECT_EQ(writer.GetFamily(), 15u); // the history family, as the catalogue gives it
+    EXPECT_EQ(writer.GetFamily(), static_cast<uint32_t>(NF_History)); // the history family, as the catalogue gives it
     EXPECT_EQ(writer.GetName(), "Diagnostics");
     EXPECT_EQ(std::string(writer.GetDiagnosticsName()), "Diagnostics");
     EXPECT_EQ(IsNodeAlive(&writer), &writer);

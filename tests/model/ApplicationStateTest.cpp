@@ -101,13 +101,13 @@ TEST_F(ApplicationStateTest, SyncVerificationIsRequestedOnlyForTheTopUserWithMor
         GetSystemOptions().SetMorePreferences(c.morePreferences);
         EXPECT_EQ(GetSystemOptions().HasBit15ForTopUser(), c.allowed);
 
-        state.SetOptionBit23(true);
-        EXPECT_EQ(state.GetOptionBit23(), c.allowed);
+        state.SetSyncVerifyRequested(true);
+        EXPECT_EQ(state.IsSyncVerifyRequested(), c.allowed);
         EXPECT_EQ(state.GetOptionBits(), kOptionSyncVerifyAllowed | (c.allowed ? 0x800000u : 0u));
         // Clearing follows the same rule.
         state.SetOptionBits(kOptionSyncVerifyAllowed | kOptionSyncVerifyRequested);
-        state.SetOptionBit23(false);
-        EXPECT_EQ(state.GetOptionBit23(), !c.allowed);
+        state.SetSyncVerifyRequested(false);
+        EXPECT_EQ(state.IsSyncVerifyRequested(), !c.allowed);
     }
 }
 

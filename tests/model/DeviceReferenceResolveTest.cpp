@@ -39,15 +39,6 @@ private:
     std::string m_Text;
 };
 
-// A parent that takes any child: subnets and logic containers of the tree.
-class OpenContainer : public StandInContainer {
-public:
-    explicit OpenContainer(uint32_t id, uint32_t subFamily = kContainerKind) : StandInContainer(id, nullptr, subFamily)
-    {
-    }
-    bool CanAddChildType(uint32_t /*family*/) const override { return true; }
-};
-
 // A system root with the device prefix, its routers by address in a sorted
 // list, and a local router (its design root) holding the logic containers.
 class DesignedRoot : public CapturingRoot {
@@ -71,18 +62,18 @@ protected:
         RegisterStandInProducts();
         root = std::make_unique<DesignedRoot>();
         router = Place<AddressedRouter>(root.get(), 192, 168, 1, 20);
-        subnet = Place<OpenContainer>(router, 1u, kDaliSubnetKind);
+        subnet = Place<Branch>(router, 1u, kDaliSubnetKind);
         device = Place<StandInDevice>(subnet, 4u);
         otherRouter = Place<AddressedRouter>(root.get(), 10, 0, 0, 7);
         otherDevice = Place<StandInDevice>(otherRouter, 0u);
 
-        localRouter = std::make_unique<OpenContainer>(0u, kRouterKind);
+        localRouter = std::make_unique<Branch>(0u, kRouterKind);
         root->designRoot = localRouter.get();
-        conditions = Place<OpenContainer>(localRouter.get(), uint32_t{SysXPseudoSubnetConditions});
+        conditions = Place<Branch>(localRouter.get(), uint32_t{SysXPseudoSubnetConditions});
         condition = Place<StandInNode>(conditions, kBracketKind, 2u);
-        routingEntries = Place<OpenContainer>(localRouter.get(), uint32_t{SysXPseudoSubnetRoutingEntries});
+        routingEntries = Place<Branch>(localRouter.get(), uint32_t{SysXPseudoSubnetRoutingEntries});
         routingEntry = Place<StandInNode>(routingEntries, kRoutingEntryKind, 0u);
-        scheduler = Place<OpenContainer>(localRouter.get(), uint32_t{SysXPseudoSubnetScheduler});
+        scheduler = Place<Branch>(localRouter.get(), uint32_t{SysXPseudoSubnetScheduler});
         schedule = Place<StandInNode>(scheduler, kScheduleKind, 5u);
         ASSERT_FALSE(HasFailure());
         CaptureLog();
@@ -95,17 +86,17 @@ protected:
     }
 
     std::unique_ptr<DesignedRoot> root;
-    std::unique_ptr<OpenContainer> localRouter;
+    std::unique_ptr<Branch> localRouter;
     AddressedRouter* router = nullptr;
-    OpenContainer* subnet = nullptr;
+    Branch* subnet = nullptr;
     StandInDevice* device = nullptr;
     AddressedRouter* otherRouter = nullptr;
     StandInDevice* otherDevice = nullptr;
-    OpenContainer* conditions = nullptr;
+    Branch* conditions = nullptr;
     StandInNode* condition = nullptr;
-    OpenContainer* routingEntries = nullptr;
+    Branch* routingEntries = nullptr;
     StandInNode* routingEntry = nullptr;
-    OpenContainer* scheduler = nullptr;
+    Branch* scheduler = nullptr;
     StandInNode* schedule = nullptr;
 };
 
@@ -223,7 +214,7 @@ TEST_F(DeviceReferenceResolveTest, TypePathTooLongForTheFieldGivesNoReference)
     // "D.192.168.1.20.2" (16 characters) and five levels of ".10000" (30).
     CXParent* parent = subnet;
     for (int level = 0; level < 5 && parent != nullptr; ++level)
-        parent = Place<OpenContainer>(parent, 9999u);
+        parent = Place<Branch>(parent, 9999u);
     ASSERT_NE(parent, nullptr);
     CXNode* longest = Place<StandInDevice>(parent, 98u);   // ".99": 49 characters
     CXNode* tooLong = Place<StandInDevice>(parent, 99u);   // ".100": 50 characters

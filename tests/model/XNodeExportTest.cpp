@@ -46,13 +46,6 @@ constexpr uint32_t kConditionsAddress = 0xFFFC;
 constexpr uint32_t kGroupsAddress = 0xFFFB;
 constexpr uint32_t kEntryId = 4;
 
-// A parent that holds any kind.
-class Branch : public StandInContainer {
-public:
-    explicit Branch(uint32_t id) : StandInContainer(id) {}
-    bool CanAddChildType(uint32_t /*family*/) const override { return true; }
-};
-
 // A leaf whose name at its address is exactly its name, so that any name
 // reaches the export as it is.
 class BareNamed : public StandInNode {
@@ -420,16 +413,6 @@ TEST_F(XNodeTwinsTest, WithoutARouterListTheCallIsReported)
 }
 
 // --- Group hooks -----------------------------------------------------------------------------
-
-class MembershipRouter : public StandInRouter {
-public:
-    explicit MembershipRouter(uint32_t id) : StandInRouter(id) { holdsAnyKind = true; }
-    void UpdateDomainGroupMembership(uint32_t group, bool join, uint32_t /*context*/) override
-    {
-        updates.emplace_back(group, join);
-    }
-    std::vector<std::pair<uint32_t, bool>> updates;
-};
 
 class ListedDevice : public StandInDevice {
 public:

@@ -18,6 +18,7 @@
 #include "foundation/Subject.h"
 #include "foundation/TimeState.h"
 #include "model/NodeData.h"
+#include "model/tables/NodeFamilies.h"
 #include "model/NodeLayouts.h"
 #include "model/NodeVector.h"
 #include "model/tables/SubFamilyNames.h"
@@ -147,9 +148,9 @@ protected:
     {
         CaptureLog();
         RegisterStandInTreeProducts();
-        AddKind(kRouter17Kind, 17, "Stand-in router 17");
-        AddKind(kRVoxSubnetKind, 1, "Stand-in RVox subnet");
-        AddKind(kDMXSubnetKind, 2, "Stand-in DMX subnet");
+        AddKind(kRouter17Kind, NF_Router, "Stand-in router 17");
+        AddKind(kRVoxSubnetKind, NF_RVoxSubnet, "Stand-in RVox subnet");
+        AddKind(kDMXSubnetKind, NF_DMXSubnet, "Stand-in DMX subnet");
 
         design = std::make_unique<DesignRouter>(false, true);
         groups = new StandInContainer(kGroupsAddress);
@@ -662,17 +663,18 @@ TEST_F(GroupsTree, ChildTypesFollowTheFamilyTable)
         bool holds;
     };
     const Case cases[] = {
-        {root.get(), 18, true}, {root.get(), 17, true},  {root.get(), 21, false}, {router, 0, true},
-        {router, 11, true},     {router, 21, false},     {subnet, 21, true},      {subnet, 20, false},
-        {groups, 12, true},     {groups, 11, false},     {device, 24, false},     {router, 3, false},
+        {root.get(), NF_Domain, true},      {root.get(), NF_Router, true},   {root.get(), NF_DaliDevice, false},
+        {router, NF_DaliSubnet, true},      {router, NF_GroupsRoot, true},   {router, NF_DaliDevice, false},
+        {subnet, NF_DaliDevice, true},      {subnet, NF_DMXDevice, false},   {groups, NF_Group, true},
+        {groups, NF_GroupsRoot, false},     {device, NF_DaliSubControl, false}, {router, NF_Root, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.parent->GetFamily() << " holds " << c.family);
         EXPECT_EQ(c.parent->CanAddChildType(c.family), c.holds);
     }
     // Families without parents may be held by nothing.
-    EXPECT_FALSE(router->CanAddChildType(16));
-    EXPECT_FALSE(root->CanAddChildType(19));
+    EXPECT_FALSE(router->CanAddChildType(NF_Workgroup));
+    EXPECT_FALSE(root->CanAddChildType(NF_Disco));
 }
 
 TEST_F(GroupsTree, FamilyTestsWithoutProductInformationReport)

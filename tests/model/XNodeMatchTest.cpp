@@ -16,6 +16,7 @@
 #include "model/ApplicationState.h"
 #include "model/DaliRandomAddress.h"
 #include "model/NodeData.h"
+#include "model/tables/NodeFamilies.h"
 #include "model/SysXMessageNames.h"
 #include "model/u32xMemb.h"
 #include "model/XNode.h"
@@ -24,6 +25,7 @@
 #include "products/records/ProductInfo.h"
 #include "settings/ProgressInfo.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/MatchedTrees.h"
 #include "tests/support/NodeTestHelpers.h"
 #include "tests/support/StandInNodes.h"
 #include "tests/support/StandInTreeNodes.h"
@@ -39,11 +41,6 @@ constexpr uint64_t kPlaceholderId = 0x0000000000FFFFFEull;
 constexpr uint64_t kIdA = 0x0011223344556677ull;
 constexpr uint64_t kIdB = 0x0011223344556688ull;
 constexpr const char* kAutoMatchRefused = "The two items will not be automatically matched";
-
-class MatchRoot : public CapturingRoot {
-public:
-    bool IsUploadable() const override { return false; }
-};
 
 class MatchRouter : public StandInRouter {
 public:
@@ -100,73 +97,30 @@ bool TestRandomAddress(const CXNode& node, uint32_t& address)
     return false;
 }
 
-void SetId(CXNode& node, uint64_t id)
-{
-    node.SetUniqueID(static_cast<uint32_t>(id), static_cast<uint32_t>(id >> 32), false);
-}
-
-// Two trees of root, router 5 and subnet 1: the live one under the application
-// root, the design one under the design-only upload root. Roots, routers and
-// subnets are paired.
-class XNodeMatchTest : public ::testing::Test {
+// The two trees with their routers and subnets paired; load devices answer
+// their random addresses from g_RandomAddresses.
+class XNodeMatchTest : public MatchedTreesTest<MatchRouter, MatchSubnet, MatchDevice> {
 protected:
     void SetUp() override
     {
-        CaptureLog();
-        RegisterStandInTreeProducts();
-        GetNodeFactory().RegisterConstructor(kDeviceKind, MakeMatchDevice);
-        GetNodeFactory().RegisterConstructor(kDaliSubnetKind, MakeMatchSubnet);
-        SetUserDialogs(&dialogs);
         SetRandomAddressQuery(&TestRandomAddress);
         g_RandomAddresses.clear();
-
-        live = std::make_unique<MatchRoot>();
-        design = std::make_unique<MatchRoot>();
-        design->SetFlag(CXNode::DesignOnly | CXNode::Design, true);
-        CXNode::SetAppRoot(live.get());
-        CXNode::SetUploadRoot(design.get());
-        design->SetMatchedNode(live.get());
-        live->SetMatchedNode(design.get());
-        design->SetMatchState(8);
-        live->SetMatchState(8);
-
-        liveRouter = Place<MatchRouter>(live.get(), 5u);
-        liveRouter->Online(true);
-        designRouter = Place<MatchRouter>(design.get(), 5u);
-        liveSubnet = Place<MatchSubnet>(liveRouter, 1u);
-        designSubnet = Place<MatchSubnet>(designRouter, 1u);
-        ASSERT_TRUE(designRouter->CheckAutoMatch(liveRouter, true));
-        ASSERT_TRUE(designSubnet->CheckAutoMatch(liveSubnet, true));
+        MatchedTreesTest::SetUp();
+        PairUpperLevels();
     }
 
     void TearDown() override
     {
-        CXNode::SetAppRoot(nullptr);
-        CXNode::SetUploadRoot(nullptr);
-        live.reset();
-        design.reset();
+        MatchedTreesTest::TearDown();
         SetRandomAddressQuery(nullptr);
-        SetUserDialogs(nullptr);
         GetApplicationState().SetOptionBitsTo(kOptionUploadingDesign, false);
     }
 
-    MatchDevice* AddDevice(CXParent* parent, uint32_t address, uint64_t id, const std::string& name = "Lamp")
+    void RegisterNodeClasses() override
     {
-        MatchDevice* device = Place<MatchDevice>(parent, address);
-        if (device != nullptr) {
-            SetId(*device, id);
-            WriteName(*device, name);
-        }
-        return device;
+        GetNodeFactory().RegisterConstructor(kDeviceKind, MakeMatchDevice);
+        GetNodeFactory().RegisterConstructor(kDaliSubnetKind, MakeMatchSubnet);
     }
-
-    RecordingDialogs dialogs;
-    std::unique_ptr<MatchRoot> live;
-    std::unique_ptr<MatchRoot> design;
-    MatchRouter* liveRouter = nullptr;
-    MatchRouter* designRouter = nullptr;
-    MatchSubnet* liveSubnet = nullptr;
-    MatchSubnet* designSubnet = nullptr;
 };
 
 TEST_F(XNodeMatchTest, AutomaticMatchGivesTheStateOfHowItWasFound)
@@ -261,7 +215,7 @@ TEST_F(XNodeMatchTest, LoadDevicesAreKnownByTheirRandomAddressAndTheirChannels)
     EXPECT_FALSE(mine->CheckAutoMatch(theirs, true));
 
     // Two channels of one device share the id: the random address tells them apart.
-    static CProductInfo twoChannels(CProductId(kDeviceKind, kDeviceGtin), 161, 21, "Two channels", 0.0, 2, 0, 9);
+    static CProductInfo twoChannels(CProductId(kDeviceKind, kDeviceGtin), 161, NF_DaliDevice, "Two channels", 0.0, 2, 0, 9);
     auto* channelA = Place<MatchDevice>(designSubnet, 20u, &twoChannels);
     auto* channelB = Place<MatchDevice>(liveSubnet, 21u, &twoChannels);
     for (MatchDevice* channel : {channelA, channelB}) {

@@ -17,6 +17,7 @@
 #include "foundation/StringUtils.h"
 #include "model/ApplicationState.h"
 #include "model/NodeData.h"
+#include "model/tables/NodeFamilies.h"
 #include "model/PropertyDefinitions.h"
 #include "model/PropertyList.h"
 #include "model/PropsItemState.h"
@@ -278,7 +279,7 @@ public:
 TEST_F(XNodePropertiesTest, TextsNeverRunPastTheirValue)
 {
     const std::string longName(300, 'T');
-    AddKind(150, 16, longName.c_str());
+    AddKind(150, NF_Workgroup, longName.c_str());
     StandInNode longType(150, 3);
     longType.WriteNodeStatus(0xFFFFFFFF, 0);
     TalkativeNode talkative;

@@ -12,6 +12,7 @@
 
 #include "foundation/Subject.h"
 #include "model/NodeData.h"
+#include "model/tables/NodeFamilies.h"
 #include "model/NodeLayouts.h"
 #include "model/XTNode.h"
 #include "products/NodeFactory.h"
@@ -48,11 +49,12 @@ TEST_F(XNodeTest, ConstructionSetsFlagWordIdentityAndRegistry)
         const char* field0;
     };
     const Case cases[] = {
-        {"plain node", [] { return std::unique_ptr<CXNode>(new StandInNode(kWorkgroupKind, 3)); }, 0xE0044000, 16,
-         "Workgroup"},
-        {"device", [] { return std::unique_ptr<CXNode>(new StandInDevice(3)); }, 0xE0044000, 21, "LED"},
+        {"plain node", [] { return std::unique_ptr<CXNode>(new StandInNode(kWorkgroupKind, 3)); }, 0xE0044000,
+         NF_Workgroup, "Workgroup"},
+        {"device", [] { return std::unique_ptr<CXNode>(new StandInDevice(3)); }, 0xE0044000, NF_DaliDevice, "LED"},
         // The parent's own constructor adds Parent (bit 25).
-        {"parent", [] { return std::unique_ptr<CXNode>(new StandInContainer(3)); }, 0xE2044000, 11, "Groups"},
+        {"parent", [] { return std::unique_ptr<CXNode>(new StandInContainer(3)); }, 0xE2044000, NF_GroupsRoot,
+         "Groups"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -104,7 +106,7 @@ TEST_F(XNodeTest, KindWithoutProductInformationKeepsFamilyNoneWithAssertion)
     EXPECT_GT(AllAsserts(), before);
     EXPECT_EQ(node.GetProductInfo(), nullptr);
     const size_t afterConstruction = AllAsserts();
-    EXPECT_EQ(node.GetFamily(), 27u); // reported, and answered all the same
+    EXPECT_EQ(node.GetFamily(), static_cast<uint32_t>(NF_None)); // reported, and answered all the same
     EXPECT_EQ(AllAsserts(), afterConstruction + 1);
     EXPECT_EQ(node.GetFlags(), 0xE0044000u);
 }
@@ -414,7 +416,7 @@ TEST_F(XNodeTest, BaseAnswersOfTheVirtualInterface)
         {"GetExpectedChildCount", [](CXNode& n) -> uint64_t { return n.GetExpectedChildCount(); }, 0, false},
         {"GetLogicKind", [](CXNode& n) -> uint64_t { return n.GetLogicKind(); }, 0, false},
         {"CanPasteFrom", [](CXNode& n) -> uint64_t { return n.CanPasteFrom(&n); }, 1, false},
-        {"UploadField3", [](CXNode& n) -> uint64_t { return n.UploadField3(0); }, 0, false},
+        {"UploadClassData", [](CXNode& n) -> uint64_t { return n.UploadClassData(0); }, 0, false},
         {"IsUploadNeeded", [](CXNode& n) -> uint64_t { return n.IsUploadNeeded(0); }, 0, false},
         {"NeedsCreate", [](CXNode& n) -> uint64_t { return n.NeedsCreate(); }, 0, false},
         {"IsAuxiliaryFlagSet", [](CXNode& n) -> uint64_t { return n.IsAuxiliaryFlagSet(); }, 0, false},

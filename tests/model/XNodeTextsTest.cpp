@@ -15,6 +15,7 @@
 #include "foundation/Diagnostics.h"
 #include "model/ApplicationState.h"
 #include "model/NodeData.h"
+#include "model/tables/NodeFamilies.h"
 #include "model/NodeLayouts.h"
 #include "model/NodeVector.h"
 #include "model/tables/SubFamilyNames.h"
@@ -112,11 +113,11 @@ protected:
     {
         CaptureLog();
         RegisterStandInTreeProducts();
-        AddKind(kRouter17Kind, 17, "Stand-in router 17");
-        AddKind(kDiscoKind, 19, "Stand-in disco");
-        AddKind(kRoutingsKind, 4, "Stand-in routings");
-        AddKind(kControlKind, 22, "Stand-in control");
-        AddKind(kSubControlKind, 24, "Stand-in key");
+        AddKind(kRouter17Kind, NF_Router, "Stand-in router 17");
+        AddKind(kDiscoKind, NF_Disco, "Stand-in disco");
+        AddKind(kRoutingsKind, NF_RouterRoot, "Stand-in routings");
+        AddKind(kControlKind, NF_DaliControl, "Stand-in control");
+        AddKind(kSubControlKind, NF_DaliSubControl, "Stand-in key");
     }
 };
 
@@ -262,12 +263,12 @@ TEST_F(XNodeTextsTest, DeviceAndRouterMissingFlagsComeFromTheirLevels)
     ASSERT_EQ(key->GetLevel(), 5);
 
     SetStatus(*control, 0x40000000);
-    EXPECT_TRUE(key->GetDeviceStatusBit30());
-    EXPECT_TRUE(control->GetDeviceStatusBit30());
-    EXPECT_FALSE(subnet->GetDeviceStatusBit30());
+    EXPECT_TRUE(key->IsDeviceMissing());
+    EXPECT_TRUE(control->IsDeviceMissing());
+    EXPECT_FALSE(subnet->IsDeviceMissing());
     SetStatus(*key, 0x40000000);
     SetStatus(*control, 0);
-    EXPECT_FALSE(key->GetDeviceStatusBit30());
+    EXPECT_FALSE(key->IsDeviceMissing());
 
     EXPECT_FALSE(key->IsRouterMissing());
     SetStatus(*router, 0x4);
@@ -324,15 +325,15 @@ TEST_F(XNodeTextsTest, RouterMissingBitWithoutRouterNodeReports)
     EXPECT_GT(AllAsserts(), before);
 }
 
-TEST_F(XNodeTextsTest, Field7InHostOrderOrZeroWithAssertion)
+TEST_F(XNodeTextsTest, SoftwareVersionInHostOrderOrZeroWithAssertion)
 {
     StandInDevice device(1);
     device.GetNodeData()->SetFieldU32(7, 0, 0x01020304, false);
-    EXPECT_EQ(device.GetField7(), 0x01020304u);
+    EXPECT_EQ(device.GetSoftwareVersion(), 0x01020304u);
 
     StandInNode container(kWorkgroupKind, 1);
     const size_t before = AllAsserts();
-    EXPECT_EQ(container.GetField7(), 0u);
+    EXPECT_EQ(container.GetSoftwareVersion(), 0u);
     EXPECT_GT(AllAsserts(), before);
 }
 

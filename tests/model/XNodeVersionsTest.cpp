@@ -417,7 +417,7 @@ TEST_F(XNodeVersionsTest, SyncVerificationComparesGuidAndCRC)
         EXPECT_EQ(entry->GetName(), "Entry");
         EXPECT_EQ(StoredCRC(*entry), crc);
         EXPECT_EQ(tree.Sent().size(), c.inSync ? 0u : 1u);
-        EXPECT_EQ(GetApplicationState().GetOptionBit23(), c.inSync);
+        EXPECT_EQ(GetApplicationState().IsSyncVerifyRequested(), c.inSync);
         EXPECT_EQ(LinesContaining("isn't synchronized. Conflicts (crc: true, timestamp: false)").size(),
                   c.inSync ? 0u : 1u);
         EXPECT_EQ(LinesContaining("VerifySync - Conflicting CRCs - myCRC").size(), c.inSync ? 0u : 1u);

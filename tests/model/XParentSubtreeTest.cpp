@@ -23,6 +23,7 @@
 #include "model/DiagnosticsRecord.h"
 #include "model/GroupingRecord.h"
 #include "model/NodeData.h"
+#include "model/tables/NodeFamilies.h"
 #include "model/u32xMemb.h"
 #include "model/SysXMessageWrapper.h"
 #include "model/SysXMsgCoding.h"
@@ -42,13 +43,6 @@ namespace {
 constexpr uint32_t kRouterId = 5;
 constexpr uint32_t kSerialDimmerKind = 140; // a stand-in of product family 25
 constexpr uint32_t kLogicKind = 43;         // a routing entry: a leaf of a logic family
-
-// A parent that holds any kind, with the container layout.
-class Branch : public StandInContainer {
-public:
-    explicit Branch(uint32_t id, uint32_t subFamily = kContainerKind) : StandInContainer(id, nullptr, subFamily) {}
-    bool CanAddChildType(uint32_t /*family*/) const override { return true; }
-};
 
 // A leaf that notes which walks reached it.
 class Leaf : public StandInNode {
@@ -87,7 +81,7 @@ protected:
     {
         CaptureLog();
         RegisterStandInTreeProducts();
-        AddKind(kSerialDimmerKind, 25, "Stand-in serial dimmer");
+        AddKind(kSerialDimmerKind, NF_RVoxDevice, "Stand-in serial dimmer");
         root = std::make_unique<CapturingRoot>();
         router = Place<StandInRouter>(root.get(), kRouterId);
         router->holdsAnyKind = true;
@@ -239,7 +233,7 @@ TEST_F(XParentSubtreeTest, ChangeCounterThatClaimsMoreThanTheModifiedChildrenIsR
 TEST_F(XParentSubtreeTest, SavedChildMarkedUnusedIsDeletedButASerialDimmerIsKept)
 {
     auto* dimmer = Place<Branch>(router, 9, kSerialDimmerKind);
-    ASSERT_EQ(dimmer->GetFamily(), 25u);
+    ASSERT_EQ(dimmer->GetFamily(), static_cast<uint32_t>(NF_RVoxDevice));
     devices[2]->SetUnused(1);
     dimmer->SetUnused(1);
     ASSERT_TRUE(devices[2]->IsModified());
@@ -339,17 +333,6 @@ public:
 
 private:
     std::unique_ptr<DesignRouter> m_pDesign;
-};
-
-// A router that keeps what reaches it of the domain's membership.
-class MembershipRouter : public StandInRouter {
-public:
-    explicit MembershipRouter(uint32_t id) : StandInRouter(id) { holdsAnyKind = true; }
-    void UpdateDomainGroupMembership(uint32_t group, bool join, uint32_t /*context*/) override
-    {
-        updates.emplace_back(group, join);
-    }
-    std::vector<std::pair<uint32_t, bool>> updates;
 };
 
 class XParentGroupsTest : public ::testing::Test {

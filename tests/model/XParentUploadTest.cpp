@@ -31,6 +31,7 @@
 #include "products/NodeFactory.h"
 #include "settings/ProgressInfo.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/MatchedTrees.h"
 #include "tests/support/NodeTestHelpers.h"
 #include "tests/support/StandInNodes.h"
 #include "tests/support/StandInTreeNodes.h"
@@ -44,11 +45,6 @@ constexpr uint64_t kIdA = 0x0011223344556601ull;
 constexpr uint64_t kIdB = 0x0011223344556602ull;
 constexpr uint64_t kIdC = 0x0011223344556603ull;
 constexpr size_t kContainerBlock = 176;
-
-class MatchRoot : public CapturingRoot {
-public:
-    bool IsUploadable() const override { return false; }
-};
 
 class MatchRouter : public StandInRouter {
 public:
@@ -124,79 +120,15 @@ CXNode* MakeInnerParent(uint32_t subFamily, uint32_t id, bool /*hardware*/, cons
     return new InnerParent(subFamily, id);
 }
 
-void SetId(CXNode& node, uint64_t id)
-{
-    node.SetUniqueID(static_cast<uint32_t>(id), static_cast<uint32_t>(id >> 32), false);
-}
-
-void Pair(CXNode& a, CXNode& b, uint32_t state)
-{
-    a.SetMatchedNode(&b);
-    b.SetMatchedNode(&a);
-    a.SetMatchState(state);
-    b.SetMatchState(state);
-}
-
-// Root, router 5 and subnet 1 on both sides: the live side under the
-// application root, the design side under the design-only upload root.
-class XParentUploadTest : public ::testing::Test {
+// The two trees; a bracket kind is built as an InnerParent.
+class XParentUploadTest : public MatchedTreesTest<MatchRouter, MatchSubnet, MatchDevice> {
 protected:
-    void SetUp() override
+    void RegisterNodeClasses() override
     {
-        CaptureLog();
-        RegisterStandInTreeProducts();
         GetNodeFactory().RegisterConstructor(kDeviceKind, MakeMatchDevice);
         GetNodeFactory().RegisterConstructor(kDaliSubnetKind, MakeMatchSubnet);
         GetNodeFactory().RegisterConstructor(kBracketKind, MakeInnerParent);
-        SetUserDialogs(&dialogs);
-
-        live = std::make_unique<MatchRoot>();
-        design = std::make_unique<MatchRoot>();
-        design->SetFlag(CXNode::DesignOnly | CXNode::Design, true);
-        CXNode::SetAppRoot(live.get());
-        CXNode::SetUploadRoot(design.get());
-        Pair(*design, *live, 8);
-
-        liveRouter = Place<MatchRouter>(live.get(), 5u);
-        liveRouter->Online(true);
-        designRouter = Place<MatchRouter>(design.get(), 5u);
-        liveSubnet = Place<MatchSubnet>(liveRouter, 1u);
-        designSubnet = Place<MatchSubnet>(designRouter, 1u);
     }
-
-    void TearDown() override
-    {
-        CXNode::SetAppRoot(nullptr);
-        CXNode::SetUploadRoot(nullptr);
-        live.reset();
-        design.reset();
-        SetUserDialogs(nullptr);
-    }
-
-    // Routers and subnets paired as the matching pairs them.
-    void PairUpperLevels()
-    {
-        ASSERT_TRUE(designRouter->CheckAutoMatch(liveRouter, true));
-        ASSERT_TRUE(designSubnet->CheckAutoMatch(liveSubnet, true));
-    }
-
-    MatchDevice* AddDevice(CXParent* parent, uint32_t address, uint64_t id, const std::string& name)
-    {
-        MatchDevice* device = Place<MatchDevice>(parent, address);
-        if (device != nullptr) {
-            SetId(*device, id);
-            WriteName(*device, name);
-        }
-        return device;
-    }
-
-    RecordingDialogs dialogs;
-    std::unique_ptr<MatchRoot> live;
-    std::unique_ptr<MatchRoot> design;
-    MatchRouter* liveRouter = nullptr;
-    MatchRouter* designRouter = nullptr;
-    MatchSubnet* liveSubnet = nullptr;
-    MatchSubnet* designSubnet = nullptr;
 };
 
 struct SentMessage {

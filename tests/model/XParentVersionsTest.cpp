@@ -20,13 +20,6 @@ using namespace standin;
 
 namespace {
 
-// A parent that holds any kind, with the container layout.
-class Branch : public StandInContainer {
-public:
-    explicit Branch(uint32_t id) : StandInContainer(id) {}
-    bool CanAddChildType(uint32_t /*family*/) const override { return true; }
-};
-
 // A leaf that notes the calls a parent passes down and answers as told.
 class Probe : public StandInNode {
 public:

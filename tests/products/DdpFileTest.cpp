@@ -14,7 +14,7 @@
 #include "model/tables/SubFamilyNames.h"
 #include "platform/DebugOutput.h"
 #include "platform/ProgramFolder.h"
-#include "products/records/DaliDDpControlnfo.h"
+#include "products/records/DaliDDpControlInfo.h"
 #include "products/records/Gtin.h"
 #include "products/records/NodeSubFamily.h"
 #include "products/NodeFactory.h"
@@ -157,9 +157,9 @@ protected:
         return factory.addDdpFile(folder.path + "/", name);
     }
 
-    const CDaliDDpControlnfo* Product(size_t index) const
+    const CDaliDDpControlInfo* Product(size_t index) const
     {
-        return dynamic_cast<const CDaliDDpControlnfo*>(factory.GetProducts().at(index).get());
+        return dynamic_cast<const CDaliDDpControlInfo*>(factory.GetProducts().at(index).get());
     }
 
     TempFolder folder{"ddp"};
@@ -441,7 +441,7 @@ TEST_F(DdpFileTest, ItemReferenceGivesKindPicturesCategoryAndName)
             continue;
         }
         ASSERT_EQ(factory.GetProducts().size(), 1u) << c.r;
-        const CDaliDDpControlnfo* info = Product(0);
+        const CDaliDDpControlInfo* info = Product(0);
         ASSERT_NE(info, nullptr) << c.r;
         EXPECT_EQ(info->GetProductId().GetSubFamily(), static_cast<uint32_t>(c.subFamily)) << c.r;
         EXPECT_EQ(info->GetProductId().GetGtin(), SampleGtin(c.r)) << c.r;
@@ -590,7 +590,7 @@ TEST_F(DdpFileTest, ShippedSampleFilesFollowTheLayout)
             << name << " is not the generator's output";
         EXPECT_TRUE(factory.addDdpFile(samples, name)) << name;
         ASSERT_EQ(factory.GetProducts().size(), index + 1) << name;
-        const CDaliDDpControlnfo* info = Product(index++);
+        const CDaliDDpControlInfo* info = Product(index++);
         EXPECT_EQ(info->GetProductId().GetSubFamily(), static_cast<uint32_t>(kinds[index - 1])) << name;
         EXPECT_EQ(info->GetDdpRecord()->GetInstanceCount(), 4) << name;
         EXPECT_TRUE(CGtin(info->GetProductId().GetGtin()).IsCheckDigitValid()) << name;

@@ -15,7 +15,7 @@
 #include "model/tables/SubFamilyNames.h"
 #include "model/XNode.h"
 #include "platform/ProgramFolder.h"
-#include "products/records/DaliDDpControlnfo.h"
+#include "products/records/DaliDDpControlInfo.h"
 #include "products/records/Gtin.h"
 #include "products/records/IdentifiableEntity.h"
 #include "products/NodeFactory.h"
@@ -562,7 +562,7 @@ TEST_F(ProductTable, DeviceDescriptionsCountAmongTheBaseRecords)
     // The scene panel kinds are described by the record of 160, which only a device description gives.
     const CEntity* panel = factory.GetProductInfoBySubFamily(125);
     ASSERT_NE(panel, nullptr);
-    EXPECT_NE(dynamic_cast<const CDaliDDpControlnfo*>(panel), nullptr);
+    EXPECT_NE(dynamic_cast<const CDaliDDpControlInfo*>(panel), nullptr);
     struct Case {
         uint32_t subFamily;
         const char* nodeClass;

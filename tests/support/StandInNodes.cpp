@@ -8,6 +8,7 @@
 #include "foundation/ObserverNotification.h"
 #include "foundation/Subject.h"
 #include "model/NodeData.h"
+#include "model/tables/NodeFamilies.h"
 #include "model/NodeLayouts.h"
 #include "model/NodeServices.h"
 #include "model/NodeVector.h"
@@ -63,19 +64,19 @@ CXNode* MakeContainer(uint32_t subFamily, uint32_t id, bool /*hardware*/, const 
 
 // The root has no node class in the factory: roots are made by the root factory.
 constexpr KindRow kKinds[] = {
-    {kRootKind, 3, "Stand-in root", 0, nullptr},
-    {kRouterKind, 18, "Stand-in router", 0, MakeRouter},
-    {kContainerKind, 11, "Stand-in groups", 0, MakeContainer},
-    {kDeviceKind, 21, "Stand-in LED", kDeviceGtin, MakeDevice},
-    {kWorkgroupKind, 16, "Stand-in workgroup", 0, MakePlain},
-    {kDaliSubnetKind, 0, "Stand-in DALI subnet", 0, MakePlain},
-    {kGroupKind, 12, "Stand-in group", 0, MakePlain},
-    {kBracketKind, 9, "Stand-in bracket", 0, MakePlain},
-    {kTermKind, 10, "Stand-in term", 0, MakePlain},
-    {kSchedulerKind, 13, "Stand-in scheduler", 0, MakePlain},
-    {kScheduleKind, 14, "Stand-in schedule", 0, MakePlain},
-    {kRoutingEntryKind, 5, "Stand-in routing entry", 0, MakePlain},
-    {kDmxDeviceKind, 20, "Stand-in DMX device", 0, MakePlain},
+    {kRootKind, NF_Root, "Stand-in root", 0, nullptr},
+    {kRouterKind, NF_Domain, "Stand-in router", 0, MakeRouter},
+    {kContainerKind, NF_GroupsRoot, "Stand-in groups", 0, MakeContainer},
+    {kDeviceKind, NF_DaliDevice, "Stand-in LED", kDeviceGtin, MakeDevice},
+    {kWorkgroupKind, NF_Workgroup, "Stand-in workgroup", 0, MakePlain},
+    {kDaliSubnetKind, NF_DaliSubnet, "Stand-in DALI subnet", 0, MakePlain},
+    {kGroupKind, NF_Group, "Stand-in group", 0, MakePlain},
+    {kBracketKind, NF_ConditionBracket, "Stand-in bracket", 0, MakePlain},
+    {kTermKind, NF_ConditionTerm, "Stand-in term", 0, MakePlain},
+    {kSchedulerKind, NF_SchedulerRoot, "Stand-in scheduler", 0, MakePlain},
+    {kScheduleKind, NF_SchedulerEntry, "Stand-in schedule", 0, MakePlain},
+    {kRoutingEntryKind, NF_RouterEntry, "Stand-in routing entry", 0, MakePlain},
+    {kDmxDeviceKind, NF_DMXDevice, "Stand-in DMX device", 0, MakePlain},
 };
 
 const CEntity* InfoFor(uint32_t subFamily, const CEntity* given)

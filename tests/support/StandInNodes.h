@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/ExLock.h"
@@ -88,6 +89,14 @@ public:
     StandInContainer(uint32_t id, const CEntity* info = nullptr, uint32_t subFamily = kContainerKind);
 };
 
+// A container that holds any kind, so that a test can stack under it the
+// parents and leaves it needs.
+class Branch : public StandInContainer {
+public:
+    explicit Branch(uint32_t id, uint32_t subFamily = kContainerKind) : StandInContainer(id, nullptr, subFamily) {}
+    bool CanAddChildType(uint32_t /*family*/) const override { return true; }
+};
+
 // A router-like parent: the router layout (fields 1, 2, 3 and 9 among them).
 // The family table decides what it holds, unless it holds any kind: a
 // StandInTree places devices directly under its routers, without a subnet.
@@ -100,6 +109,18 @@ public:
         return holdsAnyKind || CXParent::CanAddChildType(family);
     }
     bool holdsAnyKind = false;
+};
+
+// A router that holds any kind and keeps what reaches it of the domain's
+// group membership, as (group, join) pairs.
+class MembershipRouter : public StandInRouter {
+public:
+    explicit MembershipRouter(uint32_t id) : StandInRouter(id) { holdsAnyKind = true; }
+    void UpdateDomainGroupMembership(uint32_t group, bool join, uint32_t /*context*/) override
+    {
+        updates.emplace_back(group, join);
+    }
+    std::vector<std::pair<uint32_t, bool>> updates;
 };
 
 // One message as the root received it.

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "model/NodeData.h"
+#include "model/tables/NodeFamilies.h"
 #include "model/NodeLayouts.h"
 #include "model/NodeVector.h"
 #include "model/u32xMemb.h"
@@ -13,8 +14,6 @@ namespace standin {
 
 namespace {
 constexpr size_t kContainerBlock = 176;
-constexpr int32_t kConditionRootFamily = 8;
-constexpr int32_t kDaliDeviceFamily = 21;
 
 CXNode* MakeSubnet(uint32_t /*subFamily*/, uint32_t id, bool /*hardware*/, const CEntity* info)
 {
@@ -37,10 +36,10 @@ void RegisterStandInTreeProducts()
     RegisterStandInProducts();
     CNodeFactory& factory = GetNodeFactory();
     factory.RegisterConstructor(kDaliSubnetKind, MakeSubnet);
-    factory.AddProduct(std::make_unique<CProductInfo>(CProductId(kConditionsKind), 161, kConditionRootFamily,
+    factory.AddProduct(std::make_unique<CProductInfo>(CProductId(kConditionsKind), 161, NF_ConditionRoot,
                                                       "Stand-in conditions", 0.0, 1, 0, 9));
     factory.RegisterConstructor(kConditionsKind, MakeConditions);
-    factory.AddProduct(std::make_unique<CProductInfo>(CProductId(kRelayKind), 161, kDaliDeviceFamily,
+    factory.AddProduct(std::make_unique<CProductInfo>(CProductId(kRelayKind), 161, NF_DaliDevice,
                                                       "Stand-in relay", 0.0, 1, 0, 9));
     factory.RegisterConstructor(kRelayKind, MakeRelay);
 }

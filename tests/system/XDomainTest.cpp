@@ -279,7 +279,7 @@ TEST_F(XDomainTest, ARecordPreparedForADesignGetsClassMasksAndAnUnsetSerial)
         EXPECT_EQ(router->IsVirtualRouter(), c.local) << "the local node is the computer";
         EXPECT_EQ(record.GetRouterName().empty(), !c.local) << "the local node takes the computer's name";
         EXPECT_EQ(record.GetGTIN(), router->GetGTIN());
-        EXPECT_EQ(NetU32(router->GetField7()).Stored(), kApplicationVersion);
+        EXPECT_EQ(NetU32(router->GetSoftwareVersion()).Stored(), kApplicationVersion);
     }
 }
 
@@ -651,7 +651,7 @@ TEST_F(XDomainTest, AReceivedRecordGivesTheRouterItsSerialNumberAndVersion)
     EXPECT_EQ(router->GetIPv4(), Address(192, 0, 2, 10));
     EXPECT_EQ(router->GetDiscoMsg().GetOlderSerialNumber(), 0x00123456u);
     EXPECT_EQ(static_cast<uint32_t>(router->GetUniqueID()), 0x00123456u);
-    EXPECT_EQ(router->GetField7(), 0x05040102u);
+    EXPECT_EQ(router->GetSoftwareVersion(), 0x05040102u);
 }
 
 TEST_F(XDomainTest, AReceivedRecordDoesNotOverwriteLocalChanges)
@@ -734,7 +734,7 @@ TEST_F(XDomainTest, ALiveLocalNodeRefusesItsRecordAndStillReadsTheFieldsAfterIt)
                         static_cast<uint16_t>(payload.size()));
     EXPECT_EQ(std::memcmp(router->GetDiscoMsg().Bytes(), before.Bytes(), CDiscoMsg::kSize), 0) << "refused";
     EXPECT_EQ(router->GetUniqueID(), 0x1011121314151617ull);
-    EXPECT_EQ(router->GetField7(), 0x05050709u) << "field 7 is read from its own place";
+    EXPECT_EQ(router->GetSoftwareVersion(), 0x05050709u) << "field 7 is read from its own place";
 
     router->SetFlag(CXNode::Live, false);
     router->ApplyFields(payload.data(), (1u << 2) | (1u << 3) | (1u << 7), 0xFFFF0000u, false,

@@ -13,7 +13,7 @@
 
 #include "model/tables/NodeFamilies.h"
 #include "model/tables/SubFamilyNames.h"
-#include "products/records/DaliDDpControlnfo.h"
+#include "products/records/DaliDDpControlInfo.h"
 #include "products/records/DaliDeviceProductInfo.h"
 #include "products/records/DdpProduct.h"
 #include "products/records/Entity.h"
@@ -430,8 +430,8 @@ TEST_F(ProductInfoTest, DdpControlOwnsItsRecord)
 {
     auto ddp = std::make_unique<DdpProduct>();
     const DdpProduct* raw = ddp.get();
-    const CDaliDDpControlnfo control(153, 31, std::move(ddp), SF_CorvantisPanel123,
-                                     CProductId(SF_DaliControlDDP, 5012345121921), "Scene Panel 921 Glass, White");
+    const CDaliDDpControlInfo control(153, 31, std::move(ddp), SF_CorvantisPanel123,
+                                      CProductId(SF_DaliControlDDP, 5012345121921), "Scene Panel 921 Glass, White");
     EXPECT_EQ(control.GetDdpRecord(), raw);
     EXPECT_EQ(control.GetFamily(), NF_DaliControl);
     EXPECT_EQ(control.GetChannelCount(), 1u);

@@ -1,4 +1,4 @@
-#include "products/records/DaliDDpControlnfo.h"
+#include "products/records/DaliDDpControlInfo.h"
 
 #include "model/tables/NodeFamilies.h"
 #include "products/records/DdpProduct.h"
@@ -9,13 +9,13 @@ constexpr uint16_t kChannelCount = 1;
 constexpr double kBusCurrent_mA = 0.0;
 } // namespace
 
-CDaliDDpControlnfo::CDaliDDpControlnfo(int32_t iconIndex, int32_t identifyIconIndex,
-                                       std::unique_ptr<DdpProduct> ddpRecord, int32_t fallbackSubFamily,
-                                       const CProductId& productId, const std::string& name)
+CDaliDDpControlInfo::CDaliDDpControlInfo(int32_t iconIndex, int32_t identifyIconIndex,
+                                        std::unique_ptr<DdpProduct> ddpRecord, int32_t fallbackSubFamily,
+                                        const CProductId& productId, const std::string& name)
     : CProductInfo(productId, fallbackSubFamily, NF_DaliControl, name, kBusCurrent_mA, kChannelCount, iconIndex,
                    identifyIconIndex),
       m_ddpRecord(std::move(ddpRecord))
 {
 }
 
-CDaliDDpControlnfo::~CDaliDDpControlnfo() = default;
+CDaliDDpControlInfo::~CDaliDDpControlInfo() = default;

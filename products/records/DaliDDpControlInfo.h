@@ -10,13 +10,13 @@
 
 class DdpProduct;
 
-class CDaliDDpControlnfo : public CProductInfo {
+class CDaliDDpControlInfo : public CProductInfo {
 public:
     // The three names and the product name are the given name; the record is
     // taken over.
-    CDaliDDpControlnfo(int32_t iconIndex, int32_t identifyIconIndex, std::unique_ptr<DdpProduct> ddpRecord,
-                       int32_t fallbackSubFamily, const CProductId& productId, const std::string& name);
-    ~CDaliDDpControlnfo() override;
+    CDaliDDpControlInfo(int32_t iconIndex, int32_t identifyIconIndex, std::unique_ptr<DdpProduct> ddpRecord,
+                        int32_t fallbackSubFamily, const CProductId& productId, const std::string& name);
+    ~CDaliDDpControlInfo() override;
 
     // Null only when built without one.
     const DdpProduct* GetDdpRecord() const { return m_ddpRecord.get(); }
