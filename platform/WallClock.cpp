@@ -2,10 +2,14 @@
 
 #include <ctime>
 
+#include "platform/ClockSource.h"
+
 namespace platform {
 
 WallClockReading WallClockNow()
 {
+    if (const ClockSource* source = InstalledClockSource())
+        return source->wallClockNow();
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     WallClockReading reading;
