@@ -4,6 +4,7 @@
 
 #include <ctime>
 
+#include "platform/WallClock.h"
 #include "tests/foundation/TimeTestZone.h"
 
 using time_test::AssertCount;
@@ -97,10 +98,12 @@ TEST_P(TimeStateTest, TheRouterClockIsLocalStandardTimePlusTheClockOffset)
 
 TEST_P(TimeStateTest, NowAndTodayFollowTheComputersClock)
 {
-    const int64_t before = std::time(nullptr) - Bias();
+    // Read on the clock the program reads: the C library's time() runs on a
+    // coarser clock that can still show the last second when this one has moved on.
+    const int64_t before = platform::WallClockNow().seconds - Bias();
     const uint32_t now = MyTimeNow(false, true);
     const uint32_t today = MyTimeToday();
-    const int64_t after = std::time(nullptr) - Bias();
+    const int64_t after = platform::WallClockNow().seconds - Bias();
     EXPECT_GE(now, before);
     EXPECT_LE(now, after);
     EXPECT_EQ(today % 86400, 0u);
