@@ -106,65 +106,33 @@ ToTextMap BuildToTextMap(std::span<const LanguageTextRow> rows, const LanguageTe
     return map;
 }
 
-const FromTextMap& BlindDestinationTypeFromText()
+namespace {
+// One pair of maps of a row table, each built on first use.
+template <const auto& Rows>
+const FromTextMap& FromTextMapOf()
 {
-    static const FromTextMap map = BuildFromTextMap(kBlindDestinationTypeRows, EnglishTexts());
+    static const FromTextMap map = BuildFromTextMap(Rows, EnglishTexts());
     return map;
 }
 
-const ToTextMap& BlindDestinationTypeToText()
+template <const auto& Rows>
+const ToTextMap& ToTextMapOf()
 {
-    static const ToTextMap map = BuildToTextMap(kBlindDestinationTypeRows, EnglishTexts());
+    static const ToTextMap map = BuildToTextMap(Rows, EnglishTexts());
     return map;
 }
+} // namespace
 
-const FromTextMap& BlindCommandFromText()
-{
-    static const FromTextMap map = BuildFromTextMap(kBlindCommandRows, EnglishTexts());
-    return map;
-}
-
-const ToTextMap& BlindCommandToText()
-{
-    static const ToTextMap map = BuildToTextMap(kBlindCommandRows, EnglishTexts());
-    return map;
-}
-
-const FromTextMap& QMotionCommandFromText()
-{
-    static const FromTextMap map = BuildFromTextMap(kQMotionCommandRows, EnglishTexts());
-    return map;
-}
-
-const ToTextMap& QMotionCommandToText()
-{
-    static const ToTextMap map = BuildToTextMap(kQMotionCommandRows, EnglishTexts());
-    return map;
-}
-
-const FromTextMap& IpProtocolFromText()
-{
-    static const FromTextMap map = BuildFromTextMap(kIpProtocolRows, EnglishTexts());
-    return map;
-}
-
-const ToTextMap& IpProtocolToText()
-{
-    static const ToTextMap map = BuildToTextMap(kIpProtocolRows, EnglishTexts());
-    return map;
-}
-
-const FromTextMap& KeyModeFromText()
-{
-    static const FromTextMap map = BuildFromTextMap(kKeyModeRows, EnglishTexts());
-    return map;
-}
-
-const ToTextMap& KeyModeToText()
-{
-    static const ToTextMap map = BuildToTextMap(kKeyModeRows, EnglishTexts());
-    return map;
-}
+const FromTextMap& BlindDestinationTypeFromText() { return FromTextMapOf<kBlindDestinationTypeRows>(); }
+const ToTextMap& BlindDestinationTypeToText() { return ToTextMapOf<kBlindDestinationTypeRows>(); }
+const FromTextMap& BlindCommandFromText() { return FromTextMapOf<kBlindCommandRows>(); }
+const ToTextMap& BlindCommandToText() { return ToTextMapOf<kBlindCommandRows>(); }
+const FromTextMap& QMotionCommandFromText() { return FromTextMapOf<kQMotionCommandRows>(); }
+const ToTextMap& QMotionCommandToText() { return ToTextMapOf<kQMotionCommandRows>(); }
+const FromTextMap& IpProtocolFromText() { return FromTextMapOf<kIpProtocolRows>(); }
+const ToTextMap& IpProtocolToText() { return ToTextMapOf<kIpProtocolRows>(); }
+const FromTextMap& KeyModeFromText() { return FromTextMapOf<kKeyModeRows>(); }
+const ToTextMap& KeyModeToText() { return ToTextMapOf<kKeyModeRows>(); }
 
 // Built during static initialisation: it reads no text.
 const std::map<uint16_t, std::vector<int>> kKeyModeSections = BuildKeyModeSections();
