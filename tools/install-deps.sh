@@ -18,6 +18,12 @@ packages=(
   xsdcxx
   libxerces-c-dev
   libxml2-utils
+  qt6-base-dev
+  qt6-base-dev-tools
+  libgl-dev
+  xvfb
+  xauth
+  imagemagick
 )
 
 missing=()
