@@ -14,6 +14,12 @@ public:
                  resourceId, resourceType.c_str());
         return {};
     }
+    QImage LoadNamed(const std::string& resourceName) override
+    {
+        DIAG_LOG(DF_UI, DL_INFO, 0, "CGdiPlusBitmapResource::Load - picture resources are not there yet (%s)",
+                 resourceName.c_str());
+        return {};
+    }
 };
 
 std::atomic<IPictureResources*> g_resources{nullptr};

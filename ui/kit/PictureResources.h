@@ -13,6 +13,8 @@ public:
     virtual ~IPictureResources() = default;
     // A null image when the resource is missing, empty or cannot be decoded.
     virtual QImage Load(uint32_t resourceId, const std::string& resourceType) = 0;
+    // A bitmap resource by name; a null image when there is none.
+    virtual QImage LoadNamed(const std::string& resourceName) = 0;
 };
 
 // Installs the loader (null goes back to the default).

@@ -28,6 +28,7 @@ struct FakeResources : IPictureResources {
         image.fill(id == 1 ? kNormalColour : kAlternateColour);
         return image;
     }
+    QImage LoadNamed(const std::string&) override { return {}; }
 };
 
 struct ResourcesScope {
