@@ -55,6 +55,7 @@ TEST(WaitDialogState, TextsLeftOutComeFromTheLanguageTable)
     WaitDialogState defaults(nullptr, std::nullopt, std::nullopt, false);
     EXPECT_EQ(defaults.Caption(), GetLang().GetText(WaitDialogState::kDefaultTitleText));
     EXPECT_EQ(defaults.Message(), GetLang().GetText(WaitDialogState::kDefaultMessageText));
+    EXPECT_EQ(defaults.Caption(), "Please Wait ...");
     WaitDialogState own(nullptr, std::string("Reading"), std::string("Reading the logs"), false);
     EXPECT_EQ(own.Caption(), "Reading");
     EXPECT_EQ(own.Message(), "Reading the logs");
