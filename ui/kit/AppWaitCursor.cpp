@@ -1,0 +1,9 @@
+#include "ui/kit/AppWaitCursor.h"
+
+#include <QApplication>
+
+void EndAppWaitCursor()
+{
+    if (QApplication::overrideCursor() != nullptr)
+        QApplication::restoreOverrideCursor();
+}

@@ -1,0 +1,36 @@
+#include "ui/kit/PictureResources.h"
+
+#include <atomic>
+
+#include "foundation/Diagnostics.h"
+
+namespace {
+
+class AbsentPictureResources : public IPictureResources {
+public:
+    QImage Load(uint32_t resourceId, const std::string& resourceType) override
+    {
+        DIAG_LOG(DF_UI, DL_INFO, 0, "CGdiPlusBitmapResource::Load - picture resources are not there yet (%u, %s)",
+                 resourceId, resourceType.c_str());
+        return {};
+    }
+    QImage LoadNamed(const std::string& resourceName) override
+    {
+        DIAG_LOG(DF_UI, DL_INFO, 0, "CGdiPlusBitmapResource::Load - picture resources are not there yet (%s)",
+                 resourceName.c_str());
+        return {};
+    }
+};
+
+std::atomic<IPictureResources*> g_resources{nullptr};
+
+} // namespace
+
+void SetPictureResources(IPictureResources* resources) { g_resources.store(resources); }
+
+IPictureResources& GetPictureResources()
+{
+    static AbsentPictureResources absent;
+    IPictureResources* resources = g_resources.load();
+    return resources != nullptr ? *resources : absent;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The program's picture resources by number and type ("PNG", "GIF"), decoded,
+// as the picture controls load them. The decoder belongs to the charts'
+// bitmap-resource loader; until it installs itself, the default loads nothing
+// and logs that it is not there.
+#include <QImage>
+
+#include <cstdint>
+#include <string>
+
+class IPictureResources {
+public:
+    virtual ~IPictureResources() = default;
+    // A null image when the resource is missing, empty or cannot be decoded.
+    virtual QImage Load(uint32_t resourceId, const std::string& resourceType) = 0;
+    // A bitmap resource by name; a null image when there is none.
+    virtual QImage LoadNamed(const std::string& resourceName) = 0;
+};
+
+// Installs the loader (null goes back to the default).
+void SetPictureResources(IPictureResources* resources);
+IPictureResources& GetPictureResources();
