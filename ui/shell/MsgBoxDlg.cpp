@@ -4,7 +4,7 @@
 
 CMsgBoxDlg::CMsgBoxDlg(const std::string& content, const std::vector<TaskButton>& buttons, int32_t defaultId,
                        QWidget* owner)
-    : CTessaryTaskDlg(CTaskDialogStyle::FromCustomButtons(content, buttons, defaultId), owner)
+    : CTessaryTaskDlg(CTaskDialogStyle::FromCustomButtons(content, buttons, defaultId), owner, false)
 {
 }
 

@@ -2,9 +2,12 @@
 
 #include <QCommandLinkButton>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include "ui/shell/ContextHelp.h"
 
 namespace {
 
@@ -29,7 +32,8 @@ QIcon IconOf(TaskIcon icon, const QStyle& style)
 
 } // namespace
 
-CTessaryTaskDlg::CTessaryTaskDlg(const TaskDialogSpec& spec, QWidget* owner) : QDialog(owner), m_Spec(spec)
+CTessaryTaskDlg::CTessaryTaskDlg(const TaskDialogSpec& spec, QWidget* owner, bool helpOnF1)
+    : QDialog(owner), m_Spec(spec), m_bHelpOnF1(helpOnF1)
 {
     setWindowTitle(QString::fromStdString(spec.title));
     auto* outer = new QHBoxLayout(this);
@@ -87,4 +91,14 @@ void CTessaryTaskDlg::reject()
     const int32_t answer = CTaskDialogStyle::CloseAnswer(m_Spec);
     if (answer != TA_None)
         done(answer);
+}
+
+void CTessaryTaskDlg::keyPressEvent(QKeyEvent* event)
+{
+    if (m_bHelpOnF1 && event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        GetContextHelp().ShowContextHelp(kHelpTopicGroup, nullptr);
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

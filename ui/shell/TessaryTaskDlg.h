@@ -10,7 +10,10 @@ class QCommandLinkButton;
 class CTessaryTaskDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit CTessaryTaskDlg(const TaskDialogSpec& spec, QWidget* owner = nullptr);
+    static constexpr uint32_t kHelpTopicGroup = 53;
+
+    // helpOnF1: F1 opens the message boxes' context help.
+    explicit CTessaryTaskDlg(const TaskDialogSpec& spec, QWidget* owner = nullptr, bool helpOnF1 = true);
 
     // Shows the box modally; the id of the button that closed it.
     int32_t DoModal() { return static_cast<int32_t>(exec()); }
@@ -21,6 +24,10 @@ public:
     // Escape and the close box answer Cancel only where the box offers it.
     void reject() override;
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     TaskDialogSpec m_Spec;
+    bool m_bHelpOnF1;
 };

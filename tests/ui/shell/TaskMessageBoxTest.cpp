@@ -16,6 +16,7 @@
 
 #include "foundation/Lang.h"
 #include "settings/MachineProfile.h"
+#include "ui/shell/ContextHelp.h"
 #include "ui/shell/MsgBoxDlg.h"
 #include "ui/shell/QtUserDialogs.h"
 #include "ui/shell/TaskDialogStyle.h"
@@ -272,4 +273,37 @@ TEST(QtUserDialogs, QuestionsBecomeTheirStyles)
     EXPECT_EQ(CQtUserDialogs::StyleOf(DialogIcon::Error, DB_OKCancel), 0x11u);
     EXPECT_EQ(CQtUserDialogs::StyleOf(DialogIcon::Information, DB_YesNoCancel), 0x43u);
     EXPECT_EQ(CQtUserDialogs::StyleOf(DialogIcon::None, DB_OK), 0u);
+}
+
+namespace {
+
+struct RecordingHelp : IContextHelp {
+    void ShowContextHelp(uint32_t topicGroup, const void* node) override
+    {
+        groups.push_back(topicGroup);
+        EXPECT_EQ(node, nullptr);
+    }
+    std::vector<uint32_t> groups;
+};
+
+void PressF1(QWidget& widget)
+{
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QCoreApplication::sendEvent(&widget, &f1);
+}
+
+} // namespace
+
+TEST(TaskMessageBox, F1OpensTheMessageBoxHelpButNotOnCustomBoxes)
+{
+    TestQtApp();
+    RecordingHelp help;
+    SetContextHelp(&help);
+    CTessaryTaskDlg box(CTaskDialogStyle::FromStyle("T", nullptr, "Text", 0x30));
+    PressF1(box);
+    EXPECT_EQ(help.groups, std::vector<uint32_t>{53});
+    CMsgBoxDlg custom("Which?", {{"A", 1}}, 1);
+    PressF1(custom);
+    EXPECT_EQ(help.groups, std::vector<uint32_t>{53});
+    SetContextHelp(nullptr);
 }
