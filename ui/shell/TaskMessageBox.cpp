@@ -32,7 +32,8 @@ QWidget* GetTaskDialogOwner()
 int32_t RunTaskDialog(const TaskDialogSpec& spec, const std::function<int32_t(QWidget* owner)>& show)
 {
     QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-    if (app == nullptr) {
+    // Nobody can answer while the application closes down either.
+    if (app == nullptr || QCoreApplication::closingDown()) {
         DIAG_LOG(DF_UI, DL_ERROR, 0, "%s: %s %s (answered %d without asking)", spec.title.c_str(),
                  spec.instruction.c_str(), spec.content.c_str(), static_cast<int>(spec.defaultId));
         return spec.defaultId;
