@@ -1,0 +1,23 @@
+#pragma once
+// The access check that raising the user level goes through. The password
+// store behind it is installed by the start-up; until it is, every check is
+// refused (and logged), so no level is ever granted without one.
+#include <cstdint>
+
+class IAccessLevelCheck {
+public:
+    virtual ~IAccessLevelCheck() = default;
+    // Whether the level (1 to 5) is granted: asks for its password when needed.
+    // mode 0 is the user-level check, 1 the check of a single operation;
+    // remember keeps the level granted for later checks.
+    virtual bool CheckAccessLevelPassword(int32_t level, bool remember, int32_t mode) = 0;
+    // Whether the level would be granted without any prompt.
+    virtual bool IsAccessLevelOpen(int32_t level) = 0;
+    // The level up to which later checks ask no password.
+    virtual void SetCurrentAccessLevel(int32_t level) = 0;
+};
+
+// Installs the password store's check (null goes back to the refusing one).
+void SetAccessLevelCheck(IAccessLevelCheck* check);
+// The installed check, or the one that refuses every level.
+IAccessLevelCheck& GetAccessLevelCheck();

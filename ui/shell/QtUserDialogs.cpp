@@ -1,0 +1,43 @@
+#include "ui/shell/QtUserDialogs.h"
+
+#include <QApplication>
+
+#include "foundation/Diagnostics.h"
+#include "ui/shell/TaskMessageBox.h"
+
+uint32_t CQtUserDialogs::StyleOf(DialogIcon icon, DialogButtons buttons)
+{
+    TaskIcon taskIcon = TaskIcon::None;
+    switch (icon) {
+    case DialogIcon::Information:
+        taskIcon = TaskIcon::Information;
+        break;
+    case DialogIcon::Warning:
+        taskIcon = TaskIcon::Warning;
+        break;
+    case DialogIcon::Error:
+        taskIcon = TaskIcon::Error;
+        break;
+    case DialogIcon::Question:
+        taskIcon = TaskIcon::Question;
+        break;
+    case DialogIcon::None:
+        break;
+    }
+    return CTaskDialogStyle::StyleBitsOf(taskIcon) | (static_cast<uint32_t>(buttons) & 0x0F);
+}
+
+DialogAnswer CQtUserDialogs::Ask(const std::string& text, const std::string& caption, DialogIcon icon,
+                                 DialogButtons buttons, DialogAnswer defaultAnswer)
+{
+    // The caller's default, not the box's, is what a run without windows answers.
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
+    {
+        DIAG_LOG(DF_UI, DL_ERROR, 0, "%s: %s (answered %d without asking)", caption.c_str(), text.c_str(),
+                 static_cast<int>(defaultAnswer));
+        return defaultAnswer;
+    }
+    const int32_t answer = ShowTaskMessageBox(caption.empty() ? nullptr : caption.c_str(), nullptr, text.c_str(),
+                                              StyleOf(icon, buttons));
+    return static_cast<DialogAnswer>(answer);
+}

@@ -1,0 +1,14 @@
+#pragma once
+// The windows' answer to the model's questions: each becomes a message box
+// on the main thread (the asking thread waits for it); without windows the
+// question takes its default answer at once. Installed with SetUserDialogs.
+#include "foundation/UserDialogs.h"
+
+class CQtUserDialogs final : public IUserDialogs {
+public:
+    DialogAnswer Ask(const std::string& text, const std::string& caption, DialogIcon icon, DialogButtons buttons,
+                     DialogAnswer defaultAnswer) override;
+
+    // The message-box style of a question.
+    static uint32_t StyleOf(DialogIcon icon, DialogButtons buttons);
+};
