@@ -8,6 +8,7 @@
 
 #include "foundation/Diagnostics.h"
 #include "system/ProcessServices.h"
+#include "tests/support/TestExit.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -53,5 +54,7 @@ int main(int argc, char** argv)
     InstallProcessServices();
     PrepareDiagnostics();
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    RunEndOfMain();
+    return result;
 }
