@@ -1,6 +1,10 @@
 #include "ui/shell/FrameRoots.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "foundation/Diagnostics.h"
+#include "system/Win32FileMngr.h"
 #include "ui/shell/FrameTimerControl.h"
 #include "ui/shell/ShellInterfaces.h"
 
@@ -34,8 +38,22 @@ uint32_t CFrameRoots::OpenDesignFile(const std::string& path)
     return result;
 }
 
-void CFrameRoots::StartupOpen(bool createUploadRoot, const std::string& fileToOpen)
+std::string CFrameRoots::KnownDesignFile(const std::string& fileToOpen)
 {
+    // The extension is matched case-blind, as it was when the whole command line
+    // was lower-cased; the path itself stays as given.
+    std::string lowered = fileToOpen;
+    std::transform(lowered.begin(), lowered.end(), lowered.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (fileToOpen.empty() || CWin32FileMngr::HasKnownExtension({kDesignExtension}, lowered))
+        return fileToOpen;
+    DIAG_LOG(DF_UI, DL_WARNING, 0, "Not a design file, not opened: %s", fileToOpen.c_str());
+    return std::string();
+}
+
+void CFrameRoots::StartupOpen(bool createUploadRoot, const std::string& named)
+{
+    const std::string fileToOpen = KnownDesignFile(named);
     bool connect = false;
     std::string workgroupName;
     if (createUploadRoot) {

@@ -49,6 +49,11 @@ public:
 class CFrameRoots {
 public:
     static constexpr uint32_t kAutoSaveTimer = 1008;
+    static constexpr const char* kDesignExtension = "tessary";
+
+    // The design file named on the command line, or empty when the design-file
+    // manager does not know its extension: the start then shows a new design.
+    static std::string KnownDesignFile(const std::string& fileToOpen);
 
     CFrameRoots(IRootModel& model, IFramePanes& panes, IAutomationServer& automation, IDevicePanels& devicePanels,
                 IFrameTimerControl& timers)

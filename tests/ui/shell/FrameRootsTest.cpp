@@ -225,6 +225,12 @@ TEST_F(FrameRootsTest, StartupOpenPaths)
          "/home/Ann/Hall.tessary",
          {"create upload", "address space changed", "upload tree root", "create app", "address space changed",
           "load /home/Ann/Hall.tessary into app2", "panes root"}},
+        {"a file of an unknown extension is forgotten",
+         false,
+         false,
+         "/home/Ann/Hall.txt",
+         {"create upload", "address space changed", "upload tree root", "create app local", "address space changed",
+          "panes root"}},
         {"connect at start-up wins over the file",
          true,
          false,
@@ -247,6 +253,24 @@ TEST_F(FrameRootsTest, StartupOpenPaths)
         CFrameRoots frame(fresh, services.panes, services.automation, services.panels, timers);
         frame.StartupOpen(true, c.file);
         EXPECT_EQ(log, c.expected);
+    }
+}
+
+TEST(FrameRootsNames, OnlyDesignFilesAreOpenedAtStartUp)
+{
+    struct Case {
+        const char* named;
+        const char* kept;
+    };
+    const Case cases[] = {{"", ""},
+                          {"/home/Ann/Hall.tessary", "/home/Ann/Hall.tessary"},
+                          {"/home/Ann/Big Hall.TESSARY", "/home/Ann/Big Hall.TESSARY"},
+                          {"/home/Ann/Hall.txt", ""},
+                          {"-regserver", ""},
+                          {"/home/Ann/tessary", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        EXPECT_EQ(CFrameRoots::KnownDesignFile(c.named), c.kept);
     }
 }
 
