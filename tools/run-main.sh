@@ -1,10 +1,70 @@
 #!/usr/bin/env bash
-# The main job of `make run`. Until the application shell exists it runs the benchmarks.
+# The main job of `make run`: starts the program on the bundled sample design.
+# Without a display it runs on a virtual X display, takes a screenshot of the
+# shown window into build/screenshot.png and ends; with a display the window
+# stays open until it is closed.
 set -euo pipefail
 build_dir=$1
-echo "The application shell is not built yet: running the benchmarks instead."
-for b in "$build_dir"/bench/bench_*; do
-  [[ -x "$b" ]] || continue
-  echo "== $(basename "$b")"
-  "$b" --benchmark_min_time=0.2
+program="$build_dir/tessary"
+design="$build_dir/resources/designs/Sample.tessary"
+screenshot="build/screenshot.png"
+
+if [[ ! -x "$program" ]]; then
+  echo "No program at $program: build it first." >&2
+  exit 1
+fi
+if [[ ! -f "$design" ]]; then
+  echo "No sample design at $design." >&2
+  exit 1
+fi
+
+if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
+  echo "Starting $program on $design"
+  exec "$program" "$design"
+fi
+
+# No display: a virtual one, on the first free number.
+display_number=99
+while [[ -e "/tmp/.X${display_number}-lock" || -e "/tmp/.X11-unix/X${display_number}" ]]; do
+  display_number=$((display_number + 1))
 done
+Xvfb ":$display_number" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+program_pid=""
+cleanup() {
+  if [[ -n "$program_pid" ]] && kill -0 "$program_pid" 2>/dev/null; then
+    kill "$program_pid" 2>/dev/null || true
+    wait "$program_pid" 2>/dev/null || true
+  fi
+  kill "$xvfb_pid" 2>/dev/null || true
+  wait "$xvfb_pid" 2>/dev/null || true
+}
+trap cleanup EXIT
+
+# Wait, bounded, for the virtual display to accept clients.
+for _ in $(seq 1 50); do
+  [[ -e "/tmp/.X11-unix/X${display_number}" ]] && break
+  sleep 0.1
+done
+export DISPLAY=":$display_number"
+unset WAYLAND_DISPLAY
+
+echo "Starting $program on $design (virtual display $DISPLAY)"
+"$program" "$design" &
+program_pid=$!
+
+# The window is shown within a few seconds; wait a bounded while for it.
+for _ in $(seq 1 5); do
+  sleep 1
+  if ! kill -0 "$program_pid" 2>/dev/null; then
+    status=0
+    wait "$program_pid" || status=$?
+    program_pid=""
+    echo "The program ended early (status $status)." >&2
+    exit 1
+  fi
+done
+
+mkdir -p "$(dirname "$screenshot")"
+import -window root "$screenshot"
+echo "Screenshot of the shown window: $screenshot"

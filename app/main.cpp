@@ -1,0 +1,15 @@
+// The program: the floors are connected first, then the application object
+// starts, runs its message loop and ends in order.
+#include "system/ProcessServices.h"
+#include "ui/shell/PantrelApp.h"
+
+int main(int argc, char** argv)
+{
+    InstallProcessServices();
+    CPantrelApp app(argc, argv);
+    int result = 0;
+    if (app.InitInstance())
+        result = CPantrelApp::exec();
+    app.ExitInstance();
+    return result;
+}

@@ -1,0 +1,294 @@
+#include "ui/shell/FrameRoots.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "tests/support/LogCapture.h"
+#include "tests/ui/shell/ShellFakes.h"
+#include "ui/shell/FrameTimerControl.h"
+
+namespace {
+
+// Roots are handles the frame never looks into: the fake hands out addresses
+// of its own slots and names them.
+class FakeRootModel : public IRootModel {
+public:
+    explicit FakeRootModel(EventLog& l) : log(l) {}
+
+    CSysXRoot* CreateSysXRoot(bool designOnly, bool connect, const std::string& name, bool local) override
+    {
+        log.push_back(std::string("create ") + (designOnly ? "upload" : "app") + (connect ? " connect " + name : "") +
+                      (local ? " local" : ""));
+        if (failCreate)
+            return nullptr;
+        CSysXRoot* root = reinterpret_cast<CSysXRoot*>(&slots[next++]);
+        names[root] = designOnly ? "upload" : "app" + std::to_string(next);
+        (designOnly ? upload : app) = root;
+        return root;
+    }
+    uint32_t LoadDesignFile(CSysXRoot* root, const std::string& path) override
+    {
+        log.push_back("load " + path + " into " + names[root]);
+        return 0;
+    }
+    CSysXRoot* GetAppRoot() override { return app; }
+    CSysXRoot* GetUploadRoot() override { return upload; }
+    void ClearAppRoot() override
+    {
+        log.push_back("clear app root");
+        app = nullptr;
+    }
+    void ClearUploadRoot() override
+    {
+        log.push_back("clear upload root");
+        upload = nullptr;
+    }
+    bool IsStandAlone() override { return standAlone; }
+    bool IsTextProtocolServer() override { return textProtocol; }
+    bool IsConnectAtStartup() override { return connectAtStartup; }
+    std::string ConnectToSystemName() override { return "Hall"; }
+    bool IsLocalNodeLive() override { return live; }
+    std::string RootName(CSysXRoot* root) override { return names[root]; }
+    void PushWentOffline(const std::string& name) override { log.push_back("went offline " + name); }
+    void ClearUploadStates(CSysXRoot* root) override { log.push_back("clear upload states " + names[root]); }
+    void SetClosing(bool on) override { log.push_back(on ? "closing on" : "closing off"); }
+    bool IsProgressRunning() override { return progressRunning; }
+    void EndProgress() override
+    {
+        log.push_back("end progress");
+        progressRunning = false;
+    }
+    void StopDiscovery() override { log.push_back("stop discovery"); }
+    void KillThreadAndEvents(CSysXRoot* root) override { log.push_back("kill threads " + names[root]); }
+    void DestructorHelper(CSysXRoot* root, bool textProtocol) override
+    {
+        log.push_back("destructor helper " + names[root] + (textProtocol ? " text protocol" : ""));
+    }
+    void DeleteRoot(CSysXRoot* root) override { log.push_back("delete " + names[root]); }
+
+    EventLog& log;
+    int slots[8] = {};
+    int next = 0;
+    std::map<CSysXRoot*, std::string> names;
+    CSysXRoot* app = nullptr;
+    CSysXRoot* upload = nullptr;
+    bool failCreate = false;
+    bool standAlone = false;
+    bool textProtocol = false;
+    bool connectAtStartup = false;
+    bool live = false;
+    bool progressRunning = false;
+};
+
+class FakeTimers : public IFrameTimerControl {
+public:
+    explicit FakeTimers(EventLog& l) : log(l) {}
+    bool Start(uint32_t id, uint32_t ms) override
+    {
+        log.push_back("start timer " + std::to_string(id) + " " + std::to_string(ms));
+        return true;
+    }
+    void Stop(uint32_t id) override { log.push_back("stop timer " + std::to_string(id)); }
+    EventLog& log;
+};
+
+class FrameRootsTest : public ::testing::Test {
+protected:
+    CSysXRoot* MakeAppRoot() { return roots.CreateRoot(false, false, "", false); }
+    EventLog log;
+    RecordingServices services{log};
+    FakeRootModel model{log};
+    FakeTimers timers{log};
+    CFrameRoots roots{model, services.panes, services.automation, services.panels, timers};
+};
+
+} // namespace
+
+TEST_F(FrameRootsTest, DeletingARootDetachesThePanesAndEndsItsThreadsFirst)
+{
+    struct Case {
+        const char* name;
+        bool standAlone;
+        bool textProtocol;
+        EventLog expected;
+    };
+    const Case cases[] = {
+        {"normal mode",
+         false,
+         false,
+         {"address space cleared", "panes null", "stop discovery", "kill threads app1", "destructor helper app1",
+          "clear app root", "delete app1"}},
+        {"text-protocol server: the tear-down stops the threads",
+         false,
+         true,
+         {"address space cleared", "panes null", "stop discovery", "destructor helper app1 text protocol",
+          "clear app root", "delete app1"}},
+        {"stand-alone mode",
+         true,
+         false,
+         {"panes null", "kill threads app1", "destructor helper app1", "clear app root", "delete app1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeRootModel fresh(log);
+        fresh.standAlone = c.standAlone;
+        fresh.textProtocol = c.textProtocol;
+        CFrameRoots frame(fresh, services.panes, services.automation, services.panels, timers);
+        CSysXRoot* root = frame.CreateRoot(false, false, "", false);
+        log.clear();
+        frame.DeleteRootNode(root);
+        EXPECT_EQ(log, c.expected);
+        EXPECT_EQ(fresh.GetAppRoot(), nullptr);
+    }
+}
+
+TEST_F(FrameRootsTest, DeletingTheUploadRootLeavesTheApplicationPanesAlone)
+{
+    CSysXRoot* upload = roots.CreateRoot(true, false, "", false);
+    MakeAppRoot();
+    log.clear();
+    roots.DeleteRootNode(upload);
+    const EventLog expected = {"destructor helper upload", "clear upload root", "upload tree null", "delete upload"};
+    EXPECT_EQ(log, expected);
+    EXPECT_NE(model.GetAppRoot(), nullptr);
+}
+
+TEST_F(FrameRootsTest, AProgressLeftRunningIsEndedBeforeTheThreadsStop)
+{
+    CaptureLog();
+    LogEveryLevel(DF_UI);
+    model.progressRunning = true;
+    CSysXRoot* root = MakeAppRoot();
+    log.clear();
+    roots.DeleteRootNode(root);
+    EXPECT_LT(IndexOf(log, "end progress"), IndexOf(log, "kill threads app1"));
+    EXPECT_EQ(LinesContaining("Shutting down transport with incomplete progress monitoring.").size(), 1u);
+}
+
+TEST_F(FrameRootsTest, CloseSystemOfALiveSystem)
+{
+    roots.CreateRoot(true, false, "", false);
+    MakeAppRoot();
+    model.live = true;
+    log.clear();
+    roots.CloseSystem();
+    const EventLog expected = {"went offline app2",
+                               "stop timer 1008",
+                               "close device panels",
+                               "clear trees",
+                               "close history",
+                               "clear upload states upload",
+                               "closing on",
+                               "address space cleared",
+                               "panes null",
+                               "stop discovery",
+                               "kill threads app2",
+                               "destructor helper app2",
+                               "clear app root",
+                               "delete app2",
+                               "closing off"};
+    EXPECT_EQ(log, expected);
+}
+
+TEST_F(FrameRootsTest, ShutdownEndsTheApplicationRootThenTheUploadRoot)
+{
+    roots.StartupOpen(true, "");
+    log.clear();
+    roots.Shutdown();
+    EXPECT_LT(IndexOf(log, "delete app2"), IndexOf(log, "delete upload"));
+    EXPECT_LT(IndexOf(log, "panes null"), IndexOf(log, "delete app2"));
+    EXPECT_LT(IndexOf(log, "upload tree null"), IndexOf(log, "delete upload"));
+    EXPECT_EQ(model.GetAppRoot(), nullptr);
+    EXPECT_EQ(model.GetUploadRoot(), nullptr);
+}
+
+TEST_F(FrameRootsTest, StartupOpenPaths)
+{
+    struct Case {
+        const char* name;
+        bool connectAtStartup;
+        bool standAlone;
+        std::string file;
+        EventLog expected;
+    };
+    const Case cases[] = {
+        {"nothing named: an empty design with the local settings",
+         false,
+         false,
+         "",
+         {"create upload", "address space changed", "upload tree root", "create app local", "address space changed",
+          "panes root"}},
+        {"a file named: opened into a new application root",
+         false,
+         false,
+         "/home/Ann/Hall.tessary",
+         {"create upload", "address space changed", "upload tree root", "create app", "address space changed",
+          "load /home/Ann/Hall.tessary into app2", "panes root"}},
+        {"a file of an unknown extension is forgotten",
+         false,
+         false,
+         "/home/Ann/Hall.txt",
+         {"create upload", "address space changed", "upload tree root", "create app local", "address space changed",
+          "panes root"}},
+        {"connect at start-up wins over the file",
+         true,
+         false,
+         "/home/Ann/Hall.tessary",
+         {"create upload", "address space changed", "upload tree root", "create app connect Hall local",
+          "address space changed", "panes root"}},
+        {"stand-alone mode",
+         false,
+         true,
+         "",
+         {"create upload", "address space changed", "upload tree root", "create app", "address space changed",
+          "panes root"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        FakeRootModel fresh(log);
+        fresh.connectAtStartup = c.connectAtStartup;
+        fresh.standAlone = c.standAlone;
+        CFrameRoots frame(fresh, services.panes, services.automation, services.panels, timers);
+        frame.StartupOpen(true, c.file);
+        EXPECT_EQ(log, c.expected);
+    }
+}
+
+TEST(FrameRootsNames, OnlyDesignFilesAreOpenedAtStartUp)
+{
+    struct Case {
+        const char* named;
+        const char* kept;
+    };
+    const Case cases[] = {{"", ""},
+                          {"/home/Ann/Hall.tessary", "/home/Ann/Hall.tessary"},
+                          {"/home/Ann/Big Hall.TESSARY", "/home/Ann/Big Hall.TESSARY"},
+                          {"/home/Ann/Hall.txt", ""},
+                          {"-regserver", ""},
+                          {"/home/Ann/tessary", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        EXPECT_EQ(CFrameRoots::KnownDesignFile(c.named), c.kept);
+    }
+}
+
+TEST_F(FrameRootsTest, ReplacingTheApplicationRootDeletesTheOldOneAfterThePanesLetGo)
+{
+    CSysXRoot* first = MakeAppRoot();
+    log.clear();
+    ASSERT_EQ(roots.OpenDesignFile("Two.tessary"), 0u);
+    EXPECT_NE(model.GetAppRoot(), first);
+    EXPECT_LT(IndexOf(log, "panes null"), IndexOf(log, "delete app1"));
+    EXPECT_LT(IndexOf(log, "delete app1"), IndexOf(log, "create app"));
+    EXPECT_EQ(log.back(), "panes root");
+}
+
+TEST_F(FrameRootsTest, ARootThatCannotBeMadeLeavesThePanesWithout)
+{
+    model.failCreate = true;
+    roots.StartupOpen(false, "");
+    EXPECT_EQ(log.back(), "panes null");
+    EXPECT_EQ(IndexOf(log, "address space changed"), log.size());
+}

@@ -1,0 +1,86 @@
+#include "ui/shell/AppStartup.h"
+
+#include "foundation/Diagnostics.h"
+
+namespace {
+
+bool AnyArgumentSelects(const std::vector<std::string>& arguments, const char* switchText)
+{
+    for (size_t i = 1; i < arguments.size(); ++i) {
+        if (MatchesSwitch(arguments[i], switchText))
+            return true;
+    }
+    return false;
+}
+
+std::string ProgramFolder(const std::vector<std::string>& arguments)
+{
+    if (arguments.empty())
+        return {};
+    const size_t slash = arguments[0].find_last_of('/');
+    return slash == std::string::npos ? std::string() : arguments[0].substr(0, slash + 1);
+}
+
+} // namespace
+
+void CAppStartup::PrepareSplash(const std::vector<std::string>& arguments)
+{
+    if (!m_bNoSplash)
+        m_Services.splash->Prepare(ProgramFolder(arguments) + "Splash.bmp", kSplashSteps);
+}
+
+bool CAppStartup::InitInstance(const std::vector<std::string>& arguments)
+{
+    m_Model.LoadProducts();
+    m_Model.StartDiagnostics();
+    PrepareSplash(arguments);
+    m_Model.InitCrcTable();
+    if (!m_Model.StartNetworking())
+        return false;
+    m_Services.crashReporter->Install(m_Model.CrashReportName());
+    m_Services.splash->Advance();
+
+    m_RecentFiles = m_Services.recentFiles->LoadRecentFiles();
+    const int automation = m_Services.automation->Start(arguments);
+    m_bAutomationStarted = true;
+    if (automation == 1)
+        return false;
+    if (automation != 0) {
+        m_Services.messageBoxes->ShowError(kStartFailedTextId);
+        return false;
+    }
+
+    m_Model.InitLanguage();
+    const bool noSplashSwitch =
+        AnyArgumentSelects(arguments, "/nosplash") || AnyArgumentSelects(arguments, "/regserver");
+    if (!noSplashSwitch)
+        m_Services.splash->Create();
+    m_Model.UpdateDaylightSavingFlag();
+    m_Model.ResetUserMode();
+
+    m_CommandLine = ParseAppCommandLine(arguments, m_Model.ReadProfileFlags(), *m_Services.passwords);
+    m_bNoSplash = m_CommandLine.noSplash;
+    m_Model.ApplyCommandLine(m_CommandLine);
+    PrepareSplash(arguments);
+
+    if (!m_Frame.CreateFrame() || !m_Frame.LoadFrame()) {
+        m_Services.messageBoxes->ShowError(kStartFailedTextId);
+        return false;
+    }
+    m_Frame.ShowFrame();
+    m_Services.splash->Advance();
+    m_Model.RaiseStartupNotifications();
+    return true;
+}
+
+int CAppStartup::ExitInstance()
+{
+    m_Frame.ReleaseFrame();
+    m_Model.StopDiagnostics();
+    if (m_bAutomationStarted) {
+        m_Services.automation->Stop();
+        m_bAutomationStarted = false;
+    }
+    m_Services.recentFiles->SaveRecentFiles(m_RecentFiles);
+    return 0;
+}

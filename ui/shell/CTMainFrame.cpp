@@ -1,0 +1,98 @@
+#include "ui/shell/CTMainFrame.h"
+
+#include <QApplication>
+#include <QStatusBar>
+
+#include "foundation/Lang.h"
+#include "foundation/ObserverNotification.h"
+#include "model/ApplicationState.h"
+#include "model/XNode.h"
+#include "settings/ProgressInfo.h"
+#include "system/SysXRoot.h"
+
+namespace {
+constexpr int kDefaultWidth = 1024;
+constexpr int kDefaultHeight = 700;
+constexpr const char* kApplicationName = "Tessary Du10";
+} // namespace
+
+CCTMainFrame::CCTMainFrame(const ShellServices& services)
+    : m_Services(services),
+      m_RootModel(this),
+      m_Timers(this, [this](uint32_t id) { m_TimerWork.ProcessTimer(id); }),
+      m_Roots(m_RootModel, *services.panes, *services.automation, *services.devicePanels, m_Timers),
+      m_TimerWork(m_TimerModel, m_Timers, *services.userModes, m_InputFilter, *services.panes)
+{
+    setWindowTitle(kApplicationName);
+    resize(kDefaultWidth, kDefaultHeight);
+    m_pSystemLabel = new QLabel(this);
+    m_pSystemLabel->setAlignment(Qt::AlignCenter);
+    setCentralWidget(m_pSystemLabel);
+    m_pStatusLabel = new QLabel(this);
+    statusBar()->addWidget(m_pStatusLabel, 1);
+    if (qApp != nullptr)
+        qApp->installEventFilter(&m_InputFilter);
+    GetObserverNotification().Register(this);
+    m_bRegistered = true;
+    RefreshTexts();
+}
+
+CCTMainFrame::~CCTMainFrame()
+{
+    Shutdown();
+    if (qApp != nullptr)
+        qApp->removeEventFilter(&m_InputFilter);
+}
+
+void CCTMainFrame::StartupOpen(const std::string& fileToOpen)
+{
+    m_Roots.StartupOpen(true, fileToOpen);
+    m_TimerWork.StartFrameTimers(!GetApplicationState().IsStandAlone());
+    RefreshTexts();
+}
+
+void CCTMainFrame::Shutdown()
+{
+    if (m_bShutDown)
+        return;
+    m_bShutDown = true;
+    m_Timers.StopAll();
+    m_Services.fileTransfer->CancelTransfers();
+    m_Roots.Shutdown();
+    if (m_bRegistered) {
+        GetObserverNotification().Unregister(this);
+        m_bRegistered = false;
+    }
+    DetachFromAllNodes();
+}
+
+QString CCTMainFrame::StatusText() const
+{
+    return QString::fromStdString(GetLang().GetText(GetProgressInfo().GetType()));
+}
+
+QString CCTMainFrame::SystemText() const
+{
+    auto* root = dynamic_cast<CSysXRoot*>(CXNode::GetAppRoot());
+    if (root == nullptr)
+        return QString();
+    return QString::fromStdString(root->GetName());
+}
+
+void CCTMainFrame::ObserverNotify(uint32_t low, uint32_t high, void* payload)
+{
+    if (payload != nullptr) {
+        AddPendingCodes(low, high);
+        return;
+    }
+    ClearPendingCodes(low, high);
+    RefreshTexts();
+}
+
+void CCTMainFrame::RefreshTexts()
+{
+    const QString system = SystemText();
+    setWindowTitle(system.isEmpty() ? QString(kApplicationName) : system + " - " + kApplicationName);
+    m_pSystemLabel->setText(system);
+    m_pStatusLabel->setText(StatusText());
+}

@@ -1,0 +1,141 @@
+#include "ui/shell/FrameRoots.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "foundation/Diagnostics.h"
+#include "system/Win32FileMngr.h"
+#include "ui/shell/FrameTimerControl.h"
+#include "ui/shell/ShellInterfaces.h"
+
+namespace {
+constexpr DiagnosticsFeatureWord kProgressShutdownFeature = 0x1000010;
+}
+
+CSysXRoot* CFrameRoots::CreateRoot(bool designOnly, bool connect, const std::string& workgroupName,
+                                   bool localNetworkSettings)
+{
+    CSysXRoot* root = m_Model.CreateSysXRoot(designOnly, connect, workgroupName, localNetworkSettings);
+    if (root != nullptr)
+        m_Automation.SetAddressSpaceChanged();
+    return root;
+}
+
+void CFrameRoots::SetRootInPanes(CSysXRoot* root)
+{
+    m_Panes.SetRootInPanes(root);
+}
+
+uint32_t CFrameRoots::OpenDesignFile(const std::string& path)
+{
+    if (m_Model.GetAppRoot() != nullptr)
+        CloseSystem();
+    CSysXRoot* root = CreateRoot(false, false, std::string(), false);
+    if (root == nullptr)
+        return 1;
+    const uint32_t result = m_Model.LoadDesignFile(root, path);
+    SetRootInPanes(root);
+    return result;
+}
+
+std::string CFrameRoots::KnownDesignFile(const std::string& fileToOpen)
+{
+    // The extension is matched case-blind, as it was when the whole command line
+    // was lower-cased; the path itself stays as given.
+    std::string lowered = fileToOpen;
+    std::transform(lowered.begin(), lowered.end(), lowered.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (fileToOpen.empty() || CWin32FileMngr::HasKnownExtension({kDesignExtension}, lowered))
+        return fileToOpen;
+    DIAG_LOG(DF_UI, DL_WARNING, 0, "Not a design file, not opened: %s", fileToOpen.c_str());
+    return std::string();
+}
+
+void CFrameRoots::StartupOpen(bool createUploadRoot, const std::string& named)
+{
+    const std::string fileToOpen = KnownDesignFile(named);
+    bool connect = false;
+    std::string workgroupName;
+    if (createUploadRoot) {
+        CSysXRoot* upload = CreateRoot(true, false, std::string(), false);
+        m_Panes.SetRootInUploadTree(upload);
+        if (m_Model.IsConnectAtStartup()) {
+            if (!m_Model.IsStandAlone()) {
+                connect = true;
+                workgroupName = m_Model.ConnectToSystemName();
+            }
+        } else if (!fileToOpen.empty()) {
+            DIAG_LOG(DF_UI, DL_INFO, 0, "m_strFilePathNameExtToOpenOnStartup: %s", fileToOpen.c_str());
+            if (OpenDesignFile(fileToOpen) != 2)
+                return;
+        }
+    }
+    if (m_Model.IsStandAlone()) {
+        CSysXRoot* root = CreateRoot(false, false, std::string(), false);
+        if (root == nullptr)
+            ReportAssert("CTMainFrame", 2030);
+        SetRootInPanes(root);
+        return;
+    }
+    CSysXRoot* root = CreateRoot(false, connect, workgroupName, true);
+    SetRootInPanes(root);
+}
+
+void CFrameRoots::CloseSystem()
+{
+    if (m_Model.IsLocalNodeLive()) {
+        m_Model.PushWentOffline(m_Model.RootName(m_Model.GetAppRoot()));
+        m_Timers.Stop(kAutoSaveTimer);
+    }
+    m_DevicePanels.CloseAllPanels();
+    m_Panes.ClearTreesAndLists();
+    m_Panes.CloseHistoryPanes();
+    if (CSysXRoot* upload = m_Model.GetUploadRoot())
+        m_Model.ClearUploadStates(upload);
+    m_Model.SetClosing(true);
+    DeleteRootNode(m_Model.GetAppRoot());
+    m_Model.SetClosing(false);
+}
+
+void CFrameRoots::DeleteRootNode(CSysXRoot* root)
+{
+    if (root == nullptr)
+        return;
+    if (m_Model.IsStandAlone()) {
+        m_Panes.SetRootInPanes(nullptr);
+        m_Model.KillThreadAndEvents(root);
+        m_Model.DestructorHelper(root, false);
+        m_Model.ClearAppRoot();
+        m_Model.DeleteRoot(root);
+        return;
+    }
+    if (root == m_Model.GetUploadRoot()) {
+        m_Model.DestructorHelper(root, m_Model.IsTextProtocolServer());
+        m_Model.ClearUploadRoot();
+        m_Panes.SetRootInUploadTree(nullptr);
+        m_Model.DeleteRoot(root);
+        return;
+    }
+    m_Automation.ClearAddressSpaceChanged();
+    m_Panes.SetRootInPanes(nullptr);
+    if (m_Model.IsProgressRunning()) {
+        DIAG_LOG(kProgressShutdownFeature, DL_WARNING, 0,
+                 "CCTMainFrame::DeleteRootNode() Shutting down transport with incomplete progress monitoring.");
+        m_Model.EndProgress();
+    }
+    m_Model.StopDiscovery();
+    if (!m_Model.IsTextProtocolServer()) {
+        m_Model.KillThreadAndEvents(root);
+        m_Model.DestructorHelper(root, false);
+    } else {
+        m_Model.DestructorHelper(root, true);
+    }
+    m_Model.ClearAppRoot();
+    m_Model.DeleteRoot(root);
+}
+
+void CFrameRoots::Shutdown()
+{
+    CloseSystem();
+    DeleteRootNode(m_Model.GetUploadRoot());
+}

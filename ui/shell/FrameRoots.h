@@ -1,0 +1,81 @@
+#pragma once
+// The main frame's two node trees without the window system: it makes the
+// application root and the upload root, hands them to the panes, opens the
+// system at start-up, and closes and deletes a root in the order that stops
+// its threads safely: the panes always let go of a root before it is deleted,
+// and the root's threads end before its nodes go.
+#include <cstdint>
+#include <string>
+
+class CSysXRoot;
+class IAutomationServer;
+class IDevicePanels;
+class IFramePanes;
+class IFrameTimerControl;
+
+// What the frame's root handling asks of the model. Roots are handles here;
+// only the model looks inside them.
+class IRootModel {
+public:
+    virtual ~IRootModel() = default;
+    // A root from the root factory with the frame as observer; null on failure.
+    virtual CSysXRoot* CreateSysXRoot(bool designOnly, bool connect, const std::string& workgroupName,
+                                      bool localNetworkSettings) = 0;
+    // Loads a design file into the root: 0 loaded, 1 failed.
+    virtual uint32_t LoadDesignFile(CSysXRoot* root, const std::string& path) = 0;
+    virtual CSysXRoot* GetAppRoot() = 0;
+    virtual CSysXRoot* GetUploadRoot() = 0;
+    virtual void ClearAppRoot() = 0;
+    virtual void ClearUploadRoot() = 0;
+    virtual bool IsStandAlone() = 0;
+    virtual bool IsTextProtocolServer() = 0;
+    virtual bool IsConnectAtStartup() = 0;
+    virtual std::string ConnectToSystemName() = 0;
+    virtual bool IsLocalNodeLive() = 0;
+    virtual std::string RootName(CSysXRoot* root) = 0;
+    virtual void PushWentOffline(const std::string& name) = 0;
+    virtual void ClearUploadStates(CSysXRoot* uploadRoot) = 0;
+    virtual void SetClosing(bool on) = 0;
+    // A progress that is neither idle nor finished.
+    virtual bool IsProgressRunning() = 0;
+    // Sets the progress finished, lets the status bar show it and resets it.
+    virtual void EndProgress() = 0;
+    virtual void StopDiscovery() = 0;
+    virtual void KillThreadAndEvents(CSysXRoot* root) = 0;
+    virtual void DestructorHelper(CSysXRoot* root, bool textProtocol) = 0;
+    virtual void DeleteRoot(CSysXRoot* root) = 0;
+};
+
+class CFrameRoots {
+public:
+    static constexpr uint32_t kAutoSaveTimer = 1008;
+    static constexpr const char* kDesignExtension = "tessary";
+
+    // The design file named on the command line, or empty when the design-file
+    // manager does not know its extension: the start then shows a new design.
+    static std::string KnownDesignFile(const std::string& fileToOpen);
+
+    CFrameRoots(IRootModel& model, IFramePanes& panes, IAutomationServer& automation, IDevicePanels& devicePanels,
+                IFrameTimerControl& timers)
+        : m_Model(model), m_Panes(panes), m_Automation(automation), m_DevicePanels(devicePanels), m_Timers(timers)
+    {
+    }
+
+    CSysXRoot* CreateRoot(bool designOnly, bool connect, const std::string& workgroupName, bool localNetworkSettings);
+    void SetRootInPanes(CSysXRoot* root);
+    // The design file named on the command line (empty: none).
+    void StartupOpen(bool createUploadRoot, const std::string& fileToOpen);
+    // Opens a design file into a new application root: 0 loaded, 1 failed.
+    uint32_t OpenDesignFile(const std::string& path);
+    void CloseSystem();
+    void DeleteRootNode(CSysXRoot* root);
+    // The frame's end: the application root, then the upload root.
+    void Shutdown();
+
+private:
+    IRootModel& m_Model;
+    IFramePanes& m_Panes;
+    IAutomationServer& m_Automation;
+    IDevicePanels& m_DevicePanels;
+    IFrameTimerControl& m_Timers;
+};

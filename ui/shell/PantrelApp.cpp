@@ -1,0 +1,80 @@
+#include "ui/shell/PantrelApp.h"
+
+#include <QCoreApplication>
+
+#include "foundation/Diagnostics.h"
+
+CPantrelApp::CPantrelApp(int& argc, char** argv)
+    : QApplication(argc, argv),
+      // The program's own arguments as given, byte for byte: Qt has taken out its own.
+      m_Arguments(argv, argv + argc),
+      m_Services(m_StandIns.Services()),
+      m_Startup(m_Model, m_Services, *this)
+{
+    setApplicationName(kApplicationName);
+}
+
+CPantrelApp::~CPantrelApp()
+{
+    m_pMainFrame = nullptr;
+    m_Frame.reset();
+}
+
+bool CPantrelApp::InitInstance()
+{
+    return m_Startup.InitInstance(m_Arguments);
+}
+
+int CPantrelApp::ExitInstance()
+{
+    return m_Startup.ExitInstance();
+}
+
+bool CPantrelApp::CreateFrame()
+{
+    m_strFilePathNameExtToOpenOnStartup = m_Startup.GetCommandLine().fileToOpen;
+    m_Frame = std::make_unique<CCTMainFrame>(m_Services);
+    m_pMainFrame = m_Frame.get();
+    return true;
+}
+
+bool CPantrelApp::LoadFrame()
+{
+    if (m_pMainFrame == nullptr)
+        return false;
+    m_pMainFrame->StartupOpen(m_strFilePathNameExtToOpenOnStartup);
+    return true;
+}
+
+void CPantrelApp::ShowFrame()
+{
+    std::string placement;
+    m_Services.placement->RestorePlacement(placement);
+    m_pMainFrame->show();
+}
+
+void CPantrelApp::ReleaseFrame()
+{
+    if (m_Frame != nullptr)
+        m_Frame->Shutdown();
+    m_pMainFrame = nullptr;
+    m_Frame.reset();
+}
+
+std::string CPantrelApp::GetAppDirectory()
+{
+    if (m_strAppDirectory.empty()) {
+        m_strAppDirectory = QCoreApplication::applicationDirPath().toStdString();
+        if (m_strAppDirectory.empty() || m_strAppDirectory.back() != '/')
+            m_strAppDirectory += '/';
+    }
+    return m_strAppDirectory;
+}
+
+CPantrelApp* GetPantrelApp()
+{
+    auto* app = dynamic_cast<CPantrelApp*>(QCoreApplication::instance());
+    if (app == nullptr)
+        ReportAssert("PantrelApp", 94);
+    return app;
+}

@@ -1,0 +1,54 @@
+#pragma once
+// The application object: starts the process-wide services in order, reads
+// the command line, creates and shows the main frame, and undoes it at exit.
+// Every window reaches the main frame through GetPantrelApp.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+
+#include "ui/shell/AppStartup.h"
+#include "ui/shell/CTMainFrame.h"
+#include "ui/shell/ShellServices.h"
+#include "ui/shell/SystemStartupModel.h"
+
+class CPantrelApp : public QApplication, public IMainFrameHost {
+public:
+    static constexpr const char* kApplicationName = "Tessary Du10";
+
+    // argc and argv must outlive the object, as QApplication asks.
+    CPantrelApp(int& argc, char** argv);
+    ~CPantrelApp() override;
+
+    bool InitInstance();
+    int ExitInstance();
+
+    // IMainFrameHost
+    bool CreateFrame() override;
+    bool LoadFrame() override;
+    void ShowFrame() override;
+    void ReleaseFrame() override;
+
+    CCTMainFrame* m_pMainFrame = nullptr;
+    bool m_bTranslateAccelerators = true;
+    // The design file named on the command line; empty when none.
+    std::string m_strFilePathNameExtToOpenOnStartup;
+
+    const AppCommandLine& GetCommandLine() const { return m_Startup.GetCommandLine(); }
+    ShellServices& Services() { return m_Services; }
+    // The folder of the program file, with its trailing "/".
+    std::string GetAppDirectory();
+
+private:
+    std::vector<std::string> m_Arguments;
+    CShellStandIns m_StandIns;
+    ShellServices m_Services;
+    CSystemStartupModel m_Model;
+    CAppStartup m_Startup;
+    std::unique_ptr<CCTMainFrame> m_Frame;
+    std::string m_strAppDirectory;
+};
+
+// The application object; an assertion and null when there is none.
+CPantrelApp* GetPantrelApp();

@@ -1,0 +1,42 @@
+#pragma once
+// The set of plug-in services that the application object hands to the main
+// frame. Each pointer is set; by default to the logging stand-ins that
+// CShellStandIns owns.
+#include "ui/shell/ShellStandIns.h"
+
+struct ShellServices {
+    IShellMessageBoxes* messageBoxes = nullptr;
+    IRecentFileStore* recentFiles = nullptr;
+    IAccessLevelPasswords* passwords = nullptr;
+    IUserModes* userModes = nullptr;
+    IPlacementStore* placement = nullptr;
+    IAutomationServer* automation = nullptr;
+    ICrashReporter* crashReporter = nullptr;
+    ISplashWindow* splash = nullptr;
+    IDevicePanels* devicePanels = nullptr;
+    IFileTransfer* fileTransfer = nullptr;
+    IFramePanes* panes = nullptr;
+};
+
+// Owns one stand-in of each service.
+class CShellStandIns {
+public:
+    ShellServices Services()
+    {
+        return {&m_MessageBoxes, &m_RecentFiles, &m_Passwords,    &m_UserModes,    &m_Placement, &m_Automation,
+                &m_CrashReporter, &m_Splash,     &m_DevicePanels, &m_FileTransfer, &m_Panes};
+    }
+
+private:
+    CLoggingMessageBoxes m_MessageBoxes;
+    CLoggingRecentFileStore m_RecentFiles;
+    CRefusingPasswords m_Passwords;
+    CLoggingUserModes m_UserModes;
+    CLoggingPlacementStore m_Placement;
+    CAbsentAutomationServer m_Automation;
+    CAbsentCrashReporter m_CrashReporter;
+    CAbsentSplashWindow m_Splash;
+    CAbsentDevicePanels m_DevicePanels;
+    CAbsentFileTransfer m_FileTransfer;
+    CAbsentPanes m_Panes;
+};

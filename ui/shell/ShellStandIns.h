@@ -1,0 +1,73 @@
+#pragma once
+// The first forms of the shell's plug-in interfaces: each does the least and
+// logs that its subsystem is not there yet, so the start-up runs through.
+#include "ui/shell/ShellInterfaces.h"
+
+class CLoggingMessageBoxes final : public IShellMessageBoxes {
+public:
+    void ShowError(uint32_t textId) override;
+};
+
+class CLoggingRecentFileStore final : public IRecentFileStore {
+public:
+    std::vector<std::string> LoadRecentFiles() override;
+    void SaveRecentFiles(const std::vector<std::string>& files) override;
+};
+
+// No password store yet: every level is refused.
+class CRefusingPasswords final : public IAccessLevelPasswords {
+public:
+    bool VerifyLevel(uint32_t level) override;
+};
+
+class CLoggingUserModes final : public IUserModes {
+public:
+    void SetCurrentAccessLevel(uint32_t level) override;
+    void SetUserModeByLevel(uint32_t level) override;
+};
+
+class CLoggingPlacementStore final : public IPlacementStore {
+public:
+    bool RestorePlacement(std::string& placement) override;
+    void SavePlacement(const std::string& placement) override;
+};
+
+class CAbsentAutomationServer final : public IAutomationServer {
+public:
+    int Start(const std::vector<std::string>& arguments) override;
+    void Stop() override;
+    void SetAddressSpaceChanged() override {}
+    void ClearAddressSpaceChanged() override {}
+};
+
+class CAbsentCrashReporter final : public ICrashReporter {
+public:
+    void Install(const std::string& applicationName) override;
+};
+
+class CAbsentSplashWindow final : public ISplashWindow {
+public:
+    void Prepare(const std::string& bitmapPath, uint32_t steps) override;
+    void Create() override;
+    void Advance() override {}
+};
+
+class CAbsentDevicePanels final : public IDevicePanels {
+public:
+    void CloseAllPanels() override;
+};
+
+class CAbsentFileTransfer final : public IFileTransfer {
+public:
+    void CancelTransfers() override;
+};
+
+// No panes yet: the frame shows its status text only.
+class CAbsentPanes final : public IFramePanes {
+public:
+    void SetRootInPanes(CSysXRoot* root) override;
+    void SetRootInUploadTree(CSysXRoot* root) override;
+    void ClearTreesAndLists() override;
+    void CloseHistoryPanes() override {}
+    void RepaintBlinkingItems(const std::vector<const void*>& /*nodes*/) override {}
+};

@@ -1,0 +1,134 @@
+#include "ui/shell/SystemRootModel.h"
+
+#include "comms/Workgroup.h"
+#include "model/ApplicationState.h"
+#include "model/SystemOptions.h"
+#include "model/XNode.h"
+#include "settings/ProgressInfo.h"
+#include "settings/UserNotification.h"
+#include "settings/UserProfile.h"
+#include "system/RootFactory.h"
+#include "system/SysXRoot.h"
+#include "system/Win32FileMngr.h"
+
+namespace {
+constexpr uint32_t kOptionClosing = 0x4000;
+constexpr uint32_t kPrefConnectAtStartup = 0x1;
+} // namespace
+
+CSysXRoot* CSystemRootModel::CreateSysXRoot(bool designOnly, bool connect, const std::string& workgroupName,
+                                            bool localNetworkSettings)
+{
+    CWorkgroup record;
+    record.SetDesignOnly(designOnly);
+    record.SetOnline(connect);
+    if (!workgroupName.empty())
+        record.SetName(workgroupName, false);
+    return ::CreateSysXRoot(record, m_pObserver, localNetworkSettings);
+}
+
+uint32_t CSystemRootModel::LoadDesignFile(CSysXRoot* root, const std::string& path)
+{
+    CWin32FileMngr file(path);
+    return file.StartThread(root, false) == 0 ? 0 : 1;
+}
+
+CSysXRoot* CSystemRootModel::GetAppRoot()
+{
+    return dynamic_cast<CSysXRoot*>(CXNode::GetAppRoot());
+}
+
+CSysXRoot* CSystemRootModel::GetUploadRoot()
+{
+    return GetLoopbackRoot();
+}
+
+void CSystemRootModel::ClearAppRoot()
+{
+    CXNode::SetAppRoot(nullptr);
+}
+
+void CSystemRootModel::ClearUploadRoot()
+{
+    SetLoopbackRoot(nullptr);
+}
+
+bool CSystemRootModel::IsStandAlone()
+{
+    return GetApplicationState().IsStandAlone();
+}
+
+bool CSystemRootModel::IsTextProtocolServer()
+{
+    return GetApplicationState().IsTextProtocolServer();
+}
+
+bool CSystemRootModel::IsConnectAtStartup()
+{
+    return (GetSystemOptions().GetPreferences() & kPrefConnectAtStartup) != 0;
+}
+
+std::string CSystemRootModel::ConnectToSystemName()
+{
+    return GetUserProfile().GetString("Connect To System", "");
+}
+
+bool CSystemRootModel::IsLocalNodeLive()
+{
+    return ::IsLocalNodeLive();
+}
+
+std::string CSystemRootModel::RootName(CSysXRoot* root)
+{
+    return root != nullptr ? root->GetName() : std::string();
+}
+
+void CSystemRootModel::PushWentOffline(const std::string& name)
+{
+    GetUserNotifications().PushWentOffline(name.c_str());
+}
+
+void CSystemRootModel::ClearUploadStates(CSysXRoot* uploadRoot)
+{
+    uploadRoot->RecurseUploadState(0);
+}
+
+void CSystemRootModel::SetClosing(bool on)
+{
+    GetApplicationState().SetOptionBitsTo(kOptionClosing, on);
+}
+
+bool CSystemRootModel::IsProgressRunning()
+{
+    const ProgressState state = GetProgressInfo().GetState();
+    return state != PS_Idle && state != PS_Finish;
+}
+
+void CSystemRootModel::EndProgress()
+{
+    GetProgressInfo().SetState(PS_Finish);
+    GetProgressInfo().Reset();
+}
+
+void CSystemRootModel::StopDiscovery()
+{
+    // The discovery runs no thread of its own yet: nothing to stop.
+}
+
+void CSystemRootModel::KillThreadAndEvents(CSysXRoot* root)
+{
+    root->KillThreadAndEvents();
+}
+
+void CSystemRootModel::DestructorHelper(CSysXRoot* root, bool textProtocol)
+{
+    // The root's tear-down here does not stop a text-protocol server's threads itself.
+    if (textProtocol)
+        root->KillThreadAndEvents();
+    root->DestructorHelper(false);
+}
+
+void CSystemRootModel::DeleteRoot(CSysXRoot* root)
+{
+    delete root;
+}

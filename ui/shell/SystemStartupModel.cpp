@@ -1,0 +1,78 @@
+#include "ui/shell/SystemStartupModel.h"
+
+#include "diagnostics/DiagnosticReader.h"
+#include "foundation/AppVersion.h"
+#include "foundation/Crc32.h"
+#include "foundation/Lang.h"
+#include "foundation/TimeState.h"
+#include "model/ApplicationState.h"
+#include "model/tables/VersionConstants.h"
+#include "products/NodeFactory.h"
+#include "settings/MachineProfile.h"
+#include "settings/UserNotification.h"
+#include "settings/UserProfile.h"
+
+namespace {
+constexpr uint32_t kFirewallRulesNotification = 2;
+constexpr uint32_t kFirewallProductsNotification = 1;
+} // namespace
+
+void CSystemStartupModel::LoadProducts()
+{
+    GetNodeFactory().LoadProducts();
+}
+
+void CSystemStartupModel::StartDiagnostics()
+{
+    GetDiagnosticReader().Start();
+}
+
+void CSystemStartupModel::StopDiagnostics()
+{
+    GetDiagnosticReader().Shutdown();
+}
+
+void CSystemStartupModel::InitCrcTable()
+{
+    ::InitCrcTable();
+}
+
+std::string CSystemStartupModel::CrashReportName()
+{
+    return GetMachineProfile().GetProductName() + " " + AppVersion::FromStored(kApplicationVersion).ToString();
+}
+
+void CSystemStartupModel::InitLanguage()
+{
+    GetLang().InitLanguage();
+}
+
+void CSystemStartupModel::UpdateDaylightSavingFlag()
+{
+    ::UpdateDaylightSavingFlag();
+}
+
+void CSystemStartupModel::ResetUserMode()
+{
+    GetApplicationState().SetUserMode(kUserLevelLowest);
+    GetApplicationState().SetStandAlone(0);
+}
+
+CommandLineProfileFlags CSystemStartupModel::ReadProfileFlags()
+{
+    CUserProfile& profile = GetUserProfile();
+    return {profile.GetBool("Brenik machine", false), profile.GetBool("Development machine", false)};
+}
+
+void CSystemStartupModel::ApplyCommandLine(const AppCommandLine& line)
+{
+    ApplyToApplicationState(line, GetApplicationState());
+}
+
+void CSystemStartupModel::RaiseStartupNotifications()
+{
+    CUserNotification& notifications = GetUserNotifications();
+    notifications.EnableNotifications();
+    notifications.Notify(kFirewallRulesNotification, "");
+    notifications.Notify(kFirewallProductsNotification, "");
+}

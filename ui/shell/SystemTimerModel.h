@@ -1,0 +1,40 @@
+#pragma once
+// The frame timers' work on the program's own model and process-wide records.
+#include "settings/ProgressInfo.h"
+#include "ui/shell/FrameTimerWork.h"
+
+class CSystemTimerModel final : public IFrameTimerModel {
+public:
+    bool IsAliveAndPending(const void* node) override;
+    bool IsDaylightSavingActive() override;
+    void OnTimeChange() override {}
+    bool ReEnumerateAdapters() override;
+    void DispatchPendingNotifications() override;
+    bool CanAutoSaveCacheCopy() override;
+    void SaveCacheBackupCopy(const std::string& suffix) override;
+    std::string Text(uint32_t id) override;
+    bool IsProgressRunning() override;
+    bool TakeProgressAdvanced() override;
+    uint32_t ProgressType() override;
+    uint32_t ProgressValue() override;
+    uint32_t ProgressLimit() override;
+    uint32_t ProgressInterval() override;
+    uint32_t RetryCount() override;
+    void SetRetryCount(uint32_t count) override;
+    void CopyProgressToFrameRecord() override;
+    void EndProgress() override;
+    void ServiceProgressInfo() override {}
+    bool HasAppRoot() override;
+    void RetryCachingFailures() override;
+    void ReportCachingFailures() override;
+    void EndCachingFlags() override;
+    uint32_t RoutersFound() override;
+    void ClearOptionBits(uint32_t mask) override;
+    void NotifyUser(uint32_t type, const std::string& text) override;
+
+    // The frame's copy of the progress record, as the watchdog last saw it.
+    const ProgressSnapshot& FrameRecord() const { return m_FrameRecord; }
+
+private:
+    ProgressSnapshot m_FrameRecord;
+};
