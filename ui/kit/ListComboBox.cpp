@@ -54,3 +54,17 @@ CListComboBox::Placement CListComboBox::Place(int columnWidth, int labelLeft, in
         return {available - minWidth, minWidth};
     return {labelLeft, width};
 }
+
+CListComboBox::Placement CListComboBox::PlaceInTree(int textLeft, int windowWidth, int margin, int minWidth,
+                                                    int& maxWidth)
+{
+    if (maxWidth < minWidth)
+        maxWidth = minWidth;
+    const int room = windowWidth - margin;
+    const int width = std::min(room - textLeft, maxWidth);
+    if (room < minWidth)
+        return {0, room};
+    if (width < minWidth)
+        return {room - minWidth, minWidth};
+    return {textLeft, width};
+}

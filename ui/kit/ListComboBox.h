@@ -42,6 +42,9 @@ public:
     // largest width (-1 for none); never narrower than the smallest width,
     // and over the whole room from 0 when even that is narrower.
     static Placement Place(int columnWidth, int labelLeft, int windowWidth, int margin, int minWidth, int maxWidth);
+    // The same over a tree item's text, to the window's end less the margin.
+    // A largest width below the smallest is raised to it, for good.
+    static Placement PlaceInTree(int textLeft, int windowWidth, int margin, int minWidth, int& maxWidth);
 
 private:
     std::vector<Entry> m_entries;
