@@ -1,0 +1,61 @@
+#include "ui/kit/ColorStatic.h"
+
+#include <cstdlib>
+
+CColorStatic::CColorStatic(QWidget* parent) : QLabel(parent), m_backColour(palette().color(QPalette::Button))
+{
+    setAutoFillBackground(true);
+    ApplyColours();
+}
+
+void CColorStatic::SetTextColour(const QColor& colour)
+{
+    m_textColour = colour;
+    ApplyColours();
+    repaint();
+}
+
+void CColorStatic::SetBackColour(const QColor& colour)
+{
+    m_backColour = colour;
+    ApplyColours();
+    repaint();
+}
+
+int CColorStatic::SetBold(int bold)
+{
+    const int previous = m_bold;
+    if (bold == previous)
+        return previous;
+    m_bold = bold;
+    QFont own = font();
+    if (bold == 0)
+        own.setWeight(QFont::Normal);
+    else if (bold == 1)
+        own.setWeight(QFont::Bold);
+    setFont(own);
+    return previous;
+}
+
+bool CColorStatic::SetFontHeight(int height)
+{
+    QFont own = font();
+    if (height != 0)
+        own.setPixelSize(std::abs(height));
+    setFont(own);
+    return true;
+}
+
+bool CColorStatic::SetLogFont(const QFont& font)
+{
+    setFont(font);
+    return true;
+}
+
+void CColorStatic::ApplyColours()
+{
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, m_backColour);
+    colours.setColor(QPalette::WindowText, m_textColour);
+    setPalette(colours);
+}

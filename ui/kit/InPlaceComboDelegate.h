@@ -1,0 +1,29 @@
+#pragma once
+// The in-place editor of the lists and trees with a combo box per item: a
+// combo box filled from the item's choices, placed by its view, whose close-up
+// makes the choice the item's text (an empty choice leaves the text as it was).
+#include <QStyledItemDelegate>
+
+#include <functional>
+
+#include "ui/kit/ListComboBox.h"
+
+class CInPlaceComboDelegate : public QStyledItemDelegate {
+public:
+    using ChoicesOf = std::function<CListComboBox*(const QModelIndex&)>;
+    // (the item's label rectangle) -> the box's x and width.
+    using PlaceFor = std::function<CListComboBox::Placement(const QRect&)>;
+
+    CInPlaceComboDelegate(QObject* owner, ChoicesOf choices, PlaceFor place, const int* dropHeight);
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const override;
+
+private:
+    ChoicesOf m_choices;
+    PlaceFor m_place;
+    const int* m_dropHeight;
+};
