@@ -3,19 +3,25 @@
 #include <QCoreApplication>
 
 #include "foundation/Diagnostics.h"
+#include "foundation/UserDialogs.h"
+#include "ui/shell/FramePlacement.h"
+#include "ui/shell/TaskMessageBox.h"
 
 CPantrelApp::CPantrelApp(int& argc, char** argv)
     : QApplication(argc, argv),
       // The program's own arguments as given, byte for byte: Qt has taken out its own.
       m_Arguments(argv, argv + argc),
-      m_Services(m_StandIns.Services()),
+      m_Services(m_Bindings.Bind(m_StandIns.Services())),
       m_Startup(m_Model, m_Services, *this)
 {
     setApplicationName(kApplicationName);
+    SetUserDialogs(&m_UserDialogs);
 }
 
 CPantrelApp::~CPantrelApp()
 {
+    SetUserDialogs(nullptr);
+    SetTaskDialogOwner(nullptr);
     m_pMainFrame = nullptr;
     m_Frame.reset();
 }
@@ -48,15 +54,20 @@ bool CPantrelApp::LoadFrame()
 
 void CPantrelApp::ShowFrame()
 {
-    std::string placement;
-    m_Services.placement->RestorePlacement(placement);
-    m_pMainFrame->show();
+    SetTaskDialogOwner(m_pMainFrame);
+    if (CFramePlacement::RestoreWindowPlacement(*m_pMainFrame))
+        m_pMainFrame->showMaximized();
+    else
+        m_pMainFrame->show();
 }
 
 void CPantrelApp::ReleaseFrame()
 {
-    if (m_Frame != nullptr)
+    if (m_Frame != nullptr) {
+        CFramePlacement::SaveWindowPlacement(*m_Frame);
+        SetTaskDialogOwner(nullptr);
         m_Frame->Shutdown();
+    }
     m_pMainFrame = nullptr;
     m_Frame.reset();
 }

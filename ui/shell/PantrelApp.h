@@ -10,6 +10,8 @@
 
 #include "ui/shell/AppStartup.h"
 #include "ui/shell/CTMainFrame.h"
+#include "ui/shell/QtUserDialogs.h"
+#include "ui/shell/ShellBindings.h"
 #include "ui/shell/ShellServices.h"
 #include "ui/shell/SystemStartupModel.h"
 
@@ -43,7 +45,10 @@ public:
 private:
     std::vector<std::string> m_Arguments;
     CShellStandIns m_StandIns;
+    CShellBindings m_Bindings;
     ShellServices m_Services;
+    // Questions of the model are shown as message boxes on the main thread.
+    CQtUserDialogs m_UserDialogs;
     CSystemStartupModel m_Model;
     CAppStartup m_Startup;
     std::unique_ptr<CCTMainFrame> m_Frame;

@@ -1,7 +1,7 @@
 #pragma once
 // The narrow interfaces through which the application object and the main
 // frame reach the subsystems that plug in beside them: message boxes, the
-// settings store, access levels, window placement, automation, the crash
+// settings store, access levels, automation, the crash
 // reporter, the splash, device panels, file transfer and the panes. Each has a
 // stand-in (ShellStandIns.h) that does the least and logs, until the subsystem
 // itself is there.
@@ -40,15 +40,6 @@ public:
     virtual ~IUserModes() = default;
     virtual void SetCurrentAccessLevel(uint32_t level) = 0;
     virtual void SetUserModeByLevel(uint32_t level) = 0;
-};
-
-// The saved placement of the main frame ("Main Frame Placement").
-class IPlacementStore {
-public:
-    virtual ~IPlacementStore() = default;
-    // False when nothing usable is stored; the frame keeps its own size then.
-    virtual bool RestorePlacement(std::string& placement) = 0;
-    virtual void SavePlacement(const std::string& placement) = 0;
 };
 
 // COM automation and the OPC DA server.

@@ -9,7 +9,6 @@ struct ShellServices {
     IRecentFileStore* recentFiles = nullptr;
     IAccessLevelPasswords* passwords = nullptr;
     IUserModes* userModes = nullptr;
-    IPlacementStore* placement = nullptr;
     IAutomationServer* automation = nullptr;
     ICrashReporter* crashReporter = nullptr;
     ISplashWindow* splash = nullptr;
@@ -23,8 +22,8 @@ class CShellStandIns {
 public:
     ShellServices Services()
     {
-        return {&m_MessageBoxes, &m_RecentFiles, &m_Passwords,    &m_UserModes,    &m_Placement, &m_Automation,
-                &m_CrashReporter, &m_Splash,     &m_DevicePanels, &m_FileTransfer, &m_Panes};
+        return {&m_MessageBoxes,  &m_RecentFiles, &m_Passwords,    &m_UserModes,    &m_Automation,
+                &m_CrashReporter, &m_Splash,      &m_DevicePanels, &m_FileTransfer, &m_Panes};
     }
 
 private:
@@ -32,7 +31,6 @@ private:
     CLoggingRecentFileStore m_RecentFiles;
     CRefusingPasswords m_Passwords;
     CLoggingUserModes m_UserModes;
-    CLoggingPlacementStore m_Placement;
     CAbsentAutomationServer m_Automation;
     CAbsentCrashReporter m_CrashReporter;
     CAbsentSplashWindow m_Splash;

@@ -34,17 +34,6 @@ void CLoggingUserModes::SetUserModeByLevel(uint32_t level)
     DIAG_LOG(DF_UI, DL_DETAIL, 0, "User mode by access level %u: no user modes yet", level);
 }
 
-bool CLoggingPlacementStore::RestorePlacement(std::string& /*placement*/)
-{
-    DIAG_LOG(DF_UI, DL_DETAIL, 0, "Main Frame Placement: no placement text yet");
-    return false;
-}
-
-void CLoggingPlacementStore::SavePlacement(const std::string& /*placement*/)
-{
-    DIAG_LOG(DF_UI, DL_DETAIL, 0, "Main Frame Placement: no placement text yet, not saved");
-}
-
 int CAbsentAutomationServer::Start(const std::vector<std::string>& /*arguments*/)
 {
     DIAG_LOG(DF_UI, DL_INFO, 0, "OPC and COM automation are not there: not started");

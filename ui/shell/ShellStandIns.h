@@ -26,12 +26,6 @@ public:
     void SetUserModeByLevel(uint32_t level) override;
 };
 
-class CLoggingPlacementStore final : public IPlacementStore {
-public:
-    bool RestorePlacement(std::string& placement) override;
-    void SavePlacement(const std::string& placement) override;
-};
-
 class CAbsentAutomationServer final : public IAutomationServer {
 public:
     int Start(const std::vector<std::string>& arguments) override;

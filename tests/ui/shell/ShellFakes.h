@@ -28,14 +28,14 @@ inline size_t IndexOf(const EventLog& log, const std::string& event)
 class RecordingServices {
 public:
     explicit RecordingServices(EventLog& log)
-        : boxes(log), recent(log), passwords(log), modes(log), placement(log), automation(log), crash(log),
+        : boxes(log), recent(log), passwords(log), modes(log), automation(log), crash(log),
           splash(log), panels(log), transfer(log), panes(log)
     {
     }
 
     ShellServices Services()
     {
-        return {&boxes, &recent, &passwords, &modes, &placement, &automation, &crash, &splash, &panels, &transfer,
+        return {&boxes, &recent, &passwords, &modes, &automation, &crash, &splash, &panels, &transfer,
                 &panes};
     }
 
@@ -72,16 +72,6 @@ public:
         void SetUserModeByLevel(uint32_t level) override { log.push_back("user mode by level " + std::to_string(level)); }
         EventLog& log;
     } modes;
-    struct Placement : IPlacementStore {
-        explicit Placement(EventLog& l) : log(l) {}
-        bool RestorePlacement(std::string&) override
-        {
-            log.push_back("restore placement");
-            return false;
-        }
-        void SavePlacement(const std::string&) override { log.push_back("save placement"); }
-        EventLog& log;
-    } placement;
     struct Automation : IAutomationServer {
         explicit Automation(EventLog& l) : log(l) {}
         int Start(const std::vector<std::string>&) override

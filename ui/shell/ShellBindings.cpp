@@ -1,0 +1,54 @@
+#include "ui/shell/ShellBindings.h"
+
+#include "foundation/Lang.h"
+#include "ui/shell/AccessLevelCheck.h"
+#include "ui/shell/RegMgr.h"
+#include "ui/shell/TaskMessageBox.h"
+
+namespace {
+constexpr uint32_t kErrorBox = 0x10; // the error icon, the OK button
+constexpr const char* kRecentFileSection = "Recent File List";
+
+std::string RecentFileEntry(int index)
+{
+    return "File" + std::to_string(index + 1);
+}
+} // namespace
+
+ShellServices CShellBindings::Bind(ShellServices services)
+{
+    services.messageBoxes = &m_MessageBoxes;
+    services.recentFiles = &m_RecentFiles;
+    services.passwords = &m_Passwords;
+    return services;
+}
+
+void CShellBindings::CTaskMessageBoxes::ShowError(uint32_t textId)
+{
+    ShowTaskMessageBoxText(GetLang().GetText(textId).c_str(), kErrorBox);
+}
+
+std::vector<std::string> CShellBindings::CRegistryRecentFiles::LoadRecentFiles()
+{
+    CRegMgr store(kRecentFileSection);
+    std::vector<std::string> files;
+    for (int i = 0; i < kRecentFileCount; ++i) {
+        std::string file = store.GetString(RecentFileEntry(i), "");
+        if (file.empty())
+            break;
+        files.push_back(std::move(file));
+    }
+    return files;
+}
+
+void CShellBindings::CRegistryRecentFiles::SaveRecentFiles(const std::vector<std::string>& files)
+{
+    CRegMgr store(kRecentFileSection);
+    for (int i = 0; i < kRecentFileCount; ++i)
+        store.SetString(RecentFileEntry(i), i < static_cast<int>(files.size()) ? files[static_cast<size_t>(i)] : "");
+}
+
+bool CShellBindings::CCheckedPasswords::VerifyLevel(uint32_t level)
+{
+    return GetAccessLevelCheck().CheckAccessLevelPassword(static_cast<int32_t>(level), false, 0);
+}
