@@ -1,8 +1,7 @@
 #include "ui/shell/AccessLevelCheck.h"
 
-#include <atomic>
-
 #include "foundation/Diagnostics.h"
+#include "foundation/InstalledService.h"
 
 namespace {
 
@@ -23,17 +22,16 @@ public:
 };
 
 CNoPasswordStore g_NoPasswordStore;
-std::atomic<IAccessLevelCheck*> g_pCheck{nullptr};
+InstalledService<IAccessLevelCheck> g_Installed{g_NoPasswordStore};
 
 } // namespace
 
 void SetAccessLevelCheck(IAccessLevelCheck* check)
 {
-    g_pCheck.store(check, std::memory_order_release);
+    g_Installed.Set(check);
 }
 
 IAccessLevelCheck& GetAccessLevelCheck()
 {
-    IAccessLevelCheck* check = g_pCheck.load(std::memory_order_acquire);
-    return check != nullptr ? *check : g_NoPasswordStore;
+    return g_Installed.Get();
 }

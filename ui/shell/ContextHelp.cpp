@@ -1,8 +1,7 @@
 #include "ui/shell/ContextHelp.h"
 
-#include <atomic>
-
 #include "foundation/Diagnostics.h"
+#include "foundation/InstalledService.h"
 
 namespace {
 
@@ -15,17 +14,16 @@ public:
 };
 
 CNoContextHelp g_NoContextHelp;
-std::atomic<IContextHelp*> g_pHelp{nullptr};
+InstalledService<IContextHelp> g_Installed{g_NoContextHelp};
 
 } // namespace
 
 void SetContextHelp(IContextHelp* help)
 {
-    g_pHelp.store(help, std::memory_order_release);
+    g_Installed.Set(help);
 }
 
 IContextHelp& GetContextHelp()
 {
-    IContextHelp* help = g_pHelp.load(std::memory_order_acquire);
-    return help != nullptr ? *help : g_NoContextHelp;
+    return g_Installed.Get();
 }
