@@ -1,6 +1,8 @@
 #include "ui/shell/ShellBindings.h"
 
 #include "foundation/Lang.h"
+#include "model/ApplicationState.h"
+#include "system/XDomain.h"
 #include "ui/shell/AccessLevelCheck.h"
 #include "ui/shell/RegMgr.h"
 #include "ui/shell/TaskMessageBox.h"
@@ -20,6 +22,7 @@ ShellServices CShellBindings::Bind(ShellServices services)
     services.messageBoxes = &m_MessageBoxes;
     services.recentFiles = &m_RecentFiles;
     services.passwords = &m_Passwords;
+    services.userModes = &m_UserModes;
     return services;
 }
 
@@ -51,4 +54,39 @@ void CShellBindings::CRegistryRecentFiles::SaveRecentFiles(const std::vector<std
 bool CShellBindings::CCheckedPasswords::VerifyLevel(uint32_t level)
 {
     return GetAccessLevelCheck().CheckAccessLevelPassword(static_cast<int32_t>(level), false, 0);
+}
+
+bool CShellBindings::CFrameForUserModes::IsLocalNodeLive()
+{
+    return GetLocalNode().IsLive();
+}
+
+bool CShellBindings::CInstalledAccessCheck::CheckAccessLevelPassword(int32_t level, bool remember, int32_t mode)
+{
+    return GetAccessLevelCheck().CheckAccessLevelPassword(level, remember, mode);
+}
+
+bool CShellBindings::CInstalledAccessCheck::IsAccessLevelOpen(int32_t level)
+{
+    return GetAccessLevelCheck().IsAccessLevelOpen(level);
+}
+
+void CShellBindings::CInstalledAccessCheck::SetCurrentAccessLevel(int32_t level)
+{
+    GetAccessLevelCheck().SetCurrentAccessLevel(level);
+}
+
+CShellBindings::CBoundUserModes::CBoundUserModes(IUserModeFrame& frame, IAccessLevelCheck& access)
+    : m_Modes(GetApplicationState(), frame, access)
+{
+}
+
+void CShellBindings::CBoundUserModes::SetCurrentAccessLevel(uint32_t level)
+{
+    GetAccessLevelCheck().SetCurrentAccessLevel(static_cast<int32_t>(level));
+}
+
+void CShellBindings::CBoundUserModes::SetUserModeByLevel(uint32_t level)
+{
+    m_Modes.SetUserModeByLevel(static_cast<int32_t>(level));
 }

@@ -1,11 +1,13 @@
 #pragma once
 // The shell's own services in place of the stand-ins wherever they exist: the
-// message boxes, the recent-file list in the settings store and the access
-// level checks. The application object binds them before it starts.
+// message boxes, the recent-file list in the settings store, the access level
+// checks and the user modes. The application object binds them before it starts.
 #include <string>
 #include <vector>
 
+#include "ui/shell/AccessLevelCheck.h"
 #include "ui/shell/ShellServices.h"
+#include "ui/shell/UserModes.h"
 
 class CShellBindings {
 public:
@@ -30,7 +32,42 @@ private:
         bool VerifyLevel(uint32_t level) override;
     };
 
+    // The frame's side of the user modes: the panes that follow a mode change
+    // are not there yet, and the frame's timers already run the access-level
+    // time-out and the input check.
+    class CFrameForUserModes final : public IUserModeFrame {
+    public:
+        bool IsLocalNodeLive() override;
+        void StopIdentify() override {}
+        void UpdateModeIndicators() override {}
+        void RefreshChannelGraphViewMode() override {}
+        void RefreshPickers() override {}
+        void ScheduleRebuildProperties() override {}
+        void UpdateDevMenuVisibility() override {}
+        bool StartFrameTimer(uint32_t, uint32_t) override { return true; }
+        void StopFrameTimer(uint32_t) override {}
+    };
+    // Whatever access check is installed when a check is made.
+    class CInstalledAccessCheck final : public IAccessLevelCheck {
+    public:
+        bool CheckAccessLevelPassword(int32_t level, bool remember, int32_t mode) override;
+        bool IsAccessLevelOpen(int32_t level) override;
+        void SetCurrentAccessLevel(int32_t level) override;
+    };
+    class CBoundUserModes final : public IUserModes {
+    public:
+        CBoundUserModes(IUserModeFrame& frame, IAccessLevelCheck& access);
+        void SetCurrentAccessLevel(uint32_t level) override;
+        void SetUserModeByLevel(uint32_t level) override;
+
+    private:
+        CUserModes m_Modes;
+    };
+
     CTaskMessageBoxes m_MessageBoxes;
     CRegistryRecentFiles m_RecentFiles;
     CCheckedPasswords m_Passwords;
+    CFrameForUserModes m_Frame;
+    CInstalledAccessCheck m_Access;
+    CBoundUserModes m_UserModes{m_Frame, m_Access};
 };
