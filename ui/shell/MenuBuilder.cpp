@@ -15,7 +15,8 @@ std::optional<int32_t> CMenuBuilder::NestedGroupTextId(int32_t commandId)
     }
 }
 
-std::vector<MenuEntry> CMenuBuilder::Build(const std::vector<MenuItem>& items, const TitleSource& titles)
+std::vector<MenuEntry> CMenuBuilder::Build(const std::vector<MenuItem>& items, const TitleSource& titles,
+                                           const DetailSource& details)
 {
     std::vector<MenuEntry> entries;
     if (items.empty()) {
@@ -40,7 +41,13 @@ std::vector<MenuEntry> CMenuBuilder::Build(const std::vector<MenuItem>& items, c
             entry.controlType = MenuItem::kPopup;
         } else {
             entry.textId = item.textId;
-            entry.caption = item.textId != MenuItem::kLiteralText ? titles(item.textId) : item.text;
+            if (item.textId != MenuItem::kLiteralText) {
+                entry.caption = titles(item.textId);
+                if (details)
+                    entry.statusText = details(item.textId);
+            } else {
+                entry.caption = item.text;
+            }
             entry.controlType = item.controlType;
             entry.checked = item.checked;
             entry.enabled = item.enabled;
@@ -52,7 +59,7 @@ std::vector<MenuEntry> CMenuBuilder::Build(const std::vector<MenuItem>& items, c
 
 std::vector<MenuEntry> CMenuBuilder::Build(const std::vector<MenuItem>& items)
 {
-    return Build(items, &LanguageTitle);
+    return Build(items, &LanguageTitle, &LanguageDetail);
 }
 
 std::optional<MenuItem> CMenuBuilder::BuilderGuard(bool busy, int32_t liveApplicationMode)
@@ -71,4 +78,13 @@ std::string CMenuBuilder::LanguageTitle(int32_t textId)
     std::string title;
     GetLang().GetTextTitle(title, static_cast<uint32_t>(textId));
     return title;
+}
+
+std::string CMenuBuilder::LanguageDetail(int32_t textId)
+{
+    if (textId < 0)
+        return {};
+    std::string detail;
+    GetLang().GetTextDetail(detail, static_cast<uint32_t>(textId));
+    return detail;
 }

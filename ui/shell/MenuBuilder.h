@@ -19,6 +19,8 @@ struct MenuEntry {
     int32_t commandId = 0;
     int32_t textId = MenuItem::kLiteralText; // kept for the hover text
     std::string caption;                     // UTF-8
+    // Shown in the status bar while the pointer rests on the entry; empty for a literal caption.
+    std::string statusText;
     int32_t controlType = MenuItem::kButton;
     bool checked = false;
     bool enabled = true;
@@ -31,6 +33,8 @@ class CMenuBuilder {
 public:
     // The caption part of a language text (the text before the first backslash).
     using TitleSource = std::function<std::string(int32_t textId)>;
+    // The detail part of a language text (after the first backslash, its first "&" removed).
+    using DetailSource = std::function<std::string(int32_t textId)>;
 
     static constexpr int32_t kDevelopmentGroup = 51529;
     static constexpr int32_t kGroupsGroup = 51519;
@@ -42,7 +46,8 @@ public:
     static std::optional<int32_t> NestedGroupTextId(int32_t commandId);
 
     // An empty list is an assertion report and gives no entry.
-    static std::vector<MenuEntry> Build(const std::vector<MenuItem>& items, const TitleSource& titles);
+    static std::vector<MenuEntry> Build(const std::vector<MenuItem>& items, const TitleSource& titles,
+                                        const DetailSource& details = {});
     // Captions from the current language table.
     static std::vector<MenuEntry> Build(const std::vector<MenuItem>& items);
 
@@ -52,4 +57,5 @@ public:
     static std::optional<MenuItem> BuilderGuard(bool busy, int32_t liveApplicationMode);
 
     static std::string LanguageTitle(int32_t textId);
+    static std::string LanguageDetail(int32_t textId);
 };

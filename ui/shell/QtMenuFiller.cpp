@@ -25,6 +25,8 @@ void CQtMenuFiller::Fill(QMenu& menu, const std::vector<MenuEntry>& entries)
             action->setCheckable(entry.checked);
             action->setChecked(entry.checked);
             action->setEnabled(entry.enabled);
+            if (!entry.statusText.empty())
+                action->setStatusTip(QString::fromStdString(entry.statusText));
         }
         action->setData(entry.commandId);
     }

@@ -58,6 +58,16 @@ TEST(MenuBuilder, CaptionsComeFromTheTableByIdOrTheLiteralText)
     EXPECT_EQ(entries[3].caption, "");
 }
 
+TEST(MenuBuilder, StatusTextComesFromTheDetailPartOfALanguageTextOnly)
+{
+    const std::vector<MenuEntry> entries = CMenuBuilder::Build(
+        {MenuItem(1, 10), MenuItem(2, std::string("Literal"))}, Title,
+        [](int32_t id) { return "D" + std::to_string(id); });
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].statusText, "D10");
+    EXPECT_EQ(entries[1].statusText, "");
+}
+
 TEST(MenuBuilder, StatesAndControlTypeAreThoseOfTheList)
 {
     const std::vector<MenuEntry> entries = CMenuBuilder::Build(

@@ -14,8 +14,9 @@ std::vector<MenuEntry> Entries()
     return CMenuBuilder::Build({MenuItem::Separator(), MenuItem(100, std::string("One")),
                                 MenuItem(101, std::string("Two"), MenuItem::kButton, true, false),
                                 MenuItem::Separator(), MenuItem::Separator(), MenuItem(51519, std::string()),
-                                MenuItem(102, std::string("Three")), MenuItem::Separator()},
-                               [](int32_t id) { return "T" + std::to_string(id); });
+                                MenuItem(102, 7), MenuItem::Separator()},
+                               [](int32_t id) { return "T" + std::to_string(id); },
+                               [](int32_t id) { return "D" + std::to_string(id); });
 }
 
 TEST(QtMenuFiller, ActionsCarryCommandIdsAndStatesWithSeparatorsBetweenGroups)
@@ -40,6 +41,9 @@ TEST(QtMenuFiller, ActionsCarryCommandIdsAndStatesWithSeparatorsBetweenGroups)
     EXPECT_EQ(subs[0]->menuAction(), actions[3]);
     EXPECT_EQ(actions[3]->text(), "T942");
     EXPECT_EQ(actions[4]->data().toInt(), 102);
+    EXPECT_EQ(actions[4]->text(), "T7");
+    EXPECT_EQ(actions[4]->statusTip(), "D7");
+    EXPECT_TRUE(actions[0]->statusTip().isEmpty());
 }
 
 TEST(QtMenuFiller, FillingTwiceGivesOneSet)
