@@ -1,6 +1,7 @@
 #include "ui/shell/PaneManager.h"
 
 #include <QDockWidget>
+#include <QEvent>
 #include <QMainWindow>
 #include <QWidget>
 
@@ -27,10 +28,28 @@ Qt::DockWidgetArea AreaOf(PaneTable::Side side)
 }
 
 constexpr const char* kNamePrefix = "Pane";
+constexpr int kConsolePane = 51471;
+constexpr DiagnosticsFeatureWord kPaneFeature = DF_UI | DSF_INFO_SUBFEATURE2;
+
+// Passes the close button of a pane's title bar on to the manager.
+class PaneCloseFilter : public QObject {
+public:
+    explicit PaneCloseFilter(CPaneManager& panes) : m_Panes(panes) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close)
+            if (auto* dock = qobject_cast<QDockWidget*>(watched))
+                m_Panes.OnPaneClosedByUser(CPaneManager::PaneIdOf(*dock));
+        return false;
+    }
+
+private:
+    CPaneManager& m_Panes;
+};
 } // namespace
 
 CPaneManager::CPaneManager(QMainWindow& window, WindowFactory factory)
-    : m_Window(window), m_Factory(std::move(factory))
+    : m_Window(window), m_Factory(std::move(factory)), m_CloseFilter(new PaneCloseFilter(*this))
 {
 }
 
@@ -39,7 +58,37 @@ CPaneManager::~CPaneManager()
     // The docks stay with the window; they must not call back into a gone manager.
     for (const auto& entry : m_Panes)
         if (entry.second)
+        {
             QObject::disconnect(entry.second, &QDockWidget::visibilityChanged, nullptr, nullptr);
+            entry.second->removeEventFilter(m_CloseFilter);
+        }
+    delete m_CloseFilter;
+}
+
+void CPaneManager::OnPaneClosedByUser(int paneId)
+{
+    DIAG_LOG(kPaneFeature, DL_DETAIL, 0,
+             "CCmdHandler::OnDockingPaneNotify: case XTP_DPN_CLOSEPANE: m_hwndLastActiveWnd = NULL\n");
+    if (paneId == kConsolePane)
+        return;
+    for (auto it = m_Panes.begin(); it != m_Panes.end(); ++it) {
+        if (it->first != paneId)
+            continue;
+        QDockWidget* dock = it->second.data();
+        m_Panes.erase(it);
+        if (dock != nullptr) {
+            DIAG_LOG(kPaneFeature, DL_DETAIL, 0,
+                     "CCmdHandler::OnDockingPaneNotify: case XTP_DPN_CLOSEPANE: closing view: %s\n",
+                     dock->windowTitle().toStdString().c_str());
+            dock->removeEventFilter(m_CloseFilter);
+            m_Window.removeDockWidget(dock);
+            // Still inside the dock's own close event: it goes once that is over.
+            dock->deleteLater();
+        }
+        if (m_OnPaneClosed)
+            m_OnPaneClosed(paneId);
+        return;
+    }
 }
 
 int CPaneManager::PaneIdOf(const QDockWidget& dock)
@@ -120,6 +169,7 @@ QDockWidget* CPaneManager::MakeDock(int paneId, int width, int height, bool arra
         if (visible)
             EnsureWindow(paneId);
     });
+    dock->installEventFilter(m_CloseFilter);
     Place(paneId, *dock, arrange);
     m_Panes.emplace_back(paneId, dock);
     return dock;

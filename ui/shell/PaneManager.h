@@ -10,6 +10,7 @@
 #include <vector>
 
 class QMainWindow;
+class QObject;
 class QWidget;
 
 class CPaneManager {
@@ -21,6 +22,13 @@ public:
     ~CPaneManager();
     CPaneManager(const CPaneManager&) = delete;
     CPaneManager& operator=(const CPaneManager&) = delete;
+
+    // Told after the user closed a pane and it was destroyed, so that the
+    // frame forgets that pane's window.
+    void SetPaneClosedHandler(std::function<void(int paneId)> handler) { m_OnPaneClosed = std::move(handler); }
+    // The user closed the pane: it is destroyed, apart from the console,
+    // which keeps its window so that the diagnostics keep running into it.
+    void OnPaneClosedByUser(int paneId);
 
     void SetStandAlone(bool standAlone) { m_StandAlone = standAlone; }
     void SetRootHasHistoryLog(bool hasLog) { m_RootHasHistoryLog = hasLog; }
@@ -60,6 +68,8 @@ private:
 
     QMainWindow& m_Window;
     WindowFactory m_Factory;
+    std::function<void(int)> m_OnPaneClosed;
+    QObject* m_CloseFilter = nullptr;
     bool m_StandAlone = false;
     bool m_RootHasHistoryLog = false;
     // Guarded: the main window may delete its docks before the manager goes.

@@ -5,12 +5,13 @@
 #include <QDockWidget>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPointer>
 #include <QTabBar>
 
 #include <map>
 
 #include "tests/support/QtApp.h"
-#include "ui/shell/PaneLayouts.h"
+#include "ui/shell/PanePlaceholder.h"
 
 namespace {
 // Counts the windows it makes, per pane id.
@@ -49,7 +50,7 @@ TEST(PaneManager, AViewCommandCreatesThePaneAndShowingAgainReusesIt)
     ASSERT_NE(dock->widget(), nullptr);
     EXPECT_FALSE(frame.panes.IsPaneClosed(51471));
 
-    dock->close();
+    dock->hide();
     EXPECT_TRUE(frame.panes.IsPaneClosed(51471));
     EXPECT_EQ(frame.panes.ShowPane(51471), dock);
     EXPECT_FALSE(frame.panes.IsPaneClosed(51471));
@@ -120,4 +121,32 @@ TEST(PaneManager, StartDropsPanesOutsideTheViewRangeAndClosedOnes)
     frame.panes.CreatePane(51465)->hide();
     frame.panes.DropPanesAtStart();
     EXPECT_EQ(frame.panes.PaneIds(), (std::vector<int>{51440, 51465}));
+}
+
+TEST(PaneManager, ClosingAPaneByItsTitleBarDestroysItButTheConsoleStays)
+{
+    Frame frame;
+    frame.window.show();
+    std::vector<int> told;
+    frame.panes.SetPaneClosedHandler([&](int id) { told.push_back(id); });
+    QPointer<QDockWidget> properties = frame.panes.ShowPane(51446);
+    QDockWidget* console = frame.panes.ShowPane(51471);
+    QWidget* consoleWindow = console->widget();
+    properties->close();
+    console->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(properties.isNull());
+    EXPECT_FALSE(frame.panes.PaneExists(51446));
+    EXPECT_EQ(told, std::vector<int>{51446});
+    EXPECT_TRUE(frame.panes.PaneExists(51471));
+    EXPECT_EQ(frame.panes.ShowPane(51471)->widget(), consoleWindow);
+}
+
+TEST(PaneManager, ThePlaceholderIsTheWindowUntilTheViewsExist)
+{
+    Frame frame;
+    CPaneManager panes(frame.window, &CPanePlaceholder::Make);
+    QDockWidget* dock = panes.ShowPane(51440);
+    ASSERT_NE(dock, nullptr);
+    EXPECT_NE(qobject_cast<QLabel*>(dock->widget()), nullptr);
 }
