@@ -85,6 +85,8 @@ uint32_t CDesignFileCommands::FileNew(CSysXRoot* root)
     const bool upload = root == m_Model.GetUploadRoot();
     CloseRoot(root, upload);
     CSysXRoot* created = m_Roots.CreateRoot(upload, false, std::string(), true);
+    if (created != nullptr)
+        m_State.SetFilePath(created, std::string());
     HandOver(created, upload);
     return 0;
 }

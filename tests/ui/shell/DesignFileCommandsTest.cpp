@@ -157,6 +157,12 @@ TEST_F(DesignFileCommandsTest, OpensByCommandLineDialogAndDrop)
     EXPECT_EQ(state.GetFilePath(model.GetAppRoot()), sample);
 }
 
+TEST_F(DesignFileCommandsTest, OpensTheBundledSample)
+{
+    EXPECT_EQ(commands.OpenDesignFile(sampledesign::ShippedSamplePath(), model.GetAppRoot()), 0u);
+    EXPECT_EQ(state.GetFilePath(model.GetAppRoot()), sampledesign::ShippedSamplePath());
+}
+
 TEST_F(DesignFileCommandsTest, OnlyDesignKindsAreOpened)
 {
     for (const char* name : {"A.TESSARY", "A", "A.txt", "A.bin"})
