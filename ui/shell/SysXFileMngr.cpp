@@ -83,6 +83,11 @@ uint32_t CSysXFileMngr::Save(CXNode* node)
         CheckExtension();
         return SaveWithDialog(node, std::string());
     }
+    if (!GetFullPath().empty() && stat(GetFullPath().c_str(), &info) == 0 &&
+        (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        GetUserDialogs().Ask(GetLang().GetText(843), GetLang().GetText(841), DialogIcon::Warning, DB_OK, DA_OK);
+        return SaveWithDialog(node, std::string());
+    }
     const uint32_t result = CWin32FileMngr::Save(node);
     if (result == 0)
         GetApplicationState().SetOptionBitsTo(kOptionLegacyConverted, false);

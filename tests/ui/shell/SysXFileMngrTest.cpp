@@ -154,6 +154,8 @@ TEST_F(SysXFileMngrTest, ReadOnlyFileAsksForAnotherPath)
     fileDialog.Choose(folder / "Free.tessary");
     EXPECT_EQ(manager.SaveToFile(design.get()), 0u);
     EXPECT_EQ(manager.GetFullPath(), folder / "Free.tessary");
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_EQ(dialogs.asked[0].icon, DialogIcon::Warning);
     EXPECT_TRUE(Loads(folder / "Free.tessary"));
 }
 
