@@ -1,6 +1,7 @@
 #include "ui/shell/ShellStandIns.h"
 
 #include "foundation/Diagnostics.h"
+#include "system/SysXRoot.h"
 
 void CLoggingMessageBoxes::ShowError(uint32_t textId)
 {
@@ -83,4 +84,27 @@ void CAbsentPanes::SetRootInUploadTree(CSysXRoot* root)
 void CAbsentPanes::ClearTreesAndLists()
 {
     DIAG_LOG(DF_UI, DL_DETAIL, 0, "No trees or lists are there to clear");
+}
+
+bool CUntrackedDesignRootState::HasUnsavedChanges(CSysXRoot* root)
+{
+    if (root != nullptr)
+        DIAG_LOG(DF_UI, DL_DETAIL, 0, "Unsaved changes of a design: not tracked yet, none reported");
+    return false;
+}
+
+bool CUntrackedDesignRootState::IsLive(CSysXRoot* root)
+{
+    return root != nullptr && root->IsLive();
+}
+
+std::string CUntrackedDesignRootState::GetFilePath(CSysXRoot* root)
+{
+    const auto found = m_Paths.find(root);
+    return found != m_Paths.end() ? found->second : std::string();
+}
+
+CXNode* CUntrackedDesignRootState::AsNode(CSysXRoot* root)
+{
+    return root;
 }

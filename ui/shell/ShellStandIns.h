@@ -1,6 +1,9 @@
 #pragma once
 // The first forms of the shell's plug-in interfaces: each does the least and
 // logs that its subsystem is not there yet, so the start-up runs through.
+#include <map>
+
+#include "ui/shell/DesignFileCommands.h"
 #include "ui/shell/ShellInterfaces.h"
 
 class CLoggingMessageBoxes final : public IShellMessageBoxes {
@@ -64,4 +67,19 @@ public:
     void ClearTreesAndLists() override;
     void CloseHistoryPanes() override {}
     void RepaintBlinkingItems(const std::vector<const void*>& /*nodes*/) override {}
+};
+
+// The model keeps no unsaved-changes mark on a root yet: none is reported (and
+// that is logged), so no save question comes up. File paths are kept here.
+class CUntrackedDesignRootState final : public IDesignRootState {
+public:
+    bool HasUnsavedChanges(CSysXRoot* root) override;
+    void ClearUnsavedChanges(CSysXRoot* /*root*/) override {}
+    bool IsLive(CSysXRoot* root) override;
+    std::string GetFilePath(CSysXRoot* root) override;
+    void SetFilePath(CSysXRoot* root, const std::string& path) override { m_Paths[root] = path; }
+    CXNode* AsNode(CSysXRoot* root) override;
+
+private:
+    std::map<CSysXRoot*, std::string> m_Paths;
 };

@@ -1,0 +1,319 @@
+#include "ui/shell/DesignFileCommands.h"
+
+#include <filesystem>
+
+#include "foundation/Diagnostics.h"
+#include "foundation/FolderHelpers.h"
+#include "foundation/Lang.h"
+#include "foundation/StringUtils.h"
+#include "foundation/UserDialogs.h"
+#include "model/ApplicationState.h"
+#include "settings/MachineProfile.h"
+#include "ui/shell/ShellInterfaces.h"
+#include "ui/shell/SysXFileMngr.h"
+
+namespace {
+constexpr const char* kModule = "CTMainFrameFileSupport";
+
+const std::string& Text(uint32_t id)
+{
+    return GetLang().GetText(id);
+}
+
+std::string Kind(const std::string& path)
+{
+    const size_t dot = path.find_last_of('.');
+    return dot == std::string::npos ? std::string() : path.substr(dot + 1);
+}
+
+bool FileExists(const std::string& path)
+{
+    std::error_code error;
+    return !path.empty() && std::filesystem::is_regular_file(path, error);
+}
+} // namespace
+
+CDesignFileCommands::CDesignFileCommands(CFrameRoots& roots, IRootModel& model, IFramePanes& panes,
+                                         IDesignRootState& state, CSysXFileMngr& manager,
+                                         IRecentFileStore& recentFiles)
+    : m_Roots(roots), m_Model(model), m_Panes(panes), m_State(state), m_Manager(manager), m_RecentStore(recentFiles),
+      m_Recent(recentFiles.LoadRecentFiles())
+{
+    if (m_Recent.size() > kRecentFileCount)
+        m_Recent.resize(kRecentFileCount);
+}
+
+CSysXRoot* CDesignFileCommands::OtherRoot(CSysXRoot* root)
+{
+    return root == m_Model.GetUploadRoot() ? m_Model.GetAppRoot() : m_Model.GetUploadRoot();
+}
+
+void CDesignFileCommands::CloseRoot(CSysXRoot* root, bool upload)
+{
+    if (upload)
+        m_Roots.DeleteRootNode(root);
+    else
+        m_Roots.CloseSystem();
+}
+
+void CDesignFileCommands::HandOver(CSysXRoot* root, bool upload)
+{
+    if (upload)
+        m_Panes.SetRootInUploadTree(root);
+    else
+        m_Roots.SetRootInPanes(root);
+}
+
+uint32_t CDesignFileCommands::FileNew(CSysXRoot* root)
+{
+    if (root == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        return 1;
+    }
+    m_Manager.SetDialogKind(4);
+    const int saved = AskToSaveChanges(root);
+    if (saved == 0) {
+        AddToRecentFiles(m_Manager.GetFullPath());
+    } else if (saved == 2) {
+        return 2;
+    } else if (saved == 1) {
+        const std::string text = Text(820) + "\n\n" + Text(821);
+        if (GetUserDialogs().Ask(text, Text(822), DialogIcon::Question, DB_YesNo, DA_No) != DA_Yes)
+            return 2;
+    }
+    m_Manager.SetFullPath(std::string());
+    const bool upload = root == m_Model.GetUploadRoot();
+    CloseRoot(root, upload);
+    CSysXRoot* created = m_Roots.CreateRoot(upload, false, std::string(), true);
+    if (created != nullptr)
+        m_State.SetFilePath(created, std::string());
+    HandOver(created, upload);
+    return 0;
+}
+
+uint32_t CDesignFileCommands::FileOpen(CSysXRoot* root)
+{
+    m_Manager.SetDialogKind(1);
+    std::string path;
+    const uint32_t result = m_Manager.ShowFileDialog(path);
+    if (result != 0)
+        return result;
+    return OpenFileByExtension(path, root);
+}
+
+uint32_t CDesignFileCommands::OpenFileByExtension(const std::string& path, CSysXRoot* root)
+{
+    const std::string kind = Kind(path);
+    if (kind == "tessary" || kind == "tessaryCDB" || kind == "tok")
+        return OpenDesignFile(path, root);
+    if (kind == "bin")
+        DIAG_LOG(DF_UI, DL_WARNING, 0, "History logs cannot be imported here yet: %s", path.c_str());
+    return 1;
+}
+
+uint32_t CDesignFileCommands::OpenDesignFile(const std::string& path, CSysXRoot* root)
+{
+    if (path.empty())
+        return 1;
+    const bool upload = root != nullptr && root == m_Model.GetUploadRoot();
+    if (root != nullptr && (!m_State.IsLive(root) || upload)) {
+        // One file is never open in both roots at once.
+        CSysXRoot* other = OtherRoot(root);
+        if (other != nullptr && m_State.GetFilePath(other) == path) {
+            GetUserDialogs().Ask(Text(830), Text(829), DialogIcon::Warning, DB_OK, DA_OK);
+            return 2;
+        }
+        const int saved = AskToSaveChanges(root);
+        if (saved != 0)
+            return static_cast<uint32_t>(saved);
+    }
+    if (root != nullptr)
+        CloseRoot(root, upload);
+    CSysXRoot* created = m_Roots.CreateRoot(upload, false, std::string(), false);
+    m_Manager.SetFullPath(path);
+    uint32_t loaded = 1;
+    if (created != nullptr) {
+        m_State.SetFilePath(created, path);
+        loaded = m_Model.LoadDesignFile(created, path);
+    }
+    HandOver(created, upload);
+    if (created == nullptr || loaded != 0) {
+        // A file that did not load is not reported as opened.
+        DIAG_LOG(DF_UI, DL_WARNING, 0, "The design file could not be loaded: %s", path.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+uint32_t CDesignFileCommands::DropFiles(const std::vector<std::string>& paths)
+{
+    if (paths.size() != 1) {
+        ReportAssert(kModule, __LINE__);
+        return 1;
+    }
+    if (m_Model.IsLocalNodeLive() ||
+        !CWin32FileMngr::HasKnownExtension(m_Manager.GetFileDialogSettings().extensions, paths.front()))
+        return 1;
+    return OpenFileByExtension(paths.front(), m_Model.GetAppRoot());
+}
+
+int CDesignFileCommands::AskToSaveChanges(CSysXRoot* root)
+{
+    if (root == nullptr || !m_State.HasUnsavedChanges(root))
+        return 0;
+    const bool upload = root == m_Model.GetUploadRoot();
+    const std::string path = m_State.GetFilePath(root);
+    std::string text;
+    std::string title;
+    if (m_State.IsLive(root)) {
+        title = Text(837);
+        text = Text(838);
+        if (!path.empty())
+            text += "\n\n" + Text(839) + "\n\n" + path;
+    } else {
+        title = Text(833);
+        text = Text(upload ? 2577 : 834) + "\n\n";
+        if (!path.empty())
+            text += Text(835) + "\n\n" + path + "\n\n";
+        text += Text(836);
+    }
+    const DialogAnswer answer = GetUserDialogs().Ask(text, title, DialogIcon::Information, DB_YesNoCancel, DA_Cancel);
+    if (answer == DA_Cancel)
+        return 2;
+    if (answer == DA_No)
+        return 0;
+    m_Manager.SetDialogKind(2);
+    m_Manager.SetFullPath(path);
+    const uint32_t result = m_Manager.SaveToFile(m_State.AsNode(root));
+    if (result == 0) {
+        m_State.SetFilePath(root, m_Manager.GetFullPath());
+        m_State.ClearUnsavedChanges(root);
+        AddToRecentFiles(m_Manager.GetFullPath());
+    }
+    return static_cast<int>(result);
+}
+
+uint32_t CDesignFileCommands::ReportFailedSave(CSysXRoot* root)
+{
+    // The changes stay marked; the user may pick another file.
+    const std::string text = Text(820) + "\n\n" + Text(842);
+    if (GetUserDialogs().Ask(text, Text(822), DialogIcon::Error, DB_YesNo, DA_No) != DA_Yes)
+        return 1;
+    return m_Manager.SaveWithDialog(m_State.AsNode(root), std::string());
+}
+
+uint32_t CDesignFileCommands::SaveDesign(CSysXRoot* root, bool saveAs)
+{
+    if (root == nullptr)
+        return 1;
+    m_Manager.SetDialogKind(2);
+    m_Manager.SetFullPath(m_State.GetFilePath(root));
+    const bool direct = !saveAs && !GetApplicationState().HasOptionBits(kOptionLegacyConverted);
+    if (direct && !m_State.HasUnsavedChanges(root))
+        return 1;
+    uint32_t result = direct ? m_Manager.SaveToFile(m_State.AsNode(root))
+                             : m_Manager.SaveWithDialog(m_State.AsNode(root), std::string());
+    if (result == 1)
+        result = ReportFailedSave(root);
+    if (result != 0)
+        return result;
+    AddToRecentFiles(m_Manager.GetFullPath());
+    m_State.SetFilePath(root, m_Manager.GetFullPath());
+    m_State.ClearUnsavedChanges(root);
+    return 0;
+}
+
+int CDesignFileCommands::FindRecentFile(const std::string& path) const
+{
+    for (size_t i = 0; i < m_Recent.size(); ++i)
+        if (m_Recent[i] == path)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void CDesignFileCommands::AddToRecentFiles(const std::string& path)
+{
+    if (!FileExists(path))
+        return;
+    const int index = FindRecentFile(path);
+    if (index >= 0)
+        m_Recent.erase(m_Recent.begin() + index);
+    else if (m_Recent.size() >= kRecentFileCount)
+        m_Recent.erase(m_Recent.begin() + (kRecentFileCount - 1));
+    m_Recent.insert(m_Recent.begin(), path);
+    m_RecentStore.SaveRecentFiles(m_Recent);
+}
+
+bool CDesignFileCommands::OpenRecentFile(uint32_t commandId)
+{
+    if (commandId < kFirstRecentFileCommand)
+        return false;
+    const size_t index = commandId - kFirstRecentFileCommand;
+    if (index >= m_Recent.size())
+        return false;
+    const std::string path = m_Recent[index];
+    if (FileExists(path))
+        return OpenDesignFile(path, m_Model.GetAppRoot()) == 0;
+    std::string instruction = Text(831);
+    const size_t placeholder = instruction.find("%s");
+    if (placeholder != std::string::npos)
+        instruction.replace(placeholder, 2, path);
+    GetUserDialogs().Ask(instruction + "!", Text(832), DialogIcon::Error, DB_OK, DA_OK);
+    m_Recent.erase(m_Recent.begin() + static_cast<long>(index));
+    m_RecentStore.SaveRecentFiles(m_Recent);
+    return false;
+}
+
+std::string CDesignFileCommands::FrameTitleText(const std::string& rootName, bool hasRoot, bool omitFile,
+                                                const std::string& path, bool changed,
+                                                const std::string& productName, bool elevated)
+{
+    std::vector<std::string> parts{rootName};
+    if (!omitFile && hasRoot) {
+        if (path.empty()) {
+            parts.push_back("(" + Text(819) + ")");
+        } else {
+            const std::filesystem::path file(path);
+            std::string extension = file.extension().string();
+            if (!extension.empty())
+                extension.erase(0, 1);
+            parts.push_back(file.stem().string() + "." + extension + (changed ? "*" : ""));
+        }
+    }
+    parts.push_back(productName);
+    std::string title;
+    for (const std::string& part : parts) {
+        if (part.empty())
+            continue;
+        if (!title.empty())
+            title += " - ";
+        title += part;
+    }
+    if (elevated)
+        title += " - " + Text(1246);
+    return title;
+}
+
+std::string CDesignFileCommands::FrameTitle(bool omitFile)
+{
+    CSysXRoot* app = m_Model.GetAppRoot();
+    return FrameTitleText(m_Model.RootName(app), app != nullptr, omitFile, m_Manager.GetFullPath(),
+                          app != nullptr && m_State.HasUnsavedChanges(app), GetMachineProfile().GetProductName(),
+                          IsProcessElevated());
+}
+
+bool CDesignFileCommands::CleanUpCacheBackups(const std::string& backupsFolder)
+{
+    const uint32_t count = CountFiles(backupsFolder, "*");
+    if (count <= kBackupCleanUpThreshold)
+        return false;
+    const size_t slash = backupsFolder.find_last_of('/');
+    const std::string parent = slash == std::string::npos ? backupsFolder : backupsFolder.substr(0, slash);
+    const std::string text = Text(801) + "\n\n" + std::to_string(count) + "\n\n" + Text(802) + "\n\n" + parent;
+    const bool open =
+        GetUserDialogs().Ask(Text(800) + "\n\n" + text, GetMachineProfile().GetProductName(), DialogIcon::Information,
+                             DB_YesNo, DA_No) == DA_Yes;
+    if (open)
+        DIAG_LOG(DF_UI, DL_WARNING, 0, "Opening a folder in the file browser is not there yet: %s", parent.c_str());
+    return open;
+}

@@ -1,0 +1,80 @@
+#pragma once
+// The frame's design-file commands without the window system: New, Open (from
+// the command line, the dialog or a drop), Save and Save As on either root,
+// the recent-file list, the frame title text and the backup clean-up question.
+// Results: 0 done, 1 nothing done, 2 cancelled.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ui/shell/FrameRoots.h"
+
+class CSysXFileMngr;
+class CXNode;
+class IFramePanes;
+class IRecentFileStore;
+
+// What the commands need of a root beyond the frame's root handling.
+class IDesignRootState {
+public:
+    virtual ~IDesignRootState() = default;
+    virtual bool HasUnsavedChanges(CSysXRoot* root) = 0;
+    virtual void ClearUnsavedChanges(CSysXRoot* root) = 0;
+    virtual bool IsLive(CSysXRoot* root) = 0;
+    virtual std::string GetFilePath(CSysXRoot* root) = 0;
+    virtual void SetFilePath(CSysXRoot* root, const std::string& path) = 0;
+    // The root as the node that is written to a design file.
+    virtual CXNode* AsNode(CSysXRoot* root) = 0;
+};
+
+class CDesignFileCommands {
+public:
+    static constexpr int kRecentFileCount = 4;
+    static constexpr uint32_t kFirstRecentFileCommand = 57616;
+    static constexpr uint32_t kBackupCleanUpThreshold = 200;
+
+    CDesignFileCommands(CFrameRoots& roots, IRootModel& model, IFramePanes& panes, IDesignRootState& state,
+                        CSysXFileMngr& manager, IRecentFileStore& recentFiles);
+
+    uint32_t FileNew(CSysXRoot* root);
+    // Runs the open dialog and opens what was chosen.
+    uint32_t FileOpen(CSysXRoot* root);
+    // By the path's kind: design files open, anything else is not touched (1).
+    uint32_t OpenFileByExtension(const std::string& path, CSysXRoot* root);
+    uint32_t OpenDesignFile(const std::string& path, CSysXRoot* root);
+    // One dropped file; other counts and a live system are ignored (1).
+    uint32_t DropFiles(const std::vector<std::string>& paths);
+    uint32_t SaveDesign(CSysXRoot* root, bool saveAs);
+    int AskToSaveChanges(CSysXRoot* root);
+
+    int FindRecentFile(const std::string& path) const;
+    void AddToRecentFiles(const std::string& path);
+    bool OpenRecentFile(uint32_t commandId);
+    const std::vector<std::string>& RecentFiles() const { return m_Recent; }
+
+    // The frame title: the application root's name, then (unless omitFile)
+    // "base.ext" with "*" for unsaved changes or "(" text 819 ")" without a
+    // path, then the product name; " - " between the non-empty parts.
+    std::string FrameTitle(bool omitFile);
+    static std::string FrameTitleText(const std::string& rootName, bool hasRoot, bool omitFile,
+                                      const std::string& path, bool changed, const std::string& productName,
+                                      bool elevated);
+
+    // Above the threshold of files in the backups folder the user is asked to
+    // clean up; true when the answer was to open the folder.
+    static bool CleanUpCacheBackups(const std::string& backupsFolder);
+
+private:
+    CSysXRoot* OtherRoot(CSysXRoot* root);
+    void CloseRoot(CSysXRoot* root, bool upload);
+    void HandOver(CSysXRoot* root, bool upload);
+    uint32_t ReportFailedSave(CSysXRoot* root);
+
+    CFrameRoots& m_Roots;
+    IRootModel& m_Model;
+    IFramePanes& m_Panes;
+    IDesignRootState& m_State;
+    CSysXFileMngr& m_Manager;
+    IRecentFileStore& m_RecentStore;
+    std::vector<std::string> m_Recent;
+};
