@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <map>
 
-#include "comms/records/DiscoMsg.h"
+#include "comms/DiscoMsg.h"
 #include "foundation/ExLock.h"
 #include "foundation/IPv4.h"
 

@@ -9,9 +9,9 @@
 #include "foundation/StringUtils.h"
 #include "foundation/Subject.h"
 #include "model/ContainerNodeData.h"
-#include "model/tables/NetworkConstants.h"
+#include "foundation/tables/NetworkConstants.h"
 #include "model/NodeVector.h"
-#include "products/records/ProductId.h"
+#include "model/records/ProductId.h"
 #include "settings/UserProfile.h"
 
 namespace {

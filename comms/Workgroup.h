@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "comms/records/DiscoMsg.h"
+#include "comms/DiscoMsg.h"
 #include "foundation/AppVersion.h"
 #include "foundation/IPv4.h"
-#include "system/queue/XQueue.h"
+#include "model/queue/XQueue.h"
 
 // One IPv4 interface of the PC; every address is 0.0.0.0 when unset.
 struct IPv4Interface {

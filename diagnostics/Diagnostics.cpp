@@ -14,10 +14,10 @@
 #include "foundation/Subject.h"
 #include "model/ContainerNodeData.h"
 #include "model/SysXMsgTrace.h"
-#include "model/tables/NodeFamilies.h"
-#include "model/tables/SubFamilyNames.h"
-#include "products/records/Entity.h"
-#include "products/records/ProductId.h"
+#include "foundation/tables/NodeFamilies.h"
+#include "foundation/tables/SubFamilyNames.h"
+#include "model/records/Entity.h"
+#include "model/records/ProductId.h"
 #include "settings/UserProfile.h"
 
 namespace {
@@ -91,28 +91,15 @@ void CDiagnostics::SetMode(DiagnosticsMode mode)
 int CDiagnostics::LogMsg(DiagnosticsFeatureWord featureWord, uint16_t level, uint32_t notificationType,
                          const CXMsg& msg, const char* format, ...)
 {
-    char line[kLogMsgBufferSize];
-    size_t used = 0;
-    if (format != nullptr) {
-        char text[kLogMsgBufferSize];
-        va_list args;
-        va_start(args, format);
-        std::vsnprintf(text, sizeof text, format, args);
-        va_end(args);
-        used = std::min(std::strlen(text), kLogMsgTextLimit);
-        std::memcpy(line, text, used);
-        line[used++] = ' ';
-    }
-    std::string trace;
-    TraceSysXMsg(msg, trace, nullptr);
-    const size_t room = sizeof line - 1 - used;
-    const size_t traced = std::min(trace.size(), room);
-    std::memcpy(line + used, trace.data(), traced);
-    line[used + traced] = '\0';
-    if (diagnostics_detail::HoldIfIncompleteWriter(this, featureWord, level, line))
+    va_list args;
+    va_start(args, format);
+    std::string line = BuildMsgLogLine(msg, format, args);
+    va_end(args);
+    if (diagnostics_detail::HoldIfIncompleteWriter(this, featureWord, level, line.c_str()))
         return 1;
-    return AddMessage(featureWord, level, notificationType, kDiagOriginLocal, line);
+    return AddMessage(featureWord, level, notificationType, kDiagOriginLocal, line.data());
 }
+
 // ---- Colours -----------------------------------------------------------------------
 
 DiagnosticsColour CDiagnostics::GetFeatureColour(uint32_t feature) const

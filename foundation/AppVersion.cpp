@@ -3,7 +3,7 @@
 #include "foundation/Diagnostics.h"
 #include "foundation/Lang.h"
 #include "foundation/StringUtils.h"
-#include "model/tables/VersionConstants.h"
+#include "foundation/tables/VersionConstants.h"
 
 std::string AppVersion::ToString(bool twoDigitMinor) const
 {

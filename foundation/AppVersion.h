@@ -2,7 +2,7 @@
 // The version word of the program, the routers and the design files: byte 0
 // (most significant) the major part, byte 1 the minor part, bytes 2 and 3
 // further parts. The program's own word and the compatible lines are the
-// constants of model/tables/VersionConstants.h and model/tables/CompatibleVersions.h.
+// constants of foundation/tables/VersionConstants.h and foundation/tables/CompatibleVersions.h.
 #include <cstdint>
 #include <string>
 

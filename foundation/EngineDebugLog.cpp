@@ -8,7 +8,7 @@
 #include "foundation/FolderHelpers.h"
 #include "foundation/StringUtils.h"
 #include "foundation/Win32File.h"
-#include "model/tables/PerFileStrings.h"
+#include "foundation/tables/PerFileStrings.h"
 #include "platform/DebugOutput.h"
 #include "platform/SpecialFolders.h"
 

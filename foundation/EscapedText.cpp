@@ -5,7 +5,7 @@
 
 #include "foundation/Diagnostics.h"
 #include "foundation/StringUtils.h"
-#include "model/tables/ModuleContainers.h"
+#include "foundation/tables/ModuleContainers.h"
 
 namespace {
 

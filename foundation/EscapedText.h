@@ -2,7 +2,7 @@
 // Short byte strings (at most 36 bytes) as users type and read them: C-style
 // escaped text ("On\r\n", "\x1B[0m") or plain hexadecimal ("\x0A1B2C"). The
 // escape letters are the tables EscapeLetterToChar and EscapeCharToLetter of
-// model/tables/ModuleContainers.h.
+// foundation/tables/ModuleContainers.h.
 #include <cstdint>
 
 constexpr uint16_t kMaxEscapedBytes = 36;

@@ -11,7 +11,7 @@
 
 // IsValidFileName (name holds none of the characters a file name may not contain)
 // lives with the shared file-name characters.
-#include "model/tables/PerFileStrings.h"
+#include "foundation/tables/PerFileStrings.h"
 
 // Splits a path at its last separator ("\" when backslash is set, else "/") into
 // the directory before it and the name after it; the name's text after its last

@@ -16,7 +16,7 @@
 #include "foundation/FolderHelpers.h"
 #include "foundation/Observer.h"
 #include "foundation/ObserverNotification.h"
-#include "model/tables/PerFileStrings.h"
+#include "foundation/tables/PerFileStrings.h"
 #include "platform/DebugOutput.h"
 #include "platform/FileNameMatch.h"
 #include "platform/ProgramFolder.h"

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "model/tables/DaliLevelCurve.h"
+#include "foundation/tables/DaliLevelCurve.h"
 
 // 0 gives 0; 1 to 51200 the arc level of the curve (level x 254 / 51200 with
 // linear); the special and mask levels 255. Any other value above 51200

@@ -3,7 +3,7 @@
 // records, set from and read as host-order numbers. They hold bytes, so they
 // have no alignment of their own and may sit anywhere in a record. The stored
 // form as a 32-bit word is the form of the address and version constants of
-// model/tables/NetworkConstants.h and model/tables/VersionConstants.h; everything but the
+// foundation/tables/NetworkConstants.h and foundation/tables/VersionConstants.h; everything but the
 // texts is constexpr, so such constants can be held in these types too.
 #include <array>
 #include <bit>

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "foundation/Diagnostics.h"
-#include "model/tables/DurationTexts.h"
+#include "foundation/tables/DurationTexts.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "foundation/Diagnostics.h"
 #include "foundation/FolderHelpers.h"
-#include "model/tables/PerFileStrings.h"
+#include "foundation/tables/PerFileStrings.h"
 #include "platform/ErrorText.h"
 #include "platform/FileNameMatch.h"
 

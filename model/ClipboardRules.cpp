@@ -1,6 +1,6 @@
 #include "model/ClipboardRules.h"
 
-#include "model/tables/TableCheck.h"
+#include "foundation/tables/TableCheck.h"
 
 using enum CopyRule;
 

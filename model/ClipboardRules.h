@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "model/tables/NodeFamilies.h"
+#include "foundation/tables/NodeFamilies.h"
 
 // The copy operations a rule names; the drag-and-drop code carries them out.
 enum class CopyRule : uint8_t {

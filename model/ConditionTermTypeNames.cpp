@@ -1,6 +1,6 @@
 #include "model/ConditionTermTypeNames.h"
 
-#include "model/tables/TableCheck.h"
+#include "foundation/tables/TableCheck.h"
 
 constexpr ConditionTermTypeRow kConditionTermTypeNames[kConditionTermTypeCount] = TABLE_ROWS(kConditionTermTypeNames,
     {"Condition Reference", 28},  // 0, Term_ConditionRef

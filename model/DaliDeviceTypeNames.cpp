@@ -1,6 +1,6 @@
 #include "model/DaliDeviceTypeNames.h"
 
-#include "model/tables/TableCheck.h"
+#include "foundation/tables/TableCheck.h"
 
 constexpr const char* kDaliDeviceTypeNames[kDaliDeviceTypeCount] = TABLE_ROWS(kDaliDeviceTypeNames,
     "Standard Device",                         // 0, IEC 62386-201 (fluorescent lamps)

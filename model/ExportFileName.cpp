@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "model/tables/PerFileStrings.h"
+#include "foundation/tables/PerFileStrings.h"
 
 namespace {
 bool IsUnsafeChar(char c)

@@ -1,6 +1,6 @@
 #include "model/InputTypeNames.h"
 
-#include "model/tables/TableCheck.h"
+#include "foundation/tables/TableCheck.h"
 
 constexpr const char* kInputTypeNames[kInputTypeCount] = TABLE_ROWS(kInputTypeNames,
     "Single Press",          // 0

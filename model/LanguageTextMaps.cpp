@@ -3,8 +3,8 @@
 #include <iterator>
 
 #include "foundation/Lang.h"
-#include "model/tables/JsonKeyNames.h"
-#include "model/tables/PerFileStrings.h"
+#include "foundation/tables/JsonKeyNames.h"
+#include "foundation/tables/PerFileStrings.h"
 #include "model/ProcessGlobals.h"
 
 namespace {

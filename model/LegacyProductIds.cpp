@@ -1,8 +1,8 @@
 #include "model/LegacyProductIds.h"
 
 #include "foundation/Diagnostics.h"
-#include "model/tables/SubFamilyNames.h"
-#include "model/tables/TableCheck.h"
+#include "foundation/tables/SubFamilyNames.h"
+#include "foundation/tables/TableCheck.h"
 
 #include "model/sample/LegacyProductCodes.inc"
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "foundation/Diagnostics.h"
-#include "model/tables/TableCheck.h"
+#include "foundation/tables/TableCheck.h"
 #include "platform/ProgramFolder.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "model/OpcItemCaptions.h"
 
-#include "model/tables/TableCheck.h"
+#include "foundation/tables/TableCheck.h"
 
 namespace {
 constexpr uint32_t kReadOnly = kOpcReadable;

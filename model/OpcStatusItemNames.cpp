@@ -1,6 +1,6 @@
 #include "model/OpcStatusItemNames.h"
 
-#include "model/tables/TableCheck.h"
+#include "foundation/tables/TableCheck.h"
 
 // Each " CL" row stands before the row of the same name without it, so that a
 // match by leading text finds the longer name first.

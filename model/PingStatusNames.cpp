@@ -1,6 +1,6 @@
 #include "model/PingStatusNames.h"
 
-#include "model/tables/TableCheck.h"
+#include "foundation/tables/TableCheck.h"
 
 // The misspelt last name is the system's own.
 const char* const kPingStatusNames[kPingStatusCount] = TABLE_ROWS(kPingStatusNames,

@@ -1,6 +1,6 @@
 #include "model/RVoxUnitTypeNames.h"
 
-#include "model/tables/TableCheck.h"
+#include "foundation/tables/TableCheck.h"
 
 #include "model/sample/RVoxUnitModelNames.inc"
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "model/tables/TableCheck.h"
+#include "foundation/tables/TableCheck.h"
 
 const char* const kRouterFlashRegions[kRouterFlashRegionCount] = TABLE_ROWS(kRouterFlashRegions,
     "memory.bin 50000000,00010000", // boot loader, alone below the others

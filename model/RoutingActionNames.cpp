@@ -1,7 +1,7 @@
 #include "model/RoutingActionNames.h"
 
-#include "model/tables/ActionNames.h"
-#include "model/tables/TableCheck.h"
+#include "foundation/tables/ActionNames.h"
+#include "foundation/tables/TableCheck.h"
 
 constexpr const char* kRoutingActionNames[kRoutingActionNameCount] = TABLE_ROWS(kRoutingActionNames,
     "Scene Redirect", // 0

@@ -1,8 +1,8 @@
 #include "model/RoutingEntryInsertCommands.h"
 
-#include "model/tables/ActionNames.h"
+#include "foundation/tables/ActionNames.h"
 #include "model/RoutingEntryTypeNames.h"
-#include "model/tables/TableCheck.h"
+#include "foundation/tables/TableCheck.h"
 
 // Keyed by the kinds' type texts, so every code is the one the routing-entry
 // types give that kind. "Multisensor Redirect" shares its code, and so its

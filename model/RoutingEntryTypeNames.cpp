@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "model/tables/TableCheck.h"
+#include "foundation/tables/TableCheck.h"
 
 #define ROUTING_ENTRY_TYPE_ROW(code, text, kind) {code, text, kind},
 constexpr RoutingEntryTypeRow kRoutingEntryTypeNames[kRoutingEntryTypeCount] = TABLE_ROWS(kRoutingEntryTypeNames,

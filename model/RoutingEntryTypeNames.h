@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "model/tables/ActionNames.h"
+#include "foundation/tables/ActionNames.h"
 
 // X(action code, type text, node kind an entry of that code is created as), in
 // row order. The order decides the duplicate: code 4 has two texts and the first

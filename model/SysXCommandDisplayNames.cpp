@@ -1,7 +1,7 @@
 #include "model/SysXCommandDisplayNames.h"
 
 #include "foundation/Diagnostics.h"
-#include "model/tables/TableCheck.h"
+#include "foundation/tables/TableCheck.h"
 
 const char* const kSysXCommandDisplayNames[kSysXCommandDisplayNameCount] = TABLE_ROWS(kSysXCommandDisplayNames,
     "Direct Level", // 0

@@ -1,7 +1,7 @@
 #include "model/SysXLevelNames.h"
 
 #include "foundation/Diagnostics.h"
-#include "model/tables/TableCheck.h"
+#include "foundation/tables/TableCheck.h"
 
 const char* const kSysXLevelNames[kSysXLevelNameCount] = TABLE_ROWS(kSysXLevelNames,
     "Brenik",

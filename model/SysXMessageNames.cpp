@@ -1,6 +1,6 @@
 #include "model/SysXMessageNames.h"
 
-#include "model/tables/TableCheck.h"
+#include "foundation/tables/TableCheck.h"
 
 #define SYSX_COMMAND_NAME(id, name) name,
 const char* const kSysXMessageNames[kSysXCommandCount] = TABLE_ROWS(kSysXMessageNames,

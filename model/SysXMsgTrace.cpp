@@ -1,5 +1,7 @@
 #include "model/SysXMsgTrace.h"
 
+#include <cstdio>
+
 #include <arpa/inet.h>
 
 #include <algorithm>
@@ -15,7 +17,7 @@
 #include "foundation/StringUtils.h"
 #include "foundation/TimeOfDayWord.h"
 #include "foundation/TimeTexts.h"
-#include "model/tables/ActionNames.h"
+#include "foundation/tables/ActionNames.h"
 #include "model/SysXCommandDisplayNames.h"
 #include "model/SysXLevelNames.h"
 #include "model/SysXMessageNames.h"
@@ -682,3 +684,28 @@ std::string GroupNameOrNumber(uint32_t group)
 }
 
 } // namespace sysx_scene_text
+
+std::string BuildMsgLogLine(const CXMsg& msg, const char* format, va_list args)
+{
+    std::string line;
+    if (format != nullptr) {
+        char text[kMsgLogLineLimit + 1];
+        std::vsnprintf(text, sizeof text, format, args);
+        line.assign(text, std::min(std::strlen(text), kMsgLogTextLimit));
+        line += ' ';
+    }
+    std::string trace;
+    TraceSysXMsg(msg, trace, nullptr);
+    line.append(trace, 0, kMsgLogLineLimit - line.size());
+    return line;
+}
+
+int DiagLogMsg(DiagnosticsFeatureWord featureWord, uint16_t level, uint32_t notificationType, const CXMsg& msg,
+               const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const std::string line = BuildMsgLogLine(msg, format, args);
+    va_end(args);
+    return DiagLog(featureWord, level, notificationType, "%s", line.c_str());
+}

@@ -6,6 +6,7 @@
 //
 // The functions read the message only; the caller holds whatever lock its
 // context needs for the node it passes.
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -30,6 +31,16 @@ void TraceSysXMsgToLog(const CXMsg& msg, DiagnosticsFeatureWord featureWord, con
 // Appends "%02X" of each of the first 64 payload bytes, never reading past the
 // message's length.
 void TracePayloadHex(const CXMsg& msg, std::string& text);
+
+// A log line of a text followed by the message's trace: the formatted text
+// (when there is a format) cut to its first 60 characters and one blank, then
+// the trace; at most 799 characters. Without a format, the trace alone.
+constexpr size_t kMsgLogLineLimit = 799;
+constexpr size_t kMsgLogTextLimit = 60;
+std::string BuildMsgLogLine(const CXMsg& msg, const char* format, va_list args) __attribute__((format(printf, 2, 0)));
+// Logs that line through the process-wide writer (after the caller's pre-test).
+int DiagLogMsg(DiagnosticsFeatureWord featureWord, uint16_t level, uint32_t notificationType, const CXMsg& msg,
+               const char* format, ...) __attribute__((format(printf, 5, 6)));
 
 // Appends the text of one address level, after ", " when the text is not empty.
 void TraceAddressLevel(const CXMsg& msg, std::string& text, uint16_t level, const CXNode* node);

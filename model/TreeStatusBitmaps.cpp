@@ -1,6 +1,6 @@
 #include "model/TreeStatusBitmaps.h"
 
-#include "model/tables/TableCheck.h"
+#include "foundation/tables/TableCheck.h"
 
 constexpr uint32_t TreeStatusBitmaps[kTreeStatusBitmapCount] = TABLE_ROWS(TreeStatusBitmaps,
     kNoBitmapResource, // 0

@@ -1,6 +1,6 @@
 #include "model/UploadStateBitmaps.h"
 
-#include "model/tables/TableCheck.h"
+#include "foundation/tables/TableCheck.h"
 
 constexpr uint32_t UploadStateBitmaps[kUploadStateBitmapCount] = TABLE_ROWS(UploadStateBitmaps,
     967,  // 0

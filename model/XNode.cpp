@@ -10,7 +10,7 @@
 
 #include <arpa/inet.h>
 
-#include "comms/records/BrenikNetMsg.h"
+#include "model/records/BrenikNetMsg.h"
 #include "foundation/CSLockGuard.h"
 #include "foundation/Crc32.h"
 #include "foundation/Diagnostics.h"
@@ -27,7 +27,7 @@
 #include "model/NodeServices.h"
 #include "model/NodeVector.h"
 #include "model/ProcessGlobals.h"
-#include "model/tables/SubFamilyNames.h"
+#include "foundation/tables/SubFamilyNames.h"
 #include "model/SysXMessageNames.h"
 #include "model/SysXMessageWrapper.h"
 #include "model/SysXMsgCoding.h"
@@ -38,9 +38,9 @@
 #include "model/WfmAction.h"
 #include "model/XParent.h"
 #include "model/NodeCatalogue.h"
-#include "products/records/NodeFamily.h"
-#include "products/records/NodeSubFamily.h"
-#include "products/records/ProductInfo.h"
+#include "model/records/NodeFamily.h"
+#include "model/records/NodeSubFamily.h"
+#include "model/records/ProductInfo.h"
 #include "settings/ProgressInfo.h"
 #include "model/RecordWriter.h"
 

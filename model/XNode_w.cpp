@@ -46,7 +46,7 @@
 #include "model/VarLenFields.h"
 #include "model/XNode.h"
 #include "model/XParent.h"
-#include "products/records/Entity.h"
+#include "model/records/Entity.h"
 #include "model/NodeCatalogue.h"
 #include "settings/JSONObject.h"
 #include "settings/JsonEncodings.h"

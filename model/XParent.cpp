@@ -11,7 +11,7 @@
 
 #include <arpa/inet.h>
 
-#include "comms/records/BrenikNetMsg.h"
+#include "model/records/BrenikNetMsg.h"
 #include "foundation/CSLockGuard.h"
 #include "foundation/Diagnostics.h"
 #include "foundation/ExLock.h"
@@ -27,8 +27,8 @@
 #include "model/SysXMsgTrace.h"
 #include "model/VarLenFields.h"
 #include "model/NodeCatalogue.h"
-#include "products/records/Entity.h"
-#include "products/records/NodeSubFamily.h"
+#include "model/records/Entity.h"
+#include "model/records/NodeSubFamily.h"
 #include "settings/ProgressInfo.h"
 
 namespace {

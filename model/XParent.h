@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "model/XTNode.h"
-#include "products/records/ProductId.h"
+#include "model/records/ProductId.h"
 
 class CNodeVector;
 

@@ -12,7 +12,7 @@
 #include <arpa/inet.h>
 #include <sys/stat.h>
 #include <rapidjson/document.h>
-#include "comms/records/BrenikNetMsg.h"
+#include "model/records/BrenikNetMsg.h"
 #include "foundation/CSLockGuard.h"
 #include "foundation/Crc32.h"
 #include "foundation/Diagnostics.h"
@@ -24,7 +24,7 @@
 #include "model/DiagnosticsRecord.h"
 #include "model/ExportFileName.h"
 #include "model/GroupingRecord.h"
-#include "model/tables/JsonKeyNames.h"
+#include "foundation/tables/JsonKeyNames.h"
 #include "model/Legacy42xNode.h"
 #include "model/LegacyProductIds.h"
 #include "model/NodeData.h"
@@ -37,7 +37,7 @@
 #include "model/SystemOptions.h"
 #include "model/VarLenFields.h"
 #include "model/NodeCatalogue.h"
-#include "products/records/NodeSubFamily.h"
+#include "model/records/NodeSubFamily.h"
 #include "settings/ProgressInfo.h"
 
 namespace {

@@ -18,9 +18,9 @@
 
 #include "foundation/Observer.h"
 #include "model/NodeCatalogue.h"
-#include "products/records/Entity.h"
-#include "products/records/ProductId.h"
-#include "products/records/ProductLineItem.h"
+#include "model/records/Entity.h"
+#include "model/records/ProductId.h"
+#include "model/records/ProductLineItem.h"
 
 class CXNode;
 

@@ -10,15 +10,15 @@
 #include "foundation/Diagnostics.h"
 #include "foundation/FolderHelpers.h"
 #include "foundation/StringUtils.h"
-#include "model/tables/SubFamilyNames.h"
+#include "foundation/tables/SubFamilyNames.h"
 #include "platform/DebugOutput.h"
-#include "products/records/DaliDDpControlInfo.h"
-#include "products/records/DdpProduct.h"
-#include "products/records/Gtin.h"
+#include "model/records/DaliDDpControlInfo.h"
+#include "model/records/DdpProduct.h"
+#include "model/records/Gtin.h"
 #include "products/NodeFactory.h"
-#include "products/records/ProductDataFolders.h"
-#include "products/records/ProductImageList.h"
-#include "products/records/ProductLineItem.h"
+#include "model/records/ProductDataFolders.h"
+#include "model/records/ProductImageList.h"
+#include "model/records/ProductLineItem.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include "foundation/Diagnostics.h"
 #include "foundation/FolderHelpers.h"
 #include "products/CatalogueReader.h"
-#include "products/records/DaliDeviceProductInfo.h"
+#include "model/records/DaliDeviceProductInfo.h"
 #include "products/NodeFactory.h"
-#include "products/records/NodeSubFamily.h"
-#include "products/records/ProductCategories.h"
-#include "products/records/ProductInfo.h"
-#include "products/records/ProductLineItem.h"
-#include "products/records/RouterProductInfo.h"
+#include "model/records/NodeSubFamily.h"
+#include "model/records/ProductCategories.h"
+#include "model/records/ProductInfo.h"
+#include "model/records/ProductLineItem.h"
+#include "model/records/RouterProductInfo.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "model/NodeData.h"
 #include "model/SortedNodeVector.h"
-#include "products/records/ProductId.h"
+#include "model/records/ProductId.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "model/NodeLayout.h"
 #include "model/XParent.h"
-#include "system/queue/XQueue.h"
+#include "model/queue/XQueue.h"
 
 class CEntity;
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "products/records/ProductId.h"
+#include "model/records/ProductId.h"
 
 class CXNode;
 class CXParent;

@@ -11,7 +11,7 @@
 #include <rapidjson/writer.h>
 
 #include "foundation/Diagnostics.h"
-#include "model/tables/JsonKeyNames.h"
+#include "foundation/tables/JsonKeyNames.h"
 #include "settings/JsonEncodings.h"
 #include "settings/JsonPointer.h"
 

@@ -12,8 +12,8 @@
 #include "foundation/IPv4.h"
 #include "foundation/StringUtils.h"
 #include "foundation/TimeHelper.h"
-#include "model/tables/ActionNames.h"
-#include "model/tables/JsonKeyNames.h"
+#include "foundation/tables/ActionNames.h"
+#include "foundation/tables/JsonKeyNames.h"
 
 namespace {
 

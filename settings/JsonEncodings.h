@@ -16,7 +16,7 @@
 
 #include "settings/JSONObject.h"
 
-#include "model/tables/TimeStyleNames.h"
+#include "foundation/tables/TimeStyleNames.h"
 
 // The scene word: byte 0 the action code, byte 1 block (high four bits) and scene
 // (low four bits) counted from 0, or a special scene code 0x80 to 0x86, bytes

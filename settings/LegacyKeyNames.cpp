@@ -1,6 +1,6 @@
 #include "settings/LegacyKeyNames.h"
 
-#include "model/tables/TableCheck.h"
+#include "foundation/tables/TableCheck.h"
 
 const LegacyKeyName kLegacyKeyNames[kLegacyKeyNameCount] = TABLE_ROWS(kLegacyKeyNames,
     {"routerCount", "Router Count"},

@@ -1,7 +1,7 @@
 #include "settings/MachineProfile.h"
 
-#include "model/tables/Base64.h"
-#include "model/tables/DefaultProfileDocuments.h"
+#include "foundation/tables/Base64.h"
+#include "foundation/tables/DefaultProfileDocuments.h"
 #include "settings/ProfileInstance.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "settings/ProfileKeys.h"
 
 #include "foundation/Diagnostics.h"
-#include "model/tables/TableCheck.h"
+#include "foundation/tables/TableCheck.h"
 
 namespace {
 constexpr ProfileId M = ProfileId::kMachine;

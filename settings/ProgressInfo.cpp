@@ -3,7 +3,7 @@
 #include "foundation/Diagnostics.h"
 #include "foundation/Lang.h"
 #include "foundation/Observer.h"
-#include "model/tables/ModuleContainers.h"
+#include "foundation/tables/ModuleContainers.h"
 
 namespace {
 constexpr const char* kModule = "ProgressInfo.cpp";

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "foundation/Subject.h"
-#include "model/tables/ProgressStateNames.h"
+#include "foundation/tables/ProgressStateNames.h"
 
 class CProgressInfo;
 

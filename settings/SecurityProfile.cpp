@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "foundation/Diagnostics.h"
-#include "model/tables/Base64.h"
-#include "model/tables/DefaultProfileDocuments.h"
+#include "foundation/tables/Base64.h"
+#include "foundation/tables/DefaultProfileDocuments.h"
 #include "settings/MachineProfile.h"
 #include "settings/ProfileInstance.h"
 

@@ -9,7 +9,7 @@
 #include "foundation/CSLockGuard.h"
 #include "foundation/Lang.h"
 #include "foundation/StringUtils.h"
-#include "model/tables/ModuleContainers.h"
+#include "foundation/tables/ModuleContainers.h"
 #include "settings/UserProfile.h"
 
 namespace {

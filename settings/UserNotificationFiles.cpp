@@ -16,7 +16,7 @@
 #include "foundation/CSLockGuard.h"
 #include "foundation/Diagnostics.h"
 #include "foundation/StringUtils.h"
-#include "model/tables/JsonKeyNames.h"
+#include "foundation/tables/JsonKeyNames.h"
 #include "platform/TimeFormat.h"
 #include "settings/JsonFiles.h"
 #include "settings/JsonPointer.h"

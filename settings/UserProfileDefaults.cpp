@@ -1,6 +1,6 @@
 #include "settings/UserProfileDefaults.h"
 
-#include "model/tables/TableCheck.h"
+#include "foundation/tables/TableCheck.h"
 
 // The leading blank of the display filter's documentation is the stored text.
 const UserProfileDefaultEntry kUserProfileDefaultEntries[kUserProfileDefaultEntryCount] =

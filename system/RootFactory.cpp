@@ -4,17 +4,17 @@
 #include <memory>
 #include <string>
 
-#include "comms/records/DiscoMsg.h"
+#include "comms/DiscoMsg.h"
 #include "comms/Workgroup.h"
 #include "foundation/Crc32.h"
 #include "foundation/Diagnostics.h"
 #include "foundation/ExLock.h"
 #include "model/ApplicationState.h"
-#include "model/tables/SubFamilyNames.h"
-#include "model/tables/VersionConstants.h"
+#include "foundation/tables/SubFamilyNames.h"
+#include "foundation/tables/VersionConstants.h"
 #include "model/XNode.h"
 #include "products/NodeFactory.h"
-#include "products/records/ProductId.h"
+#include "model/records/ProductId.h"
 #include "settings/UserProfile.h"
 #include "system/SysXRoot.h"
 #include "system/XDomain.h"

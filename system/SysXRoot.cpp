@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "comms/Disco.h"
-#include "comms/records/DiscoMsg.h"
+#include "comms/DiscoMsg.h"
 #include "comms/Workgroup.h"
 #include "diagnostics/DiagnosticReader.h"
 #include "foundation/CSLockGuard.h"

@@ -24,12 +24,12 @@
 
 #include <pthread.h>
 
-#include "comms/queue/MsgQ.h"
+#include "model/queue/MsgQ.h"
 #include "foundation/IPv4.h"
 #include "model/SortedNodeVector.h"
 #include "platform/Event.h"
 #include "system/RootServices.h"
-#include "system/queue/XQueue.h"
+#include "model/queue/XQueue.h"
 
 class CDiagnosticReader;
 class CWorkgroup;

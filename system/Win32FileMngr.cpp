@@ -22,7 +22,7 @@
 #include "model/ApplicationState.h"
 #include "model/SysXMessageWrapper.h"
 #include "model/SysXMsgCoding.h"
-#include "model/tables/VersionConstants.h"
+#include "foundation/tables/VersionConstants.h"
 #include "model/XNode.h"
 #include "platform/ErrorText.h"
 #include "platform/FileNameMatch.h"

@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "comms/records/DiscoMsg.h"
+#include "comms/DiscoMsg.h"
 #include "foundation/IPv4.h"
-#include "system/queue/XQueue.h"
+#include "model/queue/XQueue.h"
 
 class CNodeFactory;
 class CRouterProductInfo;

@@ -29,7 +29,7 @@
 #include "model/NodeServices.h"
 #include "model/XNode.h"
 #include "platform/Thread.h"
-#include "products/records/ProductId.h"
+#include "model/records/ProductId.h"
 #include "settings/ProfileKeys.h"
 #include "settings/UserProfile.h"
 #include "tests/support/FileText.h"

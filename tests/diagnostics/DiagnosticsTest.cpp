@@ -9,7 +9,7 @@
 
 #include "foundation/ExLock.h"
 #include "foundation/Subject.h"
-#include "model/tables/NodeFamilies.h"
+#include "foundation/tables/NodeFamilies.h"
 #include "model/SysXMessageNames.h"
 #include "model/SysXMsgTrace.h"
 #include "products/NodeFactory.h"

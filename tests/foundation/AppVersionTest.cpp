@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/Lang.h"
-#include "model/tables/VersionConstants.h"
+#include "foundation/tables/VersionConstants.h"
 #include "tests/support/LogCapture.h"
 
 namespace {

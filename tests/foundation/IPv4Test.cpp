@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "model/tables/NetworkConstants.h"
+#include "foundation/tables/NetworkConstants.h"
 #include "tests/support/LogCapture.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "foundation/Observer.h"
 #include "model/ApplicationState.h"
-#include "model/tables/PerFileStrings.h"
+#include "foundation/tables/PerFileStrings.h"
 #include "platform/ProgramFolder.h"
 #include "settings/UserProfile.h"
 #include "tests/foundation/RecordingObserver.h"

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "model/tables/NetworkConstants.h"
-#include "model/tables/VersionConstants.h"
+#include "foundation/tables/NetworkConstants.h"
+#include "foundation/tables/VersionConstants.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "foundation/Lang.h"
-#include "model/tables/JsonKeyNames.h"
+#include "foundation/tables/JsonKeyNames.h"
 #include "tests/support/Concurrency.h"
 #include "tests/support/TempFolder.h"
 

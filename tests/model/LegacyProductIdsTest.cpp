@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model/tables/SubFamilyNames.h"
+#include "foundation/tables/SubFamilyNames.h"
 #include "tests/support/LogCapture.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include "model/ContainerNodeData.h"
 #include "model/EventNodeData.h"
 #include "model/NodeLayouts.h"
-#include "model/tables/SubFamilyNames.h"
+#include "foundation/tables/SubFamilyNames.h"
 #include "model/XNode.h"
-#include "products/records/ProductId.h"
+#include "model/records/ProductId.h"
 #include "tests/support/LogCapture.h"
 
 namespace {

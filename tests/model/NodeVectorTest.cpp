@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "model/NodeData.h"
-#include "model/tables/NodeFamilies.h"
+#include "foundation/tables/NodeFamilies.h"
 #include "model/NodeLayouts.h"
 #include "model/SortedNodeVector.h"
-#include "model/tables/SubFamilyNames.h"
+#include "foundation/tables/SubFamilyNames.h"
 #include "model/SupportedProperties.h"
 #include "model/XNode.h"
-#include "products/records/Entity.h"
+#include "model/records/Entity.h"
 #include "tests/support/LogCapture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <set>
 
-#include "model/tables/ActionNames.h"
+#include "foundation/tables/ActionNames.h"
 #include "model/RoutingEntryTypeNames.h"
 
 TEST(RoutingEntryInsertCommands, CommandsTurnBackIntoTheirKinds)

@@ -21,7 +21,7 @@
 #include "model/VarLenField.h"
 #include "model/XNode.h"
 #include "model/u32xMemb.h"
-#include "products/records/ProductId.h"
+#include "model/records/ProductId.h"
 #include "system/SysXRoot.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MessageWords.h"

@@ -12,7 +12,7 @@
 
 #include "foundation/Subject.h"
 #include "model/NodeData.h"
-#include "model/tables/NodeFamilies.h"
+#include "foundation/tables/NodeFamilies.h"
 #include "model/NodeLayouts.h"
 #include "model/XTNode.h"
 #include "products/NodeFactory.h"

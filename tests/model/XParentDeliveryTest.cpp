@@ -25,7 +25,7 @@
 #include "model/SysXMessageNames.h"
 #include "model/SysXMessageWrapper.h"
 #include "model/u32xMemb.h"
-#include "products/records/NodeSubFamily.h"
+#include "model/records/NodeSubFamily.h"
 #include "system/SysXRoot.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/NodeTestHelpers.h"

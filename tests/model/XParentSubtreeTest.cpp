@@ -23,7 +23,7 @@
 #include "model/DiagnosticsRecord.h"
 #include "model/GroupingRecord.h"
 #include "model/NodeData.h"
-#include "model/tables/NodeFamilies.h"
+#include "foundation/tables/NodeFamilies.h"
 #include "model/u32xMemb.h"
 #include "model/SysXMessageWrapper.h"
 #include "model/SysXMsgCoding.h"

@@ -13,17 +13,17 @@
 #include <string>
 #include <vector>
 
-#include "comms/records/BrenikNetMsg.h"
+#include "model/records/BrenikNetMsg.h"
 #include "foundation/Observer.h"
 #include "foundation/Subject.h"
 #include "model/ApplicationState.h"
 #include "model/NodeData.h"
 #include "model/NodeLayouts.h"
 #include "model/SortedNodeVector.h"
-#include "model/tables/SubFamilyNames.h"
+#include "foundation/tables/SubFamilyNames.h"
 #include "model/SysXMessageNames.h"
 #include "model/SysXMessageWrapper.h"
-#include "products/records/NodeSubFamily.h"
+#include "model/records/NodeSubFamily.h"
 #include "system/SysXRoot.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/NodeTestHelpers.h"

@@ -22,7 +22,7 @@
 #include "model/NodeData.h"
 #include "model/NodeLayouts.h"
 #include "model/NodeVector.h"
-#include "model/tables/SubFamilyNames.h"
+#include "foundation/tables/SubFamilyNames.h"
 #include "model/SysXMessageNames.h"
 #include "model/SysXMessageWrapper.h"
 #include "model/XNode.h"

@@ -1,4 +1,4 @@
-#include "products/records/DdpProduct.h"
+#include "model/records/DdpProduct.h"
 
 #include <gtest/gtest.h>
 
@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "model/tables/NodeFamilies.h"
-#include "model/tables/SubFamilyNames.h"
+#include "foundation/tables/NodeFamilies.h"
+#include "foundation/tables/SubFamilyNames.h"
 #include "platform/DebugOutput.h"
 #include "platform/ProgramFolder.h"
-#include "products/records/DaliDDpControlInfo.h"
-#include "products/records/Gtin.h"
-#include "products/records/NodeSubFamily.h"
+#include "model/records/DaliDDpControlInfo.h"
+#include "model/records/Gtin.h"
+#include "model/records/NodeSubFamily.h"
 #include "products/NodeFactory.h"
-#include "products/records/ProductDataFolders.h"
-#include "products/records/ProductImageList.h"
+#include "model/records/ProductDataFolders.h"
+#include "model/records/ProductImageList.h"
 #include "settings/MachineProfile.h"
 #include "tests/support/FileText.h"
 #include "tests/support/LogCapture.h"

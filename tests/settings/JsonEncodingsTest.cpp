@@ -7,7 +7,7 @@
 #include "foundation/IPv4.h"
 #include "foundation/LevelValue.h"
 #include "foundation/TimeOfDayWord.h"
-#include "model/tables/JsonKeyNames.h"
+#include "foundation/tables/JsonKeyNames.h"
 #include "tests/foundation/TimeTestZone.h"
 #include "tests/support/LogCapture.h"
 

@@ -8,8 +8,8 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-#include "model/tables/Base64.h"
-#include "model/tables/DefaultProfileDocuments.h"
+#include "foundation/tables/Base64.h"
+#include "foundation/tables/DefaultProfileDocuments.h"
 #include "settings/LegacyKeyNames.h"
 #include "settings/MachineProfile.h"
 #include "tests/settings/ProfileTestHome.h"

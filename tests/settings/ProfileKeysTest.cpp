@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "model/tables/Base64.h"
-#include "model/tables/DefaultProfileDocuments.h"
+#include "foundation/tables/Base64.h"
+#include "foundation/tables/DefaultProfileDocuments.h"
 #include "model/MaxSequenceDepth.h"
 #include "settings/UserProfileDefaults.h"
 #include "tests/support/LogCapture.h"

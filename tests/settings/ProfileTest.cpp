@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "model/tables/DefaultProfileDocuments.h"
+#include "foundation/tables/DefaultProfileDocuments.h"
 #include "settings/MachineProfile.h"
 #include "settings/SecurityProfile.h"
 #include "settings/UserProfile.h"

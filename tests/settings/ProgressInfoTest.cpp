@@ -8,7 +8,7 @@
 
 #include "diagnostics/Diagnostics.h"
 #include "foundation/ObserverNotification.h"
-#include "model/tables/ModuleContainers.h"
+#include "foundation/tables/ModuleContainers.h"
 #include "platform/Thread.h"
 #include "tests/foundation/RecordingObserver.h"
 #include "tests/support/LogCapture.h"

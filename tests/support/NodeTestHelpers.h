@@ -12,7 +12,7 @@
 #include "model/NodeData.h"
 #include "model/XParent.h"
 #include "products/NodeFactory.h"
-#include "products/records/ProductInfo.h"
+#include "model/records/ProductInfo.h"
 #include "tests/support/LogCapture.h"
 
 // Registers a product record of a kind with its family.

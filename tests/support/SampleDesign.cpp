@@ -4,14 +4,14 @@
 #include <iterator>
 #include <string>
 
-#include "comms/records/DiscoMsg.h"
+#include "comms/DiscoMsg.h"
 #include "foundation/Crc32.h"
-#include "model/tables/SubFamilyNames.h"
+#include "foundation/tables/SubFamilyNames.h"
 #include "model/XParent.h"
 #include "platform/ProgramFolder.h"
 #include "products/NodeFactory.h"
-#include "products/records/ProductDataFolders.h"
-#include "products/records/ProductId.h"
+#include "model/records/ProductDataFolders.h"
+#include "model/records/ProductId.h"
 #include "system/SysXRoot.h"
 #include "system/Win32FileMngr.h"
 #include "system/XDomain.h"

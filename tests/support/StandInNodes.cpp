@@ -8,7 +8,7 @@
 #include "foundation/ObserverNotification.h"
 #include "foundation/Subject.h"
 #include "model/NodeData.h"
-#include "model/tables/NodeFamilies.h"
+#include "foundation/tables/NodeFamilies.h"
 #include "model/NodeLayouts.h"
 #include "model/NodeServices.h"
 #include "model/NodeVector.h"
@@ -16,7 +16,7 @@
 #include "model/VarLenFields.h"
 #include "model/u32xMemb.h"
 #include "products/NodeFactory.h"
-#include "products/records/ProductInfo.h"
+#include "model/records/ProductInfo.h"
 
 namespace standin {
 

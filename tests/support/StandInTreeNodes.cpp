@@ -3,12 +3,12 @@
 #include <memory>
 
 #include "model/NodeData.h"
-#include "model/tables/NodeFamilies.h"
+#include "foundation/tables/NodeFamilies.h"
 #include "model/NodeLayouts.h"
 #include "model/NodeVector.h"
 #include "model/u32xMemb.h"
 #include "products/NodeFactory.h"
-#include "products/records/ProductInfo.h"
+#include "model/records/ProductInfo.h"
 
 namespace standin {
 

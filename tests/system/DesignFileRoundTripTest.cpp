@@ -12,7 +12,7 @@
 
 #include "comms/Workgroup.h"
 #include "foundation/IPv4.h"
-#include "model/tables/SubFamilyNames.h"
+#include "foundation/tables/SubFamilyNames.h"
 #include "model/SysXMessageNames.h"
 #include "model/SysXMessageWrapper.h"
 #include "model/SysXMsgCoding.h"
@@ -20,7 +20,7 @@
 #include "model/VarLenFields.h"
 #include "model/XParent.h"
 #include "products/NodeFactory.h"
-#include "products/records/NodeSubFamily.h"
+#include "model/records/NodeSubFamily.h"
 #include "system/RootFactory.h"
 #include "system/SysXRoot.h"
 #include "system/Win32FileMngr.h"

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "comms/records/DiscoMsg.h"
+#include "comms/DiscoMsg.h"
 #include "comms/Workgroup.h"
 #include "foundation/Crc32.h"
 #include "model/ApplicationState.h"
 #include "model/NodeData.h"
-#include "model/tables/SubFamilyNames.h"
+#include "foundation/tables/SubFamilyNames.h"
 #include "products/NodeFactory.h"
 #include "settings/UserProfile.h"
 #include "system/SysXRoot.h"

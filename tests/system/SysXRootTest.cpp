@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "comms/Disco.h"
-#include "comms/records/DiscoMsg.h"
+#include "comms/DiscoMsg.h"
 #include "comms/Workgroup.h"
 #include "foundation/CSLockGuard.h"
 #include "model/ApplicationState.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "comms/records/DiscoMsg.h"
+#include "comms/DiscoMsg.h"
 #include "foundation/ExLock.h"
 #include "model/ApplicationState.h"
 #include "model/NodeData.h"
@@ -19,12 +19,12 @@
 #include "model/SysXMessageNames.h"
 #include "model/SysXMessageWrapper.h"
 #include "model/SystemOptions.h"
-#include "model/tables/VersionConstants.h"
+#include "foundation/tables/VersionConstants.h"
 #include "products/NodeFactory.h"
-#include "products/records/NodeSubFamily.h"
-#include "products/records/ProductDataFolders.h"
+#include "model/records/NodeSubFamily.h"
+#include "model/records/ProductDataFolders.h"
 #include "products/ProvisionalNode.h"
-#include "products/records/RouterProductInfo.h"
+#include "model/records/RouterProductInfo.h"
 #include "settings/UserProfile.h"
 #include "system/RootServices.h"
 #include "system/XDomain.h"

@@ -6,7 +6,7 @@
 #include "model/NodeImageFiles.h"
 #include "platform/DebugOutput.h"
 #include "products/NodeFactory.h"
-#include "products/records/ProductImageList.h"
+#include "model/records/ProductImageList.h"
 #include "ui/kit/BrenikImageList.h"
 #include "ui/kit/FactoryPictureProducts.h"
 #include "ui/kit/QtPictureSource.h"

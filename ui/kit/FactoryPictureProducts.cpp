@@ -2,7 +2,7 @@
 
 #include "foundation/Diagnostics.h"
 #include "products/NodeFactory.h"
-#include "products/records/ProductInfo.h"
+#include "model/records/ProductInfo.h"
 
 FactoryPictureProducts::FactoryPictureProducts(CNodeFactory& factory) : m_factory(factory) {}
 

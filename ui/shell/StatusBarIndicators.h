@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "model/tables/ProgressStateNames.h"
+#include "foundation/tables/ProgressStateNames.h"
 
 class CProgressInfo;
 

@@ -6,7 +6,7 @@
 #include "foundation/Lang.h"
 #include "foundation/TimeState.h"
 #include "model/ApplicationState.h"
-#include "model/tables/VersionConstants.h"
+#include "foundation/tables/VersionConstants.h"
 #include "products/NodeFactory.h"
 #include "settings/MachineProfile.h"
 #include "settings/UserNotification.h"

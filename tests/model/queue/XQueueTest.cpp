@@ -1,0 +1,470 @@
+#include "model/queue/XQueue.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "foundation/CSLockGuard.h"
+#include "model/ContainerNodeData.h"
+#include "model/NodeVector.h"
+#include "model/SysXMessageNames.h"
+#include "platform/Thread.h"
+#include "products/NodeFactory.h"
+#include "tests/support/Concurrency.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/MessageWords.h"
+#include "tests/support/NodeTestHelpers.h"
+#include "tests/support/StandInNodes.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const CEntity* ContainerInfo()
+{
+    return GetNodeFactory().GetProductInfoBySubFamily(standin::kContainerKind);
+}
+
+// A queue node that notes every message it handles and the thread it ran on.
+class TestQueue : public CXQueue {
+public:
+    explicit TestQueue(uint32_t id = 3, bool designOnly = false)
+        : CXQueue(CProductId(standin::kContainerKind), id, ContainerInfo(), 64)
+    {
+        InitNodeData(std::make_unique<ContainerNodeData>(this));
+        SetChildList(std::make_unique<CNodeVector>());
+        SetName("Queue node", false);
+        if (designOnly)
+            SetFlag(DesignOnly, true);
+    }
+    ~TestQueue() override { KillThreadAndEvents(); }
+
+    struct Seen {
+        uint16_t command;
+        uint32_t threadId;
+    };
+
+    void MessageFromQ(CXMsg& msg, uint8_t* /*replyBuffer*/) override
+    {
+        if (blockMs != 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(blockMs));
+            if (finished != nullptr)
+                *finished = true;
+        }
+        std::lock_guard<std::mutex> guard(m_SeenLock);
+        m_Seen.push_back({msg.GetCommand(), platform::CurrentThreadId()});
+        m_SeenChanged.notify_all();
+    }
+    uint32_t CustomThreadStart() override { return 0; }
+    bool CanAddChildType(uint32_t /*family*/) const override { return true; }
+    void SetNow(uint32_t now) { m_CurrentTime = now; }
+
+    std::vector<Seen> WaitForSeen(size_t count)
+    {
+        std::unique_lock<std::mutex> guard(m_SeenLock);
+        m_SeenChanged.wait_for(guard, 5s, [&] { return m_Seen.size() >= count; });
+        return m_Seen;
+    }
+
+    uint32_t blockMs = 0;
+    std::atomic<bool>* finished = nullptr; // set when a blocking handler ends
+
+private:
+    std::mutex m_SeenLock;
+    std::condition_variable m_SeenChanged;
+    std::vector<Seen> m_Seen;
+};
+
+// A timed item that notes when it fires.
+class TimedItem : public CXTNode {
+public:
+    TimedItem(uint32_t id, std::vector<uint32_t>& fired)
+        : CXTNode(CProductId(standin::kContainerKind), id, ContainerInfo()), m_Fired(fired)
+    {
+        InitNodeData(std::make_unique<ContainerNodeData>(this));
+    }
+    bool TimeUp(uint32_t /*time*/) override
+    {
+        m_Fired.push_back(GetID());
+        return false;
+    }
+
+private:
+    std::vector<uint32_t>& m_Fired;
+};
+
+void SendCommand(CXQueue& queue, uint16_t command)
+{
+    FieldMessage message(command, 0, nullptr, 0);
+    queue.MessageIn(message.msg, nullptr);
+}
+
+class XQueueTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CaptureLog();
+        standin::RegisterStandInProducts();
+    }
+    void TearDown() override
+    {
+        CXQueue::SetThreadCreationFailsForTest(false);
+        CXQueue::SetStopWaitStepForTest(0);
+    }
+};
+
+// ---- The rules of the wait ------------------------------------------------------------
+
+TEST(XQueueWaitRule, ShortTimeOutsAreStretchedAndTheWaitIsTenTimesTheMember)
+{
+    struct Case {
+        uint32_t member, memberAfter, waitMs;
+    };
+    const Case cases[] = {
+        {0, 5, 50},   {3, 8, 80},   {5, 10, 100}, {6, 6, 60},
+        {CXQueue::kNoTimeout, CXQueue::kNoTimeout, 0xFFFFFFF6}, // no timed work: about 49.7 days
+    };
+    for (const Case& c : cases) {
+        uint32_t member = c.member;
+        EXPECT_EQ(CXQueue::WaitMsFor(member), c.waitMs) << c.member;
+        EXPECT_EQ(member, c.memberAfter) << c.member;
+    }
+}
+
+TEST(XQueueWaitRule, AnEarlyTimeOutSleepsTheRestAtMostFiftyMilliseconds)
+{
+    struct Case {
+        uint32_t member, elapsed, sleep;
+        bool overlong;
+    };
+    const Case cases[] = {
+        {8, 80, 0, false},   // the usual case: the wait lasted ten times the member
+        {8, 8, 0, false},    {100, 70, 30, false}, {100, 50, 50, false},
+        {200, 20, 50, true}, // cut to 50, reported
+    };
+    for (const Case& c : cases) {
+        bool overlong = !c.overlong;
+        EXPECT_EQ(CXQueue::SleepAfterTimeout(c.member, c.elapsed, overlong), c.sleep) << c.member << "/" << c.elapsed;
+        EXPECT_EQ(overlong, c.overlong) << c.member << "/" << c.elapsed;
+    }
+}
+
+TEST(XQueueWaitRule, TimeOutFromTheHeadAndFromTheTickDeadline)
+{
+    struct Case {
+        uint32_t due, now, timeOut;
+    };
+    const Case cases[] = {
+        {100, 40, 60},
+        {100, 100, 1},
+        {40, 100, 1},
+        {0x80000010u, 0x10, 0x80000000u}, // far ahead: the long unsigned distance
+        {0x10, 0x90000010u, 1},           // far behind: due by the unsigned comparison
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CXQueue::TimeoutUntil(c.due, c.now), c.timeOut) << c.due << " at " << c.now;
+
+    EXPECT_EQ(CXQueue::ApplyTickDeadline(CXQueue::kNoTimeout, 1030, 1000), 30u);
+    EXPECT_EQ(CXQueue::ApplyTickDeadline(5, 1030, 1000), 5u);
+    EXPECT_EQ(CXQueue::ApplyTickDeadline(CXQueue::kNoTimeout, 990, 1000), 1u); // passed: at least 1
+}
+
+// ---- The timed list -------------------------------------------------------------------
+
+TEST_F(XQueueTest, EqualDueTimesFireInTheOrderTheyWereAdded)
+{
+    TestQueue queue;
+    queue.StartThreads(0);
+    ASSERT_TRUE(queue.IsThreadRunning());
+    std::vector<uint32_t> fired;
+    TimedItem a(1, fired), b(2, fired), c(3, fired), d(4, fired), e(5, fired);
+    {
+        // The node thread services the list under the same locks, at time 0.
+        CCSLockGuard system(&CXNode::GetGlobalLock(), "test");
+        CCSLockGuard node(queue.GetLock(), "test");
+        queue.AddToTimedList(&a, 100);
+        queue.AddToTimedList(&b, 100);
+        queue.AddToTimedList(&c, 50);
+        queue.AddToTimedList(&d, 100);
+        queue.AddToTimedList(&e, 300);
+        queue.ServiceTimedList(200, false);
+        EXPECT_EQ(fired, (std::vector<uint32_t>{3, 1, 2, 4}));
+        EXPECT_EQ(queue.GetTimedListHead(), &e);
+        EXPECT_EQ(a.GetNextTime(), 0u);
+        queue.ClearTimedList();
+        EXPECT_EQ(queue.GetTimedListHead(), nullptr);
+    }
+    EXPECT_EQ(AllAsserts(), 0u);
+}
+
+TEST_F(XQueueTest, DueTimesMoreThanHalfTheRangeAwayFollowTheSignedAndUnsignedRules)
+{
+    struct Case {
+        uint32_t now, due, timeOut;
+        bool fires;
+    };
+    const Case cases[] = {
+        {0x10, 0x80000011u, 0x80000001u, true}, // ahead by more than 2^31: due in the service
+        {0x90000010u, 0x0F, 1, false},          // behind by more than 2^31: keeps waiting
+        {1000, 1500, 500, false},
+        {1000, 900, 1, true},
+    };
+    TestQueue queue;
+    queue.StartThreads(0);
+    for (const Case& c : cases) {
+        std::vector<uint32_t> fired;
+        TimedItem item(1, fired);
+        CCSLockGuard system(&CXNode::GetGlobalLock(), "test");
+        CCSLockGuard node(queue.GetLock(), "test");
+        queue.SetNow(c.now);
+        queue.AddToTimedList(&item, c.due);
+        queue.CalculateTimeout();
+        EXPECT_EQ(queue.GetEventTimeOut(), c.timeOut) << c.due;
+        queue.ServiceTimedList(c.now, false);
+        EXPECT_EQ(fired.size(), c.fires ? 1u : 0u) << c.due;
+        queue.ClearTimedList();
+        queue.SetNow(0);
+    }
+}
+
+TEST_F(XQueueTest, TheTimedListIsUnusableWithoutAThread)
+{
+    TestQueue queue;
+    std::vector<uint32_t> fired;
+    TimedItem item(1, fired);
+    queue.AddToTimedList(&item, 10);
+    EXPECT_EQ(queue.GetTimedListHead(), nullptr);
+    EXPECT_FALSE(queue.RemoveFromTimedList(&item, true));
+    queue.ServiceTimedList(20, true);
+    EXPECT_TRUE(fired.empty());
+    EXPECT_EQ(AllAsserts(), 1u); // the servicing without a thread
+}
+
+TEST_F(XQueueTest, TheThreadFiresADueItemAndWaitsForTheNext)
+{
+    TestQueue queue;
+    queue.StartThreads(0);
+    std::vector<uint32_t> fired;
+    TimedItem soon(1, fired), later(2, fired);
+    {
+        CCSLockGuard system(&CXNode::GetGlobalLock(), "test");
+        CCSLockGuard node(queue.GetLock(), "test");
+        queue.SetNow(1000);
+        queue.AddToTimedList(&soon, 1000);
+        queue.AddToTimedList(&later, 1400);
+    }
+    // Event 7 wakes the thread, which fires the due item and waits 400 units for the next.
+    for (int i = 0; i < 200; ++i) {
+        {
+            CCSLockGuard node(queue.GetLock(), "test");
+            if (!fired.empty() && queue.GetEventTimeOut() == 400)
+                break;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    CCSLockGuard system(&CXNode::GetGlobalLock(), "test");
+    CCSLockGuard node(queue.GetLock(), "test");
+    EXPECT_EQ(fired, (std::vector<uint32_t>{1}));
+    EXPECT_EQ(queue.GetEventTimeOut(), 400u);
+    queue.ClearTimedList();
+}
+
+// ---- Messages and the thread ------------------------------------------------------------
+
+TEST_F(XQueueTest, ARunningThreadHandlesQueuedMessagesAndTheBrowseSetOnTheCaller)
+{
+    TestQueue queue;
+    queue.StartThreads(0);
+    ASSERT_TRUE(queue.IsThreadRunning());
+    EXPECT_EQ(queue.GetLock(), queue.GetLock());
+    EXPECT_NE(queue.GetLock(), nullptr);
+    const uint32_t caller = platform::CurrentThreadId();
+
+    SendCommand(queue, SysXUIBrowseGet);   // queued
+    SendCommand(queue, SysXUIBrowseReply); // on the caller's thread even now
+    const std::vector<TestQueue::Seen> seen = queue.WaitForSeen(2);
+    ASSERT_EQ(seen.size(), 2u);
+    for (const TestQueue::Seen& s : seen) {
+        if (s.command == SysXUIBrowseReply) {
+            EXPECT_EQ(s.threadId, caller);
+        } else {
+            EXPECT_EQ(s.command, SysXUIBrowseGet);
+            EXPECT_NE(s.threadId, caller);
+            EXPECT_EQ(platform::GetThreadName(s.threadId), queue.GetThreadDisplayName().substr(0, 15));
+        }
+    }
+    EXPECT_EQ(queue.GetEventName(CXQueue::EventMessageReady),
+              std::to_string(getpid()) + " Event :" + queue.GetThreadDisplayName() + " EventMessageReady");
+}
+
+TEST_F(XQueueTest, ADesignOnlyNodeStartsNoThreadAndHandlesMessagesOnTheCaller)
+{
+    TestQueue queue(3, true);
+    queue.StartThreads(0);
+    queue.MyCreateThread(0);
+    EXPECT_FALSE(queue.IsThreadRunning());
+    EXPECT_TRUE(queue.HasNoThread());
+    EXPECT_EQ(queue.GetLock(), nullptr); // no lock of its own, no parent
+    EXPECT_FALSE(queue.MySetEvent(CXQueue::EventMessageReady));
+
+    SendCommand(queue, SysXUIBrowseGet);
+    SendCommand(queue, SysXAction);
+    const std::vector<TestQueue::Seen> seen = queue.WaitForSeen(2);
+    ASSERT_EQ(seen.size(), 2u);
+    for (const TestQueue::Seen& s : seen)
+        EXPECT_EQ(s.threadId, platform::CurrentThreadId());
+    EXPECT_EQ(queue.GetQueuedCount(), 0u);
+}
+
+TEST_F(XQueueTest, StoppingTwiceOrNeverStartedIsHarmlessAndTheNodeFallsBackToTheCaller)
+{
+    TestQueue never;
+    never.KillThreadAndEvents();
+    never.KillThreadAndEvents();
+    EXPECT_TRUE(LinesContaining("KillThreadAndEvents").empty());
+
+    TestQueue queue;
+    queue.StartThreads(0);
+    ASSERT_TRUE(queue.IsThreadRunning());
+    std::vector<uint32_t> fired;
+    TimedItem pending(1, fired);
+    {
+        CCSLockGuard node(queue.GetLock(), "test");
+        queue.AddToTimedList(&pending, 1000);
+    }
+    // Two callers at the same moment: one stops the thread, the other finds it stopped.
+    RunOnThreadsTogether(2, [&] {
+        queue.KillThreadAndEvents();
+        return 0;
+    });
+    queue.KillThreadAndEvents();
+    EXPECT_TRUE(queue.HasNoThread());
+    EXPECT_FALSE(queue.IsThreadRunning());
+    EXPECT_EQ(queue.GetEventName(0), "");
+    EXPECT_EQ(queue.GetTimedListHead(), nullptr); // no item left behind for a later restart
+    EXPECT_EQ(pending.GetNextInTime(), nullptr);
+
+    SendCommand(queue, SysXUIBrowseGet);
+    const std::vector<TestQueue::Seen> seen = queue.WaitForSeen(1);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].threadId, platform::CurrentThreadId());
+
+    // It can be started again.
+    queue.StartThreads(0);
+    EXPECT_TRUE(queue.IsThreadRunning());
+    SendCommand(queue, SysXUIBrowseGet);
+    const std::vector<TestQueue::Seen> again = queue.WaitForSeen(2);
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_NE(again[1].threadId, platform::CurrentThreadId());
+    EXPECT_EQ(AllAsserts(), 0u);
+}
+
+TEST_F(XQueueTest, ANodeIsNotFreedWhileItsThreadStillRunsAHandler)
+{
+    // Stop waits of 20 ms: eleven of them would have given up long before the handler ends.
+    CXQueue::SetStopWaitStepForTest(20);
+    auto queue = std::make_unique<TestQueue>();
+    queue->StartThreads(0);
+    queue->blockMs = 600;
+    std::atomic<bool> finished{false};
+    queue->finished = &finished;
+    SendCommand(*queue, SysXUIBrowseGet);
+    // Wait until the thread has taken the message into its handler.
+    for (int i = 0; i < 200 && queue->GetQueuedCount() != 0; ++i)
+        std::this_thread::sleep_for(5ms);
+    std::this_thread::sleep_for(20ms);
+    EXPECT_FALSE(finished.load());
+    queue.reset(); // the destructor stops the thread
+    EXPECT_TRUE(finished.load());
+    EXPECT_GT(LinesContaining("WaitForThreadAndCleanupEvents: failed to end thread").size(), 10u);
+}
+
+TEST_F(XQueueTest, AThreadThatCannotBeCreatedLeavesTheNodeHandlingMessagesOnTheCaller)
+{
+    LetThrough(DF_QUEUES, DL_DETAIL);
+    CXQueue::SetThreadCreationFailsForTest(true);
+    TestQueue queue;
+    queue.StartThreads(0);
+    EXPECT_FALSE(queue.IsThreadRunning());
+    EXPECT_TRUE(queue.HasNoThread());
+    EXPECT_EQ(LinesContaining("CreateThread - failure - gle:").size(), 1u);
+
+    SendCommand(queue, SysXUIBrowseGet);
+    const std::vector<TestQueue::Seen> seen = queue.WaitForSeen(1);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].threadId, platform::CurrentThreadId());
+    EXPECT_EQ(queue.GetQueuedCount(), 0u);
+
+    // A later start that succeeds runs the thread.
+    CXQueue::SetThreadCreationFailsForTest(false);
+    queue.StartThreads(0);
+    EXPECT_TRUE(queue.IsThreadRunning());
+}
+
+TEST_F(XQueueTest, StartingAParentStartsTheQueueChildrenAndDeletingThemStopsThem)
+{
+    TestQueue root(1);
+    auto owned = std::make_unique<TestQueue>(5);
+    TestQueue* child = owned.get();
+    ASSERT_TRUE(root.AddSubNode(owned.release(), 4, false));
+    root.StartThreads(0);
+    EXPECT_TRUE(root.IsThreadRunning());
+    EXPECT_TRUE(child->IsThreadRunning());
+    EXPECT_EQ(child->GetLock(), child->GetLock());
+    EXPECT_NE(child->GetLock(), root.GetLock());
+    SendCommand(*child, SysXUIBrowseGet);
+    EXPECT_EQ(child->WaitForSeen(1).size(), 1u);
+    root.DeleteChildrenFast();
+    EXPECT_EQ(root.GetChildCount(), 0u);
+}
+
+TEST_F(XQueueTest, TraceTheListNamesEachItemAndHowLongUntilItIsDue)
+{
+    LetThrough(DF_SCHEDULER, DL_DETAIL);
+    TestQueue queue;
+    queue.StartThreads(0);
+    std::vector<uint32_t> fired;
+    TimedItem a(1, fired), b(2, fired), c(3, fired);
+    {
+        CCSLockGuard system(&CXNode::GetGlobalLock(), "test");
+        CCSLockGuard node(queue.GetLock(), "test");
+        queue.TraceTheList();
+        queue.SetNow(0x10000);
+        queue.AddToTimedList(&a, 0x10000 + 30);
+        queue.AddToTimedList(&b, 0x10000 + 600);
+        queue.AddToTimedList(&c, 0x10000 + 7200);
+        queue.TraceTheList();
+        queue.ClearTimedList();
+    }
+    EXPECT_EQ(LinesContaining("CXQueue::TraceTheList() list is empty").size(), 1u);
+    EXPECT_EQ(LinesContaining("TraceTheList() time is now 10000").size(), 1u);
+    EXPECT_EQ(LinesContaining("item time 1001E 30 seconds to go - ").size(), 1u);
+    EXPECT_EQ(LinesContaining("item time 10258 10 minutes to go - ").size(), 1u);
+    EXPECT_EQ(LinesContaining("item time 11C20  2 hours to go   - ").size(), 1u);
+    for (const std::string& line : LinesContaining("item time"))
+        EXPECT_NE(line.find("\x1b" "38m"), std::string::npos);
+}
+
+TEST_F(XQueueTest, TheFreeEventHelpersReportANullArray)
+{
+    EXPECT_FALSE(MySetEvent(1, nullptr));
+    EXPECT_EQ(MyResetEvent(1, nullptr), -1);
+    platform::Event one(true, false);
+    platform::Event* events[] = {&one};
+    EXPECT_TRUE(MySetEvent(0, events));
+    EXPECT_TRUE(one.Wait(0));
+    EXPECT_EQ(MyResetEvent(0, events), 1);
+    EXPECT_FALSE(one.Wait(0));
+    EXPECT_EQ(AllAsserts(), 2u);
+}
+
+} // namespace
