@@ -13,6 +13,7 @@
 #include <utf8cpp/utf8.h>
 
 #include "foundation/Diagnostics.h"
+#include "foundation/InstalledService.h"
 #include "foundation/FolderHelpers.h"
 #include "foundation/Observer.h"
 #include "foundation/ObserverNotification.h"
@@ -30,13 +31,11 @@ constexpr const char* kEnglishFileCode = "en";
 constexpr const char* kLanguageEntry = "Language";
 constexpr const char* kLanguageFilesPathEntry = "Language Files Path";
 
-std::atomic<const LangSettings*> g_pSettings{nullptr};
+InstalledRecord<LangSettings> g_Settings;
 
 const LangSettings& Settings()
 {
-    static const LangSettings none;
-    const LangSettings* settings = g_pSettings.load(std::memory_order_acquire);
-    return settings != nullptr ? *settings : none;
+    return g_Settings.Get();
 }
 
 bool ReadUserText(const char* entry, std::string& value)
@@ -642,10 +641,7 @@ void CLang::DumpTable() const
 
 void SetLangSettings(const LangSettings& settings)
 {
-    // Installed once at start-up and kept for the life of the process.
-    static LangSettings installed;
-    installed = settings;
-    g_pSettings.store(&installed, std::memory_order_release);
+    g_Settings.Set(settings);
 }
 
 CLang& GetLang()

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "foundation/Diagnostics.h"
+#include "foundation/InstalledService.h"
 #include "foundation/ObserverNotification.h"
 #include "platform/Event.h"
 #include "platform/Thread.h"
@@ -89,20 +90,17 @@ intptr_t CObserver::OnNotifyMessage(uint32_t codes, void* payload)
 }
 
 namespace {
-std::atomic<const ObservedNodeServices*> g_pNodeServices{nullptr};
+InstalledRecord<ObservedNodeServices> g_NodeServices;
 } // namespace
 
 void SetObservedNodeServices(const ObservedNodeServices& services)
 {
-    // Installed once at start-up and kept for the life of the process.
-    static ObservedNodeServices installed;
-    installed = services;
-    g_pNodeServices.store(&installed, std::memory_order_release);
+    g_NodeServices.Set(services);
 }
 
 void CObserver::AttachNodeToObserver(CXNode* node)
 {
-    const ObservedNodeServices* nodes = g_pNodeServices.load(std::memory_order_acquire);
+    const ObservedNodeServices* nodes = g_NodeServices.Find();
     if (node == nullptr || nodes == nullptr) {
         ReportAssert(kModule, __LINE__);
         return;
@@ -124,7 +122,7 @@ void CObserver::AttachNodeToObserver(CXNode* node)
 
 void CObserver::DetachFromAllNodes()
 {
-    const ObservedNodeServices* nodes = g_pNodeServices.load(std::memory_order_acquire);
+    const ObservedNodeServices* nodes = g_NodeServices.Find();
     CExLock* global = GetGlobalSystemLock();
     if (nodes == nullptr || global == nullptr) {
         // Nothing can have been attached.

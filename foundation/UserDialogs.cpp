@@ -4,6 +4,7 @@
 
 #include "foundation/Diagnostics.h"
 #include "foundation/ExLock.h"
+#include "foundation/InstalledService.h"
 
 namespace {
 
@@ -21,13 +22,13 @@ public:
 };
 
 CDefaultAnswers g_DefaultAnswers;
-std::atomic<IUserDialogs*> g_pDialogs{nullptr};
+InstalledService<IUserDialogs> g_Dialogs{g_DefaultAnswers};
 
 } // namespace
 
 void SetUserDialogs(IUserDialogs* dialogs)
 {
-    g_pDialogs.store(dialogs, std::memory_order_release);
+    g_Dialogs.Set(dialogs);
 }
 
 IUserDialogs& GetUserDialogs()
@@ -43,6 +44,5 @@ IUserDialogs& GetUserDialogs()
                  global->GetLockHint().c_str());
     }
 #endif
-    IUserDialogs* dialogs = g_pDialogs.load(std::memory_order_acquire);
-    return dialogs != nullptr ? *dialogs : g_DefaultAnswers;
+    return g_Dialogs.Get();
 }

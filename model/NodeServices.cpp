@@ -2,11 +2,13 @@
 
 #include <atomic>
 
+#include "foundation/InstalledService.h"
+
 namespace {
 std::atomic<LocalNodeAddressQuery> g_localNodeAddress{nullptr};
 std::atomic<LastSceneInBlockResolver> g_lastSceneInBlock{nullptr};
 std::atomic<bool> g_offlineSceneEdit{false};
-std::atomic<const NodeRootServices*> g_pRootServices{nullptr};
+InstalledRecord<NodeRootServices> g_RootServices;
 } // namespace
 
 void SetLocalNodeAddressQuery(LocalNodeAddressQuery query)
@@ -43,15 +45,10 @@ void SetOfflineSceneEditActive(bool on)
 
 void SetNodeRootServices(const NodeRootServices& services)
 {
-    // Installed once at start-up and kept for the life of the process.
-    static NodeRootServices installed;
-    installed = services;
-    g_pRootServices.store(&installed, std::memory_order_release);
+    g_RootServices.Set(services);
 }
 
 const NodeRootServices& GetNodeRootServices()
 {
-    static const NodeRootServices none;
-    const NodeRootServices* services = g_pRootServices.load(std::memory_order_acquire);
-    return services != nullptr ? *services : none;
+    return g_RootServices.Get();
 }
