@@ -1,0 +1,10 @@
+#pragma once
+// The View menu's filter popup, a fixed list.
+#include <vector>
+
+#include "ui/shell/MenuItem.h"
+
+class CControlFilter {
+public:
+    static const std::vector<MenuItem>& Items();
+};

@@ -1,0 +1,12 @@
+#pragma once
+// The History menu: the open node history panes, or one disabled entry when
+// none is open.
+#include <vector>
+
+#include "ui/shell/MenuGroupState.h"
+#include "ui/shell/MenuItem.h"
+
+class CControlHistory {
+public:
+    static std::vector<MenuItem> Items(const MenuGroupState& state);
+};

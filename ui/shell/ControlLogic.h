@@ -1,0 +1,12 @@
+#pragma once
+// The nested Logic group: adding, pruning, cleaning and copying the logic of the
+// selected root or router. An empty list: the popup shows nothing.
+#include <vector>
+
+#include "ui/shell/MenuGroupState.h"
+#include "ui/shell/MenuItem.h"
+
+class CControlLogic {
+public:
+    static std::vector<MenuItem> Items(const MenuGroupState& state);
+};

@@ -1,0 +1,10 @@
+#pragma once
+// The Dev menu: development test commands, a fixed list.
+#include <vector>
+
+#include "ui/shell/MenuItem.h"
+
+class CControlMenuDev {
+public:
+    static const std::vector<MenuItem>& Items();
+};

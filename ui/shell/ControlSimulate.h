@@ -1,0 +1,12 @@
+#pragma once
+// The nested Simulate group: the selected live system root's simulation.
+// An empty list: the popup shows nothing.
+#include <vector>
+
+#include "ui/shell/MenuGroupState.h"
+#include "ui/shell/MenuItem.h"
+
+class CControlSimulate {
+public:
+    static std::vector<MenuItem> Items(const MenuGroupState& state);
+};

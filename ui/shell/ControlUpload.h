@@ -1,0 +1,10 @@
+#pragma once
+// The Upload menu: the upload-pane operations, a fixed list.
+#include <vector>
+
+#include "ui/shell/MenuItem.h"
+
+class CControlUpload {
+public:
+    static const std::vector<MenuItem>& Items();
+};
