@@ -16,7 +16,7 @@ constexpr int kDefaultHeight = 700;
 constexpr const char* kApplicationName = "Tessary Du10";
 } // namespace
 
-CCTMainFrame::CCTMainFrame(const ShellServices& services)
+CCTMainFrame::CCTMainFrame(const ShellServices& services, bool plainWindow)
     : m_Services(services),
       m_RootModel(this),
       m_Timers(this, [this](uint32_t id) { m_TimerWork.ProcessTimer(id); }),
@@ -25,11 +25,13 @@ CCTMainFrame::CCTMainFrame(const ShellServices& services)
 {
     setWindowTitle(kApplicationName);
     resize(kDefaultWidth, kDefaultHeight);
-    m_pSystemLabel = new QLabel(this);
-    m_pSystemLabel->setAlignment(Qt::AlignCenter);
-    setCentralWidget(m_pSystemLabel);
-    m_pStatusLabel = new QLabel(this);
-    statusBar()->addWidget(m_pStatusLabel, 1);
+    if (plainWindow) {
+        m_pSystemLabel = new QLabel(this);
+        m_pSystemLabel->setAlignment(Qt::AlignCenter);
+        setCentralWidget(m_pSystemLabel);
+        m_pStatusLabel = new QLabel(this);
+        statusBar()->addWidget(m_pStatusLabel, 1);
+    }
     if (qApp != nullptr)
         qApp->installEventFilter(&m_InputFilter);
     GetObserverNotification().Register(this);
@@ -59,6 +61,11 @@ void CCTMainFrame::Shutdown()
     m_Timers.StopAll();
     m_Services.fileTransfer->CancelTransfers();
     m_Roots.Shutdown();
+    StopObserving();
+}
+
+void CCTMainFrame::StopObserving()
+{
     if (m_bRegistered) {
         GetObserverNotification().Unregister(this);
         m_bRegistered = false;
@@ -93,6 +100,8 @@ void CCTMainFrame::RefreshTexts()
 {
     const QString system = SystemText();
     setWindowTitle(system.isEmpty() ? QString(kApplicationName) : system + " - " + kApplicationName);
-    m_pSystemLabel->setText(system);
-    m_pStatusLabel->setText(StatusText());
+    if (m_pSystemLabel != nullptr)
+        m_pSystemLabel->setText(system);
+    if (m_pStatusLabel != nullptr)
+        m_pStatusLabel->setText(StatusText());
 }

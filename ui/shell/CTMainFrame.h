@@ -1,8 +1,8 @@
 #pragma once
 // The base of the application's main frame on Qt: it holds the frame's two
 // roots and its timers, opens the system at start-up and ends it in order.
-// For now the window shows the loaded system and the status text; the menus
-// and panes of the full main window build on it.
+// On its own (plainWindow) it shows the loaded system and the status text;
+// the main window with menus and panes builds on it and shows its own.
 #include <memory>
 #include <string>
 
@@ -20,13 +20,13 @@
 
 class CCTMainFrame : public QMainWindow, public CObserver {
 public:
-    explicit CCTMainFrame(const ShellServices& services);
+    explicit CCTMainFrame(const ShellServices& services, bool plainWindow = true);
     ~CCTMainFrame() override;
 
     // The end of the frame's creation: the roots and the timers.
-    void StartupOpen(const std::string& fileToOpen);
+    virtual void StartupOpen(const std::string& fileToOpen);
     // Closes both roots and stops the timers; a second call does nothing.
-    void Shutdown();
+    virtual void Shutdown();
 
     CFrameRoots& Roots() { return m_Roots; }
     CFrameTimerWork& TimerWork() { return m_TimerWork; }
@@ -37,17 +37,19 @@ public:
     void ObserverNotify(uint32_t low, uint32_t high, void* payload) override;
     void OnLanguageChange() override { RefreshTexts(); }
 
-private:
-    void RefreshTexts();
+protected:
+    virtual void RefreshTexts();
+    // Unregisters from the notifications and lets go of every watched node.
+    void StopObserving();
 
     ShellServices m_Services;
-    CSystemRootModel m_RootModel;
+    mutable CSystemRootModel m_RootModel; // read by the const state snapshots
     CSystemTimerModel m_TimerModel;
     CInputTickFilter m_InputFilter;
     CFrameTimers m_Timers;
     CFrameRoots m_Roots;
     CFrameTimerWork m_TimerWork;
-    QLabel* m_pSystemLabel = nullptr;
+    QLabel* m_pSystemLabel = nullptr; // only in a plain window
     QLabel* m_pStatusLabel = nullptr;
     bool m_bRegistered = false;
     bool m_bShutDown = false;

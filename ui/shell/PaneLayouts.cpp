@@ -4,6 +4,7 @@
 #include <QDockWidget>
 #include <QMainWindow>
 
+#include <algorithm>
 #include <sstream>
 #include <stdexcept>
 #include <utility>
@@ -65,15 +66,20 @@ bool CPaneLayouts::Restore(const std::string& name)
     if (state.empty())
         return false;
     // Qt restores only docks that exist, so the layout's panes are made first.
-    for (int id : ParseIds(store.GetString(kPanesValue)))
+    const std::vector<int> listed = ParseIds(store.GetString(kPanesValue));
+    for (int id : listed)
         m_Panes.CreatePane(id);
     if (!m_Window.restoreState(QByteArray::fromBase64(QByteArray::fromStdString(state)), kStateVersion)) {
         DIAG_LOG(DF_UI, DL_WARNING, 0, "CPaneLayouts::Restore: layout %s could not be applied", name.c_str());
         return false;
     }
-    for (int id : m_Panes.PaneIds())
-        if (!m_Panes.IsPaneClosed(id))
+    // The layout is the whole arrangement: a pane it does not hold goes.
+    for (int id : m_Panes.PaneIds()) {
+        if (std::find(listed.begin(), listed.end(), id) == listed.end())
+            m_Panes.ClosePane(id);
+        else if (!m_Panes.IsPaneClosed(id))
             m_Panes.EnsureWindow(id);
+    }
     return true;
 }
 

@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 
 #include "foundation/Diagnostics.h"
+#include "foundation/Observer.h"
 #include "foundation/UserDialogs.h"
+#include "platform/Thread.h"
 #include "ui/shell/FramePlacement.h"
 #include "ui/shell/TaskMessageBox.h"
 
@@ -39,8 +41,14 @@ int CPantrelApp::ExitInstance()
 bool CPantrelApp::CreateFrame()
 {
     m_strFilePathNameExtToOpenOnStartup = m_Startup.GetCommandLine().fileToOpen;
-    m_Frame = std::make_unique<CCTMainFrame>(m_Services);
+    m_Frame = std::make_unique<CCmdHandler>(m_Services);
+    if (!m_Frame->Create()) {
+        m_Frame.reset();
+        return false;
+    }
     m_pMainFrame = m_Frame.get();
+    // Notifications raised on this thread are handled at once, from others deferred.
+    SetMainThreadID(platform::CurrentThreadId());
     return true;
 }
 

@@ -9,7 +9,7 @@
 #include <QApplication>
 
 #include "ui/shell/AppStartup.h"
-#include "ui/shell/CTMainFrame.h"
+#include "ui/shell/CmdHandler.h"
 #include "ui/shell/QtUserDialogs.h"
 #include "ui/shell/ShellBindings.h"
 #include "ui/shell/ShellServices.h"
@@ -32,7 +32,7 @@ public:
     void ShowFrame() override;
     void ReleaseFrame() override;
 
-    CCTMainFrame* m_pMainFrame = nullptr;
+    CCmdHandler* m_pMainFrame = nullptr;
     bool m_bTranslateAccelerators = true;
     // The design file named on the command line; empty when none.
     std::string m_strFilePathNameExtToOpenOnStartup;
@@ -51,7 +51,7 @@ private:
     CQtUserDialogs m_UserDialogs;
     CSystemStartupModel m_Model;
     CAppStartup m_Startup;
-    std::unique_ptr<CCTMainFrame> m_Frame;
+    std::unique_ptr<CCmdHandler> m_Frame;
     std::string m_strAppDirectory;
 };
 

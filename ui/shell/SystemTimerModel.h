@@ -1,5 +1,7 @@
 #pragma once
 // The frame timers' work on the program's own model and process-wide records.
+#include <functional>
+
 #include "settings/ProgressInfo.h"
 #include "ui/shell/FrameTimerWork.h"
 
@@ -23,7 +25,13 @@ public:
     void SetRetryCount(uint32_t count) override;
     void CopyProgressToFrameRecord() override;
     void EndProgress() override;
-    void ServiceProgressInfo() override {}
+    void ServiceProgressInfo() override
+    {
+        if (m_ServiceProgress)
+            m_ServiceProgress();
+    }
+    // The status bar that shows the progress, once the window has one.
+    void SetProgressService(std::function<void()> service) { m_ServiceProgress = std::move(service); }
     bool HasAppRoot() override;
     void RetryCachingFailures() override;
     void ReportCachingFailures() override;
@@ -36,5 +44,6 @@ public:
     const ProgressSnapshot& FrameRecord() const { return m_FrameRecord; }
 
 private:
+    std::function<void()> m_ServiceProgress;
     ProgressSnapshot m_FrameRecord;
 };

@@ -1,0 +1,294 @@
+#include "ui/shell/CmdHandler.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDockWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QDropEvent>
+#include <QUrl>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+
+#include <filesystem>
+#include <thread>
+
+#include "foundation/Observer.h"
+#include "foundation/ObserverNotification.h"
+#include "model/XNode.h"
+#include "platform/Thread.h"
+#include "settings/ProgressInfo.h"
+#include "system/SysXRoot.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/QtApp.h"
+#include "tests/support/RecordingDialogs.h"
+#include "tests/support/SampleDesign.h"
+#include "tests/support/TempFolder.h"
+#include "tests/ui/shell/ShellFakes.h"
+#include "tests/ui/shell/ShellFileFakes.h"
+#include "ui/shell/PaneLayouts.h"
+#include "ui/shell/PaneManager.h"
+#include "ui/shell/StatusBarPanes.h"
+
+namespace {
+
+// A pane window that keeps what the frame hands it.
+class RecordingPane : public QWidget, public IPaneCommandTarget {
+public:
+    void OnForwardCommand(int32_t wParam, int32_t lParam) override { forwarded.emplace_back(wParam, lParam); }
+    void OnPaneCommand(int32_t commandId) override { commands.push_back(commandId); }
+    std::vector<std::pair<int32_t, int32_t>> forwarded;
+    std::vector<int32_t> commands;
+};
+
+std::vector<int32_t> CommandIds(const QList<QAction*>& actions)
+{
+    std::vector<int32_t> ids;
+    for (QAction* action : actions)
+        if (const int32_t id = CCommandRegistry::CommandIdOf(*action); id != 0)
+            ids.push_back(id);
+    return ids;
+}
+
+bool Contains(const std::vector<int32_t>& ids, int32_t id)
+{
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+class CmdHandlerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestQtApp();
+        CaptureLog();
+        SetUserDialogs(&dialogs);
+        SetMainThreadID(platform::CurrentThreadId());
+        sampledesign::LoadBuiltInProducts(data.path);
+        ASSERT_TRUE(sampledesign::WriteSampleDesign(sample));
+    }
+    void TearDown() override
+    {
+        sampledesign::UnloadProducts();
+        SetUserDialogs(nullptr);
+    }
+    std::unique_ptr<CCmdHandler> MakeFrame()
+    {
+        auto frame = std::make_unique<CCmdHandler>(services.Services(), &fileDialog, settings);
+        EXPECT_TRUE(frame->Create());
+        return frame;
+    }
+
+    TempFolder data{"tessary-cmd-data"};
+    TempFolder folder{"tessary-cmd-designs"};
+    const std::string sample = folder / "Sample.tessary";
+    const std::string settings = folder / "layouts.ini";
+    EventLog log;
+    RecordingServices services{log};
+    RecordingDialogs dialogs;
+    QueuedFileDialog fileDialog;
+};
+
+} // namespace
+
+TEST_F(CmdHandlerTest, BuildsItsBarsAndOpensTheDesignNamedAtStart)
+{
+    auto frame = MakeFrame();
+    frame->StartupOpen(sample);
+    ASSERT_NE(CXNode::GetAppRoot(), nullptr);
+
+    QMenuBar* bar = frame->menuBar();
+    ASSERT_EQ(frame->Bars().PopupCount(), 10);
+    EXPECT_FALSE(frame->Bars().IsMenuBarPopupShown(4)) << "Upload waits for the upload pane";
+    EXPECT_FALSE(frame->Bars().IsMenuBarPopupShown(8)) << "Dev only for developers";
+    EXPECT_TRUE(frame->Bars().IsMenuBarPopupShown(0));
+    EXPECT_EQ(bar->actions().size(), 10);
+
+    QToolBar* toolbar = frame->Bars().Toolbar();
+    ASSERT_NE(toolbar, nullptr);
+    const std::vector<int32_t> buttons = CommandIds(toolbar->actions());
+    for (int32_t id : {51506, 51501, 51502, 51504, 51505, 51440, 51403})
+        EXPECT_TRUE(Contains(buttons, id)) << id;
+    EXPECT_FALSE(frame->Registry().Find(51513)->isVisible()) << "go offline starts hidden";
+
+    for (int pane : {161, 163, 165, 166, 167})
+        EXPECT_NE(frame->statusBar()->findChild<QWidget*>(QStringLiteral("StatusPane%1").arg(pane)), nullptr) << pane;
+
+    EXPECT_NE(frame->windowTitle().indexOf("Sample.tessary"), -1) << frame->windowTitle().toStdString();
+    EXPECT_EQ(frame->windowTitle().indexOf("*"), -1);
+    CXNode::GetAppRoot()->SetBuildingFlag();
+    frame->UpdateFrameTitle(false);
+    EXPECT_NE(frame->windowTitle().indexOf("Sample.tessary*"), -1) << "the changed mark";
+    dynamic_cast<CSysXRoot*>(CXNode::GetAppRoot())->ClearBuildingFlag();
+    EXPECT_TRUE(frame->CloseFrame());
+    EXPECT_EQ(CXNode::GetAppRoot(), nullptr);
+}
+
+TEST_F(CmdHandlerTest, MenusAreFilledFromTheirGroupsWhenTheyOpen)
+{
+    auto frame = MakeFrame();
+    frame->StartupOpen(sample);
+    QMenu* file = frame->Bars().Popup(0);
+    ASSERT_NE(file, nullptr);
+    frame->Bars().FillGroupMenu(*file, 52007);
+    const std::vector<int32_t> ids = CommandIds(file->actions());
+    for (int32_t id : {51501, 51502, 51504, 51505, 51506, 57616, 57665})
+        EXPECT_TRUE(Contains(ids, id)) << id;
+    bool recentShown = false;
+    for (QAction* action : file->actions())
+        recentShown |= CCommandRegistry::CommandIdOf(*action) == 57616 && action->text().startsWith("1 ") &&
+                       action->text().endsWith("Sample.tessary");
+    EXPECT_TRUE(recentShown);
+    // Opening twice gives one set of entries.
+    frame->Bars().FillGroupMenu(*file, 52007);
+    EXPECT_EQ(CommandIds(file->actions()), ids);
+
+    QMenu* view = frame->Bars().Popup(2);
+    frame->Bars().FillGroupMenu(*view, 51886);
+    EXPECT_TRUE(Contains(CommandIds(view->actions()), 51440));
+    frame->CloseFrame();
+}
+
+TEST_F(CmdHandlerTest, PaneCommandsMakeTheirDockOnceAndRouteByRange)
+{
+    auto frame = MakeFrame();
+    frame->StartupOpen("");
+    frame->Panes().ClosePane(51471);
+    EXPECT_FALSE(frame->Panes().PaneExists(51471));
+    frame->OnCommand(51471);
+    QDockWidget* console = frame->Panes().FindPane(51471);
+    ASSERT_NE(console, nullptr);
+    EXPECT_EQ(console->objectName(), QStringLiteral("Pane51471"));
+    frame->OnCommand(51471);
+    EXPECT_EQ(frame->Panes().FindPane(51471), console) << "shown again, the same dock";
+
+    // A command the frame does not handle reaches the pane that has the focus.
+    auto* pane = new RecordingPane;
+    console->setWidget(pane);
+    frame->show();
+    frame->activateWindow();
+    QApplication::setActiveWindow(frame.get());
+    pane->setFocusPolicy(Qt::StrongFocus);
+    pane->setFocus();
+    QCoreApplication::processEvents();
+    if (QApplication::focusWidget() == pane) {
+        frame->OnCommand(51999);
+        frame->OnCommand(55500 + 7);
+        frame->OnCommand(57634);
+        EXPECT_EQ(pane->commands, std::vector<int32_t>({51999}));
+        EXPECT_EQ(pane->forwarded, (std::vector<std::pair<int32_t, int32_t>>{{55500, 7}, {57634, 0}}));
+    }
+    frame->CloseFrame();
+}
+
+TEST_F(CmdHandlerTest, TheArrangementOfPanesSurvivesARestart)
+{
+    {
+        auto frame = MakeFrame();
+        frame->StartupOpen("");
+        frame->OnCommand(51451);
+        ASSERT_TRUE(frame->Panes().PaneExists(51451));
+        frame->Panes().ClosePane(51443);
+        EXPECT_TRUE(frame->CloseFrame());
+    }
+    auto frame = MakeFrame();
+    EXPECT_TRUE(frame->Panes().PaneExists(51451));
+    EXPECT_FALSE(frame->Panes().PaneExists(51443));
+    frame->CloseFrame();
+}
+
+TEST_F(CmdHandlerTest, CtrlSWritesTheChangedDesignAndItLoadsAgain)
+{
+    auto frame = MakeFrame();
+    frame->StartupOpen(sample);
+    frame->show();
+    QApplication::setActiveWindow(frame.get());
+    CXNode::GetAppRoot()->SetBuildingFlag();
+    std::filesystem::remove(sample);
+    frame->UpdateCommandStates();
+    QTest::keyClick(frame.get(), Qt::Key_S, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(std::filesystem::exists(sample)) << "the save went to the file it came from";
+    EXPECT_TRUE(fileDialog.shown.empty());
+    EXPECT_EQ(frame->windowTitle().indexOf("*"), -1);
+
+    // Save As through the dialog: the default suffix is appended.
+    fileDialog.Choose(folder / "Copy");
+    frame->OnCommand(51505);
+    EXPECT_TRUE(std::filesystem::exists(folder / "Copy.tessary"));
+    EXPECT_NE(frame->windowTitle().indexOf("Copy.tessary"), -1);
+    EXPECT_EQ(frame->FileCommands().RecentFiles().front(), folder / "Copy.tessary");
+    frame->CloseFrame();
+}
+
+TEST_F(CmdHandlerTest, ADroppedDesignOpensAndNamesTheWindow)
+{
+    auto frame = MakeFrame();
+    frame->StartupOpen("");
+    ASSERT_FALSE(frame->IsLocalNodeLive());
+    EXPECT_EQ(frame->windowTitle().indexOf("Sample.tessary"), -1);
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(sample)), QUrl(QStringLiteral("https://example.invalid/x"))});
+    EXPECT_EQ(CCmdHandler::DroppedPaths(mime), std::vector<std::string>{sample}) << "local files only";
+    frame->DropFiles(CCmdHandler::DroppedPaths(mime));
+    EXPECT_NE(frame->windowTitle().indexOf("Sample.tessary"), -1) << frame->windowTitle().toStdString();
+    frame->DropFiles({sample, sample});
+    EXPECT_NE(frame->windowTitle().indexOf("Sample.tessary"), -1) << "two files: ignored";
+    frame->CloseFrame();
+}
+
+TEST_F(CmdHandlerTest, ClosingWithChangesAsksOnceAndCancelKeepsRunning)
+{
+    auto frame = MakeFrame();
+    frame->StartupOpen(sample);
+    CXNode::GetAppRoot()->SetBuildingFlag();
+
+    dialogs.answer = DA_Cancel;
+    EXPECT_FALSE(frame->CloseFrame());
+    EXPECT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_NE(CXNode::GetAppRoot(), nullptr) << "still running";
+
+    dialogs.asked.clear();
+    dialogs.answer = DA_No;
+    EXPECT_TRUE(frame->CloseFrame());
+    EXPECT_EQ(dialogs.asked.size(), 1u) << "the upload root has no changes: one question";
+    EXPECT_EQ(CXNode::GetAppRoot(), nullptr) << "the roots went, threads first";
+    EXPECT_TRUE(frame->CloseFrame()) << "a second close does nothing more";
+    EXPECT_EQ(dialogs.asked.size(), 1u);
+}
+
+TEST_F(CmdHandlerTest, ModelThreadNotificationsWaitForTheMainThread)
+{
+    auto frame = MakeFrame();
+    frame->StartupOpen("");
+    CXNode* payload = CXNode::GetAppRoot();
+    ASSERT_NE(payload, nullptr);
+    // The record notifies its observers on the thread that changes it.
+    std::thread worker([] {
+        GetProgressInfo().StartWithLimit(1496, 8);
+        GetProgressInfo().SetState(PS_Start);
+    });
+    worker.join();
+    uint32_t low = 0;
+    uint32_t high = 0;
+    frame->GetPendingCodes(low, high);
+    EXPECT_EQ(low & ONT_ProgressChanged, ONT_ProgressChanged) << "deferred";
+    EXPECT_EQ(frame->StatusPanes().ProgressBar(), nullptr) << "no window work on the worker";
+
+    frame->ObserverNotify(low, high, nullptr);
+    frame->GetPendingCodes(low, high);
+    EXPECT_EQ(low & ONT_ProgressChanged, 0u);
+    EXPECT_NE(frame->StatusPanes().ProgressBar(), nullptr) << "serviced on the main thread";
+
+    // Raised on the main thread, the progress is serviced at once.
+    GetProgressInfo().SetState(PS_Finish);
+    frame->StatusPanes().SetFinishPause([] {});
+    frame->ObserverNotify(ONT_ProgressChanged, 0, payload);
+    EXPECT_EQ(frame->StatusPanes().ProgressBar(), nullptr);
+    frame->GetPendingCodes(low, high);
+    EXPECT_EQ(low & ONT_ProgressChanged, 0u);
+    GetProgressInfo().Reset();
+    frame->CloseFrame();
+}

@@ -1,0 +1,703 @@
+#include "ui/shell/CmdHandler.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QUrl>
+
+#include "foundation/CSLockGuard.h"
+#include "foundation/Diagnostics.h"
+#include "foundation/Lang.h"
+#include "foundation/Observer.h"
+#include "foundation/UserDialogs.h"
+#include "foundation/ObserverNotification.h"
+#include "model/ApplicationState.h"
+#include "model/SystemOptions.h"
+#include "platform/Thread.h"
+#include "settings/ProgressInfo.h"
+#include "settings/UserProfile.h"
+#include "system/SysXRoot.h"
+#include "ui/shell/Accelerators.h"
+#include "ui/shell/AccessLevelCheck.h"
+#include "ui/shell/CommandBarTables.h"
+#include "ui/shell/CommandRouting.h"
+#include "ui/shell/OpenFilters.h"
+#include "ui/shell/PaneLayouts.h"
+#include "ui/shell/PaneManager.h"
+#include "ui/shell/PanePlaceholder.h"
+#include "ui/shell/PaneTable.h"
+#include "ui/shell/StatusBarPanes.h"
+
+namespace {
+constexpr const char* kModule = "CmdHandler";
+constexpr uint32_t kOptionReadingDesign = 0x100;
+constexpr uint32_t kRuntimeMarkerBit = 0x40000000;
+constexpr uint32_t kUserNotificationsAdded = 0x40000000;
+constexpr uint32_t kSceneContextChanged = 0x200;
+constexpr uint32_t kChatArrived = 0x1000;
+constexpr uint32_t kTimeSettingsChanged = 0x2000;
+constexpr uint32_t kModeStateChanged = 0x40000;
+constexpr uint32_t kNetworkSettingsChanged = 0x80000;
+constexpr int32_t kUploadPane = 51459;
+
+FileDialogSettings DesignFileSettings()
+{
+    FileDialogSettings settings;
+    COpenFilters::BuildOpenFilters(settings, !GetApplicationState().IsStandAlone(), GetApplicationState().GetUserMode());
+    settings.flags = CSysXFileMngr::kDefaultDialogFlags;
+    return settings;
+}
+} // namespace
+
+CCmdHandler::CCmdHandler(const ShellServices& services, IFileDialog* fileDialog, std::string settingsFile)
+    : CCTMainFrame(services, false),
+      m_QtFileDialog(this),
+      m_FileMngr(fileDialog != nullptr ? *fileDialog : static_cast<IFileDialog&>(m_QtFileDialog), DesignFileSettings()),
+      m_FileCommands(m_Roots, m_RootModel, *services.panes, m_DesignState, m_FileMngr, *services.recentFiles),
+      m_UserModes(GetApplicationState(), *this, GetAccessLevelCheck()),
+      m_Registry(*this, [this](int32_t id) { OnCommand(id); }),
+      m_Bars(*this, m_Registry, {[this] { return MakeMenuState(); }, [this] { return MakeUpdateState(); }}),
+      m_SettingsFile(std::move(settingsFile))
+{
+    setAcceptDrops(true);
+    m_IdleTimer.setInterval(kIdleUpdateMs);
+    QObject::connect(&m_IdleTimer, &QTimer::timeout, this, [this] { UpdateCommandStates(); });
+    m_TimerModel.SetProgressService([this] { ServiceProgress(); });
+}
+
+CCmdHandler::~CCmdHandler()
+{
+    m_TimerModel.SetProgressService({});
+    CCmdHandler::Shutdown();
+}
+
+bool CCmdHandler::Create()
+{
+    if (m_bCreated)
+        return true;
+    CreateStatusBar();
+    const bool toolbarVisible = GetUserProfile().GetUInt("Toolbar Visible", 1) != 0;
+    if (!m_Bars.Create(toolbarVisible))
+        return false;
+    for (const Accelerator& key : CAccelerators::Table())
+        m_Registry.AddShortcut(key.commandId, QKeySequence::fromString(QString::fromUtf8(key.keys)));
+
+    m_pTabClient = new QMdiArea(this);
+    m_pTabClient->setViewMode(QMdiArea::TabbedView);
+    m_pTabClient->setTabsClosable(true);
+    m_pTabClient->setDocumentMode(true);
+    setCentralWidget(m_pTabClient);
+    setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks | QMainWindow::AllowNestedDocks);
+
+    CreatePanesAndLayouts();
+    GetProgressInfo().AttachObserver(this);
+    m_UserModes.SetAccessLevelTimeout(static_cast<int32_t>(GetUserProfile().GetUInt("User mode timeout", 5)), false);
+    GetApplicationState().GetUserModeSubject().AttachObserver(this);
+    m_bCreated = true;
+    RefreshTexts();
+    m_IdleTimer.start();
+    return true;
+}
+
+void CCmdHandler::CreateStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar"));
+    m_pStatusPanes = std::make_unique<CStatusBarPanes>(*bar);
+    m_pStatusPanes->SetPaneText(StatusBarIndicators::kCaptionPane, std::string());
+}
+
+void CCmdHandler::CreatePanesAndLayouts()
+{
+    m_pPanes = std::make_unique<CPaneManager>(*this, [this](int paneId) -> QWidget* {
+        if (m_bClosing)
+            return nullptr;
+        return CPanePlaceholder::Make(paneId);
+    });
+    m_pPanes->SetStandAlone(GetApplicationState().IsStandAlone());
+    m_pLayouts = std::make_unique<CPaneLayouts>(*this, *m_pPanes, m_SettingsFile);
+    m_pPanes->CreateStartPanes();
+    m_pLayouts->ApplyAtStart();
+}
+
+void CCmdHandler::StartupOpen(const std::string& fileToOpen)
+{
+    if (!m_bCreated)
+        Create();
+    CCTMainFrame::StartupOpen(fileToOpen);
+    const std::string opened = CFrameRoots::KnownDesignFile(fileToOpen);
+    if (CSysXRoot* root = m_RootModel.GetAppRoot(); root != nullptr && !opened.empty()) {
+        m_DesignState.SetFilePath(root, opened);
+        m_FileMngr.SetFullPath(opened);
+        m_FileCommands.AddToRecentFiles(opened);
+    }
+    UpdateFrameTitle(false);
+    m_UserModes.SetApplicationMode(1, true);
+    m_UserModes.SetOperationFlag(IsLocalNodeLive() ? 1 : 0, true);
+    UpdateModeIndicators();
+    UpdateCommandStates();
+}
+
+void CCmdHandler::Shutdown()
+{
+    m_IdleTimer.stop();
+    if (!m_bShutDown) {
+        GetProgressInfo().DetachObserver(this);
+        GetApplicationState().GetUserModeSubject().DetachObserver(this);
+    }
+    CCTMainFrame::Shutdown();
+}
+
+// ---------------------------------------------------------------- routing
+
+void CCmdHandler::OnCommand(int32_t commandId)
+{
+    switch (CCommandRouting::Lookup(commandId)) {
+    case CCommandRouting::Route::ProcessCmd:
+        ProcessCmd(commandId);
+        break;
+    case CCommandRouting::Route::LanguageSwitch:
+        SelectLanguage(commandId);
+        break;
+    case CCommandRouting::Route::ShowPane:
+        ShowPane(commandId);
+        break;
+    case CCommandRouting::Route::RecentFile:
+        if (!ConfirmPropertiesChanges())
+            m_FileCommands.OpenRecentFile(static_cast<uint32_t>(commandId));
+        UpdateFrameTitle(false);
+        break;
+    case CCommandRouting::Route::ApplyProperties:
+        if (QWidget* active = GetActivePaneWnd(); active != nullptr && m_pPanes->PaneExists(51446))
+            if (auto* target = dynamic_cast<IPaneCommandTarget*>(active))
+                target->OnPaneCommand(commandId);
+        break;
+    case CCommandRouting::Route::ForwardToPane:
+        ForwardToActivePane(commandId);
+        break;
+    case CCommandRouting::Route::AbortProcess:
+        AbortRunningProcess();
+        break;
+    case CCommandRouting::Route::InsertLogicContainer:
+    case CCommandRouting::Route::InsertKind12:
+    case CCommandRouting::Route::InsertByKind:
+    case CCommandRouting::Route::InsertProduct:
+    case CCommandRouting::Route::NodeHistoryPane:
+    case CCommandRouting::Route::Customise:
+        DIAG_LOG(DF_UI, DL_DETAIL, 0, "Command %u: its handler is not there yet", static_cast<unsigned>(commandId));
+        break;
+    case CCommandRouting::Route::None:
+        break;
+    }
+    UpdateCommandStates();
+}
+
+void CCmdHandler::ForwardToActivePane(int32_t commandId)
+{
+    auto* target = dynamic_cast<IPaneCommandTarget*>(GetActivePaneWnd());
+    if (target == nullptr)
+        return;
+    if (const auto message = CCommandRouting::ForwardCommandMessage(commandId))
+        target->OnForwardCommand(message->wParam, message->lParam);
+    else
+        target->OnPaneCommand(commandId);
+}
+
+void CCmdHandler::AbortRunningProcess()
+{
+    CCommandRouting::AbortProcess(GetApplicationState().GetUserMode());
+}
+
+void CCmdHandler::ProcessCmd(int32_t commandId)
+{
+    if (CCommandRouting::NeedsPropertyGuard(commandId) && ConfirmPropertiesChanges())
+        return;
+    if (CCommandRouting::NeedsViewEditGuard(commandId) && !EndViewEditing(true))
+        return;
+    CSysXRoot* app = m_RootModel.GetAppRoot();
+    switch (commandId) {
+    case 51501:
+        m_FileCommands.FileNew(app);
+        UpdateFrameTitle(false);
+        return;
+    case 51502:
+        m_FileCommands.FileOpen(app);
+        UpdateFrameTitle(false);
+        return;
+    case 51504:
+        m_FileCommands.SaveDesign(app, false);
+        UpdateFrameTitle(false);
+        return;
+    case 51505:
+        m_FileCommands.SaveDesign(app, true);
+        UpdateFrameTitle(false);
+        return;
+    case 51700:
+    case 51701:
+    case 51702:
+    case 51703:
+        ShowPane(kUploadPane);
+        DIAG_LOG(DF_UI, DL_DETAIL, 0, "Upload design command %u: the upload pane's operations are not there yet",
+                 static_cast<unsigned>(commandId));
+        return;
+    case 57665:
+        close();
+        return;
+    case 51507:
+    case 51508:
+        m_UserModes.SetApplicationMode(commandId == 51507 ? 0 : 1, true);
+        return;
+    case 51509:
+    case 51510:
+        m_UserModes.SetOperationFlag(commandId == 51509 ? 0 : 1, true);
+        return;
+    case 51511:
+        m_UserModes.SetApplicationMode(GetApplicationState().GetLiveApplicationMode() == 0 ? 1 : 0, true);
+        return;
+    case 51512:
+        m_UserModes.SetOperationFlag(GetApplicationState().GetLiveOperationFlag() != 1 ? 1 : 0, true);
+        return;
+    case 51928:
+    case 51929:
+    case 51930:
+    case 51931:
+    case 51932:
+        m_UserModes.ChangeUserMode(0x1000000u << (commandId - 51928), true);
+        return;
+    case 51859: {
+        ReportAssert(kModule, __LINE__);
+        CApplicationState& state = GetApplicationState();
+        state.SetUserMode(state.GetUserMode() == 0x1000000 ? 0x2000000 : 0x1000000);
+        GetUserProfile().SetUInt("UserMode", state.GetUserMode(), true);
+        UpdateDevMenuVisibility();
+        return;
+    }
+    case 51858:
+    case 51887: {
+        SystemOptions& options = GetSystemOptions();
+        options.SetPreferences(options.GetPreferences() ^ (commandId == 51858 ? 0x8000u : kRuntimeMarkerBit));
+        GetUserProfile().SetUInt("Preferences", options.GetPreferences(), true);
+        if (commandId == 51887)
+            UpdateModeIndicators();
+        return;
+    }
+    case 51476:
+        ShowPane(51476);
+        return;
+    case 51631:
+        ShowPane(51451);
+        return;
+    case 51854:
+        ClearLayout();
+        return;
+    case 51861:
+        RestoreDefaultLayout();
+        return;
+    case 51897:
+        SetKioskMode(m_KioskMode == 0 ? 1 : 0);
+        return;
+    case 59392:
+        ToggleToolbar();
+        return;
+    case 51806:
+    case 51807:
+        showNormal();
+        raise();
+        if (commandId == 51807)
+            QTimer::singleShot(0, this, [this] { close(); });
+        return;
+    case 51673:
+        ShowPane(PaneTable::kIdentifyPane);
+        return;
+    case 57634:
+    case 57637:
+    case 51516:
+    case 52957:
+        ForwardToActivePane(commandId);
+        return;
+    default:
+        break;
+    }
+    if (CCommandRouting::IsWithoutEffect(commandId))
+        return;
+    if (CCommandRouting::IsAssertionOnly(commandId)) {
+        ReportAssert(kModule, __LINE__);
+        return;
+    }
+    if (CCommandRouting::IsNodeCommand(commandId) || commandId == 51909 || commandId == 51911 ||
+        commandId == 51912 || (commandId >= 51888 && commandId <= 51893) || commandId == 51524 ||
+        commandId == 51530 || commandId == 51534 || commandId == 51641 || commandId == 51606 ||
+        commandId == 51558 || commandId == 51941 || commandId == 51533) {
+        DIAG_LOG(DF_UI, DL_DETAIL, 0, "Command %u: its dialog or operation is not there yet",
+                 static_cast<unsigned>(commandId));
+        return;
+    }
+    ForwardToActivePane(commandId);
+}
+
+bool CCmdHandler::ShowPane(int32_t commandId)
+{
+    if (m_bClosing || !m_pPanes)
+        return false;
+    QDockWidget* dock = m_pPanes->ShowPane(commandId);
+    if (dock == nullptr)
+        return false;
+    if (commandId == kUploadPane)
+        m_Bars.ShowMenuBarPopup(CommandBarTables::kUploadPopupIndex, true);
+    return true;
+}
+
+// ---------------------------------------------------------------- frame services
+
+bool CCmdHandler::ConfirmPropertiesChanges()
+{
+    // No properties view holds edits yet, so nothing is pending.
+    return false;
+}
+
+bool CCmdHandler::EndViewEditing(bool /*ask*/)
+{
+    // Without the scene table and the channel graph no edit can be open.
+    return true;
+}
+
+QWidget* CCmdHandler::GetActivePaneWnd() const
+{
+    if (!m_pPanes)
+        return nullptr;
+    for (QWidget* widget = QApplication::focusWidget(); widget != nullptr; widget = widget->parentWidget()) {
+        if (auto* dock = qobject_cast<QDockWidget*>(widget))
+            return m_pPanes->FindPane(CPaneManager::PaneIdOf(*dock)) == dock ? dock->widget() : nullptr;
+    }
+    return nullptr;
+}
+
+void CCmdHandler::ForgetAllPaneWindows()
+{
+    m_Services.panes->SetRootInPanes(nullptr);
+}
+
+void CCmdHandler::UpdateFrameTitle(bool omitFile)
+{
+    setWindowTitle(QString::fromStdString(m_FileCommands.FrameTitle(omitFile)));
+}
+
+void CCmdHandler::RebuildPanesFor(const char* layoutName)
+{
+    ForgetAllPaneWindows();
+    m_pPanes->CloseAllPanes();
+    if (layoutName != nullptr)
+        m_pLayouts->Restore(layoutName);
+}
+
+void CCmdHandler::SetKioskMode(int mode)
+{
+    if (mode == m_KioskMode || !m_pLayouts)
+        return;
+    const bool entering = mode == 1;
+    m_pLayouts->Save(entering ? CPaneLayouts::kNormalLayout : CPaneLayouts::kKioskLayout);
+    RebuildPanesFor(entering ? CPaneLayouts::kKioskLayout : CPaneLayouts::kNormalLayout);
+    QToolBar* toolbar = m_Bars.Toolbar();
+    if (entering) {
+        m_bMenuBarWasVisible = menuBar()->isVisible();
+        m_bToolbarWasVisible = toolbar != nullptr && toolbar->isVisible();
+        menuBar()->setVisible(false);
+        if (toolbar != nullptr)
+            toolbar->setVisible(false);
+        m_NormalRect = geometry();
+        QScreen* screen = this->screen() != nullptr ? this->screen() : QApplication::primaryScreen();
+        setWindowFlag(Qt::FramelessWindowHint, true);
+        if (screen != nullptr)
+            setGeometry(screen->geometry());
+        show();
+    } else {
+        menuBar()->setVisible(m_bMenuBarWasVisible);
+        if (toolbar != nullptr)
+            toolbar->setVisible(m_bToolbarWasVisible);
+        setWindowFlag(Qt::FramelessWindowHint, false);
+        if (m_NormalRect.isValid())
+            setGeometry(m_NormalRect);
+        show();
+    }
+    m_KioskMode = mode;
+}
+
+void CCmdHandler::ClearLayout()
+{
+    RebuildPanesFor(nullptr);
+    m_pLayouts->Save(CPaneLayouts::kNormalLayout);
+}
+
+void CCmdHandler::RestoreDefaultLayout()
+{
+    if (ConfirmPropertiesChanges())
+        return;
+    // Yes restores the built-in arrangement (text 2000 says what it does), No keeps the panes (2002).
+    const CLang& lang = GetLang();
+    const std::string text = lang.GetText(1995) + "\n\n" + lang.GetText(2003) + ": " + lang.GetText(2000) + "\n" +
+                             lang.GetText(2001) + ": " + lang.GetText(2002);
+    if (GetUserDialogs().Ask(text, lang.GetText(2003), DialogIcon::Warning, DB_YesNo, DA_No) != DA_Yes)
+        return;
+    RebuildPanesFor(CPaneLayouts::kDefaultLayout);
+}
+
+void CCmdHandler::SelectLanguage(int32_t commandId)
+{
+    CLang& lang = GetLang();
+    const uint32_t id = static_cast<uint32_t>(commandId);
+    if (lang.GetLanguageCode(id).empty())
+        return;
+    lang.SelectLanguage(id);
+    lang.LoadLang("EN");
+    lang.LoadLang(lang.GetLanguageCode(id));
+}
+
+void CCmdHandler::InitFileDialogFilters()
+{
+    COpenFilters::BuildOpenFilters(m_FileMngr.GetFileDialogSettings(), !GetApplicationState().IsStandAlone(),
+                                   GetApplicationState().GetUserMode());
+}
+
+void CCmdHandler::ToggleToolbar()
+{
+    QToolBar* toolbar = m_Bars.Toolbar();
+    if (toolbar == nullptr)
+        return;
+    toolbar->setVisible(!toolbar->isVisible());
+    GetUserProfile().SetUInt("Toolbar Visible", toolbar->isVisible() ? 1 : 0, false);
+}
+
+// ---------------------------------------------------------------- states
+
+CommandUpdateState CCmdHandler::MakeUpdateState() const
+{
+    const CApplicationState& app = GetApplicationState();
+    CommandUpdateState state;
+    state.userMode = app.GetUserMode();
+    state.busy = GetProgressInfo().IsBusy();
+    state.applicationOptions = app.GetOptionBits();
+    CSysXRoot* root = m_RootModel.GetAppRoot();
+    state.online = root != nullptr && root->IsLive();
+    state.liveApplicationMode = app.GetLiveApplicationMode();
+    state.liveOperationFlag = app.GetLiveOperationFlag();
+    state.runtimeOptions = GetSystemOptions().GetPreferences();
+    state.hasApplicationRoot = root != nullptr;
+    state.applicationRootNodeFlags = root != nullptr ? root->GetFlags() : 0;
+    CSysXRoot* upload = m_RootModel.GetUploadRoot();
+    state.hasUploadRoot = upload != nullptr;
+    state.uploadRootNodeFlags = upload != nullptr ? upload->GetFlags() : 0;
+    state.hasToolbar = m_Bars.Toolbar() != nullptr;
+    state.toolbarVisible = m_Bars.Toolbar() != nullptr && m_Bars.Toolbar()->isVisible();
+    state.statusBarVisible = statusBar()->isVisible();
+    state.currentLanguageCommand = static_cast<int32_t>(GetLang().GetCurrentLanguageId());
+    return state;
+}
+
+MenuGroupState CCmdHandler::MakeMenuState() const
+{
+    const CApplicationState& app = GetApplicationState();
+    MenuGroupState state;
+    state.busy = GetProgressInfo().IsBusy();
+    state.userMode = app.GetUserMode();
+    state.userModeAtMenuBuild = app.GetUserMode();
+    CSysXRoot* root = m_RootModel.GetAppRoot();
+    state.localNodeLive = root != nullptr && root->IsLive();
+    state.liveApplicationMode = app.GetLiveApplicationMode();
+    state.liveOperationFlag = app.GetLiveOperationFlag();
+    state.hasRecentFileList = true;
+    for (const std::string& path : m_FileCommands.RecentFiles())
+        state.recentFileDisplayNames.push_back(path);
+    const CLang& lang = GetLang();
+    for (int32_t id = kFirstLanguageCommand; id <= kLastLanguageCommand; ++id) {
+        const std::string& code = lang.GetLanguageCode(static_cast<uint32_t>(id));
+        if (code.empty())
+            break;
+        state.languages.emplace_back(id, lang.GetLanguageName(static_cast<uint32_t>(id)));
+    }
+    state.developmentMachine = GetUserProfile().GetBool("Development machine", false);
+    state.brenikMachine = GetUserProfile().GetBool("Brenik machine", false);
+    state.hasFrame = true;
+    state.hasToolbar = m_Bars.Toolbar() != nullptr;
+    state.toolbarVisible = state.hasToolbar && m_Bars.Toolbar()->isVisible();
+    state.statusBarVisible = statusBar()->isVisible();
+    state.hasActivePane = GetActivePaneWnd() != nullptr;
+    return state;
+}
+
+void CCmdHandler::UpdateCommandStates()
+{
+    if (!m_bCreated || m_bShutDown)
+        return;
+    const CommandUpdateState state = MakeUpdateState();
+    m_Registry.UpdateAll(state);
+    m_Bars.UpdateToolbar();
+    for (const auto& [pane, textId] : CCommandUpdateRules::Update(51440, state).paneTitles)
+        m_pPanes->SetPaneTitle(pane, GetLang().GetText(static_cast<uint32_t>(textId)).c_str());
+}
+
+// ---------------------------------------------------------------- notifications
+
+void CCmdHandler::ObserverNotify(uint32_t low, uint32_t high, void* payload)
+{
+    if (payload != nullptr) {
+        // Any thread: only record what the main thread is to do.
+        if ((low & ONT_ProgressChanged) != 0 && platform::CurrentThreadId() == GetMainThreadID()) {
+            ServiceProgress();
+            low &= ~ONT_ProgressChanged;
+        }
+        if ((low & ONT_SystemCached) != 0) {
+            // A barrier: waits for model work in progress.
+            CCSLockGuard barrier(&CXNode::GetGlobalLock(), "CCmdHandler::ObserverNotify:ONT_SystemCached:ObjRefs");
+            low &= ~ONT_SystemCached;
+        }
+        AddPendingCodes(low, high);
+        return;
+    }
+    if (m_bShutDown)
+        return;
+    if ((low & ONT_LanguageChanged) != 0)
+        RefreshTexts();
+    if ((low & ONT_ProgressChanged) != 0)
+        ServiceProgress();
+    if ((low & (kModeStateChanged | ONT_UpdateNode)) != 0) {
+        UpdateModeIndicators();
+        UpdateFrameTitle(false);
+    }
+    if ((low & ONT_UserModeChanged) != 0)
+        InitFileDialogFilters();
+    if ((low & (kSceneContextChanged | kChatArrived | kTimeSettingsChanged | kNetworkSettingsChanged |
+                kUserNotificationsAdded)) != 0)
+        DIAG_LOG(DF_UI, DL_DETAIL, 0, "Notification 0x%08x: the views it concerns are not there yet",
+                 static_cast<unsigned>(low));
+    ClearPendingCodes(low, high);
+    UpdateCommandStates();
+}
+
+void CCmdHandler::ServiceProgress()
+{
+    if (!m_pStatusPanes)
+        return;
+    const Qt::KeyboardModifiers keys = QApplication::queryKeyboardModifiers();
+    const bool ctrlAndShift = (keys & Qt::ControlModifier) && (keys & Qt::ShiftModifier);
+    m_pStatusPanes->ServiceProgressInfo(GetProgressInfo(), ctrlAndShift, GetApplicationState().GetUserMode(),
+                                        CStatusBarPanes::Watchdog{[this] { m_Timers.Start(1003, 1000); },
+                                                                  [this] { m_Timers.Stop(1003); }});
+}
+
+void CCmdHandler::RefreshTexts()
+{
+    if (!m_bCreated)
+        return;
+    UpdateFrameTitle(!IsLocalNodeLive() && m_RootModel.GetAppRoot() == nullptr);
+    m_Bars.RefreshTexts();
+    UpdateCommandStates();
+}
+
+// ---------------------------------------------------------------- IUserModeFrame
+
+bool CCmdHandler::IsLocalNodeLive()
+{
+    return m_RootModel.IsLocalNodeLive();
+}
+
+void CCmdHandler::UpdateModeIndicators()
+{
+    if (!m_pStatusPanes)
+        return;
+    StatusBarIndicators::ModeInputs inputs;
+    inputs.online = IsLocalNodeLive();
+    inputs.liveApplicationMode = GetApplicationState().GetLiveApplicationMode();
+    inputs.liveOperationFlag = GetApplicationState().GetLiveOperationFlag();
+    inputs.standAlone = GetApplicationState().IsStandAlone();
+    inputs.runTimeOptionMarker = (GetSystemOptions().GetPreferences() & kRuntimeMarkerBit) != 0;
+    m_pStatusPanes->UpdateModeIndicators(StatusBarIndicators::ModeIndicators(inputs));
+}
+
+void CCmdHandler::UpdateDevMenuVisibility()
+{
+    m_Bars.ShowMenuBarPopup(CommandBarTables::kDevPopupIndex,
+                            CUserModes::IsDevMenuShown(false, GetApplicationState().GetUserMode()));
+}
+
+bool CCmdHandler::StartFrameTimer(uint32_t id, uint32_t milliseconds)
+{
+    return m_Timers.Start(id, milliseconds);
+}
+
+void CCmdHandler::StopFrameTimer(uint32_t id)
+{
+    m_Timers.Stop(id);
+}
+
+// ---------------------------------------------------------------- closing
+
+bool CCmdHandler::CloseFrame()
+{
+    if (m_bClosed)
+        return true;
+    if (m_FileCommands.AskToSaveChanges(m_RootModel.GetAppRoot()) != 0)
+        return false;
+    if (m_FileCommands.AskToSaveChanges(m_RootModel.GetUploadRoot()) != 0)
+        return false;
+    CloseTabClientDocuments();
+    m_bClosing = true;
+    if (m_pLayouts)
+        m_pLayouts->Save(CPaneLayouts::kNormalLayout);
+    // The roots' threads end inside Shutdown, before their nodes are freed.
+    Shutdown();
+    m_bClosed = true;
+    return true;
+}
+
+void CCmdHandler::CloseTabClientDocuments()
+{
+    if (m_pTabClient != nullptr)
+        m_pTabClient->closeAllSubWindows();
+}
+
+void CCmdHandler::closeEvent(QCloseEvent* event)
+{
+    if (CloseFrame())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void CCmdHandler::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData() != nullptr && event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void CCmdHandler::dropEvent(QDropEvent* event)
+{
+    event->acceptProposedAction();
+    if (event->mimeData() != nullptr)
+        DropFiles(DroppedPaths(*event->mimeData()));
+}
+
+std::vector<std::string> CCmdHandler::DroppedPaths(const QMimeData& data)
+{
+    std::vector<std::string> paths;
+    for (const QUrl& url : data.urls()) {
+        if (url.isLocalFile())
+            paths.push_back(url.toLocalFile().toStdString());
+    }
+    return paths;
+}
+
+void CCmdHandler::DropFiles(const std::vector<std::string>& paths)
+{
+    if (ConfirmPropertiesChanges())
+        return;
+    m_FileCommands.DropFiles(paths);
+    UpdateFrameTitle(false);
+}

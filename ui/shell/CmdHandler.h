@@ -1,0 +1,151 @@
+#pragma once
+// The application's main window: the frame base with its command bars, status
+// bar, tab client and docking panes. Every command id of a button, a menu
+// entry or a key reaches OnCommand, which routes it by the routing table to a
+// handler of the frame or to the active pane's window. Questions go through
+// the user-dialog interface; model threads only record notification codes,
+// which the frame acts on when the pump delivers them on the main thread.
+#include <QMdiArea>
+#include <QPointer>
+#include <QRect>
+#include <QTimer>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/shell/CTMainFrame.h"
+#include "ui/shell/CommandBars.h"
+#include "ui/shell/CommandRegistry.h"
+#include "ui/shell/DesignFileCommands.h"
+#include "ui/shell/MenuGroupState.h"
+#include "ui/shell/QtFileDialog.h"
+#include "ui/shell/RootDesignState.h"
+#include "ui/shell/SysXFileMngr.h"
+#include "ui/shell/UserModes.h"
+
+class CPaneLayouts;
+class CPaneManager;
+class CStatusBarPanes;
+class QMimeData;
+
+
+// A pane window that takes commands the frame does not handle itself.
+class IPaneCommandTarget {
+public:
+    virtual ~IPaneCommandTarget() = default;
+    // A forwarded command: (55500, id - 55500) for the pane range, else (id, 0).
+    virtual void OnForwardCommand(int32_t wParam, int32_t lParam) = 0;
+    // An ordinary command the frame does not know.
+    virtual void OnPaneCommand(int32_t commandId) = 0;
+};
+
+class CCmdHandler : public CCTMainFrame, public IUserModeFrame {
+public:
+    static constexpr int32_t kFirstLanguageCommand = 51404;
+    static constexpr int32_t kLastLanguageCommand = 51439;
+    static constexpr int kIdleUpdateMs = 250;
+
+    // fileDialog: the open and save dialogs (Qt's when null); settingsFile:
+    // the store of the pane layouts (the user's settings when empty).
+    explicit CCmdHandler(const ShellServices& services, IFileDialog* fileDialog = nullptr,
+                         std::string settingsFile = {});
+    ~CCmdHandler() override;
+
+    // The window's creation: status bar, command bars, tab client and panes
+    // with the saved layout. False when the status bar or the bars fail.
+    bool Create();
+    void StartupOpen(const std::string& fileToOpen) override;
+    void Shutdown() override;
+
+    // Any command id, by the routing table.
+    void OnCommand(int32_t commandId);
+    virtual void ProcessCmd(int32_t commandId);
+    // Shows the pane of a View command, creating it when needed; false for no pane.
+    bool ShowPane(int32_t commandId);
+    // Files dropped on the window: one design file opens.
+    void DropFiles(const std::vector<std::string>& paths);
+    static std::vector<std::string> DroppedPaths(const QMimeData& data);
+    // The close handler: false when the user kept the application running.
+    bool CloseFrame();
+
+    // Pending property edits that are being applied: the command must stop.
+    bool ConfirmPropertiesChanges();
+    bool EndViewEditing(bool ask);
+    QWidget* GetActivePaneWnd() const;
+    void ForgetAllPaneWindows();
+
+    void UpdateFrameTitle(bool omitFile);
+    void SetKioskMode(int mode);
+    int KioskMode() const { return m_KioskMode; }
+    void ClearLayout();
+    void RestoreDefaultLayout();
+    void SelectLanguage(int32_t commandId);
+    void InitFileDialogFilters();
+
+    CommandUpdateState MakeUpdateState() const;
+    MenuGroupState MakeMenuState() const;
+    // The update pass over the registered commands (toolbar and keys).
+    void UpdateCommandStates();
+
+    CCommandRegistry& Registry() { return m_Registry; }
+    CCommandBars& Bars() { return m_Bars; }
+    CPaneManager& Panes() { return *m_pPanes; }
+    CPaneLayouts& Layouts() { return *m_pLayouts; }
+    CStatusBarPanes& StatusPanes() { return *m_pStatusPanes; }
+    CDesignFileCommands& FileCommands() { return m_FileCommands; }
+    CSysXFileMngr& FileManager() { return m_FileMngr; }
+    CRootDesignState& DesignState() { return m_DesignState; }
+    QMdiArea* TabClient() const { return m_pTabClient; }
+
+    void ObserverNotify(uint32_t low, uint32_t high, void* payload) override;
+
+    // IUserModeFrame
+    bool IsLocalNodeLive() override;
+    void StopIdentify() override {}
+    void UpdateModeIndicators() override;
+    void RefreshChannelGraphViewMode() override {}
+    void RefreshPickers() override {}
+    void ScheduleRebuildProperties() override {}
+    void UpdateDevMenuVisibility() override;
+    bool StartFrameTimer(uint32_t id, uint32_t milliseconds) override;
+    void StopFrameTimer(uint32_t id) override;
+
+protected:
+    void RefreshTexts() override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void CreateStatusBar();
+    void CreatePanesAndLayouts();
+    void RebuildPanesFor(const char* layoutName);
+    void ForwardToActivePane(int32_t commandId);
+    void AbortRunningProcess();
+    void ToggleToolbar();
+    void ServiceProgress();
+    void CloseTabClientDocuments();
+
+    CRootDesignState m_DesignState;
+    CQtFileDialog m_QtFileDialog;
+    CSysXFileMngr m_FileMngr;
+    CDesignFileCommands m_FileCommands;
+    CUserModes m_UserModes;
+    CCommandRegistry m_Registry;
+    CCommandBars m_Bars;
+    std::unique_ptr<CStatusBarPanes> m_pStatusPanes;
+    std::unique_ptr<CPaneManager> m_pPanes;
+    std::unique_ptr<CPaneLayouts> m_pLayouts;
+    QPointer<QMdiArea> m_pTabClient;
+    QTimer m_IdleTimer;
+    std::string m_SettingsFile;
+    bool m_bCreated = false;
+    bool m_bClosing = false;
+    bool m_bClosed = false;
+    int m_KioskMode = 0;
+    QRect m_NormalRect;
+    bool m_bToolbarWasVisible = true;
+    bool m_bMenuBarWasVisible = true;
+    uint32_t m_LastPaneWithFocus = 0;
+};

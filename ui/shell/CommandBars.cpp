@@ -1,0 +1,209 @@
+#include "ui/shell/CommandBars.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "foundation/Diagnostics.h"
+#include "ui/shell/CommandBarTables.h"
+#include "ui/shell/CommandRegistry.h"
+#include "ui/shell/MenuBuilder.h"
+#include "ui/shell/MenuGroups.h"
+#include "ui/shell/QtMenuFiller.h"
+
+namespace {
+constexpr const char* kModule = "CmdHandler";
+constexpr const char* kGroupProperty = "placeholderId";
+
+// The few commands that have a fitting picture in every Qt style; the others show their caption.
+QIcon StandardIcon(int32_t commandId)
+{
+    QStyle* style = QApplication::style();
+    switch (commandId) {
+    case 51501:
+        return style->standardIcon(QStyle::SP_FileIcon);
+    case 51502:
+        return style->standardIcon(QStyle::SP_DialogOpenButton);
+    case 51504:
+        return style->standardIcon(QStyle::SP_DialogSaveButton);
+    case 51558:
+        return style->standardIcon(QStyle::SP_DirOpenIcon);
+    case 51815:
+        return style->standardIcon(QStyle::SP_TrashIcon);
+    case 51506:
+        return style->standardIcon(QStyle::SP_DriveNetIcon);
+    default:
+        return {};
+    }
+}
+} // namespace
+
+CCommandBars::CCommandBars(QMainWindow& window, CCommandRegistry& registry, Hooks hooks)
+    : m_Window(window), m_Registry(registry), m_Hooks(std::move(hooks))
+{
+}
+
+bool CCommandBars::Create(bool toolbarVisible)
+{
+    QMenuBar* bar = m_Window.menuBar();
+    if (bar == nullptr)
+        return false;
+    bar->setObjectName(QStringLiteral("Menu Bar"));
+    for (const CommandBarTables::Popup& popup : CommandBarTables::MenuBarPopups()) {
+        auto* menu = new QMenu(QString::fromUtf8(popup.fallbackCaption), bar);
+        menu->setProperty(kGroupProperty, popup.placeholderId);
+        const int32_t placeholder = popup.placeholderId;
+        QObject::connect(menu, &QMenu::aboutToShow, menu, [this, menu, placeholder] { FillGroupMenu(*menu, placeholder); });
+        QObject::connect(menu, &QMenu::triggered, menu, [this](QAction* action) {
+            // Registry actions dispatch themselves; the groups' own entries are dispatched here.
+            const int32_t id = CCommandRegistry::CommandIdOf(*action);
+            if (id != 0 && action->menu() == nullptr && m_Registry.Find(id) != action)
+                m_Registry.Run(id);
+        });
+        m_PopupActions.emplace_back(bar->addMenu(menu));
+        m_Popups.emplace_back(menu);
+    }
+
+    m_Toolbar = m_Window.addToolBar(QStringLiteral("Toolbar"));
+    m_Toolbar->setObjectName(QStringLiteral("Toolbar"));
+    m_Toolbar->setIconSize(QSize(32, 32));
+    for (const CommandBarTables::ToolbarButton& button : CommandBarTables::ToolbarButtons()) {
+        if (button.beginGroup && !m_Toolbar->actions().isEmpty())
+            m_Toolbar->addSeparator();
+        QAction* action = m_Registry.Action(button.commandId);
+        const QIcon icon = StandardIcon(button.commandId);
+        if (!icon.isNull())
+            action->setIcon(icon);
+        m_Toolbar->addAction(action);
+        if (const auto placeholder = CommandBarTables::SplitMenuPlaceholder(button.commandId)) {
+            auto* menu = new QMenu(m_Toolbar);
+            const int32_t id = *placeholder;
+            QObject::connect(menu, &QMenu::aboutToShow, menu, [this, menu, id] { FillGroupMenu(*menu, id); });
+            QObject::connect(menu, &QMenu::triggered, menu, [this](QAction* entry) {
+                const int32_t command = CCommandRegistry::CommandIdOf(*entry);
+                if (command != 0 && entry->menu() == nullptr)
+                    m_Registry.Run(command);
+            });
+            action->setMenu(menu);
+            if (auto* tool = qobject_cast<QToolButton*>(m_Toolbar->widgetForAction(action)))
+                tool->setPopupMode(QToolButton::MenuButtonPopup);
+        }
+        if (CommandBarTables::StartsHidden(button.commandId))
+            action->setVisible(false);
+    }
+    m_Toolbar->setVisible(toolbarVisible);
+    // Upload belongs to the upload pane, which shows it; Dev only for developers at the top level.
+    ShowMenuBarPopup(CommandBarTables::kUploadPopupIndex, false);
+    ShowMenuBarPopup(CommandBarTables::kDevPopupIndex, false);
+    RefreshTexts();
+    return true;
+}
+
+QMenu* CCommandBars::Popup(int index) const
+{
+    if (index < 0 || index >= PopupCount())
+        return nullptr;
+    return m_Popups[static_cast<size_t>(index)].data();
+}
+
+void CCommandBars::ShowMenuBarPopup(int index, bool show)
+{
+    if (index < 0 || index >= PopupCount() || m_PopupActions[static_cast<size_t>(index)] == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        return;
+    }
+    m_PopupActions[static_cast<size_t>(index)]->setVisible(show);
+}
+
+bool CCommandBars::IsMenuBarPopupShown(int index) const
+{
+    if (index < 0 || index >= PopupCount() || m_PopupActions[static_cast<size_t>(index)] == nullptr)
+        return false;
+    return m_PopupActions[static_cast<size_t>(index)]->isVisible();
+}
+
+void CCommandBars::SetMenuBarItemText(int index, const std::string& text)
+{
+    QMenu* menu = Popup(index);
+    if (menu == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        return;
+    }
+    menu->setTitle(QString::fromStdString(text));
+}
+
+void CCommandBars::RefreshTexts()
+{
+    const auto& popups = CommandBarTables::MenuBarPopups();
+    for (size_t i = 0; i < popups.size(); ++i) {
+        const std::string caption = CMenuBuilder::LanguageTitle(popups[i].captionTextId);
+        SetMenuBarItemText(static_cast<int>(i), caption.empty() ? popups[i].fallbackCaption : caption);
+    }
+    for (const CommandBarTables::ToolbarButton& button : CommandBarTables::ToolbarButtons()) {
+        if (const auto textId = CommandBarTables::ToolbarCaptionTextId(button.commandId))
+            SetCommandCaption(button.commandId, *textId);
+    }
+}
+
+void CCommandBars::FillGroupMenu(QMenu& menu, int32_t placeholderId)
+{
+    const MenuGroupState state = m_Hooks.menuState ? m_Hooks.menuState() : MenuGroupState{};
+    const std::optional<std::vector<MenuItem>> items = CMenuGroups::Items(placeholderId, state);
+    if (items) {
+        CQtMenuFiller::Fill(menu, items->empty() ? std::vector<MenuEntry>{} : CMenuBuilder::Build(*items));
+        ConnectNestedGroups(menu);
+    }
+    if (m_Hooks.updateState)
+        CCommandRegistry::UpdateActions(menu.actions(), m_Hooks.updateState());
+}
+
+void CCommandBars::ConnectNestedGroups(QMenu& menu)
+{
+    for (QAction* action : menu.actions()) {
+        QMenu* nested = action->menu();
+        if (nested == nullptr)
+            continue;
+        const int32_t id = CCommandRegistry::CommandIdOf(*action);
+        QObject::connect(nested, &QMenu::aboutToShow, nested, [this, nested, id] { FillGroupMenu(*nested, id); });
+    }
+}
+
+void CCommandBars::UpdateToolbar()
+{
+    if (m_Toolbar == nullptr || !m_Hooks.updateState)
+        return;
+    const CommandUpdateState state = m_Hooks.updateState();
+    for (QAction* action : m_Toolbar->actions()) {
+        const int32_t id = CCommandRegistry::CommandIdOf(*action);
+        if (id == 0)
+            continue;
+        const CommandUpdate update = CCommandUpdateRules::Update(id, state);
+        CCommandRegistry::Apply(*action, update);
+        for (const auto& [control, shown] : update.controlsShown)
+            SetCommandVisible(control, shown);
+    }
+}
+
+void CCommandBars::SetCommandVisible(int32_t commandId, bool visible)
+{
+    if (m_Toolbar == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        return;
+    }
+    if (QAction* action = m_Registry.Find(commandId))
+        action->setVisible(visible);
+}
+
+void CCommandBars::SetCommandCaption(int32_t commandId, int32_t textId)
+{
+    QAction* action = m_Registry.Find(commandId);
+    if (action == nullptr)
+        return;
+    const std::string caption = CMenuBuilder::LanguageTitle(textId);
+    action->setText(QString::fromStdString(caption));
+    action->setToolTip(QString::fromStdString(caption));
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The main window's menu bar and toolbar. Each menu-bar popup, split-button
+// menu and nested group is filled from its command group when it opens, then
+// the update rules set its entries; the toolbar shares the registry's actions
+// and is brought up to date by the frame's idle pass.
+#include <QAction>
+#include <QPointer>
+#include <QToolBar>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "ui/shell/CommandUpdateRules.h"
+#include "ui/shell/MenuGroupState.h"
+
+class CCommandRegistry;
+class QMainWindow;
+class QMenu;
+
+
+class CCommandBars {
+public:
+    struct Hooks {
+        std::function<MenuGroupState()> menuState;
+        std::function<CommandUpdateState()> updateState;
+    };
+
+    CCommandBars(QMainWindow& window, CCommandRegistry& registry, Hooks hooks);
+
+    // The menu bar with its popups and the toolbar with its buttons.
+    bool Create(bool toolbarVisible);
+
+    QMenu* Popup(int index) const;
+    int PopupCount() const { return static_cast<int>(m_Popups.size()); }
+    QToolBar* Toolbar() const { return m_Toolbar.data(); }
+    void ShowMenuBarPopup(int index, bool show);
+    bool IsMenuBarPopupShown(int index) const;
+    void SetMenuBarItemText(int index, const std::string& text);
+
+    // The popups' and the toolbar's captions from the current language table.
+    void RefreshTexts();
+    // Fills a menu from the command group of that placeholder, keeping the
+    // last fill when the group says so.
+    void FillGroupMenu(QMenu& menu, int32_t placeholderId);
+    // The toolbar's part of the idle update pass.
+    void UpdateToolbar();
+    void SetCommandVisible(int32_t commandId, bool visible);
+    void SetCommandCaption(int32_t commandId, int32_t textId);
+
+private:
+    void ConnectNestedGroups(QMenu& menu);
+
+    QMainWindow& m_Window;
+    CCommandRegistry& m_Registry;
+    Hooks m_Hooks;
+    std::vector<QPointer<QMenu>> m_Popups;
+    std::vector<QPointer<QAction>> m_PopupActions;
+    QPointer<QToolBar> m_Toolbar;
+};

@@ -1,0 +1,78 @@
+#include "ui/shell/CommandRegistry.h"
+
+#include <QWidget>
+
+#include "ui/shell/MenuBuilder.h"
+
+CCommandRegistry::CCommandRegistry(QWidget& owner, Dispatch dispatch) : m_Owner(owner), m_Dispatch(std::move(dispatch))
+{
+}
+
+QAction* CCommandRegistry::Action(int32_t commandId)
+{
+    if (QAction* existing = Find(commandId))
+        return existing;
+    auto* action = new QAction(&m_Owner);
+    action->setData(commandId);
+    QObject::connect(action, &QAction::triggered, &m_Owner, [this, commandId] { m_Dispatch(commandId); });
+    m_Actions[commandId] = action;
+    return action;
+}
+
+QAction* CCommandRegistry::Find(int32_t commandId) const
+{
+    const auto found = m_Actions.find(commandId);
+    return found != m_Actions.end() ? found->second : nullptr;
+}
+
+int32_t CCommandRegistry::CommandIdOf(const QAction& action)
+{
+    if (action.isSeparator())
+        return 0;
+    bool ok = false;
+    const int id = action.data().toInt(&ok);
+    return ok ? id : 0;
+}
+
+void CCommandRegistry::AddShortcut(int32_t commandId, const QKeySequence& keys)
+{
+    QAction* action = Action(commandId);
+    QList<QKeySequence> shortcuts = action->shortcuts();
+    shortcuts.append(keys);
+    action->setShortcuts(shortcuts);
+    action->setShortcutContext(Qt::WindowShortcut);
+    // Keys of commands without a button or menu entry still need the action in the window.
+    m_Owner.addAction(action);
+}
+
+void CCommandRegistry::Apply(QAction& action, const CommandUpdate& update)
+{
+    if (update.enabled)
+        action.setEnabled(*update.enabled);
+    if (update.checked) {
+        action.setCheckable(true);
+        action.setChecked(*update.checked);
+    }
+    if (update.textId)
+        action.setText(QString::fromStdString(CMenuBuilder::LanguageTitle(*update.textId)));
+}
+
+void CCommandRegistry::UpdateActions(const QList<QAction*>& actions, const CommandUpdateState& state)
+{
+    for (QAction* action : actions) {
+        if (action == nullptr)
+            continue;
+        const int32_t id = CommandIdOf(*action);
+        if (id == 0 || CCommandUpdateRules::Route(id) == CCommandUpdateRules::Handler::None)
+            continue;
+        Apply(*action, CCommandUpdateRules::Update(id, state));
+    }
+}
+
+void CCommandRegistry::UpdateAll(const CommandUpdateState& state)
+{
+    QList<QAction*> actions;
+    for (const auto& [id, action] : m_Actions)
+        actions.append(action);
+    UpdateActions(actions, state);
+}

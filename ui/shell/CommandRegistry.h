@@ -1,0 +1,45 @@
+#pragma once
+// One QAction per command id, made the first time a bar, a menu or a shortcut
+// asks for it, so that a toolbar button, its menu entry and its key share
+// their enabled state and check mark. Triggering any of them hands the id to
+// the frame's dispatcher; the update pass sets the states from the rules.
+#include <QAction>
+#include <QKeySequence>
+#include <QList>
+#include <cstdint>
+#include <functional>
+#include <map>
+
+#include "ui/shell/CommandUpdateRules.h"
+
+class QWidget;
+
+class CCommandRegistry {
+public:
+    using Dispatch = std::function<void(int32_t commandId)>;
+
+    CCommandRegistry(QWidget& owner, Dispatch dispatch);
+    CCommandRegistry(const CCommandRegistry&) = delete;
+    CCommandRegistry& operator=(const CCommandRegistry&) = delete;
+
+    QAction* Action(int32_t commandId);
+    QAction* Find(int32_t commandId) const;
+    // The command id an action stands for; 0 for a separator or a foreign action.
+    static int32_t CommandIdOf(const QAction& action);
+
+    // Keys that run the command wherever the focus is in the window.
+    void AddShortcut(int32_t commandId, const QKeySequence& keys);
+
+    // One rule's answer on an action; unset fields keep what it has.
+    static void Apply(QAction& action, const CommandUpdate& update);
+    // The update pass over some actions, or over every registered one.
+    static void UpdateActions(const QList<QAction*>& actions, const CommandUpdateState& state);
+    void UpdateAll(const CommandUpdateState& state);
+
+    void Run(int32_t commandId) const { m_Dispatch(commandId); }
+
+private:
+    QWidget& m_Owner;
+    Dispatch m_Dispatch;
+    std::map<int32_t, QAction*> m_Actions;
+};

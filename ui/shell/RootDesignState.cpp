@@ -1,0 +1,36 @@
+#include "ui/shell/RootDesignState.h"
+
+#include "system/SysXRoot.h"
+
+bool CRootDesignState::HasUnsavedChanges(CSysXRoot* root)
+{
+    return root != nullptr && root->HasFlag(CXNode::Building);
+}
+
+void CRootDesignState::ClearUnsavedChanges(CSysXRoot* root)
+{
+    if (root != nullptr)
+        root->ClearBuildingFlag();
+}
+
+bool CRootDesignState::IsLive(CSysXRoot* root)
+{
+    return root != nullptr && root->IsLive();
+}
+
+std::string CRootDesignState::GetFilePath(CSysXRoot* root)
+{
+    const auto found = m_Paths.find(root);
+    return found != m_Paths.end() ? found->second : std::string();
+}
+
+void CRootDesignState::SetFilePath(CSysXRoot* root, const std::string& path)
+{
+    if (root != nullptr)
+        m_Paths[root] = path;
+}
+
+CXNode* CRootDesignState::AsNode(CSysXRoot* root)
+{
+    return root;
+}
