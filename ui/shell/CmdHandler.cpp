@@ -23,6 +23,7 @@
 #include "model/SystemOptions.h"
 #include "platform/Thread.h"
 #include "settings/ProgressInfo.h"
+#include "settings/MachineProfile.h"
 #include "settings/UserProfile.h"
 #include "system/SysXRoot.h"
 #include "ui/shell/Accelerators.h"
@@ -40,6 +41,7 @@ namespace {
 constexpr const char* kModule = "CmdHandler";
 constexpr uint32_t kOptionReadingDesign = 0x100;
 constexpr uint32_t kRuntimeMarkerBit = 0x40000000;
+constexpr uint32_t kMinimiseToTrayBit = 0x800;
 constexpr uint32_t kUserNotificationsAdded = 0x40000000;
 constexpr uint32_t kSceneContextChanged = 0x200;
 constexpr uint32_t kChatArrived = 0x1000;
@@ -65,6 +67,7 @@ CCmdHandler::CCmdHandler(const ShellServices& services, IFileDialog* fileDialog,
       m_UserModes(GetApplicationState(), *this, GetAccessLevelCheck()),
       m_Registry(*this, [this](int32_t id) { OnCommand(id); }),
       m_Bars(*this, m_Registry, {[this] { return MakeMenuState(); }, [this] { return MakeUpdateState(); }}),
+      m_Tray(this, [this](int32_t id) { OnCommand(id); }),
       m_SettingsFile(std::move(settingsFile))
 {
     setAcceptDrops(true);
@@ -101,6 +104,7 @@ bool CCmdHandler::Create()
     GetProgressInfo().AttachObserver(this);
     m_UserModes.SetAccessLevelTimeout(static_cast<int32_t>(GetUserProfile().GetUInt("User mode timeout", 5)), false);
     GetApplicationState().GetUserModeSubject().AttachObserver(this);
+    m_Tray.SetTooltipText(GetMachineProfile().GetProductName());
     m_bCreated = true;
     RefreshTexts();
     m_IdleTimer.start();
@@ -309,8 +313,7 @@ void CCmdHandler::ProcessCmd(int32_t commandId)
         return;
     case 51806:
     case 51807:
-        showNormal();
-        raise();
+        m_Tray.MaximiseFromTray();
         if (commandId == 51807)
             QTimer::singleShot(0, this, [this] { close(); });
         return;
@@ -649,6 +652,7 @@ bool CCmdHandler::CloseFrame()
         return false;
     CloseTabClientDocuments();
     m_bClosing = true;
+    m_Tray.RemoveIcon();
     if (m_pLayouts)
         m_pLayouts->Save(CPaneLayouts::kNormalLayout);
     // The roots' threads end inside Shutdown, before their nodes are freed.
@@ -669,6 +673,20 @@ void CCmdHandler::closeEvent(QCloseEvent* event)
         event->accept();
     else
         event->ignore();
+}
+
+void CCmdHandler::changeEvent(QEvent* event)
+{
+    CCTMainFrame::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    if (isMaximized())
+        m_bRestoreMaximised = true;
+    else if (!isMinimized())
+        m_bRestoreMaximised = false;
+    // Minimised with the option on: into the notification area instead of the task bar.
+    if (isMinimized() && (GetSystemOptions().GetPreferences() & kMinimiseToTrayBit) != 0 && !m_Tray.IsInTray())
+        QTimer::singleShot(0, this, [this] { m_Tray.MinimiseToTray(true, m_bRestoreMaximised); });
 }
 
 void CCmdHandler::dragEnterEvent(QDragEnterEvent* event)

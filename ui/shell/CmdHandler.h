@@ -22,6 +22,7 @@
 #include "ui/shell/QtFileDialog.h"
 #include "ui/shell/RootDesignState.h"
 #include "ui/shell/SysXFileMngr.h"
+#include "ui/shell/SystemTray.h"
 #include "ui/shell/UserModes.h"
 
 class CPaneLayouts;
@@ -97,6 +98,7 @@ public:
     CSysXFileMngr& FileManager() { return m_FileMngr; }
     CRootDesignState& DesignState() { return m_DesignState; }
     QMdiArea* TabClient() const { return m_pTabClient; }
+    CSystemTray& Tray() { return m_Tray; }
 
     void ObserverNotify(uint32_t low, uint32_t high, void* payload) override;
 
@@ -116,6 +118,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void CreateStatusBar();
@@ -138,6 +141,7 @@ private:
     std::unique_ptr<CPaneManager> m_pPanes;
     std::unique_ptr<CPaneLayouts> m_pLayouts;
     QPointer<QMdiArea> m_pTabClient;
+    CSystemTray m_Tray;
     QTimer m_IdleTimer;
     std::string m_SettingsFile;
     bool m_bCreated = false;
@@ -147,5 +151,5 @@ private:
     QRect m_NormalRect;
     bool m_bToolbarWasVisible = true;
     bool m_bMenuBarWasVisible = true;
-    uint32_t m_LastPaneWithFocus = 0;
+    bool m_bRestoreMaximised = false;
 };

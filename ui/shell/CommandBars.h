@@ -4,6 +4,7 @@
 // the update rules set its entries; the toolbar shares the registry's actions
 // and is brought up to date by the frame's idle pass.
 #include <QAction>
+#include <QMenu>
 #include <QPointer>
 #include <QToolBar>
 #include <cstdint>
@@ -15,7 +16,7 @@
 
 class CCommandRegistry;
 class QMainWindow;
-class QMenu;
+
 
 
 class CCommandBars {

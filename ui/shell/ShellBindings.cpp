@@ -23,6 +23,7 @@ ShellServices CShellBindings::Bind(ShellServices services)
     services.recentFiles = &m_RecentFiles;
     services.passwords = &m_Passwords;
     services.userModes = &m_UserModes;
+    services.splash = &m_Splash;
     return services;
 }
 

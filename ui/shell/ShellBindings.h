@@ -1,12 +1,13 @@
 #pragma once
 // The shell's own services in place of the stand-ins wherever they exist: the
 // message boxes, the recent-file list in the settings store, the access level
-// checks and the user modes. The application object binds them before it starts.
+// checks, the user modes and the splash window. The application object binds them before it starts.
 #include <string>
 #include <vector>
 
 #include "ui/shell/AccessLevelCheck.h"
 #include "ui/shell/ShellServices.h"
+#include "ui/shell/SplashWindow.h"
 #include "ui/shell/UserModes.h"
 
 class CShellBindings {
@@ -70,4 +71,5 @@ private:
     CFrameForUserModes m_Frame;
     CInstalledAccessCheck m_Access;
     CBoundUserModes m_UserModes{m_Frame, m_Access};
+    CSplashWindow m_Splash;
 };
