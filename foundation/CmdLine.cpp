@@ -36,3 +36,25 @@ platform::ProcessHandle CCmdLine::RunCommandLine(const std::string& commandLine,
     }
     return information.process;
 }
+
+platform::ProcessHandle CCmdLine::RunProgram(const std::vector<std::string>& arguments, const std::string& errorText,
+                                             platform::ProcessInformation* processInformation)
+{
+    platform::ProcessInformation temporary;
+    platform::ProcessInformation& information = processInformation != nullptr ? *processInformation : temporary;
+    int error = 0;
+    if (!platform::StartProgram(arguments, information, error)) {
+        CLang& lang = GetLang();
+        const std::string program = arguments.empty() ? std::string() : arguments.front();
+        ShowWarning(lang.GetTextA(kStartFailedTextId) + errorText + "\n\n" + program,
+                    lang.GetTextA(kStartFailedCaptionId));
+        DIAG_LOG(DF_INFO, DL_ERROR, 0, "RunProgram - %s could not be started (%d).\n", program.c_str(), error);
+        return platform::ProcessHandle();
+    }
+    return information.process;
+}
+
+platform::ProcessHandle CCmdLine::OpenFolder(const std::string& folder, const std::string& errorText)
+{
+    return RunProgram({"xdg-open", folder}, errorText);
+}

@@ -2,6 +2,7 @@
 // Starts external programs (network tools, scripts, the file browser, the router
 // simulator) from a command line without waiting for them.
 #include <string>
+#include <vector>
 
 #include "platform/ProcessStart.h"
 
@@ -21,4 +22,10 @@ public:
     static platform::ProcessHandle RunCommandLine(const std::string& commandLine, const std::string& errorText,
                                                   platform::ProcessInformation* processInformation = nullptr,
                                                   bool elevationRequired = false);
+    // The same with the program and its arguments apart, for arguments that
+    // come from outside (file names, folder names): each stays one argument.
+    static platform::ProcessHandle RunProgram(const std::vector<std::string>& arguments, const std::string& errorText,
+                                              platform::ProcessInformation* processInformation = nullptr);
+    // Shows the folder in the desktop's file browser, without waiting.
+    static platform::ProcessHandle OpenFolder(const std::string& folder, const std::string& errorText);
 };

@@ -107,8 +107,22 @@ bool ProcessHandle::Wait(uint32_t timeoutMs) const
 
 bool StartProcess(const std::string& commandLine, ProcessInformation& information, int& error)
 {
-    std::vector<std::string> arguments = SplitCommandLine(commandLine);
-    if (arguments.empty()) {
+    return StartProgram(SplitCommandLine(commandLine), information, error);
+}
+
+bool ProcessHandle::Terminate() const
+{
+    if (m_state == nullptr)
+        return false;
+    std::lock_guard guard(m_state->lock);
+    if (m_state->phase != State::Phase::Running)
+        return m_state->phase == State::Phase::Ended;
+    return ::kill(m_state->pid, SIGTERM) == 0;
+}
+
+bool StartProgram(std::vector<std::string> arguments, ProcessInformation& information, int& error)
+{
+    if (arguments.empty() || arguments.front().empty()) {
         error = EINVAL;
         return false;
     }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/Event.h"
 
@@ -18,6 +19,7 @@ namespace platform {
 
 struct ProcessInformation;
 bool StartProcess(const std::string& commandLine, ProcessInformation& information, int& error);
+bool StartProgram(std::vector<std::string> arguments, ProcessInformation& information, int& error);
 
 // A started program. Copies share one record; an empty handle stands for the
 // null handle of a failed start.
@@ -31,11 +33,13 @@ public:
     // True when the program has ended within the time-out (kInfinite waits for
     // good); false at once for an empty handle.
     bool Wait(uint32_t timeoutMs) const;
+    // Asks a running program to end; true when it was asked or has ended already.
+    bool Terminate() const;
 
     struct State;
 
 private:
-    friend bool StartProcess(const std::string& commandLine, ProcessInformation& information, int& error);
+    friend bool StartProgram(std::vector<std::string> arguments, ProcessInformation& information, int& error);
     explicit ProcessHandle(std::shared_ptr<State> state) : m_state(std::move(state)) {}
     std::shared_ptr<State> m_state;
 };
@@ -53,5 +57,8 @@ struct ProcessInformation {
 // value in error (EINVAL for a line without a word, ENOENT for a program that
 // does not exist) and information untouched.
 bool StartProcess(const std::string& commandLine, ProcessInformation& information, int& error);
+// The same from the program and its arguments as they are: nothing in them is
+// split or unquoted, so a name taken from a file or a peer stays one argument.
+bool StartProgram(std::vector<std::string> arguments, ProcessInformation& information, int& error);
 
 } // namespace platform

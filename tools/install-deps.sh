@@ -24,6 +24,7 @@ packages=(
   xvfb
   xauth
   imagemagick
+  openbox
 )
 
 missing=()

@@ -31,10 +31,15 @@ done
 Xvfb ":$display_number" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 program_pid=""
+wm_pid=""
 cleanup() {
   if [[ -n "$program_pid" ]] && kill -0 "$program_pid" 2>/dev/null; then
     kill "$program_pid" 2>/dev/null || true
     wait "$program_pid" 2>/dev/null || true
+  fi
+  if [[ -n "$wm_pid" ]]; then
+    kill "$wm_pid" 2>/dev/null || true
+    wait "$wm_pid" 2>/dev/null || true
   fi
   kill "$xvfb_pid" 2>/dev/null || true
   wait "$xvfb_pid" 2>/dev/null || true
@@ -48,6 +53,12 @@ for _ in $(seq 1 50); do
 done
 export DISPLAY=":$display_number"
 unset WAYLAND_DISPLAY
+# A window manager, so that the screenshot shows the window's title bar as a desktop would.
+if command -v openbox >/dev/null; then
+  openbox >/dev/null 2>&1 &
+  wm_pid=$!
+  sleep 0.5
+fi
 
 echo "Starting $program on $design (virtual display $DISPLAY)"
 "$program" "$design" &

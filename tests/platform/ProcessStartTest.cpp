@@ -113,3 +113,31 @@ TEST(ProcessStart, FailuresGiveTheErrorAndLeaveTheRecord)
 }
 
 } // namespace
+
+TEST(ProcessStart, AnArgumentFromOutsideStaysOneArgument)
+{
+    TempFolder folder{"tessary-program-args"};
+    const std::string out = folder / "out.txt";
+    // Quotes, blanks and shell characters, as a file name may hold them.
+    const std::string name = "a \"b\" c; $(touch x) 'd'";
+    ProcessInformation information;
+    int error = 0;
+    ASSERT_TRUE(platform::StartProgram({"/bin/sh", "-c", "printf %s \"$1\" > \"$2\"", "sh", name, out}, information,
+                                       error))
+        << error;
+    ASSERT_TRUE(information.process.Wait(10000));
+    EXPECT_EQ(ReadText(out), name);
+    EXPECT_FALSE(platform::StartProgram({}, information, error));
+    EXPECT_EQ(error, EINVAL);
+}
+
+TEST(ProcessStart, TerminateEndsARunningProgram)
+{
+    ProcessInformation information;
+    int error = 0;
+    ASSERT_TRUE(platform::StartProgram({"/bin/sleep", "30"}, information, error)) << error;
+    EXPECT_TRUE(information.process.Terminate());
+    EXPECT_TRUE(information.process.Wait(10000));
+    EXPECT_TRUE(information.process.Terminate()) << "an ended program counts as ended";
+    EXPECT_FALSE(platform::ProcessHandle().Terminate());
+}

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -13,7 +14,11 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "foundation/CSLockGuard.h"
+#include "foundation/CmdLine.h"
 #include "foundation/Diagnostics.h"
 #include "foundation/Lang.h"
 #include "foundation/Observer.h"
@@ -26,10 +31,12 @@
 #include "settings/MachineProfile.h"
 #include "settings/UserProfile.h"
 #include "system/SysXRoot.h"
+#include "ui/kit/DirPicker.h"
 #include "ui/shell/Accelerators.h"
 #include "ui/shell/AccessLevelCheck.h"
 #include "ui/shell/CommandBarTables.h"
 #include "ui/shell/CommandRouting.h"
+#include "ui/shell/MenuBuilder.h"
 #include "ui/shell/OpenFilters.h"
 #include "ui/shell/PaneLayouts.h"
 #include "ui/shell/PaneManager.h"
@@ -74,6 +81,10 @@ CCmdHandler::CCmdHandler(const ShellServices& services, IFileDialog* fileDialog,
     m_IdleTimer.setInterval(kIdleUpdateMs);
     QObject::connect(&m_IdleTimer, &QTimer::timeout, this, [this] { UpdateCommandStates(); });
     m_TimerModel.SetProgressService([this] { ServiceProgress(); });
+    m_PickFolder = [this](const std::string& prompt) {
+        std::string folder = QDir::homePath().toStdString();
+        return CDirPicker::PickFolder(this, &CDirPicker::BrowseCallback, folder, prompt, true) ? folder : std::string();
+    };
 }
 
 CCmdHandler::~CCmdHandler()
@@ -244,6 +255,19 @@ void CCmdHandler::ProcessCmd(int32_t commandId)
         m_FileCommands.SaveDesign(app, true);
         UpdateFrameTitle(false);
         return;
+    case 51909:
+        m_FileCommands.SaveRouterFiles(app, [this] { return m_PickFolder(GetLang().GetText(844)); });
+        return;
+    case 51911:
+        if (const std::string folder = m_PickFolder(GetLang().GetText(844)); !folder.empty())
+            m_Simulators.Run(folder, (QCoreApplication::applicationDirPath() + "/RouterSim").toStdString());
+        return;
+    case 51912:
+        m_Simulators.Close();
+        return;
+    case 51558:
+        OpenRepositoryFolder();
+        return;
     case 51700:
     case 51701:
     case 51702:
@@ -335,15 +359,32 @@ void CCmdHandler::ProcessCmd(int32_t commandId)
         ReportAssert(kModule, __LINE__);
         return;
     }
-    if (CCommandRouting::IsNodeCommand(commandId) || commandId == 51909 || commandId == 51911 ||
-        commandId == 51912 || (commandId >= 51888 && commandId <= 51893) || commandId == 51524 ||
-        commandId == 51530 || commandId == 51534 || commandId == 51641 || commandId == 51606 ||
-        commandId == 51558 || commandId == 51941 || commandId == 51533) {
+    if (CCommandRouting::IsNodeCommand(commandId) || (commandId >= 51888 && commandId <= 51893) ||
+        commandId == 51524 || commandId == 51530 || commandId == 51534 || commandId == 51641 || commandId == 51606 ||
+        commandId == 51941 || commandId == 51533) {
         DIAG_LOG(DF_UI, DL_DETAIL, 0, "Command %u: its dialog or operation is not there yet",
                  static_cast<unsigned>(commandId));
         return;
     }
     ForwardToActivePane(commandId);
+}
+
+void CCmdHandler::OpenRepositoryFolder()
+{
+    CProfile& profile = GetUserProfile();
+    std::string folder = profile.GetRepositoryPath(std::string());
+    if (CSysXRoot* root = m_RootModel.GetAppRoot(); root != nullptr && IsLocalNodeLive()) {
+        // The live system's own sub-folder, when it has one; its name is one path component.
+        std::string name = root->GetName();
+        std::replace(name.begin(), name.end(), '/', '_');
+        const std::string own = profile.GetRepositoryPath(name);
+        std::error_code error;
+        if (name != "." && name != ".." && std::filesystem::is_directory(own, error))
+            folder = own;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    CCmdLine::OpenFolder(folder, "Open Repository");
 }
 
 bool CCmdHandler::ShowPane(int32_t commandId)
@@ -542,8 +583,22 @@ void CCmdHandler::UpdateCommandStates()
     const CommandUpdateState state = MakeUpdateState();
     m_Registry.UpdateAll(state);
     m_Bars.UpdateToolbar();
-    for (const auto& [pane, textId] : CCommandUpdateRules::Update(51440, state).paneTitles)
-        m_pPanes->SetPaneTitle(pane, GetLang().GetText(static_cast<uint32_t>(textId)).c_str());
+    for (int pane : m_pPanes->PaneIds()) {
+        const CommandUpdate update = CCommandUpdateRules::Update(pane, state);
+        std::string title;
+        for (const auto& [id, textId] : update.paneTitles)
+            if (id == pane)
+                title = GetLang().GetText(static_cast<uint32_t>(textId));
+        // A pane without a title text of its own is named as its View command.
+        if (title.empty() && update.textId) {
+            // A title bar shows no mnemonic, so the menu caption's "&" goes.
+            title = CMenuBuilder::LanguageTitle(*update.textId);
+            if (const size_t mark = title.find('&'); mark != std::string::npos)
+                title.erase(mark, 1);
+        }
+        if (!title.empty())
+            m_pPanes->SetPaneTitle(pane, title.c_str());
+    }
 }
 
 // ---------------------------------------------------------------- notifications

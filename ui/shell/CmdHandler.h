@@ -10,6 +10,7 @@
 #include <QRect>
 #include <QTimer>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "ui/shell/MenuGroupState.h"
 #include "ui/shell/QtFileDialog.h"
 #include "ui/shell/RootDesignState.h"
+#include "ui/shell/RouterSimulators.h"
 #include "ui/shell/SysXFileMngr.h"
 #include "ui/shell/SystemTray.h"
 #include "ui/shell/UserModes.h"
@@ -99,6 +101,10 @@ public:
     CRootDesignState& DesignState() { return m_DesignState; }
     QMdiArea* TabClient() const { return m_pTabClient; }
     CSystemTray& Tray() { return m_Tray; }
+    CRouterSimulators& Simulators() { return m_Simulators; }
+    // Asks for a folder with that prompt; empty when none was chosen.
+    using FolderPicker = std::function<std::string(const std::string& prompt)>;
+    void SetFolderPicker(FolderPicker picker) { m_PickFolder = std::move(picker); }
 
     void ObserverNotify(uint32_t low, uint32_t high, void* payload) override;
 
@@ -129,6 +135,7 @@ private:
     void ToggleToolbar();
     void ServiceProgress();
     void CloseTabClientDocuments();
+    void OpenRepositoryFolder();
 
     CRootDesignState m_DesignState;
     CQtFileDialog m_QtFileDialog;
@@ -142,6 +149,8 @@ private:
     std::unique_ptr<CPaneLayouts> m_pLayouts;
     QPointer<QMdiArea> m_pTabClient;
     CSystemTray m_Tray;
+    CRouterSimulators m_Simulators;
+    FolderPicker m_PickFolder;
     QTimer m_IdleTimer;
     std::string m_SettingsFile;
     bool m_bCreated = false;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "foundation/CmdLine.h"
 #include "foundation/Diagnostics.h"
 #include "foundation/FolderHelpers.h"
 #include "foundation/Lang.h"
@@ -9,6 +10,9 @@
 #include "foundation/UserDialogs.h"
 #include "model/ApplicationState.h"
 #include "settings/MachineProfile.h"
+#include "system/SysXRoot.h"
+#include "system/Win32FileMngr.h"
+#include "system/XDomain.h"
 #include "ui/shell/ShellInterfaces.h"
 #include "ui/shell/SysXFileMngr.h"
 
@@ -24,6 +28,17 @@ std::string Kind(const std::string& path)
 {
     const size_t dot = path.find_last_of('.');
     return dot == std::string::npos ? std::string() : path.substr(dot + 1);
+}
+
+void OpenInFileBrowser(const std::string& folder, const std::string& description)
+{
+    CCmdLine::OpenFolder(folder, description);
+}
+
+CDesignFileCommands::FolderOpener& FolderOpenerSlot()
+{
+    static CDesignFileCommands::FolderOpener opener = OpenInFileBrowser;
+    return opener;
 }
 
 bool FileExists(const std::string& path)
@@ -314,6 +329,73 @@ bool CDesignFileCommands::CleanUpCacheBackups(const std::string& backupsFolder)
         GetUserDialogs().Ask(Text(800) + "\n\n" + text, GetMachineProfile().GetProductName(), DialogIcon::Information,
                              DB_YesNo, DA_No) == DA_Yes;
     if (open)
-        DIAG_LOG(DF_UI, DL_WARNING, 0, "Opening a folder in the file browser is not there yet: %s", parent.c_str());
+        FolderOpenerSlot()(parent, "Cache Database Backup Clean Up");
     return open;
+}
+
+void CDesignFileCommands::SetFolderOpener(FolderOpener opener)
+{
+    FolderOpenerSlot() = opener ? std::move(opener) : FolderOpener(OpenInFileBrowser);
+}
+
+std::string CDesignFileCommands::RouterFileName(const std::string& routerName)
+{
+    // A name comes from the router (or the design): separators in it must not
+    // lead the file out of the chosen folder.
+    std::string name = routerName;
+    for (char& c : name)
+        if (c == '/' || c == '\\' || c == '\0')
+            c = '_';
+    if (name.empty() || name == "." || name == "..")
+        name = "Router";
+    return name + ".tessary";
+}
+
+uint32_t CDesignFileCommands::SaveRouterFiles(CSysXRoot* root, const std::function<std::string()>& pickFolder)
+{
+    if (root == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        return 1;
+    }
+    const DialogAnswer answer =
+        GetUserDialogs().Ask("Save only the Router's data", "Save Router Files", DialogIcon::Question, DB_YesNoCancel,
+                             DA_Yes);
+    if (answer == DA_Cancel)
+        return 2;
+    if (answer != DA_Yes && answer != DA_No)
+        ReportAssert(kModule, __LINE__);
+    const bool routerDataOnly = answer == DA_Yes;
+    const std::string folder = pickFolder ? pickFolder() : std::string();
+    if (folder.empty())
+        return 1;
+
+    std::vector<CXNode*> children;
+    root->GetChildren(children);
+    bool allWritten = true;
+    for (CXNode* child : children) {
+        auto* router = dynamic_cast<CXDomain*>(child);
+        if (router == nullptr)
+            continue;
+        const std::string path = (std::filesystem::path(folder) / RouterFileName(router->GetFullName())).string();
+        router->SetFlag(CXNode::Design, true);
+        CWin32FileMngr file(path);
+        bool written = false;
+        if (routerDataOnly) {
+            written = file.Write(router, false);
+        } else if (file.Open("wb")) {
+            written = file.SaveNode(router);
+            // The workgroup's logic lives in the local node's containers.
+            CXDomain& local = GetLocalNode();
+            for (uint32_t id : {CXDomain::kRoutingsId, CXDomain::kSchedulerId, CXDomain::kConditionsId})
+                if (CXNode* container = local.GetChild(id))
+                    container->Save(&file);
+            written = written && file.WritesSucceeded();
+            written = file.Close() && written;
+        }
+        if (!written) {
+            DIAG_LOG(DF_UI, DL_ERROR, 0, "Save Router Files: %s was not written", path.c_str());
+            allWritten = false;
+        }
+    }
+    return allWritten ? 0 : 1;
 }

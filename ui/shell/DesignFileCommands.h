@@ -4,6 +4,7 @@
 // the recent-file list, the frame title text and the backup clean-up question.
 // Results: 0 done, 1 nothing done, 2 cancelled.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,9 +61,20 @@ public:
                                       const std::string& path, bool changed, const std::string& productName,
                                       bool elevated);
 
+    // One design file per router of the root in a folder the picker gives
+    // (empty: none chosen): the routers' own data (Yes), or each with the
+    // workgroup logic (No). 0 written, 1 nothing done or a file failed, 2 cancelled.
+    uint32_t SaveRouterFiles(CSysXRoot* root, const std::function<std::string()>& pickFolder);
+    // A router's name as a file name in that folder: never a path of its own.
+    static std::string RouterFileName(const std::string& routerName);
+
     // Above the threshold of files in the backups folder the user is asked to
     // clean up; true when the answer was to open the folder.
     static bool CleanUpCacheBackups(const std::string& backupsFolder);
+    // How a folder is shown in the file browser (tests keep the browser
+    // closed); an empty one restores the browser.
+    using FolderOpener = std::function<void(const std::string& folder, const std::string& description)>;
+    static void SetFolderOpener(FolderOpener opener);
 
 private:
     CSysXRoot* OtherRoot(CSysXRoot* root);

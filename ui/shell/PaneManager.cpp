@@ -1,5 +1,7 @@
 #include "ui/shell/PaneManager.h"
 
+#include <algorithm>
+
 #include <QDockWidget>
 #include <QEvent>
 #include <QMainWindow>
@@ -142,13 +144,28 @@ void CPaneManager::CreateStartPanes()
 {
     for (const PaneTable::StartPane& pane : PaneTable::StartPanes())
         MakeDock(pane.id, pane.width, pane.height, PaneTable::NeighbourOf(pane.id) != 0);
-    const std::pair<int, int> tabs[] = {{51441, 51442}, {51443, 51444}, {51443, 51452}};
+    // Panes that would hide themselves at their side share a tab group with
+    // their neighbours instead, so that they take no room of their own.
+    const std::pair<int, int> tabs[] = {{51441, 51442}, {51443, 51444}, {51443, 51452},
+                                        {51448, 51449}, {51448, 51450}, {51440, 51453}};
     for (const auto& [first, second] : tabs) {
         QDockWidget* a = FindPane(first);
         QDockWidget* b = FindPane(second);
         if (a != nullptr && b != nullptr)
             m_Window.tabifyDockWidget(a, b);
     }
+    QList<QDockWidget*> docks;
+    QList<int> widths;
+    for (const PaneTable::StartPane& pane : PaneTable::StartPanes()) {
+        if (QDockWidget* dock = FindPane(pane.id)) {
+            docks.append(dock);
+            widths.append(std::max(pane.width, kMinimumStartWidth));
+        }
+    }
+    m_Window.resizeDocks(docks, widths, Qt::Horizontal);
+    for (int front : {51440, 51441, 51443, 51448})
+        if (QDockWidget* dock = FindPane(front))
+            dock->raise();
 }
 
 QDockWidget* CPaneManager::MakeDock(int paneId, int width, int height, bool arrange)

@@ -15,6 +15,8 @@ class QWidget;
 
 class CPaneManager {
 public:
+    // Narrower start sizes would cut the panes' titles.
+    static constexpr int kMinimumStartWidth = 200;
     // Makes the window of a pane, or null when that pane has none.
     using WindowFactory = std::function<QWidget*(int paneId)>;
 

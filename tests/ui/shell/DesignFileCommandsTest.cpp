@@ -328,6 +328,8 @@ TEST(DesignFileBackups, QuestionOnlyAboveTheThreshold)
     RecordingDialogs dialogs;
     SetUserDialogs(&dialogs);
     dialogs.answer = DA_Yes;
+    std::vector<std::string> opened;
+    CDesignFileCommands::SetFolderOpener([&](const std::string& path, const std::string&) { opened.push_back(path); });
     TempFolder folder{"tessary-backups"};
     const std::string backups = folder / "Backups";
     std::filesystem::create_directory(backups);
@@ -340,7 +342,55 @@ TEST(DesignFileBackups, QuestionOnlyAboveTheThreshold)
     ASSERT_EQ(dialogs.asked.size(), 1u);
     EXPECT_NE(dialogs.asked[0].text.find("201"), std::string::npos);
     EXPECT_NE(dialogs.asked[0].text.find(folder.path), std::string::npos);
+    EXPECT_EQ(opened, std::vector<std::string>{folder.path}) << "the folder above the backups";
+    CDesignFileCommands::SetFolderOpener({});
     SetUserDialogs(nullptr);
 }
 
 } // namespace
+
+TEST_F(DesignFileCommandsTest, RouterNamesNeverLeaveTheChosenFolder)
+{
+    const std::pair<const char*, const char*> rows[] = {
+        {"Router 1", "Router 1.tessary"},
+        {"../../etc/passwd", ".._.._etc_passwd.tessary"},
+        {"a\\b", "a_b.tessary"},
+        {"..", "Router.tessary"},
+        {"", "Router.tessary"},
+    };
+    for (const auto& [name, file] : rows)
+        EXPECT_EQ(CDesignFileCommands::RouterFileName(name), file) << name;
+}
+
+TEST_F(DesignFileCommandsTest, SaveRouterFilesWritesOneLoadableFilePerRouter)
+{
+    ASSERT_EQ(commands.OpenDesignFile(sample, model.GetAppRoot()), 0u);
+    CSysXRoot* root = model.GetAppRoot();
+    TempFolder out{"tessary-router-files"};
+    int picked = 0;
+    const auto picker = [&] {
+        ++picked;
+        return out.path;
+    };
+
+    dialogs.answer = DA_Cancel;
+    EXPECT_EQ(commands.SaveRouterFiles(root, picker), 2u);
+    EXPECT_EQ(picked, 0) << "cancelled before the folder is asked";
+    dialogs.answer = DA_Yes;
+    EXPECT_EQ(commands.SaveRouterFiles(root, [] { return std::string(); }), 1u) << "no folder chosen";
+
+    for (DialogAnswer answer : {DA_Yes, DA_No}) {
+        SCOPED_TRACE(answer);
+        dialogs.answer = answer;
+        EXPECT_EQ(commands.SaveRouterFiles(root, picker), 0u);
+        size_t files = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(out.path)) {
+            ++files;
+            EXPECT_GT(std::filesystem::file_size(entry.path()), 0u);
+            EXPECT_EQ(entry.path().extension(), ".tessary");
+            // Each file opens again as a design of its own.
+            EXPECT_EQ(commands.OpenDesignFile(entry.path().string(), model.GetUploadRoot()), 0u) << entry.path();
+        }
+        EXPECT_EQ(files, sampledesign::kSampleShape.routers);
+    }
+}
