@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
+#include <QIcon>
 #include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -25,6 +27,7 @@
 #include "foundation/UserDialogs.h"
 #include "foundation/ObserverNotification.h"
 #include "model/ApplicationState.h"
+#include "model/BigSceneType.h"
 #include "model/SystemOptions.h"
 #include "platform/Thread.h"
 #include "settings/ProgressInfo.h"
@@ -97,6 +100,7 @@ bool CCmdHandler::Create()
 {
     if (m_bCreated)
         return true;
+    LoadLanguages();
     CreateStatusBar();
     const bool toolbarVisible = GetUserProfile().GetUInt("Toolbar Visible", 1) != 0;
     if (!m_Bars.Create(toolbarVisible))
@@ -120,6 +124,22 @@ bool CCmdHandler::Create()
     RefreshTexts();
     m_IdleTimer.start();
     return true;
+}
+
+void CCmdHandler::LoadLanguages()
+{
+    const CLang& lang = GetLang();
+    for (int32_t id = kFirstLanguageCommand; id <= kLastLanguageCommand; ++id) {
+        const std::string& code = lang.GetLanguageCode(static_cast<uint32_t>(id));
+        if (code.empty())
+            break;
+        const std::string file = CLang::GetLanguageFolder() + "/" + code + ".flag.png";
+        DIAG_LOG(DF_UI, DL_DETAIL, 0, "CCmdHandler::LoadLanguages: %s", file.c_str());
+        // A language without its picture keeps working, without an icon.
+        const QIcon flag(QString::fromStdString(file));
+        if (QFileInfo::exists(QString::fromStdString(file)) && !flag.isNull())
+            m_Registry.Action(id)->setIcon(flag);
+    }
 }
 
 void CCmdHandler::CreateStatusBar()
@@ -432,6 +452,72 @@ void CCmdHandler::ForgetAllPaneWindows()
 void CCmdHandler::UpdateFrameTitle(bool omitFile)
 {
     setWindowTitle(QString::fromStdString(m_FileCommands.FrameTitle(omitFile)));
+}
+
+std::optional<WfmAction> CCmdHandler::SceneRecallAction(uint32_t sceneWord, uint32_t fadeTime, bool routable,
+                                                       bool constantLight)
+{
+    BigSceneType scene(sceneWord);
+    if (!scene.IsOrdinaryScene()) {
+        ReportAssert("CTMainFrame", __LINE__);
+        return std::nullopt;
+    }
+    if (scene.Group() == 0)
+        return std::nullopt;
+    scene.SetAction(constantLight ? BigSceneType::kConstantLight : BigSceneType::kSceneRecall);
+    WfmAction action;
+    action.SetTime(WfmAction::kNone);
+    action.SetFadeTime(fadeTime);
+    action.SetScene(scene.Word());
+    action.SetRoutable(routable);
+    return action;
+}
+
+std::optional<WfmAction> CCmdHandler::DirectLevelAction(uint32_t sceneWord, uint32_t fadeTime, bool routable,
+                                                       uint16_t level)
+{
+    const BigSceneType scene(sceneWord);
+    if (!scene.IsOrdinaryScene()) {
+        ReportAssert("CTMainFrame", __LINE__);
+        return std::nullopt;
+    }
+    if (scene.Group() == 0)
+        return std::nullopt;
+    WfmAction action;
+    action.SetTime(WfmAction::kNone);
+    action.SetFadeTime(fadeTime);
+    action.SetScene(scene.Word());
+    action.SetRoutable(routable);
+    action.SetValue(level);
+    return action;
+}
+
+bool CCmdHandler::RecallScene(uint32_t sceneWord, uint32_t fadeTime, bool routable, bool constantLight)
+{
+    const std::optional<WfmAction> action = SceneRecallAction(sceneWord, fadeTime, routable, constantLight);
+    CSysXRoot* root = m_RootModel.GetAppRoot();
+    if (!action)
+        return false;
+    if (root == nullptr) {
+        ReportAssert("CTMainFrame", __LINE__);
+        return false;
+    }
+    root->SendRoutableMessage(action->Bytes(), 255, false);
+    return true;
+}
+
+bool CCmdHandler::SendDirectLevel(uint32_t sceneWord, uint32_t fadeTime, bool routable, uint16_t level)
+{
+    const std::optional<WfmAction> action = DirectLevelAction(sceneWord, fadeTime, routable, level);
+    CSysXRoot* root = m_RootModel.GetAppRoot();
+    if (!action)
+        return false;
+    if (root == nullptr) {
+        ReportAssert("CTMainFrame", __LINE__);
+        return false;
+    }
+    root->SendRoutableMessage(action->Bytes(), 255, false);
+    return true;
 }
 
 void CCmdHandler::RebuildPanesFor(const char* layoutName)

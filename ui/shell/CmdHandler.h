@@ -12,9 +12,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "model/WfmAction.h"
 #include "ui/shell/CTMainFrame.h"
 #include "ui/shell/CommandBars.h"
 #include "ui/shell/CommandRegistry.h"
@@ -79,6 +81,15 @@ public:
     void ForgetAllPaneWindows();
 
     void UpdateFrameTitle(bool omitFile);
+    // A scene recalled, or a level sent, from outside the model (automation,
+    // the OPC server): the application root sends it to the workgroup. Only
+    // ordinary scenes of a group other than 0 are sent; false when nothing was.
+    bool RecallScene(uint32_t sceneWord, uint32_t fadeTime, bool routable, bool constantLight);
+    bool SendDirectLevel(uint32_t sceneWord, uint32_t fadeTime, bool routable, uint16_t level);
+    static std::optional<WfmAction> SceneRecallAction(uint32_t sceneWord, uint32_t fadeTime, bool routable,
+                                                      bool constantLight);
+    static std::optional<WfmAction> DirectLevelAction(uint32_t sceneWord, uint32_t fadeTime, bool routable,
+                                                      uint16_t level);
     void SetKioskMode(int mode);
     int KioskMode() const { return m_KioskMode; }
     void ClearLayout();
@@ -127,6 +138,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void LoadLanguages();
     void CreateStatusBar();
     void CreatePanesAndLayouts();
     void RebuildPanesFor(const char* layoutName);

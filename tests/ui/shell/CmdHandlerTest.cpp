@@ -18,6 +18,7 @@
 
 #include "foundation/Observer.h"
 #include "foundation/ObserverNotification.h"
+#include "model/BigSceneType.h"
 #include "model/XNode.h"
 #include "platform/Thread.h"
 #include "settings/ProgressInfo.h"
@@ -291,4 +292,80 @@ TEST_F(CmdHandlerTest, ModelThreadNotificationsWaitForTheMainThread)
     EXPECT_EQ(low & ONT_ProgressChanged, 0u);
     GetProgressInfo().Reset();
     frame->CloseFrame();
+}
+
+TEST_F(CmdHandlerTest, KioskModeHidesTheBarsAndBringsBackWhatWasShown)
+{
+    auto frame = MakeFrame();
+    frame->StartupOpen("");
+    frame->show();
+    QToolBar* toolbar = frame->Bars().Toolbar();
+    toolbar->setVisible(false);
+    frame->setGeometry(100, 80, 900, 600);
+    QCoreApplication::processEvents();
+    const QRect normal = frame->geometry();
+
+    frame->SetKioskMode(0);
+    EXPECT_EQ(frame->KioskMode(), 0) << "already normal: nothing";
+    frame->OnCommand(51897);
+    EXPECT_EQ(frame->KioskMode(), 1);
+    EXPECT_FALSE(frame->menuBar()->isVisible());
+    EXPECT_FALSE(toolbar->isVisible());
+    frame->OnCommand(51897);
+    EXPECT_EQ(frame->KioskMode(), 0);
+    EXPECT_TRUE(frame->menuBar()->isVisible());
+    EXPECT_FALSE(toolbar->isVisible()) << "hidden before kiosk mode, hidden after";
+    EXPECT_EQ(frame->geometry(), normal);
+    frame->CloseFrame();
+}
+
+TEST_F(CmdHandlerTest, TheDefaultLayoutComesBackOnlyWhenConfirmed)
+{
+    auto frame = MakeFrame();
+    frame->StartupOpen("");
+    frame->Panes().ClosePane(51441);
+    dialogs.answer = DA_No;
+    frame->OnCommand(51861);
+    EXPECT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_FALSE(frame->Panes().PaneExists(51441));
+    dialogs.answer = DA_Yes;
+    frame->OnCommand(51861);
+    EXPECT_TRUE(frame->Panes().PaneExists(51441)) << "the built-in arrangement";
+
+    frame->OnCommand(51854);
+    EXPECT_TRUE(frame->Panes().PaneIds().empty()) << "the layout cleared";
+    frame->CloseFrame();
+}
+
+TEST(CmdHandlerSceneActions, OrdinaryScenesOfARealGroupBecomeActionRecords)
+{
+    CaptureLog();
+    const uint32_t group5scene3 = BigSceneType(5, 0, 3, 0).Word();
+    const std::optional<WfmAction> recall = CCmdHandler::SceneRecallAction(group5scene3, 200, true, false);
+    ASSERT_TRUE(recall);
+    EXPECT_EQ(recall->GetTime(), WfmAction::kNone);
+    EXPECT_EQ(recall->GetFadeTime(), 200u);
+    EXPECT_EQ(recall->GetScene(), (5u << 16) | (3u << 8) | BigSceneType::kSceneRecall);
+    EXPECT_TRUE(recall->IsRoutable());
+    EXPECT_EQ(recall->GetValueWord(), 1u << 31) << "nothing but the routable bit";
+    // The record travels in network byte order.
+    EXPECT_EQ(recall->Bytes()[8], 0x00);
+    EXPECT_EQ(recall->Bytes()[9], 0x05);
+
+    const std::optional<WfmAction> constant = CCmdHandler::SceneRecallAction(group5scene3, 0, false, true);
+    ASSERT_TRUE(constant);
+    EXPECT_EQ(constant->GetScene() & 0xFF, BigSceneType::kConstantLight);
+    EXPECT_FALSE(constant->IsRoutable());
+
+    const std::optional<WfmAction> level = CCmdHandler::DirectLevelAction(group5scene3, 50, false, 0x1234);
+    ASSERT_TRUE(level);
+    EXPECT_EQ(level->GetScene(), group5scene3) << "the scene word unchanged";
+    EXPECT_EQ(level->GetValueWord(), 0x1234u);
+
+    const uint32_t special = (5u << 16) | (0x81u << 8);
+    const uint32_t groupZero = BigSceneType(0, 0, 3, 0).Word();
+    for (uint32_t word : {special, groupZero}) {
+        EXPECT_FALSE(CCmdHandler::SceneRecallAction(word, 0, true, false)) << word;
+        EXPECT_FALSE(CCmdHandler::DirectLevelAction(word, 0, true, 10)) << word;
+    }
 }
