@@ -6,7 +6,7 @@ RELEASE_DIR := build/release
 TEST_DIR := build/asan
 TSAN_DIR := build/tsan
 
-.PHONY: deps run test build-release build-test build-tsan clean
+.PHONY: deps run screenshot test build-release build-test build-tsan clean
 
 deps:
 	@bash tools/install-deps.sh
@@ -26,6 +26,12 @@ build-tsan: deps
 
 run: build-release
 	@bash tools/run-main.sh $(RELEASE_DIR)
+
+# The README's picture: the main job on a virtual display, whatever display there is.
+screenshot: build-release
+	@env -u DISPLAY -u WAYLAND_DISPLAY bash tools/run-main.sh $(RELEASE_DIR)
+	@mkdir -p docs && cp build/screenshot.png docs/screenshot.png
+	@echo "docs/screenshot.png updated"
 
 test: build-test build-tsan
 	@cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
