@@ -17,6 +17,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 
 #include "foundation/CSLockGuard.h"
@@ -24,6 +25,7 @@
 #include "foundation/Diagnostics.h"
 #include "foundation/Lang.h"
 #include "foundation/Observer.h"
+#include "foundation/TimeState.h"
 #include "foundation/UserDialogs.h"
 #include "foundation/ObserverNotification.h"
 #include "model/ApplicationState.h"
@@ -34,6 +36,7 @@
 #include "settings/MachineProfile.h"
 #include "settings/UserProfile.h"
 #include "system/SysXRoot.h"
+#include "system/XDomain.h"
 #include "ui/kit/DirPicker.h"
 #include "ui/shell/Accelerators.h"
 #include "ui/shell/AccessLevelCheck.h"
@@ -49,7 +52,7 @@
 
 namespace {
 constexpr const char* kModule = "CmdHandler";
-constexpr uint32_t kOptionReadingDesign = 0x100;
+constexpr uint32_t kTimeChangeEvent = 5;
 constexpr uint32_t kRuntimeMarkerBit = 0x40000000;
 constexpr uint32_t kMinimiseToTrayBit = 0x800;
 constexpr uint32_t kUserNotificationsAdded = 0x40000000;
@@ -84,6 +87,7 @@ CCmdHandler::CCmdHandler(const ShellServices& services, IFileDialog* fileDialog,
     m_IdleTimer.setInterval(kIdleUpdateMs);
     QObject::connect(&m_IdleTimer, &QTimer::timeout, this, [this] { UpdateCommandStates(); });
     m_TimerModel.SetProgressService([this] { ServiceProgress(); });
+    m_TimerModel.SetTimeChangeHandler([this] { OnTimeChange(); });
     m_PickFolder = [this](const std::string& prompt) {
         std::string folder = QDir::homePath().toStdString();
         return CDirPicker::PickFolder(this, &CDirPicker::BrowseCallback, folder, prompt, true) ? folder : std::string();
@@ -93,6 +97,9 @@ CCmdHandler::CCmdHandler(const ShellServices& services, IFileDialog* fileDialog,
 CCmdHandler::~CCmdHandler()
 {
     m_TimerModel.SetProgressService({});
+    m_TimerModel.SetTimeChangeHandler({});
+    if (m_bBusyCursorShown)
+        QApplication::restoreOverrideCursor();
     CCmdHandler::Shutdown();
 }
 
@@ -596,6 +603,28 @@ void CCmdHandler::InitFileDialogFilters()
                                    GetApplicationState().GetUserMode());
 }
 
+void CCmdHandler::OnTimeChange()
+{
+    tzset();
+    UpdateDaylightSavingFlag();
+    TimeState::RouterClockOffset.store(TimeState::PendingRouterClockOffset.load());
+    GetLocalNode().MySetEvent(kTimeChangeEvent);
+}
+
+void CCmdHandler::UpdateBusyCursor()
+{
+    // Busy while a long operation runs, a design is read or an upload works.
+    const bool busy = GetProgressInfo().IsBusy() ||
+                      (GetApplicationState().GetOptionBits() & (kOptionLoadingDesign | kOptionUploadWorker)) != 0;
+    if (busy && !m_bBusyCursorShown) {
+        QApplication::setOverrideCursor(GetProgressInfo().IsBusy() ? Qt::BusyCursor : Qt::WaitCursor);
+        m_bBusyCursorShown = true;
+    } else if (!busy && m_bBusyCursorShown) {
+        QApplication::restoreOverrideCursor();
+        m_bBusyCursorShown = false;
+    }
+}
+
 void CCmdHandler::ToggleToolbar()
 {
     QToolBar* toolbar = m_Bars.Toolbar();
@@ -666,6 +695,7 @@ void CCmdHandler::UpdateCommandStates()
 {
     if (!m_bCreated || m_bShutDown)
         return;
+    UpdateBusyCursor();
     const CommandUpdateState state = MakeUpdateState();
     m_Registry.UpdateAll(state);
     m_Bars.UpdateToolbar();
@@ -717,7 +747,9 @@ void CCmdHandler::ObserverNotify(uint32_t low, uint32_t high, void* payload)
     }
     if ((low & ONT_UserModeChanged) != 0)
         InitFileDialogFilters();
-    if ((low & (kSceneContextChanged | kChatArrived | kTimeSettingsChanged | kNetworkSettingsChanged |
+    if ((low & kTimeSettingsChanged) != 0)
+        OnTimeChange();
+    if ((low & (kSceneContextChanged | kChatArrived | kNetworkSettingsChanged |
                 kUserNotificationsAdded)) != 0)
         DIAG_LOG(DF_UI, DL_DETAIL, 0, "Notification 0x%08x: the views it concerns are not there yet",
                  static_cast<unsigned>(low));

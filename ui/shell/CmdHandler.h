@@ -96,6 +96,9 @@ public:
     void RestoreDefaultLayout();
     void SelectLanguage(int32_t commandId);
     void InitFileDialogFilters();
+    // The clock or the time zone changed: the zone is read again, the routers'
+    // pending clock offset becomes the active one, and the local node is told.
+    void OnTimeChange();
 
     CommandUpdateState MakeUpdateState() const;
     MenuGroupState MakeMenuState() const;
@@ -148,6 +151,7 @@ private:
     void ServiceProgress();
     void CloseTabClientDocuments();
     void OpenRepositoryFolder();
+    void UpdateBusyCursor();
 
     CRootDesignState m_DesignState;
     CQtFileDialog m_QtFileDialog;
@@ -173,4 +177,5 @@ private:
     bool m_bToolbarWasVisible = true;
     bool m_bMenuBarWasVisible = true;
     bool m_bRestoreMaximised = false;
+    bool m_bBusyCursorShown = false;
 };

@@ -9,7 +9,13 @@ class CSystemTimerModel final : public IFrameTimerModel {
 public:
     bool IsAliveAndPending(const void* node) override;
     bool IsDaylightSavingActive() override;
-    void OnTimeChange() override {}
+    void OnTimeChange() override
+    {
+        if (m_TimeChange)
+            m_TimeChange();
+    }
+    // The frame's time-change handling, once there is a frame.
+    void SetTimeChangeHandler(std::function<void()> handler) { m_TimeChange = std::move(handler); }
     bool ReEnumerateAdapters() override;
     void DispatchPendingNotifications() override;
     bool CanAutoSaveCacheCopy() override;
@@ -45,5 +51,6 @@ public:
 
 private:
     std::function<void()> m_ServiceProgress;
+    std::function<void()> m_TimeChange;
     ProgressSnapshot m_FrameRecord;
 };

@@ -19,6 +19,8 @@
 #include "foundation/Observer.h"
 #include "foundation/ObserverNotification.h"
 #include "model/BigSceneType.h"
+#include "foundation/TimeState.h"
+#include "model/ApplicationState.h"
 #include "model/XNode.h"
 #include "platform/Thread.h"
 #include "settings/ProgressInfo.h"
@@ -368,4 +370,25 @@ TEST(CmdHandlerSceneActions, OrdinaryScenesOfARealGroupBecomeActionRecords)
         EXPECT_FALSE(CCmdHandler::SceneRecallAction(word, 0, true, false)) << word;
         EXPECT_FALSE(CCmdHandler::DirectLevelAction(word, 0, true, 10)) << word;
     }
+}
+
+TEST_F(CmdHandlerTest, TimeChangeTakesTheRoutersPendingOffsetAndBusyShowsOnTheCursor)
+{
+    auto frame = MakeFrame();
+    frame->StartupOpen("");
+    TimeState::PendingRouterClockOffset = 42;
+    frame->OnTimeChange();
+    EXPECT_EQ(TimeState::RouterClockOffset.load(), 42);
+    TimeState::PendingRouterClockOffset = 0;
+    frame->OnTimeChange();
+
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    GetApplicationState().SetOptionBitsTo(kOptionLoadingDesign, true);
+    frame->UpdateCommandStates();
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    GetApplicationState().SetOptionBitsTo(kOptionLoadingDesign, false);
+    frame->UpdateCommandStates();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the cursor comes back once the work is done";
+    frame->CloseFrame();
 }
