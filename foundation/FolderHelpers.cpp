@@ -219,3 +219,14 @@ uint32_t DeleteFolderContents(const std::string& folder, bool recurse)
         return static_cast<uint32_t>(errno);
     return 0;
 }
+
+std::string OnePathComponent(const std::string& name, const std::string& fallback)
+{
+    std::string component = name;
+    for (char& c : component)
+        if (c == '/' || c == '\\' || c == '\0')
+            c = '_';
+    if (component.empty() || component == "." || component == "..")
+        return fallback;
+    return component;
+}

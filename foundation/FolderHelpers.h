@@ -44,6 +44,9 @@ bool ListFolderEntries(const std::string& folder, std::vector<FolderEntry>& entr
 
 // Creates the folder and every missing parent; true when the folder exists afterwards.
 bool CreateDirectoryPath(const std::string& path);
+// A name from a file, a design or a router made fit to be one component of a
+// path: separators become "_", and an empty name, "." and ".." become the fallback.
+std::string OnePathComponent(const std::string& name, const std::string& fallback);
 
 // The bytes of every file under the folder (symbolic links are not followed).
 // Called with depth 0, it also appends to oldFolders each direct sub-folder whose

@@ -23,6 +23,7 @@
 #include "foundation/CSLockGuard.h"
 #include "foundation/CmdLine.h"
 #include "foundation/Diagnostics.h"
+#include "foundation/FolderHelpers.h"
 #include "foundation/Lang.h"
 #include "foundation/Observer.h"
 #include "foundation/TimeState.h"
@@ -55,6 +56,9 @@ constexpr const char* kModule = "CmdHandler";
 constexpr uint32_t kTimeChangeEvent = 5;
 constexpr uint32_t kRuntimeMarkerBit = 0x40000000;
 constexpr uint32_t kMinimiseToTrayBit = 0x800;
+constexpr uint32_t kCacheAutoSaveBit = 0x2000;
+constexpr uint32_t kCacheBackupsBit = 0x100000;
+constexpr uint32_t kAutoSavePeriodMs = 300000;
 constexpr uint32_t kUserNotificationsAdded = 0x40000000;
 constexpr uint32_t kSceneContextChanged = 0x200;
 constexpr uint32_t kChatArrived = 0x1000;
@@ -76,6 +80,7 @@ CCmdHandler::CCmdHandler(const ShellServices& services, IFileDialog* fileDialog,
     : CCTMainFrame(services, false),
       m_QtFileDialog(this),
       m_FileMngr(fileDialog != nullptr ? *fileDialog : static_cast<IFileDialog&>(m_QtFileDialog), DesignFileSettings()),
+      m_CacheMngr(fileDialog != nullptr ? *fileDialog : static_cast<IFileDialog&>(m_QtFileDialog)),
       m_FileCommands(m_Roots, m_RootModel, *services.panes, m_DesignState, m_FileMngr, *services.recentFiles),
       m_UserModes(GetApplicationState(), *this, GetAccessLevelCheck()),
       m_Registry(*this, [this](int32_t id) { OnCommand(id); }),
@@ -88,6 +93,13 @@ CCmdHandler::CCmdHandler(const ShellServices& services, IFileDialog* fileDialog,
     QObject::connect(&m_IdleTimer, &QTimer::timeout, this, [this] { UpdateCommandStates(); });
     m_TimerModel.SetProgressService([this] { ServiceProgress(); });
     m_TimerModel.SetTimeChangeHandler([this] { OnTimeChange(); });
+    m_TimerModel.SetCacheCopy(
+        [this] {
+            CSysXRoot* root = m_RootModel.GetAppRoot();
+            return root != nullptr && root->IsLive() && (GetSystemOptions().GetPreferences() & kCacheAutoSaveBit) != 0;
+        },
+        [this](const std::string& suffix) { m_CacheMngr.SaveBackupCopy(m_RootModel.GetAppRoot(), suffix); });
+    m_CacheMngr.GetFileDialogSettings().extensions = {"tessary"};
     m_PickFolder = [this](const std::string& prompt) {
         std::string folder = QDir::homePath().toStdString();
         return CDirPicker::PickFolder(this, &CDirPicker::BrowseCallback, folder, prompt, true) ? folder : std::string();
@@ -98,6 +110,7 @@ CCmdHandler::~CCmdHandler()
 {
     m_TimerModel.SetProgressService({});
     m_TimerModel.SetTimeChangeHandler({});
+    m_TimerModel.SetCacheCopy({}, {});
     if (m_bBusyCursorShown)
         QApplication::restoreOverrideCursor();
     CCmdHandler::Shutdown();
@@ -181,7 +194,7 @@ void CCmdHandler::StartupOpen(const std::string& fileToOpen)
         m_FileMngr.SetFullPath(opened);
         m_FileCommands.AddToRecentFiles(opened);
     }
-    UpdateFrameTitle(false);
+    AfterFileCommand();
     m_UserModes.SetApplicationMode(1, true);
     m_UserModes.SetOperationFlag(IsLocalNodeLive() ? 1 : 0, true);
     UpdateModeIndicators();
@@ -215,7 +228,7 @@ void CCmdHandler::OnCommand(int32_t commandId)
     case CCommandRouting::Route::RecentFile:
         if (!ConfirmPropertiesChanges())
             m_FileCommands.OpenRecentFile(static_cast<uint32_t>(commandId));
-        UpdateFrameTitle(false);
+        AfterFileCommand();
         break;
     case CCommandRouting::Route::ApplyProperties:
         if (QWidget* active = GetActivePaneWnd(); active != nullptr && m_pPanes->PaneExists(51446))
@@ -268,19 +281,19 @@ void CCmdHandler::ProcessCmd(int32_t commandId)
     switch (commandId) {
     case 51501:
         m_FileCommands.FileNew(app);
-        UpdateFrameTitle(false);
+        AfterFileCommand();
         return;
     case 51502:
         m_FileCommands.FileOpen(app);
-        UpdateFrameTitle(false);
+        AfterFileCommand();
         return;
     case 51504:
         m_FileCommands.SaveDesign(app, false);
-        UpdateFrameTitle(false);
+        AfterFileCommand();
         return;
     case 51505:
         m_FileCommands.SaveDesign(app, true);
-        UpdateFrameTitle(false);
+        AfterFileCommand();
         return;
     case 51909:
         m_FileCommands.SaveRouterFiles(app, [this] { return m_PickFolder(GetLang().GetText(844)); });
@@ -402,11 +415,9 @@ void CCmdHandler::OpenRepositoryFolder()
     std::string folder = profile.GetRepositoryPath(std::string());
     if (CSysXRoot* root = m_RootModel.GetAppRoot(); root != nullptr && IsLocalNodeLive()) {
         // The live system's own sub-folder, when it has one; its name is one path component.
-        std::string name = root->GetName();
-        std::replace(name.begin(), name.end(), '/', '_');
-        const std::string own = profile.GetRepositoryPath(name);
+        const std::string own = profile.GetRepositoryPath(OnePathComponent(root->GetName(), std::string()));
         std::error_code error;
-        if (name != "." && name != ".." && std::filesystem::is_directory(own, error))
+        if (own != folder && std::filesystem::is_directory(own, error))
             folder = own;
     }
     std::error_code error;
@@ -601,6 +612,48 @@ void CCmdHandler::InitFileDialogFilters()
 {
     COpenFilters::BuildOpenFilters(m_FileMngr.GetFileDialogSettings(), !GetApplicationState().IsStandAlone(),
                                    GetApplicationState().GetUserMode());
+    SetCachePath();
+}
+
+void CCmdHandler::AfterFileCommand()
+{
+    // The application root may be a new one now.
+    SetCachePath();
+    UpdateFrameTitle(false);
+}
+
+void CCmdHandler::SetCachePath()
+{
+    CSysXRoot* root = m_RootModel.GetAppRoot();
+    if (root == nullptr)
+        return;
+    // The system's name becomes a folder and a file name: one component each.
+    const std::string name = OnePathComponent(root->GetName(0), "System");
+    m_CacheMngr.SetDirectory(GetUserProfile().GetRepositoryPath(name));
+    m_CacheMngr.SetBaseName(name);
+    m_CacheMngr.SetExtension(CFrameRoots::kDesignExtension);
+    std::vector<std::string>& extensions = m_CacheMngr.GetFileDialogSettings().extensions;
+    if (std::find(extensions.begin(), extensions.end(), CFrameRoots::kDesignExtension) == extensions.end())
+        extensions.emplace_back(CFrameRoots::kDesignExtension);
+}
+
+void CCmdHandler::PrepareCacheFile()
+{
+    CSysXRoot* root = m_RootModel.GetAppRoot();
+    if (root == nullptr) {
+        ReportAssert("CTMainFrameFileSupport", __LINE__);
+        return;
+    }
+    SetCachePath();
+    const std::string name = OnePathComponent(root->GetName(0), "System");
+    const std::string folder = GetUserProfile().GetRepositoryPath(name);
+    if ((GetSystemOptions().GetPreferences() & kCacheBackupsBit) != 0) {
+        CDesignFileCommands::CleanUpCacheBackups(folder + "/Backups");
+        CWin32FileMngr::MoveCurrentCDBFileToTheBackupFolder(folder, name, CFrameRoots::kDesignExtension);
+    }
+    m_Timers.Start(CFrameRoots::kAutoSaveTimer, kAutoSavePeriodMs);
+    if (!CreateDirectoryPath(folder))
+        ReportAssert("CTMainFrameFileSupport", __LINE__);
 }
 
 void CCmdHandler::OnTimeChange()
@@ -890,5 +943,5 @@ void CCmdHandler::DropFiles(const std::vector<std::string>& paths)
     if (ConfirmPropertiesChanges())
         return;
     m_FileCommands.DropFiles(paths);
-    UpdateFrameTitle(false);
+    AfterFileCommand();
 }

@@ -112,6 +112,13 @@ public:
     CStatusBarPanes& StatusPanes() { return *m_pStatusPanes; }
     CDesignFileCommands& FileCommands() { return m_FileCommands; }
     CSysXFileMngr& FileManager() { return m_FileMngr; }
+    CSysXFileMngr& CacheFileManager() { return m_CacheMngr; }
+    // Points the cache-file manager at the application root's cache copy in
+    // its repository folder.
+    void SetCachePath();
+    // After connecting: the cache copy's folder made, old copies kept as
+    // backups, the auto-save timer started.
+    void PrepareCacheFile();
     CRootDesignState& DesignState() { return m_DesignState; }
     QMdiArea* TabClient() const { return m_pTabClient; }
     CSystemTray& Tray() { return m_Tray; }
@@ -151,11 +158,13 @@ private:
     void ServiceProgress();
     void CloseTabClientDocuments();
     void OpenRepositoryFolder();
+    void AfterFileCommand();
     void UpdateBusyCursor();
 
     CRootDesignState m_DesignState;
     CQtFileDialog m_QtFileDialog;
     CSysXFileMngr m_FileMngr;
+    CSysXFileMngr m_CacheMngr;
     CDesignFileCommands m_FileCommands;
     CUserModes m_UserModes;
     CCommandRegistry m_Registry;

@@ -342,13 +342,7 @@ std::string CDesignFileCommands::RouterFileName(const std::string& routerName)
 {
     // A name comes from the router (or the design): separators in it must not
     // lead the file out of the chosen folder.
-    std::string name = routerName;
-    for (char& c : name)
-        if (c == '/' || c == '\\' || c == '\0')
-            c = '_';
-    if (name.empty() || name == "." || name == "..")
-        name = "Router";
-    return name + ".tessary";
+    return OnePathComponent(routerName, "Router") + ".tessary";
 }
 
 uint32_t CDesignFileCommands::SaveRouterFiles(CSysXRoot* root, const std::function<std::string()>& pickFolder)

@@ -1,12 +1,15 @@
 #include "ui/shell/SysXFileMngr.h"
 
+#include <algorithm>
 #include <sys/stat.h>
 
 #include "foundation/Diagnostics.h"
+#include "foundation/FolderHelpers.h"
 #include "foundation/Lang.h"
 #include "foundation/UserDialogs.h"
 #include "model/ApplicationState.h"
 #include "model/XNode.h"
+#include "settings/UserProfile.h"
 
 CSysXFileMngr::CSysXFileMngr(IFileDialog& dialog, const FileDialogSettings& settings) : m_Dialog(dialog)
 {
@@ -106,4 +109,29 @@ uint32_t CSysXFileMngr::SaveWithDialog(CXNode* node, const std::string& proposed
         return result;
     SetFullPath(path);
     return Save(node);
+}
+
+std::string CSysXFileMngr::BackupTimeText(const std::tm& localTime)
+{
+    char text[101] = {};
+    std::strftime(text, sizeof text, " - %Y.%m.%d %X", &localTime);
+    std::string out = text;
+    std::replace(out.begin(), out.end(), ':', '.');
+    return out;
+}
+
+uint32_t CSysXFileMngr::SaveBackupCopy(CXNode* node, const std::string& suffix)
+{
+    if (node == nullptr)
+        return 1;
+    // The system's name becomes a folder and a file name: it must stay one component.
+    const std::string name = OnePathComponent(node->GetName(0), "System");
+    const std::string folder = GetUserProfile().GetRepositoryPath(name) + "/Backups/";
+    if (!CreateDirectoryPath(folder))
+        DIAG_LOG(DF_FILES, DL_ERROR, 0, "SaveBackupCopy: the folder %s could not be made", folder.c_str());
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    SetFullPath(folder + name + BackupTimeText(local) + suffix + ".tessary");
+    return SaveToFile(node);
 }

@@ -4,6 +4,7 @@
 // that asks for a path only when it must. The dialog itself is injected so that
 // the decisions run without windows.
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 #include "system/Win32FileMngr.h"
@@ -45,6 +46,11 @@ public:
     // Asks for the path, proposing the node's name (else proposedName), then saves there.
     uint32_t SaveWithDialog(CXNode* node, const std::string& proposedName);
     uint32_t SaveToFile(CXNode* node) { return Save(node); }
+    // A dated copy of the node, "<name><time text><suffix>.tessary", in the
+    // "Backups" folder of the node's repository folder (made when missing).
+    uint32_t SaveBackupCopy(CXNode* node, const std::string& suffix);
+    // " - %Y.%m.%d %X" of the time with every ":" turned into ".".
+    static std::string BackupTimeText(const std::tm& localTime);
 
     // The path with the default extension appended when its last component
     // has no "."; other paths as they are.

@@ -38,15 +38,12 @@ void CSystemTimerModel::DispatchPendingNotifications()
     GetObserverNotification().DispatchPending();
 }
 
-bool CSystemTimerModel::CanAutoSaveCacheCopy()
-{
-    // No cache-file manager exists yet.
-    return false;
-}
-
 void CSystemTimerModel::SaveCacheBackupCopy(const std::string& suffix)
 {
-    DIAG_LOG(DF_UI, DL_DETAIL, 0, "No cache-file manager: no backup copy%s", suffix.c_str());
+    if (m_SaveCopy)
+        m_SaveCopy(suffix);
+    else
+        DIAG_LOG(DF_UI, DL_DETAIL, 0, "No cache-file manager: no backup copy%s", suffix.c_str());
 }
 
 std::string CSystemTimerModel::Text(uint32_t id)

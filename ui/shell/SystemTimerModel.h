@@ -18,9 +18,14 @@ public:
     void SetTimeChangeHandler(std::function<void()> handler) { m_TimeChange = std::move(handler); }
     bool ReEnumerateAdapters() override;
     void DispatchPendingNotifications() override;
-    bool CanAutoSaveCacheCopy() override;
+    bool CanAutoSaveCacheCopy() override { return m_CanAutoSave && m_CanAutoSave(); }
     void SaveCacheBackupCopy(const std::string& suffix) override;
-    std::string Text(uint32_t id) override;
+    // The frame's cache-file manager, once there is a frame.
+    void SetCacheCopy(std::function<bool()> canAutoSave, std::function<void(const std::string&)> save)
+    {
+        m_CanAutoSave = std::move(canAutoSave);
+        m_SaveCopy = std::move(save);
+    }    std::string Text(uint32_t id) override;
     bool IsProgressRunning() override;
     bool TakeProgressAdvanced() override;
     uint32_t ProgressType() override;
@@ -52,5 +57,7 @@ public:
 private:
     std::function<void()> m_ServiceProgress;
     std::function<void()> m_TimeChange;
+    std::function<bool()> m_CanAutoSave;
+    std::function<void(const std::string&)> m_SaveCopy;
     ProgressSnapshot m_FrameRecord;
 };

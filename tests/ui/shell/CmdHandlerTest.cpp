@@ -24,6 +24,7 @@
 #include "model/XNode.h"
 #include "platform/Thread.h"
 #include "settings/ProgressInfo.h"
+#include "settings/UserProfile.h"
 #include "system/SysXRoot.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/QtApp.h"
@@ -391,4 +392,21 @@ TEST_F(CmdHandlerTest, TimeChangeTakesTheRoutersPendingOffsetAndBusyShowsOnTheCu
     frame->UpdateCommandStates();
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the cursor comes back once the work is done";
     frame->CloseFrame();
+}
+
+TEST_F(CmdHandlerTest, TheCacheCopyLivesInTheSystemsRepositoryFolder)
+{
+    TempFolder repository{"tessary-cmd-repository"};
+    const std::string before = GetUserProfile().GetString("Repository Path");
+    GetUserProfile().SetString("Repository Path", repository.path);
+    auto frame = MakeFrame();
+    frame->StartupOpen(sample);
+    const std::string name = CXNode::GetAppRoot()->GetName(0);
+    EXPECT_EQ(frame->CacheFileManager().GetFullPath(), repository / name + "/" + name + ".tessary");
+    frame->PrepareCacheFile();
+    EXPECT_TRUE(std::filesystem::is_directory(repository / name));
+    EXPECT_TRUE(frame->Timers().IsActive(1008));
+    EXPECT_EQ(frame->Timers().Interval(1008), 300000);
+    frame->CloseFrame();
+    GetUserProfile().SetString("Repository Path", before);
 }

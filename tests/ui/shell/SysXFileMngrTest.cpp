@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "model/ApplicationState.h"
+#include "settings/UserProfile.h"
 #include "system/SysXRoot.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RecordingDialogs.h"
@@ -160,3 +161,35 @@ TEST_F(SysXFileMngrTest, ReadOnlyFileAsksForAnotherPath)
 }
 
 } // namespace
+
+TEST(SysXFileMngrBackups, TheTimeTextHasNoColons)
+{
+    std::tm time{};
+    time.tm_year = 2024 - 1900;
+    time.tm_mon = 2;
+    time.tm_mday = 5;
+    time.tm_hour = 14;
+    time.tm_min = 7;
+    time.tm_sec = 9;
+    EXPECT_EQ(CSysXFileMngr::BackupTimeText(time), " - 2024.03.05 14.07.09");
+}
+
+TEST_F(SysXFileMngrTest, ABackupCopyGoesToTheSystemsBackupsFolder)
+{
+    TempFolder repository{"tessary-repository"};
+    const std::string before = GetUserProfile().GetString("Repository Path");
+    GetUserProfile().SetString("Repository Path", repository.path);
+    // A name that would climb out of the repository stays one folder in it.
+    design->SetName("../Site", false);
+    EXPECT_EQ(manager.SaveBackupCopy(design.get(), " - auto save"), 0u);
+    const std::string folder = repository / ".._Site/Backups";
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        files.push_back(entry.path());
+    ASSERT_EQ(files.size(), 1u);
+    const std::string name = files.front().filename().string();
+    EXPECT_EQ(name.rfind(".._Site - ", 0), 0u) << name;
+    EXPECT_NE(name.find(" - auto save.tessary"), std::string::npos) << name;
+    EXPECT_TRUE(Loads(files.front().string()));
+    GetUserProfile().SetString("Repository Path", before);
+}
