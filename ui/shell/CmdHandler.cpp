@@ -43,6 +43,7 @@
 #include "ui/shell/AccessLevelCheck.h"
 #include "ui/shell/CommandBarTables.h"
 #include "ui/shell/CommandRouting.h"
+#include "ui/shell/ContextHelp.h"
 #include "ui/shell/MenuBuilder.h"
 #include "ui/shell/OpenFilters.h"
 #include "ui/shell/PaneLayouts.h"
@@ -56,6 +57,7 @@ constexpr const char* kModule = "CmdHandler";
 constexpr uint32_t kTimeChangeEvent = 5;
 constexpr uint32_t kRuntimeMarkerBit = 0x40000000;
 constexpr uint32_t kMinimiseToTrayBit = 0x800;
+constexpr int32_t kStatusBarCommand = 59393;
 constexpr uint32_t kCacheAutoSaveBit = 0x2000;
 constexpr uint32_t kCacheBackupsBit = 0x100000;
 constexpr uint32_t kAutoSavePeriodMs = 300000;
@@ -215,6 +217,11 @@ void CCmdHandler::Shutdown()
 
 void CCmdHandler::OnCommand(int32_t commandId)
 {
+    if (commandId == kStatusBarCommand) {
+        // The framework's own command of the Window menu.
+        statusBar()->setVisible(!statusBar()->isVisible());
+        return;
+    }
     switch (CCommandRouting::Lookup(commandId)) {
     case CCommandRouting::Route::ProcessCmd:
         ProcessCmd(commandId);
@@ -384,6 +391,14 @@ void CCmdHandler::ProcessCmd(int32_t commandId)
     case 51673:
         ShowPane(PaneTable::kIdentifyPane);
         return;
+    case 51533: {
+        const void* node = nullptr;
+        uint32_t viewType = 0;
+        if (auto* target = dynamic_cast<IPaneCommandTarget*>(GetActivePaneWnd()))
+            viewType = target->GetViewType(node);
+        GetContextHelp().ShowContextHelp(viewType, node);
+        return;
+    }
     case 57634:
     case 57637:
     case 51516:
@@ -401,7 +416,7 @@ void CCmdHandler::ProcessCmd(int32_t commandId)
     }
     if (CCommandRouting::IsNodeCommand(commandId) || (commandId >= 51888 && commandId <= 51893) ||
         commandId == 51524 || commandId == 51530 || commandId == 51534 || commandId == 51641 || commandId == 51606 ||
-        commandId == 51941 || commandId == 51533) {
+        commandId == 51941) {
         DIAG_LOG(DF_UI, DL_DETAIL, 0, "Command %u: its dialog or operation is not there yet",
                  static_cast<unsigned>(commandId));
         return;
@@ -740,7 +755,10 @@ MenuGroupState CCmdHandler::MakeMenuState() const
     state.hasToolbar = m_Bars.Toolbar() != nullptr;
     state.toolbarVisible = state.hasToolbar && m_Bars.Toolbar()->isVisible();
     state.statusBarVisible = statusBar()->isVisible();
-    state.hasActivePane = GetActivePaneWnd() != nullptr;
+    QWidget* active = GetActivePaneWnd();
+    state.hasActivePane = active != nullptr;
+    if (auto* target = dynamic_cast<IPaneCommandTarget*>(active))
+        target->GetEditMenuItems(state.activePaneEditItems);
     return state;
 }
 

@@ -43,6 +43,14 @@ public:
     virtual void OnForwardCommand(int32_t wParam, int32_t lParam) = 0;
     // An ordinary command the frame does not know.
     virtual void OnPaneCommand(int32_t commandId) = 0;
+    // The pane's edit commands, for the Edit menu; none by default.
+    virtual void GetEditMenuItems(std::vector<MenuItem>& /*items*/) {}
+    // The help topic group of the pane's view and the node it shows (null: none).
+    virtual uint32_t GetViewType(const void*& node)
+    {
+        node = nullptr;
+        return 0;
+    }
 };
 
 class CCmdHandler : public CCTMainFrame, public IUserModeFrame {

@@ -44,6 +44,7 @@ class RecordingPane : public QWidget, public IPaneCommandTarget {
 public:
     void OnForwardCommand(int32_t wParam, int32_t lParam) override { forwarded.emplace_back(wParam, lParam); }
     void OnPaneCommand(int32_t commandId) override { commands.push_back(commandId); }
+    void GetEditMenuItems(std::vector<MenuItem>& items) override { items.emplace_back(57634, "Copy it"); }
     std::vector<std::pair<int32_t, int32_t>> forwarded;
     std::vector<int32_t> commands;
 };
@@ -177,13 +178,29 @@ TEST_F(CmdHandlerTest, PaneCommandsMakeTheirDockOnceAndRouteByRange)
     pane->setFocusPolicy(Qt::StrongFocus);
     pane->setFocus();
     QCoreApplication::processEvents();
-    if (QApplication::focusWidget() == pane) {
+    ASSERT_EQ(QApplication::focusWidget(), pane) << "the pane has the focus";
+    {
         frame->OnCommand(51999);
         frame->OnCommand(55500 + 7);
         frame->OnCommand(57634);
         EXPECT_EQ(pane->commands, std::vector<int32_t>({51999}));
         EXPECT_EQ(pane->forwarded, (std::vector<std::pair<int32_t, int32_t>>{{55500, 7}, {57634, 0}}));
+        QMenu* edit = frame->Bars().Popup(1);
+        frame->Bars().FillGroupMenu(*edit, 51516);
+        EXPECT_EQ(CommandIds(edit->actions()), std::vector<int32_t>{57634}) << "the pane's edit commands";
     }
+    // Without an active pane the Edit menu says it has nothing.
+    pane->clearFocus();
+    frame->setFocus();
+    QMenu* edit = frame->Bars().Popup(1);
+    frame->Bars().FillGroupMenu(*edit, 51516);
+    ASSERT_EQ(edit->actions().size(), 1);
+    EXPECT_EQ(CCommandRegistry::CommandIdOf(*edit->actions().front()), 51804);
+    EXPECT_FALSE(edit->actions().front()->isEnabled());
+
+    frame->OnCommand(59393);
+    EXPECT_FALSE(frame->statusBar()->isVisible()) << "the Window menu's status bar command";
+    frame->OnCommand(59393);
     frame->CloseFrame();
 }
 
