@@ -3,7 +3,27 @@
 // program, then the benchmarks the command line selects.
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 #include "system/ProcessServices.h"
+
+// A benchmark program's fixture, made on first use and ended in main (before
+// the process-wide records that its end still uses go at exit).
+template <class Fixture>
+std::unique_ptr<Fixture>& BenchFixtureSlot()
+{
+    static std::unique_ptr<Fixture> fixture;
+    return fixture;
+}
+
+template <class Fixture>
+Fixture& TheBenchFixture()
+{
+    std::unique_ptr<Fixture>& fixture = BenchFixtureSlot<Fixture>();
+    if (!fixture)
+        fixture = std::make_unique<Fixture>();
+    return *fixture;
+}
 
 inline int RunBenchmarks(int argc, char** argv)
 {

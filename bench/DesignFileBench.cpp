@@ -57,22 +57,6 @@ struct Fixture {
     std::unique_ptr<CSysXRoot> design;
 };
 
-// Made on first use and ended in main, before the process-wide records that a
-// root's end still uses (progress, notifications) go at exit.
-std::unique_ptr<Fixture>& FixtureSlot()
-{
-    static std::unique_ptr<Fixture> fixture;
-    return fixture;
-}
-
-Fixture& TheFixture()
-{
-    std::unique_ptr<Fixture>& fixture = FixtureSlot();
-    if (!fixture)
-        fixture = std::make_unique<Fixture>();
-    return *fixture;
-}
-
 int64_t FileSize(const std::string& path)
 {
     std::error_code error;
@@ -96,7 +80,7 @@ double ReadAndChecksum(const std::string& path, std::vector<uint8_t>& buffer)
 
 void BM_LoadDesignFile(benchmark::State& state)
 {
-    Fixture& fixture = TheFixture();
+    Fixture& fixture = TheBenchFixture<Fixture>();
     if (fixture.path.empty()) {
         state.SkipWithError("the design could not be generated");
         return;
@@ -126,7 +110,7 @@ BENCHMARK(BM_LoadDesignFile)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_SaveDesignFile(benchmark::State& state)
 {
-    Fixture& fixture = TheFixture();
+    Fixture& fixture = TheBenchFixture<Fixture>();
     if (fixture.path.empty()) {
         state.SkipWithError("the design could not be generated");
         return;
@@ -157,6 +141,6 @@ BENCHMARK(BM_SaveDesignFile)->UseManualTime()->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     const int result = RunBenchmarks(argc, argv);
-    FixtureSlot().reset();
+    BenchFixtureSlot<Fixture>().reset();
     return result;
 }

@@ -3,7 +3,9 @@
 // the command states brought up to date and the event loop run until the
 // window is idle - against loading the same file into a fresh root with the
 // design-file manager alone, in the same run. The counter ratio_vs_manager is
-// the window's time over the manager's: the user interface's overhead.
+// the window's time over the manager's: the user interface's overhead. The
+// window's time includes the second for which the status bar shows a finished
+// load at its limit before the bar goes, as the user sees it.
 //
 // Two designs: the bundled sample (2 routers) and a generated one of 64
 // routers with 4 DALI lines of 64 devices each. Windows are offscreen.
@@ -67,20 +69,6 @@ struct Fixture {
     std::unique_ptr<CCmdHandler> frame;
 };
 
-std::unique_ptr<Fixture>& FixtureSlot()
-{
-    static std::unique_ptr<Fixture> fixture;
-    return fixture;
-}
-
-Fixture& TheFixture()
-{
-    std::unique_ptr<Fixture>& fixture = FixtureSlot();
-    if (!fixture)
-        fixture = std::make_unique<Fixture>();
-    return *fixture;
-}
-
 double Seconds(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
@@ -97,7 +85,7 @@ void RunUntilIdle(CCmdHandler& frame)
 
 void BM_OpenDesignThroughTheWindow(benchmark::State& state)
 {
-    Fixture& fixture = TheFixture();
+    Fixture& fixture = TheBenchFixture<Fixture>();
     const std::string& path = fixture.paths[state.range(0)];
     if (path.empty() || !fixture.frame) {
         state.SkipWithError("the design or the window could not be made");
@@ -145,7 +133,7 @@ int main(int argc, char** argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    FixtureSlot().reset();
+    BenchFixtureSlot<Fixture>().reset();
     sampledesign::UnloadProducts();
     return 0;
 }

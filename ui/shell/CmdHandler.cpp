@@ -487,70 +487,64 @@ void CCmdHandler::UpdateFrameTitle(bool omitFile)
     setWindowTitle(QString::fromStdString(m_FileCommands.FrameTitle(omitFile)));
 }
 
-std::optional<WfmAction> CCmdHandler::SceneRecallAction(uint32_t sceneWord, uint32_t fadeTime, bool routable,
-                                                       bool constantLight)
+namespace {
+// The common part of both records: an ordinary scene of a group other than 0.
+std::optional<WfmAction> ActionFor(BigSceneType scene, uint32_t fadeTime, bool routable)
 {
-    BigSceneType scene(sceneWord);
     if (!scene.IsOrdinaryScene()) {
         ReportAssert("CTMainFrame", __LINE__);
         return std::nullopt;
     }
     if (scene.Group() == 0)
         return std::nullopt;
-    scene.SetAction(constantLight ? BigSceneType::kConstantLight : BigSceneType::kSceneRecall);
     WfmAction action;
     action.SetTime(WfmAction::kNone);
     action.SetFadeTime(fadeTime);
     action.SetScene(scene.Word());
     action.SetRoutable(routable);
     return action;
+}
+} // namespace
+
+std::optional<WfmAction> CCmdHandler::SceneRecallAction(uint32_t sceneWord, uint32_t fadeTime, bool routable,
+                                                       bool constantLight)
+{
+    BigSceneType scene(sceneWord);
+    if (scene.IsOrdinaryScene())
+        scene.SetAction(constantLight ? BigSceneType::kConstantLight : BigSceneType::kSceneRecall);
+    return ActionFor(scene, fadeTime, routable);
 }
 
 std::optional<WfmAction> CCmdHandler::DirectLevelAction(uint32_t sceneWord, uint32_t fadeTime, bool routable,
                                                        uint16_t level)
 {
-    const BigSceneType scene(sceneWord);
-    if (!scene.IsOrdinaryScene()) {
-        ReportAssert("CTMainFrame", __LINE__);
-        return std::nullopt;
-    }
-    if (scene.Group() == 0)
-        return std::nullopt;
-    WfmAction action;
-    action.SetTime(WfmAction::kNone);
-    action.SetFadeTime(fadeTime);
-    action.SetScene(scene.Word());
-    action.SetRoutable(routable);
-    action.SetValue(level);
+    std::optional<WfmAction> action = ActionFor(BigSceneType(sceneWord), fadeTime, routable);
+    if (action)
+        action->SetValue(level);
     return action;
+}
+
+bool CCmdHandler::SendToWorkgroup(const std::optional<WfmAction>& action)
+{
+    if (!action)
+        return false;
+    CSysXRoot* root = m_RootModel.GetAppRoot();
+    if (root == nullptr) {
+        ReportAssert("CTMainFrame", __LINE__);
+        return false;
+    }
+    root->SendRoutableMessage(action->Bytes(), 255, false);
+    return true;
 }
 
 bool CCmdHandler::RecallScene(uint32_t sceneWord, uint32_t fadeTime, bool routable, bool constantLight)
 {
-    const std::optional<WfmAction> action = SceneRecallAction(sceneWord, fadeTime, routable, constantLight);
-    CSysXRoot* root = m_RootModel.GetAppRoot();
-    if (!action)
-        return false;
-    if (root == nullptr) {
-        ReportAssert("CTMainFrame", __LINE__);
-        return false;
-    }
-    root->SendRoutableMessage(action->Bytes(), 255, false);
-    return true;
+    return SendToWorkgroup(SceneRecallAction(sceneWord, fadeTime, routable, constantLight));
 }
 
 bool CCmdHandler::SendDirectLevel(uint32_t sceneWord, uint32_t fadeTime, bool routable, uint16_t level)
 {
-    const std::optional<WfmAction> action = DirectLevelAction(sceneWord, fadeTime, routable, level);
-    CSysXRoot* root = m_RootModel.GetAppRoot();
-    if (!action)
-        return false;
-    if (root == nullptr) {
-        ReportAssert("CTMainFrame", __LINE__);
-        return false;
-    }
-    root->SendRoutableMessage(action->Bytes(), 255, false);
-    return true;
+    return SendToWorkgroup(DirectLevelAction(sceneWord, fadeTime, routable, level));
 }
 
 void CCmdHandler::RebuildPanesFor(const char* layoutName)

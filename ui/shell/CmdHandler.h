@@ -168,6 +168,7 @@ private:
     void OpenRepositoryFolder();
     void AfterFileCommand();
     void UpdateBusyCursor();
+    bool SendToWorkgroup(const std::optional<WfmAction>& action);
 
     CRootDesignState m_DesignState;
     CQtFileDialog m_QtFileDialog;
