@@ -58,6 +58,7 @@ constexpr uint32_t kTimeChangeEvent = 5;
 constexpr uint32_t kRuntimeMarkerBit = 0x40000000;
 constexpr uint32_t kMinimiseToTrayBit = 0x800;
 constexpr int32_t kStatusBarCommand = 59393;
+constexpr uint32_t kHistorySubFamily = 7;
 constexpr uint32_t kCacheAutoSaveBit = 0x2000;
 constexpr uint32_t kCacheBackupsBit = 0x100000;
 constexpr uint32_t kAutoSavePeriodMs = 300000;
@@ -80,10 +81,11 @@ FileDialogSettings DesignFileSettings()
 
 CCmdHandler::CCmdHandler(const ShellServices& services, IFileDialog* fileDialog, std::string settingsFile)
     : CCTMainFrame(services, false),
+      m_FramePanes(*services.panes, [this] { CloseHistoryPanes(); }),
       m_QtFileDialog(this),
       m_FileMngr(fileDialog != nullptr ? *fileDialog : static_cast<IFileDialog&>(m_QtFileDialog), DesignFileSettings()),
       m_CacheMngr(fileDialog != nullptr ? *fileDialog : static_cast<IFileDialog&>(m_QtFileDialog)),
-      m_FileCommands(m_Roots, m_RootModel, *services.panes, m_DesignState, m_FileMngr, *services.recentFiles),
+      m_FileCommands(m_Roots, m_RootModel, m_FramePanes, m_DesignState, m_FileMngr, *services.recentFiles),
       m_UserModes(GetApplicationState(), *this, GetAccessLevelCheck()),
       m_Registry(*this, [this](int32_t id) { OnCommand(id); }),
       m_Bars(*this, m_Registry, {[this] { return MakeMenuState(); }, [this] { return MakeUpdateState(); }}),
@@ -91,6 +93,7 @@ CCmdHandler::CCmdHandler(const ShellServices& services, IFileDialog* fileDialog,
       m_SettingsFile(std::move(settingsFile))
 {
     setAcceptDrops(true);
+    m_Roots.SetPanes(m_FramePanes);
     m_IdleTimer.setInterval(kIdleUpdateMs);
     QObject::connect(&m_IdleTimer, &QTimer::timeout, this, [this] { UpdateCommandStates(); });
     m_TimerModel.SetProgressService([this] { ServiceProgress(); });
@@ -180,6 +183,7 @@ void CCmdHandler::CreatePanesAndLayouts()
         return CPanePlaceholder::Make(paneId);
     });
     m_pPanes->SetStandAlone(GetApplicationState().IsStandAlone());
+    m_pPanes->SetPaneClosedHandler([this](int paneId) { m_NodeHistoryPanes.erase(paneId); });
     m_pLayouts = std::make_unique<CPaneLayouts>(*this, *m_pPanes, m_SettingsFile);
     m_pPanes->CreateStartPanes();
     m_pLayouts->ApplyAtStart();
@@ -251,8 +255,15 @@ void CCmdHandler::OnCommand(int32_t commandId)
     case CCommandRouting::Route::InsertLogicContainer:
     case CCommandRouting::Route::InsertKind12:
     case CCommandRouting::Route::InsertByKind:
-    case CCommandRouting::Route::InsertProduct:
     case CCommandRouting::Route::NodeHistoryPane:
+        if (QDockWidget* dock = m_pPanes ? m_pPanes->FindPane(commandId) : nullptr) {
+            dock->show();
+            dock->raise();
+            if (QWidget* window = dock->widget())
+                window->setFocus();
+        }
+        break;
+    case CCommandRouting::Route::InsertProduct:
     case CCommandRouting::Route::Customise:
         DIAG_LOG(DF_UI, DL_DETAIL, 0, "Command %u: its handler is not there yet", static_cast<unsigned>(commandId));
         break;
@@ -444,6 +455,20 @@ bool CCmdHandler::ShowPane(int32_t commandId)
 {
     if (m_bClosing || !m_pPanes)
         return false;
+    if (commandId == PaneTable::kChatCommand) {
+        CSysXRoot* root = m_RootModel.GetAppRoot();
+        if (root == nullptr)
+            return false;
+        if (root->GetRouters().empty()) {
+            const CLang& lang = GetLang();
+            GetUserDialogs().Ask(lang.GetText(87), lang.GetText(1362), DialogIcon::Information, DB_OK, DA_OK);
+            return false;
+        }
+        DIAG_LOG(DF_UI, DL_DETAIL, 0, "The chat window is not there yet");
+        return false;
+    }
+    if (commandId == PaneTable::kHistoryCommand)
+        return ShowNodeHistoryPane(GetActivePaneSelectedNode()) != nullptr;
     QDockWidget* dock = m_pPanes->ShowPane(commandId);
     if (dock == nullptr)
         return false;
@@ -453,6 +478,71 @@ bool CCmdHandler::ShowPane(int32_t commandId)
 }
 
 // ---------------------------------------------------------------- frame services
+
+CXNode* CCmdHandler::GetActivePaneSelectedNode() const
+{
+    auto* target = dynamic_cast<IPaneCommandTarget*>(GetActivePaneWnd());
+    return target != nullptr ? target->GetSelectedNode() : nullptr;
+}
+
+QDockWidget* CCmdHandler::ShowNodeHistoryPane(CXNode* node)
+{
+    if (node == nullptr || m_bClosing || !m_pPanes)
+        return nullptr;
+    if (!node->SupportsHistory() && node->GetSubFamily() != kHistorySubFamily)
+        return nullptr;
+    if (node->FindHistoryLog() != nullptr) {
+        for (const auto& [paneId, shown] : m_NodeHistoryPanes) {
+            if (shown == node) {
+                OnCommand(paneId);
+                return m_pPanes->FindPane(paneId);
+            }
+        }
+    }
+    int free = 0;
+    for (int id = PaneTable::kFirstNodeHistoryId; id <= PaneTable::kLastNodeHistoryId && free == 0; ++id)
+        if (!m_pPanes->PaneExists(id))
+            free = id;
+    if (free == 0)
+        return nullptr;
+    QDockWidget* dock = m_pPanes->CreatePane(free, 200, 120);
+    if (dock == nullptr)
+        return nullptr;
+    dock->setWindowTitle(QString::fromStdString(node->GetFullName()));
+    m_NodeHistoryPanes[free] = node;
+    dock->show();
+    dock->raise();
+    return dock;
+}
+
+void CCmdHandler::CloseHistoryPanes()
+{
+    if (!m_pPanes)
+        return;
+    for (int id : m_pPanes->PaneIds())
+        if (PaneTable::IsNodeHistoryPane(id))
+            m_pPanes->ClosePane(id);
+    m_NodeHistoryPanes.clear();
+}
+
+void CCmdHandler::GetHistoryPaneMenuItems(std::vector<MenuItem>& items) const
+{
+    if (!m_pPanes)
+        return;
+    std::vector<int> ids = m_pPanes->PaneIds();
+    std::sort(ids.begin(), ids.end());
+    for (int id : ids) {
+        if (!PaneTable::IsNodeHistoryPane(id) || m_pPanes->IsPaneClosed(id))
+            continue;
+        items.emplace_back(id, m_pPanes->FindPane(id)->windowTitle().toStdString());
+    }
+}
+
+CXNode* CCmdHandler::NodeOfHistoryPane(int paneId) const
+{
+    const auto found = m_NodeHistoryPanes.find(paneId);
+    return found != m_NodeHistoryPanes.end() ? found->second : nullptr;
+}
 
 bool CCmdHandler::ConfirmPropertiesChanges()
 {
@@ -753,6 +843,14 @@ MenuGroupState CCmdHandler::MakeMenuState() const
     state.hasActivePane = active != nullptr;
     if (auto* target = dynamic_cast<IPaneCommandTarget*>(active))
         target->GetEditMenuItems(state.activePaneEditItems);
+    GetHistoryPaneMenuItems(state.historyPaneItems);
+    if (CXNode* node = GetActivePaneSelectedNode()) {
+        state.hasSelectedNode = true;
+        state.selectedFamily = static_cast<int32_t>(node->GetFamily());
+        state.selectedSubFamily = static_cast<int32_t>(node->GetSubFamily());
+        state.selectedLive = node->IsLive();
+        state.selectedFlags = node->GetFlags();
+    }
     return state;
 }
 

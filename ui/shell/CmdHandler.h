@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +22,7 @@
 #include "ui/shell/CommandBars.h"
 #include "ui/shell/CommandRegistry.h"
 #include "ui/shell/DesignFileCommands.h"
+#include "ui/shell/FramePanes.h"
 #include "ui/shell/MenuGroupState.h"
 #include "ui/shell/QtFileDialog.h"
 #include "ui/shell/RootDesignState.h"
@@ -32,6 +34,8 @@
 class CPaneLayouts;
 class CPaneManager;
 class CStatusBarPanes;
+class CXNode;
+class QDockWidget;
 class QMimeData;
 
 
@@ -43,6 +47,8 @@ public:
     virtual void OnForwardCommand(int32_t wParam, int32_t lParam) = 0;
     // An ordinary command the frame does not know.
     virtual void OnPaneCommand(int32_t commandId) = 0;
+    // The node selected in the pane; null when none is.
+    virtual CXNode* GetSelectedNode() { return nullptr; }
     // The pane's edit commands, for the Edit menu; none by default.
     virtual void GetEditMenuItems(std::vector<MenuItem>& /*items*/) {}
     // The help topic group of the pane's view and the node it shows (null: none).
@@ -87,6 +93,16 @@ public:
     bool EndViewEditing(bool ask);
     QWidget* GetActivePaneWnd() const;
     void ForgetAllPaneWindows();
+    CXNode* GetActivePaneSelectedNode() const;
+
+    // The history pane of a node that keeps a history: the one that shows it
+    // already, else a new one (55003 to 55499) at the bottom; null for other
+    // nodes or when every id is taken.
+    QDockWidget* ShowNodeHistoryPane(CXNode* node);
+    void CloseHistoryPanes();
+    // One entry per open node history pane, in id order, for the History menu.
+    void GetHistoryPaneMenuItems(std::vector<MenuItem>& items) const;
+    CXNode* NodeOfHistoryPane(int paneId) const;
 
     void UpdateFrameTitle(bool omitFile);
     // A scene recalled, or a level sent, from outside the model (automation,
@@ -171,6 +187,8 @@ private:
     bool SendToWorkgroup(const std::optional<WfmAction>& action);
 
     CRootDesignState m_DesignState;
+    CFramePanes m_FramePanes;
+    std::map<int, CXNode*> m_NodeHistoryPanes; // pane id to the node it shows
     CQtFileDialog m_QtFileDialog;
     CSysXFileMngr m_FileMngr;
     CSysXFileMngr m_CacheMngr;

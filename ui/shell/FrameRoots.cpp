@@ -23,7 +23,7 @@ CSysXRoot* CFrameRoots::CreateRoot(bool designOnly, bool connect, const std::str
 
 void CFrameRoots::SetRootInPanes(CSysXRoot* root)
 {
-    m_Panes.SetRootInPanes(root);
+    m_Panes->SetRootInPanes(root);
 }
 
 uint32_t CFrameRoots::OpenDesignFile(const std::string& path)
@@ -58,7 +58,7 @@ void CFrameRoots::StartupOpen(bool createUploadRoot, const std::string& named)
     std::string workgroupName;
     if (createUploadRoot) {
         CSysXRoot* upload = CreateRoot(true, false, std::string(), false);
-        m_Panes.SetRootInUploadTree(upload);
+        m_Panes->SetRootInUploadTree(upload);
         if (m_Model.IsConnectAtStartup()) {
             if (!m_Model.IsStandAlone()) {
                 connect = true;
@@ -88,8 +88,8 @@ void CFrameRoots::CloseSystem()
         m_Timers.Stop(kAutoSaveTimer);
     }
     m_DevicePanels.CloseAllPanels();
-    m_Panes.ClearTreesAndLists();
-    m_Panes.CloseHistoryPanes();
+    m_Panes->ClearTreesAndLists();
+    m_Panes->CloseHistoryPanes();
     if (CSysXRoot* upload = m_Model.GetUploadRoot())
         m_Model.ClearUploadStates(upload);
     m_Model.SetClosing(true);
@@ -102,7 +102,7 @@ void CFrameRoots::DeleteRootNode(CSysXRoot* root)
     if (root == nullptr)
         return;
     if (m_Model.IsStandAlone()) {
-        m_Panes.SetRootInPanes(nullptr);
+        m_Panes->SetRootInPanes(nullptr);
         m_Model.KillThreadAndEvents(root);
         m_Model.DestructorHelper(root, false);
         m_Model.ClearAppRoot();
@@ -112,12 +112,12 @@ void CFrameRoots::DeleteRootNode(CSysXRoot* root)
     if (root == m_Model.GetUploadRoot()) {
         m_Model.DestructorHelper(root, m_Model.IsTextProtocolServer());
         m_Model.ClearUploadRoot();
-        m_Panes.SetRootInUploadTree(nullptr);
+        m_Panes->SetRootInUploadTree(nullptr);
         m_Model.DeleteRoot(root);
         return;
     }
     m_Automation.ClearAddressSpaceChanged();
-    m_Panes.SetRootInPanes(nullptr);
+    m_Panes->SetRootInPanes(nullptr);
     if (m_Model.IsProgressRunning()) {
         DIAG_LOG(kProgressShutdownFeature, DL_WARNING, 0,
                  "CCTMainFrame::DeleteRootNode() Shutting down transport with incomplete progress monitoring.");

@@ -57,7 +57,7 @@ public:
 
     CFrameRoots(IRootModel& model, IFramePanes& panes, IAutomationServer& automation, IDevicePanels& devicePanels,
                 IFrameTimerControl& timers)
-        : m_Model(model), m_Panes(panes), m_Automation(automation), m_DevicePanels(devicePanels), m_Timers(timers)
+        : m_Model(model), m_Panes(&panes), m_Automation(automation), m_DevicePanels(devicePanels), m_Timers(timers)
     {
     }
 
@@ -71,10 +71,12 @@ public:
     void DeleteRootNode(CSysXRoot* root);
     // The frame's end: the application root, then the upload root.
     void Shutdown();
+    // The panes the roots are handed to, once the window that holds them exists.
+    void SetPanes(IFramePanes& panes) { m_Panes = &panes; }
 
 private:
     IRootModel& m_Model;
-    IFramePanes& m_Panes;
+    IFramePanes* m_Panes;
     IAutomationServer& m_Automation;
     IDevicePanels& m_DevicePanels;
     IFrameTimerControl& m_Timers;

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include <QDockWidget>
+#include <QContextMenuEvent>
 #include <QEvent>
+#include <QMenu>
 #include <QMainWindow>
 #include <QWidget>
 
@@ -39,9 +41,20 @@ public:
     explicit PaneCloseFilter(CPaneManager& panes) : m_Panes(panes) {}
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        auto* dock = qobject_cast<QDockWidget*>(watched);
+        if (dock == nullptr)
+            return false;
         if (event->type() == QEvent::Close)
-            if (auto* dock = qobject_cast<QDockWidget*>(watched))
-                m_Panes.OnPaneClosedByUser(CPaneManager::PaneIdOf(*dock));
+            m_Panes.OnPaneClosedByUser(CPaneManager::PaneIdOf(*dock));
+        if (event->type() == QEvent::ContextMenu) {
+            // Only on the title bar, above the pane's window.
+            const auto* menuEvent = static_cast<QContextMenuEvent*>(event);
+            const QWidget* window = dock->widget();
+            if (window == nullptr || menuEvent->pos().y() < window->geometry().top()) {
+                m_Panes.RunTitleMenu(*dock, menuEvent->globalPos());
+                return true;
+            }
+        }
         return false;
     }
 
@@ -65,6 +78,41 @@ CPaneManager::~CPaneManager()
             entry.second->removeEventFilter(m_CloseFilter);
         }
     delete m_CloseFilter;
+}
+
+void CPaneManager::RunTitleMenu(QDockWidget& dock, const QPoint& at)
+{
+    QMenu menu;
+    for (const PaneTable::TitleMenuItem& item : PaneTable::TitleMenu(dock.isFloating(), false)) {
+        if (item.commandId == 0) {
+            menu.addSeparator();
+            continue;
+        }
+        std::string caption;
+        GetLang().GetTextTitle(caption, static_cast<uint32_t>(item.textId));
+        QAction* action = menu.addAction(QString::fromStdString(caption));
+        action->setData(item.commandId);
+        action->setEnabled(item.enabled);
+    }
+    menu.setDefaultAction(menu.actions().front());
+    const QAction* chosen = menu.exec(at);
+    if (chosen != nullptr)
+        RunTitleCommand(dock, chosen->data().toInt());
+}
+
+void CPaneManager::RunTitleCommand(QDockWidget& dock, int commandId)
+{
+    switch (commandId) {
+    case PaneTable::kFloatCommand:
+    case PaneTable::kDockCommand:
+        dock.setFloating(!dock.isFloating());
+        break;
+    case PaneTable::kCloseCommand:
+        dock.close();
+        break;
+    default:
+        break;
+    }
 }
 
 void CPaneManager::OnPaneClosedByUser(int paneId)

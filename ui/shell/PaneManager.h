@@ -11,6 +11,7 @@
 
 class QMainWindow;
 class QObject;
+class QPoint;
 class QWidget;
 
 class CPaneManager {
@@ -31,6 +32,10 @@ public:
     // The user closed the pane: it is destroyed, apart from the console,
     // which keeps its window so that the diagnostics keep running into it.
     void OnPaneClosedByUser(int paneId);
+
+    // The title bar's menu at a screen point, and what its commands do.
+    void RunTitleMenu(QDockWidget& dock, const QPoint& at);
+    static void RunTitleCommand(QDockWidget& dock, int commandId);
 
     void SetStandAlone(bool standAlone) { m_StandAlone = standAlone; }
     void SetRootHasHistoryLog(bool hasLog) { m_RootHasHistoryLog = hasLog; }

@@ -121,3 +121,12 @@ const std::vector<PaneTable::StartPane>& PaneTable::StartPanes()
     };
     return panes;
 }
+
+std::vector<PaneTable::TitleMenuItem> PaneTable::TitleMenu(bool floating, bool autoHidden)
+{
+    // An auto-hidden pane can be neither floated nor docked from here.
+    return {{kFloatCommand, 1360, !autoHidden && !floating},
+            {kDockCommand, 1359, !autoHidden && floating},
+            {0, -1, true},
+            {kCloseCommand, 1358, true}};
+}

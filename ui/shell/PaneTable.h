@@ -47,4 +47,16 @@ public:
         int height;
     };
     static const std::vector<StartPane>& StartPanes();
+
+    // The menu of a pane's title bar: float (52901), dock (52902), close (52910).
+    static constexpr int kFloatCommand = 52901;
+    static constexpr int kDockCommand = 52902;
+    static constexpr int kCloseCommand = 52910;
+    struct TitleMenuItem {
+        int commandId; // 0: a separator
+        int textId;
+        bool enabled;
+        bool operator==(const TitleMenuItem&) const = default;
+    };
+    static std::vector<TitleMenuItem> TitleMenu(bool floating, bool autoHidden);
 };

@@ -427,3 +427,32 @@ TEST_F(CmdHandlerTest, TheCacheCopyLivesInTheSystemsRepositoryFolder)
     frame->CloseFrame();
     GetUserProfile().SetString("Repository Path", before);
 }
+
+TEST_F(CmdHandlerTest, NodeHistoryPanesShowTheSelectedNodeAndCloseWithItsSystem)
+{
+    auto frame = MakeFrame();
+    frame->StartupOpen(sample);
+    CXNode* root = CXNode::GetAppRoot();
+    EXPECT_EQ(frame->ShowNodeHistoryPane(nullptr), nullptr);
+
+    QDockWidget* pane = frame->ShowNodeHistoryPane(root);
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(CPaneManager::PaneIdOf(*pane), 55003);
+    EXPECT_EQ(pane->windowTitle().toStdString(), root->GetFullName());
+    EXPECT_EQ(frame->NodeOfHistoryPane(55003), root);
+    if (root->FindHistoryLog() != nullptr) {
+        EXPECT_EQ(frame->ShowNodeHistoryPane(root), pane) << "the pane that shows it already";
+    }
+
+    std::vector<MenuItem> items;
+    frame->GetHistoryPaneMenuItems(items);
+    ASSERT_FALSE(items.empty());
+    EXPECT_EQ(items.front().commandId, 55003);
+    EXPECT_EQ(items.front().text, root->GetFullName());
+
+    // A new design closes the panes of the old system's nodes.
+    frame->OnCommand(51501);
+    EXPECT_FALSE(frame->Panes().PaneExists(55003));
+    EXPECT_EQ(frame->NodeOfHistoryPane(55003), nullptr);
+    frame->CloseFrame();
+}

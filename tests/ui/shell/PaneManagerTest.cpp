@@ -12,6 +12,7 @@
 
 #include "tests/support/QtApp.h"
 #include "ui/shell/PanePlaceholder.h"
+#include "ui/shell/PaneTable.h"
 
 namespace {
 // Counts the windows it makes, per pane id.
@@ -149,4 +150,18 @@ TEST(PaneManager, ThePlaceholderIsTheWindowUntilTheViewsExist)
     QDockWidget* dock = panes.ShowPane(51440);
     ASSERT_NE(dock, nullptr);
     EXPECT_NE(qobject_cast<QLabel*>(dock->widget()), nullptr);
+}
+
+TEST(PaneManager, TitleCommandsFloatDockAndClose)
+{
+    Frame frame;
+    frame.window.show();
+    QDockWidget* dock = frame.panes.ShowPane(51452);
+    ASSERT_NE(dock, nullptr);
+    CPaneManager::RunTitleCommand(*dock, PaneTable::kFloatCommand);
+    EXPECT_TRUE(dock->isFloating());
+    CPaneManager::RunTitleCommand(*dock, PaneTable::kDockCommand);
+    EXPECT_FALSE(dock->isFloating());
+    CPaneManager::RunTitleCommand(*dock, PaneTable::kCloseCommand);
+    EXPECT_FALSE(frame.panes.PaneExists(51452)) << "closed from its title bar like from its button";
 }

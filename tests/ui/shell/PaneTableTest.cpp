@@ -75,3 +75,19 @@ TEST(PaneTable, TitlesComeFromTheLanguageTable)
     EXPECT_EQ(PaneTable::TitleTextOf(55003), -1);
     EXPECT_EQ(PaneTable::Find(51447), nullptr);
 }
+
+TEST(PaneTable, TheTitleMenuOffersWhatThePaneCanDo)
+{
+    using Item = PaneTable::TitleMenuItem;
+    const Item separator{0, -1, true};
+    const Item close{PaneTable::kCloseCommand, 1358, true};
+    EXPECT_EQ(PaneTable::TitleMenu(false, false),
+              (std::vector<Item>{{PaneTable::kFloatCommand, 1360, true}, {PaneTable::kDockCommand, 1359, false},
+                                 separator, close}));
+    EXPECT_EQ(PaneTable::TitleMenu(true, false),
+              (std::vector<Item>{{PaneTable::kFloatCommand, 1360, false}, {PaneTable::kDockCommand, 1359, true},
+                                 separator, close}));
+    EXPECT_EQ(PaneTable::TitleMenu(false, true),
+              (std::vector<Item>{{PaneTable::kFloatCommand, 1360, false}, {PaneTable::kDockCommand, 1359, false},
+                                 separator, close}));
+}
