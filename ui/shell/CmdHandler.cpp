@@ -51,6 +51,7 @@
 #include "ui/shell/PanePlaceholder.h"
 #include "ui/shell/PaneTable.h"
 #include "ui/shell/StatusBarPanes.h"
+#include "ui/shell/TaskMessageBox.h"
 
 namespace {
 constexpr const char* kModule = "CmdHandler";
@@ -402,6 +403,15 @@ void CCmdHandler::ProcessCmd(int32_t commandId)
     case 51673:
         ShowPane(PaneTable::kIdentifyPane);
         return;
+    case 51947:
+        RunMessageBoxTest();
+        return;
+    case 51891:
+        if (!GetApplicationState().IsTextProtocolServer())
+            DIAG_LOG(0, DL_DETAIL, 0, "Enable BrenikNet to access this feature");
+        else
+            DIAG_LOG(DF_UI, DL_DETAIL, 0, "The BrenikNet test dialog is not there yet");
+        return;
     case 51533: {
         const void* node = nullptr;
         uint32_t viewType = 0;
@@ -433,6 +443,17 @@ void CCmdHandler::ProcessCmd(int32_t commandId)
         return;
     }
     ForwardToActivePane(commandId);
+}
+
+void CCmdHandler::RunMessageBoxTest()
+{
+    // Every kind of box, one after the other: each button set, the icons in turn.
+    const uint32_t icons[] = {0x10, 0x20, 0x30, 0x40};
+    for (uint32_t buttons = 0; buttons <= 6; ++buttons) {
+        const uint32_t style = buttons | icons[buttons % 4];
+        const std::string content = "Sample text of the box with button set " + std::to_string(buttons) + ".";
+        ShowTaskMessageBox("MessageBox Test", "A main instruction", content.c_str(), style);
+    }
 }
 
 void CCmdHandler::OpenRepositoryFolder()

@@ -182,6 +182,7 @@ private:
     void ServiceProgress();
     void CloseTabClientDocuments();
     void OpenRepositoryFolder();
+    void RunMessageBoxTest();
     void AfterFileCommand();
     void UpdateBusyCursor();
     bool SendToWorkgroup(const std::optional<WfmAction>& action);

@@ -456,3 +456,24 @@ TEST_F(CmdHandlerTest, NodeHistoryPanesShowTheSelectedNodeAndCloseWithItsSystem)
     EXPECT_EQ(frame->NodeOfHistoryPane(55003), nullptr);
     frame->CloseFrame();
 }
+
+TEST_F(CmdHandlerTest, TheIdlePassEnablesSaveOnlyForAChangedDesign)
+{
+    auto frame = MakeFrame();
+    frame->StartupOpen(sample);
+    QAction* save = frame->Registry().Find(51504);
+    ASSERT_NE(save, nullptr);
+    frame->UpdateCommandStates();
+    EXPECT_FALSE(save->isEnabled()) << "nothing to save";
+    auto* root = dynamic_cast<CSysXRoot*>(CXNode::GetAppRoot());
+    root->SetBuildingFlag();
+    frame->UpdateCommandStates();
+    EXPECT_TRUE(save->isEnabled());
+    GetApplicationState().SetOptionBitsTo(kOptionUploadWorker, true);
+    frame->UpdateCommandStates();
+    EXPECT_FALSE(save->isEnabled()) << "not while an upload runs";
+    EXPECT_FALSE(frame->Registry().Find(51501)->isEnabled());
+    GetApplicationState().SetOptionBitsTo(kOptionUploadWorker, false);
+    root->ClearBuildingFlag();
+    frame->CloseFrame();
+}
