@@ -845,8 +845,10 @@ MenuGroupState CCmdHandler::MakeMenuState() const
     state.liveApplicationMode = app.GetLiveApplicationMode();
     state.liveOperationFlag = app.GetLiveOperationFlag();
     state.hasRecentFileList = true;
+    std::error_code error;
+    const std::string here = std::filesystem::current_path(error).string();
     for (const std::string& path : m_FileCommands.RecentFiles())
-        state.recentFileDisplayNames.push_back(path);
+        state.recentFileDisplayNames.push_back(CDesignFileCommands::RecentFileDisplayName(path, here));
     const CLang& lang = GetLang();
     for (int32_t id = kFirstLanguageCommand; id <= kLastLanguageCommand; ++id) {
         const std::string& code = lang.GetLanguageCode(static_cast<uint32_t>(id));

@@ -170,7 +170,7 @@ struct ViewRow {
 constexpr ViewRow kViewRows[] = {
     {51440, 1978, 995}, {51441, 1972, 1361}, {51442, 1990, 1365}, {51443, 1991, 0},  {51444, 1982, 0},
     {51445, 1976, 0},   {51446, 1988, 1364}, {51447, 1973, 0},    {51448, 1987, 119}, {51449, 1974, 100},
-    {51450, 1975, 126}, {51451, 942, 0},     {51452, 1989, 996},  {51453, 1986, 2618}, {51458, 1986, 991},
+    {51450, 1975, 126}, {51451, 942, 0},     {51452, 1989, 996},  {51453, 2618, 2618}, {51458, 1986, 991},
     {51459, 1992, 851}, {51460, 1985, 965},  {51461, 1983, 0},    {51465, 1208, 1208}, {51469, 1977, 1363},
     {51470, 1963, 0},   {51471, 1979, 546},  {51473, 2841, 2841}, {51474, 2841, 2841}, {51475, 2841, 2841},
     {51476, 3110, 3110},
@@ -206,6 +206,8 @@ CommandUpdate CCommandUpdateRules::ViewUpdate(int32_t id, const CommandUpdateSta
     ApplyViewRow(u, *row);
     switch (id) {
     case 51447: u.enabled = s.online; break;
+    // The reports command keeps its own caption: the identify pane's text would
+    // name a second Identify entry in the View menu.
     case 51453: ApplyViewRow(u, *FindViewRow(51458)); u.textId = row->text; break;
     case 51465: u.historyFrameOwnTitle = s.historyFrameExists; break;
     case 51470:

@@ -333,6 +333,29 @@ bool CDesignFileCommands::CleanUpCacheBackups(const std::string& backupsFolder)
     return open;
 }
 
+std::string CDesignFileCommands::RecentFileDisplayName(const std::string& path, const std::string& currentFolder)
+{
+    namespace fs = std::filesystem;
+    const fs::path file(path);
+    std::string name = path;
+    if (!currentFolder.empty() && file.is_absolute()) {
+        const fs::path relative = file.lexically_relative(currentFolder);
+        if (!relative.empty() && *relative.begin() != "..")
+            name = relative.string();
+    }
+    if (name.size() <= kRecentFileNameLength)
+        return name;
+    // The folders nearest the file, as many as fit after ".../".
+    std::string tail = file.filename().string();
+    for (fs::path folder = file.parent_path(); !folder.filename().empty(); folder = folder.parent_path()) {
+        const std::string longer = folder.filename().string() + "/" + tail;
+        if (longer.size() + 4 > kRecentFileNameLength)
+            break;
+        tail = longer;
+    }
+    return ".../" + tail;
+}
+
 void CDesignFileCommands::SetFolderOpener(FolderOpener opener)
 {
     FolderOpenerSlot() = opener ? std::move(opener) : FolderOpener(OpenInFileBrowser);

@@ -52,6 +52,10 @@ public:
     void AddToRecentFiles(const std::string& path);
     bool OpenRecentFile(uint32_t commandId);
     const std::vector<std::string>& RecentFiles() const { return m_Recent; }
+    // How the File menu names a recent file: relative to the current folder
+    // when it lies below it, and at most 50 characters, the file name kept whole.
+    static std::string RecentFileDisplayName(const std::string& path, const std::string& currentFolder);
+    static constexpr size_t kRecentFileNameLength = 50;
 
     // The frame title: the application root's name, then (unless omitFile)
     // "base.ext" with "*" for unsaved changes or "(" text 819 ")" without a

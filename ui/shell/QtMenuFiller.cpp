@@ -17,7 +17,7 @@ void CQtMenuFiller::Fill(QMenu& menu, const std::vector<MenuEntry>& entries)
         first = false;
         const QString caption = QString::fromStdString(entry.caption);
         QAction* action = nullptr;
-        if (entry.kind == MenuEntry::Kind::NestedGroup) {
+        if (entry.kind == MenuEntry::Kind::NestedGroup || entry.controlType == MenuItem::kPopup) {
             QMenu* sub = new QMenu(caption, &menu);
             action = menu.addMenu(sub);
         } else {

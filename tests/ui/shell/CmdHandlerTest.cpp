@@ -153,6 +153,14 @@ TEST_F(CmdHandlerTest, MenusAreFilledFromTheirGroupsWhenTheyOpen)
     QMenu* view = frame->Bars().Popup(2);
     frame->Bars().FillGroupMenu(*view, 51886);
     EXPECT_TRUE(Contains(CommandIds(view->actions()), 51440));
+    // The filter entry opens a popup of its own group.
+    QMenu* filter = nullptr;
+    for (QAction* action : view->actions())
+        if (CCommandRegistry::CommandIdOf(*action) == 51461)
+            filter = action->menu();
+    ASSERT_NE(filter, nullptr);
+    frame->Bars().FillGroupMenu(*filter, 51461);
+    EXPECT_EQ(CommandIds(filter->actions()), (std::vector<int32_t>{51631, 51632, 51633, 51634}));
     frame->CloseFrame();
 }
 

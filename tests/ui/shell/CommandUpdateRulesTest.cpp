@@ -242,7 +242,7 @@ TEST(CommandUpdateRules, ViewCommandsCarryTheirTextAndPaneTitle)
     EXPECT_TRUE(u.paneTitles.empty());
 
     u = CCommandUpdateRules::Update(51453, s);
-    EXPECT_EQ(u.textId, 1986);
+    EXPECT_EQ(u.textId, 2618) << "Reports, not a second Identify";
     ASSERT_EQ(u.paneTitles.size(), 2u);
     EXPECT_EQ(u.paneTitles[1], std::make_pair(51458, 991));
 

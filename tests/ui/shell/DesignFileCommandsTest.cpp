@@ -394,3 +394,21 @@ TEST_F(DesignFileCommandsTest, SaveRouterFilesWritesOneLoadableFilePerRouter)
         EXPECT_EQ(files, sampledesign::kSampleShape.routers);
     }
 }
+
+TEST(DesignFileRecentNames, RelativeBelowTheCurrentFolderAndShortened)
+{
+    const std::string longFolder = "/srv/projects/customers/north-wing/lighting/designs/2026";
+    const std::pair<std::string, std::string> rows[] = {
+        {"/home/user/sites/Plant.tessary", "/home/user"},  // below: relative
+        {"/opt/Plant.tessary", "/home/user"},              // elsewhere: as it is
+        {longFolder + "/Plant.tessary", "/home/user"},     // too long: the nearest folders
+        {"relative/Plant.tessary", "/home/user"},
+    };
+    const std::string expected[] = {"sites/Plant.tessary", "/opt/Plant.tessary", ".../north-wing/lighting/designs/2026/Plant.tessary",
+                                    "relative/Plant.tessary"};
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        const std::string shown = CDesignFileCommands::RecentFileDisplayName(rows[i].first, rows[i].second);
+        EXPECT_EQ(shown, expected[i]) << rows[i].first;
+        EXPECT_LE(shown.size(), CDesignFileCommands::kRecentFileNameLength);
+    }
+}
