@@ -32,6 +32,7 @@
 #include "model/ApplicationState.h"
 #include "model/BigSceneType.h"
 #include "model/SystemOptions.h"
+#include "platform/DebugOutput.h"
 #include "platform/Thread.h"
 #include "settings/ProgressInfo.h"
 #include "settings/MachineProfile.h"
@@ -146,6 +147,7 @@ bool CCmdHandler::Create()
     m_UserModes.SetAccessLevelTimeout(static_cast<int32_t>(GetUserProfile().GetUInt("User mode timeout", 5)), false);
     GetApplicationState().GetUserModeSubject().AttachObserver(this);
     m_Tray.SetTooltipText(GetMachineProfile().GetProductName());
+    UpdateDevMenuVisibility();
     m_bCreated = true;
     RefreshTexts();
     m_IdleTimer.start();
@@ -986,7 +988,8 @@ void CCmdHandler::UpdateModeIndicators()
 void CCmdHandler::UpdateDevMenuVisibility()
 {
     m_Bars.ShowMenuBarPopup(CommandBarTables::kDevPopupIndex,
-                            CUserModes::IsDevMenuShown(false, GetApplicationState().GetUserMode()));
+                            CUserModes::IsDevMenuShown(platform::IsDebuggerAttached(),
+                                                       GetApplicationState().GetUserMode()));
 }
 
 bool CCmdHandler::StartFrameTimer(uint32_t id, uint32_t milliseconds)

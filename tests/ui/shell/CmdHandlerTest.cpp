@@ -485,3 +485,19 @@ TEST_F(CmdHandlerTest, TheIdlePassEnablesSaveOnlyForAChangedDesign)
     root->ClearBuildingFlag();
     frame->CloseFrame();
 }
+
+TEST_F(CmdHandlerTest, AnotherAccessLevelRebuildsTheFileFilters)
+{
+    auto frame = MakeFrame();
+    frame->StartupOpen("");
+    const auto& extensions = frame->FileManager().GetFileDialogSettings().extensions;
+    EXPECT_EQ(std::count(extensions.begin(), extensions.end(), "bin"), 0);
+    const uint32_t before = GetApplicationState().GetUserMode();
+    GetApplicationState().SetUserMode(0x10000000);
+    frame->ObserverNotify(ONT_UserModeChanged, 0, nullptr);
+    EXPECT_EQ(std::count(extensions.begin(), extensions.end(), "bin"), 1) << "router images at the top level";
+    GetApplicationState().SetUserMode(before);
+    frame->ObserverNotify(ONT_UserModeChanged, 0, nullptr);
+    EXPECT_EQ(std::count(extensions.begin(), extensions.end(), "bin"), 0);
+    frame->CloseFrame();
+}
