@@ -32,8 +32,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr sampledesign::Shape kShape{64, 64, 4, 64, true};
-
 // The generated design and its file, in a folder of their own removed at exit
 // (the design goes first: it is declared after the folder).
 struct Fixture {
@@ -44,7 +42,7 @@ struct Fixture {
         std::filesystem::create_directory(folder / "data");
         sampledesign::LoadBuiltInProducts(folder / "data");
         design = sampledesign::NewDesignRoot();
-        if (!sampledesign::BuildDesign(*design, kShape))
+        if (!sampledesign::BuildDesign(*design, sampledesign::kLargeShape))
             return;
         path = folder / "Generated.tessary";
         CWin32FileMngr file(path);
@@ -94,7 +92,7 @@ void BM_LoadDesignFile(benchmark::State& state)
         const bool loaded = file.Open("rb") && file.ReadFileParts(root.get());
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         file.Close();
-        if (!loaded || root->GetRouters().size() != kShape.routers) {
+        if (!loaded || root->GetRouters().size() != sampledesign::kLargeShape.routers) {
             state.SkipWithError("the design did not load");
             return;
         }

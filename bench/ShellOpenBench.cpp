@@ -34,8 +34,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr sampledesign::Shape kLargeShape{64, 64, 4, 64, true};
-
 struct Fixture {
     Fixture()
     {
@@ -49,7 +47,7 @@ struct Fixture {
         std::unique_ptr<CSysXRoot> design = sampledesign::NewDesignRoot();
         paths[1] = folder / "Generated.tessary";
         CWin32FileMngr file(paths[1]);
-        if (!sampledesign::BuildDesign(*design, kLargeShape) || !file.Write(design.get(), false))
+        if (!sampledesign::BuildDesign(*design, sampledesign::kLargeShape) || !file.Write(design.get(), false))
             paths[1].clear();
         frame = std::make_unique<CCmdHandler>(standIns.Services(), nullptr, folder / "layouts.ini");
         if (!frame->Create())

@@ -48,6 +48,8 @@ struct Shape {
 
 // Two routers, the first with one DALI line of four devices, and the logic.
 constexpr Shape kSampleShape{2, 1, 1, 4, true};
+// The benchmarks' large design: 64 routers, each with 4 DALI lines of 64 devices.
+constexpr Shape kLargeShape{64, 64, 4, 64, true};
 
 // The process-wide factory from the built-in product table alone: the common
 // data folder (the products folder's parent) is pointed at the empty folder
