@@ -102,3 +102,38 @@ void CDeviceTreeFilter::EndPass()
     m_HiddenFamilies &= ~FamilyBit(m_NotedFamily);
     m_HasNotedFamily = false;
 }
+
+const std::vector<CDeviceTreeFilter::ToolbarRow>& CDeviceTreeFilter::ToolbarRows()
+{
+    static const std::vector<ToolbarRow> rows = {
+        {51731, 5029, true, 3013},  {51732, 5027, false, 3014}, {51733, 5031, false, 3015},
+        {51741, 1279, false, -1},   {51738, 5076, false, 3016}, {51734, 5081, true, -1},
+        {51744, 5083, false, -1},   {51735, 5078, false, -1},   {51742, 5079, true, 3018},
+        {51743, 5080, false, -1},   {51739, 5082, false, -1},   {51740, 1310, true, 3017},
+        {51745, 5084, true, -1},    {51746, 5085, false, -1},
+    };
+    return rows;
+}
+
+CDeviceTreeFilter::CommandState CDeviceTreeFilter::StateOf(int32_t commandId, int expandDepth) const
+{
+    const auto checkedBy = [this](uint32_t bit) { return CommandState{(m_FilterWord & bit) != 0, std::nullopt}; };
+    switch (commandId) {
+    case 51731:
+        return checkedBy(kHideRoutingEntries);
+    case 51732:
+        return checkedBy(kHideSchedules);
+    case 51733:
+        return checkedBy(kHideConditions);
+    case 51738:
+        return checkedBy(kOnlyWithVersions);
+    case 51741:
+        return checkedBy(kHideGroups);
+    case 51742:
+        return checkedBy(kOnlyGroupMembers);
+    case 51745:
+        return CommandState{std::nullopt, expandDepth < kDeepestExpansion};
+    default:
+        return {};
+    }
+}

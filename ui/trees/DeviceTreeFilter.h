@@ -3,6 +3,8 @@
 // what a command of its filter toolbar does to the filter. The tree window
 // applies the answers; the rules stay free of windows.
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 class CXNode;
 
@@ -33,6 +35,23 @@ public:
         RefreshAndSayExperimental,
         SayNotImplemented,
     };
+
+    // The buttons of the filter toolbar, in order.
+    struct ToolbarRow {
+        int32_t commandId;
+        uint16_t iconResourceId;
+        bool beginGroup;
+        int32_t textId; // -1: none
+    };
+    static const std::vector<ToolbarRow>& ToolbarRows();
+    // A filter command's state: its check mark follows the filter word, and
+    // one level deeper is offered up to a depth of 3. Unset: left as it is.
+    struct CommandState {
+        std::optional<bool> checked;
+        std::optional<bool> enabled;
+    };
+    CommandState StateOf(int32_t commandId, int expandDepth) const;
+    static constexpr int kDeepestExpansion = 3;
 
     // A new root: nothing filtered.
     void Reset();

@@ -107,3 +107,21 @@ TEST_F(DeviceTreeFilterTest, OtherCommandsAndTheHiddenFamilies)
     filter.EndPass();
     EXPECT_EQ(filter.HiddenFamilies(), 0u) << "the re-inserted family is no longer hidden";
 }
+
+TEST_F(DeviceTreeFilterTest, ToolbarChecksFollowTheFilterWordAndTheDepthLimit)
+{
+    const std::pair<int32_t, uint32_t> checks[] = {{51731, 0x1}, {51732, 0x2}, {51733, 0x4},
+                                                   {51738, 0x10}, {51741, 0x8}, {51742, 0x80}};
+    for (const auto& [command, bit] : checks) {
+        SCOPED_TRACE(command);
+        EXPECT_EQ(filter.StateOf(command, 0).checked, false);
+        filter.OnFilterCommand(command);
+        EXPECT_EQ(filter.StateOf(command, 0).checked, true);
+        EXPECT_EQ(filter.FilterWord() & bit, bit);
+        filter.Reset();
+        EXPECT_EQ(filter.StateOf(command, 0).checked, false) << "a new root clears the marks";
+    }
+    EXPECT_EQ(filter.StateOf(51745, 2).enabled, true);
+    EXPECT_EQ(filter.StateOf(51745, 3).enabled, false);
+    EXPECT_FALSE(filter.StateOf(51746, 3).enabled.has_value()) << "shallower stays as it is";
+}
