@@ -1,0 +1,39 @@
+#pragma once
+// The small status mark drawn after an item's text: which status bitmap the
+// node's state calls for (some only in one blink phase) and where it goes.
+#include <cstdint>
+
+#include "ui/trees/TreeItemFacts.h"
+
+class CTreeStatusMark {
+public:
+    // Bitmap resources of the marks.
+    static constexpr uint32_t kNone = 0;
+    static constexpr uint32_t kRouterDiscoveryMark = 1317;
+    static constexpr uint32_t kStatus10Mark = 968;
+    static constexpr uint32_t kStatus20Mark = 1034;
+    static constexpr uint32_t kStatus8Mark = 1149;
+    static constexpr uint32_t kStatus2Mark = 1150;
+    static constexpr uint32_t kMissingMark = 962;
+    static constexpr uint32_t kStatus1Mark = 983;
+    static constexpr uint32_t kStatus8000000Mark = 1356;
+    static constexpr uint32_t kStatus2000000Mark = 1352;
+    static constexpr uint32_t kDeviceBit30Mark = 1111;
+    static constexpr uint32_t kUnsynchronisedMark = 1105;
+
+    // The router discovery flag that marks a router.
+    static constexpr uint32_t kRouterDiscoveryFlag = 0x20;
+
+    struct Place {
+        int x = 0;
+        int y = 0;
+        int width = 8;
+        int height = 8;
+        bool operator==(const Place&) const = default;
+    };
+
+    // The bitmap resource of the node's mark, kNone for no mark.
+    static uint32_t ChooseBitmap(const TreeItemFacts& node, bool blinkPhase);
+    // The mark's rectangle for an item whose text rectangle starts at (left, top).
+    static Place PlaceMark(int textLeft, int textTop);
+};
