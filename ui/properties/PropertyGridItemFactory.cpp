@@ -1,0 +1,326 @@
+#include "ui/properties/PropertyGridItemFactory.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <utf8.h>
+
+#include "foundation/AppVersion.h"
+#include "foundation/Diagnostics.h"
+#include "foundation/GeoCoordinate.h"
+#include "foundation/IPv4.h"
+#include "foundation/MyTime.h"
+#include "model/PropertyItem.h"
+#include "ui/properties/GridItemText.h"
+#include "ui/properties/GridPropertyAngle.h"
+#include "ui/properties/GridPropertyAutoHideBool.h"
+#include "ui/properties/GridPropertyConstantLightLevel.h"
+#include "ui/properties/GridPropertyIPv4.h"
+#include "ui/properties/GridPropertyLatitude.h"
+#include "ui/properties/GridPropertyLongitude.h"
+#include "ui/properties/GridPropertyNumberHex.h"
+#include "ui/properties/GridPropertyNumberWithStringReplace.h"
+#include "ui/properties/GridPropertyPercentage.h"
+#include "ui/properties/GridPropertyPercentageFromSysXLevel.h"
+#include "ui/properties/GridPropertyPercentageOrUnknown.h"
+#include "ui/properties/GridPropertySceneLevelAndPowerOnVariations.h"
+#include "ui/properties/GridPropertySceneLevelPercentage.h"
+#include "ui/properties/GridValueOrAutomatic.h"
+#include "ui/properties/PropertyGeneralType.h"
+#include "ui/properties/XTPPropertyGridItemBool.h"
+#include "ui/properties/XTPPropertyGridItemCategory.h"
+#include "ui/properties/XTPPropertyGridItemDouble.h"
+#include "ui/properties/XTPPropertyGridItemEnum.h"
+#include "ui/properties/XTPPropertyGridItemNumber.h"
+
+namespace {
+constexpr const char* kModule = "PropertyGridItemFactory";
+
+constexpr uint32_t kNoDescriptionTextId = 170;
+constexpr uint32_t kUnknownTextId = 1267;
+constexpr uint32_t kNeverTextId = 411;
+constexpr uint32_t kNoActionTextId = 1101;
+constexpr uint32_t kNoneTextId = 1263;
+constexpr uint32_t kUngroupedTextId = 912;
+constexpr uint32_t kMultiLineSubtype = 0x5B; // "["
+constexpr uint32_t kVersionWithoutLeadingZero = 6;
+constexpr uint32_t kFullLevel = 51200;
+constexpr uint32_t kNoLevel = 0xFFFF;
+
+// The raw value read at the start of the property's value, in host order.
+template <typename T>
+T ReadRaw(const CPropertyItem& property)
+{
+    T value{};
+    std::memcpy(&value, property.GetValue(), sizeof(T));
+    return value;
+}
+
+// A text value up to its zero and never beyond the value; a sequence that is
+// no UTF-8 is replaced, so the grid only ever holds valid text.
+std::string RawText(const CPropertyItem& property)
+{
+    const char* text = static_cast<const char*>(property.GetValue());
+    const std::string raw(text, strnlen(text, property.GetSize()));
+    return utf8::replace_invalid(raw);
+}
+
+uint32_t CountLines(const std::string& text)
+{
+    uint32_t lines = 1;
+    for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2))
+        ++lines;
+    return lines;
+}
+
+void AddChoices(const GridItemContext& context, CXTPPropertyGridItemEnum& item, uint32_t subtype, uint32_t raw)
+{
+    if (context.addChoices)
+        context.addChoices(item, subtype & 0xFF, raw);
+}
+
+struct ConstantLightRow {
+    uint16_t maximum;
+    uint16_t special;
+    CGridPropertyConstantLightLevel::Switches switches;
+};
+
+ConstantLightRow ConstantLightSettings(uint16_t generalType)
+{
+    switch (generalType) {
+    case PUI_ConstantLightSelectable: return {200, 200, {true, true, false, false}};
+    case PUI_ConstantLightUnknown: return {200, 200, {false, false, false, true}};
+    case PUI_ConstantLightWide: return {65535, 0, {false, false, true, false}};
+    case PUI_ConstantLightDisabled: return {200, 200, {false, false, true, false}};
+    case PUI_ConstantLightZeroDisabled: return {200, 0, {false, false, true, false}};
+    default: return {200, 200, {false, false, false, false}};
+    }
+}
+
+struct ReplacementRow {
+    uint32_t textId; // 0: no replacement text
+    uint32_t special;
+};
+
+ReplacementRow ReplacementSettings(uint32_t subtype)
+{
+    switch (subtype & 0xFF) {
+    case 100: return {kNoActionTextId, 0};
+    case 105: return {kNoActionTextId, 255};
+    case 131: return {kNoneTextId, 255};
+    case 132: return {kUngroupedTextId, 0};
+    default: return {0, 0};
+    }
+}
+
+std::unique_ptr<CXTPPropertyGridItem> MakeItem(CPropertyItem& property, const GridItemContext& context,
+                                               const std::string& caption)
+{
+    const uint16_t type = property.GetEditorKind();
+    const uint32_t subtype = property.GetCategory();
+    const bool differ = (property.GetResult() & PropertyGridItemFactory::kValuesDiffer) != 0;
+    const uint32_t width = PropertyGridItemFactory::RawValueWidth(type);
+    const uint32_t raw = width >= 4 ? ReadRaw<uint32_t>(property) : 0;
+    const int32_t signedRaw = static_cast<int32_t>(raw);
+
+    switch (type) {
+    case PUI_Category:
+        return std::make_unique<CXTPPropertyGridItemCategory>(
+            PropertyGridItemFactory::CategoryCaption(property.GetCaption(), context.selectedNodeCount));
+    case PUI_SubCategory:
+        return std::make_unique<CXTPPropertyGridItemCategory>(caption);
+    case PUI_Text: {
+        auto item = std::make_unique<CXTPPropertyGridItem>(caption, RawText(property));
+        if (subtype == kMultiLineSubtype)
+            item->SetMultiLineCount(CountLines(item->GetValue()));
+        return item;
+    }
+    case PUI_Number: case PUI_NumberB: case PUI_NumberPercent: case PUI_NumberC:
+        return std::make_unique<CXTPPropertyGridItemNumber>(caption, signedRaw);
+    case PUI_NumberPlusOne: case PUI_NumberPlusOneB: {
+        const uint32_t raised = raw + 1;
+        std::memcpy(property.GetValue(), &raised, sizeof(raised));
+        return std::make_unique<CXTPPropertyGridItemNumber>(caption, static_cast<int32_t>(raised));
+    }
+    case PUI_Double:
+        return std::make_unique<CXTPPropertyGridItemDouble>(caption, ReadRaw<double>(property));
+    case PUI_Bool:
+        return std::make_unique<CXTPPropertyGridItemBool>(caption, ReadRaw<uint8_t>(property) != 0);
+    case PUI_CheckBox: {
+        auto item = std::make_unique<CXTPPropertyGridItemBool>(caption, ReadRaw<uint8_t>(property) != 0);
+        item->SetCheckBoxStyle();
+        return item;
+    }
+    case PUI_Enum: {
+        auto item = std::make_unique<CXTPPropertyGridItemEnum>(caption, signedRaw);
+        AddChoices(context, *item, subtype, raw);
+        item->SetEnum(signedRaw);
+        const uint32_t list = subtype & 0xFF;
+        if ((list == 67 || list == 68) && raw == kNoLevel && !differ)
+            item->SetReadOnly();
+        return item;
+    }
+    case PUI_TimeStamp: case PUI_TimeStampOrNever: {
+        const std::string text = raw != 0 ? MyTime(raw).ToText()
+                                          : GridItemText::Lang(type == PUI_TimeStamp ? kUnknownTextId : kNeverTextId);
+        return std::make_unique<CXTPPropertyGridItem>(caption, text);
+    }
+    case PUI_Percentage: case PUI_PercentageOrUnknown: case PUI_PercentageOrNoAction: {
+        std::unique_ptr<CXTPPropertyGridItem> item;
+        if (type == PUI_PercentageOrUnknown)
+            item = std::make_unique<CGridPropertyPercentageOrUnknown>(caption, signedRaw, 0, 100);
+        else
+            item = std::make_unique<CGridPropertyPercentage>(
+                caption, signedRaw, 0, 100,
+                type == PUI_PercentageOrNoAction ? GridItemText::Lang(kNoActionTextId) : std::string());
+        if (raw > 100 && !differ)
+            item->SetReadOnly();
+        return item;
+    }
+    case PUI_SignedPercentage:
+        return std::make_unique<CGridPropertyPercentage>(caption, signedRaw, -100, 100);
+    case PUI_LevelPercentage: {
+        auto item = std::make_unique<CGridPropertyPercentageFromSysXLevel>(caption, raw, 1, static_cast<int32_t>(kFullLevel));
+        if (raw == kNoLevel && !differ)
+            item->SetReadOnly();
+        return item;
+    }
+    case PUI_LevelAsPercentage:
+        return std::make_unique<CGridPropertyPercentage>(
+            caption, raw <= kFullLevel ? static_cast<int32_t>(raw / 512) : signedRaw, 0, 100);
+    case PUI_IPv4:
+        return std::make_unique<CGridPropertyIPv4>(caption, IPv4(raw));
+    case PUI_Version:
+        return std::make_unique<CXTPPropertyGridItem>(
+            caption, AppVersion(raw).ToString((subtype & 0xFF) != kVersionWithoutLeadingZero));
+    case PUI_Latitude:
+        return std::make_unique<CGridPropertyLatitude>(caption, GeoCoordinate(signedRaw));
+    case PUI_Longitude:
+        return std::make_unique<CGridPropertyLongitude>(caption, GeoCoordinate(signedRaw));
+    case PUI_Angle: case PUI_AngleB: case PUI_AngleC: {
+        auto item = std::make_unique<CGridPropertyAngle>(caption);
+        AddChoices(context, *item, subtype, raw);
+        item->SetAngle(signedRaw);
+        return item;
+    }
+    case PUI_ConstantLightSelectable: case PUI_ConstantLightUnknown: case PUI_ConstantLight:
+    case PUI_ConstantLightWide: case PUI_ConstantLightDisabled: case PUI_ConstantLightZeroDisabled: {
+        const ConstantLightRow row = ConstantLightSettings(type);
+        auto item = std::make_unique<CGridPropertyConstantLightLevel>(caption, raw, row.maximum, row.switches,
+                                                                      row.special);
+        AddChoices(context, *item, subtype, raw);
+        return item;
+    }
+    case PUI_SceneLevelNoChange: case PUI_SceneLevelLast: case PUI_SceneLevelLastAlt: case PUI_SceneLevelNoAction: {
+        auto item = std::make_unique<CGridPropertySceneLevelPercentage>(
+            caption, signedRaw, type == PUI_SceneLevelLast, type == PUI_SceneLevelLastAlt,
+            type == PUI_SceneLevelNoChange, type == PUI_SceneLevelNoAction);
+        AddChoices(context, *item, subtype, raw);
+        if (raw >= 255 && raw != CGridPropertySceneLevelPercentage::kNoChangeLevel &&
+            type != PUI_SceneLevelNoAction && !differ)
+            item->SetReadOnly();
+        return item;
+    }
+    case PUI_SceneLevelPowerOn: {
+        auto item = std::make_unique<CGridPropertySceneLevelAndPowerOnVariations>(caption, signedRaw);
+        AddChoices(context, *item, subtype, raw);
+        return item;
+    }
+    case PUI_AutoHideBool:
+        return std::make_unique<CGridPropertyAutoHideBool>(caption, ReadRaw<uint8_t>(property) != 0);
+    case PUI_NumberOrWord: case PUI_NumberPlusOneOrWord: case PUI_NumberOrWordShown: {
+        const ReplacementRow row = ReplacementSettings(subtype);
+        const std::string replacement = row.textId != 0 ? GridItemText::Lang(row.textId) : std::string();
+        const uint32_t shown = (type == PUI_NumberPlusOneOrWord && raw != row.special) ? raw + 1 : raw;
+        return std::make_unique<CGridPropertyNumberWithStringReplace>(caption, shown, replacement,
+                                                                      row.special, true);
+    }
+    case PUI_Quarters:
+        return std::make_unique<CXTPPropertyGridItemDouble>(caption, ReadRaw<uint16_t>(property) * 0.25);
+    case PUI_Hundredths:
+        return std::make_unique<CXTPPropertyGridItemDouble>(caption, ReadRaw<uint16_t>(property) / 100.0);
+    case PUI_Tenths:
+        return std::make_unique<CXTPPropertyGridItemDouble>(caption, std::max(raw / 10.0, 0.1));
+    case PUI_NumberHex:
+        return std::make_unique<CGridPropertyNumberHex>(caption, raw);
+    case PUI_ValueOrAutomatic: {
+        auto item = std::make_unique<CGridValueOrAutomatic>(caption);
+        item->SetAutomaticValue(signedRaw);
+        AddChoices(context, *item, subtype, raw);
+        return item;
+    }
+    default:
+        // Types 9, 21, 22, 55, 69, 73 and those above 82 have no item; the
+        // others are items of their own not made here.
+        return nullptr;
+    }
+}
+} // namespace
+
+std::string PropertyGridItemFactory::PropertyCaption(uint16_t captionTextId)
+{
+    std::string caption = GridItemText::Lang(captionTextId);
+    if (caption.find('\n') == std::string::npos)
+        caption += "\n" + GridItemText::Lang(kNoDescriptionTextId);
+    return caption;
+}
+
+std::string PropertyGridItemFactory::CategoryCaption(uint16_t captionTextId, uint32_t selectedNodeCount)
+{
+    std::string caption = GridItemText::Lang(captionTextId);
+    const std::string suffix =
+        selectedNodeCount > 1 ? " (" + GridItemText::Unsigned(selectedNodeCount) + ")\n" : std::string("\n");
+    const size_t backslash = caption.find('\\');
+    if (backslash != std::string::npos)
+        caption.replace(backslash, 1, suffix);
+    else
+        caption += suffix;
+    return caption;
+}
+
+uint32_t PropertyGridItemFactory::RawValueWidth(uint16_t generalType)
+{
+    switch (generalType) {
+    case PUI_Category: case PUI_SubCategory: case PUI_Text:
+        return 0;
+    case PUI_Bool: case PUI_CheckBox: case PUI_AutoHideBool:
+        return 1;
+    case PUI_Quarters: case PUI_Hundredths:
+        return 2;
+    case PUI_Double:
+        return 8;
+    default:
+        return 4;
+    }
+}
+
+CXTPPropertyGridItem* PropertyGridItemFactory::CreateGridItem(CXTPPropertyGridItem* parent, CPropertyItem& property,
+                                                              const GridItemContext& context)
+{
+    const uint16_t type = property.GetEditorKind();
+    if (type != PUI_Category && parent == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        return nullptr;
+    }
+    if (type == PUI_Category && parent == nullptr && context.topLevel == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        return nullptr;
+    }
+    // A value shorter than its type reads would be read, and raised in
+    // place, beyond its end.
+    if (property.GetSize() < RawValueWidth(type)) {
+        ReportAssert(kModule, __LINE__);
+        return nullptr;
+    }
+    std::unique_ptr<CXTPPropertyGridItem> item = MakeItem(property, context, PropertyCaption(property.GetCaption()));
+    if (!item)
+        return nullptr;
+    item->SetID(property.GetID());
+    item->SetItemData((static_cast<uint32_t>(type) << 16) | std::min<uint32_t>(property.GetSize(), 0xFFFF));
+    if (type == PUI_Category)
+        item->Expand();
+    if (parent != nullptr)
+        return parent->AddChildItem(std::move(item));
+    context.topLevel->push_back(std::move(item));
+    return context.topLevel->back().get();
+}

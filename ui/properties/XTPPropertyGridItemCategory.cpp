@@ -1,0 +1,7 @@
+#include "ui/properties/XTPPropertyGridItemCategory.h"
+
+CXTPPropertyGridItemCategory::CXTPPropertyGridItemCategory(const std::string& caption)
+    : CXTPPropertyGridItem(caption)
+{
+    SetFlags(0);
+}
