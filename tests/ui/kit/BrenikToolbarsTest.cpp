@@ -1,5 +1,5 @@
-#include "ui/shell/BrenikFrameWnd.h"
-#include "ui/shell/BrenikView.h"
+#include "ui/kit/BrenikFrameWnd.h"
+#include "ui/kit/BrenikView.h"
 
 #include <gtest/gtest.h>
 

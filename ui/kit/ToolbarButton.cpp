@@ -1,4 +1,4 @@
-#include "ui/shell/ToolbarButton.h"
+#include "ui/kit/ToolbarButton.h"
 
 #include <QImage>
 #include <QPixmap>

@@ -1,4 +1,4 @@
-#include "ui/shell/BrenikView.h"
+#include "ui/kit/BrenikView.h"
 
 #include <QAction>
 #include <QToolBar>

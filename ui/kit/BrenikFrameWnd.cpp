@@ -1,4 +1,4 @@
-#include "ui/shell/BrenikFrameWnd.h"
+#include "ui/kit/BrenikFrameWnd.h"
 
 #include <QAction>
 #include <QCheckBox>

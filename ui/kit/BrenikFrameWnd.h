@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ui/shell/ToolbarButton.h"
+#include "ui/kit/ToolbarButton.h"
 
 class QAction;
 class QToolBar;
