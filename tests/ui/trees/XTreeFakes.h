@@ -1,0 +1,62 @@
+#pragma once
+// A stand-in main frame for the tree tests, and walks over a design.
+#include <functional>
+#include <vector>
+
+#include "foundation/CSLockGuard.h"
+#include "foundation/ExLock.h"
+#include "model/XNode.h"
+#include "model/XParent.h"
+#include "ui/trees/XTreeFrame.h"
+
+class RecordingTreeFrame : public IXTreeFrame {
+public:
+    void SetSelectionSourceWnd(CXTree* tree, bool force) override
+    {
+        sources.push_back(tree);
+        forced = force;
+    }
+    void ShowHistoryOfActiveSelection() override { ++histories; }
+    void UpdatePaletteForNode(CXNode* node) override { palette.push_back(node); }
+    bool ConfirmPropertiesChanges() override { return applyingEdits; }
+    void StepProgress() override
+    {
+        ++steps;
+        if (onStep)
+            onStep();
+    }
+    void RemoveProgressFromStatusBar() override { ++progressRemoved; }
+    void SetTranslateAccelerators(bool on) override { accelerators.push_back(on); }
+
+    std::vector<CXTree*> sources;
+    bool forced = false;
+    int histories = 0;
+    std::vector<CXNode*> palette;
+    bool applyingEdits = false;
+    int steps = 0;
+    std::function<void()> onStep;
+    int progressRemoved = 0;
+    std::vector<bool> accelerators;
+};
+
+inline std::vector<CXNode*> ChildrenOf(const CXNode* node)
+{
+    std::vector<CXNode*> children;
+    if (const auto* parent = dynamic_cast<const CXParent*>(node))
+        parent->GetChildren(children);
+    return children;
+}
+
+// The first node below (or at) node, in child order, that the test accepts.
+inline CXNode* FindNode(CXNode* node, const std::function<bool(const CXNode&)>& test)
+{
+    if (node == nullptr)
+        return nullptr;
+    if (test(*node))
+        return node;
+    for (CXNode* child : ChildrenOf(node)) {
+        if (CXNode* found = FindNode(child, test))
+            return found;
+    }
+    return nullptr;
+}

@@ -1,0 +1,618 @@
+#include "ui/trees/XTree.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QSignalBlocker>
+#include <QTreeWidgetItemIterator>
+
+#include "foundation/CSLockGuard.h"
+#include "foundation/Diagnostics.h"
+#include "foundation/ExLock.h"
+#include "model/ApplicationState.h"
+#include "model/XNode.h"
+#include "model/XParent.h"
+#include "ui/trees/XTreeCommands.h"
+#include "ui/trees/XTreeDelete.h"
+#include "ui/trees/XTreeEditDelegate.h"
+#include "ui/trees/XTreeFrame.h"
+#include "ui/trees/XTreeRename.h"
+#include "ui/trees/XTreeSelection.h"
+#include "ui/trees/XTreeShowRules.h"
+
+namespace {
+
+constexpr const char* kModule = "XTree";
+constexpr int kIndentation = 26;
+
+// A cursor for the length of a scope.
+class OverrideCursor {
+public:
+    explicit OverrideCursor(Qt::CursorShape shape) { QApplication::setOverrideCursor(QCursor(shape)); }
+    ~OverrideCursor() { QApplication::restoreOverrideCursor(); }
+    OverrideCursor(const OverrideCursor&) = delete;
+    OverrideCursor& operator=(const OverrideCursor&) = delete;
+};
+
+// Shown: every ancestor is expanded.
+bool IsShown(const QTreeWidgetItem* item)
+{
+    for (const QTreeWidgetItem* up = item->parent(); up != nullptr; up = up->parent()) {
+        if (!up->isExpanded())
+            return false;
+    }
+    return true;
+}
+
+bool Contains(const QTreeWidgetItem* top, const QTreeWidgetItem* item)
+{
+    for (const QTreeWidgetItem* up = item; up != nullptr; up = up->parent()) {
+        if (up == top)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+CXTree::CXTree(QWidget* parent) : QTreeWidget(parent)
+{
+    setColumnCount(1);
+    setHeaderHidden(true);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setIndentation(kIndentation);
+    // F2 goes through the rename command; a click on the current item arms the edit.
+    setEditTriggers(QAbstractItemView::SelectedClicked);
+    setItemDelegate(new CXTreeEditDelegate(*this));
+    connect(this, &QTreeWidget::itemSelectionChanged, this, &CXTree::OnItemSelectionChanged);
+    connect(this, &QTreeWidget::itemExpanded, this, &CXTree::OnItemExpanded);
+    connect(this, &QTreeWidget::itemCollapsed, this, &CXTree::OnItemCollapsed);
+}
+
+CXTree::~CXTree()
+{
+    // The items go with the widget; nobody is told of it.
+    blockSignals(true);
+    m_bEditing = false;
+}
+
+void CXTree::SetRootNode(CXNode* node)
+{
+    m_RememberedRef = 0;
+    {
+        const QSignalBlocker blocker(this);
+        clear();
+    }
+    m_Items.clear();
+    m_Refs.Clear();
+    m_RootRef = 0;
+    if (node == nullptr)
+        return;
+    CCSLockGuard guard(&CXNode::GetGlobalLock(), "CXTree::SetRootNode");
+    if (IsNodeAlive(node) == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        return;
+    }
+    QTreeWidgetItem* item = InsertNodeItem(node, nullptr, kAppend);
+    if (item == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        return;
+    }
+    m_RootRef = GetItemRef(item);
+    setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect);
+}
+
+void CXTree::SetRootNodeIfChanged(CXNode* node)
+{
+    CCSLockGuard guard(&CXNode::GetGlobalLock(), "CXTree::SetRootNodeIfChanged");
+    const CXNode* root = ResolveRef(m_RootRef);
+    if (root != nullptr && root == node)
+        return;
+    SetRootNode(node);
+}
+
+QTreeWidgetItem* CXTree::InsertNodeItem(CXNode* node, QTreeWidgetItem* parent, int index)
+{
+    if (node == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        return nullptr;
+    }
+    if (QTreeWidgetItem* existing = FindNodeItem(node))
+        return existing;
+    const uint32_t ref = m_Refs.RefFor(node);
+    auto* item = new QTreeWidgetItem();
+    item->setData(0, Qt::UserRole, QVariant::fromValue<uint32_t>(ref));
+    item->setFlags(item->flags() | Qt::ItemIsEditable);
+    item->setText(0, QString::fromStdString(GetItemLabel(*node)));
+    const int count = parent != nullptr ? parent->childCount() : topLevelItemCount();
+    const int at = index < 0 || index > count ? count : index;
+    if (parent != nullptr)
+        parent->insertChild(at, item);
+    else
+        insertTopLevelItem(at, item);
+    m_Items[ref] = item;
+    ApplyExpandButton(item, (node->HasFlag(CXNode::Parent) && ShowsExpandButton(node)) || node->HasVersions());
+    UpdateNodeItem(node);
+    return item;
+}
+
+void CXTree::InsertChildNodes(CXNode* node, QTreeWidgetItem* item)
+{
+    if (node == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        return;
+    }
+    if (item == nullptr)
+        item = FindNodeItem(node);
+    if (item == nullptr)
+        return;
+    const OverrideCursor cursor(Qt::BusyCursor);
+    const std::vector<CXNode*> children = CXTreeShowRules::ChildrenToShow(
+        node, CXTreeShowRules::CurrentMode(), [this](const CXNode& child) { return IsShownInTree(child); });
+    for (CXNode* child : children)
+        InsertNodeItem(child, item, kAppend);
+}
+
+void CXTree::UpdateNodeItem(CXNode* node)
+{
+    if (node == nullptr)
+        return;
+    QTreeWidgetItem* item = FindNodeItem(node);
+    if (item == nullptr)
+        return;
+    item->setText(0, QString::fromStdString(GetItemLabel(*node)));
+    if (node->HasFlag(CXNode::Parent)) {
+        if (ShowsExpandButton(node))
+            ApplyExpandButton(item, true);
+        else
+            RemoveParentStatus(item);
+    }
+}
+
+std::string CXTree::GetItemLabel(const CXNode& node) const
+{
+    return node.GetName(0);
+}
+
+bool CXTree::IsShownInTree(const CXNode& node) const
+{
+    return CXTreeShowRules::IsShownInTree(&node);
+}
+
+bool CXTree::ShowsExpandButton(const CXNode* node) const
+{
+    return CXTreeShowRules::ShowsExpandButton(node, CXTreeShowRules::CurrentMode());
+}
+
+uint32_t CXTree::GetViewType() const
+{
+    ReportAssert(kModule, __LINE__);
+    return 0;
+}
+
+QTreeWidgetItem* CXTree::FindItemOfRef(uint32_t ref) const
+{
+    const auto found = m_Items.find(ref);
+    return found != m_Items.end() ? found->second : nullptr;
+}
+
+uint32_t CXTree::GetItemRef(const QTreeWidgetItem* item) const
+{
+    return item != nullptr ? item->data(0, Qt::UserRole).toUInt() : 0;
+}
+
+void CXTree::ForgetItemTree(QTreeWidgetItem* item)
+{
+    for (int i = 0; i < item->childCount(); ++i)
+        ForgetItemTree(item->child(i));
+    const uint32_t ref = GetItemRef(item);
+    m_Items.erase(ref);
+    m_Refs.Forget(ref);
+    if (ref == m_RootRef)
+        m_RootRef = 0;
+    if (ref == m_RememberedRef)
+        m_RememberedRef = 0;
+}
+
+void CXTree::DeleteNodeItem(QTreeWidgetItem* item)
+{
+    if (item == nullptr)
+        return;
+    bool selectionTouched = Contains(item, currentItem());
+    for (QTreeWidgetItemIterator it(this, QTreeWidgetItemIterator::Selected); *it != nullptr && !selectionTouched; ++it)
+        selectionTouched = Contains(item, *it);
+    ForgetItemTree(item);
+    {
+        // The selection is looked at again once the item is gone, not while
+        // the view takes it out.
+        const QSignalBlocker blocker(this);
+        delete item;
+    }
+    if (selectionTouched)
+        QMetaObject::invokeMethod(this, [this] { OnItemSelectionChanged(); }, Qt::QueuedConnection);
+}
+
+bool CXTree::RemoveItemOfRef(uint32_t ref)
+{
+    QTreeWidgetItem* item = FindItemOfRef(ref);
+    if (item == nullptr)
+        return false;
+    DeleteNodeItem(item);
+    return true;
+}
+
+void CXTree::DeleteChildItems(QTreeWidgetItem* item)
+{
+    if (item == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        return;
+    }
+    if (item->childCount() == 0)
+        return;
+    const OverrideCursor cursor(Qt::BusyCursor);
+    while (item->childCount() > 0)
+        DeleteNodeItem(item->child(item->childCount() - 1));
+}
+
+void CXTree::ApplyExpandButton(QTreeWidgetItem* item, bool on)
+{
+    item->setChildIndicatorPolicy(on ? QTreeWidgetItem::ShowIndicator
+                                     : QTreeWidgetItem::DontShowIndicatorWhenChildless);
+}
+
+void CXTree::SetItemHasChildren(QTreeWidgetItem* item, bool on)
+{
+    if (item == nullptr)
+        return;
+    if (ItemHasChildren(item) == on)
+        return;
+    if (!on)
+        DeleteChildItems(item);
+    ApplyExpandButton(item, on);
+}
+
+bool CXTree::ItemHasChildren(const QTreeWidgetItem* item) const
+{
+    return item != nullptr &&
+           (item->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator || item->childCount() > 0);
+}
+
+bool CXTree::IsItemExpanded(const QTreeWidgetItem* item) const
+{
+    return item == nullptr || item->isExpanded();
+}
+
+void CXTree::RemoveParentStatus(QTreeWidgetItem* item)
+{
+    if (item == nullptr)
+        return;
+    CCSLockGuard guard(&CXNode::GetGlobalLock(), "CXTree::RemoveParentStatus");
+    const CXNode* node = GetItemNode(item);
+    if (node == nullptr || !node->HasFlag(CXNode::Parent) || node->GetUsableChildCount() != 0)
+        return;
+    if (item->isExpanded())
+        item->setExpanded(false);
+    SetItemHasChildren(item, false);
+}
+
+void CXTree::UpdateParentStatus(QTreeWidgetItem* item)
+{
+    CCSLockGuard guard(&CXNode::GetGlobalLock(), "CXTree::UpdateParentStatus");
+    UpdateParentStatusLocked(item);
+}
+
+void CXTree::UpdateParentStatusLocked(QTreeWidgetItem* item)
+{
+    if (item == nullptr)
+        return;
+    const CXNode* node = GetItemNode(item);
+    if (node == nullptr)
+        return;
+    SetItemHasChildren(item, node->HasFlag(CXNode::Parent));
+    if (!item->isExpanded())
+        return;
+    std::vector<uint32_t> children;
+    for (int i = 0; i < item->childCount(); ++i)
+        children.push_back(GetItemRef(item->child(i)));
+    for (uint32_t ref : children)
+        UpdateParentStatusLocked(FindItemOfRef(ref));
+}
+
+void CXTree::RefreshVisibleItems()
+{
+    std::vector<uint32_t> refs;
+    for (QTreeWidgetItemIterator it(this); *it != nullptr; ++it) {
+        if (IsShown(*it))
+            refs.push_back(GetItemRef(*it));
+    }
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "CXTree::RefreshVisibleItems");
+        for (uint32_t ref : refs) {
+            // An earlier refresh may have dropped the item with its parent's children.
+            if (FindItemOfRef(ref) == nullptr)
+                continue;
+            CXNode* node = ResolveRef(ref);
+            if (node == nullptr) {
+                ReportAssert(kModule, __LINE__);
+                continue;
+            }
+            UpdateNodeItem(node);
+        }
+    }
+    viewport()->update();
+}
+
+bool CXTree::ShowNode(CXNode* node, bool select, bool clear)
+{
+    if (node == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        return false;
+    }
+    const auto selectItem = [this, clear](QTreeWidgetItem* item) {
+        setCurrentItem(item, 0, clear ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::Select);
+    };
+    if (QTreeWidgetItem* item = FindNodeItem(node)) {
+        scrollToItem(item);
+        if (select)
+            selectItem(item);
+        return true;
+    }
+    CXNode* parent = node->GetParent();
+    if (parent == nullptr || !ShowNode(parent, false, false))
+        return false;
+    QTreeWidgetItem* parentItem = FindNodeItem(parent);
+    if (parentItem == nullptr)
+        return false;
+    SetItemHasChildren(parentItem, true);
+    // An expanded parent without the node's item does not show the node.
+    if (parentItem->isExpanded())
+        return false;
+    parentItem->setExpanded(true);
+    if (!parentItem->isExpanded())
+        return false;
+    if (!select)
+        return true;
+    QTreeWidgetItem* item = FindNodeItem(node);
+    if (item == nullptr)
+        return true;
+    scrollToItem(item);
+    selectItem(item);
+    return true;
+}
+
+std::vector<uint32_t> CXTree::GetSelectedRefs() const
+{
+    std::vector<uint32_t> refs;
+    // The iterator walks in visible order.
+    for (QTreeWidgetItemIterator it(const_cast<CXTree*>(this), QTreeWidgetItemIterator::Selected); *it != nullptr;
+         ++it) {
+        if (IsShown(*it))
+            refs.push_back(GetItemRef(*it));
+    }
+    return refs;
+}
+
+size_t CXTree::GetSelectedCount() const
+{
+    return GetSelectedRefs().size();
+}
+
+std::vector<uint32_t> CXTree::GetSelectedNodes() const
+{
+    return CXTreeSelection::SelectedOrRemembered(GetSelectedRefs(), m_RememberedRef);
+}
+
+CXNode* CXTree::GetFirstSelectedNode() const
+{
+    const std::vector<uint32_t> refs = GetSelectedRefs();
+    if (refs.empty())
+        return nullptr;
+    CCSLockGuard guard(&CXNode::GetGlobalLock(), "CXTree::GetFirstSelectedNode");
+    return ResolveRef(refs.front());
+}
+
+CXNode* CXTree::GetSingleSelectedNode() const
+{
+    return GetSelectedCount() == 1 ? GetFirstSelectedNode() : nullptr;
+}
+
+bool CXTree::OnHasSelection() const
+{
+    const std::vector<uint32_t> refs = GetSelectedRefs();
+    return !refs.empty() && refs.front() != 0;
+}
+
+bool CXTree::OnSelectTreeItem(CXNode* node)
+{
+    CCSLockGuard guard(&CXNode::GetGlobalLock(), "CXTree::OnSelectTreeItem");
+    if (IsNodeAlive(node) == nullptr)
+        return false;
+    return ShowNode(node, true, true);
+}
+
+void CXTree::OnItemSelectionChanged()
+{
+    QTreeWidgetItem* item = currentItem();
+    if (item == nullptr)
+        return;
+    if (CXTreeSelection::PassOn(GetItemRef(item), GetSelectedCount()))
+        OnSelectionChanged();
+}
+
+void CXTree::OnSelectionChanged()
+{
+    const std::vector<uint32_t> selected = GetSelectedRefs();
+    if (m_pFrame != nullptr) {
+        m_pFrame->SetSelectionSourceWnd(this, true);
+        if (selected.size() == 1)
+            m_pFrame->ShowHistoryOfActiveSelection();
+    }
+    CCSLockGuard guard(&CXNode::GetGlobalLock(), "CXTree::OnSelectionChanged");
+    CXNode* single = ResolveRef(CXTreeSelection::SingleRef(selected));
+    m_RememberedRef = single != nullptr ? selected.front() : 0;
+    if (single != nullptr && m_pFrame != nullptr)
+        m_pFrame->UpdatePaletteForNode(single);
+}
+
+void CXTree::OnItemExpanded(QTreeWidgetItem* item)
+{
+    CCSLockGuard guard(&CXNode::GetGlobalLock(), "CXTree::OnItemexpanding");
+    CXNode* node = GetItemNode(item);
+    if (node == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        m_ExpandDepth = 0;
+        return;
+    }
+    m_ExpandDepth = node->GetLevel();
+    const Qt::KeyboardModifiers keys = QApplication::keyboardModifiers();
+    if (keys.testFlag(Qt::ControlModifier))
+        node->CacheAllChildren(keys.testFlag(Qt::ShiftModifier), true);
+    // Children a quick collapse left for deletion are replaced by current ones.
+    DeleteChildItems(item);
+    InsertChildNodes(node, item);
+}
+
+void CXTree::OnItemCollapsed(QTreeWidgetItem* item)
+{
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "CXTree::OnItemexpanding");
+        const CXNode* node = GetItemNode(item);
+        if (node == nullptr)
+            ReportAssert(kModule, __LINE__);
+        m_ExpandDepth = node != nullptr ? node->GetLevel() : 0;
+    }
+    // The children go once the view has finished collapsing; an item expanded
+    // again meanwhile keeps its new children.
+    const uint32_t ref = GetItemRef(item);
+    QMetaObject::invokeMethod(
+        this,
+        [this, ref] {
+            QTreeWidgetItem* collapsed = FindItemOfRef(ref);
+            if (collapsed != nullptr && !collapsed->isExpanded())
+                DeleteChildItems(collapsed);
+        },
+        Qt::QueuedConnection);
+}
+
+void CXTree::OnTreeCommand(uint32_t command)
+{
+    switch (command) {
+    case CXTreeCommands::kEditDelete:
+        EditDelete();
+        break;
+    case CXTreeCommands::kEditRename:
+        EditRename();
+        break;
+    default:
+        break;
+    }
+}
+
+bool CXTree::IsCommandEnabled(uint32_t command) const
+{
+    CXTreeCommands::State state;
+    state.liveApplicationMode = GetApplicationState().GetLiveApplicationMode();
+    const std::vector<uint32_t> selected = GetSelectedRefs();
+    state.selectedCount = selected.size();
+    CCSLockGuard guard(&CXNode::GetGlobalLock(), "CXTree::IsCommandEnabled");
+    for (uint32_t ref : selected) {
+        const CXNode* node = ResolveRef(ref);
+        if (node != nullptr && CXTreeDelete::IsDeletable(*node)) {
+            state.anyDeletable = true;
+            break;
+        }
+    }
+    const CXNode* single = ResolveRef(CXTreeSelection::SingleRef(selected));
+    state.singleRenamable = single != nullptr && CXTreeRename::MayRename(*single);
+    return CXTreeCommands::IsEnabled(command, state);
+}
+
+void CXTree::EditDelete()
+{
+    if (m_pFrame != nullptr && m_pFrame->ConfirmPropertiesChanges())
+        return;
+    const CXTreeDelete::Resolver resolve = [this](uint32_t ref) { return ResolveRef(ref); };
+    const std::vector<uint32_t> refs = CXTreeDelete::Collect(GetSelectedRefs(), resolve);
+    if (refs.empty())
+        return;
+    m_RememberedRef = 0;
+    if (!CXTreeDelete::Confirm())
+        return;
+    {
+        const OverrideCursor cursor(Qt::WaitCursor);
+        CXTreeDelete::Hooks hooks;
+        hooks.removeItem = [this](uint32_t ref) { RemoveItemOfRef(ref); };
+        hooks.stepProgress = [this] {
+            if (m_pFrame != nullptr)
+                m_pFrame->StepProgress();
+        };
+        CXTreeDelete::DeleteFromLast(refs, resolve, hooks);
+        if (m_pFrame != nullptr)
+            m_pFrame->RemoveProgressFromStatusBar();
+    }
+    setFocus();
+}
+
+void CXTree::EditRename()
+{
+    const std::vector<uint32_t> selected = GetSelectedRefs();
+    if (!CXTreeRename::CanStartRename(GetApplicationState().GetLiveApplicationMode(), selected.size()))
+        return;
+    if (QTreeWidgetItem* item = FindItemOfRef(selected.front()))
+        editItem(item, 0);
+}
+
+void CXTree::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F2 && event->modifiers() == Qt::NoModifier) {
+        EditRename();
+        event->accept();
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
+}
+
+bool CXTree::BeginLabelEdit(const QModelIndex& index, std::string& original)
+{
+    QTreeWidgetItem* item = itemFromIndex(index);
+    // Only a single selection is renamed: with several, the edit box would
+    // hold the decorated label and the node would take it as its name.
+    if (item == nullptr || GetSelectedCount() != 1)
+        return false;
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "CXTree::OnBeginlabeledit");
+        const CXNode* node = GetItemNode(item);
+        if (node == nullptr || !CXTreeRename::MayRename(*node))
+            return false;
+        m_OriginalLabel = node->GetName();
+    }
+    original = m_OriginalLabel;
+    m_bEditing = true;
+    if (m_pFrame != nullptr)
+        m_pFrame->SetTranslateAccelerators(false);
+    return true;
+}
+
+void CXTree::EndLabelEdit(const QModelIndex& index, const std::string& typed)
+{
+    if (GetApplicationState().GetLiveApplicationMode() == 1)
+        return;
+    QTreeWidgetItem* item = itemFromIndex(index);
+    if (item == nullptr || !CXTreeRename::ShouldApply(typed, m_OriginalLabel))
+        return;
+    CCSLockGuard guard(&CXNode::GetGlobalLock(), "CXTree::OnEndlabeledit");
+    CXNode* node = GetItemNode(item);
+    if (node == nullptr)
+        return;
+    node->SetNameW(typed, true);
+    node->UpdateHardware(true, true);
+    UpdateNodeItem(node);
+}
+
+void CXTree::LabelEditClosed()
+{
+    if (!m_bEditing)
+        return;
+    m_bEditing = false;
+    if (m_pFrame != nullptr)
+        m_pFrame->SetTranslateAccelerators(true);
+}

@@ -1,0 +1,139 @@
+#pragma once
+// CXTree: the base of the project trees (device, conditions and upload
+// trees). It shows part of a node tree: one item per shown node, children
+// inserted when an item is expanded and dropped when it is collapsed. Items
+// keep a 32-bit node reference, never a node address; every use resolves it
+// under the global system lock, and an item whose node has gone is skipped.
+//
+// Main thread only. Operations that take a node expect the caller to hold the
+// global system lock while the node is in its hands.
+#include <QTreeWidget>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "ui/trees/XTreeNodeRefs.h"
+
+class CXNode;
+class IXTreeFrame;
+
+class CXTree : public QTreeWidget {
+    Q_OBJECT
+public:
+    explicit CXTree(QWidget* parent = nullptr);
+    ~CXTree() override;
+
+    // The main frame (null: none; the frame's steps are left out).
+    void SetFrame(IXTreeFrame* frame) { m_pFrame = frame; }
+    IXTreeFrame* GetFrame() const { return m_pFrame; }
+
+    // The root: emptied and shown again with the node as its only top item,
+    // selected (null leaves the tree empty). The remembered node is forgotten.
+    void SetRootNode(CXNode* node);
+    void SetRootNodeIfChanged(CXNode* node);
+    uint32_t GetRootRef() const { return m_RootRef; }
+
+    static constexpr int kAppend = -1;
+
+    // ---- Items, also called by the observer update queue ----------------
+    // Inserts the node's item under the parent item (null: at the top) at the
+    // child index (kAppend: last); the existing item when the node has one.
+    virtual QTreeWidgetItem* InsertNodeItem(CXNode* node, QTreeWidgetItem* parent, int index);
+    // Inserts the items of the node's shown children under item (null: the node's item).
+    virtual void InsertChildNodes(CXNode* node, QTreeWidgetItem* item);
+    // Dresses the node's item: label, expand button. Nothing without an item.
+    virtual void UpdateNodeItem(CXNode* node);
+    // The item's text for the node; the node's name (its type name when unnamed).
+    virtual std::string GetItemLabel(const CXNode& node) const;
+    virtual bool IsShownInTree(const CXNode& node) const;
+    virtual bool ShowsExpandButton(const CXNode* node) const;
+    // The view-type number; the base has none (an assertion, 0).
+    virtual uint32_t GetViewType() const;
+
+    // The node's reference in this tree (0 when it has no item); any thread.
+    uint32_t FindNodeRef(const CXNode* node) const { return m_Refs.Find(node); }
+    QTreeWidgetItem* FindItemOfRef(uint32_t ref) const;
+    QTreeWidgetItem* FindNodeItem(const CXNode* node) const { return FindItemOfRef(FindNodeRef(node)); }
+    uint32_t GetItemRef(const QTreeWidgetItem* item) const;
+    // The live node of a reference or of an item, else null; under the global system lock.
+    CXNode* ResolveRef(uint32_t ref) const { return m_Refs.Resolve(ref); }
+    CXNode* GetItemNode(const QTreeWidgetItem* item) const { return ResolveRef(GetItemRef(item)); }
+    // Deletes the item and everything under it; the remembered node and the
+    // root are forgotten when their item goes.
+    void DeleteNodeItem(QTreeWidgetItem* item);
+    // Deletes the item of the reference; false when there is none.
+    bool RemoveItemOfRef(uint32_t ref);
+    void DeleteChildItems(QTreeWidgetItem* item);
+
+    // Expand buttons. Turning the button off deletes the children first.
+    void SetItemHasChildren(QTreeWidgetItem* item, bool on);
+    bool ItemHasChildren(const QTreeWidgetItem* item) const;
+    bool IsItemExpanded(const QTreeWidgetItem* item) const;
+    // A parent whose node has no children left is collapsed and loses its button.
+    void RemoveParentStatus(QTreeWidgetItem* item);
+    // The button follows the parent flag, through the expanded items below.
+    void UpdateParentStatus(QTreeWidgetItem* item);
+    // Dresses every item that is shown (not under a collapsed item).
+    void RefreshVisibleItems();
+    // Makes the node's item exist and be visible, expanding its ancestors;
+    // with select it becomes selected and current (alone with clear). False
+    // when the node is null or not shown in this tree.
+    bool ShowNode(CXNode* node, bool select, bool clear);
+
+    // ---- Selection --------------------------------------------------------
+    // Selected references in visible order.
+    std::vector<uint32_t> GetSelectedRefs() const;
+    size_t GetSelectedCount() const;
+    // The selected references, or the remembered node alone when nothing is selected.
+    std::vector<uint32_t> GetSelectedNodes() const;
+    // The node of the first selected item, validated; the caller holds the global system lock.
+    CXNode* GetFirstSelectedNode() const;
+    // GetFirstSelectedNode when exactly one item is selected, else null.
+    CXNode* GetSingleSelectedNode() const;
+    bool OnHasSelection() const;
+    // Shows the node selected alone; false for a node that has gone.
+    bool OnSelectTreeItem(CXNode* node);
+    uint32_t GetRememberedRef() const { return m_RememberedRef; }
+    // The address level of the node last expanded or collapsed.
+    uint32_t GetExpandDepth() const { return m_ExpandDepth; }
+
+    // ---- Commands ---------------------------------------------------------
+    // Forwarded commands: delete and rename; other ids do nothing.
+    virtual void OnTreeCommand(uint32_t command);
+    bool IsCommandEnabled(uint32_t command) const;
+    void EditDelete();
+    void EditRename();
+
+protected:
+    // The selection changed and was passed on: the frame hears of it and the
+    // single selected node is remembered.
+    virtual void OnSelectionChanged();
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    friend class CXTreeEditDelegate;
+
+    void OnItemSelectionChanged();
+    void OnItemExpanded(QTreeWidgetItem* item);
+    void OnItemCollapsed(QTreeWidgetItem* item);
+    void ForgetItemTree(QTreeWidgetItem* item);
+    void UpdateParentStatusLocked(QTreeWidgetItem* item);
+    void ApplyExpandButton(QTreeWidgetItem* item, bool on);
+    // Label editing, asked by the edit delegate. Begin: false refuses the edit;
+    // otherwise original is the node's name for the edit box.
+    bool BeginLabelEdit(const QModelIndex& index, std::string& original);
+    void EndLabelEdit(const QModelIndex& index, const std::string& typed);
+    void LabelEditClosed();
+
+    IXTreeFrame* m_pFrame = nullptr;
+    CXTreeNodeRefs m_Refs;
+    std::unordered_map<uint32_t, QTreeWidgetItem*> m_Items;
+    uint32_t m_RootRef = 0;
+    uint32_t m_RememberedRef = 0;
+    uint32_t m_ExpandDepth = 0;
+    std::string m_OriginalLabel;
+    // Set while a label edit is open.
+    bool m_bEditing = false;
+};
