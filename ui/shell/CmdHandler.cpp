@@ -53,6 +53,7 @@
 #include "ui/shell/PaneTable.h"
 #include "ui/shell/StatusBarPanes.h"
 #include "ui/shell/TaskMessageBox.h"
+#include "ui/trees/DeviceTreeDockingFrame.h"
 
 namespace {
 constexpr const char* kModule = "CmdHandler";
@@ -61,6 +62,7 @@ constexpr uint32_t kRuntimeMarkerBit = 0x40000000;
 constexpr uint32_t kMinimiseToTrayBit = 0x800;
 constexpr int32_t kStatusBarCommand = 59393;
 constexpr uint32_t kHistorySubFamily = 7;
+constexpr int kDeviceTreePane = 51440;
 constexpr uint32_t kCacheAutoSaveBit = 0x2000;
 constexpr uint32_t kCacheBackupsBit = 0x100000;
 constexpr uint32_t kAutoSavePeriodMs = 300000;
@@ -83,7 +85,7 @@ FileDialogSettings DesignFileSettings()
 
 CCmdHandler::CCmdHandler(const ShellServices& services, IFileDialog* fileDialog, std::string settingsFile)
     : CCTMainFrame(services, false),
-      m_FramePanes(*services.panes, [this] { CloseHistoryPanes(); }),
+      m_FramePanes(*services.panes, {[this] { CloseHistoryPanes(); }, [this](CSysXRoot* root) { SetRootInTrees(root); }}),
       m_QtFileDialog(this),
       m_FileMngr(fileDialog != nullptr ? *fileDialog : static_cast<IFileDialog&>(m_QtFileDialog), DesignFileSettings()),
       m_CacheMngr(fileDialog != nullptr ? *fileDialog : static_cast<IFileDialog&>(m_QtFileDialog)),
@@ -183,6 +185,14 @@ void CCmdHandler::CreatePanesAndLayouts()
     m_pPanes = std::make_unique<CPaneManager>(*this, [this](int paneId) -> QWidget* {
         if (m_bClosing)
             return nullptr;
+        if (paneId == kDeviceTreePane) {
+            auto* frame = new CDeviceTreeDockingFrame;
+            frame->Tree().SetFrame(this);
+            m_pDeviceTreeFrame = frame;
+            CCSLockGuard guard(&CXNode::GetGlobalLock(), "CCmdHandler::AllocateCreateAndAttachWnd");
+            frame->Tree().SetDeviceRoot(m_RootModel.GetAppRoot());
+            return frame;
+        }
         return CPanePlaceholder::Make(paneId);
     });
     m_pPanes->SetStandAlone(GetApplicationState().IsStandAlone());
@@ -592,7 +602,42 @@ QWidget* CCmdHandler::GetActivePaneWnd() const
 
 void CCmdHandler::ForgetAllPaneWindows()
 {
+    SetRootInTrees(nullptr);
+    m_pSelectionSource = nullptr;
     m_Services.panes->SetRootInPanes(nullptr);
+}
+
+void CCmdHandler::SetRootInTrees(CSysXRoot* root)
+{
+    if (m_pDeviceTreeFrame == nullptr)
+        return;
+    if (m_pSelectionSource == &m_pDeviceTreeFrame->Tree())
+        m_pSelectionSource = nullptr;
+    CCSLockGuard guard(&CXNode::GetGlobalLock(), "CCmdHandler::SetRootInPanes");
+    m_pDeviceTreeFrame->Tree().SetDeviceRoot(root);
+}
+
+void CCmdHandler::SetSelectionSourceWnd(CXTree* tree, bool /*force*/)
+{
+    // The properties view, once there, shows this tree's selection.
+    m_pSelectionSource = tree;
+}
+
+void CCmdHandler::ShowHistoryOfActiveSelection()
+{
+    ShowNodeHistoryPane(GetActivePaneSelectedNode());
+}
+
+void CCmdHandler::StepProgress()
+{
+    if (m_pStatusPanes)
+        m_pStatusPanes->StepProgress();
+}
+
+void CCmdHandler::RemoveProgressFromStatusBar()
+{
+    if (m_pStatusPanes)
+        m_pStatusPanes->RemoveProgressFromStatusBar(GetProgressInfo());
 }
 
 void CCmdHandler::UpdateFrameTitle(bool omitFile)

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "model/WfmAction.h"
+#include "ui/kit/PaneCommandTarget.h"
 #include "ui/shell/CTMainFrame.h"
 #include "ui/shell/CommandBars.h"
 #include "ui/shell/CommandRegistry.h"
@@ -30,36 +31,21 @@
 #include "ui/shell/SysXFileMngr.h"
 #include "ui/shell/SystemTray.h"
 #include "ui/shell/UserModes.h"
+#include "ui/trees/DeviceTreeDockingFrame.h"
+#include "ui/trees/XTreeFrame.h"
 
 class CPaneLayouts;
 class CPaneManager;
+
 class CStatusBarPanes;
+class CXTree;
 class CXNode;
 class QDockWidget;
 class QMimeData;
 
 
-// A pane window that takes commands the frame does not handle itself.
-class IPaneCommandTarget {
-public:
-    virtual ~IPaneCommandTarget() = default;
-    // A forwarded command: (55500, id - 55500) for the pane range, else (id, 0).
-    virtual void OnForwardCommand(int32_t wParam, int32_t lParam) = 0;
-    // An ordinary command the frame does not know.
-    virtual void OnPaneCommand(int32_t commandId) = 0;
-    // The node selected in the pane; null when none is.
-    virtual CXNode* GetSelectedNode() { return nullptr; }
-    // The pane's edit commands, for the Edit menu; none by default.
-    virtual void GetEditMenuItems(std::vector<MenuItem>& /*items*/) {}
-    // The help topic group of the pane's view and the node it shows (null: none).
-    virtual uint32_t GetViewType(const void*& node)
-    {
-        node = nullptr;
-        return 0;
-    }
-};
 
-class CCmdHandler : public CCTMainFrame, public IUserModeFrame {
+class CCmdHandler : public CCTMainFrame, public IUserModeFrame, public IXTreeFrame {
 public:
     static constexpr int32_t kFirstLanguageCommand = 51404;
     static constexpr int32_t kLastLanguageCommand = 51439;
@@ -153,6 +139,20 @@ public:
 
     void ObserverNotify(uint32_t low, uint32_t high, void* payload) override;
 
+    // The device tree's pane, once it has been shown; null before.
+    CDeviceTreeDockingFrame* DeviceTreeFrame() const { return m_pDeviceTreeFrame.data(); }
+    // Every tree shows the application root, or nothing.
+    void SetRootInTrees(CSysXRoot* root);
+
+    // IXTreeFrame
+    void SetSelectionSourceWnd(CXTree* tree, bool force) override;
+    void ShowHistoryOfActiveSelection() override;
+    void UpdatePaletteForNode(CXNode* /*node*/) override {}
+    void StepProgress() override;
+    void RemoveProgressFromStatusBar() override;
+    void SetTranslateAccelerators(bool on) override { m_bTranslateAccelerators = on; }
+    CXTree* SelectionSource() const { return m_pSelectionSource; }
+
     // IUserModeFrame
     bool IsLocalNodeLive() override;
     void StopIdentify() override {}
@@ -215,4 +215,7 @@ private:
     bool m_bMenuBarWasVisible = true;
     bool m_bRestoreMaximised = false;
     bool m_bBusyCursorShown = false;
+    bool m_bTranslateAccelerators = true;
+    QPointer<CDeviceTreeDockingFrame> m_pDeviceTreeFrame;
+    CXTree* m_pSelectionSource = nullptr;
 };

@@ -2,7 +2,7 @@
 // The View menu's filter popup, a fixed list.
 #include <vector>
 
-#include "ui/shell/MenuItem.h"
+#include "ui/kit/MenuItem.h"
 
 class CControlFilter {
 public:

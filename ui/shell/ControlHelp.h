@@ -2,7 +2,7 @@
 // The Help menu, a fixed list.
 #include <vector>
 
-#include "ui/shell/MenuItem.h"
+#include "ui/kit/MenuItem.h"
 
 class CControlHelp {
 public:

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "ui/shell/MenuGroupState.h"
-#include "ui/shell/MenuItem.h"
+#include "ui/kit/MenuItem.h"
 
 class CControlHistory {
 public:

@@ -2,7 +2,7 @@
 // The Dev menu: development test commands, a fixed list.
 #include <vector>
 
-#include "ui/shell/MenuItem.h"
+#include "ui/kit/MenuItem.h"
 
 class CControlMenuDev {
 public:

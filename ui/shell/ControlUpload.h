@@ -2,7 +2,7 @@
 // The Upload menu: the upload-pane operations, a fixed list.
 #include <vector>
 
-#include "ui/shell/MenuItem.h"
+#include "ui/kit/MenuItem.h"
 
 class CControlUpload {
 public:

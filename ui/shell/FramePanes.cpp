@@ -2,7 +2,14 @@
 
 void CFramePanes::CloseHistoryPanes()
 {
-    if (m_CloseHistoryPanes)
-        m_CloseHistoryPanes();
+    if (m_Own.closeHistoryPanes)
+        m_Own.closeHistoryPanes();
     m_PlugIn.CloseHistoryPanes();
+}
+
+void CFramePanes::SetRootInPanes(CSysXRoot* root)
+{
+    if (m_Own.setRoot)
+        m_Own.setRoot(root);
+    m_PlugIn.SetRootInPanes(root);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The panes of the main window as its root handling sees them: the plug-in
-// panes, plus the frame's own node history panes, which close with the system
-// whose nodes they show.
+// panes, plus the frame's own: its trees, handed every new root, and its node
+// history panes, which close with the system whose nodes they show.
 #include <functional>
 #include <vector>
 
@@ -9,11 +9,13 @@
 
 class CFramePanes final : public IFramePanes {
 public:
-    CFramePanes(IFramePanes& plugIn, std::function<void()> closeHistoryPanes)
-        : m_PlugIn(plugIn), m_CloseHistoryPanes(std::move(closeHistoryPanes))
-    {
-    }
-    void SetRootInPanes(CSysXRoot* root) override { m_PlugIn.SetRootInPanes(root); }
+    struct OwnPanes {
+        std::function<void()> closeHistoryPanes;
+        // The frame's own panes (the trees) get the application root, or null.
+        std::function<void(CSysXRoot*)> setRoot;
+    };
+    CFramePanes(IFramePanes& plugIn, OwnPanes own) : m_PlugIn(plugIn), m_Own(std::move(own)) {}
+    void SetRootInPanes(CSysXRoot* root) override;
     void SetRootInUploadTree(CSysXRoot* root) override { m_PlugIn.SetRootInUploadTree(root); }
     void ClearTreesAndLists() override { m_PlugIn.ClearTreesAndLists(); }
     void CloseHistoryPanes() override;
@@ -21,5 +23,5 @@ public:
 
 private:
     IFramePanes& m_PlugIn;
-    std::function<void()> m_CloseHistoryPanes;
+    OwnPanes m_Own;
 };

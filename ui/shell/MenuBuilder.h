@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/shell/MenuItem.h"
+#include "ui/kit/MenuItem.h"
 
 struct MenuEntry {
     enum class Kind { Item, NestedGroup };

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "ui/shell/MenuItem.h"
+#include "ui/kit/MenuItem.h"
 
 struct MenuGroupState {
     // A long operation runs (the process-wide progress record).

@@ -36,6 +36,8 @@
 #include "ui/shell/PaneLayouts.h"
 #include "ui/shell/PaneManager.h"
 #include "ui/shell/StatusBarPanes.h"
+#include "ui/trees/DeviceTreeDockingFrame.h"
+#include "foundation/CSLockGuard.h"
 
 namespace {
 
@@ -500,4 +502,31 @@ TEST_F(CmdHandlerTest, AnotherAccessLevelRebuildsTheFileFilters)
     frame->ObserverNotify(ONT_UserModeChanged, 0, nullptr);
     EXPECT_EQ(std::count(extensions.begin(), extensions.end(), "bin"), 0);
     frame->CloseFrame();
+}
+
+TEST_F(CmdHandlerTest, TheDeviceTreePaneShowsTheOpenDesignAndFollowsANewOne)
+{
+    auto frame = MakeFrame();
+    frame->StartupOpen(sample);
+    frame->show();
+    frame->OnCommand(51440);
+    CDeviceTreeDockingFrame* pane = frame->DeviceTreeFrame();
+    ASSERT_NE(pane, nullptr);
+    CXTreeDevice& tree = pane->Tree();
+    ASSERT_EQ(tree.topLevelItemCount(), 1);
+    QTreeWidgetItem* root = tree.topLevelItem(0);
+    EXPECT_NE(root->text(0).indexOf(QString::fromStdString(CXNode::GetAppRoot()->GetName(0))), -1)
+        << root->text(0).toStdString();
+    root->setExpanded(true);
+    EXPECT_GT(root->childCount(), 0) << "the routers of the design";
+
+    // Selecting in the tree makes it the frame's selection source.
+    tree.setCurrentItem(root->child(0));
+    EXPECT_EQ(frame->SelectionSource(), &tree);
+
+    frame->OnCommand(51501);
+    ASSERT_EQ(tree.topLevelItemCount(), 1);
+    CCSLockGuard guard(&CXNode::GetGlobalLock(), "test");
+    EXPECT_EQ(tree.GetItemNode(tree.topLevelItem(0)), CXNode::GetAppRoot()) << "the new design's root";
+    EXPECT_EQ(frame->SelectionSource(), &tree) << "the tree selects the new root";
 }

@@ -1,4 +1,4 @@
-#include "ui/shell/MenuItem.h"
+#include "ui/kit/MenuItem.h"
 
 #include <utility>
 
