@@ -18,6 +18,7 @@
 #include "ui/trees/XTreeRename.h"
 #include "ui/trees/XTreeSelection.h"
 #include "ui/trees/XTreeShowRules.h"
+#include "ui/trees/XTreeUpdates.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ bool Contains(const QTreeWidgetItem* top, const QTreeWidgetItem* item)
 
 } // namespace
 
-CXTree::CXTree(QWidget* parent) : QTreeWidget(parent)
+CXTree::CXTree(QWidget* parent) : QTreeWidget(parent), m_pUpdates(std::make_unique<CXTreeUpdates>(*this))
 {
     setColumnCount(1);
     setHeaderHidden(true);
@@ -73,6 +74,8 @@ CXTree::~CXTree()
     // The items go with the widget; nobody is told of it.
     blockSignals(true);
     m_bEditing = false;
+    // No notification may reach a tree that is going.
+    m_pUpdates.reset();
 }
 
 void CXTree::SetRootNode(CXNode* node)
@@ -85,6 +88,7 @@ void CXTree::SetRootNode(CXNode* node)
     m_Items.clear();
     m_Refs.Clear();
     m_RootRef = 0;
+    m_pUpdates->StopWatching();
     if (node == nullptr)
         return;
     CCSLockGuard guard(&CXNode::GetGlobalLock(), "CXTree::SetRootNode");
@@ -130,6 +134,8 @@ QTreeWidgetItem* CXTree::InsertNodeItem(CXNode* node, QTreeWidgetItem* parent, i
     else
         insertTopLevelItem(at, item);
     m_Items[ref] = item;
+    // Its changes, and those of the children it gets, reach the tree.
+    m_pUpdates->Watch(node);
     ApplyExpandButton(item, (node->HasFlag(CXNode::Parent) && ShowsExpandButton(node)) || node->HasVersions());
     UpdateNodeItem(node);
     return item;

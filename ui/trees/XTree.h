@@ -14,10 +14,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include <memory>
+
 #include "ui/trees/XTreeNodeRefs.h"
 
 class CXNode;
 class IXTreeFrame;
+class CXTreeUpdates;
 
 class CXTree : public QTreeWidget {
     Q_OBJECT
@@ -129,6 +132,8 @@ private:
 
     IXTreeFrame* m_pFrame = nullptr;
     CXTreeNodeRefs m_Refs;
+    // The model's notifications of the shown nodes.
+    std::unique_ptr<CXTreeUpdates> m_pUpdates;
     std::unordered_map<uint32_t, QTreeWidgetItem*> m_Items;
     uint32_t m_RootRef = 0;
     uint32_t m_RememberedRef = 0;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/CSLockGuard.h"
+#include "foundation/ExLock.h"
 #include "foundation/UserDialogs.h"
 #include "model/XNode.h"
 #include "ui/trees/TreeItemFacts.h"
@@ -33,7 +34,7 @@ TreeLookContext CurrentLook()
 }
 } // namespace
 
-CXTreeDevice::CXTreeDevice(QWidget* parent) : CXTree(parent), m_Updates(*this)
+CXTreeDevice::CXTreeDevice(QWidget* parent) : CXTree(parent)
 {
     setObjectName(QStringLiteral("Device Tree"));
 }
@@ -41,7 +42,6 @@ CXTreeDevice::CXTreeDevice(QWidget* parent) : CXTree(parent), m_Updates(*this)
 void CXTreeDevice::SetDeviceRoot(CXNode* root)
 {
     m_Filter.Reset();
-    m_Updates.StopWatching();
     SetRootNode(root);
 }
 
@@ -49,11 +49,7 @@ QTreeWidgetItem* CXTreeDevice::InsertNodeItem(CXNode* node, QTreeWidgetItem* par
 {
     if (node == nullptr || m_Filter.IsFilteredOut(*node, false))
         return nullptr;
-    QTreeWidgetItem* item = CXTree::InsertNodeItem(node, parent, index);
-    // Its changes, and those of the children it gets, reach the tree.
-    if (item != nullptr)
-        m_Updates.Watch(node);
-    return item;
+    return CXTree::InsertNodeItem(node, parent, index);
 }
 
 std::string CXTreeDevice::GetItemLabel(const CXNode& node) const

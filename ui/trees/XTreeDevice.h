@@ -4,7 +4,6 @@
 // dressed by the tree item rules and kept current by the model's notifications.
 #include "ui/trees/DeviceTreeFilter.h"
 #include "ui/trees/XTree.h"
-#include "ui/trees/XTreeUpdates.h"
 
 class CXTreeDevice : public CXTree {
     Q_OBJECT
@@ -33,6 +32,5 @@ private:
     void ExpandToDepth(QTreeWidgetItem* item, int depth);
 
     CDeviceTreeFilter m_Filter;
-    CXTreeUpdates m_Updates;
     int m_FilterDepth = 1;
 };

@@ -78,8 +78,7 @@ void CXTreeUpdates::InsertNodeItem(CXNode* node, uint32_t parentItem, uint32_t i
     } else if (QTreeWidgetItem* after = m_Tree.FindItemOfRef(insertAfter)) {
         index = (parent != nullptr ? parent->indexOfChild(after) : m_Tree.indexOfTopLevelItem(after)) + 1;
     }
-    if (m_Tree.InsertNodeItem(node, parent, index) != nullptr)
-        Watch(node);
+    m_Tree.InsertNodeItem(node, parent, index);
 }
 
 void CXTreeUpdates::UpdateNodeItem(CXNode* node)
