@@ -63,6 +63,7 @@ constexpr uint32_t kMinimiseToTrayBit = 0x800;
 constexpr int32_t kStatusBarCommand = 59393;
 constexpr uint32_t kHistorySubFamily = 7;
 constexpr int kDeviceTreePane = 51440;
+constexpr int kConditionsPane = 51445;
 constexpr uint32_t kCacheAutoSaveBit = 0x2000;
 constexpr uint32_t kCacheBackupsBit = 0x100000;
 constexpr uint32_t kAutoSavePeriodMs = 300000;
@@ -85,7 +86,8 @@ FileDialogSettings DesignFileSettings()
 
 CCmdHandler::CCmdHandler(const ShellServices& services, IFileDialog* fileDialog, std::string settingsFile)
     : CCTMainFrame(services, false),
-      m_FramePanes(*services.panes, {[this] { CloseHistoryPanes(); }, [this](CSysXRoot* root) { SetRootInTrees(root); }}),
+      m_FramePanes(*services.panes, {[this] { CloseHistoryPanes(); }, [this](CSysXRoot* root) { SetRootInTrees(root); },
+                                         [this](CSysXRoot* root) { SetRootInUploadTree(root); }}),
       m_QtFileDialog(this),
       m_FileMngr(fileDialog != nullptr ? *fileDialog : static_cast<IFileDialog&>(m_QtFileDialog), DesignFileSettings()),
       m_CacheMngr(fileDialog != nullptr ? *fileDialog : static_cast<IFileDialog&>(m_QtFileDialog)),
@@ -182,24 +184,64 @@ void CCmdHandler::CreateStatusBar()
 
 void CCmdHandler::CreatePanesAndLayouts()
 {
-    m_pPanes = std::make_unique<CPaneManager>(*this, [this](int paneId) -> QWidget* {
-        if (m_bClosing)
-            return nullptr;
-        if (paneId == kDeviceTreePane) {
-            auto* frame = new CDeviceTreeDockingFrame;
-            frame->Tree().SetFrame(this);
-            m_pDeviceTreeFrame = frame;
-            CCSLockGuard guard(&CXNode::GetGlobalLock(), "CCmdHandler::AllocateCreateAndAttachWnd");
-            frame->Tree().SetDeviceRoot(m_RootModel.GetAppRoot());
-            return frame;
-        }
-        return CPanePlaceholder::Make(paneId);
-    });
+    m_pPanes = std::make_unique<CPaneManager>(*this, [this](int paneId) { return MakePaneWindow(paneId); });
     m_pPanes->SetStandAlone(GetApplicationState().IsStandAlone());
     m_pPanes->SetPaneClosedHandler([this](int paneId) { m_NodeHistoryPanes.erase(paneId); });
     m_pLayouts = std::make_unique<CPaneLayouts>(*this, *m_pPanes, m_SettingsFile);
     m_pPanes->CreateStartPanes();
     m_pLayouts->ApplyAtStart();
+}
+
+QWidget* CCmdHandler::MakePaneWindow(int paneId)
+{
+    if (m_bClosing)
+        return nullptr;
+    CCSLockGuard guard(&CXNode::GetGlobalLock(), "CCmdHandler::AllocateCreateAndAttachWnd");
+    switch (paneId) {
+    case kDeviceTreePane: {
+        auto* frame = new CDeviceTreeDockingFrame;
+        frame->Tree().SetFrame(this);
+        frame->Tree().SetDeviceRoot(m_RootModel.GetAppRoot());
+        m_pDeviceTreeFrame = frame;
+        return frame;
+    }
+    case kConditionsPane: {
+        auto* tree = new CXTreeConditions;
+        tree->SetFrame(this);
+        tree->SetConditionsRoot(ConditionsOf(m_RootModel.GetAppRoot()));
+        m_pConditionsTree = tree;
+        m_pPanes->SetPaneTitle(kConditionsPane, tree->PaneTitle().c_str());
+        return tree;
+    }
+    case kUploadPane: {
+        auto* tree = new CXTreeUpload;
+        tree->SetFrame(this);
+        m_pUploadTree = tree;
+        CSysXRoot* upload = m_RootModel.GetUploadRoot();
+        const std::string title = tree->ShowUploadRoot(upload, m_DesignState.GetFilePath(upload));
+        m_pPanes->SetPaneTitle(kUploadPane, title.c_str());
+        return tree;
+    }
+    default:
+        return CPanePlaceholder::Make(paneId);
+    }
+}
+
+CXNode* CCmdHandler::ConditionsOf(CSysXRoot* root)
+{
+    CXDomain* local = root != nullptr ? root->GetLocalDomain() : nullptr;
+    return local != nullptr ? local->GetConditionsContainer() : nullptr;
+}
+
+void CCmdHandler::SetRootInUploadTree(CSysXRoot* root)
+{
+    if (m_pUploadTree == nullptr)
+        return;
+    if (m_pSelectionSource == m_pUploadTree.data())
+        m_pSelectionSource = nullptr;
+    const std::string title = m_pUploadTree->ShowUploadRoot(root, m_DesignState.GetFilePath(root));
+    if (m_pPanes)
+        m_pPanes->SetPaneTitle(kUploadPane, title.c_str());
 }
 
 void CCmdHandler::StartupOpen(const std::string& fileToOpen)
@@ -609,12 +651,19 @@ void CCmdHandler::ForgetAllPaneWindows()
 
 void CCmdHandler::SetRootInTrees(CSysXRoot* root)
 {
-    if (m_pDeviceTreeFrame == nullptr)
-        return;
-    if (m_pSelectionSource == &m_pDeviceTreeFrame->Tree())
-        m_pSelectionSource = nullptr;
     CCSLockGuard guard(&CXNode::GetGlobalLock(), "CCmdHandler::SetRootInPanes");
-    m_pDeviceTreeFrame->Tree().SetDeviceRoot(root);
+    if (m_pDeviceTreeFrame != nullptr) {
+        if (m_pSelectionSource == &m_pDeviceTreeFrame->Tree())
+            m_pSelectionSource = nullptr;
+        m_pDeviceTreeFrame->Tree().SetDeviceRoot(root);
+    }
+    if (m_pConditionsTree != nullptr) {
+        if (m_pSelectionSource == m_pConditionsTree.data())
+            m_pSelectionSource = nullptr;
+        m_pConditionsTree->SetConditionsRoot(ConditionsOf(root));
+        if (m_pPanes)
+            m_pPanes->SetPaneTitle(kConditionsPane, m_pConditionsTree->PaneTitle().c_str());
+    }
 }
 
 void CCmdHandler::SetSelectionSourceWnd(CXTree* tree, bool /*force*/)
@@ -933,6 +982,9 @@ void CCmdHandler::UpdateCommandStates()
     m_Registry.UpdateAll(state);
     m_Bars.UpdateToolbar();
     for (int pane : m_pPanes->PaneIds()) {
+        // These trees name their pane themselves, after their root.
+        if ((pane == kConditionsPane && m_pConditionsTree != nullptr) || (pane == kUploadPane && m_pUploadTree != nullptr))
+            continue;
         const CommandUpdate update = CCommandUpdateRules::Update(pane, state);
         std::string title;
         for (const auto& [id, textId] : update.paneTitles)

@@ -32,6 +32,8 @@
 #include "ui/shell/SystemTray.h"
 #include "ui/shell/UserModes.h"
 #include "ui/trees/DeviceTreeDockingFrame.h"
+#include "ui/trees/XTreeConditions.h"
+#include "ui/trees/XTreeUpload.h"
 #include "ui/trees/XTreeFrame.h"
 
 class CPaneLayouts;
@@ -141,8 +143,12 @@ public:
 
     // The device tree's pane, once it has been shown; null before.
     CDeviceTreeDockingFrame* DeviceTreeFrame() const { return m_pDeviceTreeFrame.data(); }
-    // Every tree shows the application root, or nothing.
+    CXTreeConditions* ConditionsTree() const { return m_pConditionsTree.data(); }
+    CXTreeUpload* UploadTree() const { return m_pUploadTree.data(); }
+    // Every tree shows the application root (the conditions tree its
+    // conditions), or nothing; the upload tree the upload root.
     void SetRootInTrees(CSysXRoot* root);
+    void SetRootInUploadTree(CSysXRoot* root);
 
     // IXTreeFrame
     void SetSelectionSourceWnd(CXTree* tree, bool force) override;
@@ -184,6 +190,8 @@ private:
     void OpenRepositoryFolder();
     void RunMessageBoxTest();
     void AfterFileCommand();
+    QWidget* MakePaneWindow(int paneId);
+    static CXNode* ConditionsOf(CSysXRoot* root);
     void UpdateBusyCursor();
     bool SendToWorkgroup(const std::optional<WfmAction>& action);
 
@@ -217,5 +225,7 @@ private:
     bool m_bBusyCursorShown = false;
     bool m_bTranslateAccelerators = true;
     QPointer<CDeviceTreeDockingFrame> m_pDeviceTreeFrame;
+    QPointer<CXTreeConditions> m_pConditionsTree;
+    QPointer<CXTreeUpload> m_pUploadTree;
     CXTree* m_pSelectionSource = nullptr;
 };

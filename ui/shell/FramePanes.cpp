@@ -13,3 +13,10 @@ void CFramePanes::SetRootInPanes(CSysXRoot* root)
         m_Own.setRoot(root);
     m_PlugIn.SetRootInPanes(root);
 }
+
+void CFramePanes::SetRootInUploadTree(CSysXRoot* root)
+{
+    if (m_Own.setUploadRoot)
+        m_Own.setUploadRoot(root);
+    m_PlugIn.SetRootInUploadTree(root);
+}

@@ -25,7 +25,10 @@
 #include "platform/Thread.h"
 #include "settings/ProgressInfo.h"
 #include "settings/UserProfile.h"
+#include "foundation/Lang.h"
+#include "system/RootFactory.h"
 #include "system/SysXRoot.h"
+#include "system/XDomain.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/RecordingDialogs.h"
@@ -529,4 +532,39 @@ TEST_F(CmdHandlerTest, TheDeviceTreePaneShowsTheOpenDesignAndFollowsANewOne)
     CCSLockGuard guard(&CXNode::GetGlobalLock(), "test");
     EXPECT_EQ(tree.GetItemNode(tree.topLevelItem(0)), CXNode::GetAppRoot()) << "the new design's root";
     EXPECT_EQ(frame->SelectionSource(), &tree) << "the tree selects the new root";
+}
+
+TEST_F(CmdHandlerTest, TheConditionsAndUploadTreesShowTheirRootsAndNameTheirPanes)
+{
+    auto frame = MakeFrame();
+    frame->StartupOpen(sample);
+    frame->OnCommand(51445);
+    CXTreeConditions* conditions = frame->ConditionsTree();
+    ASSERT_NE(conditions, nullptr);
+    auto* app = dynamic_cast<CSysXRoot*>(CXNode::GetAppRoot());
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "test");
+        ASSERT_EQ(conditions->topLevelItemCount(), 1);
+        EXPECT_EQ(conditions->GetItemNode(conditions->topLevelItem(0)),
+                  app->GetLocalDomain()->GetConditionsContainer());
+    }
+    const std::string conditionsTitle = GetLang().GetText(CXTreeConditions::kTitleTextId);
+    EXPECT_EQ(frame->Panes().FindPane(51445)->windowTitle().toStdString(), conditionsTitle) << "a design: the text alone";
+    EXPECT_EQ(CXTreeConditions::PaneTitleText("Conditions", false, "Router 7"), "Conditions - Router 7");
+
+    frame->OnCommand(51459);
+    CXTreeUpload* upload = frame->UploadTree();
+    ASSERT_NE(upload, nullptr);
+    const std::string uploadTitle = GetLang().GetText(CXTreeUpload::kTitleTextId);
+    EXPECT_EQ(frame->Panes().FindPane(51459)->windowTitle().toStdString(), uploadTitle);
+    // A design open in one root is not opened in the other: a copy goes to the upload root.
+    const std::string copy = folder / "Upload.tessary";
+    std::filesystem::copy_file(sample, copy);
+    ASSERT_EQ(frame->FileCommands().OpenDesignFile(copy, GetLoopbackRoot()), 0u);
+    EXPECT_EQ(frame->Panes().FindPane(51459)->windowTitle().toStdString(), uploadTitle + " - " + copy)
+        << "the upload design's file";
+    frame->UpdateCommandStates();
+    EXPECT_EQ(frame->Panes().FindPane(51459)->windowTitle().toStdString(), uploadTitle + " - " + copy)
+        << "the idle pass leaves the tree's own title";
+    frame->CloseFrame();
 }

@@ -1,0 +1,25 @@
+#include "ui/trees/XTreeUpload.h"
+
+#include "foundation/CSLockGuard.h"
+#include "foundation/ExLock.h"
+#include "foundation/Lang.h"
+#include "model/XNode.h"
+
+CXTreeUpload::CXTreeUpload(QWidget* parent) : CXTree(parent)
+{
+    setObjectName(QStringLiteral("Upload Tree"));
+}
+
+std::string CXTreeUpload::PaneTitleText(const std::string& title, const std::string& designPath)
+{
+    return designPath.empty() ? title : title + " - " + designPath;
+}
+
+std::string CXTreeUpload::ShowUploadRoot(CXNode* uploadRoot, const std::string& designPath)
+{
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "CXTreeUpload::ShowUploadRoot");
+        SetRootNodeIfChanged(uploadRoot);
+    }
+    return PaneTitleText(GetLang().GetText(kTitleTextId), uploadRoot != nullptr ? designPath : std::string());
+}
