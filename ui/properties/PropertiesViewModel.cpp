@@ -1,5 +1,6 @@
 #include "ui/properties/PropertiesViewModel.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "foundation/CSLockGuard.h"
@@ -13,6 +14,7 @@
 #include "ui/properties/GridPropertyIPv4.h"
 #include "ui/properties/PropertyGeneralType.h"
 #include "ui/properties/XTPPropertyGridItem.h"
+#include "ui/properties/XTPPropertyGridItemCategory.h"
 
 namespace {
 
@@ -214,7 +216,20 @@ CXTPPropertyGridItem* CPropertiesViewModel::BuildPropertyItem(CXTPPropertyGridIt
         if (root == nullptr || !root->IsLive())
             return nullptr;
     }
-    CXTPPropertyGridItem* item = PropertyGridItemFactory::CreateGridItem(parent, property, context);
+    const uint16_t type = property.GetEditorKind();
+    CXTPPropertyGridItem* item = nullptr;
+    if (parent == nullptr && type == PUI_SubCategory) {
+        // The nodes open their properties with a sub-category; at the top of
+        // the grid it stands as a category of its own.
+        auto category = std::make_unique<CXTPPropertyGridItemCategory>(
+            PropertyGridItemFactory::CategoryCaption(property.GetCaption(), context.selectedNodeCount));
+        category->SetID(property.GetID());
+        category->SetItemData((static_cast<uint32_t>(type) << 16) | std::min<uint32_t>(property.GetSize(), 0xFFFF));
+        m_Items.push_back(std::move(category));
+        item = m_Items.back().get();
+    } else {
+        item = PropertyGridItemFactory::CreateGridItem(parent, property, context);
+    }
     if (item == nullptr)
         return nullptr;
 
@@ -240,7 +255,6 @@ CXTPPropertyGridItem* CPropertiesViewModel::BuildPropertyItem(CXTPPropertyGridIt
         m_pPendingAddress = nullptr;
     }
 
-    const uint16_t type = property.GetEditorKind();
     if (type == PUI_Category || type == PUI_SubCategory) {
         item->Expand();
         return item;
