@@ -64,6 +64,7 @@ public:
     void SetHidden(bool hidden) { m_bHidden = hidden; }
     bool IsExpanded() const { return m_bExpanded; }
     void Expand() { m_bExpanded = true; }
+    void Collapse() { m_bExpanded = false; }
     uint32_t GetFlags() const { return m_Flags; }
     void SetFlags(uint32_t flags) { m_Flags = flags; }
     // Lines of a multi-line text item; 1 for a single line.

@@ -1,0 +1,94 @@
+// The properties pane offscreen: a sample router's properties shown, its
+// name edited in place and applied through the worker.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QInputDevice>
+#include <QLineEdit>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <memory>
+
+#include "model/XNode.h"
+#include "system/SysXRoot.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/QtApp.h"
+#include "tests/support/SampleDesign.h"
+#include "tests/support/TempFolder.h"
+#include "ui/properties/PropertiesView.h"
+#include "ui/properties/XTPPropertyGridItem.h"
+
+namespace {
+
+// Qt's list of input devices is made before the application object, so that
+// it outlives the devices the key events made, which take themselves off it.
+QApplication& App()
+{
+    [[maybe_unused]] static const QList<const QInputDevice*> listFirst = QInputDevice::devices();
+    return TestQtApp();
+}
+
+struct OneNodeSource : IPropertiesSelectionSource {
+    std::vector<CXNode*> GetSelection() override { return {node}; }
+    CXNode* node = nullptr;
+};
+
+TEST(PropertiesView, EditTheNameOfARouterAndApply)
+{
+    App();
+    CaptureLog();
+    TempFolder data{"tessary-properties-pane-data"};
+    sampledesign::LoadBuiltInProducts(data.path);
+    {
+        std::unique_ptr<CSysXRoot> design = sampledesign::NewDesignRoot();
+        ASSERT_TRUE(sampledesign::BuildDesign(*design, sampledesign::kSampleShape));
+        OneNodeSource source;
+        source.node = design->GetChildNode(CSysXRoot::RouterIdOf(IPv4(sampledesign::kFirstRouterAddress)));
+        ASSERT_NE(source.node, nullptr);
+        source.node->SetName("Router A", false);
+
+        CPropertiesView view;
+        int applied = 0;
+        view.SetChangesAppliedHook([&applied](CXNode*) { ++applied; });
+        view.resize(400, 500);
+        view.show();
+        view.ScheduleRebuild(&source, true, false);
+
+        QTreeWidget* tree = view.Tree();
+        QTreeWidgetItem* nameRow = nullptr;
+        for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it) {
+            if ((*it)->text(1) == "Router A")
+                nameRow = *it;
+        }
+        ASSERT_NE(nameRow, nullptr);
+        EXPECT_TRUE(nameRow->parent() != nullptr && nameRow->parent()->isExpanded());
+
+        tree->setCurrentItem(nameRow, 1);
+        tree->editItem(nameRow, 1);
+        auto* editor = tree->viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, "Lobby");
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(view.CheckGridItemsForChanges());
+
+        view.OnPanePropertiesApply();
+        for (int i = 0; i < 500 && (view.Worker().IsApplying() || applied == 0); ++i) {
+            QTest::qWait(10);
+        }
+        EXPECT_EQ(source.node->GetName(), "Lobby");
+        EXPECT_EQ(applied, 1);
+        EXPECT_FALSE(view.Worker().IsApplying());
+        // The grid shows the node's new name and no pending edit.
+        EXPECT_FALSE(view.CheckGridItemsForChanges());
+        bool shown = false;
+        for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it)
+            shown |= (*it)->text(1) == "Lobby";
+        EXPECT_TRUE(shown);
+    }
+    sampledesign::UnloadProducts();
+}
+
+} // namespace

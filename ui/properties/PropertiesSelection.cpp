@@ -1,0 +1,45 @@
+#include "ui/properties/PropertiesSelection.h"
+
+#include <algorithm>
+
+#include "foundation/CSLockGuard.h"
+#include "foundation/ExLock.h"
+#include "model/XNode.h"
+
+void CPropertiesSelection::Assign(const std::vector<CXNode*>& nodes)
+{
+    m_Refs.clear();
+    CCSLockGuard global(&CXNode::GetGlobalLock(), "CPropertiesView::RebuildNodeList");
+    for (CXNode* node : nodes) {
+        if (node == nullptr || IsNodeAlive(node) == nullptr)
+            continue;
+        const bool known =
+            std::any_of(m_Refs.begin(), m_Refs.end(), [node](const NodeRef& ref) { return ref.node == node; });
+        if (!known)
+            m_Refs.push_back(NodeRef{node, node->GetSerialNumber()});
+    }
+}
+
+CXNode* CPropertiesSelection::Resolve(const NodeRef& ref)
+{
+    return IsNodeAliveBySerial(ref.node, ref.serial) ? ref.node : nullptr;
+}
+
+std::vector<CXNode*> CPropertiesSelection::LiveNodes() const
+{
+    std::vector<CXNode*> nodes;
+    for (const NodeRef& ref : m_Refs) {
+        if (CXNode* node = Resolve(ref))
+            nodes.push_back(node);
+    }
+    return nodes;
+}
+
+void CPropertiesSelection::ForEachLiveNode(const char* hint, const std::function<void(CXNode&)>& function) const
+{
+    for (const NodeRef& ref : m_Refs) {
+        CCSLockGuard global(&CXNode::GetGlobalLock(), hint);
+        if (CXNode* node = Resolve(ref))
+            function(*node);
+    }
+}

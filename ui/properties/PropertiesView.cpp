@@ -1,0 +1,359 @@
+#include "ui/properties/PropertiesView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTreeWidget>
+
+#include <map>
+
+#include "foundation/CSLockGuard.h"
+#include "foundation/ExLock.h"
+#include "foundation/UserDialogs.h"
+#include "ui/properties/GridItemText.h"
+#include "ui/properties/PropertiesItemDelegate.h"
+#include "ui/properties/XTPPropertyGridItem.h"
+
+namespace {
+
+constexpr uint32_t kPaneTitleTextId = 1364;
+constexpr uint32_t kApplyTextId = 1500;
+constexpr uint32_t kRevertTextId = 1501;
+constexpr uint32_t kSelectionChangedTitleTextId = 1508;
+constexpr uint32_t kConfirmTitleTextId = 1518;
+constexpr uint32_t kApplyQuestionTextId = 1516;
+constexpr uint32_t kApplyQuestionDetailTextId = 1519;
+constexpr uint32_t kRevertTitleTextId = 1509;
+constexpr uint32_t kRevertQuestionTextId = 1510;
+constexpr uint32_t kRevertQuestionDetailTextId = 1511;
+constexpr int kLiveRefreshMs = 10000;
+constexpr int kItemRole = Qt::UserRole + 1;
+
+} // namespace
+
+CPropertiesView::CPropertiesView(IPropertiesSelectionSource* source, QWidget* parent) : CBrenikView(parent)
+{
+    CreateToolbar();
+    struct Button {
+        int32_t command;
+        uint32_t icon;
+        bool group;
+    };
+    for (const Button& b : {Button{kApplyCommand, 8000, false}, Button{kRevertCommand, 8001, false},
+                            Button{kCopyCommand, 5053, true}}) {
+        QAction* action = AddToolbarButton(ToolbarButton{b.command, b.icon, 16, b.group});
+        if (action == nullptr)
+            continue;
+        if (b.command == kApplyCommand) {
+            action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
+            action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            addAction(action);
+            connect(action, &QAction::triggered, this, [this] { OnPanePropertiesApply(); });
+        } else if (b.command == kRevertCommand) {
+            connect(action, &QAction::triggered, this, [this] { OnPanePropertiesRevert(); });
+        } else {
+            connect(action, &QAction::triggered, this, [this] {
+                OnCopy((QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) != 0);
+            });
+        }
+    }
+
+    m_pTree = new QTreeWidget(this);
+    m_pTree->setColumnCount(2);
+    m_pTree->header()->hide();
+    m_pTree->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                             QAbstractItemView::SelectedClicked);
+    m_pTree->setItemDelegate(new CPropertiesItemDelegate(
+        [this](const QModelIndex& index) { return ItemOfRow(m_pTree->itemFromIndex(index)); },
+        [this](CXTPPropertyGridItem& item, const std::string& text) {
+            if (m_pWorker->IsApplying())
+                return;
+            {
+                CCSLockGuard lock(&m_Model.GetLock(), "CPropertiesView::OnAfterEdit");
+                item.CommitEdit(text);
+            }
+            // The row shows what the item made of the text.
+            const QString shown = QString::fromStdString(item.GetValue());
+            QMetaObject::invokeMethod(this, [this, &item, shown] {
+                for (QTreeWidgetItemIterator it(m_pTree); *it != nullptr; ++it) {
+                    if (ItemOfRow(*it) == &item)
+                        (*it)->setText(1, shown);
+                }
+                UpdateCommands();
+            }, Qt::QueuedConnection);
+        },
+        m_pTree));
+    connect(m_pTree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* row) {
+        if (CXTPPropertyGridItem* item = ItemOfRow(row); item != nullptr && !m_bFilling)
+            m_Model.SetExpanded(*item, true);
+    });
+    connect(m_pTree, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* row) {
+        if (CXTPPropertyGridItem* item = ItemOfRow(row); item != nullptr && !m_bFilling)
+            m_Model.SetExpanded(*item, false);
+    });
+    connect(m_pTree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* row, QTreeWidgetItem*) {
+        if (!m_bFilling)
+            m_Model.SetCurrentItem(ItemOfRow(row));
+    });
+
+    m_CoalescingTimer.setSingleShot(true);
+    connect(&m_CoalescingTimer, &QTimer::timeout, this, [this] {
+        const bool blocked = m_bEditsPending || m_pWorker->IsApplying();
+        if (auto request = m_Throttle.OnTimer(blocked))
+            RequestRebuild(*request);
+    });
+    m_LiveTimer.setSingleShot(true);
+    connect(&m_LiveTimer, &QTimer::timeout, this, [this] {
+        if (!m_bEditsPending && !m_pWorker->IsApplying())
+            RequestRebuild({m_pSource, true, false});
+    });
+
+    CPropertiesApplyWorker::Hooks hooks;
+    hooks.changesApplied = [this](CXNode* root) {
+        if (m_ChangesApplied)
+            m_ChangesApplied(root);
+    };
+    // The worker never touches the window: the end of its pass is handled here.
+    hooks.passEnded = [this] { QMetaObject::invokeMethod(this, [this] { OnApplyFinished(); }, Qt::QueuedConnection); };
+    m_pWorker = std::make_unique<CPropertiesApplyWorker>(m_Model, std::move(hooks));
+    m_pWorker->Start();
+
+    OnLanguageChange();
+    if (source != nullptr)
+        ScheduleRebuild(source, true, true);
+    UpdateCommands();
+}
+
+CPropertiesView::~CPropertiesView()
+{
+    m_pWorker->Stop();
+}
+
+void CPropertiesView::OnLanguageChange()
+{
+    setWindowTitle(QString::fromStdString(GridItemText::Lang(kPaneTitleTextId)));
+    SetToolbarControlText(kApplyCommand, kApplyTextId);
+    SetToolbarControlText(kRevertCommand, kRevertTextId);
+}
+
+void CPropertiesView::resizeEvent(QResizeEvent* event)
+{
+    CBrenikView::resizeEvent(event);
+    LayoutToolbar(width());
+    const int top = ToolbarRect().height();
+    m_pTree->setGeometry(0, top, width(), std::max(0, height() - top));
+}
+
+bool CPropertiesView::ScheduleRebuild(IPropertiesSelectionSource* source, bool rebuildNodes, bool confirm)
+{
+    const CPropertiesRebuildThrottle::Request request{source, rebuildNodes, confirm};
+    const auto decision = m_Throttle.Schedule(request);
+    if (decision.armTimer)
+        m_CoalescingTimer.start(static_cast<int>(CPropertiesRebuildThrottle::kIntervalMs));
+    if (decision.rebuildNow)
+        RequestRebuild(request);
+    return false;
+}
+
+void CPropertiesView::ForgetSource(IPropertiesSelectionSource* source)
+{
+    m_Throttle.Forget(source);
+    if (m_pSource == source)
+        m_pSource = nullptr;
+    if (m_bHasDeferredSource && m_pDeferredSource == source)
+        m_pDeferredSource = nullptr;
+}
+
+bool CPropertiesView::AskApplyChanges(uint32_t titleTextId)
+{
+    const std::string text =
+        GridItemText::Lang(kApplyQuestionTextId) + "\n" + GridItemText::Lang(kApplyQuestionDetailTextId);
+    return GetUserDialogs().Ask(text, GridItemText::Lang(titleTextId), DialogIcon::Warning, DB_YesNo, DA_No) ==
+           DA_Yes;
+}
+
+bool CPropertiesView::RequestRebuild(const CPropertiesRebuildThrottle::Request& request)
+{
+    if (request.source != nullptr && !request.source->CanSupplySelection())
+        return false;
+    if (m_pWorker->IsApplying()) {
+        // Shown once the pass has ended, so the grid follows the selection last reported.
+        if (request.rebuildNodes) {
+            m_pDeferredSource = request.source;
+            m_bHasDeferredSource = true;
+        }
+        return false;
+    }
+    if (m_RebuildDepth != 0 || m_bUpdating)
+        return false;
+    ++m_RebuildDepth;
+    bool due = request.rebuildNodes;
+    if (request.confirm && CheckGridItemsForChanges() && AskApplyChanges(kSelectionChangedTitleTextId)) {
+        if (m_pWorker->SignalApply())
+            due = false;
+    }
+    bool result = false;
+    if (due) {
+        RebuildNodeList(request.source);
+        DoUpdatePropertyGridContent();
+        result = true;
+    } else {
+        m_pDeferredSource = request.source;
+        m_bHasDeferredSource = true;
+    }
+    --m_RebuildDepth;
+    return result;
+}
+
+void CPropertiesView::RebuildNodeList(IPropertiesSelectionSource* source)
+{
+    m_pSource = source;
+    m_Model.SetSelection(source != nullptr ? source->GetSelection() : std::vector<CXNode*>());
+}
+
+void CPropertiesView::DoUpdatePropertyGridContent()
+{
+    m_bUpdating = true;
+    m_Model.Rebuild();
+    FillTree();
+    if (m_Model.HasLiveValue() && !m_LiveTimer.isActive())
+        m_LiveTimer.start(kLiveRefreshMs);
+    m_bUpdating = false;
+    UpdateCommands();
+}
+
+QLineEdit* CPropertiesView::OpenEditor() const
+{
+    // Closed editors linger hidden until they are deleted.
+    for (QLineEdit* editor : m_pTree->viewport()->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly)) {
+        if (editor->isVisible())
+            return editor;
+    }
+    return nullptr;
+}
+
+CXTPPropertyGridItem* CPropertiesView::ItemOfRow(const QTreeWidgetItem* row) const
+{
+    if (row == nullptr)
+        return nullptr;
+    return reinterpret_cast<CXTPPropertyGridItem*>(row->data(0, kItemRole).value<quintptr>());
+}
+
+void CPropertiesView::FillItem(QTreeWidgetItem* row, CXTPPropertyGridItem& item)
+{
+    row->setText(0, QString::fromStdString(item.GetCaption()));
+    row->setText(1, QString::fromStdString(item.GetValue()));
+    row->setToolTip(0, QString::fromStdString(item.GetDescription()));
+    row->setData(0, kItemRole, QVariant::fromValue(reinterpret_cast<quintptr>(&item)));
+    row->setHidden(item.IsHidden());
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (!item.GetReadOnly() && item.GetChildren().empty())
+        flags |= Qt::ItemIsEditable;
+    row->setFlags(flags);
+    if (item.GetReadOnly())
+        row->setForeground(1, palette().brush(QPalette::Disabled, QPalette::Text));
+    for (const auto& child : item.GetChildren())
+        FillItem(new QTreeWidgetItem(row), *child);
+}
+
+void CPropertiesView::FillTree()
+{
+    m_bFilling = true;
+    m_pTree->clear();
+    QTreeWidgetItem* current = nullptr;
+    {
+        CCSLockGuard lock(&m_Model.GetLock(), "CPropertiesView::FillTree");
+        for (const auto& item : m_Model.GetItems()) {
+            auto* row = new QTreeWidgetItem(m_pTree);
+            FillItem(row, *item);
+        }
+        for (QTreeWidgetItemIterator it(m_pTree); *it != nullptr; ++it) {
+            CXTPPropertyGridItem* item = ItemOfRow(*it);
+            (*it)->setExpanded(item->IsExpanded());
+            if (item == m_Model.GetCurrentItem())
+                current = *it;
+        }
+    }
+    if (current != nullptr)
+        m_pTree->setCurrentItem(current, 1);
+    m_bFilling = false;
+}
+
+bool CPropertiesView::CheckGridItemsForChanges() const
+{
+    const QLineEdit* editor = OpenEditor();
+    const bool typing = editor != nullptr && editor->isModified();
+    return m_Model.CheckGridItemsForChanges(typing);
+}
+
+void CPropertiesView::UpdateCommands()
+{
+    const bool applying = m_pWorker->IsApplying();
+    const bool pending = CheckGridItemsForChanges();
+    m_bEditsPending = pending && !applying;
+    if (QAction* apply = FindToolbarControl(kApplyCommand))
+        apply->setEnabled(m_bEditsPending);
+    if (QAction* revert = FindToolbarControl(kRevertCommand))
+        revert->setEnabled(!applying && pending);
+}
+
+void CPropertiesView::OnPanePropertiesApply()
+{
+    if (m_pWorker->IsApplying())
+        return;
+    // The text being typed is taken into its item first.
+    if (QLineEdit* editor = OpenEditor()) {
+        emit m_pTree->itemDelegate()->commitData(editor);
+        emit m_pTree->itemDelegate()->closeEditor(editor);
+    }
+    m_pWorker->SignalApply();
+    UpdateCommands();
+}
+
+void CPropertiesView::OnPanePropertiesRevert()
+{
+    if (m_pWorker->IsApplying())
+        return;
+    const std::string text =
+        GridItemText::Lang(kRevertQuestionTextId) + "\n" + GridItemText::Lang(kRevertQuestionDetailTextId);
+    if (GetUserDialogs().Ask(text, GridItemText::Lang(kRevertTitleTextId), DialogIcon::Warning, DB_YesNo, DA_No) !=
+        DA_Yes)
+        return;
+    QMetaObject::invokeMethod(this, [this] { DoUpdatePropertyGridContent(); }, Qt::QueuedConnection);
+}
+
+bool CPropertiesView::ConfirmAndApplyChanges()
+{
+    if (!CheckGridItemsForChanges())
+        return false;
+    if (!AskApplyChanges(kConfirmTitleTextId)) {
+        ScheduleRebuild(nullptr, true, false);
+        return false;
+    }
+    if (!m_pWorker->IsApplying())
+        m_pWorker->SignalApply();
+    return true;
+}
+
+std::string CPropertiesView::OnCopy(bool selectedOnly)
+{
+    const std::string text = m_Model.BuildCopyText(selectedOnly);
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        clipboard->setText(QString::fromStdString(text));
+    return text;
+}
+
+void CPropertiesView::OnApplyFinished()
+{
+    if (m_bHasDeferredSource) {
+        RebuildNodeList(m_pDeferredSource);
+        m_bHasDeferredSource = false;
+        m_pDeferredSource = nullptr;
+    }
+    DoUpdatePropertyGridContent();
+    m_pWorker->ClearApplying();
+    UpdateCommands();
+}

@@ -1,0 +1,287 @@
+#include "ui/properties/PropertiesViewModel.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "foundation/CSLockGuard.h"
+#include "foundation/ExLock.h"
+#include "foundation/Diagnostics.h"
+#include "model/ApplicationState.h"
+#include "model/PropertyItem.h"
+#include "model/PropertyList.h"
+#include "model/XNode.h"
+#include "ui/properties/GridItemText.h"
+#include "ui/properties/GridPropertyIPv4.h"
+#include "ui/properties/PropertyGeneralType.h"
+#include "ui/properties/XTPPropertyGridItem.h"
+#include "ui/properties/XTPPropertyGridItemCategory.h"
+
+namespace {
+
+constexpr uint32_t kNoKey = 0xFFFFFFFFu;
+
+// An item counts as found again by its key; items without a key of their own
+// by their caption.
+std::string PathStep(const CXTPPropertyGridItem& item)
+{
+    if (item.GetID() != 0 && item.GetID() != kNoKey)
+        return "k" + std::to_string(item.GetID());
+    return "c" + item.GetCaption();
+}
+
+void RecordExpansion(const CPropertiesViewModel::Items& items, std::map<std::string, bool>& expansion)
+{
+    for (const auto& item : items) {
+        if (!item->GetChildren().empty())
+            expansion[CPropertiesViewModel::PathOf(*item)] = item->IsExpanded();
+        RecordExpansion(item->GetChildren(), expansion);
+    }
+}
+
+void RestoreExpansion(const CPropertiesViewModel::Items& items, const std::map<std::string, bool>& expansion)
+{
+    for (const auto& item : items) {
+        const auto found = expansion.find(CPropertiesViewModel::PathOf(*item));
+        if (found != expansion.end()) {
+            if (found->second)
+                item->Expand();
+            else
+                item->Collapse();
+        }
+        RestoreExpansion(item->GetChildren(), expansion);
+    }
+}
+
+bool AnyChanged(const CPropertiesViewModel::Items& items)
+{
+    for (const auto& item : items) {
+        if (item->IsHidden())
+            continue;
+        if (!item->GetChildren().empty()) {
+            if (AnyChanged(item->GetChildren()))
+                return true;
+        } else if (item->IsValueChanged()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string QuotedValue(const std::string& value)
+{
+    std::string text;
+    text.reserve(value.size());
+    for (size_t i = 0; i < value.size(); ++i) {
+        if (value[i] == '"') {
+            text += "\"\"";
+        } else if (value[i] == '\r' && i + 1 < value.size() && value[i + 1] == '\n') {
+            text += " - ";
+            ++i;
+        } else {
+            text += value[i];
+        }
+    }
+    return text;
+}
+
+void AppendCopyText(const CXTPPropertyGridItem& item, size_t level, std::string& text)
+{
+    if (item.IsHidden())
+        return;
+    text.append(level, '\t');
+    text += '"';
+    text += item.GetCaption();
+    if (item.GetReadOnly())
+        text += " (r)";
+    text += "\"\t\"";
+    text += QuotedValue(item.GetValue());
+    text += "\"\n";
+    for (const auto& child : item.GetChildren())
+        AppendCopyText(*child, level + 1, text);
+}
+
+CXTPPropertyGridItem* FindIn(const CPropertiesViewModel::Items& items, const std::function<bool(const CXTPPropertyGridItem&)>& match)
+{
+    for (const auto& item : items) {
+        if (match(*item))
+            return item.get();
+        if (CXTPPropertyGridItem* found = FindIn(item->GetChildren(), match))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+CPropertiesViewModel::CPropertiesViewModel() = default;
+CPropertiesViewModel::~CPropertiesViewModel() = default;
+
+void CPropertiesViewModel::SetSelection(const std::vector<CXNode*>& nodes)
+{
+    CCSLockGuard lock(&m_Lock, "CPropertiesView::RebuildNodeList");
+    m_Selection.Assign(nodes);
+    m_NodeCount = static_cast<uint32_t>(m_Selection.GetCount());
+}
+
+void CPropertiesViewModel::SetChoicesFiller(std::function<void(CXTPPropertyGridItemEnum&, uint32_t, uint32_t)> filler)
+{
+    m_ChoicesFiller = std::move(filler);
+}
+
+std::string CPropertiesViewModel::PathOf(const CXTPPropertyGridItem& item)
+{
+    std::string path = PathStep(item);
+    for (const CXTPPropertyGridItem* parent = item.GetParentItem(); parent != nullptr;
+         parent = parent->GetParentItem())
+        path = PathStep(*parent) + "/" + path;
+    return path;
+}
+
+CXTPPropertyGridItem* CPropertiesViewModel::FindByPath(const std::string& path) const
+{
+    return FindIn(m_Items, [&path](const CXTPPropertyGridItem& item) { return PathOf(item) == path; });
+}
+
+CXTPPropertyGridItem* CPropertiesViewModel::FindByKey(uint32_t key) const
+{
+    return FindIn(m_Items, [key](const CXTPPropertyGridItem& item) { return item.GetID() == key; });
+}
+
+void CPropertiesViewModel::SetExpanded(CXTPPropertyGridItem& item, bool expanded)
+{
+    CCSLockGuard lock(&m_Lock, "CPropertiesView::SetExpanded");
+    if (expanded)
+        item.Expand();
+    else
+        item.Collapse();
+}
+
+void CPropertiesViewModel::ClearItems()
+{
+    CCSLockGuard lock(&m_Lock, "CPropertiesView::DoUpdatePropertyGridContent");
+    m_pCurrent = nullptr;
+    m_pPendingAddress = nullptr;
+    m_bHasLiveValue = false;
+    m_Items.clear();
+}
+
+void CPropertiesViewModel::Rebuild()
+{
+    DIAG_LOG(DF_UI | 0x800000, DL_DETAIL, 0, "DoUpdatePropertyGridContent()");
+    CCSLockGuard lock(&m_Lock, "CPropertiesView::DoUpdatePropertyGridContent");
+
+    std::map<std::string, bool> expansion;
+    RecordExpansion(m_Items, expansion);
+    const std::string current = m_pCurrent != nullptr ? PathOf(*m_pCurrent) : std::string();
+    m_pCurrent = nullptr;
+    m_pPendingAddress = nullptr;
+    m_bHasLiveValue = false;
+    m_Items.clear();
+
+    GridItemContext context;
+    context.selectedNodeCount = m_NodeCount;
+    context.topLevel = &m_Items;
+    context.addChoices = m_ChoicesFiller;
+    {
+        // The nodes merge their properties into one list: a property met again
+        // is compared with the first node's value and marked when it differs.
+        CCSLockGuard global(&CXNode::GetGlobalLock(), "CPropertiesView::DoUpdatePropertyGridContent");
+        CPropertyList list;
+        for (CXNode* node : m_Selection.LiveNodes())
+            node->BuildProperties(list);
+        BuildPropertiesGrid(nullptr, list.GetItems(), context);
+    }
+
+    RestoreExpansion(m_Items, expansion);
+    if (!current.empty())
+        m_pCurrent = FindByPath(current);
+}
+
+void CPropertiesViewModel::BuildPropertiesGrid(CXTPPropertyGridItem* parent,
+                                               const std::vector<std::unique_ptr<CPropertyItem>>& list,
+                                               const GridItemContext& context)
+{
+    for (const auto& property : list) {
+        if (CXTPPropertyGridItem* item = BuildPropertyItem(parent, *property, context))
+            BuildPropertiesGrid(item, property->GetChildren(), context);
+    }
+}
+
+CXTPPropertyGridItem* CPropertiesViewModel::BuildPropertyItem(CXTPPropertyGridItem* parent, CPropertyItem& property,
+                                                              const GridItemContext& context)
+{
+    const uint32_t flags = property.GetResult();
+    if ((flags & kLiveOnly) != 0) {
+        CXNode* root = CXNode::GetAppRoot();
+        if (root == nullptr || !root->IsLive())
+            return nullptr;
+    }
+    const uint16_t type = property.GetEditorKind();
+    CXTPPropertyGridItem* item = nullptr;
+    if (parent == nullptr && type == PUI_SubCategory) {
+        // The nodes open their properties with a sub-category; at the top of
+        // the grid it stands as a category of its own.
+        auto category = std::make_unique<CXTPPropertyGridItemCategory>(
+            PropertyGridItemFactory::CategoryCaption(property.GetCaption(), context.selectedNodeCount));
+        category->SetID(property.GetID());
+        category->SetItemData((static_cast<uint32_t>(type) << 16) | std::min<uint32_t>(property.GetSize(), 0xFFFF));
+        m_Items.push_back(std::move(category));
+        item = m_Items.back().get();
+    } else {
+        item = PropertyGridItemFactory::CreateGridItem(parent, property, context);
+    }
+    if (item == nullptr)
+        return nullptr;
+
+    // A shown text that stands for no value of its own is also the default,
+    // so that the item counts as unchanged until it is edited.
+    if ((flags & kValuesDiffer) != 0)
+        item->SetValueAndDefault(GridItemText::Lang(GridItemText::kMultipleValuesTextId));
+    else if ((flags & kValueUnknown) != 0)
+        item->SetValueAndDefault(GridItemText::Lang(kUnknownTextId));
+    else if ((flags & kValueWithSuffix) != 0)
+        item->SetValueAndDefault(item->GetValue() + " " + GridItemText::Lang(kSuffixTextId));
+
+    if ((flags & kReadOnly) != 0 || GetApplicationState().GetLiveApplicationMode() == 1)
+        item->SetReadOnly(true);
+
+    if (property.GetID() == kAddressKey) {
+        m_pPendingAddress = item;
+    } else if (property.GetID() == kMaskKey && m_pPendingAddress != nullptr) {
+        auto* address = dynamic_cast<CGridPropertyIPv4*>(m_pPendingAddress);
+        auto* mask = dynamic_cast<CGridPropertyIPv4*>(item);
+        if (address != nullptr && mask != nullptr)
+            address->SetPartner(mask);
+        m_pPendingAddress = nullptr;
+    }
+
+    if (type == PUI_Category || type == PUI_SubCategory) {
+        item->Expand();
+        return item;
+    }
+    if ((flags & kLiveValue) != 0)
+        m_bHasLiveValue = true;
+    return nullptr;
+}
+
+bool CPropertiesViewModel::CheckGridItemsForChanges(bool editorModified) const
+{
+    if (editorModified)
+        return true;
+    CCSLockGuard lock(&m_Lock, "CPropertiesView::CheckGridItemsForChanges");
+    return AnyChanged(m_Items);
+}
+
+std::string CPropertiesViewModel::BuildCopyText(bool selectedOnly) const
+{
+    CCSLockGuard lock(&m_Lock, "CPropertiesView::OnCopy");
+    std::string text;
+    if (selectedOnly) {
+        if (m_pCurrent != nullptr)
+            AppendCopyText(*m_pCurrent, 0, text);
+        return text;
+    }
+    for (const auto& item : m_Items)
+        AppendCopyText(*item, 0, text);
+    return text;
+}

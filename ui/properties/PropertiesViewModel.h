@@ -1,0 +1,106 @@
+#pragma once
+// What the properties view shows, without a window: the nodes of the
+// selection, the grid items made from the properties those nodes supply
+// (one item per property, standing for every selected node), the expansion
+// and the current item that survive a rebuild, the test for pending edits
+// and the text of the copy command.
+//
+// Every operation on the items holds the view's lock, which the apply worker
+// holds for its whole write pass.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/ExLock.h"
+#include "ui/properties/PropertiesSelection.h"
+#include "ui/properties/PropertyGridItemFactory.h"
+
+class CPropertyItem;
+class CXNode;
+class CXTPPropertyGridItem;
+class CXTPPropertyGridItemEnum;
+
+class CPropertiesViewModel {
+public:
+    using Items = std::vector<std::unique_ptr<CXTPPropertyGridItem>>;
+
+    // Bits of a property's result word that the items read.
+    static constexpr uint32_t kValuesDiffer = 0x4;
+    static constexpr uint32_t kValueUnknown = 0x8;
+    static constexpr uint32_t kLiveOnly = 0x100;
+    static constexpr uint32_t kReadOnly = 0x200;
+    static constexpr uint32_t kLiveValue = 0x2000;
+    static constexpr uint32_t kValueWithSuffix = 0x100000;
+    // Language texts shown in place of a value.
+    static constexpr uint32_t kUnknownTextId = 1267;
+    static constexpr uint32_t kSuffixTextId = 602;
+    // Keys of the network address and mask items that edit as a pair.
+    static constexpr uint32_t kAddressKey = 57;
+    static constexpr uint32_t kMaskKey = 58;
+
+    CPropertiesViewModel();
+    CPropertiesViewModel(const CPropertiesViewModel&) = delete;
+    CPropertiesViewModel& operator=(const CPropertiesViewModel&) = delete;
+    ~CPropertiesViewModel();
+
+    // "m_csProperties": held by every reader and writer of the items.
+    CExLock& GetLock() { return m_Lock; }
+
+    // The selection shown from now on (the nodes alive now).
+    void SetSelection(const std::vector<CXNode*>& nodes);
+    const CPropertiesSelection& GetSelection() const { return m_Selection; }
+    // The number of selected nodes when the selection was last set.
+    uint32_t GetNodeCount() const { return m_NodeCount; }
+
+    // Fills the enumeration items' choices (without it they have none).
+    void SetChoicesFiller(std::function<void(CXTPPropertyGridItemEnum&, uint32_t, uint32_t)> filler);
+
+    // Makes the items again from the live selected nodes. Expanded and
+    // collapsed items, and the current item, are found again by their path.
+    void Rebuild();
+    // Drops every item (an empty selection shows nothing).
+    void ClearItems();
+
+    const Items& GetItems() const { return m_Items; }
+    // Whether a shown property's value changes by itself, so that the view
+    // refreshes it now and then.
+    bool HasLiveValue() const { return m_bHasLiveValue; }
+
+    CXTPPropertyGridItem* GetCurrentItem() const { return m_pCurrent; }
+    void SetCurrentItem(CXTPPropertyGridItem* item) { m_pCurrent = item; }
+    void SetExpanded(CXTPPropertyGridItem& item, bool expanded);
+
+    // Whether there are edits to apply: the text being typed is modified, or
+    // a visible item's value changed (an item with children is represented
+    // by its children).
+    bool CheckGridItemsForChanges(bool editorModified) const;
+
+    // The copy command's text: every visible item, or with selectedOnly the
+    // current item and its children (nothing without a current item).
+    std::string BuildCopyText(bool selectedOnly) const;
+
+    // The path that finds an item again after a rebuild.
+    static std::string PathOf(const CXTPPropertyGridItem& item);
+    // The item of the path, or null.
+    CXTPPropertyGridItem* FindByPath(const std::string& path) const;
+    // The first item of the key at any depth, or null.
+    CXTPPropertyGridItem* FindByKey(uint32_t key) const;
+
+private:
+    void BuildPropertiesGrid(CXTPPropertyGridItem* parent, const std::vector<std::unique_ptr<CPropertyItem>>& list,
+                             const GridItemContext& context);
+    CXTPPropertyGridItem* BuildPropertyItem(CXTPPropertyGridItem* parent, CPropertyItem& property,
+                                            const GridItemContext& context);
+
+    mutable CExLock m_Lock{"m_csProperties"};
+    CPropertiesSelection m_Selection;
+    uint32_t m_NodeCount = 0;
+    Items m_Items;
+    CXTPPropertyGridItem* m_pCurrent = nullptr;
+    bool m_bHasLiveValue = false;
+    CXTPPropertyGridItem* m_pPendingAddress = nullptr;
+    std::function<void(CXTPPropertyGridItemEnum&, uint32_t, uint32_t)> m_ChoicesFiller;
+};
