@@ -64,6 +64,7 @@ constexpr int32_t kStatusBarCommand = 59393;
 constexpr uint32_t kHistorySubFamily = 7;
 constexpr int kDeviceTreePane = 51440;
 constexpr int kConditionsPane = 51445;
+constexpr int kPropertiesPane = 51446;
 constexpr uint32_t kCacheAutoSaveBit = 0x2000;
 constexpr uint32_t kCacheBackupsBit = 0x100000;
 constexpr uint32_t kAutoSavePeriodMs = 300000;
@@ -119,6 +120,9 @@ CCmdHandler::CCmdHandler(const ShellServices& services, IFileDialog* fileDialog,
 
 CCmdHandler::~CCmdHandler()
 {
+    // The pane windows go with the window, after this frame's own part.
+    for (const QMetaObject::Connection& connection : m_TreeConnections)
+        QObject::disconnect(connection);
     m_TimerModel.SetProgressService({});
     m_TimerModel.SetTimeChangeHandler({});
     m_TimerModel.SetCacheCopy({}, {});
@@ -203,6 +207,7 @@ QWidget* CCmdHandler::MakePaneWindow(int paneId)
         frame->Tree().SetFrame(this);
         frame->Tree().SetDeviceRoot(m_RootModel.GetAppRoot());
         m_pDeviceTreeFrame = frame;
+        ForgetTreeWhenGone(frame->Tree());
         return frame;
     }
     case kConditionsPane: {
@@ -210,6 +215,7 @@ QWidget* CCmdHandler::MakePaneWindow(int paneId)
         tree->SetFrame(this);
         tree->SetConditionsRoot(ConditionsOf(m_RootModel.GetAppRoot()));
         m_pConditionsTree = tree;
+        ForgetTreeWhenGone(*tree);
         m_pPanes->SetPaneTitle(kConditionsPane, tree->PaneTitle().c_str());
         return tree;
     }
@@ -217,14 +223,42 @@ QWidget* CCmdHandler::MakePaneWindow(int paneId)
         auto* tree = new CXTreeUpload;
         tree->SetFrame(this);
         m_pUploadTree = tree;
+        ForgetTreeWhenGone(*tree);
         CSysXRoot* upload = m_RootModel.GetUploadRoot();
         const std::string title = tree->ShowUploadRoot(upload, m_DesignState.GetFilePath(upload));
         m_pPanes->SetPaneTitle(kUploadPane, title.c_str());
         return tree;
     }
+    case kPropertiesPane: {
+        auto* view = new CPropertiesView(m_pSelectionSource);
+        m_pPropertiesView = view;
+        // Applied edits are unsaved changes of the design (the worker's thread:
+        // the mark notifies, and the window follows on the main thread).
+        view->SetChangesAppliedHook([](CXNode* appRoot) {
+            if (auto* root = dynamic_cast<CSysXRoot*>(appRoot))
+                root->SetBuildingFlag();
+        });
+        if (m_pSelectionSource != nullptr)
+            view->ScheduleRebuild(m_pSelectionSource, true, false);
+        return view;
+    }
     default:
         return CPanePlaceholder::Make(paneId);
     }
+}
+
+void CCmdHandler::ForgetTreeWhenGone(CXTree& tree)
+{
+    // A closed pane's tree must not stay the source of the properties view.
+    // Both addresses are taken now: once it is going, the tree is no longer one.
+    CXTree* gone = &tree;
+    IPropertiesSelectionSource* source = &tree;
+    m_TreeConnections.push_back(QObject::connect(&tree, &QObject::destroyed, this, [this, gone, source] {
+        if (m_pPropertiesView != nullptr)
+            m_pPropertiesView->ForgetSource(source);
+        if (m_pSelectionSource == gone)
+            m_pSelectionSource = nullptr;
+    }));
 }
 
 CXNode* CCmdHandler::ConditionsOf(CSysXRoot* root)
@@ -297,9 +331,8 @@ void CCmdHandler::OnCommand(int32_t commandId)
         AfterFileCommand();
         break;
     case CCommandRouting::Route::ApplyProperties:
-        if (QWidget* active = GetActivePaneWnd(); active != nullptr && m_pPanes->PaneExists(51446))
-            if (auto* target = dynamic_cast<IPaneCommandTarget*>(active))
-                target->OnPaneCommand(commandId);
+        if (m_pPropertiesView != nullptr && GetActivePaneWnd() == m_pPropertiesView.data())
+            m_pPropertiesView->OnPanePropertiesApply();
         break;
     case CCommandRouting::Route::ForwardToPane:
         ForwardToActivePane(commandId);
@@ -621,8 +654,7 @@ CXNode* CCmdHandler::NodeOfHistoryPane(int paneId) const
 
 bool CCmdHandler::ConfirmPropertiesChanges()
 {
-    // No properties view holds edits yet, so nothing is pending.
-    return false;
+    return m_pPropertiesView != nullptr && m_pPropertiesView->ConfirmAndApplyChanges();
 }
 
 bool CCmdHandler::EndViewEditing(bool /*ask*/)
@@ -657,6 +689,9 @@ void CCmdHandler::SetRootInTrees(CSysXRoot* root)
             m_pSelectionSource = nullptr;
         m_pDeviceTreeFrame->Tree().SetDeviceRoot(root);
     }
+    // The view lets go of the old root's nodes; the trees' new selection follows.
+    if (m_pPropertiesView != nullptr && m_pSelectionSource == nullptr)
+        m_pPropertiesView->ScheduleRebuild(nullptr, true, false);
     if (m_pConditionsTree != nullptr) {
         if (m_pSelectionSource == m_pConditionsTree.data())
             m_pSelectionSource = nullptr;
@@ -666,10 +701,11 @@ void CCmdHandler::SetRootInTrees(CSysXRoot* root)
     }
 }
 
-void CCmdHandler::SetSelectionSourceWnd(CXTree* tree, bool /*force*/)
+void CCmdHandler::SetSelectionSourceWnd(CXTree* tree, bool force)
 {
-    // The properties view, once there, shows this tree's selection.
     m_pSelectionSource = tree;
+    if (m_pPropertiesView != nullptr)
+        m_pPropertiesView->ScheduleRebuild(tree, true, force);
 }
 
 void CCmdHandler::ShowHistoryOfActiveSelection()

@@ -31,6 +31,7 @@
 #include "ui/shell/SysXFileMngr.h"
 #include "ui/shell/SystemTray.h"
 #include "ui/shell/UserModes.h"
+#include "ui/properties/PropertiesView.h"
 #include "ui/trees/DeviceTreeDockingFrame.h"
 #include "ui/trees/XTreeConditions.h"
 #include "ui/trees/XTreeUpload.h"
@@ -144,6 +145,7 @@ public:
     // The device tree's pane, once it has been shown; null before.
     CDeviceTreeDockingFrame* DeviceTreeFrame() const { return m_pDeviceTreeFrame.data(); }
     CXTreeConditions* ConditionsTree() const { return m_pConditionsTree.data(); }
+    CPropertiesView* PropertiesView() const { return m_pPropertiesView.data(); }
     CXTreeUpload* UploadTree() const { return m_pUploadTree.data(); }
     // Every tree shows the application root (the conditions tree its
     // conditions), or nothing; the upload tree the upload root.
@@ -192,6 +194,7 @@ private:
     void AfterFileCommand();
     QWidget* MakePaneWindow(int paneId);
     static CXNode* ConditionsOf(CSysXRoot* root);
+    void ForgetTreeWhenGone(CXTree& tree);
     void UpdateBusyCursor();
     bool SendToWorkgroup(const std::optional<WfmAction>& action);
 
@@ -227,5 +230,7 @@ private:
     QPointer<CDeviceTreeDockingFrame> m_pDeviceTreeFrame;
     QPointer<CXTreeConditions> m_pConditionsTree;
     QPointer<CXTreeUpload> m_pUploadTree;
+    QPointer<CPropertiesView> m_pPropertiesView;
+    std::vector<QMetaObject::Connection> m_TreeConnections;
     CXTree* m_pSelectionSource = nullptr;
 };

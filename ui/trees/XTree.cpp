@@ -416,6 +416,16 @@ CXNode* CXTree::GetFirstSelectedNode() const
     return ResolveRef(refs.front());
 }
 
+std::vector<CXNode*> CXTree::GetSelection()
+{
+    CCSLockGuard guard(&CXNode::GetGlobalLock(), "CXTree::GetSelection");
+    std::vector<CXNode*> nodes;
+    for (uint32_t ref : GetSelectedNodes())
+        if (CXNode* node = ResolveRef(ref))
+            nodes.push_back(node);
+    return nodes;
+}
+
 CXNode* CXTree::GetSingleSelectedNode() const
 {
     return GetSelectedCount() == 1 ? GetFirstSelectedNode() : nullptr;

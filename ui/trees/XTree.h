@@ -16,13 +16,14 @@
 
 #include <memory>
 
+#include "ui/properties/PropertiesSelectionSource.h"
 #include "ui/trees/XTreeNodeRefs.h"
 
 class CXNode;
 class IXTreeFrame;
 class CXTreeUpdates;
 
-class CXTree : public QTreeWidget {
+class CXTree : public QTreeWidget, public IPropertiesSelectionSource {
     Q_OBJECT
 public:
     explicit CXTree(QWidget* parent = nullptr);
@@ -95,6 +96,8 @@ public:
     CXNode* GetFirstSelectedNode() const;
     // GetFirstSelectedNode when exactly one item is selected, else null.
     CXNode* GetSingleSelectedNode() const;
+    // The properties view shows these nodes: the selection, or the remembered node.
+    std::vector<CXNode*> GetSelection() override;
     bool OnHasSelection() const;
     // Shows the node selected alone; false for a node that has gone.
     bool OnSelectTreeItem(CXNode* node);

@@ -5,7 +5,9 @@
 #include <QAction>
 #include <QDockWidget>
 #include <QMenu>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QTreeWidgetItemIterator>
 #include <QMimeData>
 #include <QDropEvent>
 #include <QUrl>
@@ -567,4 +569,68 @@ TEST_F(CmdHandlerTest, TheConditionsAndUploadTreesShowTheirRootsAndNameTheirPane
     EXPECT_EQ(frame->Panes().FindPane(51459)->windowTitle().toStdString(), uploadTitle + " - " + copy)
         << "the idle pass leaves the tree's own title";
     frame->CloseFrame();
+}
+
+TEST_F(CmdHandlerTest, ARouterRenamedInThePropertiesViewIsSavedAndFoundAgain)
+{
+    auto frame = MakeFrame();
+    frame->StartupOpen(sample);
+    frame->show();
+    frame->OnCommand(51440);
+    frame->OnCommand(51446);
+    ASSERT_NE(frame->DeviceTreeFrame(), nullptr);
+    ASSERT_NE(frame->PropertiesView(), nullptr);
+    CXTreeDevice& tree = frame->DeviceTreeFrame()->Tree();
+    QTreeWidgetItem* root = tree.topLevelItem(0);
+    ASSERT_NE(root, nullptr);
+    root->setExpanded(true);
+    ASSERT_GT(root->childCount(), 0);
+    QTreeWidgetItem* routerItem = root->child(0);
+    std::string oldName;
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "test");
+        CXNode* router = tree.GetItemNode(routerItem);
+        ASSERT_NE(router, nullptr);
+        oldName = router->GetName(0);
+    }
+    tree.setCurrentItem(routerItem);
+    QCoreApplication::processEvents();
+    QTest::qWait(250); // the view's rebuild throttle
+
+    // The name row of the properties view, edited in place.
+    QTreeWidget* grid = frame->PropertiesView()->Tree();
+    QTreeWidgetItem* nameRow = nullptr;
+    for (QTreeWidgetItemIterator it(grid); *it != nullptr && nameRow == nullptr; ++it)
+        if ((*it)->text(0) == "Name")
+            nameRow = *it;
+    ASSERT_NE(nameRow, nullptr) << "the router's name in the grid";
+
+    grid->setCurrentItem(nameRow, 1);
+    grid->editItem(nameRow, 1);
+    auto* editor = grid->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "Lobby Router");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    frame->PropertiesView()->OnPanePropertiesApply();
+    for (int i = 0; i < 500 && frame->PropertiesView()->Worker().IsApplying(); ++i)
+        QTest::qWait(10);
+    GetObserverNotification().DispatchPending();
+
+    frame->OnCommand(51504);
+    EXPECT_EQ(frame->windowTitle().indexOf("*"), -1) << "saved";
+    frame->CloseFrame();
+    frame.reset();
+
+    // Opened again, the router has its new name.
+    auto again = MakeFrame();
+    again->StartupOpen(sample);
+    auto* reopened = dynamic_cast<CSysXRoot*>(CXNode::GetAppRoot());
+    ASSERT_NE(reopened, nullptr);
+    bool found = false;
+    for (CXDomain* router : reopened->GetRouters())
+        found |= router->GetName(0) == "Lobby Router";
+    EXPECT_TRUE(found);
+    again->CloseFrame();
 }
