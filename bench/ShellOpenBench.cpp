@@ -11,12 +11,9 @@
 // routers with 4 DALI lines of 64 devices each. Windows are offscreen.
 #include <benchmark/benchmark.h>
 
-#include "bench/BenchRun.h"
-
-#include <QApplication>
+#include "bench/BenchWindows.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -122,16 +119,8 @@ BENCHMARK(BM_OpenDesignThroughTheWindow)->Arg(0)->Arg(1)->UseManualTime()->Unit(
 
 int main(int argc, char** argv)
 {
-    // No display is needed: the window is drawn offscreen.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    InstallProcessServices();
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    BenchFixtureSlot<Fixture>().reset();
-    sampledesign::UnloadProducts();
-    return 0;
+    return RunWindowBenchmarks(argc, argv, [] {
+        BenchFixtureSlot<Fixture>().reset();
+        sampledesign::UnloadProducts();
+    });
 }

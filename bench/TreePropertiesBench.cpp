@@ -6,12 +6,9 @@
 // - the device tree's first fill, every item expanded, reported per 1000 items.
 #include <benchmark/benchmark.h>
 
-#include "bench/BenchRun.h"
-
-#include <QApplication>
+#include "bench/BenchWindows.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -160,16 +157,8 @@ BENCHMARK(BM_DeviceTreeFirstFill)->UseManualTime()->Unit(benchmark::kMillisecond
 
 int main(int argc, char** argv)
 {
-    // No display is needed: the windows are drawn offscreen.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    InstallProcessServices();
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    BenchFixtureSlot<Fixture>().reset();
-    sampledesign::UnloadProducts();
-    return 0;
+    return RunWindowBenchmarks(argc, argv, [] {
+        BenchFixtureSlot<Fixture>().reset();
+        sampledesign::UnloadProducts();
+    });
 }

@@ -11,7 +11,7 @@
 #include "model/XNode.h"
 #include "system/SysXRoot.h"
 #include "tests/support/LogCapture.h"
-#include "tests/support/SampleDesign.h"
+#include "tests/support/SampleDesignTest.h"
 #include "tests/support/TempFolder.h"
 #include "ui/properties/GridItemText.h"
 #include "ui/properties/PropertiesRebuildThrottle.h"
@@ -25,28 +25,17 @@ constexpr uint32_t kGeneralKey = 1;
 constexpr uint32_t kTypeNameKey = 5;
 constexpr uint32_t kNameKey = 6;
 
-class PropertiesViewModelTest : public ::testing::Test {
+class PropertiesViewModelTest : public SampleDesignTest {
 protected:
     void SetUp() override
     {
-        CaptureLog();
-        sampledesign::LoadBuiltInProducts(data.path);
-        design = sampledesign::NewDesignRoot();
-        ASSERT_TRUE(sampledesign::BuildDesign(*design, sampledesign::kSampleShape));
+        SampleDesignTest::SetUp();
         for (uint32_t i = 0; i < 2; ++i) {
-            routers[i] = design->GetChildNode(CSysXRoot::RouterIdOf(IPv4(sampledesign::kFirstRouterAddress + i)));
+            routers[i] = Router(i);
             ASSERT_NE(routers[i], nullptr);
             routers[i]->SetName(i == 0 ? "Router A" : "Router B", false);
         }
     }
-    void TearDown() override
-    {
-        design.reset();
-        sampledesign::UnloadProducts();
-    }
-
-    TempFolder data{"tessary-properties-view-data"};
-    std::unique_ptr<CSysXRoot> design;
     CXNode* routers[2] = {};
     CPropertiesViewModel model;
 };

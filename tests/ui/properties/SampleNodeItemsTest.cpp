@@ -11,7 +11,7 @@
 #include "model/PropertyList.h"
 #include "system/SysXRoot.h"
 #include "tests/support/LogCapture.h"
-#include "tests/support/SampleDesign.h"
+#include "tests/support/SampleDesignTest.h"
 #include "tests/support/TempFolder.h"
 #include "ui/properties/GridItemText.h"
 #include "ui/properties/PropertyGridItemFactory.h"
@@ -21,23 +21,14 @@
 
 namespace {
 
-class SampleNodeItemsTest : public ::testing::Test {
+class SampleNodeItemsTest : public SampleDesignTest {
 protected:
     void SetUp() override
     {
-        CaptureLog();
-        sampledesign::LoadBuiltInProducts(data.path);
-        design = sampledesign::NewDesignRoot();
-        ASSERT_TRUE(sampledesign::BuildDesign(*design, sampledesign::kSampleShape));
-        router = design->GetChildNode(CSysXRoot::RouterIdOf(IPv4(sampledesign::kFirstRouterAddress)));
+        SampleDesignTest::SetUp();
+        router = Router(0);
         ASSERT_NE(router, nullptr);
     }
-    void TearDown() override
-    {
-        design.reset();
-        sampledesign::UnloadProducts();
-    }
-
     const CXTPPropertyGridItem* ItemOf(uint32_t key) const
     {
         for (const auto& item : top.GetChildren()) {
@@ -47,8 +38,6 @@ protected:
         return nullptr;
     }
 
-    TempFolder data{"tessary-properties-data"};
-    std::unique_ptr<CSysXRoot> design;
     CXNode* router = nullptr;
     CXTPPropertyGridItemCategory top{"Selection"};
 };

@@ -9,26 +9,18 @@
 #include "system/SysXRoot.h"
 #include "system/XDomain.h"
 #include "tests/support/LogCapture.h"
-#include "tests/support/SampleDesign.h"
+#include "tests/support/SampleDesignTest.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
 
-class DeviceTreeFilterTest : public ::testing::Test {
+class DeviceTreeFilterTest : public SampleDesignTest {
 protected:
     void SetUp() override
     {
-        CaptureLog();
-        sampledesign::LoadBuiltInProducts(data.path);
-        design = sampledesign::NewDesignRoot();
-        ASSERT_TRUE(sampledesign::BuildDesign(*design, sampledesign::kSampleShape));
+        SampleDesignTest::SetUp();
         router = design->GetRouters().front();
         ASSERT_NE(router, nullptr);
-    }
-    void TearDown() override
-    {
-        design.reset();
-        sampledesign::UnloadProducts();
     }
     CXNode& Container(uint32_t id) const
     {
@@ -39,8 +31,6 @@ protected:
         return *node;
     }
 
-    TempFolder data{"tessary-tree-filter"};
-    std::unique_ptr<CSysXRoot> design;
     CXDomain* router = nullptr;
     CDeviceTreeFilter filter;
 };
