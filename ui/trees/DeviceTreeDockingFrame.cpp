@@ -89,7 +89,7 @@ void CDeviceTreeDockingFrame::UpdateFilterButtons()
         QAction* action = FindToolbarControl(row.commandId);
         if (action == nullptr)
             continue;
-        const CDeviceTreeFilter::CommandState state = m_pTree->Filter().StateOf(row.commandId, m_pTree->FilterDepth());
+        const CDeviceTreeFilter::CommandState state = m_pTree->Filter().StateOf(row.commandId, static_cast<int>(m_pTree->GetExpandDepth()));
         if (state.checked) {
             action->setCheckable(true);
             action->setChecked(*state.checked);

@@ -323,13 +323,19 @@ void CXTree::UpdateParentStatusLocked(QTreeWidgetItem* item)
         UpdateParentStatusLocked(FindItemOfRef(ref));
 }
 
-void CXTree::RefreshVisibleItems()
+std::vector<uint32_t> CXTree::GetShownRefs() const
 {
     std::vector<uint32_t> refs;
-    for (QTreeWidgetItemIterator it(this); *it != nullptr; ++it) {
+    for (QTreeWidgetItemIterator it(const_cast<CXTree*>(this)); *it != nullptr; ++it) {
         if (IsShown(*it))
             refs.push_back(GetItemRef(*it));
     }
+    return refs;
+}
+
+void CXTree::RefreshVisibleItems()
+{
+    const std::vector<uint32_t> refs = GetShownRefs();
     {
         CCSLockGuard guard(&CXNode::GetGlobalLock(), "CXTree::RefreshVisibleItems");
         for (uint32_t ref : refs) {
@@ -345,6 +351,43 @@ void CXTree::RefreshVisibleItems()
         }
     }
     viewport()->update();
+}
+
+void CXTree::OnUserModeChanged()
+{
+    RefreshVisibleItems();
+}
+
+void CXTree::ExpandNode(CXNode* node, uint32_t depth)
+{
+    if (node == nullptr)
+        return;
+    QTreeWidgetItem* item = FindNodeItem(node);
+    if (item == nullptr)
+        return;
+    if ((depth & 0xFFFF) == 0) {
+        item->setExpanded(false);
+        DeleteChildItems(item);
+        return;
+    }
+    // An item expanded already keeps its children; a collapsed one is filled.
+    item->setExpanded(true);
+    if (!node->HasFlag(CXNode::Parent))
+        return;
+    auto* parent = dynamic_cast<CXParent*>(node);
+    std::vector<CXNode*> children;
+    {
+        CCSLockGuard guard(node->GetLock(), "CXTree::ExpandNode");
+        if (parent == nullptr || parent->GetChildList() == nullptr) {
+            ReportAssert(kModule, __LINE__);
+            return;
+        }
+        parent->GetChildren(children);
+    }
+    // Not under the node's lock: each child takes its own.
+    for (CXNode* child : children)
+        if (child != nullptr && FindNodeItem(child) != nullptr)
+            ExpandNode(child, depth - 1);
 }
 
 bool CXTree::ShowNode(CXNode* node, bool select, bool clear)

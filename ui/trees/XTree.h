@@ -80,11 +80,18 @@ public:
     // The button follows the parent flag, through the expanded items below.
     void UpdateParentStatus(QTreeWidgetItem* item);
     // Dresses every item that is shown (not under a collapsed item).
-    void RefreshVisibleItems();
+    virtual void RefreshVisibleItems();
+    // The access level changed: items that depend on it follow; the base
+    // dresses the shown items again.
+    virtual void OnUserModeChanged();
     // Makes the node's item exist and be visible, expanding its ancestors;
     // with select it becomes selected and current (alone with clear). False
     // when the node is null or not shown in this tree.
     bool ShowNode(CXNode* node, bool select, bool clear);
+    // Expands the node's item and its children's, depth levels deep; at a
+    // depth whose low 16 bits are 0 the item is collapsed and loses its child
+    // items. Nothing for a null node or one without an item.
+    void ExpandNode(CXNode* node, uint32_t depth);
 
     // ---- Selection --------------------------------------------------------
     // Selected references in visible order.
@@ -116,6 +123,9 @@ protected:
     // The selection changed and was passed on: the frame hears of it and the
     // single selected node is remembered.
     virtual void OnSelectionChanged();
+    void SetExpandDepth(uint32_t depth) { m_ExpandDepth = depth; }
+    // The references of the shown items (not under a collapsed item), from the top.
+    std::vector<uint32_t> GetShownRefs() const;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -7,19 +7,28 @@
 #include <QTreeWidgetItem>
 #include <QTreeWidgetItemIterator>
 
-#include <algorithm>
 #include <vector>
 
 #include "foundation/CSLockGuard.h"
 #include "foundation/ExLock.h"
 #include "foundation/UserDialogs.h"
+#include "foundation/Diagnostics.h"
+#include "model/ApplicationState.h"
 #include "model/XNode.h"
+#include "model/XParent.h"
+#include "system/SysXRoot.h"
+#include "system/XDomain.h"
 #include "ui/trees/TreeItemFacts.h"
 #include "ui/trees/TreeItemLook.h"
 #include "ui/trees/TreeLookContext.h"
 #include "ui/trees/TreeToolTip.h"
 
 namespace {
+constexpr const char* kModule = "XTreeDevice";
+constexpr uint32_t kWorkgroupSubFamily = 0;
+constexpr uint32_t kRootSubFamily = 1;
+constexpr uint32_t kRouterSubFamily = 3;
+
 QColor FromColourWord(uint32_t colour)
 {
     // Colour words keep red in the low byte.
@@ -80,10 +89,9 @@ void CXTreeDevice::OnFilterCommand(int32_t commandId)
 {
     switch (m_Filter.OnFilterCommand(commandId)) {
     case CDeviceTreeFilter::Action::Refresh:
-        RefreshThroughFilter();
         break;
     case CDeviceTreeFilter::Action::RefreshAndSayExperimental:
-        RefreshThroughFilter();
+    case CDeviceTreeFilter::Action::SayNotImplemented:
         GetUserDialogs().Ask("Not implemented yet!", "Experimental feature", DialogIcon::None, DB_OK, DA_OK);
         break;
     case CDeviceTreeFilter::Action::Rebuild: {
@@ -94,54 +102,173 @@ void CXTreeDevice::OnFilterCommand(int32_t commandId)
         break;
     }
     case CDeviceTreeFilter::Action::ExpandDeeper:
-    case CDeviceTreeFilter::Action::ExpandShallower:
-        m_FilterDepth = commandId == 51745 ? m_FilterDepth + 1 : std::max(0, m_FilterDepth - 1);
-        if (QTreeWidgetItem* root = FindItemOfRef(GetRootRef()))
-            ExpandToDepth(root, m_FilterDepth);
-        break;
-    case CDeviceTreeFilter::Action::SayNotImplemented:
-        GetUserDialogs().Ask("Not implemented yet!", "Experimental feature", DialogIcon::None, DB_OK, DA_OK);
+    case CDeviceTreeFilter::Action::ExpandShallower: {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "CXTreeDevice::OnFilterCommand");
+        CXNode* root = ResolveRef(GetRootRef());
+        if (root == nullptr)
+            break;
+        const uint32_t current = GetExpandDepth();
+        const uint32_t depth = commandId == 51745 ? current + 1 : (current == 0 ? 0 : current - 1);
+        ExpandNode(root, depth);
+        // The expansions on the way note their own levels; the toolbar's depth is the one asked for.
+        SetExpandDepth(depth);
+        ShowNode(root, false, true);
         break;
     }
-}
-
-void CXTreeDevice::RefreshThroughFilter()
-{
-    // Items the filter now hides go; the others are dressed again. Hidden
-    // containers come back when their parent is expanded again.
-    {
-        CCSLockGuard guard(&CXNode::GetGlobalLock(), "CXTreeDevice::RefreshVisibleItems");
-        std::vector<QTreeWidgetItem*> hidden;
-        for (QTreeWidgetItemIterator it(this); *it != nullptr; ++it) {
-            CXNode* node = GetItemNode(*it);
-            if (node != nullptr && m_Filter.IsFilteredOut(*node, (m_Filter.FilterWord() & 0x10) != 0)) {
-                m_Filter.NoteHidden(node->GetFamily());
-                hidden.push_back(*it);
-            }
-        }
-        // Deepest first, so no item is deleted with its parent before its own turn.
-        for (auto it = hidden.rbegin(); it != hidden.rend(); ++it)
-            DeleteNodeItem(*it);
-        // Expanded items get back the children the filter shows again.
-        std::vector<uint32_t> expanded;
-        for (QTreeWidgetItemIterator it(this); *it != nullptr; ++it)
-            if (IsItemExpanded(*it))
-                expanded.push_back(GetItemRef(*it));
-        for (uint32_t ref : expanded) {
-            CXNode* node = ResolveRef(ref);
-            if (node != nullptr)
-                InsertChildNodes(node, FindItemOfRef(ref));
-        }
-        m_Filter.EndPass();
     }
     RefreshVisibleItems();
 }
 
-void CXTreeDevice::ExpandToDepth(QTreeWidgetItem* item, int depth)
+void CXTreeDevice::RefreshVisibleItems()
 {
-    item->setExpanded(depth > 0);
-    if (depth <= 0)
+    RefreshThroughFilter();
+    CXTree::RefreshVisibleItems();
+}
+
+void CXTreeDevice::RefreshThroughFilter()
+{
+    CCSLockGuard guard(&CXNode::GetGlobalLock(), "CXTreeDevice::RefreshVisibleItems");
+    const bool noteVersions = (m_Filter.FilterWord() & CDeviceTreeFilter::kOnlyWithVersions) != 0;
+    const bool levelShown = GetApplicationState().IsUserLevel3OrAbove();
+    for (uint32_t ref : GetShownRefs()) {
+        // An item may have gone with its parent earlier in the pass.
+        QTreeWidgetItem* item = FindItemOfRef(ref);
+        if (item == nullptr)
+            continue;
+        CXNode* node = ResolveRef(ref);
+        if (node == nullptr) {
+            ReportAssert(kModule, __LINE__);
+            continue;
+        }
+        if (m_Filter.IsFilteredOut(*node, noteVersions)) {
+            m_Filter.NoteHidden(node->GetFamily());
+            DeleteNodeItem(item);
+            continue;
+        }
+        const uint32_t subFamily = node->GetSubFamily();
+        if (subFamily == kWorkgroupSubFamily || subFamily == kRootSubFamily) {
+            ShowLocalRouter(false);
+        } else if (subFamily == kRouterSubFamily) {
+            auto* router = dynamic_cast<CXDomain*>(node);
+            CXNode* groups = router != nullptr ? router->GetGroupsContainer() : nullptr;
+            if (groups == nullptr) {
+                ReportAssert(kModule, __LINE__);
+            } else if (item->isExpanded()) {
+                QTreeWidgetItem* groupsItem = FindNodeItem(groups);
+                if (groupsItem != nullptr && !levelShown)
+                    DeleteNodeItem(groupsItem);
+                else if (groupsItem == nullptr && levelShown)
+                    InsertNodeItem(groups, item, kAppend);
+            }
+            ApplyFilterChange(item, *node);
+        }
+    }
+    m_Filter.EndPass();
+}
+
+void CXTreeDevice::OnUserModeChanged()
+{
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "CXTreeDevice::OnUserModeChanged");
+        const bool levelShown = GetApplicationState().IsUserLevel3OrAbove();
+        for (uint32_t ref : GetShownRefs()) {
+            QTreeWidgetItem* item = FindItemOfRef(ref);
+            if (item == nullptr)
+                continue;
+            CXNode* node = ResolveRef(ref);
+            if (node == nullptr) {
+                ReportAssert(kModule, __LINE__);
+                continue;
+            }
+            const uint32_t subFamily = node->GetSubFamily();
+            if (subFamily == kWorkgroupSubFamily || subFamily == kRootSubFamily) {
+                ShowLocalRouter(true);
+                continue;
+            }
+            if (subFamily != kRouterSubFamily)
+                continue;
+            auto* router = dynamic_cast<CXDomain*>(node);
+            if (router == nullptr) {
+                ReportAssert(kModule, __LINE__);
+                continue;
+            }
+            CXParent* const containers[] = {router->GetGroupsContainer(), router->GetRoutingsContainer(),
+                                            router->GetConditionsContainer(), router->GetSchedulerContainer()};
+            for (CXParent* container : containers) {
+                if (container == nullptr) {
+                    ReportAssert(kModule, __LINE__);
+                    continue;
+                }
+                if (!item->isExpanded())
+                    continue;
+                QTreeWidgetItem* containerItem = FindNodeItem(container);
+                if (containerItem != nullptr && !levelShown) {
+                    DeleteNodeItem(containerItem);
+                } else if (containerItem == nullptr && levelShown) {
+                    // The groups container shows even when empty; the others only with content.
+                    if (container == containers[0] || container->GetChildCount() != 0)
+                        InsertNodeItem(container, item, kAppend);
+                }
+            }
+        }
+    }
+    RefreshVisibleItems();
+}
+
+void CXTreeDevice::ShowLocalRouter(bool levelDependent)
+{
+    auto* root = dynamic_cast<CSysXRoot*>(ResolveRef(GetRootRef()));
+    CXDomain* local = root != nullptr ? root->GetLocalDomain() : nullptr;
+    QTreeWidgetItem* rootItem = FindItemOfRef(GetRootRef());
+    if (local == nullptr || rootItem == nullptr) {
+        ReportAssert(kModule, __LINE__);
         return;
-    for (int i = 0; i < item->childCount(); ++i)
-        ExpandToDepth(item->child(i), depth - 1);
+    }
+    const bool levelShown = GetApplicationState().IsUserLevel3OrAbove();
+    if (QTreeWidgetItem* localItem = FindNodeItem(local)) {
+        if (!levelDependent)
+            ApplyFilterChange(localItem, *local);
+        else if (!levelShown && rootItem->isExpanded())
+            DeleteNodeItem(localItem);
+        return;
+    }
+    // Below the third level the local router stays out, whatever refreshes the tree.
+    if (!levelShown)
+        return;
+    SetItemHasChildren(rootItem, true);
+    if (rootItem->isExpanded())
+        InsertNodeItem(local, rootItem, 0);
+}
+
+void CXTreeDevice::ApplyFilterChange(QTreeWidgetItem* item, CXNode& node)
+{
+    if (item == nullptr || !item->isExpanded())
+        return;
+    auto* router = dynamic_cast<CXDomain*>(&node);
+    const struct {
+        uint32_t bit;
+        CXParent* container;
+    } containers[] = {
+        {CDeviceTreeFilter::kHideRoutingEntries, router != nullptr ? router->GetRoutingsContainer() : nullptr},
+        {CDeviceTreeFilter::kHideSchedules, router != nullptr ? router->GetSchedulerContainer() : nullptr},
+        {CDeviceTreeFilter::kHideConditions, router != nullptr ? router->GetConditionsContainer() : nullptr},
+        {CDeviceTreeFilter::kHideGroups, router != nullptr ? router->GetGroupsContainer() : nullptr},
+    };
+    for (const auto& entry : containers)
+        if (m_Filter.ShowsAgain(entry.bit))
+            InsertContainerItem(item, entry.container);
+    if (m_Filter.ShowsAgain(CDeviceTreeFilter::kOnlyWithVersions) && node.HasFlag(CXNode::Parent))
+        InsertChildNodes(&node, item);
+}
+
+void CXTreeDevice::InsertContainerItem(QTreeWidgetItem* item, CXNode* container)
+{
+    if (container == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        return;
+    }
+    if (!IsShownInTree(*container))
+        return;
+    m_Filter.NoteInserted(container->GetFamily());
+    InsertNodeItem(container, item, kAppend);
 }

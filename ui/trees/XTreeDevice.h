@@ -21,16 +21,25 @@ public:
     void UpdateNodeItem(CXNode* node) override;
     uint32_t GetViewType() const override { return kViewType; }
 
+    // The filter pass over the shown items, then the base's dressing.
+    void RefreshVisibleItems() override;
+    // From the third access level up the local router stands under the root
+    // and the routers show their logic containers; below it they go.
+    void OnUserModeChanged() override;
+
     void OnFilterCommand(int32_t commandId);
     CDeviceTreeFilter& Filter() { return m_Filter; }
     const CDeviceTreeFilter& Filter() const { return m_Filter; }
-    // The depth the filter toolbar expands the root to.
-    int FilterDepth() const { return m_FilterDepth; }
 
 private:
     void RefreshThroughFilter();
-    void ExpandToDepth(QTreeWidgetItem* item, int depth);
+    // The local router under the root, for a workgroup or root row: the
+    // access level decides (levelDependent), or the filter pass re-shows its
+    // hidden containers.
+    void ShowLocalRouter(bool levelDependent);
+    // Hidden containers that the filter shows again come back under an expanded item.
+    void ApplyFilterChange(QTreeWidgetItem* item, CXNode& node);
+    void InsertContainerItem(QTreeWidgetItem* item, CXNode* container);
 
     CDeviceTreeFilter m_Filter;
-    int m_FilterDepth = 1;
 };

@@ -94,7 +94,7 @@ void CXTreeUpdates::SortChildItems(uint32_t parentItem)
 
 void CXTreeUpdates::OnUserModeChanged()
 {
-    m_Tree.RefreshVisibleItems();
+    m_Tree.OnUserModeChanged();
 }
 
 void CXTreeUpdates::RebuildFromRoot()

@@ -2,13 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QTreeWidgetItem>
 
+#include <initializer_list>
 #include <memory>
 
 #include "foundation/CSLockGuard.h"
 #include "foundation/ExLock.h"
 #include "foundation/ObserverNotification.h"
+#include "foundation/tables/SubFamilyNames.h"
+#include "model/XParent.h"
+#include "model/records/ProductId.h"
+#include "products/NodeFactory.h"
 #include "model/ApplicationState.h"
 #include "system/SysXRoot.h"
 #include "system/XDomain.h"
@@ -19,6 +25,9 @@
 #include "ui/trees/DeviceTreeDockingFrame.h"
 
 namespace {
+
+// The third access level, from which the level-dependent items show.
+constexpr uint32_t kUserLevel3 = 0x4000000;
 
 class XTreeDeviceTest : public ::testing::Test {
 protected:
@@ -40,6 +49,13 @@ protected:
         sampledesign::UnloadProducts();
     }
     CXTreeDevice& Tree() { return frame->Tree(); }
+    CXDomain* Router(size_t index) const { return design->GetRouters().at(index); }
+    // Sets the access level and lets the tree follow it, as the frame does.
+    void SetLevel(uint32_t mode)
+    {
+        GetApplicationState().SetUserMode(mode);
+        Tree().OnUserModeChanged();
+    }
     QTreeWidgetItem* Item(const CXNode* node) { return Tree().FindNodeItem(node); }
 
     TempFolder data{"tessary-device-tree"};
@@ -81,4 +97,111 @@ TEST_F(XTreeDeviceTest, TheGroupsFilterTakesTheGroupsContainersOutAndBringsThemB
     EXPECT_NE(Item(groups), nullptr) << "shown again";
     EXPECT_FALSE(frame->FindToolbarControl(51741)->isChecked());
     GetApplicationState().SetUserMode(kUserLevelLowest);
+}
+
+TEST_F(XTreeDeviceTest, TheRoutersContainersFollowTheAccessLevel)
+{
+    // The second router has only its empty groups container; it is given the
+    // other three, the routing entries with one entry.
+    CXDomain* router = Router(1);
+    router->CreateLogicContainers();
+    CXParent* routings = router->GetRoutingsContainer();
+    ASSERT_NE(routings, nullptr);
+    CXNode* entry = GetNodeFactory().CreateNode(CProductId(SF_RE_GroupLink, 0), 1, false);
+    ASSERT_NE(entry, nullptr);
+    entry->SetDefaults(4);
+    ASSERT_TRUE(routings->AddSubNode(entry, 4, true));
+    CXNode* groups = router->GetGroupsContainer();
+    CXNode* conditions = router->GetConditionsContainer();
+    CXNode* schedules = router->GetSchedulerContainer();
+    ASSERT_TRUE(groups != nullptr && conditions != nullptr && schedules != nullptr);
+    ASSERT_EQ(groups->GetChildCount(), 0u);
+
+    SetLevel(kUserLevel3);
+    Item(design.get())->setExpanded(true);
+    ASSERT_NE(Item(router), nullptr);
+    Item(router)->setExpanded(true);
+
+    SetLevel(kUserLevelLowest);
+    for (const CXNode* container : std::initializer_list<const CXNode*>{groups, routings, conditions, schedules})
+        EXPECT_EQ(Item(container), nullptr) << "below the third level, family " << container->GetFamily();
+    EXPECT_NE(Item(router), nullptr) << "the router stays";
+
+    SetLevel(kUserLevel3);
+    EXPECT_NE(Item(groups), nullptr) << "the groups container shows even when empty";
+    EXPECT_NE(Item(routings), nullptr) << "a container with content shows";
+    EXPECT_EQ(Item(conditions), nullptr) << "an empty container stays out";
+    EXPECT_EQ(Item(schedules), nullptr) << "an empty container stays out";
+    ASSERT_NE(Item(groups), nullptr);
+    EXPECT_EQ(Item(groups)->parent(), Item(router));
+
+    // A refresh at the lower level does not bring them back.
+    SetLevel(kUserLevelLowest);
+    Tree().RefreshVisibleItems();
+    EXPECT_EQ(Item(groups), nullptr);
+    EXPECT_EQ(Item(routings), nullptr);
+}
+
+TEST_F(XTreeDeviceTest, TheLocalRouterStandsFirstUnderTheRootFromTheThirdLevel)
+{
+    CXDomain* local = design->GetLocalDomain();
+    ASSERT_NE(local, nullptr);
+    QTreeWidgetItem* root = Item(design.get());
+    root->setExpanded(true);
+    EXPECT_EQ(Item(local), nullptr) << "not at the lowest level";
+
+    SetLevel(kUserLevel3);
+    ASSERT_NE(Item(local), nullptr);
+    EXPECT_EQ(root->indexOfChild(Item(local)), 0) << "first under the root";
+
+    SetLevel(kUserLevelLowest);
+    EXPECT_EQ(Item(local), nullptr) << "gone below the third level";
+    // Nor does a filter command's refresh bring it back at that level.
+    frame->OnPaneCommand(51731);
+    frame->OnPaneCommand(51731);
+    EXPECT_EQ(Item(local), nullptr);
+
+    // With the root collapsed only its button shows that there is more.
+    root->setExpanded(false);
+    GetObserverNotification().DispatchPending();
+    QCoreApplication::processEvents();
+    SetLevel(kUserLevel3);
+    EXPECT_EQ(Item(local), nullptr);
+    EXPECT_EQ(root->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+    root->setExpanded(true);
+    SetLevel(kUserLevelLowest);
+}
+
+TEST_F(XTreeDeviceTest, TheExpandCommandsMoveTheDepthBelowTheRoot)
+{
+    QTreeWidgetItem* root = Item(design.get());
+    root->setExpanded(true);
+    ASSERT_EQ(Tree().GetExpandDepth(), 1u) << "the root's level";
+    CXNode* router = Router(0);
+
+    frame->OnPaneCommand(51746);
+    EXPECT_EQ(Tree().GetExpandDepth(), 0u);
+    EXPECT_FALSE(root->isExpanded());
+    EXPECT_EQ(root->childCount(), 0) << "the root alone is shown";
+    frame->OnPaneCommand(51746);
+    EXPECT_EQ(Tree().GetExpandDepth(), 0u) << "not below 0";
+    EXPECT_FALSE(root->isExpanded());
+
+    frame->OnPaneCommand(51745);
+    EXPECT_EQ(Tree().GetExpandDepth(), 1u);
+    EXPECT_TRUE(root->isExpanded());
+    ASSERT_NE(Item(router), nullptr);
+    EXPECT_FALSE(Item(router)->isExpanded()) << "the root's children stay collapsed";
+
+    frame->OnPaneCommand(51745);
+    EXPECT_EQ(Tree().GetExpandDepth(), 2u);
+    ASSERT_NE(Item(router), nullptr);
+    EXPECT_TRUE(Item(router)->isExpanded());
+    EXPECT_GT(Item(router)->childCount(), 0);
+
+    frame->OnPaneCommand(51746);
+    EXPECT_EQ(Tree().GetExpandDepth(), 1u);
+    ASSERT_NE(Item(router), nullptr);
+    EXPECT_FALSE(Item(router)->isExpanded());
+    EXPECT_EQ(Item(router)->childCount(), 0) << "a collapsed router keeps no child items";
 }
