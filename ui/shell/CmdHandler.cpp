@@ -1066,8 +1066,16 @@ void CCmdHandler::ObserverNotify(uint32_t low, uint32_t high, void* payload)
         UpdateModeIndicators();
         UpdateFrameTitle(false);
     }
-    if ((low & ONT_UserModeChanged) != 0)
+    if ((low & ONT_UserModeChanged) != 0) {
         InitFileDialogFilters();
+        // The trees show or hide the items of the access level.
+        if (m_pDeviceTreeFrame != nullptr)
+            m_pDeviceTreeFrame->Tree().OnUserModeChanged();
+        if (m_pConditionsTree != nullptr)
+            m_pConditionsTree->OnUserModeChanged();
+        if (m_pUploadTree != nullptr)
+            m_pUploadTree->OnUserModeChanged();
+    }
     if ((low & kTimeSettingsChanged) != 0)
         OnTimeChange();
     if ((low & (kSceneContextChanged | kChatArrived | kNetworkSettingsChanged |

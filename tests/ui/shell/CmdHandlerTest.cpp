@@ -613,12 +613,24 @@ TEST_F(CmdHandlerTest, ARouterRenamedInThePropertiesViewIsSavedAndFoundAgain)
     QTest::keyClicks(editor, "Lobby Router");
     QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents();
+    ASSERT_TRUE(frame->PropertiesView()->CheckGridItemsForChanges());
     frame->PropertiesView()->OnPanePropertiesApply();
-    for (int i = 0; i < 500 && frame->PropertiesView()->Worker().IsApplying(); ++i)
+    // The worker picks the edit up on its own thread; the grid is rebuilt when it is done.
+    for (int i = 0; i < 500 && (frame->PropertiesView()->Worker().IsApplying() ||
+                                frame->PropertiesView()->CheckGridItemsForChanges());
+         ++i)
         QTest::qWait(10);
     GetObserverNotification().DispatchPending();
 
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "test");
+        CXNode* router = tree.GetItemNode(routerItem);
+        ASSERT_NE(router, nullptr) << "the router's item is still there";
+        EXPECT_EQ(router->GetName(0), "Lobby Router");
+    }
+    EXPECT_FALSE(frame->PropertiesView()->CheckGridItemsForChanges()) << "applied, nothing pending";
     frame->OnCommand(51504);
+    EXPECT_EQ(dialogs.asked.size(), 0u) << (dialogs.asked.empty() ? std::string() : dialogs.asked.front().text);
     EXPECT_EQ(frame->windowTitle().indexOf("*"), -1) << "saved";
     frame->CloseFrame();
     frame.reset();
