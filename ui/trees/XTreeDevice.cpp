@@ -130,20 +130,11 @@ void CXTreeDevice::RefreshThroughFilter()
     CCSLockGuard guard(&CXNode::GetGlobalLock(), "CXTreeDevice::RefreshVisibleItems");
     const bool noteVersions = (m_Filter.FilterWord() & CDeviceTreeFilter::kOnlyWithVersions) != 0;
     const bool levelShown = GetApplicationState().IsUserLevel3OrAbove();
-    for (uint32_t ref : GetShownRefs()) {
-        // An item may have gone with its parent earlier in the pass.
-        QTreeWidgetItem* item = FindItemOfRef(ref);
-        if (item == nullptr)
-            continue;
-        CXNode* node = ResolveRef(ref);
-        if (node == nullptr) {
-            ReportAssert(kModule, __LINE__);
-            continue;
-        }
+    ForEachShownNode([&](QTreeWidgetItem* item, CXNode* node) {
         if (m_Filter.IsFilteredOut(*node, noteVersions)) {
             m_Filter.NoteHidden(node->GetFamily());
             DeleteNodeItem(item);
-            continue;
+            return;
         }
         const uint32_t subFamily = node->GetSubFamily();
         if (subFamily == kWorkgroupSubFamily || subFamily == kRootSubFamily) {
@@ -162,8 +153,24 @@ void CXTreeDevice::RefreshThroughFilter()
             }
             ApplyFilterChange(item, *node);
         }
-    }
+    });
     m_Filter.EndPass();
+}
+
+void CXTreeDevice::ForEachShownNode(const std::function<void(QTreeWidgetItem*, CXNode*)>& visit)
+{
+    for (uint32_t ref : GetShownRefs()) {
+        // An item may have gone with its parent earlier in the pass.
+        QTreeWidgetItem* item = FindItemOfRef(ref);
+        if (item == nullptr)
+            continue;
+        CXNode* node = ResolveRef(ref);
+        if (node == nullptr) {
+            ReportAssert(kModule, __LINE__);
+            continue;
+        }
+        visit(item, node);
+    }
 }
 
 void CXTreeDevice::OnUserModeChanged()
@@ -171,26 +178,18 @@ void CXTreeDevice::OnUserModeChanged()
     {
         CCSLockGuard guard(&CXNode::GetGlobalLock(), "CXTreeDevice::OnUserModeChanged");
         const bool levelShown = GetApplicationState().IsUserLevel3OrAbove();
-        for (uint32_t ref : GetShownRefs()) {
-            QTreeWidgetItem* item = FindItemOfRef(ref);
-            if (item == nullptr)
-                continue;
-            CXNode* node = ResolveRef(ref);
-            if (node == nullptr) {
-                ReportAssert(kModule, __LINE__);
-                continue;
-            }
+        ForEachShownNode([&](QTreeWidgetItem* item, CXNode* node) {
             const uint32_t subFamily = node->GetSubFamily();
             if (subFamily == kWorkgroupSubFamily || subFamily == kRootSubFamily) {
                 ShowLocalRouter(true);
-                continue;
+                return;
             }
             if (subFamily != kRouterSubFamily)
-                continue;
+                return;
             auto* router = dynamic_cast<CXDomain*>(node);
             if (router == nullptr) {
                 ReportAssert(kModule, __LINE__);
-                continue;
+                return;
             }
             CXParent* const containers[] = {router->GetGroupsContainer(), router->GetRoutingsContainer(),
                                             router->GetConditionsContainer(), router->GetSchedulerContainer()};
@@ -210,7 +209,7 @@ void CXTreeDevice::OnUserModeChanged()
                         InsertNodeItem(container, item, kAppend);
                 }
             }
-        }
+        });
     }
     RefreshVisibleItems();
 }

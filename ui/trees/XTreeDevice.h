@@ -2,6 +2,8 @@
 // The device tree: the application root with its routers, subnets, devices
 // and the routers' logic containers, through the device filter, labelled and
 // dressed by the tree item rules and kept current by the model's notifications.
+#include <functional>
+
 #include "ui/trees/DeviceTreeFilter.h"
 #include "ui/trees/XTree.h"
 
@@ -32,6 +34,8 @@ public:
     const CDeviceTreeFilter& Filter() const { return m_Filter; }
 
 private:
+    // Every shown item with its node, in order; an item gone meanwhile is skipped.
+    void ForEachShownNode(const std::function<void(QTreeWidgetItem*, CXNode*)>& visit);
     void RefreshThroughFilter();
     // The local router under the root, for a workgroup or root row: the
     // access level decides (levelDependent), or the filter pass re-shows its
