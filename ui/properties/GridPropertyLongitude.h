@@ -1,22 +1,13 @@
 #pragma once
-// A longitude in degrees, minutes and seconds, edited in its own multi-field control.
+// A longitude in degrees, minutes and seconds.
 #include <string>
 
-#include "foundation/GeoCoordinate.h"
-#include "ui/properties/XTPPropertyGridItem.h"
+#include "ui/properties/GridPropertyCoordinate.h"
 
-class CGridPropertyLongitude : public CXTPPropertyGridItem {
+class CGridPropertyLongitude : public CGridPropertyCoordinate {
 public:
-    CGridPropertyLongitude(const std::string& caption, GeoCoordinate coordinate);
-
-    GeoCoordinate GetCoordinate() const { return m_Coordinate; }
-    // The coordinate and its text (the default stays).
-    void SetCoordinate(GeoCoordinate coordinate);
-    // The edit control closes: the coordinate it holds (null without a
-    // control) becomes the item's.
-    void OnDeselect(const GeoCoordinate* editedCoordinate);
-    void OnDeselect() override { OnDeselect(nullptr); }
-
-private:
-    GeoCoordinate m_Coordinate;
+    CGridPropertyLongitude(const std::string& caption, GeoCoordinate coordinate)
+        : CGridPropertyCoordinate(caption, coordinate, &GeoCoordinate::LongitudeToText)
+    {
+    }
 };

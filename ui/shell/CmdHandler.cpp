@@ -1016,7 +1016,6 @@ void CCmdHandler::UpdateCommandStates()
     UpdateBusyCursor();
     const CommandUpdateState state = MakeUpdateState();
     m_Registry.UpdateAll(state);
-    m_Bars.UpdateToolbar();
     for (int pane : m_pPanes->PaneIds()) {
         // These trees name their pane themselves, after their root.
         if ((pane == kConditionsPane && m_pConditionsTree != nullptr) || (pane == kUploadPane && m_pUploadTree != nullptr))
@@ -1101,7 +1100,7 @@ void CCmdHandler::RefreshTexts()
 {
     if (!m_bCreated)
         return;
-    UpdateFrameTitle(!IsLocalNodeLive() && m_RootModel.GetAppRoot() == nullptr);
+    UpdateFrameTitle(IsLocalNodeLive());
     m_Bars.RefreshTexts();
     UpdateCommandStates();
 }

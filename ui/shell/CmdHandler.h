@@ -133,9 +133,7 @@ public:
     // backups, the auto-save timer started.
     void PrepareCacheFile();
     CRootDesignState& DesignState() { return m_DesignState; }
-    QMdiArea* TabClient() const { return m_pTabClient; }
     CSystemTray& Tray() { return m_Tray; }
-    CRouterSimulators& Simulators() { return m_Simulators; }
     // Asks for a folder with that prompt; empty when none was chosen.
     using FolderPicker = std::function<std::string(const std::string& prompt)>;
     void SetFolderPicker(FolderPicker picker) { m_PickFolder = std::move(picker); }

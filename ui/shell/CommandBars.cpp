@@ -177,22 +177,6 @@ void CCommandBars::ConnectNestedGroups(QMenu& menu)
     }
 }
 
-void CCommandBars::UpdateToolbar()
-{
-    if (m_Toolbar == nullptr || !m_Hooks.updateState)
-        return;
-    const CommandUpdateState state = m_Hooks.updateState();
-    for (QAction* action : m_Toolbar->actions()) {
-        const int32_t id = CCommandRegistry::CommandIdOf(*action);
-        if (id == 0)
-            continue;
-        const CommandUpdate update = CCommandUpdateRules::Update(id, state);
-        CCommandRegistry::Apply(*action, update);
-        for (const auto& [control, shown] : update.controlsShown)
-            SetCommandVisible(control, shown);
-    }
-}
-
 void CCommandBars::SetCommandVisible(int32_t commandId, bool visible)
 {
     if (m_Toolbar == nullptr) {

@@ -2,7 +2,7 @@
 // The main window's menu bar and toolbar. Each menu-bar popup, split-button
 // menu and nested group is filled from its command group when it opens, then
 // the update rules set its entries; the toolbar shares the registry's actions
-// and is brought up to date by the frame's idle pass.
+// and is brought up to date with them by the frame's idle pass.
 #include <QAction>
 #include <QMenu>
 #include <QPointer>
@@ -43,8 +43,6 @@ public:
     // Fills a menu from the command group of that placeholder, keeping the
     // last fill when the group says so.
     void FillGroupMenu(QMenu& menu, int32_t placeholderId);
-    // The toolbar's part of the idle update pass.
-    void UpdateToolbar();
     void SetCommandVisible(int32_t commandId, bool visible);
     void SetCommandCaption(int32_t commandId, int32_t textId);
 

@@ -71,8 +71,14 @@ void CCommandRegistry::UpdateActions(const QList<QAction*>& actions, const Comma
 
 void CCommandRegistry::UpdateAll(const CommandUpdateState& state)
 {
-    QList<QAction*> actions;
-    for (const auto& [id, action] : m_Actions)
-        actions.append(action);
-    UpdateActions(actions, state);
+    for (const auto& [id, action] : m_Actions) {
+        if (CCommandUpdateRules::Route(id) == CCommandUpdateRules::Handler::None)
+            continue;
+        const CommandUpdate update = CCommandUpdateRules::Update(id, state);
+        Apply(*action, update);
+        // Some rules show or hide other toolbar buttons.
+        for (const auto& [control, shown] : update.controlsShown)
+            if (QAction* other = Find(control))
+                other->setVisible(shown);
+    }
 }

@@ -32,7 +32,8 @@ public:
 
     // One rule's answer on an action; unset fields keep what it has.
     static void Apply(QAction& action, const CommandUpdate& update);
-    // The update pass over some actions, or over every registered one.
+    // The update pass over some actions (a menu's entries), or over every
+    // registered one, with the toolbar buttons the rules show or hide.
     static void UpdateActions(const QList<QAction*>& actions, const CommandUpdateState& state);
     void UpdateAll(const CommandUpdateState& state);
 

@@ -15,8 +15,6 @@ public:
     std::string GetFilePath(CSysXRoot* root) override;
     void SetFilePath(CSysXRoot* root, const std::string& path) override;
     CXNode* AsNode(CSysXRoot* root) override;
-    // A deleted root's path must not pass to a new root at the same address.
-    void Forget(CSysXRoot* root) { m_Paths.erase(root); }
 
 private:
     std::map<CSysXRoot*, std::string> m_Paths;

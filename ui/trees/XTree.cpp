@@ -126,7 +126,6 @@ QTreeWidgetItem* CXTree::InsertNodeItem(CXNode* node, QTreeWidgetItem* parent, i
     auto* item = new QTreeWidgetItem();
     item->setData(0, Qt::UserRole, QVariant::fromValue<uint32_t>(ref));
     item->setFlags(item->flags() | Qt::ItemIsEditable);
-    item->setText(0, QString::fromStdString(GetItemLabel(*node)));
     const int count = parent != nullptr ? parent->childCount() : topLevelItemCount();
     const int at = index < 0 || index > count ? count : index;
     if (parent != nullptr)
@@ -165,7 +164,7 @@ void CXTree::UpdateNodeItem(CXNode* node)
     QTreeWidgetItem* item = FindNodeItem(node);
     if (item == nullptr)
         return;
-    item->setText(0, QString::fromStdString(GetItemLabel(*node)));
+    DressItem(*item, *node);
     if (node->HasFlag(CXNode::Parent)) {
         if (ShowsExpandButton(node))
             ApplyExpandButton(item, true);
@@ -177,6 +176,11 @@ void CXTree::UpdateNodeItem(CXNode* node)
 std::string CXTree::GetItemLabel(const CXNode& node) const
 {
     return node.GetName(0);
+}
+
+void CXTree::DressItem(QTreeWidgetItem& item, const CXNode& node)
+{
+    item.setText(0, QString::fromStdString(GetItemLabel(node)));
 }
 
 bool CXTree::IsShownInTree(const CXNode& node) const

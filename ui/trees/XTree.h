@@ -51,6 +51,8 @@ public:
     virtual void UpdateNodeItem(CXNode* node);
     // The item's text for the node; the node's name (its type name when unnamed).
     virtual std::string GetItemLabel(const CXNode& node) const;
+    // Gives the node's item its look when the node changes; the base, its label.
+    virtual void DressItem(QTreeWidgetItem& item, const CXNode& node);
     virtual bool IsShownInTree(const CXNode& node) const;
     virtual bool ShowsExpandButton(const CXNode* node) const;
     // The view-type number; the base has none (an assertion, 0).

@@ -61,28 +61,21 @@ QTreeWidgetItem* CXTreeDevice::InsertNodeItem(CXNode* node, QTreeWidgetItem* par
     return CXTree::InsertNodeItem(node, parent, index);
 }
 
-std::string CXTreeDevice::GetItemLabel(const CXNode& node) const
+void CXTreeDevice::DressItem(QTreeWidgetItem& item, const CXNode& node)
 {
-    return CTreeItemLook::BuildLabel(TreeItemFacts::FromNode(node), CurrentLook());
-}
-
-void CXTreeDevice::UpdateNodeItem(CXNode* node)
-{
-    CXTree::UpdateNodeItem(node);
-    QTreeWidgetItem* item = node != nullptr ? FindNodeItem(node) : nullptr;
-    if (item == nullptr)
-        return;
-    const TreeItemFacts facts = TreeItemFacts::FromNode(*node);
+    // One reading of the node gives the label, the emphasis and the tooltip.
+    const TreeItemFacts facts = TreeItemFacts::FromNode(node);
     const TreeLookContext look = CurrentLook();
     const CTreeItemLook::Dress dress = CTreeItemLook::DressItem(facts, look);
+    item.setText(0, QString::fromStdString(dress.label));
     if (dress.emphasis) {
-        QFont font = item->font(0);
+        QFont font = item.font(0);
         font.setBold(dress.emphasis->bold);
-        item->setFont(0, font);
-        item->setForeground(0, QBrush(FromColourWord(dress.emphasis->textColour)));
-        item->setBackground(0, QBrush(FromColourWord(dress.emphasis->backColour)));
+        item.setFont(0, font);
+        item.setForeground(0, QBrush(FromColourWord(dress.emphasis->textColour)));
+        item.setBackground(0, QBrush(FromColourWord(dress.emphasis->backColour)));
     }
-    item->setToolTip(0, QString::fromStdString(CTreeToolTip::BuildToolTipText(facts, look)));
+    item.setToolTip(0, QString::fromStdString(CTreeToolTip::BuildToolTipText(facts, look)));
 }
 
 void CXTreeDevice::OnFilterCommand(int32_t commandId)

@@ -19,8 +19,7 @@ public:
     // A new root clears the filter first.
     void SetDeviceRoot(CXNode* root);
     QTreeWidgetItem* InsertNodeItem(CXNode* node, QTreeWidgetItem* parent, int index) override;
-    std::string GetItemLabel(const CXNode& node) const override;
-    void UpdateNodeItem(CXNode* node) override;
+    void DressItem(QTreeWidgetItem& item, const CXNode& node) override;
     uint32_t GetViewType() const override { return kViewType; }
 
     // The filter pass over the shown items, then the base's dressing.
