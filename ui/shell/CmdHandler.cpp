@@ -725,6 +725,28 @@ void CCmdHandler::RemoveProgressFromStatusBar()
         m_pStatusPanes->RemoveProgressFromStatusBar(GetProgressInfo());
 }
 
+void CCmdHandler::TrackContextMenu(CXTree* /*tree*/, int /*x*/, int /*y*/)
+{
+}
+
+bool CCmdHandler::CanExecuteFileCommand(uint32_t /*operation*/)
+{
+    return false;
+}
+
+void CCmdHandler::PostFileOperation(uint32_t /*operation*/)
+{
+}
+
+bool CCmdHandler::OpenDevicePanel(CXNode* /*node*/)
+{
+    return false;
+}
+
+void CCmdHandler::ShowNodeInSceneViews(CXNode* /*node*/)
+{
+}
+
 void CCmdHandler::UpdateFrameTitle(bool omitFile)
 {
     setWindowTitle(QString::fromStdString(m_FileCommands.FrameTitle(omitFile)));

@@ -79,7 +79,7 @@ public:
 
     // Pending property edits that are being applied: the command must stop.
     bool ConfirmPropertiesChanges();
-    bool EndViewEditing(bool ask);
+    bool EndViewEditing(bool ask) override;
     QWidget* GetActivePaneWnd() const;
     void ForgetAllPaneWindows();
     CXNode* GetActivePaneSelectedNode() const;
@@ -157,6 +157,11 @@ public:
     void StepProgress() override;
     void RemoveProgressFromStatusBar() override;
     void SetTranslateAccelerators(bool on) override { m_bTranslateAccelerators = on; }
+    void TrackContextMenu(CXTree* tree, int x, int y) override;
+    bool CanExecuteFileCommand(uint32_t operation) override;
+    void PostFileOperation(uint32_t operation) override;
+    bool OpenDevicePanel(CXNode* node) override;
+    void ShowNodeInSceneViews(CXNode* node) override;
     CXTree* SelectionSource() const { return m_pSelectionSource; }
 
     // IUserModeFrame

@@ -1,6 +1,8 @@
 #pragma once
 // What a project tree needs of the main frame. The frame implements it; a
 // tree without a frame (null) leaves these steps out.
+#include <cstdint>
+
 class CXNode;
 class CXTree;
 
@@ -25,4 +27,21 @@ public:
     // The application's keyboard accelerators; off while a label is edited,
     // so the keys reach the edit box.
     virtual void SetTranslateAccelerators(bool on) = 0;
+
+    // Shows the shared context-menu list (ContextMenuItems) at the point, in
+    // the tree's client coordinates; the chosen command goes to the frame.
+    virtual void TrackContextMenu(CXTree* tree, int x, int y) = 0;
+    // Upload-pane file operations (51700-51720): whether one may run now, and
+    // posting one to the frame, which runs it after the current message.
+    virtual bool CanExecuteFileCommand(uint32_t operation) = 0;
+    virtual void PostFileOperation(uint32_t operation) = 0;
+    // Opens, or brings up, the floating panel of a device node; false when
+    // the node has none. Called under the global system lock.
+    virtual bool OpenDevicePanel(CXNode* node) = 0;
+    // The scene views: ends an edit in them (false: the edit stays open and
+    // the caller gives up), then makes the node their subject (the filter
+    // node, the channel graph's node, the colour pickers' device). Called
+    // under the global system lock.
+    virtual bool EndViewEditing(bool ask) = 0;
+    virtual void ShowNodeInSceneViews(CXNode* node) = 0;
 };

@@ -1,21 +1,7 @@
 #include "ui/trees/XTreeNodeRefs.h"
 
-#include <atomic>
-
 #include "model/XNode.h"
-
-namespace {
-
-uint32_t NextRef()
-{
-    static std::atomic<uint32_t> last{0};
-    uint32_t ref = ++last;
-    while (ref == CXTreeNodeRefs::kNone)
-        ref = ++last;
-    return ref;
-}
-
-} // namespace
+#include "ui/kit/ObjectRefs.h"
 
 uint32_t CXTreeNodeRefs::RefFor(const CXNode* node)
 {
@@ -26,7 +12,7 @@ uint32_t CXTreeNodeRefs::RefFor(const CXNode* node)
     const auto found = m_bySerial.find(serial);
     if (found != m_bySerial.end())
         return found->second;
-    const uint32_t ref = NextRef();
+    const uint32_t ref = ObjectRefs::RefFor(node);
     m_bySerial.emplace(serial, ref);
     m_byRef.emplace(ref, Entry{node, serial});
     return ref;
@@ -43,15 +29,12 @@ uint32_t CXTreeNodeRefs::Find(const CXNode* node) const
 
 CXNode* CXTreeNodeRefs::Resolve(uint32_t ref) const
 {
-    Entry entry{nullptr, 0};
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        const auto found = m_byRef.find(ref);
-        if (found == m_byRef.end())
+        if (m_byRef.find(ref) == m_byRef.end())
             return nullptr;
-        entry = found->second;
     }
-    return IsNodeAliveBySerial(entry.node, entry.serial) ? const_cast<CXNode*>(entry.node) : nullptr;
+    return ObjectRefs::Resolve(ref);
 }
 
 void CXTreeNodeRefs::Forget(uint32_t ref)

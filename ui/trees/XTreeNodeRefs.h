@@ -1,8 +1,7 @@
 #pragma once
-// The 32-bit references a tree's items carry instead of node addresses. A
-// reference names a node together with its registry serial, so a node freed
-// meanwhile, or a new node at a reused address, never resolves. References
-// are unique in the process: two trees never hand out the same one.
+// The object references a tree's items carry instead of node addresses (the
+// process-wide ones, so a tree's reference resolves in every window), and which
+// of them this tree holds.
 #include <cstdint>
 #include <mutex>
 #include <unordered_map>

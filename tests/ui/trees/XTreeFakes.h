@@ -27,6 +27,16 @@ public:
     }
     void RemoveProgressFromStatusBar() override { ++progressRemoved; }
     void SetTranslateAccelerators(bool on) override { accelerators.push_back(on); }
+    void TrackContextMenu(CXTree* /*tree*/, int x, int y) override { menus.push_back({x, y}); }
+    bool CanExecuteFileCommand(uint32_t /*operation*/) override { return fileCommandsAllowed; }
+    void PostFileOperation(uint32_t operation) override { fileOperations.push_back(operation); }
+    bool OpenDevicePanel(CXNode* node) override
+    {
+        panels.push_back(node);
+        return panelOpens;
+    }
+    bool EndViewEditing(bool /*ask*/) override { return viewEditingEnds; }
+    void ShowNodeInSceneViews(CXNode* node) override { sceneNodes.push_back(node); }
 
     std::vector<CXTree*> sources;
     bool forced = false;
@@ -37,6 +47,16 @@ public:
     std::function<void()> onStep;
     int progressRemoved = 0;
     std::vector<bool> accelerators;
+    struct Point {
+        int x, y;
+    };
+    std::vector<Point> menus;
+    bool fileCommandsAllowed = true;
+    std::vector<uint32_t> fileOperations;
+    bool panelOpens = false;
+    std::vector<CXNode*> panels;
+    bool viewEditingEnds = true;
+    std::vector<CXNode*> sceneNodes;
 };
 
 inline std::vector<CXNode*> ChildrenOf(const CXNode* node)
