@@ -729,6 +729,11 @@ void CCmdHandler::TrackContextMenu(CXTree* /*tree*/, int /*x*/, int /*y*/)
 {
 }
 
+void CCmdHandler::GetNodeMenuItems(CXNode* /*node*/, bool /*single*/, std::vector<MenuItem>& /*items*/,
+                                   uint32_t /*callerFlag*/)
+{
+}
+
 bool CCmdHandler::CanExecuteFileCommand(uint32_t /*operation*/)
 {
     return false;

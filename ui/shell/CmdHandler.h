@@ -158,6 +158,7 @@ public:
     void RemoveProgressFromStatusBar() override;
     void SetTranslateAccelerators(bool on) override { m_bTranslateAccelerators = on; }
     void TrackContextMenu(CXTree* tree, int x, int y) override;
+    void GetNodeMenuItems(CXNode* node, bool single, std::vector<MenuItem>& items, uint32_t callerFlag) override;
     bool CanExecuteFileCommand(uint32_t operation) override;
     void PostFileOperation(uint32_t operation) override;
     bool OpenDevicePanel(CXNode* node) override;

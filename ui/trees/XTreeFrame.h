@@ -2,6 +2,9 @@
 // What a project tree needs of the main frame. The frame implements it; a
 // tree without a frame (null) leaves these steps out.
 #include <cstdint>
+#include <vector>
+
+#include "ui/kit/MenuItem.h"
 
 class CXNode;
 class CXTree;
@@ -31,6 +34,10 @@ public:
     // Shows the shared context-menu list (ContextMenuItems) at the point, in
     // the tree's client coordinates; the chosen command goes to the frame.
     virtual void TrackContextMenu(CXTree* tree, int x, int y) = 0;
+    // Appends the node's own menu items (copy, delete, rename, hardware,
+    // upload and properties entries) to the list. callerFlag 1: the caller is
+    // a tree or list. Called under the global system lock.
+    virtual void GetNodeMenuItems(CXNode* node, bool single, std::vector<MenuItem>& items, uint32_t callerFlag) = 0;
     // Upload-pane file operations (51700-51720): whether one may run now, and
     // posting one to the frame, which runs it after the current message.
     virtual bool CanExecuteFileCommand(uint32_t operation) = 0;

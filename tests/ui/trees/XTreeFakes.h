@@ -28,6 +28,11 @@ public:
     void RemoveProgressFromStatusBar() override { ++progressRemoved; }
     void SetTranslateAccelerators(bool on) override { accelerators.push_back(on); }
     void TrackContextMenu(CXTree* /*tree*/, int x, int y) override { menus.push_back({x, y}); }
+    void GetNodeMenuItems(CXNode* node, bool single, std::vector<MenuItem>& items, uint32_t callerFlag) override
+    {
+        nodeMenus.push_back({node, single, callerFlag});
+        items.emplace_back(57634, 1642);
+    }
     bool CanExecuteFileCommand(uint32_t /*operation*/) override { return fileCommandsAllowed; }
     void PostFileOperation(uint32_t operation) override { fileOperations.push_back(operation); }
     bool OpenDevicePanel(CXNode* node) override
@@ -51,6 +56,12 @@ public:
         int x, y;
     };
     std::vector<Point> menus;
+    struct NodeMenu {
+        CXNode* node;
+        bool single;
+        uint32_t callerFlag;
+    };
+    std::vector<NodeMenu> nodeMenus;
     bool fileCommandsAllowed = true;
     std::vector<uint32_t> fileOperations;
     bool panelOpens = false;
