@@ -299,6 +299,12 @@ public:
     virtual bool CanBeScanned() const { return false; }
     virtual bool IsSelectable() const;
     virtual bool IsEditable() const { return true; }
+    // The node may be deleted by the user; the selectable rule unless a kind
+    // has its own.
+    virtual bool IsDeletable() const { return IsSelectable(); }
+    // The node offers the expert send-command dialog (DALI lines, from user
+    // mode 0x8000000).
+    virtual bool AllowsExpertCommands() const { return false; }
     virtual bool GetToolTipText(bool skip, std::string& out) const;
     virtual std::string GetTypeName() const;
     virtual std::string GetNameAtAddress(uint32_t context = 0) const;

@@ -402,6 +402,8 @@ TEST_F(XNodeTest, BaseAnswersOfTheVirtualInterface)
         {"CanBeScanned", [](CXNode& n) -> uint64_t { return n.CanBeScanned(); }, 0, false},
         {"IsSelectable (not live)", [](CXNode& n) -> uint64_t { return n.IsSelectable(); }, 1, false},
         {"IsEditable", [](CXNode& n) -> uint64_t { return n.IsEditable(); }, 1, false},
+        {"IsDeletable (not live)", [](CXNode& n) -> uint64_t { return n.IsDeletable(); }, 1, false},
+        {"AllowsExpertCommands", [](CXNode& n) -> uint64_t { return n.AllowsExpertCommands(); }, 0, false},
         {"GetTypeName", [](CXNode& n) -> uint64_t { return n.GetTypeName() == "Stand-in workgroup"; }, 1, false},
         {"GetBrenikNetDeviceType", [](CXNode& n) -> uint64_t { return n.GetBrenikNetDeviceType(); }, 0, false},
         {"GetConditionRef", [](CXNode& n) -> uint64_t { return n.GetConditionRef(); }, 0xFFFFFFFF, false},
@@ -489,6 +491,35 @@ TEST_F(XNodeTest, FamilyAnswersAreTheSameForEveryClass)
             EXPECT_EQ(node->IsReservedLogicEntry(), c.reservedLogicEntry);
         }
     }
+}
+
+// Live hardware that is present stays; design nodes, and live nodes marked
+// missing (the node's own bit 2 or the device-level bit 30), may go.
+TEST_F(XNodeTest, IsDeletableKeepsOnlyLiveHardwareThatIsPresent)
+{
+    struct Case {
+        const char* what;
+        bool live;
+        uint32_t status;
+        bool deletable;
+    };
+    const Case cases[] = {
+        {"design node", false, 0, true},
+        {"live and present", true, 0, false},
+        {"live, missing", true, 0x4, true},
+        {"live, device missing", true, 0x40000000, true},
+        {"live, other status bits", true, 0x80000003, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StandInDevice device(7);
+        device.WriteNodeStatus(c.status, 0);
+        device.Online(c.live);
+        EXPECT_EQ(device.IsDeletable(), c.deletable);
+    }
+    // A kind with its own selectable rule answers by it: the system root never goes.
+    CapturingRoot root;
+    EXPECT_FALSE(root.IsDeletable());
 }
 
 } // namespace

@@ -579,7 +579,7 @@ bool CXTree::IsCommandEnabled(uint32_t command) const
     CCSLockGuard guard(&CXNode::GetGlobalLock(), "CXTree::IsCommandEnabled");
     for (uint32_t ref : selected) {
         const CXNode* node = ResolveRef(ref);
-        if (node != nullptr && CXTreeDelete::IsDeletable(*node)) {
+        if (node != nullptr && node->IsDeletable()) {
             state.anyDeletable = true;
             break;
         }

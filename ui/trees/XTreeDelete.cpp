@@ -14,11 +14,6 @@ constexpr const char* kModule = "XTree";
 
 } // namespace
 
-bool CXTreeDelete::IsDeletable(const CXNode& node)
-{
-    return node.IsSelectable();
-}
-
 std::vector<uint32_t> CXTreeDelete::Collect(const std::vector<uint32_t>& selected, const Resolver& resolve)
 {
     std::vector<uint32_t> refs;
@@ -29,7 +24,7 @@ std::vector<uint32_t> CXTreeDelete::Collect(const std::vector<uint32_t>& selecte
             ReportAssert(kModule, __LINE__);
             continue;
         }
-        if (IsDeletable(*node))
+        if (node->IsDeletable())
             refs.push_back(ref);
     }
     return refs;
@@ -50,7 +45,7 @@ size_t CXTreeDelete::DeleteFromLast(const std::vector<uint32_t>& refs, const Res
         CXNode* node = resolve(*it);
         if (node == nullptr)
             continue;
-        if (!node->IsSelectable()) {
+        if (!node->IsDeletable()) {
             ReportAssert(kModule, __LINE__);
             continue;
         }

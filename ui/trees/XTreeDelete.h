@@ -26,11 +26,8 @@ public:
         std::function<void()> stepProgress;
     };
 
-    // The node may be deleted: the model's selectable rule, which keeps the
-    // system root, the local domain and live hardware that is present.
-    static bool IsDeletable(const CXNode& node);
     // Under the global system lock: the references of the selected nodes that
-    // are alive and may be deleted, in the order given (visible order). A
+    // are alive and may be deleted (CXNode::IsDeletable), in the order given (visible order). A
     // reference whose node has gone reports an assertion.
     static std::vector<uint32_t> Collect(const std::vector<uint32_t>& selected, const Resolver& resolve);
     // The one Yes/No question for all collected nodes; true on Yes. Asked
@@ -39,7 +36,7 @@ public:
     // Deletes the nodes from the last to the first, so that a selected child
     // goes before its selected parent; each under the global system lock and
     // looked up again, since the question let the lock go. A node that has gone
-    // meanwhile is skipped; one no longer selectable or without a parent
+    // meanwhile is skipped; one no longer deletable or without a parent
     // reports an assertion and is skipped. The number deleted.
     static size_t DeleteFromLast(const std::vector<uint32_t>& refs, const Resolver& resolve, const Hooks& hooks);
 };
