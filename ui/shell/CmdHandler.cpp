@@ -39,13 +39,16 @@
 #include "settings/UserProfile.h"
 #include "system/SysXRoot.h"
 #include "system/XDomain.h"
+#include "ui/kit/ContextMenuItems.h"
 #include "ui/kit/DirPicker.h"
 #include "ui/shell/Accelerators.h"
 #include "ui/shell/AccessLevelCheck.h"
 #include "ui/shell/CommandBarTables.h"
 #include "ui/shell/CommandRouting.h"
 #include "ui/shell/ContextHelp.h"
+#include "ui/shell/ControlContext.h"
 #include "ui/shell/MenuBuilder.h"
+#include "ui/shell/MenuHelper.h"
 #include "ui/shell/OpenFilters.h"
 #include "ui/shell/PaneLayouts.h"
 #include "ui/shell/PaneManager.h"
@@ -725,13 +728,18 @@ void CCmdHandler::RemoveProgressFromStatusBar()
         m_pStatusPanes->RemoveProgressFromStatusBar(GetProgressInfo());
 }
 
-void CCmdHandler::TrackContextMenu(CXTree* /*tree*/, int /*x*/, int /*y*/)
+void CCmdHandler::TrackContextMenu(CXTree* tree, int x, int y)
 {
+    CControlContext::Target target;
+    target.run = [this](int32_t commandId) { m_Registry.Run(commandId); };
+    target.fillGroup = [this](QMenu& menu, int32_t groupId) { m_Bars.FillGroupMenu(menu, groupId); };
+    CControlContext::TrackContextMenu(nullptr, ContextMenuItems(), tree != nullptr ? tree->viewport() : nullptr, x, y,
+                                      target);
 }
 
-void CCmdHandler::GetNodeMenuItems(CXNode* /*node*/, bool /*single*/, std::vector<MenuItem>& /*items*/,
-                                   uint32_t /*callerFlag*/)
+void CCmdHandler::GetNodeMenuItems(CXNode* node, bool single, std::vector<MenuItem>& items, uint32_t callerFlag)
 {
+    CMenuHelper::GetNodeMenuItems(node, single, items, callerFlag);
 }
 
 bool CCmdHandler::CanExecuteFileCommand(uint32_t /*operation*/)

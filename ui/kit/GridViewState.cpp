@@ -1,0 +1,7 @@
+#include "ui/kit/GridViewState.h"
+
+GridViewState& GetGridViewState()
+{
+    static GridViewState state;
+    return state;
+}
