@@ -1007,6 +1007,7 @@ MenuGroupState CCmdHandler::MakeMenuState() const
     state.busy = GetProgressInfo().IsBusy();
     state.userMode = app.GetUserMode();
     state.userModeAtMenuBuild = app.GetUserMode();
+    state.optionWord1 = GetSystemOptions().GetMorePreferences();
     CSysXRoot* root = m_RootModel.GetAppRoot();
     state.localNodeLive = root != nullptr && root->IsLive();
     state.liveApplicationMode = app.GetLiveApplicationMode();
