@@ -64,6 +64,9 @@ TreeItemFacts TreeItemFacts::FromNode(const CXNode& node)
         if (ConfigurationMatters(facts.matchState))
             facts.matchedConfigurationEqual = node.IsConfigurationEqual(matched);
     }
+    facts.ancestorsMatched = node.IsMatched(true);
+    const CXNode* appRoot = CXNode::GetAppRoot();
+    facts.inAppRoot = appRoot != nullptr && (&node == appRoot || node.GetRootNode() == appRoot);
     // The base answer of IsUploadable is an assertion: asked only where the class needs it.
     if (UploadableMatters(facts.matchState))
         facts.uploadable = node.IsUploadable();

@@ -32,6 +32,10 @@ struct TreeItemFacts {
     uint32_t displayStatus = 0; // the display status bits
     uint32_t matchState = 0;
     bool hasMatchedNode = false;
+    // Every ancestor has a partner (a node without parent: the node itself).
+    bool ancestorsMatched = false;
+    // The node is the application root or stands under it.
+    bool inAppRoot = false;
     std::string matchedNodeName;
     // Asked only for the match states whose upload class depends on them.
     bool matchedConfigurationEqual = false;

@@ -54,3 +54,11 @@ CTreeStatusMark::Place CTreeStatusMark::PlaceMark(int textLeft, int textTop)
 {
     return Place{textLeft - 46, textTop + 6, 8, 8};
 }
+
+CTreeStatusMark::Painting CTreeStatusMark::Choose(const TreeItemFacts& node, bool blinkPhase, int textLeft, int textTop)
+{
+    const uint32_t bitmap = ChooseBitmap(node, blinkPhase);
+    if (bitmap == kNone)
+        return {};
+    return {bitmap, PlaceMark(textLeft, textTop)};
+}

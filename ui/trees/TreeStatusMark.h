@@ -32,8 +32,24 @@ public:
         bool operator==(const Place&) const = default;
     };
 
+    // A bitmap and where it goes on an item; no place for kNone.
+    struct Painting {
+        uint32_t bitmap = kNone;
+        Place place;
+        bool operator==(const Painting&) const = default;
+    };
+
     // The bitmap resource of the node's mark, kNone for no mark.
     static uint32_t ChooseBitmap(const TreeItemFacts& node, bool blinkPhase);
     // The mark's rectangle for an item whose text rectangle starts at (left, top).
     static Place PlaceMark(int textLeft, int textTop);
+    // The node's mark placed on its item.
+    static Painting Choose(const TreeItemFacts& node, bool blinkPhase, int textLeft, int textTop);
+
+    // The marks are placed from the text edge of the trees' item layout: a
+    // 16-pixel image and a 3-pixel gap after the item's start, whatever the
+    // style draws there, so that they stay in the item's indentation column.
+    static constexpr int kImageWidth = 16;
+    static constexpr int kTextGap = 3;
+    static int TextLeft(int itemLeft) { return itemLeft + kImageWidth + kTextGap; }
 };

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QSignalBlocker>
 #include <QTreeWidgetItemIterator>
 
@@ -11,6 +12,9 @@
 #include "model/ApplicationState.h"
 #include "model/XNode.h"
 #include "model/XParent.h"
+#include "ui/trees/TreeDisplayState.h"
+#include "ui/trees/TreeStatusBitmaps.h"
+#include "ui/trees/TreeUploadMark.h"
 #include "ui/trees/XTreeCommands.h"
 #include "ui/trees/XTreeDelete.h"
 #include "ui/trees/XTreeEditDelegate.h"
@@ -51,6 +55,24 @@ bool Contains(const QTreeWidgetItem* top, const QTreeWidgetItem* item)
             return true;
     }
     return false;
+}
+
+// Nodes that differ from their partner or exist in one tree only stay
+// collapsed when the comparison is opened by kind.
+bool CollapsesByKind(uint32_t matchState)
+{
+    switch (matchState) {
+    case 2:
+    case 4:
+    case 6:
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -364,12 +386,22 @@ void CXTree::OnUserModeChanged()
 
 void CXTree::ExpandNode(CXNode* node, uint32_t depth)
 {
+    ExpandNodeTo(node, depth, false);
+}
+
+void CXTree::ExpandNodeByKind(CXNode* node, uint32_t depth)
+{
+    ExpandNodeTo(node, depth, true);
+}
+
+void CXTree::ExpandNodeTo(CXNode* node, uint32_t depth, bool byKind)
+{
     if (node == nullptr)
         return;
     QTreeWidgetItem* item = FindNodeItem(node);
     if (item == nullptr)
         return;
-    if ((depth & 0xFFFF) == 0) {
+    if ((depth & 0xFFFF) == 0 || (byKind && CollapsesByKind(node->GetMatchState()))) {
         item->setExpanded(false);
         DeleteChildItems(item);
         return;
@@ -391,7 +423,7 @@ void CXTree::ExpandNode(CXNode* node, uint32_t depth)
     // Not under the node's lock: each child takes its own.
     for (CXNode* child : children)
         if (child != nullptr && FindNodeItem(child) != nullptr)
-            ExpandNode(child, depth - 1);
+            ExpandNodeTo(child, depth - 1, byKind);
 }
 
 bool CXTree::ShowNode(CXNode* node, bool select, bool clear)
@@ -678,4 +710,64 @@ void CXTree::LabelEditClosed()
     m_bEditing = false;
     if (m_pFrame != nullptr)
         m_pFrame->SetTranslateAccelerators(true);
+}
+
+// ---------------------------------------------------------------- marks
+
+uint32_t CXTree::ChooseItemMark(QTreeWidgetItem* item, MarkChooser choose, const char* lockHint, int& x, int& y,
+                                int& width, int& height) const
+{
+    if (item == nullptr)
+        return CTreeStatusMark::kNone;
+    const QRect rect = visualItemRect(item);
+    if (!rect.isValid())
+        return CTreeStatusMark::kNone;
+    CCSLockGuard guard(&CXNode::GetGlobalLock(), lockHint);
+    const CXNode* node = GetItemNode(item);
+    if (node == nullptr)
+        return CTreeStatusMark::kNone;
+    const CTreeStatusMark::Painting painting = choose(TreeItemFacts::FromNode(*node), CTreeDisplayState::GetBlinkPhase(),
+                                                      CTreeStatusMark::TextLeft(rect.left()), rect.top());
+    if (painting.bitmap == CTreeStatusMark::kNone)
+        return CTreeStatusMark::kNone;
+    x = painting.place.x;
+    y = painting.place.y;
+    width = painting.place.width;
+    height = painting.place.height;
+    return painting.bitmap;
+}
+
+uint32_t CXTree::CustomDraw_GetBitmapPainting(QTreeWidgetItem* item, int& x, int& y, int& width, int& height) const
+{
+    return ChooseItemMark(item, &CTreeStatusMark::Choose, "CXTree::CustomDraw_GetBitmapPainting", x, y, width, height);
+}
+
+uint32_t CXTree::CustomDraw_GetUploadBitmapPainting(QTreeWidgetItem* item, int& x, int& y, int& width,
+                                                    int& height) const
+{
+    return ChooseItemMark(item, &CTreeUploadMark::Choose, "CXTree::CustomDraw_GetUploadBitmapPainting", x, y, width,
+                          height);
+}
+
+bool CXTree::IsShowingUploadComparison()
+{
+    if (!CTreeDisplayState::IsWideIndent())
+        return false;
+    CCSLockGuard guard(&CXNode::GetGlobalLock(), "CXTree::IsShowingUploadComparison");
+    const CXNode* appRoot = IsNodeAlive(CXNode::GetAppRoot());
+    const bool matched = appRoot != nullptr && IsNodeAlive(appRoot->GetMatchedNode()) != nullptr;
+    return CTreeUploadMark::IsComparing(true, matched);
+}
+
+void CXTree::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QTreeWidget::drawRow(painter, option, index);
+    QTreeWidgetItem* item = itemFromIndex(index);
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    const uint32_t bitmap = CustomDraw_GetBitmapPainting(item, x, y, width, height);
+    if (bitmap != CTreeStatusMark::kNone)
+        CTreeStatusBitmaps::DrawTransparent(*painter, bitmap, x, y, width, height);
 }

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "ui/properties/PropertiesSelectionSource.h"
+#include "ui/trees/TreeStatusMark.h"
 #include "ui/trees/XTreeNodeRefs.h"
 
 class CXNode;
@@ -94,6 +95,22 @@ public:
     // depth whose low 16 bits are 0 the item is collapsed and loses its child
     // items. Nothing for a null node or one without an item.
     void ExpandNode(CXNode* node, uint32_t depth);
+    // ExpandNode, but a node that the upload comparison marks as differing or
+    // design-only (match states 2, 4, 6, 8-11) is always collapsed and reset,
+    // its children not visited.
+    void ExpandNodeByKind(CXNode* node, uint32_t depth);
+
+    // ---- Marks ------------------------------------------------------------
+    // The bitmap resource drawn on the item (0: none) and its rectangle: the
+    // status mark. No mark for an item without a rectangle or whose node has gone.
+    virtual uint32_t CustomDraw_GetBitmapPainting(QTreeWidgetItem* item, int& x, int& y, int& width,
+                                                  int& height) const;
+    // The upload-comparison mark in place of the status mark.
+    uint32_t CustomDraw_GetUploadBitmapPainting(QTreeWidgetItem* item, int& x, int& y, int& width,
+                                                int& height) const;
+    // The trees show the upload comparison: the wide-indent flag is set and
+    // the application root has a partner.
+    static bool IsShowingUploadComparison();
 
     // ---- Selection --------------------------------------------------------
     // Selected references in visible order.
@@ -129,6 +146,8 @@ protected:
     // The references of the shown items (not under a collapsed item), from the top.
     std::vector<uint32_t> GetShownRefs() const;
     void keyPressEvent(QKeyEvent* event) override;
+    // The row as the view paints it, then the item's mark after its text.
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
     friend class CXTreeEditDelegate;
@@ -138,6 +157,11 @@ private:
     void OnItemCollapsed(QTreeWidgetItem* item);
     void ForgetItemTree(QTreeWidgetItem* item);
     void UpdateParentStatusLocked(QTreeWidgetItem* item);
+    void ExpandNodeTo(CXNode* node, uint32_t depth, bool byKind);
+    // The mark of the item as the chooser gives it, from the item's text edge.
+    using MarkChooser = CTreeStatusMark::Painting (*)(const TreeItemFacts&, bool, int, int);
+    uint32_t ChooseItemMark(QTreeWidgetItem* item, MarkChooser choose, const char* lockHint, int& x, int& y,
+                            int& width, int& height) const;
     void ApplyExpandButton(QTreeWidgetItem* item, bool on);
     // Label editing, asked by the edit delegate. Begin: false refuses the edit;
     // otherwise original is the node's name for the edit box.

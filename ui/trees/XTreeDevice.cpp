@@ -13,15 +13,21 @@
 #include "foundation/ExLock.h"
 #include "foundation/UserDialogs.h"
 #include "foundation/Diagnostics.h"
+#include "foundation/tables/ActionNames.h"
+#include "foundation/tables/NodeFamilies.h"
 #include "model/ApplicationState.h"
+#include "model/RoutingEntryInsertCommands.h"
 #include "model/XNode.h"
 #include "model/XParent.h"
 #include "system/SysXRoot.h"
 #include "system/XDomain.h"
+#include "products/RoutingEntries.h"
+#include "ui/kit/PromptInsertOptions.h"
 #include "ui/trees/TreeItemFacts.h"
 #include "ui/trees/TreeItemLook.h"
 #include "ui/trees/TreeLookContext.h"
 #include "ui/trees/TreeToolTip.h"
+#include "ui/trees/XTreeFrame.h"
 
 namespace {
 constexpr const char* kModule = "XTreeDevice";
@@ -263,4 +269,71 @@ void CXTreeDevice::InsertContainerItem(QTreeWidgetItem* item, CXNode* container)
         return;
     m_Filter.NoteInserted(container->GetFamily());
     InsertNodeItem(container, item, kAppend);
+}
+
+// ---------------------------------------------------------------- upload hint, marks, inserts
+
+void CXTreeDevice::OnSelectionChanged()
+{
+    CXTree::OnSelectionChanged();
+    bool hint = false;
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "CXTreeDevice::OnSelectionChanged");
+        const CXNode* single = GetSingleSelectedNode();
+        hint = single != nullptr && IsNodeAlive(single->GetMatchedNode()) != nullptr;
+    }
+    if (!hint)
+        return;
+    if (GetFrame() == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        return;
+    }
+    GetFrame()->PostFileOperation(kUploadHintOperation);
+}
+
+uint32_t CXTreeDevice::CustomDraw_GetBitmapPainting(QTreeWidgetItem* item, int& x, int& y, int& width,
+                                                    int& height) const
+{
+    if (IsShowingUploadComparison())
+        return CustomDraw_GetUploadBitmapPainting(item, x, y, width, height);
+    return CXTree::CustomDraw_GetBitmapPainting(item, x, y, width, height);
+}
+
+bool CXTreeDevice::IsInsertCommand(uint32_t command)
+{
+    return (command >= 51607 && command <= 51614) || (command >= 51617 && command <= 51619) ||
+           (command >= 51623 && command <= 51630) || command == 51638 || command == 51639 || command == 51644 ||
+           (command >= 51646 && command <= 51650) || command == 51653 || command == 51654 || command == 51882 ||
+           command == 51883;
+}
+
+void CXTreeDevice::OnTreeCommand(uint32_t command)
+{
+    if (IsInsertCommand(command)) {
+        OnInsertCommand(command);
+        return;
+    }
+    CXTree::OnTreeCommand(command);
+}
+
+void CXTreeDevice::OnInsertCommand(uint32_t command)
+{
+    CCSLockGuard guard(&CXNode::GetGlobalLock(), "CXTreeDevice::OnInsertCommand");
+    CXNode* node = GetSingleSelectedNode();
+    if (node == nullptr)
+        return;
+    const uint32_t family = node->GetFamily();
+    auto* container = dynamic_cast<CXParent*>(node);
+    if (container == nullptr || (family != NF_RouterRoot && family != NF_SchedulerRoot))
+        return;
+    const int kind = InsertCommandToNodeKind(command);
+    // Some ids of the insert ranges name no kind of entry.
+    if (kind == kNoAction)
+        return;
+    std::string text;
+    // The dialog's choices are not used yet: the entry always gets the defaults.
+    PromptInsertOptions(kind, container, text);
+    uint32_t address = 0xFFFF; // the first free address
+    // The new entry reaches the tree through the container's notification.
+    CreateRoutingEntry(static_cast<uint32_t>(kind), container, address, 1, std::string());
 }

@@ -29,8 +29,25 @@ public:
     void OnUserModeChanged() override;
 
     void OnFilterCommand(int32_t commandId);
+
+    // The upload file operation that a single selected node with a partner offers.
+    static constexpr uint32_t kUploadHintOperation = 51704;
+    // Insert commands of routing entries and schedules.
+    static bool IsInsertCommand(uint32_t command);
+    // Insert commands, then the base's commands.
+    void OnTreeCommand(uint32_t command) override;
+    // Creates one entry of the command's kind, with default values, under the
+    // single selected routing-entry or schedule container; nothing otherwise.
+    void OnInsertCommand(uint32_t command);
+    // The comparison marks while the trees compare, else the status mark.
+    uint32_t CustomDraw_GetBitmapPainting(QTreeWidgetItem* item, int& x, int& y, int& width,
+                                          int& height) const override;
     CDeviceTreeFilter& Filter() { return m_Filter; }
     const CDeviceTreeFilter& Filter() const { return m_Filter; }
+
+protected:
+    // The base, then the upload hint for a single selected node with a partner.
+    void OnSelectionChanged() override;
 
 private:
     // Every shown item with its node, in order; an item gone meanwhile is skipped.

@@ -1,9 +1,15 @@
 #include "ui/trees/XTreeUpload.h"
 
 #include "foundation/CSLockGuard.h"
+#include "foundation/Diagnostics.h"
 #include "foundation/ExLock.h"
 #include "foundation/Lang.h"
 #include "model/XNode.h"
+#include "ui/trees/XTreeFrame.h"
+
+namespace {
+constexpr const char* kModule = "XTreeUpload";
+} // namespace
 
 CXTreeUpload::CXTreeUpload(QWidget* parent) : CXTree(parent)
 {
@@ -22,4 +28,30 @@ std::string CXTreeUpload::ShowUploadRoot(CXNode* uploadRoot, const std::string& 
         SetRootNodeIfChanged(uploadRoot);
     }
     return PaneTitleText(GetLang().GetText(kTitleTextId), uploadRoot != nullptr ? designPath : std::string());
+}
+
+void CXTreeUpload::OnSelectionChanged()
+{
+    CXTree::OnSelectionChanged();
+    bool hint = false;
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "CXTreeUpload::OnSelectionChanged");
+        const CXNode* single = GetSingleSelectedNode();
+        hint = single != nullptr && IsNodeAlive(single->GetMatchedNode()) != nullptr;
+    }
+    if (!hint)
+        return;
+    if (GetFrame() == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        return;
+    }
+    GetFrame()->PostFileOperation(kUploadHintOperation);
+}
+
+uint32_t CXTreeUpload::CustomDraw_GetBitmapPainting(QTreeWidgetItem* item, int& x, int& y, int& width,
+                                                    int& height) const
+{
+    if (IsShowingUploadComparison())
+        return CustomDraw_GetUploadBitmapPainting(item, x, y, width, height);
+    return CXTree::CustomDraw_GetBitmapPainting(item, x, y, width, height);
 }

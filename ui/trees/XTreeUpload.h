@@ -16,4 +16,14 @@ public:
     // Shows the upload root; the pane title names its design file when it has one.
     std::string ShowUploadRoot(CXNode* uploadRoot, const std::string& designPath);
     static std::string PaneTitleText(const std::string& title, const std::string& designPath);
+
+    // The upload file operation that a single selected node with a partner offers.
+    static constexpr uint32_t kUploadHintOperation = 51800;
+    // The device tree's choice: comparison marks while the trees compare, else the status mark.
+    uint32_t CustomDraw_GetBitmapPainting(QTreeWidgetItem* item, int& x, int& y, int& width,
+                                          int& height) const override;
+
+protected:
+    // The base, then the upload hint for a single selected node with a partner.
+    void OnSelectionChanged() override;
 };
