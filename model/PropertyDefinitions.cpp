@@ -70,3 +70,9 @@ PropertyDescriptor* FindWritableDescriptor(const PropertyDescriptor* descriptor)
     }
     return nullptr;
 }
+
+PropertyDisplayCondition* GetPropertyDisplayCondition(uint32_t index)
+{
+    static PropertyDisplayCondition conditions[kPropertyDisplayConditionCount];
+    return index < kPropertyDisplayConditionCount ? &conditions[index] : nullptr;
+}

@@ -55,6 +55,10 @@ public:
     uint8_t GetFlag() const;
     std::string GetText() const;
 
+    // False when a display condition or the access level hides the property.
+    bool IsVisible() const { return m_bVisible; }
+    void SetVisible(bool visible) { m_bVisible = visible; }
+
     uint32_t GetResult() const { return m_Result; }
     void SetResult(uint32_t result) { m_Result = result; }
 
@@ -73,5 +77,6 @@ private:
     uint32_t m_Inline = 0;
     std::vector<uint8_t> m_Buffer;
     uint32_t m_Result = kInitialResult;
+    bool m_bVisible = true;
     std::vector<std::unique_ptr<CPropertyItem>> m_Children;
 };

@@ -1694,6 +1694,14 @@ bool CXNode::SendDeleteToRouter()
     return true;
 }
 
+bool CXNode::SyncToRouter()
+{
+    if (!IsLive() || !m_pNodeData || GetFieldMask() == 0)
+        return true;
+    SendBrowseSet(GetFieldMask(), Send_Routers | Send_Clients);
+    return true;
+}
+
 bool CXNode::CheckBrowseSet(const CXMsg& msg, uint16_t& mask, uint32_t& range) const
 {
     uint32_t operation = 0;

@@ -154,6 +154,9 @@ public:
     virtual void SetUnused(uint32_t state);
     virtual bool SaveToFlash();
     virtual bool SendDeleteToRouter();
+    // A live node sends all its fields to its router, so the router holds what
+    // the design holds before the node goes; false when the node refuses.
+    virtual bool SyncToRouter();
     virtual void UpdateHardware(bool updateTimeStamp, bool updateVersions);
     virtual bool IsHandledCommand(uint32_t /*operation*/) const { return false; }
     virtual void PushNodeData(uint16_t mask);

@@ -143,6 +143,13 @@ public:
     virtual CXNode* GetFirstReachableRouter();
     // ---- End of the operations CSysXRoot adds -------------------------------------------
 
+    // After an edit of the design, always on the application root: consumes
+    // the pending logic changes, sends the changed nodes to the routers and,
+    // for the top user with sync verification for top users on, clears the
+    // sync-verification request. force is kept for the full redistribution,
+    // which every caller leaves to the "Preferences" option (false).
+    bool NotifyChangesHaveBeenApplied(bool force);
+
     // The tear-down; the destructor's form keeps the queue part for the base.
     void DestructorHelper(bool fromDestructor);
     // Routing of one message into the tree (see the file comment); true when

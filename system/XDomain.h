@@ -133,6 +133,8 @@ public:
     // caller that walks a payload of several fields stays on its fields.
     void SetField(SetFieldResult& result, unsigned n, const void* source, bool notify, uint16_t first = 0,
                   uint16_t last = 0xFFFF) override;
+    // A router is never synchronised field by field before it goes.
+    bool SyncToRouter() override { return false; }
     void UpdateHardware(bool updateTimeStamp, bool updateVersions) override;
     bool IsVirtualRouter() const override;
     bool IsPhysicalRouter() const override { return !IsVirtualRouter(); }

@@ -931,3 +931,35 @@ TEST_F(XNodeMessagesTest, VariableLengthFieldsTravelAsTheirOwnMessages)
 }
 
 } // namespace
+
+// --- Synchronising before a deletion -------------------------------------------------------
+
+TEST_F(XNodeMessagesTest, SyncToRouterSendsAllFieldsOfALiveNodeOnly)
+{
+    StandInTree tree;
+    StandInDevice& device = *tree.device;
+    ASSERT_TRUE(device.IsLive());
+    const uint16_t first = static_cast<uint16_t>(Offset(device, 8) + 10);
+    const uint8_t bytes[4] = {'L', 'a', 'm', 'p'};
+    SetFieldResult result;
+    device.SetField(result, 8, bytes, false, first, static_cast<uint16_t>(first + 3));
+    ASSERT_TRUE(result.changed);
+    EXPECT_TRUE(device.SyncToRouter());
+    ASSERT_EQ(tree.Sent().size(), 1u);
+    EXPECT_EQ(tree.Sent()[0].Operation(), SysXMakeOperation(SysXUIBrowseSet, device.GetFieldMask()));
+    EXPECT_EQ(tree.Sent()[0].destinations, static_cast<uint32_t>(Send_Routers | Send_Clients));
+
+    // The router learns the whole node: a twin given the message is equal.
+    StandInRouter* router2 = tree.Add(tree.root, std::make_unique<StandInRouter>(6));
+    router2->Online(true);
+    StandInDevice* twin = tree.Add(router2, std::make_unique<StandInDevice>(StandInTree::kDeviceId));
+    ASSERT_FALSE(twin->IsDataEqual(&device));
+    SysXMsgBuffer buffer = tree.Sent()[0].Buffer();
+    Deliver(*twin, buffer);
+    EXPECT_TRUE(twin->IsDataEqual(&device));
+
+    // A design node has no router to tell; the deletion may go on all the same.
+    device.SetFlag(CXNode::Live, false);
+    EXPECT_TRUE(device.SyncToRouter());
+    EXPECT_EQ(tree.Sent().size(), 1u);
+}

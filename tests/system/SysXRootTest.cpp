@@ -15,8 +15,10 @@
 #include "comms/DiscoMsg.h"
 #include "comms/Workgroup.h"
 #include "foundation/CSLockGuard.h"
+#include "foundation/tables/ModuleContainers.h"
 #include "model/ApplicationState.h"
 #include "model/SysXMessageNames.h"
+#include "model/SystemOptions.h"
 #include "products/NodeFactory.h"
 #include "system/XDomain.h"
 #include "tests/support/LogCapture.h"
@@ -67,6 +69,12 @@ public:
         return commands;
     }
     size_t Count() const { return Commands().size(); }
+    void UpdateHardware(bool updateTimeStamp, bool updateVersions) override
+    {
+        ++hardwareUpdates;
+        CXDomain::UpdateHardware(updateTimeStamp, updateVersions);
+    }
+    int hardwareUpdates = 0;
 
     // Gives the router a groups container holding the group records.
     void HoldGroups(std::initializer_list<uint32_t> groups)
@@ -737,3 +745,48 @@ TEST_F(SysXRootTest, StartedRootRunsItsThreadsWhileItsRoutersStayPassive)
 }
 
 } // namespace
+
+// ---- Changes applied ----------------------------------------------------------------------
+
+TEST_F(SysXRootTest, ChangesAppliedConsumeThePendingEditsAndSendTheLocalDomain)
+{
+    SetChangesPending(true);
+    AddGroupNumberOnce(RetiredGroups, 5);
+    AddGroupNumberOnce(ChangedLogicGroups, 7);
+    AddChangedGroupNumber(GetChangedGroupNumbers(), 3);
+
+    root->NotifyChangesHaveBeenApplied(false);
+
+    // Consumed even though the local domain has no logic containers to recompute.
+    EXPECT_FALSE(IsChangesPending());
+    EXPECT_TRUE(RetiredGroups.empty());
+    EXPECT_TRUE(ChangedLogicGroups.empty());
+    EXPECT_TRUE(GetChangedGroupNumbers().empty());
+    EXPECT_EQ(local->hardwareUpdates, 1);
+
+    // Nothing pending: the changes are still sent.
+    root->NotifyChangesHaveBeenApplied(false);
+    EXPECT_EQ(local->hardwareUpdates, 2);
+}
+
+TEST_F(SysXRootTest, ChangesAppliedClearTheSyncVerificationRequestOnlyForTheTopUser)
+{
+    struct Case {
+        uint32_t userMode;
+        uint32_t morePreferences;
+        bool cleared;
+    };
+    const uint32_t mode = GetApplicationState().GetUserMode();
+    const uint32_t more = GetSystemOptions().GetMorePreferences();
+    for (const Case& c : {Case{kUserLevelHighest, 0x8000, true}, Case{kUserLevelHighest, 0, false},
+                          Case{0x8000000, 0x8000, false}}) {
+        GetApplicationState().SetUserMode(c.userMode);
+        GetSystemOptions().SetMorePreferences(c.morePreferences);
+        GetApplicationState().SetSyncVerifyRequested(true);
+        EXPECT_EQ(root->NotifyChangesHaveBeenApplied(false), c.cleared) << c.userMode << " " << c.morePreferences;
+        EXPECT_EQ(GetApplicationState().IsSyncVerifyRequested(), !c.cleared);
+    }
+    GetApplicationState().SetSyncVerifyRequested(false);
+    GetApplicationState().SetUserMode(mode);
+    GetSystemOptions().SetMorePreferences(more);
+}

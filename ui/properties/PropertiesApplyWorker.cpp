@@ -10,6 +10,7 @@
 #include "model/PropertyDefinitions.h"
 #include "model/XNode.h"
 #include "platform/Thread.h"
+#include "system/SysXRoot.h"
 #include "ui/properties/GridItemText.h"
 #include "ui/properties/PropertyValueConverter.h"
 #include "ui/properties/XTPPropertyGridItem.h"
@@ -112,7 +113,9 @@ bool CPropertiesApplyWorker::SaveChangesEx()
         UpdateSelectedNodes();
         CCSLockGuard appRoot(&CXNode::GetAppRootLock(), "CPropertiesView::SaveChangesEx:4");
         CXNode* root = CXNode::GetAppRoot();
-        if (root == nullptr)
+        if (auto* systemRoot = dynamic_cast<CSysXRoot*>(root))
+            systemRoot->NotifyChangesHaveBeenApplied(false);
+        else
             ReportAssert(kModule, __LINE__);
         if (m_Hooks.changesApplied)
             m_Hooks.changesApplied(root);

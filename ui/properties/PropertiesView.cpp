@@ -12,7 +12,10 @@
 
 #include "foundation/CSLockGuard.h"
 #include "foundation/ExLock.h"
+#include "foundation/ObserverNotification.h"
 #include "foundation/UserDialogs.h"
+#include "model/ApplicationState.h"
+#include "model/XNode.h"
 #include "ui/properties/GridItemText.h"
 #include "ui/properties/PropertiesItemDelegate.h"
 #include "ui/properties/XTPPropertyGridItem.h"
@@ -29,7 +32,12 @@ constexpr uint32_t kApplyQuestionDetailTextId = 1519;
 constexpr uint32_t kRevertTitleTextId = 1509;
 constexpr uint32_t kRevertQuestionTextId = 1510;
 constexpr uint32_t kRevertQuestionDetailTextId = 1511;
+constexpr uint32_t kHelpTextId = 1268;
+constexpr uint32_t kHelpTextIdB = 1499;
+constexpr uint32_t kRefreshTextId = 1502;
 constexpr int kLiveRefreshMs = 10000;
+// A change of a shown node's fields.
+constexpr uint32_t kNodeChanged = 0x8;
 constexpr int kItemRole = Qt::UserRole + 1;
 
 } // namespace
@@ -41,12 +49,16 @@ CPropertiesView::CPropertiesView(IPropertiesSelectionSource* source, QWidget* pa
         int32_t command;
         uint32_t icon;
         bool group;
+        // Help and refresh have buttons that are not shown; their commands still work.
+        bool shown;
     };
-    for (const Button& b : {Button{kApplyCommand, 8000, false}, Button{kRevertCommand, 8001, false},
-                            Button{kCopyCommand, 5053, true}}) {
+    for (const Button& b : {Button{kApplyCommand, 8000, false, true}, Button{kRevertCommand, 8001, false, true},
+                            Button{kHelpCommand, 7002, false, false}, Button{kHelpCommandB, 7003, false, false},
+                            Button{kRefreshCommand, 9103, false, false}, Button{kCopyCommand, 5053, true, true}}) {
         QAction* action = AddToolbarButton(ToolbarButton{b.command, b.icon, 16, b.group});
         if (action == nullptr)
             continue;
+        action->setVisible(b.shown);
         if (b.command == kApplyCommand) {
             action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
             action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -54,6 +66,10 @@ CPropertiesView::CPropertiesView(IPropertiesSelectionSource* source, QWidget* pa
             connect(action, &QAction::triggered, this, [this] { OnPanePropertiesApply(); });
         } else if (b.command == kRevertCommand) {
             connect(action, &QAction::triggered, this, [this] { OnPanePropertiesRevert(); });
+        } else if (b.command == kHelpCommand || b.command == kHelpCommandB) {
+            connect(action, &QAction::triggered, this, [this] { OnContextHelp(); });
+        } else if (b.command == kRefreshCommand) {
+            connect(action, &QAction::triggered, this, [this] { OnRefresh(); });
         } else {
             connect(action, &QAction::triggered, this, [this] {
                 OnCopy((QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) != 0);
@@ -71,17 +87,17 @@ CPropertiesView::CPropertiesView(IPropertiesSelectionSource* source, QWidget* pa
         [this](CXTPPropertyGridItem& item, const std::string& text) {
             if (m_pWorker->IsApplying())
                 return;
+            bool taken = false;
             {
                 CCSLockGuard lock(&m_Model.GetLock(), "CPropertiesView::OnAfterEdit");
-                item.CommitEdit(text);
+                taken = item.CommitEdit(text);
             }
-            // The row shows what the item made of the text.
-            const QString shown = QString::fromStdString(item.GetValue());
-            QMetaObject::invokeMethod(this, [this, &item, shown] {
-                for (QTreeWidgetItemIterator it(m_pTree); *it != nullptr; ++it) {
-                    if (ItemOfRow(*it) == &item)
-                        (*it)->setText(1, shown);
-                }
+            // The other items follow the new value as the nodes say.
+            if (taken)
+                m_Model.OnItemValueChanged(item);
+            // The rows show what the items made of it, once the editor has closed.
+            QMetaObject::invokeMethod(this, [this] {
+                RefreshRows();
                 UpdateCommands();
             }, Qt::QueuedConnection);
         },
@@ -121,6 +137,8 @@ CPropertiesView::CPropertiesView(IPropertiesSelectionSource* source, QWidget* pa
     m_pWorker = std::make_unique<CPropertiesApplyWorker>(m_Model, std::move(hooks));
     m_pWorker->Start();
 
+    GetObserverNotification().Register(this);
+    GetApplicationState().GetUserModeSubject().AttachObserver(this);
     OnLanguageChange();
     if (source != nullptr)
         ScheduleRebuild(source, true, true);
@@ -129,6 +147,9 @@ CPropertiesView::CPropertiesView(IPropertiesSelectionSource* source, QWidget* pa
 
 CPropertiesView::~CPropertiesView()
 {
+    GetApplicationState().GetUserModeSubject().DetachObserver(this);
+    GetObserverNotification().Unregister(this);
+    DetachFromAllNodes();
     m_pWorker->Stop();
 }
 
@@ -137,6 +158,33 @@ void CPropertiesView::OnLanguageChange()
     setWindowTitle(QString::fromStdString(GridItemText::Lang(kPaneTitleTextId)));
     SetToolbarControlText(kApplyCommand, kApplyTextId);
     SetToolbarControlText(kRevertCommand, kRevertTextId);
+    SetToolbarControlText(kHelpCommand, kHelpTextId);
+    SetToolbarControlText(kHelpCommandB, kHelpTextIdB);
+    SetToolbarControlText(kRefreshCommand, kRefreshTextId);
+}
+
+void CPropertiesView::ObserverNotify(uint32_t low, uint32_t high, void* payload)
+{
+    if (payload != nullptr) {
+        if ((low & (ONT_AddNode | ONT_RemoveNode)) != 0)
+            AddPendingCodes(ONT_Rebuild, 0);
+        if ((low & (kNodeChanged | ONT_UpdateNode | ONT_UserModeChanged)) != 0)
+            AddPendingCodes(kNodeChanged, 0);
+        return;
+    }
+    ClearPendingCodes(low, high);
+    const bool blocked = m_bEditsPending || m_pWorker->IsApplying();
+    bool rebuild = (low & ONT_Rebuild) != 0;
+    if ((low & kNodeChanged) != 0 && !blocked) {
+        // A value being typed is not thrown away by a change of the node.
+        rebuild |= m_pTree->currentItem() == nullptr || OpenEditor() == nullptr;
+    }
+    if ((low & ONT_LanguageChanged) != 0) {
+        OnLanguageChange();
+        rebuild = true;
+    }
+    if (rebuild && !blocked)
+        ScheduleRebuild(m_pSource, true, false);
 }
 
 void CPropertiesView::resizeEvent(QResizeEvent* event)
@@ -212,6 +260,10 @@ void CPropertiesView::RebuildNodeList(IPropertiesSelectionSource* source)
 {
     m_pSource = source;
     m_Model.SetSelection(source != nullptr ? source->GetSelection() : std::vector<CXNode*>());
+    // The shown nodes tell of their changes from now on.
+    DetachFromAllNodes();
+    m_Model.GetSelection().ForEachLiveNode("CPropertiesView::RebuildNodeList",
+                                           [this](CXNode& node) { AttachNodeToObserver(&node); });
 }
 
 void CPropertiesView::DoUpdatePropertyGridContent()
@@ -242,21 +294,35 @@ CXTPPropertyGridItem* CPropertiesView::ItemOfRow(const QTreeWidgetItem* row) con
     return reinterpret_cast<CXTPPropertyGridItem*>(row->data(0, kItemRole).value<quintptr>());
 }
 
-void CPropertiesView::FillItem(QTreeWidgetItem* row, CXTPPropertyGridItem& item)
+void CPropertiesView::ShowItemState(QTreeWidgetItem* row, const CXTPPropertyGridItem& item)
 {
-    row->setText(0, QString::fromStdString(item.GetCaption()));
     row->setText(1, QString::fromStdString(item.GetValue()));
-    row->setToolTip(0, QString::fromStdString(item.GetDescription()));
-    row->setData(0, kItemRole, QVariant::fromValue(reinterpret_cast<quintptr>(&item)));
     row->setHidden(item.IsHidden());
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (!item.GetReadOnly() && item.GetChildren().empty())
         flags |= Qt::ItemIsEditable;
     row->setFlags(flags);
-    if (item.GetReadOnly())
-        row->setForeground(1, palette().brush(QPalette::Disabled, QPalette::Text));
+    row->setForeground(1, palette().brush(item.GetReadOnly() ? QPalette::Disabled : QPalette::Active,
+                                          QPalette::Text));
+}
+
+void CPropertiesView::FillItem(QTreeWidgetItem* row, CXTPPropertyGridItem& item)
+{
+    row->setText(0, QString::fromStdString(item.GetCaption()));
+    row->setToolTip(0, QString::fromStdString(item.GetDescription()));
+    row->setData(0, kItemRole, QVariant::fromValue(reinterpret_cast<quintptr>(&item)));
+    ShowItemState(row, item);
     for (const auto& child : item.GetChildren())
         FillItem(new QTreeWidgetItem(row), *child);
+}
+
+void CPropertiesView::RefreshRows()
+{
+    CCSLockGuard lock(&m_Model.GetLock(), "CPropertiesView::RefreshRows");
+    for (QTreeWidgetItemIterator it(m_pTree); *it != nullptr; ++it) {
+        if (const CXTPPropertyGridItem* item = ItemOfRow(*it))
+            ShowItemState(*it, *item);
+    }
 }
 
 void CPropertiesView::FillTree()
@@ -336,6 +402,21 @@ bool CPropertiesView::ConfirmAndApplyChanges()
     if (!m_pWorker->IsApplying())
         m_pWorker->SignalApply();
     return true;
+}
+
+void CPropertiesView::OnContextHelp()
+{
+    if (m_ShellHooks.showContextHelp)
+        m_ShellHooks.showContextHelp(kHelpTopic);
+}
+
+void CPropertiesView::OnRefresh()
+{
+    if (m_pWorker->IsApplying())
+        return;
+    if (!m_ShellHooks.checkAccessLevel || !m_ShellHooks.checkAccessLevel(kRefreshAccessLevel))
+        return;
+    ScheduleRebuild(nullptr, false, true);
 }
 
 std::string CPropertiesView::OnCopy(bool selectedOnly)

@@ -7,9 +7,11 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "foundation/Observer.h"
 #include "ui/kit/BrenikView.h"
 #include "ui/properties/PropertiesApplyWorker.h"
 #include "ui/properties/PropertiesRebuildThrottle.h"
@@ -20,12 +22,26 @@ class QLineEdit;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-class CPropertiesView : public CBrenikView {
+class CPropertiesView : public CBrenikView, public CObserver {
 public:
     static constexpr int32_t kPaneId = 51446;
     static constexpr int32_t kApplyCommand = 52883;
     static constexpr int32_t kRevertCommand = 52884;
     static constexpr int32_t kCopyCommand = 52880;
+    static constexpr int32_t kHelpCommand = 52897;
+    static constexpr int32_t kHelpCommandB = 52898;
+    static constexpr int32_t kRefreshCommand = 52906;
+    // The help topic group of the properties view.
+    static constexpr uint32_t kHelpTopic = 38;
+    // The access level that refreshing the grid asks for.
+    static constexpr int32_t kRefreshAccessLevel = 3;
+
+    // What the view asks of the application, installed by the main frame;
+    // without them help shows nothing and a refresh is never granted.
+    struct ShellHooks {
+        std::function<void(uint32_t topicGroup)> showContextHelp;
+        std::function<bool(int32_t accessLevel)> checkAccessLevel;
+    };
 
     explicit CPropertiesView(IPropertiesSelectionSource* source = nullptr, QWidget* parent = nullptr);
     ~CPropertiesView() override;
@@ -46,11 +62,20 @@ public:
     void OnPanePropertiesRevert();
     // The copy text (Shift: the current item only), also put on the clipboard.
     std::string OnCopy(bool selectedOnly);
+    // Help on the properties view.
+    void OnContextHelp();
+    // With access level 3: the grid is built again from the selected nodes,
+    // pending edits first offered for applying.
+    void OnRefresh();
+    void SetShellHooks(ShellHooks hooks) { m_ShellHooks = std::move(hooks); }
 
     // Changes-applied hook of the worker, installed by the main frame.
     void SetChangesAppliedHook(std::function<void(CXNode*)> hook) { m_ChangesApplied = std::move(hook); }
 
     void OnLanguageChange() override;
+    // With a payload (any thread) only the codes are recorded; the pump's
+    // call on the main thread rebuilds through the throttle.
+    void ObserverNotify(uint32_t low, uint32_t high, void* payload) override;
 
     CPropertiesViewModel& Model() { return m_Model; }
     CPropertiesApplyWorker& Worker() { return *m_pWorker; }
@@ -65,6 +90,9 @@ private:
     void DoUpdatePropertyGridContent();
     void FillTree();
     void FillItem(QTreeWidgetItem* row, CXTPPropertyGridItem& item);
+    // The rows show their items' present state (after dependencies changed them).
+    void RefreshRows();
+    void ShowItemState(QTreeWidgetItem* row, const CXTPPropertyGridItem& item);
     void OnApplyFinished();
     void UpdateCommands();
     // The in-place editor that is open, or null.
@@ -86,4 +114,5 @@ private:
     bool m_bEditsPending = false;
     uint32_t m_RebuildDepth = 0;
     std::function<void(CXNode*)> m_ChangesApplied;
+    ShellHooks m_ShellHooks;
 };

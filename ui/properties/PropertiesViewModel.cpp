@@ -1,12 +1,14 @@
 #include "ui/properties/PropertiesViewModel.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "foundation/CSLockGuard.h"
 #include "foundation/ExLock.h"
 #include "foundation/Diagnostics.h"
 #include "model/ApplicationState.h"
+#include "model/PropertyDefinitions.h"
 #include "model/PropertyItem.h"
 #include "model/PropertyList.h"
 #include "model/XNode.h"
@@ -14,11 +16,46 @@
 #include "ui/properties/GridPropertyIPv4.h"
 #include "ui/properties/PropertyGeneralType.h"
 #include "ui/properties/XTPPropertyGridItem.h"
+#include "ui/properties/XTPPropertyGridItemBool.h"
 #include "ui/properties/XTPPropertyGridItemCategory.h"
+#include "ui/properties/XTPPropertyGridItemEnum.h"
+#include "ui/properties/XTPPropertyGridItemNumber.h"
 
 namespace {
 
 constexpr uint32_t kNoKey = 0xFFFFFFFFu;
+// The generic builder asks for the keys up to this one.
+constexpr uint32_t kLastGenericKey = 809;
+// Bit 0 of a property's flags: a category is shown.
+constexpr uint32_t kCategoryShown = 0x1;
+constexpr uint32_t kAccessLevelMask = 0x1F000000;
+
+// The value of a listed property read by its length; false for other lengths.
+bool ReadConditionValue(const CPropertyItem& property, uint32_t& value)
+{
+    const auto* bytes = static_cast<const uint8_t*>(property.GetValue());
+    switch (property.GetSize()) {
+    case 1:
+        value = bytes[0];
+        return true;
+    case 2: {
+        uint16_t word = 0;
+        std::memcpy(&word, bytes, sizeof(word));
+        value = word;
+        return true;
+    }
+    case 4:
+        std::memcpy(&value, bytes, sizeof(value));
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool HasDefinition(const PropertyDescriptor* descriptor)
+{
+    return descriptor != nullptr && (descriptor->word0 | descriptor->word1 | descriptor->word2) != 0;
+}
 
 // An item counts as found again by its key; items without a key of their own
 // by their caption.
@@ -162,6 +199,7 @@ void CPropertiesViewModel::ClearItems()
     m_pCurrent = nullptr;
     m_pPendingAddress = nullptr;
     m_bHasLiveValue = false;
+    m_FixedReadOnly.clear();
     m_Items.clear();
 }
 
@@ -176,6 +214,7 @@ void CPropertiesViewModel::Rebuild()
     m_pCurrent = nullptr;
     m_pPendingAddress = nullptr;
     m_bHasLiveValue = false;
+    m_FixedReadOnly.clear();
     m_Items.clear();
 
     GridItemContext context;
@@ -187,9 +226,18 @@ void CPropertiesViewModel::Rebuild()
         // is compared with the first node's value and marked when it differs.
         CCSLockGuard global(&CXNode::GetGlobalLock(), "CPropertiesView::DoUpdatePropertyGridContent");
         CPropertyList list;
-        for (CXNode* node : m_Selection.LiveNodes())
+        const std::vector<CXNode*> nodes = m_Selection.LiveNodes();
+        for (CXNode* node : nodes)
             node->BuildProperties(list);
+        if (list.GetCount() < 2) {
+            for (CXNode* node : nodes)
+                BuildGenericProperties(*node, list);
+        }
         BuildPropertiesGrid(nullptr, list.GetItems(), context);
+        ShowHideVector dependencies;
+        UpdateDependentProperties(m_Items, dependencies);
+        for (const PropsItemState& dependency : dependencies)
+            ApplyDependencies(m_Items, dependency);
     }
 
     RestoreExpansion(m_Items, expansion);
@@ -242,8 +290,12 @@ CXTPPropertyGridItem* CPropertiesViewModel::BuildPropertyItem(CXTPPropertyGridIt
     else if ((flags & kValueWithSuffix) != 0)
         item->SetValueAndDefault(item->GetValue() + " " + GridItemText::Lang(kSuffixTextId));
 
-    if ((flags & kReadOnly) != 0 || GetApplicationState().GetLiveApplicationMode() == 1)
+    if ((flags & kReadOnly) != 0 || GetApplicationState().GetLiveApplicationMode() == 1) {
         item->SetReadOnly(true);
+        m_FixedReadOnly.push_back(item);
+    }
+    if (!property.IsVisible())
+        item->SetHidden(true);
 
     if (property.GetID() == kAddressKey) {
         m_pPendingAddress = item;
@@ -284,4 +336,142 @@ std::string CPropertiesViewModel::BuildCopyText(bool selectedOnly) const
     for (const auto& item : m_Items)
         AppendCopyText(*item, 0, text);
     return text;
+}
+
+void CPropertiesViewModel::BuildGenericProperties(CXNode& node, CPropertyList& list)
+{
+    const uint32_t userMode = GetApplicationState().GetUserMode();
+    CPropertyItem* category = nullptr;
+    bool categoryShown = false;
+    for (uint32_t key = 0; key <= kLastGenericKey; ++key) {
+        const PropertyDescriptor* descriptor = GetPropertyDefinition(key);
+        if (!HasDefinition(descriptor) || (node.GetProperty(key, nullptr, nullptr, false) & 1) == 0)
+            continue;
+        const uint32_t condition = descriptor->word0 & 0xFFF;
+        if (descriptor->GetEditorKind() == PUI_Category) {
+            if (category != nullptr)
+                list.EndGroup();
+            category = node.AddPropertyByKey(list, key, 0);
+            if (category == nullptr) {
+                categoryShown = false;
+                continue;
+            }
+            categoryShown = (category->GetResult() & kCategoryShown) != 0 && DisplayConditionHolds(condition, list);
+            // A category one node hides stays hidden for the selection.
+            category->SetVisible(category->IsVisible() && categoryShown);
+            list.BeginGroup(category);
+        } else if (category != nullptr && categoryShown) {
+            CPropertyItem* property = node.AddPropertyByKey(list, key, 0);
+            if (property == nullptr)
+                continue;
+            const bool shown =
+                DisplayConditionHolds(condition, list) && AccessLevelAdmits(property->GetResult(), userMode);
+            property->SetVisible(property->IsVisible() && shown);
+        }
+    }
+    if (category != nullptr)
+        list.EndGroup();
+}
+
+bool CPropertiesViewModel::DisplayConditionHolds(uint32_t conditionIndex, const CPropertyList& list)
+{
+    for (uint32_t index = conditionIndex;; ++index) {
+        const PropertyDisplayCondition* condition = GetPropertyDisplayCondition(index);
+        if (condition == nullptr)
+            return true;
+        if (const CPropertyItem* other = list.Find(condition->key)) {
+            uint32_t value = 0;
+            if (!ReadConditionValue(*other, value))
+                return false;
+            const bool accepted =
+                std::find(std::begin(condition->values), std::end(condition->values), value) !=
+                std::end(condition->values);
+            if (accepted == condition->negate)
+                return false;
+        }
+        if (!condition->more)
+            return true;
+    }
+}
+
+bool CPropertiesViewModel::AccessLevelAdmits(uint32_t flags, uint32_t userMode)
+{
+    switch (flags & kAccessLevelMask) {
+    case 0x10000000: return userMode >= 0x10000000;
+    case 0x18000000: return userMode >= 0x8000000;
+    case 0x1C000000: return userMode >= 0x4000000;
+    case 0x1E000000: return userMode >= 0x2000000;
+    default: return true;
+    }
+}
+
+void CPropertiesViewModel::OnItemValueChanged(CXTPPropertyGridItem& item)
+{
+    CCSLockGuard lock(&m_Lock, "CPropertiesView::OnGridNotify");
+    ShowHideVector dependencies;
+    CollectDependencies(item, item.GetID(), dependencies);
+    for (const PropsItemState& dependency : dependencies)
+        ApplyDependencies(m_Items, dependency);
+}
+
+void CPropertiesViewModel::UpdateDependentProperties(const Items& items, ShowHideVector& dependencies)
+{
+    CCSLockGuard lock(&m_Lock, "CPropertiesView::UpdateDependentProperties");
+    for (const auto& item : items) {
+        UpdateDependentProperties(item->GetChildren(), dependencies);
+        CollectDependencies(*item, item->GetID(), dependencies);
+    }
+}
+
+void CPropertiesViewModel::CollectDependencies(const CXTPPropertyGridItem& item, uint32_t key,
+                                               ShowHideVector& dependencies)
+{
+    uint32_t value = 0;
+    switch (item.GetGeneralType()) {
+    case PUI_Number:
+        if (const auto* number = dynamic_cast<const CXTPPropertyGridItemNumber*>(&item))
+            value = static_cast<uint32_t>(number->GetNumber());
+        else
+            return;
+        break;
+    case PUI_Bool:
+        if (const auto* flag = dynamic_cast<const CXTPPropertyGridItemBool*>(&item))
+            value = flag->GetBool() ? 1 : 0;
+        else
+            return;
+        break;
+    case PUI_Enum:
+    case PUI_KeyMode:
+        if (const auto* choice = dynamic_cast<const CXTPPropertyGridItemEnum*>(&item))
+            value = static_cast<uint32_t>(choice->GetEnum());
+        else
+            return;
+        break;
+    default:
+        return;
+    }
+    m_Selection.ForEachLiveNode("CPropertiesView::CollectDependencies",
+                                [&](CXNode& node) { node.NotifyProperty(key, value, dependencies); });
+}
+
+void CPropertiesViewModel::ApplyDependencies(const Items& items, const PropsItemState& dependency)
+{
+    const bool liveMode = GetApplicationState().GetLiveApplicationMode() != 0;
+    for (const auto& item : items) {
+        if (item->GetID() == dependency.id) {
+            item->SetHidden(!dependency.show);
+            const bool fixed = std::find(m_FixedReadOnly.begin(), m_FixedReadOnly.end(), item.get()) !=
+                               m_FixedReadOnly.end();
+            item->SetReadOnly(dependency.readOnly || liveMode || fixed);
+            if (dependency.setValue) {
+                if (auto* choice = dynamic_cast<CXTPPropertyGridItemEnum*>(item.get()))
+                    choice->SetEnum(static_cast<int32_t>(dependency.value));
+                else if (auto* flag = dynamic_cast<CXTPPropertyGridItemBool*>(item.get()))
+                    flag->SetBool(dependency.value != 0);
+                else if (auto* number = dynamic_cast<CXTPPropertyGridItemNumber*>(item.get()))
+                    number->SetNumber(static_cast<int32_t>(dependency.value));
+            }
+        }
+        ApplyDependencies(item->GetChildren(), dependency);
+    }
 }

@@ -15,13 +15,17 @@
 #include <vector>
 
 #include "foundation/ExLock.h"
+#include "model/PropsItemState.h"
 #include "ui/properties/PropertiesSelection.h"
 #include "ui/properties/PropertyGridItemFactory.h"
 
 class CPropertyItem;
+class CPropertyList;
 class CXNode;
 class CXTPPropertyGridItem;
 class CXTPPropertyGridItemEnum;
+// As the node model declares it: the dependency records of NotifyProperty.
+using ShowHideVector = std::vector<PropsItemState>;
 
 class CPropertiesViewModel {
 public:
@@ -82,6 +86,23 @@ public:
     // current item and its children (nothing without a current item).
     std::string BuildCopyText(bool selectedOnly) const;
 
+    // A shown item's value changed: the selected nodes say how the other items
+    // follow it (shown or hidden, locked, given a value), and they do.
+    void OnItemValueChanged(CXTPPropertyGridItem& item);
+    // Every item asks the selected nodes how the others follow it, children
+    // before their parent; the records are appended.
+    void UpdateDependentProperties(const Items& items, ShowHideVector& dependencies);
+    // Only number, bool and choice items lead others.
+    void CollectDependencies(const CXTPPropertyGridItem& item, uint32_t key, ShowHideVector& dependencies);
+    // Every item of the record's key, at any depth, follows the record.
+    void ApplyDependencies(const Items& items, const PropsItemState& dependency);
+
+    // The display condition of the index holds for the properties listed so
+    // far (an index above the table's last always holds).
+    static bool DisplayConditionHolds(uint32_t conditionIndex, const CPropertyList& list);
+    // The access levels of a property's flags admit the user mode.
+    static bool AccessLevelAdmits(uint32_t flags, uint32_t userMode);
+
     // The path that finds an item again after a rebuild.
     static std::string PathOf(const CXTPPropertyGridItem& item);
     // The item of the path, or null.
@@ -90,6 +111,9 @@ public:
     CXTPPropertyGridItem* FindByKey(uint32_t key) const;
 
 private:
+    // Lists every property the node supports under its categories, for nodes
+    // that describe fewer than two groups of their own.
+    static void BuildGenericProperties(CXNode& node, CPropertyList& list);
     void BuildPropertiesGrid(CXTPPropertyGridItem* parent, const std::vector<std::unique_ptr<CPropertyItem>>& list,
                              const GridItemContext& context);
     CXTPPropertyGridItem* BuildPropertyItem(CXTPPropertyGridItem* parent, CPropertyItem& property,
@@ -102,5 +126,8 @@ private:
     CXTPPropertyGridItem* m_pCurrent = nullptr;
     bool m_bHasLiveValue = false;
     CXTPPropertyGridItem* m_pPendingAddress = nullptr;
+    // Items read-only by their property or the application mode; a
+    // dependency never unlocks them.
+    std::vector<const CXTPPropertyGridItem*> m_FixedReadOnly;
     std::function<void(CXTPPropertyGridItemEnum&, uint32_t, uint32_t)> m_ChoicesFiller;
 };

@@ -241,6 +241,8 @@ QWidget* CCmdHandler::MakePaneWindow(int paneId)
             if (auto* root = dynamic_cast<CSysXRoot*>(appRoot))
                 root->SetBuildingFlag();
         });
+        view->SetShellHooks({[](uint32_t topicGroup) { GetContextHelp().ShowContextHelp(topicGroup, nullptr); },
+                             [](int32_t level) { return GetAccessLevelCheck().CheckAccessLevelPassword(level, true, 1); }});
         if (m_pSelectionSource != nullptr)
             view->ScheduleRebuild(m_pSelectionSource, true, false);
         return view;

@@ -12,6 +12,7 @@
 #include "model/ApplicationState.h"
 #include "model/XNode.h"
 #include "model/XParent.h"
+#include "system/SysXRoot.h"
 #include "ui/trees/TreeDisplayState.h"
 #include "ui/trees/TreeStatusBitmaps.h"
 #include "ui/trees/TreeUploadMark.h"
@@ -643,6 +644,9 @@ void CXTree::EditDelete()
         CXTreeDelete::DeleteFromLast(refs, resolve, hooks);
         if (m_pFrame != nullptr)
             m_pFrame->RemoveProgressFromStatusBar();
+        // The design's derived data follow the deletions.
+        if (auto* root = dynamic_cast<CSysXRoot*>(CXNode::GetAppRoot()))
+            root->NotifyChangesHaveBeenApplied(false);
     }
     setFocus();
 }

@@ -56,6 +56,8 @@ size_t CXTreeDelete::DeleteFromLast(const std::vector<uint32_t>& refs, const Res
         }
         if (hooks.removeItem)
             hooks.removeItem(*it);
+        // The router learns the node's last state before the node goes.
+        node->SyncToRouter();
         parent->DeleteChildNode(node, kDeleteReason);
         ++deleted;
         if (hooks.stepProgress)

@@ -8,8 +8,13 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include <memory>
+#include <QAction>
 
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "foundation/ObserverNotification.h"
 #include "model/XNode.h"
 #include "system/SysXRoot.h"
 #include "tests/support/LogCapture.h"
@@ -89,6 +94,70 @@ TEST(PropertiesView, EditTheNameOfARouterAndApply)
         EXPECT_TRUE(shown);
     }
     sampledesign::UnloadProducts();
+}
+
+bool ShowsValue(QTreeWidget* tree, const QString& value)
+{
+    for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it) {
+        if ((*it)->text(1) == value)
+            return true;
+    }
+    return false;
+}
+
+TEST(PropertiesView, AShownNodeChangedOnAModelThreadIsShownAgainAfterThePump)
+{
+    App();
+    CaptureLog();
+    TempFolder data{"tessary-properties-pane-observe"};
+    sampledesign::LoadBuiltInProducts(data.path);
+    {
+        std::unique_ptr<CSysXRoot> design = sampledesign::NewDesignRoot();
+        ASSERT_TRUE(sampledesign::BuildDesign(*design, sampledesign::kSampleShape));
+        OneNodeSource source;
+        source.node = design->GetChildNode(CSysXRoot::RouterIdOf(IPv4(sampledesign::kFirstRouterAddress)));
+        ASSERT_NE(source.node, nullptr);
+        source.node->SetName("Router A", false);
+
+        CPropertiesView view;
+        view.ScheduleRebuild(&source, true, false);
+        ASSERT_TRUE(ShowsValue(view.Tree(), "Router A"));
+
+        source.node->SetName("Router B", false);
+        std::thread model([&source] { source.node->NotifyObservers(ONT_UpdateNode, 0); });
+        model.join();
+        // The model thread only left a note; the window is untouched until the pump.
+        EXPECT_TRUE(ShowsValue(view.Tree(), "Router A"));
+        GetObserverNotification().DispatchPending();
+        EXPECT_TRUE(ShowsValue(view.Tree(), "Router B"));
+        EXPECT_FALSE(ShowsValue(view.Tree(), "Router A"));
+    }
+    sampledesign::UnloadProducts();
+}
+
+TEST(PropertiesView, HelpAndRefreshAskTheApplication)
+{
+    App();
+    CaptureLog();
+    CPropertiesView view;
+    std::vector<uint32_t> topics;
+    std::vector<int32_t> levels;
+    view.SetShellHooks({[&topics](uint32_t topic) { topics.push_back(topic); },
+                        [&levels](int32_t level) {
+                            levels.push_back(level);
+                            return false;
+                        }});
+    for (int32_t command : {CPropertiesView::kHelpCommand, CPropertiesView::kHelpCommandB,
+                            CPropertiesView::kRefreshCommand}) {
+        QAction* action = view.FindToolbarControl(command);
+        ASSERT_NE(action, nullptr) << command;
+        // Not on the toolbar, and working all the same.
+        EXPECT_FALSE(action->isVisible()) << command;
+        action->trigger();
+    }
+    EXPECT_EQ(topics, (std::vector<uint32_t>{38, 38}));
+    EXPECT_EQ(levels, (std::vector<int32_t>{3}));
+    EXPECT_TRUE(view.FindToolbarControl(CPropertiesView::kApplyCommand)->isVisible());
 }
 
 } // namespace
