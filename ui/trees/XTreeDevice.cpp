@@ -4,6 +4,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QFont>
+#include <QKeyEvent>
 #include <QTreeWidgetItem>
 #include <QTreeWidgetItemIterator>
 
@@ -263,4 +264,21 @@ void CXTreeDevice::InsertContainerItem(QTreeWidgetItem* item, CXNode* container)
         return;
     m_Filter.NoteInserted(container->GetFamily());
     InsertNodeItem(container, item, kAppend);
+}
+
+void CXTreeDevice::keyPressEvent(QKeyEvent* event)
+{
+    const char32_t character = KeyCharacter(*event);
+    if (character == 0x06 || character == U'f') {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "CXTreeDevice::OnChar");
+        if (CXNode* node = GetFirstSelectedNode()) {
+            ShowNodeInSceneViews(node);
+            event->accept();
+            return;
+        }
+    } else if (HandleFileShortcut(character)) {
+        event->accept();
+        return;
+    }
+    CXTree::keyPressEvent(event);
 }

@@ -32,6 +32,11 @@ public:
     CDeviceTreeFilter& Filter() { return m_Filter; }
     const CDeviceTreeFilter& Filter() const { return m_Filter; }
 
+protected:
+    // Ctrl+F or "f" shows the first selected node in the scene views; then
+    // the file shortcuts; other keys go to the control.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     // Every shown item with its node, in order; an item gone meanwhile is skipped.
     void ForEachShownNode(const std::function<void(QTreeWidgetItem*, CXNode*)>& visit);

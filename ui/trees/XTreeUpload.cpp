@@ -1,5 +1,7 @@
 #include "ui/trees/XTreeUpload.h"
 
+#include <QKeyEvent>
+
 #include "foundation/CSLockGuard.h"
 #include "foundation/ExLock.h"
 #include "foundation/Lang.h"
@@ -22,4 +24,13 @@ std::string CXTreeUpload::ShowUploadRoot(CXNode* uploadRoot, const std::string& 
         SetRootNodeIfChanged(uploadRoot);
     }
     return PaneTitleText(GetLang().GetText(kTitleTextId), uploadRoot != nullptr ? designPath : std::string());
+}
+
+void CXTreeUpload::keyPressEvent(QKeyEvent* event)
+{
+    if (HandleFileShortcut(KeyCharacter(*event))) {
+        event->accept();
+        return;
+    }
+    CXTree::keyPressEvent(event);
 }

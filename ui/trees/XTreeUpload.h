@@ -16,4 +16,8 @@ public:
     // Shows the upload root; the pane title names its design file when it has one.
     std::string ShowUploadRoot(CXNode* uploadRoot, const std::string& designPath);
     static std::string PaneTitleText(const std::string& title, const std::string& designPath);
+
+protected:
+    // The file shortcuts; other keys go to the control.
+    void keyPressEvent(QKeyEvent* event) override;
 };
