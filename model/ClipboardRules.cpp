@@ -106,3 +106,17 @@ bool IsClipboardTargetFamily(int32_t targetFamily)
     }
     return false;
 }
+
+namespace {
+bool g_bApplyToAll = false;
+}
+
+bool GetApplyToAll()
+{
+    return g_bApplyToAll;
+}
+
+void SetApplyToAll(bool on)
+{
+    g_bApplyToAll = on;
+}

@@ -38,3 +38,9 @@ std::optional<CopyRule> LookupClipboardRule(int32_t targetFamily, int32_t source
 // Whether the family is one of the target families of the table (the drag
 // helper sends only such targets through the copy checks).
 bool IsClipboardTargetFamily(int32_t targetFamily);
+
+// The paste's "apply to all" answer to the address question: while true the
+// question is not asked again. Every read of object references from a data
+// object resets it. Main thread.
+bool GetApplyToAll();
+void SetApplyToAll(bool on);

@@ -1,8 +1,16 @@
 #include "ui/trees/XTree.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QMouseEvent>
+#include <QStyleOptionViewItem>
 #include <QSignalBlocker>
 #include <QTreeWidgetItemIterator>
 
@@ -10,17 +18,26 @@
 #include "foundation/Diagnostics.h"
 #include "foundation/ExLock.h"
 #include "model/ApplicationState.h"
+#include "model/ClipboardFormats.h"
 #include "model/XNode.h"
 #include "model/XParent.h"
 #include "system/SysXRoot.h"
 #include "ui/trees/TreeDisplayState.h"
 #include "ui/trees/TreeStatusBitmaps.h"
 #include "ui/trees/TreeUploadMark.h"
+#include "system/XDomain.h"
+#include "ui/kit/ContextMenuItems.h"
+#include "ui/kit/ObjectRefs.h"
+#include "ui/trees/ClipboardDataWrapper.h"
+#include "ui/trees/DragAndDropHelper.h"
+#include "ui/trees/MyDropTarget.h"
 #include "ui/trees/XTreeCommands.h"
+#include "ui/trees/XTreeContextMenu.h"
 #include "ui/trees/XTreeDelete.h"
 #include "ui/trees/XTreeEditDelegate.h"
 #include "ui/trees/XTreeFrame.h"
 #include "ui/trees/XTreeRename.h"
+#include "ui/trees/XTreeSceneViews.h"
 #include "ui/trees/XTreeSelection.h"
 #include "ui/trees/XTreeShowRules.h"
 #include "ui/trees/XTreeUpdates.h"
@@ -90,6 +107,11 @@ CXTree::CXTree(QWidget* parent) : QTreeWidget(parent), m_pUpdates(std::make_uniq
     connect(this, &QTreeWidget::itemSelectionChanged, this, &CXTree::OnItemSelectionChanged);
     connect(this, &QTreeWidget::itemExpanded, this, &CXTree::OnItemExpanded);
     connect(this, &QTreeWidget::itemCollapsed, this, &CXTree::OnItemCollapsed);
+    // Drags start from the view; drops are answered by the tree, not the model.
+    m_pDropTarget = std::make_unique<CMyDropTarget>(*this, this);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
 }
 
 CXTree::~CXTree()
@@ -598,6 +620,15 @@ void CXTree::OnTreeCommand(uint32_t command)
     case CXTreeCommands::kEditRename:
         EditRename();
         break;
+    case CXTreeCommands::kKeyboardContextMenu:
+        ShowKeyboardContextMenu();
+        break;
+    case CXTreeCommands::kEditCopy:
+        EditCopy();
+        break;
+    case CXTreeCommands::kEditPaste:
+        EditPaste();
+        break;
     default:
         break;
     }
@@ -763,10 +794,406 @@ bool CXTree::IsShowingUploadComparison()
     return CTreeUploadMark::IsComparing(true, matched);
 }
 
+// ---- Menus, panels, shortcuts, clipboard, drag and drop ----------------------
+
+namespace {
+
+constexpr uint32_t kNodeMenuFromTree = 1;
+constexpr uint32_t kNodeMenuFromKeyboard = 0;
+// Room around an item's icon and text, as the item view draws them.
+constexpr int kLabelMargin = 6;
+
+bool ShiftHeld()
+{
+    return QApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
+}
+
+} // namespace
+
+void CXTree::BuildContextMenuItems(std::vector<MenuItem>& items)
+{
+    CCSLockGuard guard(&CXNode::GetGlobalLock(), "CXTree::BuildContextMenuItems");
+    CXNode* node = GetFirstSelectedNode();
+    CXTreeContextMenu::Facts facts;
+    facts.fileTree = m_bFileTree;
+    facts.userMode = GetApplicationState().GetUserMode();
+    facts.hasNode = node != nullptr;
+    facts.single = GetSelectedCount() == 1;
+    if (node != nullptr) {
+        facts.liveRouterOrRoot = node->IsRouterOrRoot() && node->IsLive();
+        facts.supportsHistory = node->SupportsHistory();
+        const CXNode* parent = node->GetParent();
+        facts.insertable = node->CanInsertChildren() || (parent != nullptr && parent->HasFlag(CXNode::Design));
+    }
+    CXTreeContextMenu::BuildContextMenuItems(facts, items, [&](std::vector<MenuItem>& list) {
+        if (m_pFrame != nullptr)
+            m_pFrame->GetNodeMenuItems(node, facts.single, list, kNodeMenuFromTree);
+    });
+}
+
+void CXTree::ShowKeyboardContextMenu()
+{
+    const std::vector<uint32_t> selected = GetSelectedRefs();
+    if (selected.empty() || m_pFrame == nullptr)
+        return;
+    QTreeWidgetItem* item = FindItemOfRef(selected.front());
+    if (item == nullptr)
+        return;
+    const QPoint centre = visualItemRect(item).center();
+    std::vector<MenuItem>& items = ContextMenuItems();
+    items.clear();
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "CXTree::ShowKeyboardContextMenu");
+        CXNode* node = ResolveRef(selected.front());
+        if (node == nullptr)
+            return;
+        m_pFrame->GetNodeMenuItems(node, selected.size() == 1, items, kNodeMenuFromKeyboard);
+    }
+    m_pFrame->TrackContextMenu(this, centre.x(), centre.y());
+}
+
+bool CXTree::GetEditMenuItems(std::vector<MenuItem>& items)
+{
+    items.clear();
+    if (m_bFileTree)
+        return false;
+    CCSLockGuard guard(&CXNode::GetGlobalLock(), "CXTree::GetEditMenuItems");
+    CXNode* node = GetFirstSelectedNode();
+    if (node == nullptr)
+        return false;
+    if (m_pFrame != nullptr)
+        m_pFrame->GetNodeMenuItems(node, GetSelectedCount() == 1, items, kNodeMenuFromTree);
+    return true;
+}
+
+bool CXTree::OpenDevicePanel(CXNode* node)
+{
+    if (node == nullptr || m_pFrame == nullptr)
+        return false;
+    switch (CXTreeCommands::DevicePanelFor(node->GetSubFamily(), node->IsLoadDevice(), node->IsControlDevice(),
+                                           GetApplicationState().GetUserMode())) {
+    case CXTreeCommands::PanelAction::ReleaseKey:
+        // The key is released whatever its panel does: the double click is used.
+        m_pFrame->OpenDevicePanel(node);
+        return true;
+    case CXTreeCommands::PanelAction::OpenPanel:
+        return m_pFrame->OpenDevicePanel(node);
+    case CXTreeCommands::PanelAction::None:
+        break;
+    }
+    return false;
+}
+
+bool CXTree::HandleFileShortcut(char32_t character)
+{
+    const uint32_t operation = CXTreeCommands::FileOperationFor(character);
+    if (operation == 0)
+        return false;
+    // A live system in application mode 1 takes no file operations from the keys.
+    if (GetApplicationState().GetLiveApplicationMode() == 1)
+        return true;
+    if (m_pFrame == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        return true;
+    }
+    if (m_pFrame->CanExecuteFileCommand(operation))
+        m_pFrame->PostFileOperation(operation);
+    return true;
+}
+
+bool CXTree::ShowNodeInSceneViews(CXNode* node)
+{
+    CCSLockGuard guard(&CXNode::GetGlobalLock(), "CXTree::ShowNodeInSceneViews");
+    if (IsNodeAlive(node) == nullptr)
+        return false;
+    const CXTreeSceneViews::Subject subject = CXTreeSceneViews::SubjectFor(CXTreeSceneViews::FactsOf(*node));
+    if (subject == CXTreeSceneViews::Subject::Refused)
+        return false;
+    if (m_pFrame == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        return false;
+    }
+    if (!m_pFrame->EndViewEditing(true))
+        return false;
+    m_pFrame->ShowNodeInSceneViews(subject == CXTreeSceneViews::Subject::TheLocalNode ? &GetLocalNode() : node);
+    return true;
+}
+
+uint32_t CXTree::FindChildByName(const std::string& text)
+{
+    CXNode* found = nullptr;
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "CXTree::FindChildByName");
+        CXNode* node = GetFirstSelectedNode();
+        if (node == nullptr || !node->HasFlag(CXNode::Parent))
+            return 0;
+        auto* parent = dynamic_cast<CXParent*>(node);
+        std::vector<CXNode*> children;
+        {
+            CCSLockGuard nodeGuard(node->GetLock(), "CXTree::FindChildByName");
+            if (parent == nullptr || parent->GetChildList() == nullptr) {
+                ReportAssert(kModule, __LINE__);
+                return 0;
+            }
+            parent->GetChildren(children);
+        }
+        for (CXNode* child : children) {
+            if (child != nullptr && child->GetName() == text) {
+                found = child;
+                break;
+            }
+        }
+        if (found == nullptr)
+            return 0;
+        ShowNode(found, false, false);
+    }
+    if (QTreeWidgetItem* item = FindNodeItem(found))
+        setCurrentItem(item, 0, QItemSelectionModel::Select);
+    return 1;
+}
+
+void CXTree::EditCopy()
+{
+    const std::vector<uint32_t> refs = GetSelectedNodes();
+    if (refs.empty())
+        return;
+    CClipboardDataWrapper::Get().AttachObjectRefList(refs, CClipboardDataWrapper::SourceIdOf(this));
+}
+
+void CXTree::EditPaste()
+{
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    if (data == nullptr)
+        return;
+    const QString refsFormat = QString::fromLatin1(ObjectRefsFormat);
+    const std::vector<uint32_t> selected = GetSelectedNodes();
+    if (selected.size() == 1) {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "CXTree::EditPaste");
+        const std::vector<uint32_t> items = GetSelectedRefs();
+        if (items.empty() || ResolveRef(items.front()) == nullptr)
+            return;
+        if (data->hasFormat(refsFormat))
+            PasteObjectRefs(data, items.front(), true);
+        else if (data->hasFormat(QString::fromLatin1(ProductIdFormat)))
+            CDragAndDropHelper::DropProductLineItemOntoObjectRef(data, items.front(), this, ShiftHeld());
+        return;
+    }
+    if (selected.size() < 2)
+        return;
+    std::vector<uint32_t> clipboardRefs;
+    if (!ClipboardMatchesSelection(data, selected, clipboardRefs) || !data->hasFormat(refsFormat) ||
+        clipboardRefs.empty())
+        return;
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "CXTree::EditPaste");
+        // A copied node gone meanwhile still goes to the rules, which skip it.
+        const CXNode* copied = ObjectRefs::Resolve(clipboardRefs.front());
+        if (copied != nullptr && !copied->IsLoadDevice() && !copied->IsControlDevice())
+            return;
+    }
+    for (uint32_t ref : selected)
+        PasteObjectRefs(data, ref, true);
+}
+
+void CXTree::DoBeginDrag(QTreeWidgetItem* item)
+{
+    if (item == nullptr)
+        return;
+    const std::vector<uint32_t> refs = GetSelectedNodes();
+    if (refs.empty())
+        return;
+    std::unique_ptr<QMimeData> data =
+        CClipboardDataWrapper::Get().AttachObjectRefList(refs, CClipboardDataWrapper::SourceIdOf(this));
+    if (data == nullptr)
+        return;
+    setFocus(Qt::OtherFocusReason);
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data.release());
+    const QRect rect = visualItemRect(item);
+    drag->setPixmap(viewport()->grab(rect));
+    drag->setHotSpot(viewport()->mapFromGlobal(QCursor::pos()) - rect.topLeft());
+    drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::MoveAction);
+}
+
+uint32_t CXTree::OnDragEnter(const QMimeData* /*data*/, uint32_t /*keyState*/, const QPoint& /*point*/)
+{
+    return CMyDropTarget::kEffectNone;
+}
+
+uint32_t CXTree::OnDragOver(const QMimeData* data, uint32_t keyState, const QPoint& point)
+{
+    if (GetApplicationState().GetLiveApplicationMode() == 1 || data == nullptr)
+        return CMyDropTarget::kEffectNone;
+    QTreeWidgetItem* item = itemAt(point);
+    if (item == nullptr)
+        return CMyDropTarget::kEffectNone;
+    const uint32_t target = GetItemRef(item);
+    SetDropHighlight(target);
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "CXTree::OnDragOver");
+        if (ResolveRef(target) == nullptr)
+            return CMyDropTarget::kEffectNone;
+    }
+    const bool shift = (keyState & CMyDropTarget::kKeyShift) != 0;
+    if (data->hasFormat(QString::fromLatin1(ObjectRefsFormat)))
+        return DropObjectRefs(data, target, false, shift);
+    if (data->hasFormat(QString::fromLatin1(ProductIdFormat)))
+        return CDragAndDropHelper::CanDropProductLineItemOntoObjectRef(data, target);
+    return CMyDropTarget::kEffectNone;
+}
+
+uint32_t CXTree::OnDrop(const QMimeData* data, uint32_t /*dropEffect*/, const QPoint& /*point*/)
+{
+    const OverrideCursor cursor(Qt::WaitCursor);
+    if (GetApplicationState().GetLiveApplicationMode() == 1 || m_DropHighlightRef == 0)
+        return 0;
+    const uint32_t target = m_DropHighlightRef;
+    SetDropHighlight(0);
+    if (data == nullptr)
+        return 0;
+    CCSLockGuard guard(&CXNode::GetGlobalLock(), "CXTree::OnDrop");
+    if (ResolveRef(target) == nullptr)
+        return 0;
+    const bool shift = ShiftHeld();
+    if (data->hasFormat(QString::fromLatin1(ObjectRefsFormat)))
+        return DropObjectRefs(data, target, true, shift);
+    if (data->hasFormat(QString::fromLatin1(ProductIdFormat)))
+        return CDragAndDropHelper::DropProductLineItemOntoObjectRef(data, target, this, shift) ? 1 : 0;
+    return 0;
+}
+
+void CXTree::OnDragLeave()
+{
+    SetDropHighlight(0);
+}
+
+void CXTree::SetDropHighlight(uint32_t ref)
+{
+    if (ref == m_DropHighlightRef)
+        return;
+    m_DropHighlightRef = ref;
+    viewport()->update();
+}
+
+bool CXTree::IsOnItemLabel(const QTreeWidgetItem* item, const QPoint& point) const
+{
+    if (item == nullptr)
+        return false;
+    const QRect cell = visualItemRect(item);
+    int width = fontMetrics().horizontalAdvance(item->text(0)) + kLabelMargin;
+    if (!item->icon(0).isNull()) {
+        const int icon = iconSize().isValid() ? iconSize().width() : style()->pixelMetric(QStyle::PM_SmallIconSize);
+        width += icon + kLabelMargin;
+    }
+    return QRect(cell.left(), cell.top(), width, cell.height()).contains(point);
+}
+
+char32_t CXTree::KeyCharacter(const QKeyEvent& event)
+{
+    const int key = event.key();
+    if (event.modifiers().testFlag(Qt::ControlModifier) && key >= Qt::Key_A && key <= Qt::Key_Z)
+        return static_cast<char32_t>(key - Qt::Key_A + 1);
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        return 0x0D;
+    const QString text = event.text();
+    if (text.isEmpty())
+        return 0;
+    return static_cast<char32_t>(text.toUcs4().value(0));
+}
+
+void CXTree::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::RightButton) {
+        QTreeWidget::mousePressEvent(event);
+        return;
+    }
+    m_bRightButtonDown = true;
+    setFocus(Qt::MouseFocusReason);
+    const QPoint point = event->position().toPoint();
+    QTreeWidgetItem* item = itemAt(point);
+    const CXTreeSelection::Hit hit = item == nullptr          ? CXTreeSelection::Hit::Nowhere
+                                     : IsOnItemLabel(item, point) ? CXTreeSelection::Hit::Label
+                                                                  : CXTreeSelection::Hit::Row;
+    switch (CXTreeSelection::RightButtonDown(hit, item != nullptr && item->isSelected())) {
+    case CXTreeSelection::RightClick::Keep:
+        break;
+    case CXTreeSelection::RightClick::Clear:
+        clearSelection();
+        break;
+    case CXTreeSelection::RightClick::SelectAlone:
+        setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect);
+        break;
+    }
+    event->accept();
+}
+
+void CXTree::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::RightButton || !m_bRightButtonDown) {
+        QTreeWidget::mouseReleaseEvent(event);
+        return;
+    }
+    std::vector<MenuItem>& items = ContextMenuItems();
+    items.clear();
+    BuildContextMenuItems(items);
+    const QPoint point = event->position().toPoint();
+    if (m_pFrame != nullptr)
+        m_pFrame->TrackContextMenu(this, point.x(), point.y());
+    QTreeWidget::mouseReleaseEvent(event);
+    m_bRightButtonDown = false;
+}
+
+void CXTree::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && GetSelectedCount() == 1) {
+        QTreeWidgetItem* item = itemAt(event->position().toPoint());
+        if (item != nullptr && IsOnItemLabel(item, event->position().toPoint())) {
+            CCSLockGuard guard(&CXNode::GetGlobalLock(), "CXTree::OnLButtonDblClk");
+            if (CXNode* node = GetItemNode(item); node != nullptr && OpenDevicePanel(node)) {
+                event->accept();
+                return;
+            }
+        }
+    }
+    QTreeWidget::mouseDoubleClickEvent(event);
+}
+
+void CXTree::startDrag(Qt::DropActions /*supportedActions*/)
+{
+    DoBeginDrag(currentItem());
+}
+
+void CXTree::dragEnterEvent(QDragEnterEvent* event)
+{
+    m_pDropTarget->DragEnter(event);
+}
+
+void CXTree::dragMoveEvent(QDragMoveEvent* event)
+{
+    m_pDropTarget->DragMove(event);
+}
+
+void CXTree::dropEvent(QDropEvent* event)
+{
+    m_pDropTarget->Drop(event);
+}
+
+void CXTree::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    m_pDropTarget->DragLeave(event);
+}
+
 void CXTree::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    QTreeWidget::drawRow(painter, option, index);
     QTreeWidgetItem* item = itemFromIndex(index);
+    if (m_DropHighlightRef != 0 && GetItemRef(item) == m_DropHighlightRef) {
+        // The drop target is drawn as a selected item.
+        QStyleOptionViewItem highlighted(option);
+        highlighted.state |= QStyle::State_Selected;
+        QTreeWidget::drawRow(painter, highlighted, index);
+    } else {
+        QTreeWidget::drawRow(painter, option, index);
+    }
     int x = 0;
     int y = 0;
     int width = 0;

@@ -16,15 +16,18 @@
 
 #include <memory>
 
+#include "ui/kit/MenuItem.h"
 #include "ui/properties/PropertiesSelectionSource.h"
 #include "ui/trees/TreeStatusMark.h"
+#include "ui/trees/DropTargetWindow.h"
 #include "ui/trees/XTreeNodeRefs.h"
 
 class CXNode;
 class IXTreeFrame;
 class CXTreeUpdates;
+class CMyDropTarget;
 
-class CXTree : public QTreeWidget, public IPropertiesSelectionSource {
+class CXTree : public QTreeWidget, public IPropertiesSelectionSource, public IDropTargetWindow {
     Q_OBJECT
 public:
     explicit CXTree(QWidget* parent = nullptr);
@@ -138,6 +141,45 @@ public:
     void EditDelete();
     void EditRename();
 
+    // ---- Menus, panels, shortcuts, clipboard, drag and drop --------------
+    // The router-file tree: no node menus and no label-edit rules of its own.
+    void SetFileTreeFlag(bool on) { m_bFileTree = on; }
+    bool GetFileTreeFlag() const { return m_bFileTree; }
+    // Appends the context menu's items for the current selection.
+    void BuildContextMenuItems(std::vector<MenuItem>& items);
+    // The first selected node's own items, at the centre of its item.
+    void ShowKeyboardContextMenu();
+    // The edit menu: the first selected node's own items; false without a
+    // selected node or in the router-file tree (items is emptied first).
+    bool GetEditMenuItems(std::vector<MenuItem>& items);
+    // A keypad key is released, a device's floating panel opened; false for
+    // other nodes and without a frame. The caller holds the global system lock.
+    bool OpenDevicePanel(CXNode* node);
+    // The upload-pane file shortcuts: true for their characters (swallowed
+    // while the live application mode is 1), false for all others.
+    bool HandleFileShortcut(char32_t character);
+    // Makes the node the scene views' subject; false for a node they do not
+    // take or when an edit in them stays open.
+    bool ShowNodeInSceneViews(CXNode* node);
+    // Shows and selects the first selected node's child of that name; 1 when
+    // one was found, else 0.
+    uint32_t FindChildByName(const std::string& text);
+    // The selection goes to the clipboard as object references; an empty
+    // selection leaves the clipboard as it was.
+    void EditCopy();
+    // The clipboard's references or palette product onto the selected node(s).
+    void EditPaste();
+    // Drags the selection (copy, move or link), from the item.
+    void DoBeginDrag(QTreeWidgetItem* item);
+    // The drop target's questions. Effects: 0 none, 1 copy, 2 move, 4 link.
+    uint32_t OnDragEnter(const QMimeData* data, uint32_t keyState, const QPoint& point) override;
+    uint32_t OnDragOver(const QMimeData* data, uint32_t keyState, const QPoint& point) override;
+    uint32_t OnDrop(const QMimeData* data, uint32_t dropEffect, const QPoint& point) override;
+    void OnDragLeave() override;
+    // The reference of the item that shows the drop highlight, 0 for none.
+    uint32_t GetDropHighlightRef() const { return m_DropHighlightRef; }
+    const CMyDropTarget& DropTarget() const { return *m_pDropTarget; }
+
 protected:
     // The selection changed and was passed on: the frame hears of it and the
     // single selected node is remembered.
@@ -146,7 +188,19 @@ protected:
     // The references of the shown items (not under a collapsed item), from the top.
     std::vector<uint32_t> GetShownRefs() const;
     void keyPressEvent(QKeyEvent* event) override;
-    // The row as the view paints it, then the item's mark after its text.
+    // The character a key press types, as the shortcuts read it: Ctrl with a
+    // letter gives its control character, Enter 13; 0 when it types none.
+    static char32_t KeyCharacter(const QKeyEvent& event);
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    // The row as the view paints it (the drop target as selected), then the
+    // item's mark after its text.
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
@@ -180,4 +234,14 @@ private:
     std::string m_OriginalLabel;
     // Set while a label edit is open.
     bool m_bEditing = false;
+
+    // Whether the point (viewport coordinates) is on the item's label or icon.
+    bool IsOnItemLabel(const QTreeWidgetItem* item, const QPoint& point) const;
+    void SetDropHighlight(uint32_t ref);
+
+    bool m_bFileTree = false;
+    // From right button down to right button up.
+    bool m_bRightButtonDown = false;
+    uint32_t m_DropHighlightRef = 0;
+    std::unique_ptr<CMyDropTarget> m_pDropTarget;
 };

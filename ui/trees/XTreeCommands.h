@@ -28,4 +28,20 @@ public:
     // deleted; rename when the rename command would start an edit that the
     // node allows. Other ids are not the tree's to enable: false.
     static bool IsEnabled(uint32_t command, const State& state);
+
+    // The upload-pane file operation of a typed character: Ctrl+A or "#"
+    // 51711, Ctrl+B or "-" 51710, Ctrl+C or "=" 51705, Ctrl+M (Enter) or "+"
+    // 51709, Ctrl+R or "/" 51719; 0 for every other character.
+    static uint32_t FileOperationFor(char32_t character);
+
+    // What a double click on a node opens.
+    enum class PanelAction {
+        None,
+        // A keypad key: the frame's panel call releases it.
+        ReleaseKey,
+        OpenPanel,
+    };
+    // Keys (sub-family 96); load devices at the highest user mode and every
+    // control device get their panel; other nodes nothing.
+    static PanelAction DevicePanelFor(uint32_t subFamily, bool loadDevice, bool controlDevice, uint32_t userMode);
 };

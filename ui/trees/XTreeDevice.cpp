@@ -4,6 +4,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QFont>
+#include <QKeyEvent>
 #include <QTreeWidgetItem>
 #include <QTreeWidgetItemIterator>
 
@@ -336,4 +337,21 @@ void CXTreeDevice::OnInsertCommand(uint32_t command)
     uint32_t address = 0xFFFF; // the first free address
     // The new entry reaches the tree through the container's notification.
     CreateRoutingEntry(static_cast<uint32_t>(kind), container, address, 1, std::string());
+}
+
+void CXTreeDevice::keyPressEvent(QKeyEvent* event)
+{
+    const char32_t character = KeyCharacter(*event);
+    if (character == 0x06 || character == U'f') {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "CXTreeDevice::OnChar");
+        if (CXNode* node = GetFirstSelectedNode()) {
+            ShowNodeInSceneViews(node);
+            event->accept();
+            return;
+        }
+    } else if (HandleFileShortcut(character)) {
+        event->accept();
+        return;
+    }
+    CXTree::keyPressEvent(event);
 }

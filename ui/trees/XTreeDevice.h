@@ -48,6 +48,9 @@ public:
 protected:
     // The base, then the upload hint for a single selected node with a partner.
     void OnSelectionChanged() override;
+    // Ctrl+F or "f" shows the first selected node in the scene views; then
+    // the file shortcuts; other keys go to the control.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // Every shown item with its node, in order; an item gone meanwhile is skipped.

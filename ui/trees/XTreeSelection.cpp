@@ -39,3 +39,12 @@ std::vector<uint32_t> CXTreeSelection::SelectedOrRemembered(const std::vector<ui
         return {};
     return {remembered};
 }
+
+CXTreeSelection::RightClick CXTreeSelection::RightButtonDown(Hit hit, bool itemSelected)
+{
+    if (hit == Hit::Nowhere)
+        return RightClick::Clear;
+    if (itemSelected)
+        return RightClick::Keep;
+    return hit == Hit::Label ? RightClick::SelectAlone : RightClick::Clear;
+}

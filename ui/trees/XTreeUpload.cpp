@@ -1,5 +1,7 @@
 #include "ui/trees/XTreeUpload.h"
 
+#include <QKeyEvent>
+
 #include "foundation/CSLockGuard.h"
 #include "foundation/Diagnostics.h"
 #include "foundation/ExLock.h"
@@ -54,4 +56,13 @@ uint32_t CXTreeUpload::CustomDraw_GetBitmapPainting(QTreeWidgetItem* item, int& 
     if (IsShowingUploadComparison())
         return CustomDraw_GetUploadBitmapPainting(item, x, y, width, height);
     return CXTree::CustomDraw_GetBitmapPainting(item, x, y, width, height);
+}
+
+void CXTreeUpload::keyPressEvent(QKeyEvent* event)
+{
+    if (HandleFileShortcut(KeyCharacter(*event))) {
+        event->accept();
+        return;
+    }
+    CXTree::keyPressEvent(event);
 }

@@ -26,4 +26,6 @@ public:
 protected:
     // The base, then the upload hint for a single selected node with a partner.
     void OnSelectionChanged() override;
+    // The file shortcuts; other keys go to the control.
+    void keyPressEvent(QKeyEvent* event) override;
 };
