@@ -837,6 +837,12 @@ void SetUploadCommandFlag(bool on);
 // equals) when any of them carries a time stamp other than the node's; else null.
 CXNode* PickNewestVersion(const CXNode* node, const std::vector<std::unique_ptr<CXNode>>& versions);
 
+// A node's warnings, which its status text shows before its status bits (a
+// router: the warnings of its discovery record); false when it has none. The
+// routers install it.
+using NodeWarningsTextQuery = bool (*)(const CXNode& node, std::string& text);
+void SetNodeWarningsTextQuery(NodeWarningsTextQuery query);
+
 // Advances the process-wide progress record by steps while a stepped
 // operation runs (the caching progress among them); nothing for 0 steps.
 void ProgressStep(uint32_t steps);

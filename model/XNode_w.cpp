@@ -2132,11 +2132,18 @@ std::string KindTextOf(const CXNode& node)
     return std::string(text, strnlen(text, node.GetFieldLength(kPropFieldKind)));
 }
 
+std::atomic<NodeWarningsTextQuery> g_warningsTextQuery{nullptr};
+
 std::string StatusTextOf(const CXNode& node)
 {
     const uint32_t status = node.HasField(kPropFieldStatus) ? node.GetNodeStatus() : 0;
     const bool daliSubnet = node.GetFamily() == kPropFamilyDaliSubnet;
     std::string text;
+    if (NodeWarningsTextQuery query = g_warningsTextQuery.load(std::memory_order_acquire)) {
+        std::string warnings;
+        if (query(node, warnings) && !warnings.empty())
+            text += warnings + ", ";
+    }
     auto append = [&text](uint32_t id) { text += GetLang().GetTextA(id) + ", "; };
     for (const StatusText& entry : kStatusTexts) {
         if (status & (1u << entry.bit))
@@ -2150,6 +2157,11 @@ std::string StatusTextOf(const CXNode& node)
     return text;
 }
 } // namespace
+
+void SetNodeWarningsTextQuery(NodeWarningsTextQuery query)
+{
+    g_warningsTextQuery.store(query, std::memory_order_release);
+}
 
 CPropertyItem* CXNode::AddPropertyByKey(CPropertyList& list, uint32_t id, uint32_t addFlags)
 {

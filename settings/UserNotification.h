@@ -69,6 +69,7 @@ struct SystemStats {
     std::vector<std::string> Names; // conditions that the check found
     uint32_t CountF = 0;            // routing entries that the check found
     uint32_t CountG = 0;            // DALI subnets in a given state
+    uint32_t NestedRouters = 0;     // routers found below the local node
 };
 
 // A diagnostics message that carries a notification code.

@@ -28,6 +28,9 @@
 
 class CNodeFactory;
 class CRouterProductInfo;
+class CSysXRoot;
+class C42xNode;
+struct SystemStats;
 
 // The router's TCP connection as the router node uses it. The transport's
 // socket class implements it and installs its maker; a router built while no
@@ -178,6 +181,99 @@ public:
     // Rebuilds the list of groups the children reference and clears the
     // logic-changed state; a copy of the list.
     virtual std::vector<uint32_t> RefreshGroups();
+
+    // ---- Design side: upload, caching, status, identification, network settings ----------
+    // The slot after RefreshGroups stays empty; SetCachedIfLive follows it.
+    virtual void ReservedRouterSlot() {}
+    // The children's all-cached flags (nothing for the local node).
+    virtual void SetCachedIfLive(bool cached);
+
+    void CopyInto(CXNode* other) const override;
+    void SetUniqueID(uint32_t low, uint32_t high, bool notify) override;
+    void RequestIdentify(bool on) override;
+    void IdentifyLEDs(bool on) override;
+    void PushNodeData(uint16_t mask) override;
+    void Online(bool on) override;
+    void FieldChanged(uint16_t mask) override;
+    bool IsOnlineHardware() const override;
+    uint16_t ClearNodeStatus(uint32_t bits, uint32_t context) override;
+    uint16_t SetNodeStatus(uint32_t bits, uint32_t context) override;
+    // Mode 0 (skip false): the connection and the router's clock; mode 1: the last ping.
+    bool GetToolTipText(bool skip, std::string& out) const override;
+    void Simulate(uint32_t kind, uint32_t value) override;
+    CXNode* FindHistoryLog() const override;
+    void CacheAllChildren(bool recursive, bool ownData) override;
+    void SetCached(bool on) override;
+    void RetryCachingFailures() override;
+    void FlagSyncVerify(uint16_t mask, uint32_t level) override;
+    uint32_t ConvertFromV4(const C42xNode* legacy) override;
+    bool MatchWith(CXNode* node, bool clearFirst = true, void* window = nullptr) override;
+    // The record's common settings come from the matched router; the rest of field 3 stays.
+    bool UploadClassData(uint32_t context) override;
+    bool IsUploadable() const override { return true; }
+    bool IsEmpty() const override;
+    void NotifyAChildHasBeenCached(CXNode* child, CXNode* origin) override;
+    bool UploadChildren(uint32_t arg) override;
+
+    // What SetNetworkSettings is given (addresses and masks in network order).
+    struct NetworkSettings {
+        const IPv4* address = nullptr;
+        const IPv4* subnetMask = nullptr;
+        const IPv4* clusterMask = nullptr;
+        uint16_t clusterPort = 0;
+        uint32_t serialNumber = 0;
+        uint32_t reserved = 0;
+        char workgroupName[CDiscoMsg::kWorkgroupNameSize] = {};
+        uint32_t flag = 0;
+    };
+    // Applies the values in range, leaves the others, and sends the change; true.
+    bool SetNetworkSettings(const NetworkSettings& settings);
+    // Whether the set bits of a mask form one run from the top bit.
+    static bool IsContiguousMask(IPv4 mask);
+    // 49152..59999, 60005 or 60011..65535.
+    static bool IsValidClusterPort(uint16_t port);
+    void SetRouterClockOffset(int seconds);
+    // Starts the UDP trace viewer for the router's address (top user level only); false when not started.
+    bool LaunchTraceViewer() const;
+    void CollectSystemStats(SystemStats& stats) const;
+    // -1 and -2 stay; otherwise the id of the condition held under the reference, or -1.
+    uint32_t GetConditionIdFromRef(uint32_t reference) const;
+    // The reference of the condition with the id; -1 when there is none.
+    uint32_t GetConditionRefNumber(uint32_t id) const;
+    // "2K", "8K" or the language's unknown text.
+    std::string GetFRAMSizeText() const;
+    // The identify request of a discovery entry goes out as a discovery record; false when it cannot be sent.
+    bool SendDiscoIdentify(bool on);
+
+    // What the design side needs of subsystems built after it; each installs
+    // its answer, and until then the step does nothing (or answers false).
+    struct DesignServices {
+        // The router's history log node (folder: the root's full name).
+        std::unique_ptr<CXNode> (*makeHistoryLog)(const std::string& folder, const std::string& name) = nullptr;
+        // Discovery sends a 512-byte record to a router address; false with the system error.
+        bool (*sendDiscoRecord)(const CDiscoMsg& record, IPv4 address, int& error) = nullptr;
+        // Whether the Shift (or the Control) key is held on the calling thread.
+        bool (*isShiftHeld)() = nullptr;
+        bool (*isControlHeld)() = nullptr;
+        // A subnet adds its device counts to the statistics.
+        void (*addSubnetDeviceStats)(const CXNode* subnet, SystemStats& stats) = nullptr;
+        // A DALI subnet's simulation flag (bit 9 of its settings word).
+        void (*setSubnetSimulation)(CXNode* subnet, bool on) = nullptr;
+        // The root clears the hash-code-up-to-date flag of every router.
+        void (*resetRouterHashCodes)(CSysXRoot* root) = nullptr;
+        // The routing-entry container's recalculation state.
+        void (*setRoutingRecalculation)(CXNode* routings, uint32_t state) = nullptr;
+        // The external UDP trace viewer; its one argument is the router's address.
+        std::string traceViewerPath = "UDPTraceViewer";
+    };
+    static void SetDesignServices(const DesignServices& services);
+    static const DesignServices& GetDesignServices();
+
+private:
+    void CountPresentRouter(bool present);
+    mutable std::unique_ptr<CXNode> m_pHistoryLog;
+
+public:
     // ---- End of the operations CXDomain adds ----------------------------------------
 
     // The destructor's form (fromDestructor) leaves the queue part to the base.
