@@ -253,6 +253,8 @@ public:
     bool SetTxWindow(uint16_t count) { return m_TxWindow.Set(count); }
     uint16_t GetClusterUDPPort() const { return m_ClusterUDPPort.Get(); }
     bool SetClusterUDPPort(uint16_t port) { return m_ClusterUDPPort.Set(port); }
+    // The cluster comms port (byte 226) in host order.
+    uint16_t GetClusterCommsPort() const { return m_ClusterUDPPort.Get(); }
     // The group announced in this record.
     uint32_t GetMemberOfGroup() const { return m_MemberOfGroup.Get(); }
     bool SetMemberOfGroup(uint32_t group) { return m_MemberOfGroup.Set(group); }

@@ -228,6 +228,14 @@ IPv4 CWorkgroup::GetFirstMemberAddress() const
     return m_Members.empty() ? IPv4() : m_Members.begin()->second.GetIPv4Address();
 }
 
+bool CWorkgroup::GetFirstMemberDisco(CDiscoMsg& record) const
+{
+    if (m_Members.empty())
+        return false;
+    record.CopyFrom(m_Members.begin()->second);
+    return true;
+}
+
 bool CWorkgroup::RemoveMember(IPv4 address)
 {
     m_Members.erase(address);

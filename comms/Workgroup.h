@@ -108,6 +108,8 @@ public:
     bool HasClientWithAddress(IPv4 address) const;
     // 0.0.0.0 without members.
     IPv4 GetFirstMemberAddress() const;
+    // Copies the first member's discovery record; false (record untouched) without members.
+    bool GetFirstMemberDisco(CDiscoMsg& record) const;
     size_t GetMemberCount() const { return m_Members.size(); }
     // Removes the member with that address, when there is one; always false.
     bool RemoveMember(IPv4 address);

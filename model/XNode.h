@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -528,6 +529,11 @@ public:
     void SetSoftwareVersion(uint32_t value);
     // Whether data the CRC covers changed after field 14 was computed or received.
     bool IsCRCStale() const { return m_bCRCStale; }
+    // The reference number: word 2 of field 13 in host order; 0 when the
+    // node's field set has no field 13.
+    uint32_t GetRefNumber() const;
+    // Writes it when field 13 is there; markChanged marks field 13 changed.
+    void SetRefNumber(uint32_t number, bool markChanged);
 
     // Names, status and log helpers.
     // The longest name field 8 holds (a zero follows it in the 64 bytes).
@@ -826,6 +832,12 @@ void SetChangesPending(bool on);
 std::vector<uint32_t>& GetChangedGroupNumbers();
 // Adds the number when the list lacks it and then raises the pending flag.
 void AddChangedGroupNumber(std::vector<uint32_t>& list, uint32_t number);
+// The groups that lost routers, the routers to update and the routers
+// removed from groups (IPv4 addresses in host order); consumed with the
+// markers above.
+std::vector<uint32_t>& GetRemovedRouterGroupNumbers();
+std::set<uint32_t>& GetUpdateRouterAddresses();
+std::set<uint32_t>& GetRemovedRouterAddresses();
 
 // The upload root whose nodes' messages come back into the sending node; a
 // root also clears the upload-command flag of the main frame.

@@ -1747,6 +1747,24 @@ void AddChangedGroupNumber(std::vector<uint32_t>& list, uint32_t number)
     g_bChangesPending = true;
 }
 
+std::vector<uint32_t>& GetRemovedRouterGroupNumbers()
+{
+    static std::vector<uint32_t> groups;
+    return groups;
+}
+
+std::set<uint32_t>& GetUpdateRouterAddresses()
+{
+    static std::set<uint32_t> routers;
+    return routers;
+}
+
+std::set<uint32_t>& GetRemovedRouterAddresses()
+{
+    static std::set<uint32_t> routers;
+    return routers;
+}
+
 void SetLoopbackRoot(CXNode* root)
 {
     CXNode::SetUploadRoot(root);
@@ -2507,4 +2525,34 @@ void CXNode::Deserialize(const rapidjson::Value& object, bool update)
     const auto name = object.FindMember("name");
     if (name != object.MemberEnd() && name->value.IsString())
         SetName(std::string(name->value.GetString(), name->value.GetStringLength()), update);
+}
+
+// ---- Reference number ----------------------------------------------------------------------
+
+namespace {
+namespace reference {
+constexpr unsigned kField = 13;
+constexpr unsigned kWord = 2;
+// Field 13 takes part only when the field set has it and it reaches word 2.
+bool HasRefWord(const CXNode& node)
+{
+    const NodeData* data = node.GetNodeData();
+    return data != nullptr && (data->GetPresentMask() & (1u << kField)) != 0 &&
+           data->GetFieldLength(kField) >= 4 * (kWord + 1);
+}
+} // namespace reference
+} // namespace
+
+uint32_t CXNode::GetRefNumber() const
+{
+    if (!reference::HasRefWord(*this))
+        return 0;
+    return GetNodeData()->GetFieldU32(reference::kField, reference::kWord);
+}
+
+void CXNode::SetRefNumber(uint32_t number, bool markChanged)
+{
+    if (!reference::HasRefWord(*this))
+        return;
+    GetNodeData()->SetFieldU32(reference::kField, reference::kWord, number, markChanged);
 }

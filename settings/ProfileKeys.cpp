@@ -93,6 +93,8 @@ const ProfileKey kProfileKeys[kProfileKeyCount] = TABLE_ROWS(kProfileKeys,
     {U, "Show notification popups", kFlag, nullptr, 1, false},
     {U, "Development machine", kFlag, nullptr, 0, false},
     {U, "Max Sequence Depth", kNumber, nullptr, 2, false},
+    // The pause before each router of an upload, in ms, so that replies get through.
+    {U, "Upload Router Pause", kNumber, nullptr, 20, false},
 
     {U, "Connect To System", kText, "", 0, false},
     {U, "Error reporting user email", kText, nullptr, 0, false},

@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -225,6 +226,109 @@ public:
 
     // The RouterId of an address.
     static uint32_t RouterIdOf(IPv4 address) { return address.Get() & kRouterIdMask; }
+
+    // ---- Design side: upload, caching, applied edits, copying and lookups --------------
+    // What these operations need of subsystems built later (the logic
+    // containers, the group and logic distribution, the router's logic share,
+    // the keyboard). Each installs its part; until then a step without its
+    // hook is skipped.
+    struct DesignServices {
+        // The routing-entry container's group-sequence state, and the
+        // condition-group state of a routing-entry or schedule container
+        // (0 unchanged, 1 changed, 2 to recompute).
+        uint32_t (*groupSequenceState)(const CXNode* routings) = nullptr;
+        uint32_t (*conditionGroupState)(const CXNode* container) = nullptr;
+        // The routing sequences that touch the groups (every group for an
+        // empty list), recalculated first with recalculate, each handed to
+        // the target's UpdateLRMsForSequence and freed.
+        void (*updateSequencesOfGroups)(CSysXRoot& target, CXNode* routings, const std::vector<uint32_t>& groups,
+                                        bool recalculate) = nullptr;
+        // The container's group links for the groups (every group for an
+        // empty list), handed to the target's AddRoutersToEventBaseConditionGroups and freed.
+        void (*addGroupLinksToConditionGroups)(CSysXRoot& target, CXNode* container,
+                                               const std::vector<uint32_t>& groups) = nullptr;
+        void (*rebuildTriggerMaps)(CXNode* routings) = nullptr;
+        void (*rebuildScheduleMap)(CXNode* scheduler) = nullptr;
+        // Clears the warnings-refresh flag and the flag beside it; whether it was set.
+        bool (*takeWarningsRefresh)(CXNode* routings) = nullptr;
+        void (*updateEventWarnings)(CXNode* routings) = nullptr;
+        // The root's group clean-up and its distribution of all logic.
+        void (*cleanGroups)(CSysXRoot& root) = nullptr;
+        void (*addLogicToAllRouters)(CSysXRoot& root) = nullptr;
+        // Adds the addresses (host order) of the routers that are members of the groups.
+        void (*addRoutersOfGroups)(CSysXRoot& root, const std::vector<uint32_t>& groups,
+                                   std::set<uint32_t>& routers) = nullptr;
+        // The logic of the routers in the update-routers set.
+        void (*addRoutingEntriesToRouters)(CSysXRoot& root) = nullptr;
+        void (*addSchedulesToRouters)(CSysXRoot& root) = nullptr;
+        void (*addConditionsToRouters)(CSysXRoot& root) = nullptr;
+        // A router's share of the local domain's logic.
+        void (*copyRoutingEntriesFromLocalDomain)(CXDomain& router, CXDomain& localDomain) = nullptr;
+        void (*copySchedulesFromLocalDomain)(CXDomain& router, CXDomain& localDomain) = nullptr;
+        void (*copyConditionsFromLocalDomain)(CXDomain& router, CXDomain& localDomain) = nullptr;
+        // The router takes the routing entry or schedule when it concerns it.
+        void (*addRoutingEntryIfConcerned)(CXDomain& router, CXNode* entry) = nullptr;
+        void (*addScheduleIfConcerned)(CXDomain& router, CXNode* schedule) = nullptr;
+        // Whether the Shift key is held at this moment.
+        bool (*isShiftKeyDown)() = nullptr;
+    };
+    static void SetDesignServices(const DesignServices& services);
+    static const DesignServices& GetDesignServices();
+
+    // The user profile entry of the pause before each router of an upload, in ms.
+    static constexpr const char* kUploadPauseKey = "Upload Router Pause";
+
+    bool Upload(bool live) override;
+    bool UploadChildren(uint32_t arg) override;
+    bool UploadCreate(void* window) override;
+    // The root always takes part in an upload: it holds the routers.
+    bool IsUploadable() const override { return true; }
+    bool AreAllChildrenHappilyMatched() const override;
+    void RestoreMatch(CXNode* root) override;
+    // Matches the other root's local domain with this one's and merges the
+    // match states of their logic containers.
+    void MatchLocalDomains(CSysXRoot* other);
+    void PushNodeData(uint16_t mask) override;
+    // With presentOnly, only the routers present on the hardware (flag bit 0)
+    // are appended; the answer is the number of routers either way.
+    using CXParent::GetChildren;
+    uint32_t GetChildren(std::vector<CXNode*>& children, bool presentOnly) const;
+    void SetCached(bool on) override;
+    void SetCachedAllChildren(bool on) override;
+    void NotifyAChildHasBeenCached(CXNode* child, CXNode* origin) override;
+    // Every router's hash code counts as stale.
+    void ResetRouterHashCodeUpToDateState();
+    void ClearChildsNodeStatus(uint16_t bits, uint32_t flag) override;
+    // A router has been diagnosed as missing; always 0.
+    using CXParent::NotifyADomainIsMissing;
+    uint32_t NotifyADomainIsMissing(CXDomain* router);
+    bool ValidateCRCs(uint32_t context) override;
+    bool CheckForDeletion() override;
+    // Carries the pending logic and group edits to the routers, then sends
+    // the changes; the answer is SystemOptions::HasBit15ForTopUser.
+    bool NotifyChangesHaveBeenApplied(bool force);
+
+    void CopyInto(CXNode* other) const override;
+    uint32_t GetChannels(std::vector<CXNode*>& list) const override;
+    void Simulate(uint32_t kind, uint32_t value) override;
+    void SendToAllRouters(CXMsg& msg);
+    // A routing entry or schedule goes to the router at the address when it concerns it.
+    void AddEventToRouter(IPv4 address, CXNode* node);
+    // Address vector: the router's IPv4 address (network order), then
+    // subnet + 1, device + 1 and sub-address + 1; a 0 ends the path.
+    using AddressVector = std::array<uint32_t, 4>;
+    CXNode* FindNodeByAddressVector(const AddressVector& vector) const;
+    // The local node's container (for a condition term: its condition) that
+    // holds a logic node of that family; null for other nodes.
+    CXNode* GetLocalContainerFor(const CXNode* node) const;
+    // Lowers the running progress's limit by n (a missing router's outstanding part).
+    void ReportCachingProgress(uint32_t n);
+
+private:
+    // Steps 1 of NotifyChangesHaveBeenApplied; the caller holds the global lock.
+    void ApplyPendingLogicChanges(bool force);
+
+public:
 
 private:
     void InitRoot();
