@@ -832,12 +832,6 @@ void SetChangesPending(bool on);
 std::vector<uint32_t>& GetChangedGroupNumbers();
 // Adds the number when the list lacks it and then raises the pending flag.
 void AddChangedGroupNumber(std::vector<uint32_t>& list, uint32_t number);
-// The groups that lost routers, the routers to update and the routers
-// removed from groups (IPv4 addresses in host order); consumed with the
-// markers above.
-std::vector<uint32_t>& GetRemovedRouterGroupNumbers();
-std::set<uint32_t>& GetUpdateRouterAddresses();
-std::set<uint32_t>& GetRemovedRouterAddresses();
 
 // The upload root whose nodes' messages come back into the sending node; a
 // root also clears the upload-command flag of the main frame.

@@ -1747,24 +1747,6 @@ void AddChangedGroupNumber(std::vector<uint32_t>& list, uint32_t number)
     g_bChangesPending = true;
 }
 
-std::vector<uint32_t>& GetRemovedRouterGroupNumbers()
-{
-    static std::vector<uint32_t> groups;
-    return groups;
-}
-
-std::set<uint32_t>& GetUpdateRouterAddresses()
-{
-    static std::set<uint32_t> routers;
-    return routers;
-}
-
-std::set<uint32_t>& GetRemovedRouterAddresses()
-{
-    static std::set<uint32_t> routers;
-    return routers;
-}
-
 void SetLoopbackRoot(CXNode* root)
 {
     CXNode::SetUploadRoot(root);

@@ -1225,46 +1225,6 @@ void CSysXRoot::UpdateHardwareEx(bool updateTimeStamp, bool updateVersions)
         progress.SetState(PS_Finish);
 }
 
-bool CSysXRoot::NotifyChangesHaveBeenApplied(bool force)
-{
-    if (IsChangesPending()) {
-        CXParent* routings = m_pLocalDomain != nullptr ? m_pLocalDomain->GetRoutingsContainer() : nullptr;
-        CXParent* schedules = m_pLocalDomain != nullptr ? m_pLocalDomain->GetSchedulerContainer() : nullptr;
-        if (routings == nullptr || schedules == nullptr) {
-            ReportAssert(kModule, __LINE__);
-        } else {
-            bool routersChanged = false;
-            {
-                CCSLockGuard system(&GetGlobalLock(), "CSysXRoot::NotifyChangesHaveBeenApplied");
-                CCSLockGuard node(GetLock(), "CSysXRoot::NotifyChangesHaveBeenApplied");
-                for (CXDomain* router : GetRouters())
-                    routersChanged |= router != nullptr && !router->IsMissing() && router->GetLogicChanged() == 2;
-            }
-            // The containers keep no sequence or condition-group states of
-            // their own yet: those indicators stay clear.
-            const bool localChanged = m_pLocalDomain->GetLogicChanged() == 2;
-            const bool groupsRetired = !RetiredGroups.empty();
-            DIAG_LOG(DF_GROUPS | 0x200000, DL_WARNING, 0,
-                     "NotifyChangesHaveBeenApplied - RCGC:%u, GSNR:%u, ECGNR:%u, SCGNR:%u, LDCGC:%u, GR:%u",
-                     routersChanged ? 1u : 0u, 0u, 0u, 0u, localChanged ? 1u : 0u, groupsRetired ? 1u : 0u);
-            // The recomputation and redistribution of the routers' logic
-            // (full or by changed group) come with the group logic.
-            (void)force;
-        }
-        // The record is consumed whichever path ran, so one edit is never
-        // carried to the routers twice.
-        SetChangesPending(false);
-        RetiredGroups.clear();
-        ChangedLogicGroups.clear();
-        GetChangedGroupNumbers().clear();
-    }
-    UpdateHardwareEx(true, false);
-    const bool topUser = GetSystemOptions().HasBit15ForTopUser();
-    if (topUser)
-        GetApplicationState().SetSyncVerifyRequested(false);
-    return topUser;
-}
-
 void CSysXRoot::Save(IRecordWriter* fileManager)
 {
     ClearNodeStatus(8 | 128, 1);

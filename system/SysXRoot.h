@@ -144,13 +144,6 @@ public:
     virtual CXNode* GetFirstReachableRouter();
     // ---- End of the operations CSysXRoot adds -------------------------------------------
 
-    // After an edit of the design, always on the application root: consumes
-    // the pending logic changes, sends the changed nodes to the routers and,
-    // for the top user with sync verification for top users on, clears the
-    // sync-verification request. force is kept for the full redistribution,
-    // which every caller leaves to the "Preferences" option (false).
-    bool NotifyChangesHaveBeenApplied(bool force);
-
     // The tear-down; the destructor's form keeps the queue part for the base.
     void DestructorHelper(bool fromDestructor);
     // Routing of one message into the tree (see the file comment); true when
@@ -328,9 +321,6 @@ private:
     // Steps 1 of NotifyChangesHaveBeenApplied; the caller holds the global lock.
     void ApplyPendingLogicChanges(bool force);
 
-public:
-
-private:
     void InitRoot();
     // Lets a local domain that the root does not own go without leaving it pointing here.
     void ReleaseLocalNode(CXDomain* node);

@@ -10,6 +10,7 @@
 #include "foundation/CSLockGuard.h"
 #include "foundation/Diagnostics.h"
 #include "foundation/StringUtils.h"
+#include "foundation/tables/ModuleContainers.h"
 #include "comms/Disco.h"
 #include "model/ApplicationState.h"
 #include "model/SysXMessageWrapper.h"
@@ -410,7 +411,12 @@ void CSysXRoot::ApplyPendingLogicChanges(bool force)
 {
     const DesignServices& services = GetDesignServices();
     std::vector<uint32_t>& changedGroups = GetChangedGroupNumbers();
-    std::vector<uint32_t>& removedRouterGroups = GetRemovedRouterGroupNumbers();
+    // Groups whose routers' logic changed count as changed groups too.
+    for (uint32_t group : ChangedLogicGroups) {
+        if (std::find(changedGroups.begin(), changedGroups.end(), group) == changedGroups.end())
+            changedGroups.push_back(group);
+    }
+    std::vector<uint32_t>& removedRouterGroups = RetiredGroups;
     CXParent* routings = m_pLocalDomain != nullptr ? m_pLocalDomain->GetRoutingsContainer() : nullptr;
     CXParent* schedules = m_pLocalDomain != nullptr ? m_pLocalDomain->GetSchedulerContainer() : nullptr;
     if (routings == nullptr || schedules == nullptr) {
@@ -447,7 +453,7 @@ void CSysXRoot::ApplyPendingLogicChanges(bool force)
                 services.addGroupLinksToConditionGroups(*this, routings, changedGroups);
                 services.addGroupLinksToConditionGroups(*this, schedules, changedGroups);
             }
-            std::set<uint32_t>& updateRouters = GetUpdateRouterAddresses();
+            std::set<uint32_t>& updateRouters = RoutersToReceiveLogic;
             if (services.addRoutersOfGroups != nullptr)
                 services.addRoutersOfGroups(*this, changedGroups, updateRouters);
             if (services.addRoutingEntriesToRouters != nullptr)
@@ -463,6 +469,7 @@ void CSysXRoot::ApplyPendingLogicChanges(bool force)
     SetChangesPending(false);
     removedRouterGroups.clear();
     changedGroups.clear();
+    ChangedLogicGroups.clear();
 }
 
 // ---- Copying ----------------------------------------------------------------------------------

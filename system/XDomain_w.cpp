@@ -313,8 +313,7 @@ uint16_t CXDomain::SetNodeStatus(uint32_t bits, uint32_t context)
         if (bits & kStatusMissing) {
             if (!wasMissing) {
                 CountPresentRouter(false);
-                // The root finds the router by its address.
-                root->NotifyADomainIsMissing(GetAddress());
+                root->NotifyADomainIsMissing(this);
             }
             GetUserNotifications().Notify(
                 IsVirtualRouter() ? kVirtualRouterMissingNotification : kRouterMissingNotification,

@@ -14,6 +14,7 @@
 #include "comms/Disco.h"
 #include "comms/DiscoMsg.h"
 #include "comms/Workgroup.h"
+#include "foundation/tables/ModuleContainers.h"
 #include "foundation/CSLockGuard.h"
 #include "foundation/ExLock.h"
 #include "model/ApplicationState.h"
@@ -184,7 +185,7 @@ CSysXRoot::DesignServices RecordingServices()
         Hooks().Add("routers of groups");
     };
     s.addRoutingEntriesToRouters = [](CSysXRoot&) {
-        Hooks().Add("entries to " + std::to_string(GetUpdateRouterAddresses().size()) + " routers");
+        Hooks().Add("entries to " + std::to_string(RoutersToReceiveLogic.size()) + " routers");
     };
     s.addSchedulesToRouters = [](CSysXRoot&) { Hooks().Add("schedules to routers"); };
     s.addConditionsToRouters = [](CSysXRoot&) { Hooks().Add("conditions to routers"); };
@@ -283,8 +284,8 @@ protected:
     {
         SetChangesPending(false);
         GetChangedGroupNumbers().clear();
-        GetRemovedRouterGroupNumbers().clear();
-        GetUpdateRouterAddresses().clear();
+        RetiredGroups.clear();
+        RoutersToReceiveLogic.clear();
     }
 
     TestRouter* AddRouter(uint32_t host, const std::string& name = "")
@@ -563,7 +564,7 @@ TEST_F(DesignRootTest, AppliedChangesTakeTheFullOrTheIncrementalPathAndAreConsum
         for (const uint32_t g : c.changed)
             AddChangedGroupNumber(GetChangedGroupNumbers(), g);
         if (c.removedGroups)
-            GetRemovedRouterGroupNumbers().push_back(6);
+            RetiredGroups.push_back(6);
         SetChangesPending(true);
         root->NotifyChangesHaveBeenApplied(c.force);
         std::vector<std::string> expected = c.calls;
@@ -572,8 +573,8 @@ TEST_F(DesignRootTest, AppliedChangesTakeTheFullOrTheIncrementalPathAndAreConsum
         EXPECT_EQ(Hooks().Calls(), expected);
         EXPECT_FALSE(IsChangesPending());
         EXPECT_TRUE(GetChangedGroupNumbers().empty());
-        EXPECT_TRUE(GetRemovedRouterGroupNumbers().empty());
-        EXPECT_TRUE(GetUpdateRouterAddresses().empty());
+        EXPECT_TRUE(RetiredGroups.empty());
+        EXPECT_TRUE(RoutersToReceiveLogic.empty());
     }
     EXPECT_TRUE(Hooks().globalLockHeld) << "the pending changes are worked on under the global lock";
     EXPECT_FALSE(CXNode::GetGlobalLock().IsHeldByCurrentThread());

@@ -782,11 +782,11 @@ TEST_F(SysXRootTest, ChangesAppliedClearTheSyncVerificationRequestOnlyForTheTopU
                           Case{0x8000000, 0x8000, false}}) {
         GetApplicationState().SetUserMode(c.userMode);
         GetSystemOptions().SetMorePreferences(c.morePreferences);
-        GetApplicationState().SetSyncVerifyRequested(true);
+        GetApplicationState().SetOptionBitsTo(kOptionSyncVerifyRequested, true);
         EXPECT_EQ(root->NotifyChangesHaveBeenApplied(false), c.cleared) << c.userMode << " " << c.morePreferences;
         EXPECT_EQ(GetApplicationState().IsSyncVerifyRequested(), !c.cleared);
     }
-    GetApplicationState().SetSyncVerifyRequested(false);
+    GetApplicationState().SetOptionBitsTo(kOptionSyncVerifyRequested, false);
     GetApplicationState().SetUserMode(mode);
     GetSystemOptions().SetMorePreferences(more);
 }
