@@ -22,16 +22,17 @@ constexpr DescriptorRow kRows[] = {
 #include "model/sample/PropertyDescriptors.inc"
 #undef PROPERTY_DESCRIPTOR
 };
-static_assert(std::size(kRows) == 17, "one row for each base property 1 to 17");
-
 consteval bool RowsFitTheirWords()
 {
+    // The base properties 1 to 17 come first, one row each; later rows only rise.
     for (size_t i = 0; i < std::size(kRows); ++i) {
         const DescriptorRow& row = kRows[i];
-        if (row.id != i + 1 || row.caption > 0xFFF || row.editorKind > 0xFFF || row.category > 0xFFFFF)
+        const bool inOrder = i < 17 ? row.id == i + 1 : row.id > kRows[i - 1].id;
+        if (!inOrder || row.id >= kPropertyDescriptorCount || row.id == 810 || row.caption > 0xFFF ||
+            row.editorKind > 0xFFF || row.category > 0xFFFFF)
             return false;
     }
-    return true;
+    return std::size(kRows) >= 17;
 }
 static_assert(RowsFitTheirWords(), "rows in id order, each number within its bits");
 

@@ -14,6 +14,8 @@
 #include "diagnostics/DiagnosticWriter.h"
 #include "foundation/Diagnostics.h"
 #include "foundation/tables/ModuleContainers.h"
+#include "foundation/GeoCoordinate.h"
+#include "foundation/TimeState.h"
 #include "foundation/Lang.h"
 #include "foundation/ThreadName.h"
 #include "platform/Thread.h"
@@ -22,6 +24,7 @@
 #include "model/NodeLayouts.h"
 #include "model/NodeServices.h"
 #include "model/ProcessGlobals.h"
+#include "model/PropertyDefinitions.h"
 #include "model/SysXMessageNames.h"
 #include "model/SysXMessageWrapper.h"
 #include "model/SysXMsgTrace.h"
@@ -30,6 +33,7 @@
 #include "settings/ProgressInfo.h"
 #include "settings/UserNotification.h"
 #include "settings/UserProfile.h"
+#include "system/ScheduleLocation.h"
 #include "system/XDomain.h"
 
 namespace {
@@ -1362,4 +1366,496 @@ std::string CSysXRoot::GetAddressPrefix() const
 bool CSysXRoot::MatchesSearchText(const std::string& text) const
 {
     return !text.empty() && (text.find("IP") != std::string::npos || text.find("BrenikNet") != std::string::npos);
+}
+
+// ---- Root properties ------------------------------------------------------------------------------
+
+namespace {
+constexpr uint32_t kPropSupported = 1;
+constexpr uint32_t kPropSizeMismatch = 2;
+constexpr uint32_t kPropReadOnly = 0x200;
+constexpr uint32_t kPropRefused = 0x10000;
+constexpr uint32_t kLevel2 = 0x2000000;
+constexpr uint32_t kLevel3 = 0x4000000;
+constexpr uint32_t kLevel4 = 0x8000000;
+// "Preferences" bits: probe routers whose discovery arrives while linked; use this computer's time zone.
+constexpr unsigned kPrefProbeBit = 21;
+constexpr unsigned kPrefComputerZoneBit = 2;
+// "More Preferences" bits of the root's properties.
+constexpr unsigned kMorePrefBit10 = 10;
+constexpr unsigned kMorePrefShortEmergencyTimings = 11;
+constexpr unsigned kMorePrefRouterThreads = 12;
+// The local record's DiscoFlags bits of the discovery switches, and the common router settings.
+constexpr unsigned kDiscoBroadcastDisabled = DiscoFlags::kBroadcastDiscosDisabled;
+constexpr unsigned kDiscoMulticastDisabled = DiscoFlags::kMulticastDiscosDisabled;
+constexpr uint32_t kAdapterChanged = 0x80000;
+constexpr uint32_t kMaxTimeoutBelowTop = 10000;
+constexpr size_t kWorkgroupKeyLength = 99;
+
+std::mutex g_TransportServicesLock;
+CSysXRoot::TransportPropertyServices g_TransportServices;
+
+uint32_t WidthOf(uint32_t id)
+{
+    const PropertyDescriptor* descriptor = GetPropertyDefinition(id);
+    return descriptor != nullptr ? descriptor->GetSize() : 0;
+}
+
+uint32_t WordAt(const void* value)
+{
+    uint32_t word = 0;
+    std::memcpy(&word, value, sizeof(word));
+    return word;
+}
+
+bool FlagAt(const void* value, uint32_t width)
+{
+    return width == 1 ? *static_cast<const uint8_t*>(value) != 0 : WordAt(value) != 0;
+}
+
+bool BitOf(uint32_t word, unsigned bit)
+{
+    return (word & (1u << bit)) != 0;
+}
+
+uint32_t WithBit(uint32_t word, unsigned bit, bool on)
+{
+    return on ? word | (1u << bit) : word & ~(1u << bit);
+}
+
+// Each change of a preference word is saved at once.
+void SetPreferencesBit(unsigned bit, bool on)
+{
+    SystemOptions& options = GetSystemOptions();
+    const uint32_t word = WithBit(options.GetPreferences(), bit, on);
+    options.SetPreferences(word);
+    GetUserProfile().SetUInt("Preferences", word, false);
+}
+
+void SetMorePreferencesBit(unsigned bit, bool on)
+{
+    SystemOptions& options = GetSystemOptions();
+    const uint32_t word = WithBit(options.GetMorePreferences(), bit, on);
+    options.SetMorePreferences(word);
+    GetUserProfile().SetUInt("More Preferences", word, false);
+}
+
+CSysXRoot::TransportPropertyServices TransportServices()
+{
+    std::lock_guard<std::mutex> guard(g_TransportServicesLock);
+    return g_TransportServices;
+}
+} // namespace
+
+void CSysXRoot::SetTransportPropertyServices(TransportPropertyServices services)
+{
+    std::lock_guard<std::mutex> guard(g_TransportServicesLock);
+    g_TransportServices = std::move(services);
+}
+
+uint32_t CSysXRoot::GetWorkgroupProfileEntry() const
+{
+    std::string entry = "BRENWRKGRP_" + GetWorkgroup().GetName();
+    if (entry.size() > kWorkgroupKeyLength)
+        entry.resize(kWorkgroupKeyLength);
+    uint32_t count = 0;
+    GetUserProfile().GetRouterCount(entry, count);
+    return count;
+}
+
+bool CSysXRoot::ChangeRouterIPv4(CXDomain* router, IPv4 address, IPv4 old)
+{
+    if (router == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        return false;
+    }
+    CCSLockGuard guard(GetLock(), "CSysXRoot::ChangeRouterIPv4");
+    if (GetChildList() == nullptr || GetChild(RouterIdOf(old)) != router || !RemoveRouter(router))
+        return false;
+    const uint32_t oldId = router->GetID();
+    router->SetIPv4(address);
+    router->SetID(RouterIdOf(address));
+    if (AddRouter(router))
+        return true;
+    // The new RouterId could not take it: the router stays in the design where it was.
+    DIAG_LOG(DF_INFO, DL_ERROR, 0, "CSysXRoot::ChangeRouterIPv4 - %s cannot move to %s; left at its address",
+             router->GetName().c_str(), IPv4Text(address).c_str());
+    router->SetIPv4(old);
+    router->SetID(oldId);
+    if (!AddRouter(router))
+        ReportAssert(kModule, __LINE__);
+    return false;
+}
+
+// The time-zone offset (seconds west of UTC) and daylight flag the schedules
+// follow: a reachable router's in a live system that follows the routers, else this computer's.
+static void ScheduleZone(CSysXRoot& root, int32_t& offset, bool& daylight, const char* hint)
+{
+    CCSLockGuard guard(root.GetLock(), hint);
+    const CXDomain* router = root.IsLive() ? dynamic_cast<CXDomain*>(root.GetFirstReachableRouter()) : nullptr;
+    if (router == nullptr || BitOf(GetSystemOptions().GetPreferences(), kPrefComputerZoneBit)) {
+        offset = GetSystemZoneBiasSeconds();
+        UpdateDaylightSavingFlag();
+        daylight = TimeState::DaylightSavingActive.load();
+        return;
+    }
+    offset = router->GetDiscoMsg().GetTimeZoneOffset();
+    daylight = router->GetDiscoMsg().GetDiscoFlags().TestBit(DiscoFlags::kDaylightSaving);
+}
+
+uint32_t CSysXRoot::GetProperty(uint32_t id, void* value, const PropertyDescriptor* descriptor, bool first)
+{
+    const uint32_t base = CXQueue::GetProperty(id, value, descriptor, first);
+    CApplicationState& state = GetApplicationState();
+    const uint32_t mode = state.GetUserMode();
+    const bool top = mode >= kUserModeTop;
+    bool offered = false;
+    switch (id) {
+    case 31: case 34: case 37: case 38: case 39: offered = true; break;
+    case 32: case 33: offered = mode >= kLevel4; break;
+    case 35: case 36: offered = state.GetStartUpMode() != 1; break;
+    case 43: offered = state.GetStartUpMode() == 0 && top; break;
+    case 44: offered = top && !IsLive(); break;
+    case 45: offered = top; break;
+    case 114: case 122: case 123: offered = mode >= kLevel3; break;
+    default: break;
+    }
+    if (!offered)
+        return base;
+    if (value == nullptr)
+        return kPropSupported;
+    const uint32_t width = WidthOf(id);
+    if (width == 0 || (descriptor != nullptr && descriptor->GetSize() != width)) {
+        ReportAssert(kModule, __LINE__);
+        return kPropSizeMismatch;
+    }
+    auto number = [&](uint32_t word) { return CompareAndCopy(value, &word, sizeof(word), first); };
+    auto flag = [&](bool on) {
+        if (width == 1) {
+            const uint8_t byte = on ? 1 : 0;
+            return CompareAndCopy(value, &byte, 1, first);
+        }
+        return number(on ? 1 : 0);
+    };
+    const uint32_t preferences = GetSystemOptions().GetPreferences();
+    const uint32_t more = GetSystemOptions().GetMorePreferences();
+    switch (id) {
+    case 31:
+        return flag(BitOf(preferences, kPrefProbeBit));
+    case 32:
+        return number(GetUserProfile().GetDiscoveryTolerance());
+    case 33:
+        return number(GetUserProfile().GetUInt("Caching Latch", kDefaultCachingLatch));
+    case 34: case 43: case 114: {
+        uint32_t count = WordAt(value);
+        const uint32_t result = AccumulateValue(count, 1, first);
+        std::memcpy(value, &count, sizeof(count));
+        return result;
+    }
+    case 35: case 36: {
+        const IScheduleLocation* location =
+            m_pLocalDomain != nullptr ? IScheduleLocation::Of(m_pLocalDomain->GetSchedulerContainer()) : nullptr;
+        if (location == nullptr) {
+            ReportAssert(kModule, __LINE__);
+            return base;
+        }
+        return number(static_cast<uint32_t>(id == 35 ? location->GetLatitude() : location->GetLongitude()));
+    }
+    case 37: case 38: {
+        int32_t offset = 0;
+        bool daylight = false;
+        ScheduleZone(*this, offset, daylight, id == 37 ? "CSysXRoot::GetProperty:1" : "CSysXRoot::GetProperty:2");
+        if (id == 38)
+            return flag(daylight) | kPropReadOnly;
+        std::vector<char> text(width, 0);
+        const std::string zone = FormatGmtOffset(-offset);
+        std::memcpy(text.data(), zone.data(), std::min<size_t>(zone.size(), width - 1));
+        return CompareAndCopy(value, text.data(), width, first) | kPropReadOnly;
+    }
+    case 39:
+        return flag(BitOf(preferences, kPrefComputerZoneBit));
+    case 44:
+        return flag(BitOf(more, kMorePrefShortEmergencyTimings));
+    case 45:
+        return flag(BitOf(more, kMorePrefRouterThreads));
+    case 122: case 123:
+        return number(0);
+    default:
+        return base;
+    }
+}
+
+uint32_t CSysXRoot::SetProperty(uint32_t id, const void* value, const PropertyDescriptor* descriptor)
+{
+    const uint32_t base = CXQueue::SetProperty(id, value, descriptor);
+    if (base != 0)
+        return base;
+    switch (id) {
+    case 31: case 32: case 33: case 34: case 35: case 36: case 37: case 38: case 39: case 43: case 44: case 45:
+    case 114: case 122: case 123:
+        break;
+    default:
+        return base;
+    }
+    if (value == nullptr && descriptor == nullptr)
+        return kPropSupported;
+    const uint32_t width = WidthOf(id);
+    if (value == nullptr || width == 0 || (descriptor != nullptr && descriptor->GetSize() != width)) {
+        ReportAssert(kModule, __LINE__);
+        return kPropSizeMismatch;
+    }
+    const uint32_t mode = GetApplicationState().GetUserMode();
+    const uint32_t word = width >= 4 ? WordAt(value) : 0;
+    const bool on = FlagAt(value, width);
+    switch (id) {
+    case 31:
+        SetPreferencesBit(kPrefProbeBit, on);
+        return 1;
+    case 32:
+        if (word == 0)
+            return kPropRefused;
+        // Saved as given; the reader clamps. The local node takes it at once.
+        GetUserProfile().SetUInt("Discovery Tolerance", word, false);
+        SetLocalNodeTolerance(word);
+        return 1;
+    case 33:
+        GetUserProfile().SetUInt("Caching Latch", word, false);
+        SetCachingLatch(word);
+        return 1;
+    case 34: case 43:
+        ReportAssert(kModule, __LINE__);
+        return 0;
+    case 35: case 36: {
+        IScheduleLocation* location =
+            m_pLocalDomain != nullptr ? IScheduleLocation::Of(m_pLocalDomain->GetSchedulerContainer()) : nullptr;
+        if (location == nullptr) {
+            ReportAssert(kModule, __LINE__);
+            return 0;
+        }
+        const int32_t coordinate = static_cast<int32_t>(word);
+        location->SetLocationAndTime(MyTimeNow(false, true), id == 36 ? coordinate : location->GetLongitude(),
+                                     id == 35 ? coordinate : location->GetLatitude(), true);
+        return 1;
+    }
+    case 39:
+        SetPreferencesBit(kPrefComputerZoneBit, on);
+        TimeState::RouterZoneOverride.store(!on && IsLive());
+        return 1;
+    case 44:
+        SetMorePreferencesBit(kMorePrefShortEmergencyTimings, on);
+        return 0;
+    case 45:
+        SetMorePreferencesBit(kMorePrefRouterThreads, on);
+        return 0;
+    case 122: case 123:
+        if (mode >= kLevel3) {
+            if (id == 122)
+                SetTemporaryAbsoluteMinLevel(word);
+            else
+                SetTemporaryAbsoluteMaxLevel(word);
+        }
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+uint32_t CSysXRoot::GetTransportProperty(uint32_t id, void* value, const PropertyDescriptor* descriptor, bool first,
+                                         uint32_t designResult)
+{
+    CXDomain* local = m_pLocalDomain;
+    if (local == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        return designResult;
+    }
+    const uint32_t mode = GetApplicationState().GetUserMode();
+    const bool live = IsLive();
+    const bool top = mode >= kUserModeTop;
+    bool offered = false;
+    switch (id) {
+    case 18: case 19: case 40: case 41: case 42: offered = true; break;
+    case 20: offered = mode >= kLevel2 && live; break;
+    case 21: case 23: offered = mode >= kLevel3; break;
+    case 22: case 24: case 25: case 26: offered = mode >= kLevel3 && live; break;
+    case 27: case 28: offered = top; break;
+    case 29: case 30: offered = top && live; break;
+    default: break;
+    }
+    if (!offered)
+        return designResult;
+    if (value == nullptr)
+        return kPropSupported;
+    const uint32_t width = WidthOf(id);
+    if (width == 0 || (descriptor != nullptr && descriptor->GetSize() != width)) {
+        ReportAssert(kModule, __LINE__);
+        return kPropSizeMismatch;
+    }
+    auto number = [&](uint32_t word) { return CompareAndCopy(value, &word, sizeof(word), first); };
+    auto flag = [&](bool on) {
+        if (width == 1) {
+            const uint8_t byte = on ? 1 : 0;
+            return CompareAndCopy(value, &byte, 1, first);
+        }
+        return number(on ? 1 : 0);
+    };
+    // Every router has the setting; false without routers.
+    auto allRouters = [this](unsigned bit, const char* hint) {
+        CCSLockGuard guard(GetLock(), hint);
+        const std::vector<CXDomain*> routers = GetRouters();
+        return !routers.empty() && std::all_of(routers.begin(), routers.end(), [bit](const CXDomain* router) {
+                   return router->GetDiscoMsg().GetDiscoFlags().TestBit(bit);
+               });
+    };
+    const CDiscoMsg& record = local->GetDiscoMsg();
+    switch (id) {
+    case 18: case 25: case 40: {
+        uint32_t count = WordAt(value);
+        const uint32_t result = AccumulateValue(count, 1, first);
+        std::memcpy(value, &count, sizeof(count));
+        return result;
+    }
+    case 19: {
+        const uint32_t result = number(record.GetIPv4Address().Get());
+        return live && GetApplicationState().HasOptionBits(kOptionCachingComplete) ? result | kPropReadOnly : result;
+    }
+    case 20:
+        return number(record.GetDiscoFlags().TestBit(kDiscoBroadcastDisabled) ? 0 : 1);
+    case 21:
+        return number(record.GetBroadcastAddress().Get());
+    case 22:
+        return number(record.GetDiscoFlags().TestBit(kDiscoMulticastDisabled) ? 0 : 1);
+    case 23:
+        return number(record.GetMulticastAddress().Get());
+    case 24:
+        return number(BitOf(GetSystemOptions().GetMorePreferences(), kMorePrefBit10) ? 1 : 0);
+    case 26:
+        return number(record.GetMarkerByte());
+    case 27:
+        return number(record.GetTxWindow());
+    case 28:
+        return number(GetBrowseRequestLimit());
+    case 29:
+        return number(record.Bytes()[221]);
+    case 30:
+        return number(record.Bytes()[220]);
+    case 41:
+        return flag(allRouters(3, "CSysXRoot::GetProperty:3"));
+    case 42:
+        return flag(allRouters(12, "CSysXRoot::GetProperty:5"));
+    default:
+        return designResult;
+    }
+}
+
+uint32_t CSysXRoot::SetTransportProperty(uint32_t id, const void* value, const PropertyDescriptor* descriptor,
+                                         uint32_t designResult)
+{
+    switch (id) {
+    case 18: case 19: case 20: case 21: case 22: case 23: case 24: case 25: case 26: case 27: case 28: case 29:
+    case 30: case 40: case 41: case 42:
+        break;
+    default:
+        return designResult;
+    }
+    if (designResult != 0)
+        return designResult;
+    if (value == nullptr && descriptor == nullptr)
+        return kPropSupported;
+    const uint32_t width = WidthOf(id);
+    if (value == nullptr || width == 0 || (descriptor != nullptr && descriptor->GetSize() != width)) {
+        ReportAssert(kModule, __LINE__);
+        return kPropSizeMismatch;
+    }
+    CXDomain* local = m_pLocalDomain;
+    if (local == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        return designResult;
+    }
+    const uint32_t word = width >= 4 ? WordAt(value) : 0;
+    const bool on = FlagAt(value, width);
+    auto edit = [local](auto&& change) {
+        local->ChangeDiscoMsg(
+            [&change](CDiscoMsg& record) {
+                change(record);
+                return true;
+            },
+            false);
+    };
+    auto save = [local]() { WorkgroupRecord::Save(local->GetDiscoMsg()); };
+    switch (id) {
+    case 19: {
+        AdapterInterface found;
+        const TransportPropertyServices services = TransportServices();
+        const bool known = services.lookupInterface && services.lookupInterface(IPv4(word), found);
+        if (!known)
+            found = AdapterInterface{};
+        edit([&found](CDiscoMsg& record) {
+            record.SetIPv4Address(found.address);
+            record.SetSubnetMask(found.netmask);
+            record.SetGateway(found.gateway);
+        });
+        if (IsLive())
+            save();
+        GetUserProfile().SetString("Ethernet Adapter MAC Address", found.macText);
+        GetUserProfile().SetUInt("Ethernet Adapter IP Address", found.address.Get(), false);
+        NotifyObservers(kAdapterChanged, 0);
+        return 1;
+    }
+    case 20:
+        edit([on](CDiscoMsg& record) { record.GetDiscoFlags().SetBitFrom(kDiscoBroadcastDisabled, !on); });
+        save();
+        return 1;
+    case 21:
+        edit([word](CDiscoMsg& record) { record.SetBroadcastAddress(IPv4(word)); });
+        save();
+        return 1;
+    case 22:
+        edit([on](CDiscoMsg& record) { record.GetDiscoFlags().SetBitFrom(kDiscoMulticastDisabled, !on); });
+        save();
+        return 1;
+    case 23: {
+        if (!IPv4(word).IsAdminScopedMulticast())
+            return kPropRefused;
+        edit([word](CDiscoMsg& record) { record.SetMulticastAddress(IPv4(word)); });
+        save();
+        if (const TransportPropertyServices services = TransportServices(); services.createMulticast)
+            services.createMulticast(local->GetIPv4(), IPv4(word));
+        return 1;
+    }
+    case 24:
+        SetMorePreferencesBit(kMorePrefBit10, on);
+        return 1;
+    case 26:
+        edit([word](CDiscoMsg& record) { record.SetMarkerByte(static_cast<uint8_t>(word)); });
+        save();
+        return 1;
+    case 27:
+        edit([word](CDiscoMsg& record) { record.SetTxWindow(static_cast<uint16_t>(word)); });
+        return 1;
+    case 28: {
+        const uint32_t mode = GetApplicationState().GetUserMode();
+        if (mode < kUserModeTop && (mode < kLevel3 || word > kMaxTimeoutBelowTop))
+            return 0;
+        SetBrowseRequestLimit(word);
+        return 1;
+    }
+    case 29:
+        edit([word](CDiscoMsg& record) { record.Bytes()[221] = static_cast<uint8_t>(word); });
+        return 1;
+    case 30:
+        edit([word](CDiscoMsg& record) { record.Bytes()[220] = static_cast<uint8_t>(word); });
+        return 1;
+    case 41: case 42: {
+        CCSLockGuard guard(GetLock(), "CSysXRoot::SetProperty:1");
+        for (CXDomain* router : GetRouters()) {
+            if (id == 41)
+                router->SetCommonSetting3(on, true);
+            else
+                router->SetCommonSetting12(on, true);
+        }
+        return 0;
+    }
+    default:
+        return 0;
+    }
 }

@@ -317,6 +317,44 @@ public:
     // Lowers the running progress's limit by n (a missing router's outstanding part).
     void ReportCachingProgress(uint32_t n);
 
+    // ---- Root properties ---------------------------------------------------------------
+    uint32_t GetProperty(uint32_t id, void* value, const PropertyDescriptor* descriptor, bool first) override;
+    uint32_t SetProperty(uint32_t id, const void* value, const PropertyDescriptor* descriptor) override;
+    // The "Router Count" of the user profile's workgroup entry of the root's
+    // workgroup; 0 without the entry or the member.
+    uint32_t GetWorkgroupProfileEntry() const;
+    // Moves a router of the child list from the old address to the new one and
+    // registers it again under the new RouterId; false, with the router left
+    // where it was, when it is not the child at the old address or the new
+    // RouterId cannot take it. The routers' group and cluster records do not
+    // follow the move yet.
+    bool ChangeRouterIPv4(CXDomain* router, IPv4 address, IPv4 old);
+    // What the transport root's property additions need of the computer and of
+    // discovery; unset members find no adapter and start no multicast.
+    struct AdapterInterface {
+        IPv4 address;
+        IPv4 netmask;
+        IPv4 gateway;
+        std::string macText;
+    };
+    struct TransportPropertyServices {
+        // The computer's interface with that address, with its adapter's MAC text.
+        std::function<bool(IPv4 address, AdapterInterface& found)> lookupInterface;
+        // Discovery joins the multicast group from the local address.
+        std::function<void(IPv4 local, IPv4 multicast)> createMulticast;
+    };
+    static void SetTransportPropertyServices(TransportPropertyServices services);
+
+protected:
+    // The transport root's additions (network identity of this computer, the
+    // common router settings); its GetProperty and SetProperty overrides call
+    // the design root's operation first and hand its result in here.
+    uint32_t GetTransportProperty(uint32_t id, void* value, const PropertyDescriptor* descriptor, bool first,
+                                  uint32_t designResult);
+    uint32_t SetTransportProperty(uint32_t id, const void* value, const PropertyDescriptor* descriptor,
+                                  uint32_t designResult);
+    // ---- End of the root properties ---------------------------------------------------
+
 private:
     // Steps 1 of NotifyChangesHaveBeenApplied; the caller holds the global lock.
     void ApplyPendingLogicChanges(bool force);

@@ -3,13 +3,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cstring>
 #include <memory>
 
+#include <rapidjson/document.h>
+
 #include "comms/Disco.h"
 #include "foundation/CSLockGuard.h"
+#include "foundation/Crc32.h"
 #include "foundation/Diagnostics.h"
+#include "foundation/GeoCoordinate.h"
 #include "foundation/ExLock.h"
 #include "foundation/Lang.h"
 #include "foundation/Observer.h"
@@ -19,6 +24,9 @@
 #include "model/NodeData.h"
 #include "model/NodeLayouts.h"
 #include "model/NodeServices.h"
+#include "model/PropertyDefinitions.h"
+#include "model/PropertyList.h"
+#include "model/PropsItemState.h"
 #include "model/SortedNodeVector.h"
 #include "model/SysXMessageNames.h"
 #include "model/SysXMessageWrapper.h"
@@ -28,9 +36,11 @@
 #include "platform/Tick.h"
 #include "products/NodeFactory.h"
 #include "model/records/RouterProductInfo.h"
+#include "settings/JSONObject.h"
 #include "settings/UserNotification.h"
 #include "settings/UserProfile.h"
 #include "system/RootServices.h"
+#include "system/ScheduleLocation.h"
 #include "system/SysXRoot.h"
 
 namespace {
@@ -1049,4 +1059,826 @@ int CXDomain::SendTo(const CXMsg& msg)
     if (IsMissing() || !m_pTCPSocket || msg.GetWords() == nullptr)
         return -1;
     return m_pTCPSocket->SendAll(msg.GetWords(), msg.GetLength());
+}
+
+// ---- Properties and JSON form ----------------------------------------------------------------------
+
+namespace {
+constexpr uint32_t kPropSupported = 1;
+constexpr uint32_t kPropSizeMismatch = 2;
+constexpr uint32_t kPropMixed = 0x4;
+constexpr uint32_t kPropReadOnly = 0x200;
+constexpr uint32_t kPropRefused = 0x10000;
+constexpr uint32_t kEntryReadOnly = 0x200;
+constexpr uint32_t kEntryTopOnly = 0x10000000;
+constexpr uint32_t kLevelBits = 0x1F000000;
+constexpr uint32_t kLevelsAboveLowest = 0x1E000000;
+constexpr uint32_t kLevelTop = 0x10000000;
+constexpr uint32_t kLevel2 = 0x2000000;
+constexpr uint32_t kLevel3 = 0x4000000;
+constexpr uint16_t kDiscoFieldMask = 1u << CXDomain::kDiscoField;
+// Routers up to this AppVersion take no debugging settings.
+constexpr uint32_t kDebugSettingsAfter = 0x03050000;
+constexpr uint32_t kFramText = 1267;
+constexpr size_t kWorkgroupNameOffset = 320;
+constexpr const char* kTrimmed = " \f\n\r\t\v";
+
+uint32_t PropertyWidth(uint32_t id)
+{
+    const PropertyDescriptor* descriptor = GetPropertyDefinition(id);
+    return descriptor != nullptr ? descriptor->GetSize() : 0;
+}
+
+std::string Trim(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(kTrimmed);
+    if (first == std::string::npos)
+        return std::string();
+    return text.substr(first, text.find_last_not_of(kTrimmed) - first + 1);
+}
+
+// The workgroup name is cleared first and holds the name only when it fits;
+// the WorkgroupID is always the name's CRC.
+void StoreWorkgroupName(CDiscoMsg& record, const std::string& name)
+{
+    std::memset(record.Bytes() + kWorkgroupNameOffset, 0, CDiscoMsg::kWorkgroupNameSize);
+    if (name.size() < CDiscoMsg::kWorkgroupNameSize)
+        record.SetWorkgroupName(name);
+    record.SetWorkgroupID(Crc32(name.data(), name.size()));
+}
+
+// "2K", "8K", else the unknown text (at most 8 characters).
+std::string FramSizeText(const CDiscoMsg& record)
+{
+    switch (record.GetFramSize()) {
+    case 2048: return "2K";
+    case 8192: return "8K";
+    default: return GetLang().GetText(kFramText).substr(0, 8);
+    }
+}
+
+uint32_t ReadWord(const void* value)
+{
+    uint32_t word = 0;
+    std::memcpy(&word, value, sizeof(word));
+    return word;
+}
+
+bool ReadFlag(const void* value, uint32_t width)
+{
+    return width == 1 ? *static_cast<const uint8_t*>(value) != 0 : ReadWord(value) != 0;
+}
+
+uint8_t FirstOctetOf(IPv4 address)
+{
+    return static_cast<uint8_t>(address.Get() >> 24);
+}
+
+// The member of the nested object when the writer's layout holds it, else of
+// the router's own object; null when neither has it.
+const rapidjson::Value* FindRouterMember(const rapidjson::Value& object, const char* nested, const char* name)
+{
+    if (const rapidjson::Value* inner = JSONObject::FindMemberValue(object, nested); inner != nullptr && inner->IsObject())
+        if (const rapidjson::Value* value = JSONObject::FindMemberValue(*inner, name))
+            return value;
+    return JSONObject::FindMemberValue(object, name);
+}
+
+// A dotted text member as a stored address word; false when absent or no text.
+bool FindAddressMember(const rapidjson::Value& object, const char* name, uint32_t& stored)
+{
+    const rapidjson::Value* value = FindRouterMember(object, "ipSettings", name);
+    if (value == nullptr)
+        return false;
+    if (!value->IsString() || value->GetStringLength() == 0) {
+        DIAG_LOG(DF_INFO, DL_ERROR, 0, "CXDomain::Deserialize - \"%s\" is no address text; ignored", name);
+        return false;
+    }
+    stored = IPv4::Parse(std::string_view(value->GetString(), value->GetStringLength())).Stored();
+    return true;
+}
+
+// The unique id's decimal text; a negative number is sign-extended.
+bool ParseUniqueId(const std::string& text, uint64_t& id)
+{
+    const char* end = text.data() + text.size();
+    uint64_t unsignedValue = 0;
+    if (auto [ptr, ec] = std::from_chars(text.data(), end, unsignedValue); ec == std::errc() && ptr == end) {
+        id = unsignedValue;
+        return true;
+    }
+    int64_t signedValue = 0;
+    if (auto [ptr, ec] = std::from_chars(text.data(), end, signedValue); ec == std::errc() && ptr == end) {
+        id = static_cast<uint64_t>(signedValue);
+        return true;
+    }
+    return false;
+}
+} // namespace
+
+bool CXDomain::IsContiguousMask(uint32_t hostMask)
+{
+    // Inverted, a contiguous mask is a run of low bits: adding 1 leaves no bit in common.
+    const uint32_t inverted = ~hostMask;
+    return (inverted & (inverted + 1)) == 0;
+}
+
+bool CXDomain::IsValidClusterPort(uint32_t port)
+{
+    return (port >= 49152 && port <= 59999) || port == 60005 || (port >= 60011 && port <= 65535);
+}
+
+bool CXDomain::IsAddressTakenByAnother(IPv4 address, const char* logPrefix) const
+{
+    CSysXRoot* root = GetRoot();
+    if (root == nullptr)
+        return false;
+    const CXDomain* holder = root->GetDomain(address);
+    if (holder == nullptr || holder == this)
+        return false;
+    DIAG_LOG(DF_INFO, DL_ERROR, 0,
+             "%sThe IP address %s is already in use.  Try a different address or specify a known free address.",
+             logPrefix, IPv4Text(address).c_str());
+    return true;
+}
+
+void CXDomain::MarkDiscoRecordChanged()
+{
+    if (IsDiscoveryEntry())
+        m_RouterFlags |= kLocalRecordChanges;
+    else
+        MarkFieldsChanged(kDiscoFieldMask);
+}
+
+void CXDomain::BuildProperties(CPropertyList& list)
+{
+    CXQueue::BuildProperties(list);
+    auto heading = [&](uint32_t id, std::initializer_list<uint32_t> entries, uint32_t flags = 0) {
+        CPropertyItem* group = AddPropertyByKey(list, id, flags);
+        if (group == nullptr)
+            return;
+        list.BeginGroup(group);
+        for (const uint32_t entry : entries)
+            AddPropertyByKey(list, entry, flags);
+        list.EndGroup();
+    };
+    heading(1, {6});
+    heading(46, {47, 48, 49, 50, 51, 52, 53, 54, 55});
+    heading(56, {57, 58, 59, 60, 62, 63, 64, 65, 66, 67, 68, 69});
+    if (!IsDiscoveryEntry())
+        heading(40, {41, 42});
+    if (CPropertyItem* location = AddPropertyByKey(list, 70, 0)) {
+        list.BeginGroup(location);
+        if (GetApplicationState().GetStartUpMode() != 1) {
+            AddPropertyByKey(list, 35, 0);
+            AddPropertyByKey(list, 36, 0);
+        }
+        AddPropertyByKey(list, 37, kEntryReadOnly);
+        AddPropertyByKey(list, 38, kEntryReadOnly);
+        list.EndGroup();
+    }
+    if (!IsLocalNode())
+        heading(72, {73, 74}, kEntryTopOnly);
+    heading(114, {122, 123});
+}
+
+void CXDomain::NotifyProperty(uint32_t id, uint32_t value, ShowHideVector& states)
+{
+    CXQueue::NotifyProperty(id, value, states);
+    const uint32_t mode = GetApplicationState().GetUserMode();
+    const bool top = mode >= kLevelTop;
+    const bool level3 = mode >= kLevel3;
+    const bool level2 = mode >= kLevel2;
+    const bool entry = IsDiscoveryEntry();
+    const bool local = IsLocalNode();
+    const bool live = IsLive();
+    const bool lockedBelow3 = !level3 && !entry;
+    auto add = [&states](uint32_t property, bool shown, bool readOnly) {
+        states.push_back({property, shown, readOnly, false, 0});
+    };
+    add(47, true, live || !top);
+    add(48, level2, lockedBelow3);
+    add(49, true, lockedBelow3 || local);
+    add(54, top && !entry, false);
+    add(55, top && !entry, false);
+    for (const uint32_t property : {57u, 58u, 59u})
+        add(property, level2, (live && !entry) || local);
+    add(60, level2, lockedBelow3 || local);
+    add(62, true, lockedBelow3);
+    for (const uint32_t property : {65u, 66u, 67u, 68u, 69u})
+        add(property, level2, lockedBelow3);
+    add(40, !entry, false);
+    add(41, true, false);
+    add(42, true, false);
+    add(72, top, false);
+    add(73, true, !entry);
+    add(74, true, !entry);
+    add(114, level3, false);
+}
+
+uint32_t CXDomain::GetProperty(uint32_t id, void* value, const PropertyDescriptor* descriptor, bool first)
+{
+    const uint32_t base = CXQueue::GetProperty(id, value, descriptor, first);
+    const uint32_t mode = GetApplicationState().GetUserMode();
+    const bool top = mode >= kLevelTop;
+    const bool below3 = mode < kLevel3;
+    const bool entry = IsDiscoveryEntry();
+    const bool local = IsLocalNode();
+    const bool live = IsLive();
+    const bool standAlone = GetApplicationState().GetStartUpMode() == 1;
+    const CDiscoMsg& record = GetDiscoMsg();
+    const bool oldFirmware = record.GetAppVersion().Get() <= kDebugSettingsAfter;
+
+    // The ids the base operation answers here.
+    switch (id) {
+    case 1: return base;
+    case 6: if (!entry) return base; break;
+    case 35: case 36: if (standAlone) return base; break;
+    case 40: case 41: case 42: if (entry) return base; break;
+    case 62: if (local) return 0; break;
+    case 72: if (local) return base; break;
+    case 73: case 74: if (local || oldFirmware) return base; break;
+    case 114: case 122: case 123: if (entry || local || below3) return base; break;
+    case 34: case 37: case 38: case 46: case 47: case 48: case 49: case 50: case 51: case 52: case 53: case 54:
+    case 55: case 56: case 57: case 58: case 59: case 60: case 63: case 64: case 65: case 66: case 67: case 68:
+    case 69: case 70:
+        break;
+    default:
+        return base;
+    }
+    if (value == nullptr)
+        return kPropSupported;
+    const uint32_t width = PropertyWidth(id);
+    if (width == 0 || (descriptor != nullptr && descriptor->GetSize() != width)) {
+        ReportAssert("XDomain_w", __LINE__);
+        return kPropSizeMismatch;
+    }
+
+    auto withLevels = [](uint32_t result, uint32_t levels) { return (result & ~kLevelBits) | levels; };
+    auto readOnlyIf = [](uint32_t result, bool readOnly) { return readOnly ? result | kPropReadOnly : result; };
+    auto number = [&](uint32_t word) { return CompareAndCopy(value, &word, sizeof(word), first); };
+    auto flag = [&](bool on) {
+        if (width == 1) {
+            const uint8_t byte = on ? 1 : 0;
+            return CompareAndCopy(value, &byte, 1, first);
+        }
+        return number(on ? 1 : 0);
+    };
+    auto text = [&](const std::string& source) {
+        std::vector<char> bounded(width, 0);
+        std::memcpy(bounded.data(), source.data(), std::min<size_t>(source.size(), width - 1));
+        return CompareAndCopy(value, bounded.data(), width, first);
+    };
+    auto heading = [&]() {
+        uint32_t count = ReadWord(value);
+        const uint32_t result = AccumulateValue(count, 1, first);
+        std::memcpy(value, &count, sizeof(count));
+        return result;
+    };
+    const bool lockedBelow3 = below3 && !entry;
+    const BSPFlags& bsp = record.GetBSPFlags();
+    const uint32_t address = record.GetIPv4Address().Get();
+    const uint32_t clusterMask = record.GetClusterMask().Get();
+
+    switch (id) {
+    case 34: case 40: case 46: case 56: case 70: case 114:
+        return heading();
+    case 72:
+        return withLevels(heading(), kLevelTop);
+    case 6: {
+        const std::string name = record.GetRouterName();
+        return text(name != GetName() ? name : GetName()) | kPropReadOnly;
+    }
+    case 35: case 36: {
+        if (entry)
+            return number(static_cast<uint32_t>(id == 35 ? record.GetLatitude() : record.GetLongitude()));
+        const IScheduleLocation* location = FindScheduleLocation();
+        if (location == nullptr) {
+            ReportAssert("XDomain_w", __LINE__);
+            return base;
+        }
+        return number(static_cast<uint32_t>(id == 35 ? location->GetLatitude() : location->GetLongitude()));
+    }
+    case 37:
+        return text(FormatGmtOffset(-record.GetTimeZoneOffset())) | kPropReadOnly;
+    case 38:
+        return flag(record.GetDiscoFlags().TestBit(kFlagDaylightSaving)) | kPropReadOnly;
+    case 41:
+        return flag(GetCommonSetting3());
+    case 42:
+        return flag(GetCommonSetting12());
+    case 47:
+        return readOnlyIf(number(static_cast<uint32_t>(GetUniqueID())), live || !top);
+    case 48:
+        return withLevels(readOnlyIf(number(record.GetRouterId()), entry || below3), kLevelsAboveLowest);
+    case 49:
+        return withLevels(readOnlyIf(text(record.GetWorkgroupName()), lockedBelow3 || local), kLevelsAboveLowest);
+    case 50:
+        return withLevels(number(record.GetWorkgroupID()) | kPropReadOnly, kLevelTop);
+    case 51:
+        return number(record.GetHardwareRevision()) | kPropReadOnly;
+    case 52:
+        return text(FramSizeText(record)) | kPropReadOnly;
+    case 53:
+        return number(record.GetLPCVersion().Get()) | kPropReadOnly;
+    case 54:
+        return flag(GetRouterOption11());
+    case 55:
+        return flag(GetRouterOption13());
+    case 57: {
+        if (!(record.GetPreviousAddress() == record.GetIPv4Address())) {
+            const IPv4 current = record.GetIPv4Address();
+            ChangeDiscoMsg([current](CDiscoMsg& r) { return r.SetPreviousAddress(current); }, false);
+        }
+        const uint32_t result = number(address);
+        return withLevels(readOnlyIf(result, live || (result & kPropMixed) != 0 || local), kLevelsAboveLowest);
+    }
+    case 58:
+        return withLevels(readOnlyIf(number(record.GetSubnetMask().Get()), live || local), kLevelsAboveLowest);
+    case 59:
+        return withLevels(readOnlyIf(number(record.GetGateway().Get()), live || local), kLevelsAboveLowest);
+    case 60:
+        return withLevels(readOnlyIf(number(clusterMask), lockedBelow3 || local), kLevelsAboveLowest);
+    case 62:
+        return readOnlyIf(number(record.GetClusterUDPPort()), lockedBelow3);
+    case 63:
+        return number(address & clusterMask) | kPropReadOnly;
+    case 64: {
+        const uint32_t classMask = IPv4::GetDefaultMaskForClass(record.GetIPv4Address().GetClass()).Get();
+        return number(address & ~clusterMask & ~classMask) | kPropReadOnly;
+    }
+    case 65:
+        return withLevels(readOnlyIf(flag(!bsp.TestBit(BSPFlags::kBroadcastDiscoveryMessage)), lockedBelow3),
+                          kLevelsAboveLowest);
+    case 66:
+        return withLevels(readOnlyIf(number(record.GetBroadcastAddress().Get()), lockedBelow3), kLevelsAboveLowest);
+    case 67:
+        return withLevels(readOnlyIf(flag(!bsp.TestBit(BSPFlags::kMulticastDiscoveryMessage)), lockedBelow3),
+                          kLevelsAboveLowest);
+    case 68:
+        return withLevels(readOnlyIf(number(record.GetMulticastAddress().Get()), lockedBelow3), kLevelsAboveLowest);
+    case 69:
+        return withLevels(readOnlyIf(number(record.GetMasterLifetime()), lockedBelow3), kLevelsAboveLowest);
+    case 73:
+        return withLevels(readOnlyIf(flag(bsp.TestBit(BSPFlags::kRouterDebuggingEnabled)), !entry), kLevelTop);
+    case 74:
+        return withLevels(readOnlyIf(number(record.GetRouterDebuggingAddress().Get()), !entry), kLevelTop);
+    case 122: case 123:
+        return number(0);
+    default:
+        return base;
+    }
+}
+
+IScheduleLocation* CXDomain::FindScheduleLocation() const
+{
+    // A router of a design has no schedules of its own: the design's are the local domain's.
+    if (IScheduleLocation* own = IScheduleLocation::Of(GetSchedulerContainer()))
+        return own;
+    const CXDomain* local = GetLocalDomainOfRoot();
+    return local != nullptr && local != this ? IScheduleLocation::Of(local->GetSchedulerContainer()) : nullptr;
+}
+
+uint32_t CXDomain::SetProperty(uint32_t id, const void* value, const PropertyDescriptor* descriptor)
+{
+    CCSLockGuard guard(GetLock(), "CXDomain::SetProperty");
+    const uint32_t r = CXQueue::SetProperty(id, value, descriptor);
+    switch (id) {
+    case 35: case 36: case 41: case 42: case 47: case 48: case 49: case 54: case 55: case 57: case 58: case 59:
+    case 60: case 62: case 63: case 64: case 65: case 66: case 67: case 68: case 69: case 73: case 74: case 122:
+    case 123:
+        break;
+    default:
+        return r;
+    }
+    if (value == nullptr && descriptor == nullptr)
+        return kPropSupported;
+    const uint32_t width = PropertyWidth(id);
+    if (value == nullptr || width == 0 || (descriptor != nullptr && descriptor->GetSize() != width)) {
+        ReportAssert("XDomain_w", __LINE__);
+        return kPropSizeMismatch;
+    }
+    const bool entry = IsDiscoveryEntry();
+    const uint32_t word = width >= 4 ? ReadWord(value) : 0;
+    const bool on = ReadFlag(value, width);
+    auto mark = [this, entry]() {
+        if (!entry)
+            MarkFieldsChanged(kDiscoFieldMask);
+    };
+    auto flagged = [this]() {
+        m_RouterFlags |= kLocalRecordChanges;
+        return kPropSupported;
+    };
+    auto keep = [this, r]() {
+        if (r == 1)
+            m_RouterFlags |= kLocalRecordChanges;
+        return r;
+    };
+    auto change = [this](auto&& edit) {
+        ChangeDiscoMsg([&edit](CDiscoMsg& record) {
+            edit(record);
+            return true;
+        }, false);
+    };
+
+    switch (id) {
+    case 35: case 36: {
+        IScheduleLocation* location = entry ? nullptr : FindScheduleLocation();
+        if (location == nullptr) {
+            if (!entry)
+                ReportAssert("XDomain_w", __LINE__);
+            return keep();
+        }
+        const int32_t coordinate = static_cast<int32_t>(word);
+        const int32_t latitude = id == 35 ? coordinate : location->GetLatitude();
+        const int32_t longitude = id == 36 ? coordinate : location->GetLongitude();
+        location->SetLocationAndTime(MyTimeNow(false, true), longitude, latitude, true);
+        return flagged();
+    }
+    case 41:
+        SetCommonSetting3(on, !entry);
+        return keep();
+    case 42:
+        SetCommonSetting12(on, !entry);
+        return keep();
+    case 47:
+        SetUniqueID(word, 0, true);
+        return flagged();
+    case 48:
+        change([word](CDiscoMsg& record) { record.SetRouterId(word); });
+        mark();
+        return flagged();
+    case 49: {
+        const char* chars = static_cast<const char*>(value);
+        const std::string name = Trim(std::string(chars, strnlen(chars, width)));
+        change([&name](CDiscoMsg& record) { StoreWorkgroupName(record, name); });
+        mark();
+        return flagged();
+    }
+    case 54:
+        SetRouterOption11(on);
+        return flagged();
+    case 55:
+        SetRouterOption13(on);
+        return flagged();
+    case 57:
+        return SetAddressProperty(IPv4(word), r);
+    case 58:
+        if (!IsContiguousMask(word))
+            return kPropRefused;
+        change([word](CDiscoMsg& record) { record.SetSubnetMask(IPv4(word)); });
+        return flagged();
+    case 59:
+        change([word](CDiscoMsg& record) { record.SetGateway(IPv4(word)); });
+        return flagged();
+    case 60:
+        if (!IsContiguousMask(word) || word == 0xFFFFFFFF || word < GetDiscoMsg().GetSubnetMask().Get())
+            return kPropRefused;
+        change([word](CDiscoMsg& record) { record.SetClusterMask(IPv4(word)); });
+        return flagged();
+    case 62:
+        if (!IsValidClusterPort(word)) {
+            DIAG_LOG(DF_TRANSPORT, DL_ERROR, 0,
+                     "Invalid Cluster Comms Port:%u, choose a port between 49152 - 60000, 60005 or a port between "
+                     "60011 - 65535",
+                     static_cast<unsigned>(word));
+            return kPropRefused;
+        }
+        change([word](CDiscoMsg& record) { record.SetClusterUDPPort(static_cast<uint16_t>(word)); });
+        mark();
+        return flagged();
+    case 63: case 64:
+        ReportAssert("XDomain_w", __LINE__);
+        return keep();
+    case 65:
+        change([on](CDiscoMsg& record) { record.GetBSPFlags().SetBitFrom(BSPFlags::kBroadcastDiscoveryMessage, !on); });
+        mark();
+        return flagged();
+    case 66:
+        change([word](CDiscoMsg& record) { record.SetBroadcastAddress(IPv4(word)); });
+        mark();
+        return flagged();
+    case 67:
+        // Multicast discovery cannot go off while broadcast discovery is off.
+        if (!on && GetDiscoMsg().GetBSPFlags().TestBit(BSPFlags::kBroadcastDiscoveryMessage))
+            return kPropRefused;
+        change([on](CDiscoMsg& record) { record.GetBSPFlags().SetBitFrom(BSPFlags::kMulticastDiscoveryMessage, !on); });
+        mark();
+        return flagged();
+    case 68:
+        if (!IPv4(word).IsAdminScopedMulticast())
+            return kPropRefused;
+        change([word](CDiscoMsg& record) { record.SetMulticastAddress(IPv4(word)); });
+        mark();
+        return flagged();
+    case 69:
+        change([word](CDiscoMsg& record) { record.SetMasterLifetime(word); });
+        mark();
+        return flagged();
+    case 73:
+        change([on](CDiscoMsg& record) { record.GetBSPFlags().SetBitFrom(BSPFlags::kRouterDebuggingEnabled, on); });
+        return flagged();
+    case 74:
+        change([word](CDiscoMsg& record) { record.SetRouterDebuggingAddress(IPv4(word)); });
+        return flagged();
+    case 122: case 123:
+        if (GetApplicationState().GetUserMode() >= kLevel3) {
+            if (id == 122)
+                SetTemporaryAbsoluteMinLevel(word);
+            else
+                SetTemporaryAbsoluteMaxLevel(word);
+        }
+        return keep();
+    default:
+        return r;
+    }
+}
+
+uint32_t CXDomain::SetAddressProperty(IPv4 address, uint32_t r)
+{
+    const uint8_t octet = FirstOctetOf(address);
+    if (octet == 0 || octet == 255)
+        return kPropSupported;
+    const IPv4 old = GetIPv4();
+    ChangeDiscoMsg([old](CDiscoMsg& record) { return record.SetPreviousAddress(old); }, false);
+    // A live router is checked too: moving onto a taken RouterId would cost it its place in the design.
+    if (IsAddressTakenByAnother(address, "")) {
+        if (r == 1)
+            m_RouterFlags |= kLocalRecordChanges;
+        return r;
+    }
+    MoveToAddress(address, old);
+    m_RouterFlags |= kLocalRecordChanges;
+    return kPropSupported;
+}
+
+void CXDomain::MoveToAddress(IPv4 address, IPv4 old)
+{
+    if (address == old)
+        return;
+    CSysXRoot* root = GetRoot();
+    if (IsDiscoveryEntry() || root == nullptr || root->GetChild(GetID()) != this)
+        SetIPv4(address);
+    else
+        root->ChangeRouterIPv4(this, address, old);
+}
+
+int CXDomain::SetAddress(uint32_t stored)
+{
+    const IPv4 address = IPv4::FromStored(stored);
+    const IPv4 old = GetIPv4();
+    if (address == old)
+        return kJsonSame;
+    const uint8_t octet = FirstOctetOf(address);
+    if (octet == 0 || octet == 255)
+        return kJsonRefused;
+    ChangeDiscoMsg([old](CDiscoMsg& record) { return record.SetPreviousAddress(old); }, false);
+    if (IsAddressTakenByAnother(address, "SetAddress - "))
+        return kJsonRefused;
+    MoveToAddress(address, old);
+    MarkDiscoRecordChanged();
+    return kJsonStored;
+}
+
+int CXDomain::SetSubnetMask(uint32_t stored)
+{
+    const IPv4 mask = IPv4::FromStored(stored);
+    if (mask == GetDiscoMsg().GetSubnetMask())
+        return kJsonSame;
+    if (!IsContiguousMask(mask.Get()))
+        return kJsonRefused;
+    ChangeDiscoMsg([mask](CDiscoMsg& record) { return record.SetSubnetMask(mask); }, false);
+    MarkDiscoRecordChanged();
+    return kJsonStored;
+}
+
+int CXDomain::SetGateway(uint32_t stored)
+{
+    const IPv4 gateway = IPv4::FromStored(stored);
+    if (gateway == GetDiscoMsg().GetGateway())
+        return kJsonSame;
+    ChangeDiscoMsg([gateway](CDiscoMsg& record) { return record.SetGateway(gateway); }, false);
+    MarkDiscoRecordChanged();
+    return kJsonStored;
+}
+
+int CXDomain::SetClusterMask(uint32_t stored)
+{
+    const IPv4 mask = IPv4::FromStored(stored);
+    const uint32_t host = mask.Get();
+    if (!IsContiguousMask(host) || host == 0xFFFFFFFF || host < GetDiscoMsg().GetSubnetMask().Get())
+        return kJsonRefused;
+    ChangeDiscoMsg([mask](CDiscoMsg& record) { return record.SetClusterMask(mask); }, false);
+    MarkDiscoRecordChanged();
+    return kJsonStored;
+}
+
+int CXDomain::SetBroadcastDiscovery(bool enabled)
+{
+    if (GetDiscoMsg().GetBSPFlags().TestBit(BSPFlags::kBroadcastDiscoveryMessage) == !enabled)
+        return kJsonSame;
+    ChangeDiscoMsg(
+        [enabled](CDiscoMsg& record) {
+            return record.GetBSPFlags().SetBitFrom(BSPFlags::kBroadcastDiscoveryMessage, !enabled);
+        },
+        false);
+    MarkDiscoRecordChanged();
+    return kJsonStored;
+}
+
+int CXDomain::SetMulticastDiscovery(bool enabled)
+{
+    if (GetDiscoMsg().GetBSPFlags().TestBit(BSPFlags::kMulticastDiscoveryMessage) == !enabled)
+        return kJsonSame;
+    ChangeDiscoMsg(
+        [enabled](CDiscoMsg& record) {
+            return record.GetBSPFlags().SetBitFrom(BSPFlags::kMulticastDiscoveryMessage, !enabled);
+        },
+        false);
+    MarkDiscoRecordChanged();
+    return kJsonStored;
+}
+
+int CXDomain::SetBroadcastAddress(uint32_t stored)
+{
+    const IPv4 address = IPv4::FromStored(stored);
+    if (address == GetDiscoMsg().GetBroadcastAddress())
+        return kJsonSame;
+    if (address.Get() != 0xFFFFFFFF && (address.Get() | GetDiscoMsg().GetSubnetMask().Get()) != 0xFFFFFFFF)
+        return kJsonRefused;
+    ChangeDiscoMsg([address](CDiscoMsg& record) { return record.SetBroadcastAddress(address); }, false);
+    MarkDiscoRecordChanged();
+    return kJsonStored;
+}
+
+int CXDomain::SetMulticastAddress(uint32_t stored)
+{
+    const IPv4 address = IPv4::FromStored(stored);
+    if (address == GetDiscoMsg().GetMulticastAddress())
+        return kJsonSame;
+    if (!address.IsAdminScopedMulticast())
+        return kJsonRefused;
+    ChangeDiscoMsg([address](CDiscoMsg& record) { return record.SetMulticastAddress(address); }, false);
+    MarkDiscoRecordChanged();
+    return kJsonStored;
+}
+
+int CXDomain::SetClusterPort(uint16_t port)
+{
+    if (port == GetDiscoMsg().GetClusterUDPPort())
+        return kJsonSame;
+    if (!IsValidClusterPort(port)) {
+        DIAG_LOG(DF_TRANSPORT, DL_ERROR, 0,
+                 "Invalid Cluster Comms Port:%u, choose a port between 49152 - 60000, 60005 or a port between 60011 - "
+                 "65535",
+                 static_cast<unsigned>(port));
+        return kJsonRefused;
+    }
+    ChangeDiscoMsg([port](CDiscoMsg& record) { return record.SetClusterUDPPort(port); }, false);
+    MarkDiscoRecordChanged();
+    return kJsonStored;
+}
+
+int CXDomain::SetRouterDebugging(bool enabled)
+{
+    if (GetDiscoMsg().GetBSPFlags().TestBit(BSPFlags::kRouterDebuggingEnabled) == enabled)
+        return kJsonSame;
+    ChangeDiscoMsg(
+        [enabled](CDiscoMsg& record) {
+            return record.GetBSPFlags().SetBitFrom(BSPFlags::kRouterDebuggingEnabled, enabled);
+        },
+        false);
+    MarkDiscoRecordChanged();
+    return kJsonStored;
+}
+
+int CXDomain::SetRouterDebuggingAddress(uint32_t stored)
+{
+    const IPv4 address = IPv4::FromStored(stored);
+    if (address == GetDiscoMsg().GetRouterDebuggingAddress())
+        return kJsonSame;
+    ChangeDiscoMsg([address](CDiscoMsg& record) { return record.SetRouterDebuggingAddress(address); }, false);
+    MarkDiscoRecordChanged();
+    return kJsonStored;
+}
+
+void CXDomain::Serialize(rapidjson::Value& object, rapidjson::MemoryPoolAllocator<rapidjson::CrtAllocator>& allocator,
+                         const std::vector<uint32_t>& keys)
+{
+    CXQueue::Serialize(object, allocator, keys);
+    if (!object.IsObject())
+        return;
+    const CDiscoMsg& record = GetDiscoMsg();
+    const BSPFlags& bsp = record.GetBSPFlags();
+
+    rapidjson::Value router(rapidjson::kObjectType);
+    JSONObject::AddUInt(router, "hardwareRevision", record.GetHardwareRevision(), allocator);
+    JSONObject::AddStringCopy(router, "FRAMSize", FramSizeText(record), allocator);
+    JSONObject::AddUInt(router, "LPCVersion", record.GetLPCVersion().Get(), allocator);
+    JSONObject::AddStringCopy(router, "serialNumber", GetUniqueIDText(), allocator);
+    JSONObject::AddUInt(router, "routerId", record.GetRouterId(), allocator);
+    JSONObject::AddStringCopy(router, "workgroupName", record.GetWorkgroupName(), allocator);
+    JSONObject::AddUInt(router, "workgroupID", record.GetWorkgroupID(), allocator);
+    JSONObject::AddMember(object, "router", router, allocator);
+
+    rapidjson::Value ip(rapidjson::kObjectType);
+    JSONObject::AddStringCopy(ip, "address", IPv4Text(record.GetIPv4Address()), allocator);
+    JSONObject::AddStringCopy(ip, "subnetMask", IPv4Text(record.GetSubnetMask()), allocator);
+    JSONObject::AddStringCopy(ip, "ipV4Gateway", IPv4Text(record.GetGateway()), allocator);
+    JSONObject::AddStringCopy(ip, "clusterMask", IPv4Text(record.GetClusterMask()), allocator);
+    if (!IsLocalNode())
+        JSONObject::AddStringCopy(ip, "clusterId", IPv4Text(GetNetworkAddress()), allocator);
+    JSONObject::AddUInt(ip, "clusterUDPPort", record.GetClusterUDPPort(), allocator);
+    // The enabled sense, as the properties show it and the reader takes it.
+    JSONObject::AddBool(ip, "BroadcastDiscoveryMessage", !bsp.TestBit(BSPFlags::kBroadcastDiscoveryMessage),
+                        allocator);
+    JSONObject::AddStringCopy(ip, "BroadcastAddress", IPv4Text(record.GetBroadcastAddress()), allocator);
+    JSONObject::AddBool(ip, "MulticastDiscoveryMessage", !bsp.TestBit(BSPFlags::kMulticastDiscoveryMessage),
+                        allocator);
+    JSONObject::AddStringCopy(ip, "MulticastAddress", IPv4Text(record.GetMulticastAddress()), allocator);
+    JSONObject::AddMember(object, "ipSettings", ip, allocator);
+
+    if (!IsLocalNode() && record.GetAppVersion().Get() > kDebugSettingsAfter) {
+        rapidjson::Value debug(rapidjson::kObjectType);
+        JSONObject::AddBool(debug, "RouterDebuggingEnabled", bsp.TestBit(BSPFlags::kRouterDebuggingEnabled),
+                            allocator);
+        JSONObject::AddStringCopy(debug, "RouterDebuggingAddress", IPv4Text(record.GetRouterDebuggingAddress()),
+                                  allocator);
+        JSONObject::AddMember(object, "debugSettings", debug, allocator);
+    }
+}
+
+void CXDomain::Deserialize(const rapidjson::Value& object, bool update)
+{
+    CXQueue::Deserialize(object, update);
+    if (!object.IsObject())
+        return;
+    auto member = [&object](const char* nested, const char* name) { return FindRouterMember(object, nested, name); };
+
+    if (const rapidjson::Value* serial = member("router", "serialNumber"); serial != nullptr) {
+        uint64_t id = 0;
+        if (serial->IsString() && ParseUniqueId(std::string(serial->GetString(), serial->GetStringLength()), id))
+            SetUniqueID(static_cast<uint32_t>(id), static_cast<uint32_t>(id >> 32), update);
+        else
+            DIAG_LOG(DF_INFO, DL_ERROR, 0, "CXDomain::Deserialize - \"serialNumber\" of %s is no number; ignored",
+                     GetName().c_str());
+    }
+    if (const rapidjson::Value* id = member("router", "routerId"); id != nullptr && id->IsUint()) {
+        const uint32_t routerId = id->GetUint();
+        ChangeDiscoMsg([routerId](CDiscoMsg& record) { return record.SetRouterId(routerId); }, false);
+    }
+    if (const rapidjson::Value* name = member("router", "workgroupName"); name != nullptr && name->IsString()) {
+        const std::string trimmed = Trim(std::string(name->GetString(), name->GetStringLength()));
+        ChangeDiscoMsg(
+            [&trimmed](CDiscoMsg& record) {
+                StoreWorkgroupName(record, trimmed);
+                return true;
+            },
+            false);
+    }
+    uint32_t stored = 0;
+    if (FindAddressMember(object, "address", stored))
+        SetAddress(stored);
+    if (FindAddressMember(object, "subnetMask", stored))
+        SetSubnetMask(stored);
+    if (FindAddressMember(object, "ipV4Gateway", stored))
+        SetGateway(stored);
+    if (FindAddressMember(object, "clusterMask", stored))
+        SetClusterMask(stored);
+    if (const rapidjson::Value* on = member("ipSettings", "BroadcastDiscoveryMessage"))
+        SetBroadcastDiscovery(on->IsTrue());
+    if (const rapidjson::Value* on = member("ipSettings", "MulticastDiscoveryMessage"))
+        SetMulticastDiscovery(on->IsTrue());
+    if (FindAddressMember(object, "BroadcastAddress", stored))
+        SetBroadcastAddress(stored);
+    if (FindAddressMember(object, "MulticastAddress", stored))
+        SetMulticastAddress(stored);
+    if (const rapidjson::Value* port = member("ipSettings", "clusterUDPPort"); port != nullptr) {
+        // A number beyond 16 bits is no port: it is refused as one.
+        if (port->IsUint() && port->GetUint() <= 0xFFFF)
+            SetClusterPort(static_cast<uint16_t>(port->GetUint()));
+        else
+            DIAG_LOG(DF_TRANSPORT, DL_ERROR, 0,
+                     "Invalid Cluster Comms Port:%u, choose a port between 49152 - 60000, 60005 or a port between "
+                     "60011 - 65535",
+                     port->IsUint() ? static_cast<unsigned>(port->GetUint()) : 0u);
+    }
+    if (const rapidjson::Value* debug = JSONObject::FindMemberValue(object, "debugSettings");
+        debug != nullptr && debug->IsObject()) {
+        if (const rapidjson::Value* on = JSONObject::FindMemberValue(*debug, "RouterDebuggingEnabled"))
+            SetRouterDebugging(on->IsTrue());
+        if (const rapidjson::Value* address = JSONObject::FindMemberValue(*debug, "RouterDebuggingAddress");
+            address != nullptr && address->IsString() && address->GetStringLength() != 0)
+            SetRouterDebuggingAddress(
+                IPv4::Parse(std::string_view(address->GetString(), address->GetStringLength())).Stored());
+    }
+    if (const rapidjson::Value* levels = JSONObject::FindMemberValue(object, "levels");
+        levels != nullptr && levels->IsObject()) {
+        if (const rapidjson::Value* level = JSONObject::FindMemberValue(*levels, "temporaryAbsoluteMinLevel");
+            level != nullptr && level->IsUint())
+            SetTemporaryAbsoluteMinLevel(level->GetUint());
+        if (const rapidjson::Value* level = JSONObject::FindMemberValue(*levels, "temporaryAbsoluteMaxLevel");
+            level != nullptr && level->IsUint())
+            SetTemporaryAbsoluteMaxLevel(level->GetUint());
+    }
 }

@@ -31,6 +31,7 @@ class CRouterProductInfo;
 class CSysXRoot;
 class C42xNode;
 struct SystemStats;
+class IScheduleLocation;
 
 // The router's TCP connection as the router node uses it. The transport's
 // socket class implements it and installs its maker; a router built while no
@@ -275,6 +276,53 @@ private:
 
 public:
     // ---- End of the operations CXDomain adds ----------------------------------------
+
+    // ---- Properties and JSON form ------------------------------------------------------
+    void BuildProperties(CPropertyList& list) override;
+    void NotifyProperty(uint32_t id, uint32_t value, ShowHideVector& states) override;
+    uint32_t GetProperty(uint32_t id, void* value, const PropertyDescriptor* descriptor, bool first) override;
+    uint32_t SetProperty(uint32_t id, const void* value, const PropertyDescriptor* descriptor) override;
+    // After the node's own members: "router", "ipSettings" and, for a router
+    // that can take them, "debugSettings". The discovery switches carry the
+    // enabled sense (true: that discovery is on), as the reader takes them.
+    void Serialize(rapidjson::Value& object, rapidjson::MemoryPoolAllocator<rapidjson::CrtAllocator>& allocator,
+                   const std::vector<uint32_t>& keys) override;
+    // Reads the router's values from the nested "router" and "ipSettings"
+    // objects the writer makes, or from the router's own object.
+    void Deserialize(const rapidjson::Value& object, bool update) override;
+    // The setters of the JSON reader: 1 the value is the stored one, 2 refused,
+    // 0 stored and marked. Addresses and masks are stored words (network order).
+    static constexpr int kJsonStored = 0;
+    static constexpr int kJsonSame = 1;
+    static constexpr int kJsonRefused = 2;
+    int SetAddress(uint32_t address);
+    int SetSubnetMask(uint32_t mask);
+    int SetGateway(uint32_t address);
+    int SetClusterMask(uint32_t mask);
+    int SetBroadcastDiscovery(bool enabled);
+    int SetMulticastDiscovery(bool enabled);
+    int SetBroadcastAddress(uint32_t address);
+    int SetMulticastAddress(uint32_t address);
+    int SetClusterPort(uint16_t port);
+    int SetRouterDebugging(bool enabled);
+    int SetRouterDebuggingAddress(uint32_t address);
+    // A discovery entry notes a local change; any other router marks its record for the next upload.
+    void MarkDiscoRecordChanged();
+    // The mask, in host order, is 0 or one run of set bits from the top bit.
+    static bool IsContiguousMask(uint32_t hostMask);
+    // 49152..59999, 60005 or 60011..65535.
+    static bool IsValidClusterPort(uint32_t port);
+    // True, with the log line, when another router of the root already has the
+    // address's RouterId, or the root's local domain has the address: moving
+    // there would cost this router its place in the design.
+    bool IsAddressTakenByAnother(IPv4 address, const char* logPrefix) const;
+    // The schedules' location: the router's own scheduler, or the design's in the local domain.
+    IScheduleLocation* FindScheduleLocation() const;
+    // Property 57: the result of the write (r: the base operation's).
+    uint32_t SetAddressProperty(IPv4 address, uint32_t r);
+    // Stores the address; a router of the root's child list is moved by the root.
+    void MoveToAddress(IPv4 address, IPv4 old);
+    // ---- End of the properties and JSON form ---------------------------------------------
 
     // The destructor's form (fromDestructor) leaves the queue part to the base.
     void DestructorHelper(bool fromDestructor);

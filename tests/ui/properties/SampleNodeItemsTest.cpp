@@ -46,8 +46,10 @@ TEST_F(SampleNodeItemsTest, ItemsOfARouterShowWhatTheNodeAnswers)
 {
     CPropertyList list;
     router->BuildProperties(list);
-    ASSERT_EQ(list.GetCount(), 1u);
+    // The general heading first; the router's own headings follow it.
+    ASSERT_GE(list.GetCount(), 1u);
     const CPropertyItem& group = *list.GetItems().front();
+    ASSERT_EQ(group.GetID(), 1u);
     GridItemContext context;
     for (const auto& property : group.GetChildren())
         PropertyGridItemFactory::CreateGridItem(&top, *property, context);
