@@ -42,6 +42,17 @@ public:
     bool IsValidHostForMask(const IPv4& mask) const;
     // 239.0.0.0 to 239.255.255.255.
     constexpr bool IsAdminScopedMulticast() const { return (Get() >> 24) == 239; }
+
+    // Router transport helpers: addresses are ordered and counted as host-order numbers.
+    // A router's RouterId (its node id under the root): the low 24 bits of the host-order value.
+    constexpr uint32_t GetRouterId() const { return Get() & 0x00FFFFFFu; }
+    constexpr bool operator<(const IPv4& other) const { return Get() < other.Get(); }
+    // The next address (255.255.255.255 wraps to 0.0.0.0).
+    constexpr IPv4& operator++()
+    {
+        Set(Get() + 1);
+        return *this;
+    }
 };
 
 static_assert(sizeof(IPv4) == 4);

@@ -288,6 +288,20 @@ uint8_t* CXMsg::GetPayloadIfLong() const
     return GetPayloadSize() < 8 ? nullptr : GetPayload();
 }
 
+bool CXMsg::GetPollResult(uint16_t& index, uint16_t& value) const
+{
+    index = 0;
+    value = 0;
+    constexpr uint16_t kIndexAt = 20;
+    // Only what the message holds is read.
+    const uint8_t* payload = GetPayload();
+    if (payload == nullptr || GetPayloadSize() < kIndexAt + 4)
+        return false;
+    index = static_cast<uint16_t>((payload[kIndexAt] << 8) | payload[kIndexAt + 1]);
+    value = static_cast<uint16_t>((payload[kIndexAt + 2] << 8) | payload[kIndexAt + 3]);
+    return index != 0;
+}
+
 // --- Address levels ------------------------------------------------------------
 
 bool CXMsg::GetAddress(uint16_t level, uint32_t& start, uint32_t& end) const

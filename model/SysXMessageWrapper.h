@@ -117,6 +117,11 @@ public:
     bool SetsField0() const;
     bool SetsOnlyFields13And14() const;
 
+    // A router's poll answer: the 16-bit index at payload byte 20 and the value
+    // at byte 22 (network order in the payload, host order here). False, both
+    // 0, when the index is 0 or the payload is too short to hold them.
+    bool GetPollResult(uint16_t& index, uint16_t& value) const;
+
 private:
     void Detach();
     uint32_t Header() const { return m_pWords[0]; }

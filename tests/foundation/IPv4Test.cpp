@@ -154,3 +154,18 @@ TEST(IPv4, AdminScopedMulticast)
     EXPECT_FALSE(A(240, 0, 0, 0).IsAdminScopedMulticast());
     EXPECT_FALSE(A(1, 2, 3, 239).IsAdminScopedMulticast());
 }
+
+TEST(IPv4, RouterIdOrderAndIncrementAreOfTheHostOrderValue)
+{
+    EXPECT_EQ(A(10, 1, 2, 3).GetRouterId(), 0x010203u);
+    // The stored words would order 10.0.0.255 before 10.0.1.0 by their last byte.
+    EXPECT_TRUE(A(10, 0, 0, 255) < A(10, 0, 1, 0));
+    EXPECT_FALSE(A(10, 0, 1, 0) < A(10, 0, 0, 255));
+    EXPECT_FALSE(A(10, 0, 0, 1) < A(10, 0, 0, 1));
+
+    IPv4 address = A(10, 0, 0, 255);
+    EXPECT_EQ(Dotted(++address), "10.0.1.0");
+    EXPECT_EQ(Dotted(address), "10.0.1.0");
+    IPv4 last = A(255, 255, 255, 255);
+    EXPECT_EQ(Dotted(++last), "0.0.0.0");
+}

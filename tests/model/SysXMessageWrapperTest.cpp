@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cstring>
 #include <functional>
@@ -1109,3 +1110,37 @@ TEST_F(CXMsgTest, LargestMessageCopiesWhole)
 }
 
 } // namespace
+
+TEST_F(CXMsgTest, PollResultIsReadFromThePayloadOnlyWhenItHoldsIt)
+{
+    struct Case {
+        const char* what;
+        uint16_t payloadSize;
+        uint16_t storedIndex;
+        bool result;
+        uint16_t index;
+        uint16_t value;
+    };
+    const Case cases[] = {
+        {"index and value", 24, 0x0102, true, 0x0102, 0x0304},
+        {"index 0", 24, 0x0000, false, 0x0000, 0x0304},
+        {"payload ends inside the value", 23, 0x0102, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SysXMsgBuffer buffer = Buffer({Hdr(8, kChain), 5});
+        CXMsg msg;
+        ASSERT_TRUE(msg.ChangeTree(buffer.data(), false));
+        msg.AddOperation(SysXMakeOperation(7, 0));
+        std::vector<uint8_t> payload(c.payloadSize, 0xEE);
+        const uint8_t tail[] = {static_cast<uint8_t>(c.storedIndex >> 8), static_cast<uint8_t>(c.storedIndex), 0x03,
+                                0x04};
+        std::memcpy(payload.data() + 20, tail, std::min<size_t>(4, c.payloadSize - 20));
+        msg.SetPayload(payload.data(), c.payloadSize);
+        uint16_t index = 0xFFFF;
+        uint16_t value = 0xFFFF;
+        EXPECT_EQ(msg.GetPollResult(index, value), c.result);
+        EXPECT_EQ(index, c.index);
+        EXPECT_EQ(value, c.value);
+    }
+}

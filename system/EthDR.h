@@ -1,0 +1,147 @@
+#pragma once
+// CEthDR: the transport root, the application root of a live or designed
+// installation. Its design side lives here: a received discovery record
+// becomes a router node (or, for another computer running this program, a
+// virtual router) under the root, records whose router conflicts with a known
+// one by address or serial number are refused, routers are added to and taken
+// out of the root, a live root is matched with a design root, and the root
+// keeps the transport's retry statistics for the console's dumps.
+//
+// The sockets, sequence numbers, acknowledgements and retransmissions come with
+// the router transport; until then the few places where this code needs them
+// are the hooks below (ConnectTCPDomain's connector, the transmit queue count,
+// the retrying flag).
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "foundation/IPv4.h"
+#include "system/SysXRoot.h"
+#include "system/XDomain.h"
+
+class CDiscoMsg;
+class CEthDR;
+class CWorkgroup;
+
+// The connection states of a router's socket as discovery judges them.
+inline bool IsConnecting(const IRouterSocket& socket)
+{
+    const int state = socket.GetConnectionState();
+    return state >= 1 && state <= 4;
+}
+inline bool IsConnected(const IRouterSocket& socket)
+{
+    const int state = socket.GetConnectionState();
+    return state >= 6 && state <= 10;
+}
+
+// Opens the router's TCP connection without waiting. The router transport
+// installs it; without one no connection is opened.
+using TCPDomainConnector = void (*)(CEthDR& root, CXDomain& router);
+void SetTCPDomainConnector(TCPDomainConnector connector);
+
+class CEthDR : public CSysXRoot {
+public:
+    // One entry of the transport's retry statistics (host order; the address
+    // is a stored, network-order word, 0 for a message given up).
+    struct RetryRecord {
+        uint32_t sequence = 0;
+        uint32_t time = 0;
+        uint32_t address = 0;
+        uint32_t failed = 0;
+    };
+
+    // The progress type of the caching of routers.
+    static constexpr uint32_t kCachingProgress = 1494;
+    // The user notification of a router asked again for its data.
+    static constexpr uint32_t kRouterBackNotification = 7;
+    // The retry statistics file in the user's folder.
+    static constexpr const char* kRetryRecordsFile = "retry_records.csv";
+    // The fewest bytes of a discovery record that hold every field read here
+    // (flags, GTIN, serial number and address).
+    static constexpr size_t kMinimumRecordLength = 48;
+
+    // mode: 23 for a root that goes online, else 0.
+    CEthDR(const CProductId& productId, uint32_t id, const CEntity* productInfo, const CWorkgroup& workgroup,
+           uint32_t mode);
+    ~CEthDR() override;
+
+    // ---- Node operations the transport root overrides ------------------------------------
+    bool CheckForDeletion() override;
+    bool MatchWith(CXNode* node, bool clearFirst = true, void* window = nullptr) override;
+    void RecurseUploadState(uint32_t state) override;
+    // The address is a host-order IPv4 address; only its RouterId is tested.
+    bool FindFreeAddress(uint32_t& address, uint32_t family = kNoFamily) override;
+    bool AddSubNode(CXNode* node, uint32_t reason = 4, bool changed = false) override;
+    // The router taken out of the child list, not deleted; null when there is none.
+    CXNode* RemoveSubNode(uint32_t address, bool notify) override;
+
+    // ---- Discovery ---------------------------------------------------------------------------
+    // Finds or makes the node of the record's sender, starts the caching of a
+    // router that needs it and opens its connection. The caller holds the
+    // global system lock and the root's node lock.
+    void CreateDomainFromDisco(const CDiscoMsg& record);
+    // The same for a record as received: only the received bytes are read; a
+    // record too short to hold the fields used is logged and dropped.
+    void CreateDomainFromDisco(const uint8_t* bytes, size_t receivedLength);
+    // True when the record may be processed; a conflict is logged once per router node.
+    bool CheckRouterConflicts(const CDiscoMsg& record);
+    // Does nothing for a null or Missing router or one whose socket is not idle.
+    void ConnectTCPDomain(CXDomain* router);
+    // The process-wide count of routers made from discovery records.
+    static uint16_t GetDiscoveredRouterCount();
+
+    // ---- Retry statistics ---------------------------------------------------------------------
+    // Appends an entry stamped with the current time; any thread.
+    void AddRetryRecord(uint32_t sequence, uint32_t address, uint32_t failed);
+    std::vector<RetryRecord> GetRetryRecords() const;
+    // Appends the entries to the file in the user's folder (nothing when it
+    // cannot be opened); the console's Ctrl+R runs it before ShowRetryRecords.
+    void StoreRetryRecords() const;
+    void ShowRetryRecords() const;
+    // "<user data folder>/Brenik/Tessary/retry_records.csv"; empty without a data folder.
+    static std::string GetRetryRecordsPath();
+
+    // ---- Transport state read here ---------------------------------------------------------------
+    uint32_t GetTransportMode() const { return m_TransportMode; }
+    // The transmit path sets these: the messages waiting to be sent and
+    // whether it is resending.
+    void SetTxQueueCount(size_t count) { m_TxQueueCount.store(count, std::memory_order_relaxed); }
+    size_t GetTxQueueCount() const { return m_TxQueueCount.load(std::memory_order_relaxed); }
+    void SetRetrying(bool on) { m_bRetrying.store(on, std::memory_order_relaxed); }
+    bool IsRetrying() const { return m_bRetrying.load(std::memory_order_relaxed); }
+
+private:
+    void CreateWorkstationFromDisco(const CDiscoMsg& record);
+    void CreateRouterFromDisco(const CDiscoMsg& record);
+    // A new router node for the record under the root; null (reported) when none can be made.
+    CXDomain* MakeRouterFromDisco(const CDiscoMsg& record);
+    // The caching of a router that is neither cached nor asked; false when the latch holds it back.
+    bool StartCaching(CXDomain& router);
+    // Takes the router out of the root's collections and destroys it; false
+    // for a node the root may not destroy (the local domain, another's virtual router).
+    bool DeleteRouter(CXDomain* router);
+    // The lowest router member id from 1 up that no router child holds.
+    uint32_t FreeRouterMemberId() const;
+
+    // Hooks for root operations that come with other parts of the root:
+    // CSysXRoot::MatchLocalDomains (the upload side), and the recalculation of
+    // the cluster masters (CSysXRoot::RemoveSubNodeRecalculateMasters and
+    // CSysXRoot::AddSubNodeRecalculateOfflineMasters).
+    void MatchLocalDomainsHook(CSysXRoot& other);
+    void RecalculateMastersAfterRemoval(IPv4 address);
+    void RecalculateOfflineMastersAfterAdd(IPv4 clusterKey);
+
+    uint32_t m_TransportMode = 0;
+    std::atomic<size_t> m_TxQueueCount{0};
+    std::atomic<bool> m_bRetrying{false};
+    mutable std::mutex m_RetryLock; // m_RetryRecords: the transport appends while the console reads
+    std::vector<RetryRecord> m_RetryRecords;
+    // The virtual routers made from discovery records: the root's list of
+    // virtual routers does not own its nodes, these are the root's own.
+    std::vector<std::unique_ptr<CXDomain>> m_Workstations;
+};
