@@ -534,24 +534,10 @@ bool CEthDR::MatchWith(CXNode* node, bool clearFirst, void* /*window*/)
     }
     SetMatchedNode(node);
     node->SetMatchedNode(this);
-    MatchLocalDomainsHook(*other);
+    MatchLocalDomains(other);
     SetMatchState(kMatchStateMatched);
     node->SetMatchState(kMatchStateMatched);
     return true;
-}
-
-void CEthDR::MatchLocalDomainsHook(CSysXRoot& other)
-{
-    // Stands for CSysXRoot::MatchLocalDomains (other) until the root's upload
-    // side has it: the local domains are paired; the merge of their containers'
-    // match states comes with it.
-    CXDomain* mine = GetLocalDomain();
-    CXDomain* theirs = other.GetLocalDomain();
-    if (mine == nullptr || theirs == nullptr) {
-        ReportAssert(kModule, __LINE__);
-        return;
-    }
-    theirs->MatchWith(mine, false, nullptr);
 }
 
 void CEthDR::RecalculateMastersAfterRemoval(IPv4 /*address*/)
@@ -562,6 +548,16 @@ void CEthDR::RecalculateMastersAfterRemoval(IPv4 /*address*/)
 void CEthDR::RecalculateOfflineMastersAfterAdd(IPv4 /*clusterKey*/)
 {
     // CSysXRoot::AddSubNodeRecalculateOfflineMasters comes with the cluster masters.
+}
+
+uint32_t CEthDR::GetProperty(uint32_t id, void* value, const PropertyDescriptor* descriptor, bool first)
+{
+    return GetTransportProperty(id, value, descriptor, first, CSysXRoot::GetProperty(id, value, descriptor, first));
+}
+
+uint32_t CEthDR::SetProperty(uint32_t id, const void* value, const PropertyDescriptor* descriptor)
+{
+    return SetTransportProperty(id, value, descriptor, CSysXRoot::SetProperty(id, value, descriptor));
 }
 
 void CEthDR::RecurseUploadState(uint32_t state)

@@ -74,6 +74,10 @@ public:
     bool CheckForDeletion() override;
     bool MatchWith(CXNode* node, bool clearFirst = true, void* window = nullptr) override;
     void RecurseUploadState(uint32_t state) override;
+    // The design root's properties, then this computer's network identity
+    // and the common router settings.
+    uint32_t GetProperty(uint32_t id, void* value, const PropertyDescriptor* descriptor, bool first) override;
+    uint32_t SetProperty(uint32_t id, const void* value, const PropertyDescriptor* descriptor) override;
     // The address is a host-order IPv4 address; only its RouterId is tested.
     bool FindFreeAddress(uint32_t& address, uint32_t family = kNoFamily) override;
     bool AddSubNode(CXNode* node, uint32_t reason = 4, bool changed = false) override;
@@ -128,11 +132,9 @@ private:
     // The lowest router member id from 1 up that no router child holds.
     uint32_t FreeRouterMemberId() const;
 
-    // Hooks for root operations that come with other parts of the root:
-    // CSysXRoot::MatchLocalDomains (the upload side), and the recalculation of
-    // the cluster masters (CSysXRoot::RemoveSubNodeRecalculateMasters and
+    // Hooks for the recalculation of the cluster masters, which comes with
+    // other parts of the root (CSysXRoot::RemoveSubNodeRecalculateMasters and
     // CSysXRoot::AddSubNodeRecalculateOfflineMasters).
-    void MatchLocalDomainsHook(CSysXRoot& other);
     void RecalculateMastersAfterRemoval(IPv4 address);
     void RecalculateOfflineMastersAfterAdd(IPv4 clusterKey);
 

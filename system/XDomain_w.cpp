@@ -48,7 +48,6 @@ constexpr uint32_t kFaultySubnetBits = 0x0C;
 
 // User notification types.
 constexpr uint32_t kRouterMissingNotification = 6;
-constexpr uint32_t kRouterBackNotification = 7;
 constexpr uint32_t kVirtualRouterMissingNotification = 18;
 
 // Discovery commands carried in CmdParam_net.
@@ -354,10 +353,8 @@ uint16_t CXDomain::ClearNodeStatus(uint32_t bits, uint32_t context)
         for (CXNode* child : ChildrenOf(*this))
             child->ClearNodeStatus(kStatusMissing, 0);
     }
-    const uint16_t result = CXQueue::ClearNodeStatus(bits, context);
-    if (counted)
-        GetUserNotifications().Notify(kRouterBackNotification, "");
-    return result;
+    // The return is told by discovery, which names the router.
+    return CXQueue::ClearNodeStatus(bits, context);
 }
 
 bool CXDomain::IsOnlineHardware() const

@@ -543,3 +543,15 @@ TEST_F(EthDRTest, RetryRecordsAreAppendedToTheFileInTheUsersFolder)
 }
 
 } // namespace
+
+TEST_F(EthDRTest, TheTransportRootOffersThisComputersNetworkIdentityBesideTheDesignRootsOptions)
+{
+    // Probes: a value is offered when the answer is non-zero.
+    CSysXRoot design(CProductId(SF_Root), 0, nullptr, CWorkgroup());
+    for (uint32_t id : {18u, 19u, 40u, 41u, 42u}) {
+        EXPECT_NE(root->GetProperty(id, nullptr, nullptr, true), 0u) << id;
+        EXPECT_EQ(design.GetProperty(id, nullptr, nullptr, true), 0u) << id;
+    }
+    // The design root's own options stay offered on the transport root.
+    EXPECT_EQ(root->GetProperty(31, nullptr, nullptr, true), design.GetProperty(31, nullptr, nullptr, true));
+}

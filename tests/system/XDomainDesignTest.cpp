@@ -392,8 +392,8 @@ TEST_F(XDomainDesignTest, AMissingRouterMarksItsSubtreeAndLowersThePresentCountO
     EXPECT_EQ(CSysXRoot::GetPresentRouterCount(), 4);
     EXPECT_FALSE(subnet->IsMissing());
     EXPECT_TRUE(device->IsMissing()) << "coming back clears only the children";
-    // "Router back" (type 7) is kept as a router-state record (type 6).
-    EXPECT_EQ(NotificationsOfType(6), missingBefore + 3) << "told it is back";
+    // The return is told by discovery, not here.
+    EXPECT_EQ(NotificationsOfType(6), missingBefore + 2);
 }
 
 TEST_F(XDomainDesignTest, ThePresentCountStaysAtZeroAndDiscoveryEntriesDoNotCount)
