@@ -9,6 +9,8 @@
 
 class CGridPropertyConstantLightLevel : public CXTPPropertyGridItemEnum {
 public:
+    // A number is typed as well as a choice picked.
+    bool OnAfterEdit(std::string& /*text*/) override { return true; }
     struct Switches {
         bool allow253 = false;
         bool allow254 = false;

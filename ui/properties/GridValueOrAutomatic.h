@@ -7,6 +7,8 @@
 
 class CGridValueOrAutomatic : public CXTPPropertyGridItemEnum {
 public:
+    // A number is typed as well as a choice picked.
+    bool OnAfterEdit(std::string& /*text*/) override { return true; }
     static constexpr int32_t kMaximum = 512;
 
     explicit CGridValueOrAutomatic(const std::string& caption);

@@ -15,6 +15,15 @@ void CXTPPropertyGridItemEnum::SetValue(const std::string& value)
         m_Enum = choice->data;
 }
 
+bool CXTPPropertyGridItemEnum::OnAfterEdit(std::string& text)
+{
+    const PropertyGridChoice* choice = FindChoice(text, true);
+    if (choice == nullptr)
+        return false;
+    text = choice->caption;
+    return true;
+}
+
 void CXTPPropertyGridItemEnum::AddChoice(const std::string& caption, int32_t data)
 {
     m_Choices.push_back({caption, data});

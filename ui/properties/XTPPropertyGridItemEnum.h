@@ -22,6 +22,11 @@ public:
     // Selects the choice of the caption when there is one.
     void SetValue(const std::string& value) override;
 
+    // A typed text must name a choice (without case; it takes the choice's
+    // caption): the value is the choice's data, so any other text would show
+    // a change and write the old value. Items that read numbers take any text.
+    bool OnAfterEdit(std::string& text) override;
+
     void AddChoice(const std::string& caption, int32_t data);
     const std::vector<PropertyGridChoice>& GetChoices() const { return m_Choices; }
     // The choice of the caption, compared exactly or without case; null when none.

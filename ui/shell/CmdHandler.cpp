@@ -56,6 +56,8 @@
 #include "ui/shell/PaneTable.h"
 #include "ui/shell/StatusBarPanes.h"
 #include "ui/shell/TaskMessageBox.h"
+#include "ui/trees/ClipboardDataWrapper.h"
+#include "ui/trees/TreeDisplayState.h"
 #include "ui/trees/DeviceTreeDockingFrame.h"
 
 namespace {
@@ -139,6 +141,8 @@ bool CCmdHandler::Create()
     if (m_bCreated)
         return true;
     LoadLanguages();
+    // The context menus offer paste once something was copied in this run.
+    CMenuHelper::SetClipboardQuery([] { return CClipboardDataWrapper::Get().HasDataSource(); });
     CreateStatusBar();
     const bool toolbarVisible = GetUserProfile().GetUInt("Toolbar Visible", 1) != 0;
     if (!m_Bars.Create(toolbarVisible))
@@ -728,6 +732,20 @@ void CCmdHandler::RemoveProgressFromStatusBar()
 {
     if (m_pStatusPanes)
         m_pStatusPanes->RemoveProgressFromStatusBar(GetProgressInfo());
+}
+
+void CCmdHandler::SetTreesWideIndent(bool wide)
+{
+    if (wide == CTreeDisplayState::IsWideIndent())
+        return;
+    CTreeDisplayState::SetWideIndent(wide);
+    const int indent = wide ? CXTree::kWideIndentation : CXTree::kIndentation;
+    for (CXTree* tree : {static_cast<CXTree*>(m_pDeviceTreeFrame ? &m_pDeviceTreeFrame->Tree() : nullptr),
+                         static_cast<CXTree*>(m_pUploadTree.data()), static_cast<CXTree*>(m_pConditionsTree.data())}) {
+        if (tree != nullptr)
+            tree->setIndentation(indent);
+    }
+    update();
 }
 
 void CCmdHandler::TrackContextMenu(CXTree* tree, int x, int y)

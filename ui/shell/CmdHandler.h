@@ -149,6 +149,9 @@ public:
     // conditions), or nothing; the upload tree the upload root.
     void SetRootInTrees(CSysXRoot* root);
     void SetRootInUploadTree(CSysXRoot* root);
+    // While the upload pane shows, the trees indent wider and compare the
+    // design with the live system; a repeat of the current setting does nothing.
+    void SetTreesWideIndent(bool wide);
 
     // IXTreeFrame
     void SetSelectionSourceWnd(CXTree* tree, bool force) override;

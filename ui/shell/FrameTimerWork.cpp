@@ -5,6 +5,7 @@
 #include "foundation/Diagnostics.h"
 #include "ui/shell/FrameTimerControl.h"
 #include "ui/shell/ShellInterfaces.h"
+#include "ui/trees/TreeDisplayState.h"
 
 void CFrameTimerWork::StartFrameTimers(bool normalMode)
 {
@@ -89,6 +90,7 @@ void CFrameTimerWork::ProcessTimer(uint32_t id)
 void CFrameTimerWork::Blink()
 {
     m_bBlinkPhase = !m_bBlinkPhase;
+    CTreeDisplayState::SetBlinkPhase(m_bBlinkPhase);
     // A node that has gone is dropped unread: only the registry is asked about it.
     std::erase_if(m_BlinkingNodes, [this](const void* node) { return !m_Model.IsAliveAndPending(node); });
     if (!m_BlinkingNodes.empty())

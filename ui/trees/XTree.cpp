@@ -45,7 +45,6 @@
 namespace {
 
 constexpr const char* kModule = "XTree";
-constexpr int kIndentation = 26;
 
 // A cursor for the length of a scope.
 class OverrideCursor {
@@ -100,7 +99,7 @@ CXTree::CXTree(QWidget* parent) : QTreeWidget(parent), m_pUpdates(std::make_uniq
     setColumnCount(1);
     setHeaderHidden(true);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
-    setIndentation(kIndentation);
+    setIndentation(CTreeDisplayState::IsWideIndent() ? kWideIndentation : kIndentation);
     // F2 goes through the rename command; a click on the current item arms the edit.
     setEditTriggers(QAbstractItemView::SelectedClicked);
     setItemDelegate(new CXTreeEditDelegate(*this));

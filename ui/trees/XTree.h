@@ -44,6 +44,9 @@ public:
     uint32_t GetRootRef() const { return m_RootRef; }
 
     static constexpr int kAppend = -1;
+    // Indentation in pixels; wide while the trees compare a design with the live system.
+    static constexpr int kIndentation = 26;
+    static constexpr int kWideIndentation = 32;
 
     // ---- Items, also called by the observer update queue ----------------
     // Inserts the node's item under the parent item (null: at the top) at the

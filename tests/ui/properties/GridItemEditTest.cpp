@@ -12,6 +12,7 @@
 #include "ui/properties/GridPropertyIPv4.h"
 #include "ui/properties/GridPropertyLatitude.h"
 #include "ui/properties/GridPropertyNumberHex.h"
+#include "ui/properties/XTPPropertyGridItemEnum.h"
 #include "ui/properties/GridPropertyNumberWithStringReplace.h"
 #include "ui/properties/GridPropertyPercentage.h"
 #include "ui/properties/GridPropertySceneLevelAndPowerOnVariations.h"
@@ -175,3 +176,22 @@ TEST(GridItemEditTest, CoordinatesTakeWhatTheirControlHolds)
 }
 
 } // namespace
+
+TEST(GridItemEnumEdit, ATypedTextMustNameAChoice)
+{
+    CXTPPropertyGridItemEnum item("Mode", 1);
+    item.AddChoice("Off", 0);
+    item.AddChoice("On", 1);
+    // Without case, taking the choice's caption and data.
+    EXPECT_TRUE(item.CommitEdit("off"));
+    EXPECT_EQ(item.GetValue(), "Off");
+    EXPECT_EQ(item.GetEnum(), 0);
+    // A text that names no choice would show a change and write the old value.
+    EXPECT_FALSE(item.CommitEdit("Sometimes"));
+    EXPECT_EQ(item.GetValue(), "Off");
+    EXPECT_EQ(item.GetEnum(), 0);
+
+    CXTPPropertyGridItemEnum bare("Unlisted", 7);
+    EXPECT_FALSE(bare.CommitEdit("3"));
+    EXPECT_EQ(bare.GetEnum(), 7);
+}

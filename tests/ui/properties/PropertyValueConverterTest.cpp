@@ -119,7 +119,6 @@ TEST_F(PropertyValueConverterTest, TypedTextsBecomeRawWords)
         {82, 7, L(2156), 0},
         {82, 7, "900", 512},
         {82, 7, "-9", 0},
-        {8, 3, "anything", 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << c.type << " text '" << c.typed << "'");
@@ -132,6 +131,13 @@ TEST_F(PropertyValueConverterTest, TypedTextsBecomeRawWords)
         ASSERT_EQ(value.size(), 4u);
         EXPECT_EQ(WordOf(value), c.written);
     }
+    // An enumeration takes only the name of a choice: any other text is
+    // refused, so the item never shows a change it cannot write.
+    CXTPPropertyGridItem* item = MakeWord(8, 3, 0);
+    ASSERT_NE(item, nullptr);
+    item->OnRequestEdit();
+    EXPECT_FALSE(item->CommitEdit("anything"));
+    EXPECT_FALSE(item->IsValueChanged());
 }
 
 TEST_F(PropertyValueConverterTest, UnchangedItemsGiveTheirRawValueBack)

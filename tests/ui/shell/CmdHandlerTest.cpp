@@ -41,7 +41,10 @@
 #include "ui/shell/PaneLayouts.h"
 #include "ui/shell/PaneManager.h"
 #include "ui/shell/StatusBarPanes.h"
+#include "ui/shell/MenuHelper.h"
+#include "ui/trees/ClipboardDataWrapper.h"
 #include "ui/trees/DeviceTreeDockingFrame.h"
+#include "ui/trees/TreeDisplayState.h"
 #include "foundation/CSLockGuard.h"
 
 namespace {
@@ -645,4 +648,26 @@ TEST_F(CmdHandlerTest, ARouterRenamedInThePropertiesViewIsSavedAndFoundAgain)
         found |= router->GetName(0) == "Lobby Router";
     EXPECT_TRUE(found);
     again->CloseFrame();
+}
+
+TEST_F(CmdHandlerTest, TheTreesIndentWideWhileTheyCompareAndTheContextMenusOfferPasteAfterACopy)
+{
+    auto frame = MakeFrame();
+    frame->StartupOpen(sample);
+    frame->OnCommand(51440);
+    ASSERT_NE(frame->DeviceTreeFrame(), nullptr);
+    CXTreeDevice& tree = frame->DeviceTreeFrame()->Tree();
+    EXPECT_EQ(tree.indentation(), CXTree::kIndentation);
+    frame->SetTreesWideIndent(true);
+    EXPECT_TRUE(CTreeDisplayState::IsWideIndent());
+    EXPECT_EQ(tree.indentation(), CXTree::kWideIndentation);
+    frame->SetTreesWideIndent(false);
+    EXPECT_EQ(tree.indentation(), CXTree::kIndentation);
+
+    // The frame connects the context menus to the clipboard.
+    tree.setCurrentItem(tree.topLevelItem(0));
+    tree.EditCopy();
+    EXPECT_EQ(CMenuHelper::Context::FromProcess().clipboardHasData, CClipboardDataWrapper::Get().HasDataSource());
+    EXPECT_TRUE(CMenuHelper::Context::FromProcess().clipboardHasData);
+    frame->CloseFrame();
 }
