@@ -783,6 +783,31 @@ uint32_t CXTree::CustomDraw_GetUploadBitmapPainting(QTreeWidgetItem* item, int& 
                           height);
 }
 
+uint32_t CXTree::CustomDraw_GetComparisonOrStatusPainting(QTreeWidgetItem* item, int& x, int& y, int& width,
+                                                          int& height) const
+{
+    if (IsShowingUploadComparison())
+        return CustomDraw_GetUploadBitmapPainting(item, x, y, width, height);
+    return CXTree::CustomDraw_GetBitmapPainting(item, x, y, width, height);
+}
+
+void CXTree::PostUploadHint(uint32_t operation, const char* module)
+{
+    bool hint = false;
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "CXTree::PostUploadHint");
+        const CXNode* single = GetSingleSelectedNode();
+        hint = single != nullptr && IsNodeAlive(single->GetMatchedNode()) != nullptr;
+    }
+    if (!hint)
+        return;
+    if (GetFrame() == nullptr) {
+        ReportAssert(module, __LINE__);
+        return;
+    }
+    GetFrame()->PostFileOperation(operation);
+}
+
 bool CXTree::IsShowingUploadComparison()
 {
     if (!CTreeDisplayState::IsWideIndent())

@@ -184,6 +184,12 @@ public:
     const CMyDropTarget& DropTarget() const { return *m_pDropTarget; }
 
 protected:
+    // The upload-comparison mark while the trees compare, else the status mark.
+    uint32_t CustomDraw_GetComparisonOrStatusPainting(QTreeWidgetItem* item, int& x, int& y, int& width,
+                                                      int& height) const;
+    // After a selection change: a single selected node with a partner posts
+    // the operation to the frame (an assertion of the module without a frame).
+    void PostUploadHint(uint32_t operation, const char* module);
     // The selection changed and was passed on: the frame hears of it and the
     // single selected node is remembered.
     virtual void OnSelectionChanged();

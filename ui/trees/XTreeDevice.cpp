@@ -277,27 +277,13 @@ void CXTreeDevice::InsertContainerItem(QTreeWidgetItem* item, CXNode* container)
 void CXTreeDevice::OnSelectionChanged()
 {
     CXTree::OnSelectionChanged();
-    bool hint = false;
-    {
-        CCSLockGuard guard(&CXNode::GetGlobalLock(), "CXTreeDevice::OnSelectionChanged");
-        const CXNode* single = GetSingleSelectedNode();
-        hint = single != nullptr && IsNodeAlive(single->GetMatchedNode()) != nullptr;
-    }
-    if (!hint)
-        return;
-    if (GetFrame() == nullptr) {
-        ReportAssert(kModule, __LINE__);
-        return;
-    }
-    GetFrame()->PostFileOperation(kUploadHintOperation);
+    PostUploadHint(kUploadHintOperation, kModule);
 }
 
 uint32_t CXTreeDevice::CustomDraw_GetBitmapPainting(QTreeWidgetItem* item, int& x, int& y, int& width,
                                                     int& height) const
 {
-    if (IsShowingUploadComparison())
-        return CustomDraw_GetUploadBitmapPainting(item, x, y, width, height);
-    return CXTree::CustomDraw_GetBitmapPainting(item, x, y, width, height);
+    return CustomDraw_GetComparisonOrStatusPainting(item, x, y, width, height);
 }
 
 bool CXTreeDevice::IsInsertCommand(uint32_t command)

@@ -35,27 +35,13 @@ std::string CXTreeUpload::ShowUploadRoot(CXNode* uploadRoot, const std::string& 
 void CXTreeUpload::OnSelectionChanged()
 {
     CXTree::OnSelectionChanged();
-    bool hint = false;
-    {
-        CCSLockGuard guard(&CXNode::GetGlobalLock(), "CXTreeUpload::OnSelectionChanged");
-        const CXNode* single = GetSingleSelectedNode();
-        hint = single != nullptr && IsNodeAlive(single->GetMatchedNode()) != nullptr;
-    }
-    if (!hint)
-        return;
-    if (GetFrame() == nullptr) {
-        ReportAssert(kModule, __LINE__);
-        return;
-    }
-    GetFrame()->PostFileOperation(kUploadHintOperation);
+    PostUploadHint(kUploadHintOperation, kModule);
 }
 
 uint32_t CXTreeUpload::CustomDraw_GetBitmapPainting(QTreeWidgetItem* item, int& x, int& y, int& width,
                                                     int& height) const
 {
-    if (IsShowingUploadComparison())
-        return CustomDraw_GetUploadBitmapPainting(item, x, y, width, height);
-    return CXTree::CustomDraw_GetBitmapPainting(item, x, y, width, height);
+    return CustomDraw_GetComparisonOrStatusPainting(item, x, y, width, height);
 }
 
 void CXTreeUpload::keyPressEvent(QKeyEvent* event)
