@@ -121,8 +121,13 @@ std::string AddressText(uint32_t address)
 
 std::string FillTextFormat(const std::string& format, const std::string& value)
 {
+    return FillTextFormats(format, {value});
+}
+
+std::string FillTextFormats(const std::string& format, std::initializer_list<std::string> values)
+{
     std::string out;
-    bool filled = false;
+    auto next = values.begin();
     for (size_t i = 0; i < format.size(); ++i) {
         if (format[i] != '%' || i + 1 >= format.size()) {
             out += format[i];
@@ -137,12 +142,11 @@ std::string FillTextFormat(const std::string& format, const std::string& value)
         size_t end = i + 1;
         while (end < format.size() && std::strchr("-+ #0123456789.lhzjtL", format[end]) != nullptr)
             ++end;
-        if (filled || end >= format.size() || !std::isalpha(static_cast<unsigned char>(format[end]))) {
+        if (next == values.end() || end >= format.size() || !std::isalpha(static_cast<unsigned char>(format[end]))) {
             out += format[i];
             continue;
         }
-        out += value;
-        filled = true;
+        out += *next++;
         i = end;
     }
     return out;

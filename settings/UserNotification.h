@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <set>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -172,3 +173,6 @@ CUserNotification& GetUserNotifications();
 // replaced by the value and "%%" becomes "%"; a text without a conversion stays
 // as it is. Never runs printf on the text, so no text can break the call.
 std::string FillTextFormat(const std::string& format, const std::string& value);
+// The same with one value per conversion, in order, filled in one pass so that
+// a value holding "%" is never read as a conversion.
+std::string FillTextFormats(const std::string& format, std::initializer_list<std::string> values);

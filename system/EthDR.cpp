@@ -57,35 +57,6 @@ bool IsWorkstationRecord(const CDiscoMsg& record)
     return record.GetDiscoFlags().TestBit(DiscoFlags::kClient);
 }
 
-// A language text used as a format with several values, filled in one pass so
-// that a value holding "%" is never read as a conversion. No printf runs on it.
-std::string FillTextFormats(const std::string& format, std::initializer_list<std::string> values)
-{
-    std::string out;
-    auto next = values.begin();
-    for (size_t i = 0; i < format.size(); ++i) {
-        if (format[i] != '%' || i + 1 >= format.size()) {
-            out += format[i];
-            continue;
-        }
-        if (format[i + 1] == '%') {
-            out += '%';
-            ++i;
-            continue;
-        }
-        size_t end = i + 1;
-        while (end < format.size() && std::strchr("-+ #0123456789.lhzjtL", format[end]) != nullptr)
-            ++end;
-        if (next == values.end() || end >= format.size() || !std::isalpha(static_cast<unsigned char>(format[end]))) {
-            out += format[i];
-            continue;
-        }
-        out += *next++;
-        i = end;
-    }
-    return out;
-}
-
 std::string RetryTimeText(uint32_t time)
 {
     std::string text;

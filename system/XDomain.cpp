@@ -114,16 +114,6 @@ struct LogicContainer {
 constexpr LogicContainer kLogicContainers[] = {{CXDomain::kRoutingsKind, CXDomain::kRoutingsId},
                                                {CXDomain::kSchedulerKind, CXDomain::kSchedulerId},
                                                {CXDomain::kConditionsKind, CXDomain::kConditionsId}};
-
-// The language text used as a format with several values, one per conversion;
-// no printf runs on the text.
-std::string FillTextFormats(const std::string& format, std::initializer_list<std::string> values)
-{
-    std::string text = format;
-    for (const std::string& value : values)
-        text = FillTextFormat(text, value);
-    return text;
-}
 } // namespace
 
 void SetRouterSocketMaker(RouterSocketMaker maker)

@@ -346,6 +346,14 @@ TEST(FillTextFormat, ReplacesOnlyTheFirstConversion)
     }
 }
 
+TEST(FillTextFormat, SeveralValuesAreFilledInOnePass)
+{
+    // A value that holds a conversion is never read as one.
+    EXPECT_EQ(FillTextFormats("%s and %s", {"50%s", "B"}), "50%s and B");
+    EXPECT_EQ(FillTextFormats("%s, %u, %s", {"A", "B"}), "A, B, %s");
+    EXPECT_EQ(FillTextFormats("none", {"A"}), "none");
+}
+
 TEST_F(UserNotificationTest, TheUserInterfaceHearsOfNewRecordsThroughThePump)
 {
     RecordingObserver observer;
