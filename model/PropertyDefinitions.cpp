@@ -1,5 +1,7 @@
 #include "model/PropertyDefinitions.h"
 
+#include <cstring>
+
 #include <array>
 #include <cstddef>
 #include <iterator>
@@ -76,4 +78,22 @@ PropertyDisplayCondition* GetPropertyDisplayCondition(uint32_t index)
 {
     static PropertyDisplayCondition conditions[kPropertyDisplayConditionCount];
     return index < kPropertyDisplayConditionCount ? &conditions[index] : nullptr;
+}
+
+uint32_t PropertyWidthOf(uint32_t id)
+{
+    const PropertyDescriptor* descriptor = GetPropertyDefinition(id);
+    return descriptor != nullptr ? descriptor->GetSize() : 0;
+}
+
+uint32_t PropertyWordAt(const void* value)
+{
+    uint32_t word = 0;
+    std::memcpy(&word, value, sizeof(word));
+    return word;
+}
+
+bool PropertyFlagAt(const void* value, uint32_t width)
+{
+    return width == 1 ? *static_cast<const uint8_t*>(value) != 0 : PropertyWordAt(value) != 0;
 }

@@ -13,6 +13,13 @@ constexpr uint32_t kPropertyDescriptorCount = 919;
 // The descriptor of the id; null for ids without one.
 PropertyDescriptor* GetPropertyDefinition(uint32_t id);
 
+// The value width of the id's descriptor; 0 without one.
+uint32_t PropertyWidthOf(uint32_t id);
+// A property value handed to GetProperty or SetProperty: a 32-bit word, and
+// a switch of 1 byte or of a word.
+uint32_t PropertyWordAt(const void* value);
+bool PropertyFlagAt(const void* value, uint32_t width);
+
 // The writable table entry that the descriptor is, or null when it is a
 // descriptor of the caller's own.
 PropertyDescriptor* FindWritableDescriptor(const PropertyDescriptor* descriptor);

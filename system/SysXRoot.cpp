@@ -1395,23 +1395,6 @@ constexpr size_t kWorkgroupKeyLength = 99;
 std::mutex g_TransportServicesLock;
 CSysXRoot::TransportPropertyServices g_TransportServices;
 
-uint32_t WidthOf(uint32_t id)
-{
-    const PropertyDescriptor* descriptor = GetPropertyDefinition(id);
-    return descriptor != nullptr ? descriptor->GetSize() : 0;
-}
-
-uint32_t WordAt(const void* value)
-{
-    uint32_t word = 0;
-    std::memcpy(&word, value, sizeof(word));
-    return word;
-}
-
-bool FlagAt(const void* value, uint32_t width)
-{
-    return width == 1 ? *static_cast<const uint8_t*>(value) != 0 : WordAt(value) != 0;
-}
 
 bool BitOf(uint32_t word, unsigned bit)
 {
@@ -1524,7 +1507,7 @@ uint32_t CSysXRoot::GetProperty(uint32_t id, void* value, const PropertyDescript
         return base;
     if (value == nullptr)
         return kPropSupported;
-    const uint32_t width = WidthOf(id);
+    const uint32_t width = PropertyWidthOf(id);
     if (width == 0 || (descriptor != nullptr && descriptor->GetSize() != width)) {
         ReportAssert(kModule, __LINE__);
         return kPropSizeMismatch;
@@ -1547,7 +1530,7 @@ uint32_t CSysXRoot::GetProperty(uint32_t id, void* value, const PropertyDescript
     case 33:
         return number(GetUserProfile().GetUInt("Caching Latch", kDefaultCachingLatch));
     case 34: case 43: case 114: {
-        uint32_t count = WordAt(value);
+        uint32_t count = PropertyWordAt(value);
         const uint32_t result = AccumulateValue(count, 1, first);
         std::memcpy(value, &count, sizeof(count));
         return result;
@@ -1599,14 +1582,14 @@ uint32_t CSysXRoot::SetProperty(uint32_t id, const void* value, const PropertyDe
     }
     if (value == nullptr && descriptor == nullptr)
         return kPropSupported;
-    const uint32_t width = WidthOf(id);
+    const uint32_t width = PropertyWidthOf(id);
     if (value == nullptr || width == 0 || (descriptor != nullptr && descriptor->GetSize() != width)) {
         ReportAssert(kModule, __LINE__);
         return kPropSizeMismatch;
     }
     const uint32_t mode = GetApplicationState().GetUserMode();
-    const uint32_t word = width >= 4 ? WordAt(value) : 0;
-    const bool on = FlagAt(value, width);
+    const uint32_t word = width >= 4 ? PropertyWordAt(value) : 0;
+    const bool on = PropertyFlagAt(value, width);
     switch (id) {
     case 31:
         SetPreferencesBit(kPrefProbeBit, on);
@@ -1685,7 +1668,7 @@ uint32_t CSysXRoot::GetTransportProperty(uint32_t id, void* value, const Propert
         return designResult;
     if (value == nullptr)
         return kPropSupported;
-    const uint32_t width = WidthOf(id);
+    const uint32_t width = PropertyWidthOf(id);
     if (width == 0 || (descriptor != nullptr && descriptor->GetSize() != width)) {
         ReportAssert(kModule, __LINE__);
         return kPropSizeMismatch;
@@ -1709,7 +1692,7 @@ uint32_t CSysXRoot::GetTransportProperty(uint32_t id, void* value, const Propert
     const CDiscoMsg& record = local->GetDiscoMsg();
     switch (id) {
     case 18: case 25: case 40: {
-        uint32_t count = WordAt(value);
+        uint32_t count = PropertyWordAt(value);
         const uint32_t result = AccumulateValue(count, 1, first);
         std::memcpy(value, &count, sizeof(count));
         return result;
@@ -1761,7 +1744,7 @@ uint32_t CSysXRoot::SetTransportProperty(uint32_t id, const void* value, const P
         return designResult;
     if (value == nullptr && descriptor == nullptr)
         return kPropSupported;
-    const uint32_t width = WidthOf(id);
+    const uint32_t width = PropertyWidthOf(id);
     if (value == nullptr || width == 0 || (descriptor != nullptr && descriptor->GetSize() != width)) {
         ReportAssert(kModule, __LINE__);
         return kPropSizeMismatch;
@@ -1771,8 +1754,8 @@ uint32_t CSysXRoot::SetTransportProperty(uint32_t id, const void* value, const P
         ReportAssert(kModule, __LINE__);
         return designResult;
     }
-    const uint32_t word = width >= 4 ? WordAt(value) : 0;
-    const bool on = FlagAt(value, width);
+    const uint32_t word = width >= 4 ? PropertyWordAt(value) : 0;
+    const bool on = PropertyFlagAt(value, width);
     auto edit = [local](auto&& change) {
         local->ChangeDiscoMsg(
             [&change](CDiscoMsg& record) {

@@ -1069,7 +1069,6 @@ constexpr uint32_t kLevel3 = 0x4000000;
 constexpr uint16_t kDiscoFieldMask = 1u << CXDomain::kDiscoField;
 // Routers up to this AppVersion take no debugging settings.
 constexpr uint32_t kDebugSettingsAfter = 0x03050000;
-constexpr uint32_t kFramText = 1267;
 constexpr size_t kWorkgroupNameOffset = 320;
 constexpr const char* kTrimmed = " \f\n\r\t\v";
 
@@ -1095,28 +1094,6 @@ void StoreWorkgroupName(CDiscoMsg& record, const std::string& name)
     if (name.size() < CDiscoMsg::kWorkgroupNameSize)
         record.SetWorkgroupName(name);
     record.SetWorkgroupID(Crc32(name.data(), name.size()));
-}
-
-// "2K", "8K", else the unknown text (at most 8 characters).
-std::string FramSizeText(const CDiscoMsg& record)
-{
-    switch (record.GetFramSize()) {
-    case 2048: return "2K";
-    case 8192: return "8K";
-    default: return GetLang().GetText(kFramText).substr(0, 8);
-    }
-}
-
-uint32_t ReadWord(const void* value)
-{
-    uint32_t word = 0;
-    std::memcpy(&word, value, sizeof(word));
-    return word;
-}
-
-bool ReadFlag(const void* value, uint32_t width)
-{
-    return width == 1 ? *static_cast<const uint8_t*>(value) != 0 : ReadWord(value) != 0;
 }
 
 uint8_t FirstOctetOf(IPv4 address)
@@ -1320,7 +1297,7 @@ uint32_t CXDomain::GetProperty(uint32_t id, void* value, const PropertyDescripto
         return CompareAndCopy(value, bounded.data(), width, first);
     };
     auto heading = [&]() {
-        uint32_t count = ReadWord(value);
+        uint32_t count = PropertyWordAt(value);
         const uint32_t result = AccumulateValue(count, 1, first);
         std::memcpy(value, &count, sizeof(count));
         return result;
@@ -1368,7 +1345,7 @@ uint32_t CXDomain::GetProperty(uint32_t id, void* value, const PropertyDescripto
     case 51:
         return number(record.GetHardwareRevision()) | kPropReadOnly;
     case 52:
-        return text(FramSizeText(record)) | kPropReadOnly;
+        return text(GetFRAMSizeText()) | kPropReadOnly;
     case 53:
         return number(record.GetLPCVersion().Get()) | kPropReadOnly;
     case 54:
@@ -1449,8 +1426,8 @@ uint32_t CXDomain::SetProperty(uint32_t id, const void* value, const PropertyDes
         return kPropSizeMismatch;
     }
     const bool entry = IsDiscoveryEntry();
-    const uint32_t word = width >= 4 ? ReadWord(value) : 0;
-    const bool on = ReadFlag(value, width);
+    const uint32_t word = width >= 4 ? PropertyWordAt(value) : 0;
+    const bool on = PropertyFlagAt(value, width);
     auto mark = [this, entry]() {
         if (!entry)
             MarkFieldsChanged(kDiscoFieldMask);
@@ -1763,7 +1740,7 @@ void CXDomain::Serialize(rapidjson::Value& object, rapidjson::MemoryPoolAllocato
 
     rapidjson::Value router(rapidjson::kObjectType);
     JSONObject::AddUInt(router, "hardwareRevision", record.GetHardwareRevision(), allocator);
-    JSONObject::AddStringCopy(router, "FRAMSize", FramSizeText(record), allocator);
+    JSONObject::AddStringCopy(router, "FRAMSize", GetFRAMSizeText(), allocator);
     JSONObject::AddUInt(router, "LPCVersion", record.GetLPCVersion().Get(), allocator);
     JSONObject::AddStringCopy(router, "serialNumber", GetUniqueIDText(), allocator);
     JSONObject::AddUInt(router, "routerId", record.GetRouterId(), allocator);
