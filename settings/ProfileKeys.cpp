@@ -95,6 +95,8 @@ const ProfileKey kProfileKeys[kProfileKeyCount] = TABLE_ROWS(kProfileKeys,
     {U, "Max Sequence Depth", kNumber, nullptr, 2, false},
     // The pause before each router of an upload, in ms, so that replies get through.
     {U, "Upload Router Pause", kNumber, nullptr, 20, false},
+    // The program that shows a router's UDP trace; started with the router's address.
+    {U, "Trace Viewer", kText, "UDPTraceViewer", 0, false},
 
     {U, "Connect To System", kText, "", 0, false},
     {U, "Error reporting user email", kText, nullptr, 0, false},

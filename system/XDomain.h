@@ -264,9 +264,10 @@ public:
         void (*resetRouterHashCodes)(CSysXRoot* root) = nullptr;
         // The routing-entry container's recalculation state.
         void (*setRoutingRecalculation)(CXNode* routings, uint32_t state) = nullptr;
-        // The external UDP trace viewer; its one argument is the router's address.
-        std::string traceViewerPath = "UDPTraceViewer";
     };
+    // The user profile entry of the external UDP trace viewer; its one
+    // argument is the router's address.
+    static constexpr const char* kTraceViewerKey = "Trace Viewer";
     static void SetDesignServices(const DesignServices& services);
     static const DesignServices& GetDesignServices();
 

@@ -27,8 +27,10 @@
 #include "model/SysXMessageNames.h"
 #include "model/SysXMessageWrapper.h"
 #include "platform/ProcessStart.h"
+#include "settings/ProfileKeys.h"
 #include "settings/ProgressInfo.h"
 #include "settings/UserNotification.h"
+#include "settings/UserProfile.h"
 #include "system/SysXRoot.h"
 
 namespace {
@@ -708,12 +710,14 @@ bool CXDomain::LaunchTraceViewer() const
     if (GetApplicationState().GetUserMode() < kUserLevelHighest)
         return false;
     // The address is passed as one argument, never through a shell.
+    const std::string viewer =
+        GetUserProfile().GetString(kTraceViewerKey, ProfileKeyDefaultText(ProfileId::kUser, kTraceViewerKey));
     platform::ProcessInformation information;
     int error = 0;
-    if (platform::StartProgram({GetDesignServices().traceViewerPath, IPv4Text(GetIPv4())}, information, error))
+    if (platform::StartProgram({viewer, IPv4Text(GetIPv4())}, information, error))
         return true;
-    DIAG_LOG(DF_INFO, DL_WARNING, 0, "CXDomain::LaunchTraceViewer - %s could not be started: E=%d",
-             GetDesignServices().traceViewerPath.c_str(), error);
+    DIAG_LOG(DF_INFO, DL_WARNING, 0, "CXDomain::LaunchTraceViewer - %s could not be started: E=%d", viewer.c_str(),
+             error);
     return false;
 }
 

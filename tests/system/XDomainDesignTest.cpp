@@ -5,10 +5,15 @@
 // the built-in product table; their children are the test's recording nodes.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "comms/DiscoMsg.h"
@@ -26,6 +31,7 @@
 #include "products/NodeFactory.h"
 #include "settings/ProgressInfo.h"
 #include "settings/UserNotification.h"
+#include "settings/UserProfile.h"
 #include "system/SysXRoot.h"
 #include "system/XDomain.h"
 #include "tests/support/LogCapture.h"
@@ -665,3 +671,30 @@ TEST_F(XDomainDesignTest, TheSyncFlagOfTheLiveLocalNodeMakesEveryRouterHashStale
 }
 
 } // namespace
+
+TEST_F(XDomainDesignTest, TheTraceViewerIsTheProfilesProgramGivenTheRouterAddressAsOneArgument)
+{
+    standin::CapturingRoot root;
+    CXDomain* router = Place(root, RouterProduct(2, 0, 0));
+    ASSERT_NE(router, nullptr);
+    const std::string output = data.path + "/arguments";
+    const std::string viewer = data.path + "/viewer";
+    {
+        std::ofstream script(viewer);
+        script << "#!/bin/sh\nprintf '%s|' \"$@\" > '" << output << ".part' && mv '" << output << ".part' '" << output
+               << "'\n";
+    }
+    std::filesystem::permissions(viewer, std::filesystem::perms::owner_all);
+    ASSERT_TRUE(GetUserProfile().SetString(CXDomain::kTraceViewerKey, viewer));
+
+    state.SetUserMode(0x8000000);
+    EXPECT_FALSE(router->LaunchTraceViewer()) << "only for the top user";
+    state.SetUserMode(kUserLevelHighest);
+    ASSERT_TRUE(router->LaunchTraceViewer());
+    for (int i = 0; i < 500 && !std::filesystem::exists(output); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::ifstream arguments(output);
+    std::string text((std::istreambuf_iterator<char>(arguments)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, IPv4Text(router->GetIPv4()) + "|");
+    GetUserProfile().SetString(CXDomain::kTraceViewerKey, "UDPTraceViewer");
+}
