@@ -60,6 +60,16 @@ bool WriteWord(uint8_t* reply, uint32_t capacity, uint32_t word)
     return true;
 }
 
+// Room for n more bytes after the used ones; false (with the reply's own
+// report) when the reply cannot grow so far.
+bool MakeRoom(ReplyBuffer& reply, size_t n)
+{
+    if (reply.GetUsed() + n > 0xFFFF)
+        return false;
+    reply.Reserve(static_cast<uint16_t>(n));
+    return reply.GetData() != nullptr && reply.GetUsed() + n <= reply.GetCapacity();
+}
+
 } // namespace
 
 bool CDevice::ServiceBrenikNetQuery(BrenikNetMsg& query, uint8_t* reply, uint32_t& replyLength)
@@ -89,9 +99,8 @@ bool CDevice::ServiceBrenikNetQuery(BrenikNetMsg& query, uint8_t* reply, uint32_
             ListChildrenText(text, sizeof(text));
         size_t length = std::strlen(text);
         if (ReplyBuffer* textReply = query.GetTextReply()) {
-            const uint16_t missing =
-                textReply->GetCapacity() < length + 1 ? static_cast<uint16_t>(length + 1 - textReply->GetCapacity()) : 0;
-            if (missing != 0 && !textReply->Reserve(missing))
+            textReply->SetUsed(0);
+            if (!MakeRoom(*textReply, length + 1))
                 return false;
             std::memcpy(textReply->GetData(), text, length + 1);
             textReply->SetUsed(static_cast<uint16_t>(length));
@@ -129,8 +138,14 @@ bool CDevice::ServiceBrenikNetQuery(BrenikNetMsg& query, uint8_t* reply, uint32_
         return true;
     }
     case kQueryLoadLevel:
-        if (!IsLoadDevice())
-            return CXNode::ServiceBrenikNetQuery(query, reply, replyLength);
+        if (!IsLoadDevice()) {
+            // Other devices answer their state, as to the state query.
+            BrenikNetMsg stateQuery(kQueryDeviceState);
+            const bool answered = CXNode::ServiceBrenikNetQuery(stateQuery, reply, replyLength);
+            if (stateQuery.GetErrorCode() != 0)
+                query.SetErrorCode(stateQuery.GetErrorCode());
+            return answered;
+        }
         if (!WriteWord(reply, capacity, RoundedPercent(GetCurrentLevel())))
             return false;
         replyLength = replySize;
@@ -215,10 +230,7 @@ bool CDevice::AnswerGroupQuery(BrenikNetMsg& query, uint32_t& replyLength)
         return false;
     }
     const bool comma = textReply->GetUsed() != 0;
-    const size_t needed = textReply->GetUsed() + (comma ? 1 : 0) + text.size() + 1;
-    if (needed > 0xFFFF)
-        return false;
-    if (needed > textReply->GetCapacity() && !textReply->Reserve(static_cast<uint16_t>(needed - textReply->GetCapacity())))
+    if (!MakeRoom(*textReply, (comma ? 1 : 0) + text.size() + 1))
         return false;
     uint8_t* data = textReply->GetData();
     uint16_t used = textReply->GetUsed();
