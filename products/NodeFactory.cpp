@@ -154,6 +154,22 @@ int32_t BaseFamilyOf(const CNodeFactory& factory, const CEntity& record)
 }
 } // namespace
 
+bool GetNodeClassShape(uint32_t subFamily, const char*& nodeClass, const NodeLayout*& layout)
+{
+    const NodeClassRow* row = FindNodeClass(subFamily);
+    if (row == nullptr)
+        return false;
+    nodeClass = row->nodeClass;
+    layout = row->layout;
+    return true;
+}
+
+bool IsNodeClassInfo(uint32_t subFamily, const CEntity* info)
+{
+    const NodeClassRow* row = FindNodeClass(subFamily);
+    return row != nullptr && IsOfInfoClass(info, row->info);
+}
+
 CNodeFactory::CNodeFactory() = default;
 
 CNodeFactory::~CNodeFactory()

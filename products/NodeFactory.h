@@ -122,3 +122,12 @@ private:
 
 // The process-wide factory, built empty on first use (thread-safe).
 CNodeFactory& GetNodeFactory();
+
+struct NodeLayout;
+
+// What the factory knows of a sub-family's own node class, for a floor that
+// registers the nearest class it brings in its stead: the class name and the
+// field layout; false for a sub-family without a node class.
+bool GetNodeClassShape(uint32_t subFamily, const char*& nodeClass, const NodeLayout*& layout);
+// Whether the product record is of the class the sub-family's node class is built from.
+bool IsNodeClassInfo(uint32_t subFamily, const CEntity* info);

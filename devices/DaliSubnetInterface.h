@@ -1,0 +1,51 @@
+#pragma once
+// What a DALI device asks of the DALI subnet it lives on: the least interface
+// of the subnet's line engine that the device classes call. The subnet class
+// implements it; until it exists the tests give a recording stand-in.
+#include <cstdint>
+
+class CXNode;
+
+// The 24-byte stored message of the line engine.
+struct DaliMessage {
+    uint16_t kind = 0;
+    uint16_t value = 0;
+    uint32_t data = 0;
+    uint32_t levelKind = 0;
+    uint32_t colour1 = 0;
+    uint32_t colour2 = 0;
+    uint32_t mode = 5;
+};
+static_assert(sizeof(DaliMessage) == 24, "the line engine's stored message");
+
+class IDaliSubnet {
+public:
+    virtual ~IDaliSubnet() = default;
+
+    // Puts a short address (below 65; 64 = an operation without device) into
+    // the pending list in descending priority order.
+    virtual void QueueDevice(uint8_t shortAddress, uint32_t priority) = 0;
+    // Queues one frame (with the enabling frames an extended command needs);
+    // the number of frames queued.
+    virtual uint32_t SendDaliFrame(uint8_t flags, uint8_t address, uint16_t command) = 0;
+    // Starts a discovery of that kind (4 = resolve the address) on the address.
+    virtual void DoRefresh(uint32_t kind, uint8_t shortAddress) = 0;
+    // Whether the device at the address (255 none) is in its test state.
+    virtual bool IsDeviceInState(uint8_t shortAddress) = 0;
+    // Writes an event word to the subnet's history.
+    virtual void ReportEvent(uint32_t code, uint16_t parameter) = 0;
+    // Remembers a device's serial number for its node id.
+    virtual void AddSerialNodeId(CXNode* device, uint32_t nodeId) = 0;
+    // Stores the device's pending modifier unless a higher-priority one is stored.
+    virtual void StoreModifier(uint8_t shortAddress, const DaliMessage& message) = 0;
+    // Drops a stored fade acceleration of a group; true when one was dropped.
+    virtual bool CancelAcceleration(uint32_t group) = 0;
+    virtual bool GetSettingsBit6() const = 0;
+    virtual bool GetSettingsBit7() const = 0;
+    // Adds a 4-byte DALI frame record to the subnet's history.
+    virtual void LogDaliFrame(const uint8_t* record) = 0;
+    // The scene panel's colour seen on the line (0 = not known).
+    virtual void SetCorvantisColour(uint16_t x, uint16_t y, uint16_t mirek) = 0;
+    // The next pass over the pending devices starts again at the subnet's own entry.
+    virtual void RequestRescan() = 0;
+};

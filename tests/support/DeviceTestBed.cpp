@@ -1,0 +1,60 @@
+#include "tests/support/DeviceTestBed.h"
+
+#include <arpa/inet.h>
+
+#include <cstring>
+
+#include "model/DefaultSceneLevels.h"
+#include "model/NodeData.h"
+#include "model/NodeLayouts.h"
+#include "model/VarLenFields.h"
+#include "model/records/ProductId.h"
+#include "model/u32xMemb.h"
+
+namespace devicetest {
+
+uint32_t FakeDaliSubnet::SendDaliFrame(uint8_t flags, uint8_t address, uint16_t command)
+{
+    frames.push_back({flags, address, command});
+    return 1;
+}
+
+void FakeDaliSubnet::LogDaliFrame(const uint8_t* record)
+{
+    loggedFrames.emplace_back(record, record + 4);
+}
+
+RecordingDevice::RecordingDevice(uint32_t id, bool isLoad, uint32_t subFamily)
+    : CDevice(CProductId(subFamily, 0), id, nullptr), load(isLoad)
+{
+    InitNodeData(std::make_unique<NodeDataWithBlock<968>>(this, &kLoadIntDELayout));
+    NodeData* data = GetNodeData();
+    std::memcpy(data->GetFieldData(kSceneField), kInitialSceneLevels.data(), sizeof(kInitialSceneLevels));
+    BindLevelPair(reinterpret_cast<LevelPair*>(data->GetFieldData(kLevelPairField)));
+    GetVarLenFields()->AddField(new Cu32xMemb());
+}
+
+void RecordingDevice::NativeDirectLevel(uint16_t level, const ColourValue& colour, uint32_t fade,
+                                        uint32_t firstCommand, uint16_t scene)
+{
+    driven.push_back({level, colour.GetWord(), fade, firstCommand, scene});
+}
+
+void RecordingDevice::PutSceneEntry(unsigned index, uint16_t level)
+{
+    const uint8_t bytes[2] = {static_cast<uint8_t>(level >> 8), static_cast<uint8_t>(level)};
+    GetNodeData()->SetFieldBytes(kSceneField, index, bytes, false, 2);
+}
+
+DeviceTestBed::DeviceTestBed(bool load)
+{
+    subnet = tree.Add(tree.router, std::make_unique<standin::Branch>(3, standin::kDaliSubnetKind));
+    device = AddDevice(standin::StandInTree::kDeviceId + 1, load);
+}
+
+RecordingDevice* DeviceTestBed::AddDevice(uint32_t id, bool load)
+{
+    return tree.Add(subnet, std::make_unique<RecordingDevice>(id, load));
+}
+
+} // namespace devicetest
