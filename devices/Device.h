@@ -228,7 +228,6 @@ public:
     void RefreshCurrentLevel() override;
     uint32_t GetCurrentLevelField() const override;
     bool MarkMissing() override;
-    uint32_t GetDescendantCount(bool loadsOnly) const override;
     void SetDefaults(uint32_t flags) override;
     void DeleteChildren(uint32_t reason) override;
     bool IsInGroup(uint32_t group, uint32_t context) const override;
@@ -249,12 +248,19 @@ public:
     bool SetTemporaryAbsoluteMaxLevel(uint32_t level) override;
     bool DeleteChildUsingIndex(uint32_t address, uint32_t reason) override;
     bool DeleteChildByID(uint32_t address, uint32_t reason) override;
+    // With loadsOnly a device counts itself when it is a load; otherwise the parent's count.
+    uint32_t GetDescendantCount(uint32_t mask, bool loadsOnly) const;
+    using CXParent::GetDescendantCount;
     // The field 12 writers with the send flag of the property and JSON paths.
     bool SetTemporaryAbsoluteMinLevel(uint32_t level, bool send);
     bool SetTemporaryAbsoluteMaxLevel(uint32_t level, bool send);
 
     // -- Text-protocol queries (DeviceQueries.cpp)
     bool ServiceBrenikNetQuery(BrenikNetMsg& query, uint8_t* reply, uint32_t& replyLength) override;
+
+    // The group listing (query 164): the device's address text appended to the
+    // query's growable reply when the device takes part; replyLength grows by it.
+    bool AnswerGroupQuery(BrenikNetMsg& query, uint32_t& replyLength);
 
     // -- Properties, JSON, 4.2x import, upload and diagnostics (Device_w.cpp)
     void AddToGroup(uint32_t group, uint32_t send) override;
@@ -320,6 +326,8 @@ protected:
     uint16_t ReadSceneEntry(unsigned index) const;
     // Whether the node (or, below tree level 5, its ancestor at level 4) has status bit 30.
     bool IsMarkedMissing() const;
+    // The children, in list order (a walk that may change the list).
+    std::vector<CXNode*> ChildNodes() const;
 
     // Run-time members (not saved, not sent).
     uint16_t m_PendingSceneLevel = kNoPendingScene;
@@ -362,6 +370,11 @@ private:
 // it; the device helpers compare scene words with it.
 uint32_t GetCurrentViewScene();
 void SetCurrentViewScene(uint32_t sceneWord);
+
+// A key being deleted with its device gives its six functions group 0. The
+// keys install it; until then a deleted key has no group targets to release.
+using KeyGroupReleaser = void (*)(CXNode* key);
+void SetKeyGroupReleaser(KeyGroupReleaser releaser);
 
 // Registers the device class with the node factory: device kinds whose own
 // class is not registered yet are built as a plain device with their layout.

@@ -8,6 +8,8 @@
 #include <initializer_list>
 #include <cstdint>
 
+class ReplyBuffer;
+
 class BrenikNetMsg {
 public:
     // The dotted address after the at sign holds at most this many numbers.
@@ -32,6 +34,21 @@ public:
     // The byte size of the reply data of the query's command.
     static uint32_t GetReplySize(const BrenikNetMsg& query);
 
+    // The group of a group query (G).
+    uint32_t GetGroup() const { return m_Group; }
+    void SetGroup(uint32_t group) { m_Group = group; }
+    // The device category of the group query: 0 every device, 1 loads, 2 control devices.
+    uint8_t GetCategory() const { return m_Category; }
+    void SetCategory(uint8_t category) { m_Category = category; }
+    // The version byte; the protocol version is its low 7 bits.
+    void SetVersionByte(uint8_t version) { m_VersionByte = version; }
+    uint8_t GetVersion() const { return static_cast<uint8_t>(m_VersionByte & 0x7F); }
+    // The growable reply of the answers that are texts (the devices of a
+    // group, the children of a device); null when the server gives none, and
+    // then such a text goes into the fixed reply as far as it fits.
+    ReplyBuffer* GetTextReply() const { return m_pTextReply; }
+    void SetTextReply(ReplyBuffer* reply) { m_pTextReply = reply; }
+
     // The reply's error code: 0 until a node that cannot answer sets one.
     uint32_t GetErrorCode() const { return m_ErrorCode; }
     void SetErrorCode(uint32_t code) { m_ErrorCode = code; }
@@ -40,4 +57,8 @@ private:
     uint32_t m_FirstWord = 0;
     std::array<int32_t, kAddressParts> m_AddressParts{-1, -1, -1, -1};
     uint32_t m_ErrorCode = 0;
+    uint32_t m_Group = 0;
+    uint8_t m_Category = 0;
+    uint8_t m_VersionByte = 0;
+    ReplyBuffer* m_pTextReply = nullptr;
 };
