@@ -63,12 +63,6 @@ ColourValue IgnoreColour()
     return colour;
 }
 
-// A level as the log lines show it: percent for plain levels, else the raw value.
-int LogPercent(uint32_t level)
-{
-    return static_cast<int>(level <= CDevice::kLevelFull ? level >> 9 : level);
-}
-
 uint32_t SceneWordOf(uint32_t index)
 {
     return kAnyGroupAnyAction | ((index & 0xFF) << 8);
@@ -354,89 +348,7 @@ void CDevice::StoreSceneFromMessage(const CXMsg& msg, bool givenLevel, uint32_t 
     NotifyObservers(kNotifyLevel, 0);
 }
 
-// ---- Limits ----------------------------------------------------------------------------------
-
-bool CDevice::BoundSceneLevel(uint16_t& level) const
-{
-    if (level > kLevelFull)
-        return false;
-    // A stored limit beyond full is not a level: full stands in for it.
-    const auto limitOf = [](uint32_t value) {
-        return static_cast<uint16_t>(value > kLevelFull ? kLevelFull : value);
-    };
-
-    const bool absMin = IsTemporaryAbsoluteMinActive();
-    if (absMin) {
-        DIAG_LOG(kFeatureLighting, DL_DETAIL, 0, "CDevice::BoundSceneLevel() checking against temporary min\n");
-        const uint16_t minimum = limitOf(GetTemporaryAbsoluteMinLevel());
-        if (level < minimum) {
-            DIAG_LOG(kFeatureLighting, DL_DETAIL, 0, "CDevice::BoundSceneLevel() %d limited to %d by temporary min\n",
-                     LogPercent(level), LogPercent(minimum));
-            level = minimum;
-            return true;
-        }
-    }
-    if (level == 0)
-        return false;
-    // Entries that hold no plain level (a new table's "ignore") set no limit.
-    const uint16_t maximum = GetMaxLevel();
-    if (maximum <= kLevelFull && level > maximum) {
-        level = maximum;
-        return false;
-    }
-    if (absMin)
-        return false;
-    if (IsTemporaryAbsoluteMaxActive()) {
-        DIAG_LOG(kFeatureLighting, DL_DETAIL, 0, "CDevice::BoundSceneLevel() checking against temporary max\n");
-        const uint16_t tempMax = limitOf(GetTemporaryAbsoluteMaxLevel());
-        if (level > tempMax) {
-            DIAG_LOG(kFeatureLighting, DL_DETAIL, 0, "CDevice::BoundSceneLevel() %d limited to %d by temporary max\n",
-                     LogPercent(level), LogPercent(tempMax));
-            level = tempMax;
-        }
-        return true;
-    }
-    if (IsTemporaryScalingActive()) {
-        const uint16_t lowerBound = limitOf(GetTemporaryScalingLowerBound());
-        if (level <= lowerBound)
-            return true;
-        const uint32_t scaling = limitOf(GetTemporaryScalingPercentage());
-        DIAG_LOG(kFeatureLighting, DL_DETAIL, 0, "CDevice::BoundSceneLevel() scaling by %2.1f%%\n",
-                 static_cast<double>(scaling) / kLevelsPerPercent);
-        const uint16_t scaled = static_cast<uint16_t>(uint32_t{level} * scaling / kLevelFull);
-        if (scaled < lowerBound) {
-            DIAG_LOG(kFeatureLighting, DL_DETAIL, 0,
-                     "CDevice::BoundSceneLevel() %d limited to %d by scaled lower bound\n", LogPercent(scaled),
-                     LogPercent(lowerBound));
-            level = lowerBound;
-        } else {
-            level = scaled;
-        }
-        return true;
-    }
-    const uint16_t minimum = GetMinLevel();
-    if (minimum <= kLevelFull && level < minimum)
-        level = minimum;
-    return false;
-}
-
 // ---- Scene levels ----------------------------------------------------------------------------
-
-void CDevice::GetSceneLevel(uint16_t& level, uint32_t index, ColourValue& /*colour*/) const
-{
-    if (index < kOrdinaryScenes || (index >= kSceneMin && index <= kSceneSystemFail) || index == kSceneStored)
-        level = ReadSceneEntry(index);
-    else if (index == kSceneOff)
-        level = 0;
-    else if (index == kSceneLastLevel1 || index == kSceneLastLevel2)
-        level = kLevelLast;
-    else if (index >= kScenePercentFirst && index < kScenePercentSecond)
-        level = static_cast<uint16_t>((index - kScenePercentFirst) * kLevelsPerPercent);
-    else if (index >= kScenePercentSecond && index <= kScenePercentEnd)
-        level = static_cast<uint16_t>((index - kScenePercentSecond) * kLevelsPerPercent);
-    else
-        level = kLevelIgnore;
-}
 
 bool CDevice::SetSceneLevelLow(uint32_t index, uint16_t level, const ColourValue* /*colour*/, bool send)
 {
