@@ -194,8 +194,9 @@ bool CDevice::BoundSceneLevel(uint16_t& level) const
         level = static_cast<uint16_t>(std::min<uint32_t>(scaled, 0xFFFF));
         return true;
     }
+    // An entry that holds no plain level (a new table's "ignore") sets no minimum.
     const uint16_t minimum = ReadSceneEntry(kSceneMin);
-    if (level < minimum)
+    if (minimum <= kLevelFull && level < minimum)
         level = minimum;
     return false;
 }

@@ -283,7 +283,7 @@ public:
     // -- Lighting messages and scene levels (Device_msg.cpp)
     // True when one of the direct-return branches handled the command.
     bool HandleLightingMessage(CXMsg& msg, uint32_t firstCommand);
-    // Limits a level in place; true when a temporary rule decided the result (Device.cpp).
+    // Limits a level in place; true when a temporary rule decided the result.
     bool BoundSceneLevel(uint16_t& level) const;
     uint16_t CountScenesInUse() const;
     static bool IsValidSceneIndex(uint32_t index) { return index != 0xFFFF && index < kSceneEntries; }
@@ -350,6 +350,19 @@ protected:
     CXNode* m_pHeldKey = nullptr;
     uint32_t m_KeyTimerId = 0;
     uint32_t m_PollTimerId = 0;
+
+private:
+    // ---- Steps of HandleLightingMessage (Device_msg.cpp) ----------------------
+    // A direct level (with the message's colour) to the output.
+    void ApplyDirectLevel(const CXMsg& msg, uint16_t level, uint32_t fade, uint32_t firstCommand);
+    // A scene call that keeps the level before a run of temporary scenes.
+    bool CallSceneWithLastLevel(uint16_t scene, uint32_t fade, uint32_t firstCommand);
+    // The same scene in the active alternate block; the scene itself otherwise.
+    uint16_t SceneInAlternateBlock(uint16_t scene) const;
+    // The scene's level to the output; false when the scene ignores the device.
+    bool ApplyScene(uint16_t scene, uint32_t fade, uint32_t firstCommand);
+    // Stores the current level (or the message's level) into the parameter's scene.
+    void StoreSceneFromMessage(const CXMsg& msg, bool givenLevel, uint32_t data);
 };
 
 // The current scene of the scene views: a process-wide scene word (group in
