@@ -406,3 +406,34 @@ TEST_F(DeviceDesignTest, LegacyTemporaryLimitsAreHalfPercents)
 }
 
 } // namespace
+
+namespace {
+
+// The router's group table of the 4.2x reader: index 2 holds id 6, index 40 id
+// 0xFFFE (no group), index 70 id 99; any other index has no record.
+bool LookUpLegacyGroup(const C42xNode* /*device*/, uint32_t index, uint16_t& id)
+{
+    switch (index) {
+    case 2: id = 6; return true;
+    case 40: id = 0xFFFE; return true;
+    case 70: id = 99; return true;
+    default: return false;
+    }
+}
+
+TEST_F(DeviceDesignTest, LegacyGroupSetNamesGroupsThroughTheRoutersTable)
+{
+    SetLegacyGroupIdLookup(&LookUpLegacyGroup);
+    LegacyRecord legacy;
+    // Bit i%32 of word i/32, each word written high byte first: indexes 2, 40, 70 and 71.
+    legacy.fields[4] = std::vector<uint8_t>(32, 0);
+    legacy.fields[4][3] = 0x04;
+    legacy.fields[4][6] = 0x01;
+    legacy.fields[4][11] = 0xC0;
+    device.ConvertGroupDataFromV4(&legacy);
+    SetLegacyGroupIdLookup(nullptr);
+    EXPECT_EQ(GroupsOf(device), (std::vector<uint32_t>{7, 100}));
+    EXPECT_EQ(LinesContaining("Device_w.cpp").size(), 1u) << "index 71 has no record";
+}
+
+} // namespace
