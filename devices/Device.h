@@ -110,7 +110,7 @@ public:
     CDevice(const CProductId& productId, uint32_t id, const CEntity* productInfo);
     ~CDevice() override;
 
-    // ==== The virtual operations CDevice adds, in slot order ====================
+    // ==== The virtual operations CDevice adds, in slot order =============
     // -- Colour questions (colour loads answer them)
     virtual uint32_t GetColourInfo() const { return 0; }
     virtual bool SupportsColourXY() const { return false; }
@@ -216,7 +216,7 @@ public:
     virtual void GetSceneLevel(uint16_t& level, uint32_t index, ColourValue& colour) const;
     virtual void GetSceneColour(ColourValue& colour, uint32_t sceneWord) const;
     virtual bool StoreSpecialSceneLevel(uint32_t index, uint16_t level);
-    // ==== End of the virtual operations CDevice adds ============================
+    // ==== End of the virtual operations CDevice adds =====================
 
     // -- Node-core operations the device overrides (Device.cpp)
     void SetField(SetFieldResult& result, unsigned n, const void* source, bool notify, uint16_t first = 0,
@@ -375,6 +375,15 @@ void SetCurrentViewScene(uint32_t sceneWord);
 // keys install it; until then a deleted key has no group targets to release.
 using KeyGroupReleaser = void (*)(CXNode* key);
 void SetKeyGroupReleaser(KeyGroupReleaser releaser);
+
+// ---- The 4.2x import's group table (Device_w.cpp) ---------------------------
+// A 4.2x device names its groups by their index in its router's group table,
+// which only the 4.2x reader can reach. The reader installs the lookup: the
+// 16-bit group id of entry index of the table of the device's router; false
+// when the record is missing or the router has none. Until a reader installs
+// it every lookup fails, and each membership is reported as missing.
+using LegacyGroupIdLookup = bool (*)(const C42xNode* device, uint32_t index, uint16_t& groupId);
+void SetLegacyGroupIdLookup(LegacyGroupIdLookup lookup);
 
 // Registers the device class with the node factory: device kinds whose own
 // class is not registered yet are built as a plain device with their layout.
