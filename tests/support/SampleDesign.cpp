@@ -1,5 +1,7 @@
 #include "tests/support/SampleDesign.h"
 
+#include "devices/NodeClasses.h"
+
 #include <cstdlib>
 #include <iterator>
 #include <string>
@@ -147,7 +149,7 @@ void LoadBuiltInProducts(const std::string& emptyDataFolder)
     CNodeFactory& factory = GetNodeFactory();
     factory.ClearForTests();
     factory.LoadProducts();
-    RegisterRouterNodeClass(factory);
+    RegisterNodeClasses(factory);
     // The process-wide local node keeps its product record across loads.
     CXDomain& local = GetLocalNode();
     local.SetProductInfo(factory.GetProductInfoBySubFamily(local.GetSubFamily()));

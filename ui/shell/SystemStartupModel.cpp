@@ -1,5 +1,7 @@
 #include "ui/shell/SystemStartupModel.h"
 
+#include "devices/NodeClasses.h"
+
 #include "diagnostics/DiagnosticReader.h"
 #include "foundation/AppVersion.h"
 #include "foundation/Crc32.h"
@@ -19,7 +21,9 @@ constexpr uint32_t kFirewallProductsNotification = 1;
 
 void CSystemStartupModel::LoadProducts()
 {
-    GetNodeFactory().LoadProducts();
+    CNodeFactory& factory = GetNodeFactory();
+    factory.LoadProducts();
+    RegisterNodeClasses(factory);
 }
 
 void CSystemStartupModel::StartDiagnostics()

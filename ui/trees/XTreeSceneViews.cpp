@@ -1,5 +1,6 @@
 #include "ui/trees/XTreeSceneViews.h"
 
+#include "devices/Device.h"
 #include "foundation/tables/SubFamilyNames.h"
 #include "model/NodeData.h"
 #include "model/XNode.h"
@@ -9,8 +10,6 @@ namespace {
 constexpr unsigned kPortSettingsField = 3;
 constexpr unsigned kModeByte = 6;
 constexpr uint32_t kHighestDmxMode = 5;
-
-CXTreeSceneViews::LevelParametersQuery g_levelParameters = nullptr;
 
 } // namespace
 
@@ -56,12 +55,7 @@ CXTreeSceneViews::Facts CXTreeSceneViews::FactsOf(const CXNode& node)
     if (facts.subFamily == static_cast<uint32_t>(SF_DMXSubnet))
         facts.dmxMode = DmxModeOf(node);
     facts.loadDevice = node.IsLoadDevice();
-    if (facts.loadDevice)
-        facts.levelParameters = g_levelParameters != nullptr ? g_levelParameters(node) : true;
+    if (const auto* device = dynamic_cast<const CDevice*>(&node))
+        facts.levelParameters = device->HasLevelParameters();
     return facts;
-}
-
-void CXTreeSceneViews::SetLevelParametersQuery(LevelParametersQuery query)
-{
-    g_levelParameters = query;
 }

@@ -33,10 +33,4 @@ public:
     // The DMX subnet's mode, 0 to 5: byte 6 of its port settings (field 3);
     // a stored value above 5, or a node without the field, reads as 0.
     static uint32_t DmxModeOf(const CXNode& node);
-
-    // Whether a device has level parameters. The device classes answer it;
-    // until they install their answer every device has them (the device
-    // default). Main thread.
-    using LevelParametersQuery = bool (*)(const CXNode& node);
-    static void SetLevelParametersQuery(LevelParametersQuery query);
 };

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/tables/SubFamilyNames.h"
 #include "foundation/CSLockGuard.h"
 #include "foundation/ExLock.h"
 #include "model/ApplicationState.h"
@@ -219,6 +220,7 @@ TEST_F(XTreeInteractionTest, SceneViewsTakeTheNodesOfTheirKinds)
     CXNode* router = line->GetParent();
     KindNode localKind(9, false, false);
     KindNode designRouterKind(8, false, false);
+    KindNode notALoad(SF_LED, false, true);
     KindNode dmxSending(6, false, false);
     dmxSending.SetModeByte(1);
     KindNode dmxReceiving(6, false, false);
@@ -233,7 +235,8 @@ TEST_F(XTreeInteractionTest, SceneViewsTakeTheNodesOfTheirKinds)
         {"system root", design.get(), design.get()},
         {"router", router, router},
         {"DALI subnet", line, line},
-        {"device that is no load", devices[0], nullptr},
+        {"load device", devices[0], devices[0]},
+        {"device that is no load", &notALoad, nullptr},
         {"local router kind", &localKind, &GetLocalNode()},
         {"design router kind", &designRouterKind, nullptr},
         {"DMX subnet sending", &dmxSending, &dmxSending},

@@ -1,0 +1,10 @@
+#include "devices/NodeClasses.h"
+
+#include "devices/Device.h"
+#include "system/XDomain.h"
+
+void RegisterNodeClasses(CNodeFactory& factory)
+{
+    RegisterRouterNodeClass(factory);
+    RegisterDeviceNodeClass(factory);
+}
