@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QInputDevice>
-#include <QLineEdit>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -18,6 +16,7 @@
 #include "system/SysXRoot.h"
 #include "system/XDomain.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/PropertiesPaneTest.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/RecordingDialogs.h"
 #include "tests/support/SampleDesign.h"
@@ -26,16 +25,8 @@
 
 namespace {
 
-QApplication& App()
-{
-    [[maybe_unused]] static const QList<const QInputDevice*> listFirst = QInputDevice::devices();
-    return TestQtApp();
-}
-
-struct OneNodeSource : IPropertiesSelectionSource {
-    std::vector<CXNode*> GetSelection() override { return {node}; }
-    CXNode* node = nullptr;
-};
+using propertiespane::App;
+using propertiespane::OneNodeSource;
 
 QTreeWidgetItem* LevelsRow(QTreeWidget* tree, const QString& caption)
 {
@@ -85,19 +76,11 @@ TEST(DevicePropertiesView, ALuminaireShowsItsLevelsAndTakesAMaximumLevel)
         // A new device keeps no maximum of its own yet ("ignore").
         EXPECT_EQ(device->GetMaxLevel(), CDevice::kLevelIgnore);
 
-        tree->setCurrentItem(maximumRow, 1);
-        tree->editItem(maximumRow, 1);
-        auto* editor = tree->viewport()->findChild<QLineEdit*>();
-        ASSERT_NE(editor, nullptr);
-        editor->selectAll();
-        QTest::keyClicks(editor, "80");
-        QTest::keyClick(editor, Qt::Key_Return);
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(propertiespane::TypeIntoRow(*tree, *maximumRow, "80"));
         ASSERT_TRUE(view.CheckGridItemsForChanges());
 
         view.OnPanePropertiesApply();
-        for (int i = 0; i < 500 && (view.Worker().IsApplying() || applied == 0); ++i)
-            QTest::qWait(10);
+        propertiespane::WaitFor([&] { return !view.Worker().IsApplying() && applied != 0; });
         EXPECT_EQ(device->GetMaxLevel(), 80 * 512);
         EXPECT_TRUE(dialogs.asked.empty());
         view.hide();

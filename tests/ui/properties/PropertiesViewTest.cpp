@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QInputDevice>
-#include <QLineEdit>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -18,6 +16,7 @@
 #include "model/XNode.h"
 #include "system/SysXRoot.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/PropertiesPaneTest.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/SampleDesign.h"
 #include "tests/support/TempFolder.h"
@@ -26,18 +25,8 @@
 
 namespace {
 
-// Qt's list of input devices is made before the application object, so that
-// it outlives the devices the key events made, which take themselves off it.
-QApplication& App()
-{
-    [[maybe_unused]] static const QList<const QInputDevice*> listFirst = QInputDevice::devices();
-    return TestQtApp();
-}
-
-struct OneNodeSource : IPropertiesSelectionSource {
-    std::vector<CXNode*> GetSelection() override { return {node}; }
-    CXNode* node = nullptr;
-};
+using propertiespane::App;
+using propertiespane::OneNodeSource;
 
 TEST(PropertiesView, EditTheNameOfARouterAndApply)
 {
@@ -69,20 +58,11 @@ TEST(PropertiesView, EditTheNameOfARouterAndApply)
         ASSERT_NE(nameRow, nullptr);
         EXPECT_TRUE(nameRow->parent() != nullptr && nameRow->parent()->isExpanded());
 
-        tree->setCurrentItem(nameRow, 1);
-        tree->editItem(nameRow, 1);
-        auto* editor = tree->viewport()->findChild<QLineEdit*>();
-        ASSERT_NE(editor, nullptr);
-        editor->selectAll();
-        QTest::keyClicks(editor, "Lobby");
-        QTest::keyClick(editor, Qt::Key_Return);
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(propertiespane::TypeIntoRow(*tree, *nameRow, "Lobby"));
         EXPECT_TRUE(view.CheckGridItemsForChanges());
 
         view.OnPanePropertiesApply();
-        for (int i = 0; i < 500 && (view.Worker().IsApplying() || applied == 0); ++i) {
-            QTest::qWait(10);
-        }
+        propertiespane::WaitFor([&] { return !view.Worker().IsApplying() && applied != 0; });
         EXPECT_EQ(source.node->GetName(), "Lobby");
         EXPECT_EQ(applied, 1);
         EXPECT_FALSE(view.Worker().IsApplying());

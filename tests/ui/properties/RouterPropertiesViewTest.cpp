@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QInputDevice>
-#include <QLineEdit>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -17,6 +15,7 @@
 #include "system/SysXRoot.h"
 #include "system/XDomain.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/PropertiesPaneTest.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/RecordingDialogs.h"
 #include "tests/support/SampleDesign.h"
@@ -26,16 +25,8 @@
 
 namespace {
 
-QApplication& App()
-{
-    [[maybe_unused]] static const QList<const QInputDevice*> listFirst = QInputDevice::devices();
-    return TestQtApp();
-}
-
-struct OneNodeSource : IPropertiesSelectionSource {
-    std::vector<CXNode*> GetSelection() override { return {node}; }
-    CXNode* node = nullptr;
-};
+using propertiespane::App;
+using propertiespane::OneNodeSource;
 
 // The row of that caption under the network heading.
 QTreeWidgetItem* Row(QTreeWidget* tree, const QString& caption)
@@ -89,19 +80,11 @@ TEST(RouterPropertiesView, ARouterShowsItsNetworkSettingsAndARefusedPortBringsTh
         // 60000 is no cluster comms port.
         QTreeWidgetItem* portRow = Row(tree, "Cluster port");
         ASSERT_NE(portRow, nullptr);
-        tree->setCurrentItem(portRow, 1);
-        tree->editItem(portRow, 1);
-        auto* editor = tree->viewport()->findChild<QLineEdit*>();
-        ASSERT_NE(editor, nullptr);
-        editor->selectAll();
-        QTest::keyClicks(editor, "60000");
-        QTest::keyClick(editor, Qt::Key_Return);
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(propertiespane::TypeIntoRow(*tree, *portRow, "60000"));
         ASSERT_TRUE(view.CheckGridItemsForChanges());
 
         view.OnPanePropertiesApply();
-        for (int i = 0; i < 500 && (view.Worker().IsApplying() || applied == 0); ++i)
-            QTest::qWait(10);
+        propertiespane::WaitFor([&] { return !view.Worker().IsApplying() && applied != 0; });
         EXPECT_EQ(router->GetDiscoMsg().GetClusterUDPPort(), 60005) << "refused, unchanged";
         ASSERT_EQ(dialogs.asked.size(), 1u);
         EXPECT_EQ(dialogs.asked[0].text, GetLang().GetText(CPropertiesApplyWorker::kRefusalTextId));

@@ -5,7 +5,6 @@
 #include <QAction>
 #include <QDockWidget>
 #include <QMenu>
-#include <QLineEdit>
 #include <QMenuBar>
 #include <QTreeWidgetItemIterator>
 #include <QMimeData>
@@ -41,6 +40,7 @@
 #include "ui/shell/PaneLayouts.h"
 #include "ui/shell/PaneManager.h"
 #include "ui/shell/StatusBarPanes.h"
+#include "tests/support/PropertiesPaneTest.h"
 #include "ui/shell/MenuHelper.h"
 #include "ui/trees/ClipboardDataWrapper.h"
 #include "ui/trees/DeviceTreeDockingFrame.h"
@@ -608,21 +608,13 @@ TEST_F(CmdHandlerTest, ARouterRenamedInThePropertiesViewIsSavedAndFoundAgain)
             nameRow = *it;
     ASSERT_NE(nameRow, nullptr) << "the router's name in the grid";
 
-    grid->setCurrentItem(nameRow, 1);
-    grid->editItem(nameRow, 1);
-    auto* editor = grid->viewport()->findChild<QLineEdit*>();
-    ASSERT_NE(editor, nullptr);
-    editor->selectAll();
-    QTest::keyClicks(editor, "Lobby Router");
-    QTest::keyClick(editor, Qt::Key_Return);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(propertiespane::TypeIntoRow(*grid, *nameRow, "Lobby Router"));
     ASSERT_TRUE(frame->PropertiesView()->CheckGridItemsForChanges());
     frame->PropertiesView()->OnPanePropertiesApply();
     // The worker picks the edit up on its own thread; the grid is rebuilt when it is done.
-    for (int i = 0; i < 500 && (frame->PropertiesView()->Worker().IsApplying() ||
-                                frame->PropertiesView()->CheckGridItemsForChanges());
-         ++i)
-        QTest::qWait(10);
+    propertiespane::WaitFor([&] {
+        return !frame->PropertiesView()->Worker().IsApplying() && !frame->PropertiesView()->CheckGridItemsForChanges();
+    });
     GetObserverNotification().DispatchPending();
 
     {
