@@ -48,28 +48,11 @@ using Clock = std::chrono::steady_clock;
 
 constexpr sampledesign::Shape kShape{16, 16, 4, 64, false};
 constexpr uint32_t kDevices = kShape.routersWithLines * kShape.daliLinesPerRouter * kShape.devicesPerLine;
-constexpr uint32_t kDaliLineSubFamily = 7;
 constexpr uint32_t kRecallGroup = 7;
 constexpr uint16_t kScene = 2;
 constexpr uint16_t kSceneLevel = 38400; // 75 percent
 constexpr uint32_t kFade = 0;
 constexpr int kRecallsPerRun = 20;
-
-// The devices are the children of the DALI lines.
-void CollectDevices(CXNode* node, std::vector<CDevice*>& devices)
-{
-    auto* parent = dynamic_cast<CXParent*>(node);
-    if (parent == nullptr)
-        return;
-    std::vector<CXNode*> children;
-    parent->GetChildren(children);
-    for (CXNode* child : children) {
-        if (node->GetSubFamily() != kDaliLineSubFamily)
-            CollectDevices(child, devices);
-        else if (auto* device = dynamic_cast<CDevice*>(child))
-            devices.push_back(device);
-    }
-}
 
 // A group record in the groups container of the domain, as the design-file loader places it.
 bool PlaceGroupRecord(CXDomain& domain, uint32_t group)
@@ -119,7 +102,10 @@ struct Fixture {
                 return;
             }
         }
-        CollectDevices(design.get(), devices);
+        for (CXNode* node : sampledesign::LineDevices(design.get())) {
+            if (auto* device = dynamic_cast<CDevice*>(node))
+                devices.push_back(device);
+        }
         for (CDevice* device : devices) {
             device->AddToGroup(kRecallGroup, 0);
             device->SetSceneLevelLow(kScene, kSceneLevel, nullptr, false);

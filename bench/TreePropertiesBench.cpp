@@ -31,23 +31,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr sampledesign::Shape kShape{16, 16, 4, 64, true};
 
-constexpr uint32_t kDaliLineSubFamily = 7;
-
-// The devices are the children of the DALI lines.
-void CollectDevices(CXNode* node, std::vector<CXNode*>& devices)
-{
-    auto* parent = dynamic_cast<CXParent*>(node);
-    if (parent == nullptr)
-        return;
-    std::vector<CXNode*> children;
-    parent->GetChildren(children);
-    for (CXNode* child : children) {
-        if (node->GetSubFamily() == kDaliLineSubFamily)
-            devices.push_back(child);
-        else
-            CollectDevices(child, devices);
-    }
-}
 
 struct Fixture {
     Fixture()
@@ -60,7 +43,7 @@ struct Fixture {
         if (!sampledesign::BuildDesign(*design, kShape))
             design.reset();
         else
-            CollectDevices(design.get(), devices);
+            devices = sampledesign::LineDevices(design.get());
     }
 
     TempFolder folder{"tessary-tree-properties-bench"};

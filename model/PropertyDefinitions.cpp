@@ -86,6 +86,12 @@ uint32_t PropertyWidthOf(uint32_t id)
     return descriptor != nullptr ? descriptor->GetSize() : 0;
 }
 
+uint32_t MatchedPropertyWidth(uint32_t id, const PropertyDescriptor* descriptor)
+{
+    const uint32_t width = PropertyWidthOf(id);
+    return descriptor == nullptr || descriptor->GetSize() == width ? width : 0;
+}
+
 uint32_t PropertyWordAt(const void* value)
 {
     uint32_t word = 0;

@@ -15,6 +15,9 @@ PropertyDescriptor* GetPropertyDefinition(uint32_t id);
 
 // The value width of the id's descriptor; 0 without one.
 uint32_t PropertyWidthOf(uint32_t id);
+// The width when the caller's descriptor (if any) has it too; 0 when the id
+// has no width or the caller's differs.
+uint32_t MatchedPropertyWidth(uint32_t id, const PropertyDescriptor* descriptor);
 // A property value handed to GetProperty or SetProperty: a 32-bit word, and
 // a switch of 1 byte or of a word.
 uint32_t PropertyWordAt(const void* value);

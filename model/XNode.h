@@ -571,6 +571,8 @@ public:
 
     // Property value helpers: result codes of the property protocol.
     uint32_t CompareAndCopy(void* destination, const void* source, size_t length, bool copy) const;
+    // A switch in the property's width: one byte, else a 32-bit word.
+    uint32_t CompareAndCopyFlag(void* destination, bool on, uint32_t width, bool copy) const;
     static uint32_t AccumulateValue(uint32_t& accumulator, uint32_t value, bool reset);
     static uint32_t AccumulateDouble(double& accumulator, double value, bool reset);
 

@@ -2249,6 +2249,16 @@ void CXNode::GetSupportedProperties(SupportedProperties& set)
     }
 }
 
+uint32_t CXNode::CompareAndCopyFlag(void* destination, bool on, uint32_t width, bool copy) const
+{
+    if (width == 1) {
+        const uint8_t byte = on ? 1 : 0;
+        return CompareAndCopy(destination, &byte, 1, copy);
+    }
+    const uint32_t word = on ? 1 : 0;
+    return CompareAndCopy(destination, &word, sizeof(word), copy);
+}
+
 uint32_t CXNode::CompareAndCopy(void* destination, const void* source, size_t length, bool copy) const
 {
     uint32_t result = kPropertyEqual;

@@ -1507,19 +1507,13 @@ uint32_t CSysXRoot::GetProperty(uint32_t id, void* value, const PropertyDescript
         return base;
     if (value == nullptr)
         return kPropSupported;
-    const uint32_t width = PropertyWidthOf(id);
-    if (width == 0 || (descriptor != nullptr && descriptor->GetSize() != width)) {
+    const uint32_t width = MatchedPropertyWidth(id, descriptor);
+    if (width == 0) {
         ReportAssert(kModule, __LINE__);
         return kPropSizeMismatch;
     }
     auto number = [&](uint32_t word) { return CompareAndCopy(value, &word, sizeof(word), first); };
-    auto flag = [&](bool on) {
-        if (width == 1) {
-            const uint8_t byte = on ? 1 : 0;
-            return CompareAndCopy(value, &byte, 1, first);
-        }
-        return number(on ? 1 : 0);
-    };
+    auto flag = [&](bool on) { return CompareAndCopyFlag(value, on, width, first); };
     const uint32_t preferences = GetSystemOptions().GetPreferences();
     const uint32_t more = GetSystemOptions().GetMorePreferences();
     switch (id) {
@@ -1582,8 +1576,8 @@ uint32_t CSysXRoot::SetProperty(uint32_t id, const void* value, const PropertyDe
     }
     if (value == nullptr && descriptor == nullptr)
         return kPropSupported;
-    const uint32_t width = PropertyWidthOf(id);
-    if (value == nullptr || width == 0 || (descriptor != nullptr && descriptor->GetSize() != width)) {
+    const uint32_t width = MatchedPropertyWidth(id, descriptor);
+    if (value == nullptr || width == 0) {
         ReportAssert(kModule, __LINE__);
         return kPropSizeMismatch;
     }
@@ -1668,19 +1662,13 @@ uint32_t CSysXRoot::GetTransportProperty(uint32_t id, void* value, const Propert
         return designResult;
     if (value == nullptr)
         return kPropSupported;
-    const uint32_t width = PropertyWidthOf(id);
-    if (width == 0 || (descriptor != nullptr && descriptor->GetSize() != width)) {
+    const uint32_t width = MatchedPropertyWidth(id, descriptor);
+    if (width == 0) {
         ReportAssert(kModule, __LINE__);
         return kPropSizeMismatch;
     }
     auto number = [&](uint32_t word) { return CompareAndCopy(value, &word, sizeof(word), first); };
-    auto flag = [&](bool on) {
-        if (width == 1) {
-            const uint8_t byte = on ? 1 : 0;
-            return CompareAndCopy(value, &byte, 1, first);
-        }
-        return number(on ? 1 : 0);
-    };
+    auto flag = [&](bool on) { return CompareAndCopyFlag(value, on, width, first); };
     // Every router has the setting; false without routers.
     auto allRouters = [this](unsigned bit, const char* hint) {
         CCSLockGuard guard(GetLock(), hint);
@@ -1744,8 +1732,8 @@ uint32_t CSysXRoot::SetTransportProperty(uint32_t id, const void* value, const P
         return designResult;
     if (value == nullptr && descriptor == nullptr)
         return kPropSupported;
-    const uint32_t width = PropertyWidthOf(id);
-    if (value == nullptr || width == 0 || (descriptor != nullptr && descriptor->GetSize() != width)) {
+    const uint32_t width = MatchedPropertyWidth(id, descriptor);
+    if (value == nullptr || width == 0) {
         ReportAssert(kModule, __LINE__);
         return kPropSizeMismatch;
     }

@@ -358,6 +358,8 @@ protected:
 private:
     // Steps 1 of NotifyChangesHaveBeenApplied; the caller holds the global lock.
     void ApplyPendingLogicChanges(bool force);
+    // The routers one by one under both locks, paced and counted (uploads).
+    void ForEachRouterPaced(uint32_t progressKind, const char* hint, const std::function<void(CXNode* child)>& step);
 
     void InitRoot();
     // Lets a local domain that the root does not own go without leaving it pointing here.

@@ -99,56 +99,53 @@ bool CSysXRoot::Upload(bool live)
     return true;
 }
 
+// Hands each router in turn to the step, with the upload pause before each
+// and the progress counting them. Between routers both locks are free, so
+// that the "Root" and the transport threads can deliver the replies of a long
+// upload; the child is looked up again under them (null when it has gone).
+void CSysXRoot::ForEachRouterPaced(uint32_t progressKind, const char* hint,
+                                   const std::function<void(CXNode* child)>& step)
+{
+    const uint32_t count = GetChildCount();
+    CProgressInfo& progress = GetProgressInfo();
+    progress.Start(progressKind);
+    progress.SetLimit(count);
+    const uint32_t pause = UploadPauseMs();
+    for (uint32_t i = 0; i < count; ++i) {
+        Pause(pause);
+        CCSLockGuard system(&GetGlobalLock(), hint);
+        CCSLockGuard node(GetLock(), hint);
+        std::vector<CXNode*> children;
+        CXParent::GetChildren(children);
+        step(i < children.size() ? children[i] : nullptr);
+        progress.IncrementValue(1);
+    }
+    progress.Stop();
+}
+
 bool CSysXRoot::UploadChildren(uint32_t arg)
 {
     if (!IsUploadable())
         return true;
-    const uint32_t count = GetChildCount();
-    CProgressInfo& progress = GetProgressInfo();
-    progress.Start(kUploadProgress);
-    progress.SetLimit(count);
-    const uint32_t pause = UploadPauseMs();
-    for (uint32_t i = 0; i < count; ++i) {
-        // Between routers both locks are free, so that the "Root" and the
-        // transport threads can deliver the replies of a long upload.
-        Pause(pause);
-        CCSLockGuard system(&GetGlobalLock(), "CSysXRoot::UploadChildren");
-        CCSLockGuard node(GetLock(), "CSysXRoot::UploadChildren");
-        std::vector<CXNode*> children;
-        CXParent::GetChildren(children);
-        CXNode* child = i < children.size() ? children[i] : nullptr;
+    ForEachRouterPaced(kUploadProgress, "CSysXRoot::UploadChildren", [arg](CXNode* child) {
         auto* router = dynamic_cast<CXDomain*>(child);
         if (router == nullptr)
             ReportAssert(kModule, __LINE__);
         else if (!router->IsMissing())
             router->Upload(arg != 0);
-        progress.IncrementValue(1);
-    }
-    progress.Stop();
+    });
     return true;
 }
 
 bool CSysXRoot::UploadCreate(void* window)
 {
-    const uint32_t count = GetChildCount();
-    CProgressInfo& progress = GetProgressInfo();
-    progress.Start(kUploadCreateProgress);
-    progress.SetLimit(count);
-    const uint32_t pause = UploadPauseMs();
     bool created = false;
-    for (uint32_t i = 0; i < count; ++i) {
-        Pause(pause);
-        CCSLockGuard system(&GetGlobalLock(), "CSysXRoot::UploadCreate");
-        CCSLockGuard node(GetLock(), "CSysXRoot::UploadCreate");
-        std::vector<CXNode*> children;
-        CXParent::GetChildren(children);
-        auto* router = dynamic_cast<CXDomain*>(i < children.size() ? children[i] : nullptr);
+    ForEachRouterPaced(kUploadCreateProgress, "CSysXRoot::UploadCreate", [window, &created](CXNode* child) {
+        auto* router = dynamic_cast<CXDomain*>(child);
         // A missing router is still asked: its nodes are made for when it is back.
         if (router != nullptr && router->NeedsCreate() && router->UploadCreate(window))
             created = true;
-        progress.IncrementValue(1);
-    }
-    progress.Stop();
+    });
     return created;
 }
 

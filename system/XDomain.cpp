@@ -1072,12 +1072,6 @@ constexpr uint32_t kDebugSettingsAfter = 0x03050000;
 constexpr size_t kWorkgroupNameOffset = 320;
 constexpr const char* kTrimmed = " \f\n\r\t\v";
 
-uint32_t PropertyWidth(uint32_t id)
-{
-    const PropertyDescriptor* descriptor = GetPropertyDefinition(id);
-    return descriptor != nullptr ? descriptor->GetSize() : 0;
-}
-
 std::string Trim(const std::string& text)
 {
     const size_t first = text.find_first_not_of(kTrimmed);
@@ -1275,8 +1269,8 @@ uint32_t CXDomain::GetProperty(uint32_t id, void* value, const PropertyDescripto
     }
     if (value == nullptr)
         return kPropSupported;
-    const uint32_t width = PropertyWidth(id);
-    if (width == 0 || (descriptor != nullptr && descriptor->GetSize() != width)) {
+    const uint32_t width = MatchedPropertyWidth(id, descriptor);
+    if (width == 0) {
         ReportAssert("XDomain_w", __LINE__);
         return kPropSizeMismatch;
     }
@@ -1284,13 +1278,7 @@ uint32_t CXDomain::GetProperty(uint32_t id, void* value, const PropertyDescripto
     auto withLevels = [](uint32_t result, uint32_t levels) { return (result & ~kLevelBits) | levels; };
     auto readOnlyIf = [](uint32_t result, bool readOnly) { return readOnly ? result | kPropReadOnly : result; };
     auto number = [&](uint32_t word) { return CompareAndCopy(value, &word, sizeof(word), first); };
-    auto flag = [&](bool on) {
-        if (width == 1) {
-            const uint8_t byte = on ? 1 : 0;
-            return CompareAndCopy(value, &byte, 1, first);
-        }
-        return number(on ? 1 : 0);
-    };
+    auto flag = [&](bool on) { return CompareAndCopyFlag(value, on, width, first); };
     auto text = [&](const std::string& source) {
         std::vector<char> bounded(width, 0);
         std::memcpy(bounded.data(), source.data(), std::min<size_t>(source.size(), width - 1));
@@ -1420,8 +1408,8 @@ uint32_t CXDomain::SetProperty(uint32_t id, const void* value, const PropertyDes
     }
     if (value == nullptr && descriptor == nullptr)
         return kPropSupported;
-    const uint32_t width = PropertyWidth(id);
-    if (value == nullptr || width == 0 || (descriptor != nullptr && descriptor->GetSize() != width)) {
+    const uint32_t width = MatchedPropertyWidth(id, descriptor);
+    if (value == nullptr || width == 0) {
         ReportAssert("XDomain_w", __LINE__);
         return kPropSizeMismatch;
     }

@@ -206,6 +206,25 @@ bool BuildDesign(CSysXRoot& root, const Shape& shape)
     return true;
 }
 
+std::vector<CXNode*> LineDevices(CXNode* node)
+{
+    std::vector<CXNode*> devices;
+    auto* parent = dynamic_cast<CXParent*>(node);
+    if (parent == nullptr)
+        return devices;
+    std::vector<CXNode*> children;
+    parent->GetChildren(children);
+    for (CXNode* child : children) {
+        if (node->GetSubFamily() == SF_DaliSubnet) {
+            devices.push_back(child);
+        } else {
+            const std::vector<CXNode*> below = LineDevices(child);
+            devices.insert(devices.end(), below.begin(), below.end());
+        }
+    }
+    return devices;
+}
+
 bool WriteSampleDesign(const std::string& path)
 {
     std::unique_ptr<CSysXRoot> root = NewDesignRoot();

@@ -12,11 +12,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/IPv4.h"
 
 class CSysXRoot;
 class CXDomain;
+class CXNode;
 
 namespace sampledesign {
 
@@ -65,6 +67,9 @@ std::unique_ptr<CSysXRoot> NewDesignRoot();
 // Fills an empty design (NewDesignRoot) with routers, DALI lines, devices and,
 // with withLogic, the logic. False when a node could not be made or placed.
 bool BuildDesign(CSysXRoot& root, const Shape& shape);
+
+// The devices of a design: the children of its DALI lines, in tree order.
+std::vector<CXNode*> LineDevices(CXNode* node);
 
 // The sample (kSampleShape) saved to path; false on failure.
 bool WriteSampleDesign(const std::string& path);
