@@ -131,6 +131,7 @@ public:
     // A cell as the session files hold it: quoted, quotes doubled, tabs and
     // line ends escaped, invalid UTF-8 replaced.
     static std::string QuoteCell(const std::string& text);
+    static void AppendQuotedCell(std::string& line, const std::string& text);
 
     // The free space the user has on the volume of a folder: false, with the
     // system error, when it cannot be told. The file system's answer unless a

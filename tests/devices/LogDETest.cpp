@@ -273,6 +273,37 @@ TEST_F(LogTest, SessionFilesRotateByTheMaximum)
     log.StopLogging();
 }
 
+TEST_F(LogTest, WithOneFileAllowedTheNewFileReplacesTheCurrentOne)
+{
+    TestLog log;
+    log.SetMaxLogFiles(1);
+    log.SetLogFolder(CLogDE::kLogToFile);
+    log.Add("first");
+    log.CreateLogFile();
+    log.Add("second");
+    ASSERT_NE(log.GetCurrentFile(), nullptr);
+    const std::vector<fs::path> files = LogFilesIn(Folder());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0], fs::path(log.GetCurrentFile()->GetFullPath()));
+    log.StopLogging();
+    std::vector<std::vector<std::string>> rows;
+    std::string error;
+    ASSERT_TRUE(ReadTabSeparated(ReadFile(files[0]), rows, error)) << error;
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1][2], "second");
+}
+
+TEST_F(LogTest, WithoutARepositoryFolderTheLogStaysInMemory)
+{
+    GetUserProfile().SetString(CLogDE::kRepositoryPathKey, "");
+    TestLog log("Nowhere");
+    log.SetLogFolder(CLogDE::kLogToFile);
+    EXPECT_EQ(log.GetLoggingMode(), CLogDE::kLogMemory);
+    EXPECT_EQ(log.GetCurrentFile(), nullptr);
+    EXPECT_EQ(LinesContaining("no repository folder for Nowhere").size(), 1u);
+    EXPECT_FALSE(fs::exists("/Nowhere"));
+}
+
 TEST_F(LogTest, AFullFileIsReplacedBeforeTheNextLine)
 {
     struct Case {
