@@ -56,6 +56,8 @@ public:
     ~CLogDE() override;
 
     // ---- Overrides of CHistoryBaseDE ------------------------------------------
+    // The node engine's message entry stays reachable beside the history's.
+    using CHistoryBaseDE::MessageIn;
     // Only the file work for the newest entry, which the caller has added
     // already (see CheckLogFileSize).
     void MessageIn(const CXMsg& msg, uint32_t unused, uint32_t source) override;
