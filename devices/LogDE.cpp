@@ -427,12 +427,12 @@ void CLogDE::WriteToLogFile(const std::string& line)
     // A closed stream is reported by the file object itself.
     const bool open = m_pCurrentFile->IsOpen();
     errno = 0;
-    if (!m_pCurrentFile->Write(line)) {
+    if (!m_pCurrentFile->Write(line) || !m_pCurrentFile->Flush()) {
+        // A line that did not reach the disk is not counted as written.
         if (open)
             AbortLogging(errno);
         return;
     }
-    m_pCurrentFile->Flush();
     m_bWritten = true;
 }
 
