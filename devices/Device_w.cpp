@@ -302,6 +302,19 @@ bool CDevice::ValidatePropertyText(uint32_t id, const std::string& text)
     return CXParent::ValidatePropertyText(id, text);
 }
 
+uint32_t CDevice::ValidatePropertyText(const std::string& name, void* record, uint32_t size)
+{
+    const bool minimum = name == "Min level";
+    if (!HasLevelParameters() || (!minimum && name != "Max level"))
+        return 0;
+    if (record == nullptr || size != sizeof(uint32_t)) {
+        ReportAssert(kModule, __LINE__);
+        return kPropSizeMismatch;
+    }
+    const uint32_t level = minimum ? GetMinLevel() : GetMaxLevel();
+    return CompareAndCopy(record, &level, sizeof(level), true);
+}
+
 uint32_t CDevice::GetProperty(uint32_t id, void* value, const PropertyDescriptor* descriptor, bool first)
 {
     const uint32_t base = CXParent::GetProperty(id, value, descriptor, first);
