@@ -275,7 +275,8 @@ public:
     uint32_t SetProperty(uint32_t id, const void* value, const PropertyDescriptor* descriptor) override;
     uint32_t ConvertFromV4(const C42xNode* legacy) override;
     bool UploadVariableFields() override;
-    void CollectDiagnostics(std::vector<GroupingRecord>& list, uint32_t flags) override;
+    void CollectDiagnostics(std::vector<GroupingRecord>& list, uint32_t flags,
+                            const std::vector<uint32_t>& groups = {}) override;
     bool NeedsCreate() const override;
     void Serialize(rapidjson::Value& object, rapidjson::MemoryPoolAllocator<rapidjson::CrtAllocator>& allocator,
                    const std::vector<uint32_t>& keys) override;
