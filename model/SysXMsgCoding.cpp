@@ -1,5 +1,6 @@
 #include "model/SysXMsgCoding.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cstring>
 
@@ -111,13 +112,24 @@ bool SysXMsgToNetworkOrder(CXMsg& message, bool recurse)
         }
     }
 
-    // The header, the address words and the range-end block lie before the operation word.
-    const size_t operationIndex = message.GetOperationIndex();
-    for (size_t i = 0; i < operationIndex; ++i)
-        words[i] = htonl(words[i]);
-    size_t i = operationIndex;
+    // The header, the address words and the range-end block, walked by their
+    // own chain bits as the receiver walks them, so both ends agree on which
+    // word is the operation word even when a range's bits disagree with the parse.
+    const uint32_t header = words[0];
+    const size_t count = std::min<size_t>((header & SYSX_HDR_LENGTH) / 4, SYSXMSGSIZE_MAX / 4);
+    int more = 1;
+    size_t i = 0;
+    do {
+        const uint32_t word = words[i];
+        if (i >= 1 && (word & SYSX_ADDR_RANGE))
+            more = 2;
+        if (!(word & (i == 0 ? SYSX_HDR_ADDRESS_FOLLOWS : SYSX_ADDR_MORE)))
+            --more;
+        words[i] = htonl(word);
+        ++i;
+    } while (more != 0 && i < count);
     for (bool present : {hasOperation, hasData, hasTimeStamp}) {
-        if (present) {
+        if (present && i < count) {
             words[i] = htonl(words[i]);
             ++i;
         }

@@ -373,6 +373,11 @@ std::vector<OrderCase> OrderCases()
          {Hdr(44, kChain | kOp | kData | kStamp), More(1), More(2), More(Ranged(3)), 4, More(6), 9, op, 0x00040008,
           0x5F5E1000, 0x11223344},
          {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        // The walk by chain bits takes the operation word one further than the
+        // parse does; both ends walk the same way, so the message comes back whole.
+        {"range end that claims a further range",
+         {Hdr(32, kChain | kOp), More(Ranged(0x0A0001)), 3, More(Ranged(0x0A0009)), 7, op, 0x11223344, 0x55667788},
+         {0, 1, 2, 3, 4, 5, 6}},
         {"operation, data and time stamp",
          {Hdr(28, kChain | kOp | kData | kStamp), More(0x0A0001), 2, op, 0x00040008, 0x5F5E1000, 0x11223344},
          {0, 1, 2, 3, 4, 5}},
