@@ -21,6 +21,11 @@ if [[ ${#targets[@]} -eq 0 ]]; then
   for source in tests/fuzz/*Fuzz.cpp; do targets+=("$(basename "$source" .cpp)"); done
 fi
 
+# Findings inside the libraries the readers use are named in the suppressions;
+# every other one ends the run.
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$root/tests/fuzz/ubsan.supp"
+# The targets' homes (profiles saved entry by entry) in memory where there is room.
+if [[ -d /dev/shm && -w /dev/shm ]]; then export TMPDIR=/dev/shm; fi
 failed=0
 for target in "${targets[@]}"; do
   corpus="$build/corpus/$target"
