@@ -539,6 +539,24 @@ TEST_F(DMXDETest, LimitsGoDownToOneDMXStep)
     EXPECT_EQ(channel->GetMinLevel(), 256);
 }
 
+// The lowest limit a channel takes comes back from its JSON form as it went.
+TEST_F(DMXDETest, LevelsOfOneDMXStepSurviveTheJSONForm)
+{
+    channel->SetMinLevel(200, false);
+    channel->SetTemporaryAbsoluteMinLevel(200);
+    rapidjson::Document document;
+    rapidjson::Value object(rapidjson::kObjectType);
+    channel->Serialize(object, document.GetAllocator(), {});
+    ASSERT_TRUE(object.HasMember("Levels"));
+    EXPECT_DOUBLE_EQ(object["Levels"]["Min Level"].GetDouble(), 200.0 / 512);
+
+    CDMXDE* copy = bed->AddChannel(30);
+    copy->SetMinLevel(5000, false);
+    copy->Deserialize(object, false);
+    EXPECT_EQ(copy->GetMinLevel(), 200);
+    EXPECT_EQ(copy->GetTemporaryAbsoluteMinLevel(), 200u);
+}
+
 // A record carrying a value no channel can hold: that member is refused with
 // a log line, the rest of the record is taken.
 TEST_F(DMXDETest, ARecordsBadMembersAreRefusedOneByOne)
