@@ -462,9 +462,11 @@ bool CDMXDE::ApplyProportion(uint32_t fade)
 {
     RefreshOutput();
     const uint32_t level = GetCurrentOutputLevelSysX();
-    if (level <= kLevelFull)
-        SetCurrentLevel(static_cast<uint16_t>(level));
-    StartFade(LevelToValue(static_cast<uint16_t>(std::min<uint32_t>(level, 0xFFFF))), fade);
+    // Only a light level reaches the line.
+    if (level > kLevelFull)
+        return true;
+    SetCurrentLevel(static_cast<uint16_t>(level));
+    StartFade(LevelToValue(static_cast<uint16_t>(level)), fade);
     return true;
 }
 
