@@ -690,12 +690,12 @@ size_t CDMXDE::GetMemorySize() const
     return sizeof(*this);
 }
 
-void CDMXDE::CollectDiagnostics(std::vector<GroupingRecord>& list, uint32_t flags)
+void CDMXDE::CollectDiagnostics(std::vector<GroupingRecord>& list, uint32_t flags, const std::vector<uint32_t>& groups)
 {
     if (GetParent() == nullptr)
         ReportAssert(kModule, __LINE__);
     if (IsOutputMode())
-        CDevice::CollectDiagnostics(list, flags);
+        CDevice::CollectDiagnostics(list, flags, groups);
 }
 
 uint32_t CDMXDE::GetBrenikNetDeviceType() const

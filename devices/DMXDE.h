@@ -106,7 +106,8 @@ public:
     std::string GetFullName() const override;
     std::string GetTypeName() const override;
     size_t GetMemorySize() const override;
-    void CollectDiagnostics(std::vector<GroupingRecord>& list, uint32_t flags) override;
+    void CollectDiagnostics(std::vector<GroupingRecord>& list, uint32_t flags,
+                            const std::vector<uint32_t>& groups = {}) override;
     bool ServiceBrenikNetQuery(BrenikNetMsg& query, uint8_t* reply, uint32_t& replyLength) override;
     uint32_t GetBrenikNetDeviceType() const override;
 
