@@ -55,6 +55,8 @@ public:
     // The line's mode (1 without a DMX subnet), and which side of it the device is.
     uint32_t GetLineMode() const;
     bool IsOutputMode() const;
+    // A DMX channel is never an R-VOX unit: its properties show the load rating.
+    bool GetRVoxMode() const override { return false; }
     bool IsInputMode() const;
 
     // The bounded scaled level as a DMX value.

@@ -15,6 +15,7 @@
 #include "devices/NodeClasses.h"
 #include "foundation/Lang.h"
 #include "model/NodeData.h"
+#include "model/PropertyList.h"
 #include "model/PropertyDefinitions.h"
 #include "model/SysXMessageNames.h"
 #include "model/SysXMessageWrapper.h"
@@ -65,6 +66,14 @@ protected:
     std::unique_ptr<DMXTestBed> bed;
     CDMXDE* channel = nullptr;
 };
+
+TEST_F(DMXDETest, PropertiesAreBuiltWithoutAnAssertion)
+{
+    CPropertyList list;
+    channel->BuildProperties(list);
+    EXPECT_FALSE(channel->GetRVoxMode());
+    EXPECT_TRUE(LinesContaining("Assert in file").empty());
+}
 
 // ---- Levels and values -----------------------------------------------------------------------
 
