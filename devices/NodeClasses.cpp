@@ -1,10 +1,12 @@
 #include "devices/NodeClasses.h"
 
 #include "devices/Device.h"
+#include "devices/RootHistoryLog.h"
 #include "system/XDomain.h"
 
 void RegisterNodeClasses(CNodeFactory& factory)
 {
     RegisterRouterNodeClass(factory);
     RegisterDeviceNodeClass(factory);
+    CRootHistoryLog::Install();
 }
