@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -11,7 +12,10 @@
 #include "foundation/StringUtils.h"
 #include "model/ApplicationState.h"
 #include "model/SystemOptions.h"
+#include "settings/UserProfile.h"
+#include "tests/support/FileText.h"
 #include "tests/support/ManualClock.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -31,6 +35,13 @@ uint32_t Frame(uint8_t byte0, uint8_t byte1, uint32_t code = CHistoryDaliDE::kNo
 std::string Lang(uint32_t id)
 {
     return GetLang().GetText(id);
+}
+
+bool PlentyOfRoom(const std::string& /*folder*/, uint64_t& available, int& error)
+{
+    available = 1ull << 40;
+    error = 0;
+    return true;
 }
 
 class HistoryDaliDETest : public ::testing::Test {
@@ -344,6 +355,41 @@ TEST_F(HistoryDaliDETest, StartsInTheLineHistoryModeOfTheOptions)
     EXPECT_EQ(CHistoryDaliDE::MakeForSubnet("Line", "Line 1")->GetLoggingMode(), 3u);
     options.SetMorePreferences(more);
     EXPECT_EQ(CHistoryDaliDE::MakeForSubnet("Line", "Line 1")->GetLoggingMode(), 1u);
+}
+
+TEST_F(HistoryDaliDETest, SessionLinesDecodeWithTheLiveRowsWhileTheViewIsPaused)
+{
+    TempFolder repository;
+    CUserProfile& profile = GetUserProfile();
+    const std::string oldRepository =
+        profile.GetString(CLogDE::kRepositoryPathKey, profile.GetDefaultRepositoryPath().c_str());
+    profile.SetString(CLogDE::kRepositoryPathKey, repository.path);
+    CLogDE::SetFreeSpaceQuery(&PlentyOfRoom);
+    Fill({});
+    history->SetLogFolder(2);
+    ASSERT_NE(history->GetCurrentFile(), nullptr);
+    const std::string path = history->GetCurrentFile()->GetFullPath();
+    const uint32_t frames[] = {Frame(0xFF, 0x90, 0x10), Frame(0xC1, 0x08), Frame(0xFF, 0xFA, 5)};
+    for (const uint32_t frame : frames) {
+        ASSERT_TRUE(history->AddEntry(&frame, sizeof frame, 0, 0));
+        history->CheckLogFileSize();
+        history->PauseView(true); // the rows after the first arrive while the view is frozen
+    }
+    EXPECT_EQ(Cell(kCommand, 1), "") << "the frozen view holds the first row only";
+    history.reset();
+    CLogDE::SetFreeSpaceQuery(nullptr);
+    profile.SetString(CLogDE::kRepositoryPathKey, oldRepository);
+
+    EXPECT_EQ(std::filesystem::path(path).parent_path(),
+              std::filesystem::path(repository.path) / "Line" / "DALI History");
+    EXPECT_EQ(std::filesystem::path(path).filename().string().rfind("Router 1 Line 1", 0), 0u) << path;
+    const std::string text = ReadText(path);
+    const size_t last = text.rfind('\n', text.size() - 2);
+    ASSERT_NE(last, std::string::npos);
+    const std::string line = text.substr(last + 1);
+    EXPECT_NE(line.find("\"Query X Coordinate\""), std::string::npos) << line;
+    EXPECT_NE(line.find("\"5 (05h)\""), std::string::npos) << line;
+    EXPECT_NE(line.find("\"FF FA\""), std::string::npos) << line;
 }
 
 TEST(HistoryDaliDETexts, StaticDecodersNameWhatTheViewAsks)
