@@ -150,7 +150,8 @@ void BM_SessionLogWriter(benchmark::State& state)
         log.reset();
         // The same lines, as the files hold them, in one stream without flushes.
         std::string lines;
-        for (const auto& entry : std::filesystem::directory_iterator(folder.Path() / "logs" / "Bench" / "History Log")) {
+        const std::filesystem::path sessionFolder = folder.Path() / "logs" / "Bench" / "History Log";
+        for (const auto& entry : std::filesystem::directory_iterator(sessionFolder)) {
             FILE* in = std::fopen(entry.path().c_str(), "rb");
             if (in == nullptr)
                 continue;

@@ -239,13 +239,20 @@ void CHistoryBaseDE::PauseView(bool pause)
     if (pause == m_bPaused)
         return;
     CCSLockGuard guard(m_pLock, "CHistoryBaseDE::PauseView");
-    m_bPaused = pause;
     if (pause) {
         if (m_pPausedBag)
             ReportAssert(kModule, __LINE__);
-        if (m_pLiveBag)
-            m_pPausedBag = std::make_unique<CByteBag>(*m_pLiveBag);
+        try {
+            if (m_pLiveBag)
+                m_pPausedBag = std::make_unique<CByteBag>(*m_pLiveBag);
+        } catch (const std::bad_alloc&) {
+            // No room for the copy: the views stay live.
+            ReportAssert(kModule, __LINE__);
+            return;
+        }
+        m_bPaused = true;
     } else {
+        m_bPaused = false;
         if (!m_pLiveBag)
             ReportAssert(kModule, __LINE__);
         m_pPausedBag.reset();

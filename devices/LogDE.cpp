@@ -1,5 +1,6 @@
 #include "devices/LogDE.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <limits>
@@ -333,32 +334,46 @@ void CLogDE::ReportLogFileError(int error) const
 
 std::string CLogDE::QuoteCell(const std::string& text)
 {
-    std::string valid = text;
-    ReplaceInvalidUtf8(valid);
     std::string out;
-    out.reserve(valid.size() + 2);
-    out += '"';
-    for (const char c : valid) {
-        switch (c) {
+    AppendQuotedCell(out, text);
+    return out;
+}
+
+void CLogDE::AppendQuotedCell(std::string& line, const std::string& text)
+{
+    // Most cells are plain ASCII: only others are checked and mended as UTF-8.
+    std::string valid;
+    const std::string* cell = &text;
+    if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+        valid = text;
+        ReplaceInvalidUtf8(valid);
+        cell = &valid;
+    }
+    line.reserve(line.size() + cell->size() + 2);
+    line += '"';
+    size_t at = 0;
+    for (;;) {
+        const size_t special = cell->find_first_of("\"\t\r\n", at);
+        line.append(*cell, at, special == std::string::npos ? std::string::npos : special - at);
+        if (special == std::string::npos)
+            break;
+        switch ((*cell)[special]) {
         case '"':
-            out += "\"\"";
+            line += "\"\"";
             break;
         case '\t':
-            out += "\\t";
+            line += "\\t";
             break;
         case '\r':
-            out += "\\r";
-            break;
-        case '\n':
-            out += "\\n";
+            line += "\\r";
             break;
         default:
-            out += c;
+            line += "\\n";
             break;
         }
+        at = special + 1;
     }
-    out += '"';
-    return out;
+    line += '"';
 }
 
 std::string CLogDE::GetLogText() const
@@ -372,7 +387,7 @@ std::string CLogDE::GetLogText() const
         GetColumnHeader(header, column);
         if (column > 0)
             line += '\t';
-        line += QuoteCell(header);
+        AppendQuotedCell(line, header);
     }
     line += '\n';
     return line;
@@ -396,7 +411,7 @@ void CLogDE::LogLastEntryToFile()
         GetCellTextDEData(cell, &colour, column, row);
         if (column > 0)
             line += '\t';
-        line += QuoteCell(cell);
+        AppendQuotedCell(line, cell);
     }
     EndLiveRows();
     line += '\n';
@@ -412,12 +427,12 @@ void CLogDE::WriteToLogFile(const std::string& line)
     // A closed stream is reported by the file object itself.
     const bool open = m_pCurrentFile->IsOpen();
     errno = 0;
-    if (!m_pCurrentFile->Write(line)) {
+    if (!m_pCurrentFile->Write(line) || !m_pCurrentFile->Flush()) {
+        // A line that did not reach the disk is not counted as written.
         if (open)
             AbortLogging(errno);
         return;
     }
-    m_pCurrentFile->Flush();
     m_bWritten = true;
 }
 

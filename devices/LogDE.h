@@ -56,6 +56,8 @@ public:
     ~CLogDE() override;
 
     // ---- Overrides of CHistoryBaseDE ------------------------------------------
+    // The node engine's message entry stays reachable beside the history's.
+    using CHistoryBaseDE::MessageIn;
     // Only the file work for the newest entry, which the caller has added
     // already (see CheckLogFileSize).
     void MessageIn(const CXMsg& msg, uint32_t unused, uint32_t source) override;
@@ -131,6 +133,7 @@ public:
     // A cell as the session files hold it: quoted, quotes doubled, tabs and
     // line ends escaped, invalid UTF-8 replaced.
     static std::string QuoteCell(const std::string& text);
+    static void AppendQuotedCell(std::string& line, const std::string& text);
 
     // The free space the user has on the volume of a folder: false, with the
     // system error, when it cannot be told. The file system's answer unless a

@@ -167,10 +167,13 @@ bool CWin32File::WriteBytes(const void* buffer, size_t length)
     return std::fwrite(buffer, 1, length, m_pFile) == length;
 }
 
-void CWin32File::Flush()
+bool CWin32File::Flush()
 {
-    if (m_pFile != nullptr && std::fflush(m_pFile) != 0)
+    if (m_pFile != nullptr && std::fflush(m_pFile) != 0) {
         DIAG_LOG(DF_FILES, DL_DETAIL, 0, "Flush - failure\n");
+        return false;
+    }
+    return true;
 }
 
 void CWin32File::SeekToCurrent()

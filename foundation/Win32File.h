@@ -39,7 +39,8 @@ public:
     // Write all bytes; false when not all were written.
     bool Write(const std::string& text);
     bool WriteBytes(const void* buffer, size_t length);
-    void Flush();
+    // False when buffered bytes could not be written (errno tells why).
+    bool Flush();
     // Positions the stream where it is (which makes a switch between reading and
     // writing legal) or at its end.
     void SeekToCurrent();

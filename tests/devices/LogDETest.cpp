@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -271,6 +274,64 @@ TEST_F(LogTest, SessionFilesRotateByTheMaximum)
     }
     EXPECT_EQ(LogFilesIn(Folder()).size(), 6u);
     log.StopLogging();
+}
+
+TEST_F(LogTest, WithOneFileAllowedTheNewFileReplacesTheCurrentOne)
+{
+    TestLog log;
+    log.SetMaxLogFiles(1);
+    log.SetLogFolder(CLogDE::kLogToFile);
+    log.Add("first");
+    log.CreateLogFile();
+    log.Add("second");
+    ASSERT_NE(log.GetCurrentFile(), nullptr);
+    const std::vector<fs::path> files = LogFilesIn(Folder());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0], fs::path(log.GetCurrentFile()->GetFullPath()));
+    log.StopLogging();
+    std::vector<std::vector<std::string>> rows;
+    std::string error;
+    ASSERT_TRUE(ReadTabSeparated(ReadFile(files[0]), rows, error)) << error;
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1][2], "second");
+}
+
+TEST_F(LogTest, ALineThatCannotBeWrittenEndsTheFileLogging)
+{
+    TestLog log;
+    log.SetLogFolder(CLogDE::kLogToFile);
+    log.Add("fits");
+    ASSERT_NE(log.GetCurrentFile(), nullptr);
+    const std::string path = log.GetCurrentFile()->GetFullPath();
+    const uintmax_t size = fs::file_size(path);
+    // The process may not make a file longer than a few more bytes for a moment.
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit tight = old;
+    tight.rlim_cur = size + 10;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+    log.Add(std::string(100, 'x'));
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(log.GetLoggingMode(), CLogDE::kLogMemory);
+    EXPECT_EQ(log.GetCurrentFile(), nullptr);
+    EXPECT_EQ(LinesContaining("Logging has been aborted and all log files have been closed.").size(), 1u);
+    EXPECT_EQ(log.storedModes.back(), CLogDE::kLogToFile) << "an error is no choice of the user's";
+    EXPECT_EQ(log.GetLiveEntryCount(), 2u) << "the entry is kept in memory";
+    EXPECT_NE(ReadFile(path).find("\"fits\""), std::string::npos) << "what was written stays";
+}
+
+TEST_F(LogTest, WithoutARepositoryFolderTheLogStaysInMemory)
+{
+    GetUserProfile().SetString(CLogDE::kRepositoryPathKey, "");
+    TestLog log("Nowhere");
+    log.SetLogFolder(CLogDE::kLogToFile);
+    EXPECT_EQ(log.GetLoggingMode(), CLogDE::kLogMemory);
+    EXPECT_EQ(log.GetCurrentFile(), nullptr);
+    EXPECT_EQ(LinesContaining("no repository folder for Nowhere").size(), 1u);
+    EXPECT_FALSE(fs::exists("/Nowhere"));
 }
 
 TEST_F(LogTest, AFullFileIsReplacedBeforeTheNextLine)
