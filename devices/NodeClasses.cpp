@@ -2,6 +2,7 @@
 
 #include "devices/DMXDE.h"
 #include "devices/Device.h"
+#include "devices/RootHistoryLog.h"
 #include "system/XDomain.h"
 
 void RegisterNodeClasses(CNodeFactory& factory)
@@ -9,4 +10,5 @@ void RegisterNodeClasses(CNodeFactory& factory)
     RegisterRouterNodeClass(factory);
     RegisterDeviceNodeClass(factory);
     RegisterDMXDENodeClass(factory);
+    CRootHistoryLog::Install();
 }

@@ -40,7 +40,24 @@ public:
     // The user level is the highest and more-preferences bit 15 is set.
     bool HasBit15ForTopUser() const;
 
+    // The logging modes (0 to 3) the histories start in: the workgroup history
+    // in more-preferences bits 2-3, the router histories in bits 4-5, the DALI
+    // line histories in bits 6-7, the event log in preferences bits 7-8. A
+    // setter replaces only its two bits.
+    uint32_t GetWorkgroupHistoryMode() const { return (GetMorePreferences() >> 2) & 3; }
+    void SetWorkgroupHistoryMode(uint32_t mode) { SetMorePreferences(WithMode(GetMorePreferences(), 2, mode)); }
+    uint32_t GetRouterHistoryMode() const { return (GetMorePreferences() >> 4) & 3; }
+    void SetRouterHistoryMode(uint32_t mode) { SetMorePreferences(WithMode(GetMorePreferences(), 4, mode)); }
+    uint32_t GetDaliHistoryMode() const { return (GetMorePreferences() >> 6) & 3; }
+    uint32_t GetEventLogMode() const { return (GetPreferences() >> 7) & 3; }
+    void SetEventLogMode(uint32_t mode) { SetPreferences(WithMode(GetPreferences(), 7, mode)); }
+
 private:
+    static uint32_t WithMode(uint32_t word, uint32_t shift, uint32_t mode)
+    {
+        return (word & ~(3u << shift)) | ((mode & 3u) << shift);
+    }
+
     std::atomic<uint32_t> m_Preferences{kInitialPreferences};
     std::atomic<uint32_t> m_MorePreferences{kInitialMorePreferences};
     std::atomic<uint32_t> m_ExperimentalOptions{0};
