@@ -569,3 +569,81 @@ TEST_F(BaseDaliDETest, CloneCreatesTheKeysOfTheCopy)
 }
 
 } // namespace
+
+namespace {
+
+class BaseDaliDEKeysTest : public BaseDaliDETest {};
+
+TEST_F(BaseDaliDEKeysTest, DefaultConfigurationWritesTheFirstRecordByteOfKeysInTheGroupModes)
+{
+    Build();
+    device->SetKeyRecords(48, 6);
+    device->setupKeyCount = 6;
+    device->CreateChildren();
+    const uint32_t modes[] = {4, 5, 6, 10, 0, 7};
+    for (uint32_t key = 0; key < 6; ++key)
+        bed->Key(key)->SetWord(CBaseDaliDE::kKeyModeWord, modes[key]);
+    EXPECT_TRUE(device->HasDefaultConfiguration());
+    for (uint32_t key = 0; key < 6; ++key)
+        EXPECT_EQ(device->E2(48 + 6 * key), key < 4 ? 21 : 0xFF) << key;
+    EXPECT_FALSE(device->HasDefaultConfiguration());
+}
+
+TEST_F(BaseDaliDEKeysTest, SimulationReleasesTheKeysInTurn)
+{
+    Build();
+    device->setupKeyCount = 2;
+    device->CreateChildren();
+    bed->Key(1)->SetWord(CBaseDaliDE::kKeyModeWord, 3);
+    for (int step = 0; step < 3; ++step)
+        device->Simulate(0, 0);
+    EXPECT_EQ(bed->Key(0)->keyUps.size(), 1u);
+    EXPECT_TRUE(bed->Key(1)->keyUps.empty()); // not a press key
+}
+
+TEST_F(BaseDaliDEKeysTest, StatusChangesAreToldToTheKeysUnlessTheOptionSaysNo)
+{
+    Build();
+    device->setupKeyCount = 1;
+    device->CreateChildren();
+    standin::NodeEventRecorder recorder;
+    bed->Key(0)->AttachObserver(&recorder);
+    NodeData* data = device->GetNodeData();
+    const uint16_t first = data->GetFieldOffset(CDevice::kStatusField);
+    const uint8_t status[4] = {0, 0, 0, 8};
+    SetFieldResult result;
+    device->SetField(result, CDevice::kStatusField, status, false, first, first + 3);
+    EXPECT_EQ(recorder.Count(1), 1u);
+    const uint32_t options = GetApplicationState().GetOptionBits();
+    GetApplicationState().SetOptionBits(options | 0x100);
+    const uint8_t other[4] = {0, 0, 0, 0x28};
+    device->SetField(result, CDevice::kStatusField, other, false, first, first + 3);
+    GetApplicationState().SetOptionBits(options);
+    EXPECT_EQ(recorder.Count(1), 1u);
+    bed->Key(0)->DetachObserver(&recorder);
+}
+
+TEST_F(BaseDaliDEKeysTest, FrameEventsNameTheForwardFrameOfTheDevice)
+{
+    Build();
+    device->ReportFrameEvent(796, 0x90);
+    ASSERT_EQ(bed->subnet->events.size(), 1u);
+    EXPECT_EQ(bed->subnet->events[0].code, 796u);
+    EXPECT_EQ(bed->subnet->events[0].parameter, ((2 * DaliDeviceTestBed::kShortAddress + 1) << 8) | 0x90);
+}
+
+TEST_F(BaseDaliDEKeysTest, PollingInputKeysNeedAPollingModeAndAGroupTarget)
+{
+    Build();
+    device->setupKeyCount = 3;
+    device->CreateChildren();
+    bed->Key(0)->SetWord(CBaseDaliDE::kKeyModeWord, 0x10000);
+    bed->Key(0)->SetWord(0, 0x00070000);
+    bed->Key(1)->SetWord(CBaseDaliDE::kKeyModeWord, 0x10000);
+    bed->Key(2)->SetWord(0, 0x00070000);
+    std::vector<CXNode*> keys;
+    device->CollectPollingInputKeys(keys);
+    EXPECT_EQ(keys, (std::vector<CXNode*>{bed->Key(0)}));
+}
+
+} // namespace
