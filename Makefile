@@ -6,7 +6,7 @@ RELEASE_DIR := build/release
 TEST_DIR := build/asan
 TSAN_DIR := build/tsan
 
-.PHONY: deps run screenshot test build-release build-test build-tsan clean
+.PHONY: deps run screenshot test fuzz build-release build-test build-tsan clean
 
 deps:
 	@bash tools/install-deps.sh
@@ -36,6 +36,12 @@ screenshot: build-release
 test: build-test build-tsan
 	@cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
 	@cd $(TSAN_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# Every reader of outside input under libFuzzer, FUZZ_SECONDS each (clang, in build/fuzz).
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	@bash tools/install-deps.sh clang libclang-rt-14-dev
+	@bash tools/fuzz.sh $(FUZZ_SECONDS)
 
 clean:
 	rm -rf build

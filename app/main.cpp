@@ -1,5 +1,6 @@
 // The program: the floors are connected first, then the application object
 // starts, runs its message loop and ends in order.
+#include "model/MaxSequenceDepth.h"
 #include "system/ProcessServices.h"
 #include "ui/shell/PantrelApp.h"
 
@@ -7,6 +8,8 @@ int main(int argc, char** argv)
 {
     InstallProcessServices();
     CPantrelApp app(argc, argv);
+    // Read once, before the application initialises: a changed entry counts from the next start.
+    LoadMaxSequenceDepth();
     int result = 0;
     if (app.InitInstance())
         result = CPantrelApp::exec();

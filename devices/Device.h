@@ -268,11 +268,15 @@ public:
     void BuildProperties(CPropertyList& list) override;
     void NotifyProperty(uint32_t id, uint32_t value, ShowHideVector& states) override;
     bool ValidatePropertyText(uint32_t id, const std::string& text) override;
+    // The level a "Min level" or "Max level" text stands for, copied into a
+    // 4-byte record: the change code, 2 for a record of another size, 0 for other names.
+    uint32_t ValidatePropertyText(const std::string& name, void* record, uint32_t size);
     uint32_t GetProperty(uint32_t id, void* value, const PropertyDescriptor* descriptor, bool first) override;
     uint32_t SetProperty(uint32_t id, const void* value, const PropertyDescriptor* descriptor) override;
     uint32_t ConvertFromV4(const C42xNode* legacy) override;
     bool UploadVariableFields() override;
-    void CollectDiagnostics(std::vector<GroupingRecord>& list, uint32_t flags) override;
+    void CollectDiagnostics(std::vector<GroupingRecord>& list, uint32_t flags,
+                            const std::vector<uint32_t>& groups = {}) override;
     bool NeedsCreate() const override;
     void Serialize(rapidjson::Value& object, rapidjson::MemoryPoolAllocator<rapidjson::CrtAllocator>& allocator,
                    const std::vector<uint32_t>& keys) override;

@@ -302,6 +302,19 @@ bool CDevice::ValidatePropertyText(uint32_t id, const std::string& text)
     return CXParent::ValidatePropertyText(id, text);
 }
 
+uint32_t CDevice::ValidatePropertyText(const std::string& name, void* record, uint32_t size)
+{
+    const bool minimum = name == "Min level";
+    if (!HasLevelParameters() || (!minimum && name != "Max level"))
+        return 0;
+    if (record == nullptr || size != sizeof(uint32_t)) {
+        ReportAssert(kModule, __LINE__);
+        return kPropSizeMismatch;
+    }
+    const uint32_t level = minimum ? GetMinLevel() : GetMaxLevel();
+    return CompareAndCopy(record, &level, sizeof(level), true);
+}
+
 uint32_t CDevice::GetProperty(uint32_t id, void* value, const PropertyDescriptor* descriptor, bool first)
 {
     const uint32_t base = CXParent::GetProperty(id, value, descriptor, first);
@@ -822,14 +835,25 @@ bool CDevice::NeedsCreate() const
 
 // ---- Diagnostics ---------------------------------------------------------------------------
 
-void CDevice::CollectDiagnostics(std::vector<GroupingRecord>& list, uint32_t flags)
+void CDevice::CollectDiagnostics(std::vector<GroupingRecord>& list, uint32_t flags,
+                                 const std::vector<uint32_t>& groups)
 {
-    CXParent::CollectDiagnostics(list, flags);
+    CXParent::CollectDiagnostics(list, flags, groups);
+    const bool control = (flags & 0x2) && IsControlDevice();
+    const bool load = !control && (flags & 0x1) && IsLoadDevice();
     // Ungrouped devices: a load counts when it is in no group at all.
-    if ((flags & 0x40) == 0 || !IsUngrouped())
-        return;
-    if ((flags & 0x2) && IsControlDevice())
-        list.push_back({this, 2, {0}});
-    else if ((flags & 0x1) && IsLoadDevice())
-        list.push_back({this, 1, {0}});
+    if ((flags & 0x40) && IsUngrouped()) {
+        if (control)
+            list.push_back({this, 2, {0}});
+        else if (load)
+            list.push_back({this, 1, {0}});
+    }
+    // By group: one entry per requested group the device is in, naming the
+    // group by its position in the request.
+    if ((flags & 0x80) && (control || load)) {
+        for (uint32_t position = 0; position < groups.size(); ++position) {
+            if (IsInGroup(groups[position], 0))
+                list.push_back({this, control ? 3u : 2u, {position}});
+        }
+    }
 }

@@ -1,5 +1,6 @@
 #include "devices/NodeClasses.h"
 
+#include "devices/DMXDE.h"
 #include "devices/DaliGenericDE.h"
 #include "devices/Device.h"
 #include "system/XDomain.h"
@@ -8,5 +9,6 @@ void RegisterNodeClasses(CNodeFactory& factory)
 {
     RegisterRouterNodeClass(factory);
     RegisterDeviceNodeClass(factory);
+    RegisterDMXDENodeClass(factory);
     RegisterDaliLoadNodeClasses(factory);
 }

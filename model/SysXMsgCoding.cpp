@@ -1,5 +1,6 @@
 #include "model/SysXMsgCoding.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cstring>
 
@@ -61,6 +62,46 @@ size_t ToHostOrder(SysXMsg* words, size_t limit, bool* embeds)
     }
     return i;
 }
+
+// The same walk from host order to network order: it reads each structural
+// word before turning it, so the receiver's walk meets the same words.
+size_t ToNetworkOrder(SysXMsg* words, size_t limit, bool* embeds)
+{
+    *embeds = false;
+    if (limit < 4)
+        return 0;
+    const uint32_t header = words[0];
+    const uint32_t length = header & SYSX_HDR_LENGTH;
+    if (length >= 12 && length <= limit && (ntohl(words[2]) >> 16) == SysXDisco)
+        return 0; // a discovery message is held in network order already
+    if (length < SYSXMSGSIZE_MIN || length > limit)
+        return 0;
+    const size_t count = length / 4;
+    words[0] = htonl(header);
+    int more = (header & SYSX_HDR_ADDRESS_FOLLOWS) ? 1 : 0;
+    size_t i = 1;
+    while (more != 0 && i < count) {
+        const uint32_t word = words[i];
+        if (word & SYSX_ADDR_RANGE)
+            more = 2;
+        if (!(word & SYSX_ADDR_MORE))
+            --more;
+        words[i] = htonl(word);
+        ++i;
+    }
+    if (!(header & SYSX_HDR_HAS_OPERATION) || i >= count)
+        return i;
+    *embeds = EmbedsMessage(words[i]);
+    words[i] = htonl(words[i]);
+    ++i;
+    for (const uint32_t flag : {SYSX_HDR_HAS_DATA, SYSX_HDR_HAS_TIMESTAMP}) {
+        if ((header & flag) && i < count) {
+            words[i] = htonl(words[i]);
+            ++i;
+        }
+    }
+    return i;
+}
 } // namespace
 
 bool SysXMsgToHostOrder(SysXMsg* words, bool recurse)
@@ -90,36 +131,18 @@ bool SysXMsgToNetworkOrder(CXMsg& message, bool recurse)
         ReportAssert(kModule, __LINE__);
         return false;
     }
-    uint32_t operation = 0;
-    const bool hasOperation = message.TryGetOperation(operation);
-    const bool hasData = message.HasOperationData();
-    const bool hasTimeStamp = message.HasTimeStamp();
-
-    if (hasOperation && recurse && EmbedsMessage(operation)) {
-        const uint16_t payloadSize = message.GetPayloadSize();
-        if (payloadSize == 0) {
+    // The words converted, and the operation word that decides whether a
+    // message is embedded, are those the receiver's walk reaches: a message
+    // whose chain bits disagree with its parse still comes back whole.
+    const size_t length = words[0] & SYSX_HDR_LENGTH;
+    bool embeds = false;
+    const size_t payload = ToNetworkOrder(words, length, &embeds);
+    if (embeds && recurse) {
+        if (payload * 4 >= length) {
             ReportAssert(kModule, __LINE__);
         } else {
-            auto* inner = reinterpret_cast<SysXMsg*>(message.GetPayload());
-            // An embedded message that claims more than the payload holds is left alone.
-            // Its header word is read only once the payload is known to hold one.
-            if (payloadSize >= 4 && (inner[0] & SYSX_HDR_LENGTH) <= payloadSize) {
-                CXMsg embedded;
-                if (embedded.ChangeTree(inner, false))
-                    SysXMsgToNetworkOrder(embedded, false);
-            }
-        }
-    }
-
-    // The header, the address words and the range-end block lie before the operation word.
-    const size_t operationIndex = message.GetOperationIndex();
-    for (size_t i = 0; i < operationIndex; ++i)
-        words[i] = htonl(words[i]);
-    size_t i = operationIndex;
-    for (bool present : {hasOperation, hasData, hasTimeStamp}) {
-        if (present) {
-            words[i] = htonl(words[i]);
-            ++i;
+            bool nested = false;
+            ToNetworkOrder(words + payload, length - payload * 4, &nested);
         }
     }
     return true;

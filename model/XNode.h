@@ -420,8 +420,10 @@ public:
     virtual uint32_t GetLatestTimestamp() const { return GetTimeStamp(); }
     virtual uint32_t GetEarliestTimestamp() const { return 0; }
     virtual void GetDiagnosticsData(std::vector<DiagnosticsRecord>& list, uint32_t context, uint32_t& out);
-    // flags 0x20: the grouping report; 1: load devices, 2: control devices.
-    virtual void CollectDiagnostics(std::vector<GroupingRecord>& list, uint32_t flags);
+    // flags 0x20: the grouping report; 1: load devices, 2: control devices;
+    // 0x80: devices by group, for the groups of the request.
+    virtual void CollectDiagnostics(std::vector<GroupingRecord>& list, uint32_t flags,
+                                    const std::vector<uint32_t>& groups = {});
     virtual void CollectForReport(std::vector<GroupingRecord>& /*list*/, uint32_t /*flags*/) {}
     virtual void CheckEmergencyTestTimes(uint32_t /*a*/, uint32_t /*b*/) {}
     virtual bool SetTemporaryAbsoluteMinLevel(uint32_t /*level*/) { return false; }

@@ -2031,7 +2031,7 @@ void CXNode::GetDiagnosticsData(std::vector<DiagnosticsRecord>& list, uint32_t c
     }
 }
 
-void CXNode::CollectDiagnostics(std::vector<GroupingRecord>& list, uint32_t flags)
+void CXNode::CollectDiagnostics(std::vector<GroupingRecord>& list, uint32_t flags, const std::vector<uint32_t>& /*groups*/)
 {
     if (!(flags & 0x20))
         return;

@@ -191,7 +191,8 @@ public:
     void CollectForReport(std::vector<GroupingRecord>& list, uint32_t flags) override;
     void CheckEmergencyTestTimes(uint32_t a, uint32_t b) override;
     void GetDiagnosticsData(std::vector<DiagnosticsRecord>& list, uint32_t context, uint32_t& out) override;
-    void CollectDiagnostics(std::vector<GroupingRecord>& list, uint32_t flags) override;
+    void CollectDiagnostics(std::vector<GroupingRecord>& list, uint32_t flags,
+                            const std::vector<uint32_t>& groups = {}) override;
     CXNode* GetFirstNodeFromGroup(uint32_t group, uint32_t subFamily) override;
     bool IsGroupReferenced(uint32_t group) const override;
     void GetChildrenStatus(uint32_t& out) const override;

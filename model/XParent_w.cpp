@@ -506,14 +506,15 @@ void CXParent::GetDiagnosticsData(std::vector<DiagnosticsRecord>& list, uint32_t
     });
 }
 
-void CXParent::CollectDiagnostics(std::vector<GroupingRecord>& list, uint32_t flags)
+void CXParent::CollectDiagnostics(std::vector<GroupingRecord>& list, uint32_t flags,
+                                  const std::vector<uint32_t>& groups)
 {
-    CXNode::CollectDiagnostics(list, flags);
+    CXNode::CollectDiagnostics(list, flags, groups);
     const bool withLogic = HasFlag(Design);
     ForEachChild(*this, [&, withLogic](CXNode* child) {
         const uint32_t subFamily = subtree::SubFamilyOf(child);
         if (subFamily != subtree::kGroups && (withLogic || !subtree::IsLogicContainer(subFamily)))
-            child->CollectDiagnostics(list, flags);
+            child->CollectDiagnostics(list, flags, groups);
     });
 }
 

@@ -1,10 +1,13 @@
 #include "platform/Thread.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <cerrno>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 
@@ -48,6 +51,20 @@ std::string GetThreadName(uint32_t threadId)
     std::string name;
     std::getline(comm, name);
     return name;
+}
+
+int NiceValueOfPriority(int32_t priority)
+{
+    const int64_t nice = -int64_t{priority} * 5;
+    return static_cast<int>(std::clamp<int64_t>(nice, -20, 19));
+}
+
+int SetCurrentThreadPriority(int32_t priority)
+{
+    // Linux keeps a nice value per thread: the kernel's thread id names it.
+    if (setpriority(PRIO_PROCESS, CurrentThreadId(), NiceValueOfPriority(priority)) != 0)
+        return errno;
+    return 0;
 }
 
 void SleepMs(uint32_t milliseconds)

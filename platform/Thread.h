@@ -18,4 +18,12 @@ std::string GetThreadName(uint32_t threadId);
 
 void SleepMs(uint32_t milliseconds);
 
+// Runs the calling thread at a scheduling priority given on the Windows scale
+// (-15 idle, -2 lowest .. 2 highest, 15 time-critical): each step is five
+// nice values, bounded to the system's range. 0 on success, else the error
+// (raising a thread's priority takes a privilege an ordinary user lacks).
+int SetCurrentThreadPriority(int32_t priority);
+// The nice value the scale gives for a priority.
+int NiceValueOfPriority(int32_t priority);
+
 } // namespace platform

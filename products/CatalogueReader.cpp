@@ -2,6 +2,7 @@
 
 #include <xercesc/dom/DOMConfiguration.hpp>
 #include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/dom/DOMException.hpp>
 #include <xercesc/dom/DOMImplementation.hpp>
 #include <xercesc/dom/DOMImplementationLS.hpp>
 #include <xercesc/dom/DOMImplementationRegistry.hpp>
@@ -12,6 +13,7 @@
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLUni.hpp>
 #include <xercesc/util/XMLUniDefs.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
 #include <xsd/cxx/tree/error-handler.hxx>
 #include <xsd/cxx/xml/dom/bits/error-handler-proxy.hxx>
 #include <xsd/cxx/xml/string.hxx>
@@ -84,10 +86,24 @@ xml_schema::dom::unique_ptr<xercesc::DOMDocument> ParseDocument(const std::strin
 
     const xsd::cxx::xml::string uri(path);
     xml_schema::dom::unique_ptr<xercesc::DOMDocument> document;
+    // The parser throws from inside its own handlers too (an XML declaration
+    // of another version raises a DOMException): every one of them fails the
+    // file with a report instead of ending the program.
+    auto fail = [&](const XMLCh* message) {
+        const std::string text = message != nullptr ? xsd::cxx::xml::transcode<char>(message) : "XML library error";
+        handler.handle(path, 0, 0, xsd::cxx::xml::error_handler<char>::severity::fatal, text);
+        document.reset();
+    };
     try {
         document.reset(parser->parseURI(uri.c_str()));
     } catch (const xercesc::DOMLSException&) {
         // The handler has the report.
+    } catch (const xercesc::DOMException& error) {
+        fail(error.getMessage());
+    } catch (const xercesc::XMLException& error) {
+        fail(error.getMessage());
+    } catch (const xercesc::OutOfMemoryException&) {
+        fail(nullptr);
     }
     if (proxy.failed())
         document.reset();

@@ -27,6 +27,9 @@ packages=(
   openbox
 )
 
+# Further packages a target needs of its own (the fuzzing build's compiler, say).
+packages+=("$@")
+
 missing=()
 for p in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include <unistd.h>
@@ -359,6 +360,7 @@ void CXQueue::MyCreateThread(int32_t priority)
     // From here producers queue; the events exist, so their wake-up is not lost.
     m_bNoThread.store(false, std::memory_order_release);
 
+    m_ThreadPriority = priority;
     int error = EAGAIN;
     if (!g_failThreadCreation.load()) {
         pthread_attr_t attributes;
@@ -372,8 +374,6 @@ void CXQueue::MyCreateThread(int32_t priority)
         error = pthread_create(&m_hThread, &attributes, &CXQueue::ThreadEntry, this);
         pthread_attr_destroy(&attributes);
     }
-    // Thread priorities of ordinary Linux threads cannot be raised; the value is not applied.
-    (void)priority;
     if (error == 0) {
         m_bHaveThread.store(true, std::memory_order_release);
         return;
@@ -389,6 +389,18 @@ void CXQueue::MyCreateThread(int32_t priority)
             event.reset();
     }
     DrainQueueHere();
+}
+
+void CXQueue::ApplyThreadPriority(int32_t priority, const std::string& name)
+{
+    if (priority == 0)
+        return;
+    const int error = platform::SetCurrentThreadPriority(priority);
+    // Raising a priority needs a privilege the user may lack; once is enough to say so.
+    static std::atomic<bool> reported{false};
+    if (error != 0 && !reported.exchange(true))
+        DIAG_LOG(kLogFeature, DL_DETAIL, 0, "Thread priority %d of %s not applied: %s", static_cast<int>(priority),
+                 name.c_str(), std::strerror(error));
 }
 
 void* CXQueue::ThreadEntry(void* self)
@@ -440,6 +452,7 @@ void CXQueue::ThreadProcInstance()
 {
     t_pOwnQueue = this;
     SetThreadName(platform::CurrentThreadId(), m_szName.c_str());
+    ApplyThreadPriority(m_ThreadPriority, m_szName);
 
     // The events stay until the thread has ended: the stop closes them after the wait.
     platform::Event* events[kEventCount];

@@ -168,6 +168,8 @@ private:
 
     static void* ThreadEntry(void* self);
     void ThreadProcInstance();
+    // The thread's scheduling priority, applied from inside the thread.
+    static void ApplyThreadPriority(int32_t priority, const std::string& name);
     // Handles what was queued on the caller's thread (a start that failed).
     void DrainQueueHere();
     // Stops the threads of every queue node below this one, with no node lock held.
@@ -180,6 +182,7 @@ private:
     std::array<std::string, kEventCount> m_EventNames;
     std::atomic<bool> m_bNoThread{true};
     std::string m_szEventPrefix;
+    int32_t m_ThreadPriority = 0;
     uint16_t m_QueueSize;
     QueueOwner m_QueueOwner{*this};
     CMsgQ m_MsgQ;

@@ -11,8 +11,12 @@
 #include "model/ApplicationState.h"
 #include "model/NodeData.h"
 #include "model/PropertyDescriptor.h"
+#include "model/PropertyItem.h"
+#include "model/PropertyList.h"
+#include "model/PropsItemState.h"
 #include "tests/support/DaliDeviceTestBed.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/NodeTestHelpers.h"
 
 using dalitest::DaliDeviceTestBed;
 using dalitest::TestDaliDE;
@@ -45,6 +49,7 @@ protected:
     }
     void Build(uint32_t subFamily = dalitest::kSensorKind, bool live = false)
     {
+        bed.reset(); // one tree at a time: each makes its root the application root
         bed = std::make_unique<DaliDeviceTestBed>(subFamily, live);
         device = bed->device;
     }
@@ -459,6 +464,78 @@ TEST_F(BaseDaliDEDesignTest, InputTypesFollowTheKeyKind)
         EXPECT_EQ(device->setInputTypes[0].second, c.type) << c.kind;
     }
     EXPECT_FALSE(device->SetInputTypeByKind(8, 7, false));
+}
+
+} // namespace
+
+namespace {
+
+// The ids of the entries under the "Controls" category, in order.
+std::vector<uint32_t> ControlsEntries(CBaseDaliDE& device)
+{
+    CPropertyList list;
+    device.BuildProperties(list);
+    std::vector<uint32_t> ids;
+    if (const CPropertyItem* controls = list.Find(218)) {
+        for (const auto& item : controls->GetChildren())
+            ids.push_back(item->GetID());
+    }
+    return ids;
+}
+
+TEST_F(BaseDaliDEDesignTest, ControlsEntriesFollowTheSubFamilyAndTheDevicesParts)
+{
+    struct Case {
+        uint32_t subFamily;
+        bool ir;
+        bool panel;
+        std::vector<uint32_t> ids;
+    };
+    const Case cases[] = {
+        {dalitest::kSensorKind, false, false, {219, 220, 221, 222, 223, 224}},
+        {dalitest::kSensorKind, true, true, {219, 220, 221, 222, 223, 224, 225, 226, 227}},
+        {dalitest::kGatewayKind, false, false, {219, 220, 228}},
+        {dalitest::kSwitchKind, false, false, {219, 220, 221, 222, 223, 224, 229, 230, 231}},
+        {dalitest::kMiniInputKind, false, false, {219, 220, 221, 222, 223, 224, 232}},
+    };
+    for (const Case& c : cases) {
+        Build(c.subFamily);
+        if (c.ir)
+            device->SetIRKeyBase(20, false);
+        device->panel = c.panel;
+        EXPECT_EQ(ControlsEntries(*device), c.ids) << c.subFamily;
+    }
+    Build(dalitest::kSensorKind);
+    CPropertyList list;
+    device->BuildProperties(list);
+    const CPropertyItem* option = list.Find(8);
+    ASSERT_NE(option, nullptr);
+    EXPECT_TRUE(option->GetResult() & kReadOnly);
+    EXPECT_EQ(AllAsserts(), 0u);
+}
+
+TEST_F(BaseDaliDEDesignTest, PropertyStatesOfTheOptionTheMissingMarkAndThePanelOption)
+{
+    Build(dalitest::kSensorKind, true);
+    GetApplicationState().SetUserMode(0x8000000);
+    ShowHideVector states;
+    device->NotifyProperty(0, 0, states);
+    auto find = [&](uint32_t id) {
+        for (const PropsItemState& state : states) {
+            if (state.id == id)
+                return state;
+        }
+        ADD_FAILURE() << id;
+        return PropsItemState{};
+    };
+    EXPECT_TRUE(find(8).readOnly);
+    EXPECT_FALSE(find(16).readOnly);
+    EXPECT_TRUE(find(227).show);
+    GetApplicationState().SetUserMode(kUserLevelLowest);
+    states.clear();
+    device->NotifyProperty(0, 0, states);
+    EXPECT_TRUE(find(16).readOnly);
+    EXPECT_FALSE(find(227).show);
 }
 
 } // namespace

@@ -35,6 +35,7 @@ protected:
     }
     void Build(uint32_t subFamily = dalitest::kSensorKind, bool live = true)
     {
+        bed.reset(); // one tree at a time: each makes its root the application root
         bed = std::make_unique<DaliDeviceTestBed>(subFamily, live);
         device = bed->device;
     }

@@ -213,6 +213,23 @@ TEST_F(DeviceDesignTest, ReadsLevelsAndRefusesRecordsOfAnotherSize)
     EXPECT_EQ(device.GetMinLevel(), 1024);
 }
 
+TEST_F(DeviceDesignTest, LevelTextsCopyTheLimitTheyName)
+{
+    device.StoreScene(129, 1024);
+    device.StoreScene(130, 40960);
+    uint32_t record = 0;
+    EXPECT_EQ(device.ValidatePropertyText("Min level", &record, 4) & 0xFF, 1u);
+    EXPECT_EQ(record, 1024u);
+    EXPECT_EQ(device.ValidatePropertyText("Max level", &record, 4) & 0xFF, 1u);
+    EXPECT_EQ(record, 40960u);
+
+    record = 7;
+    EXPECT_EQ(device.ValidatePropertyText("Output level", &record, 4), 0u);
+    EXPECT_EQ(record, 7u);
+    uint8_t shortRecord[2] = {};
+    EXPECT_EQ(device.ValidatePropertyText("Min level", shortRecord, 2), kSizeMismatch);
+}
+
 TEST_F(DeviceDesignTest, GroupListsSetExactlyOrAdd)
 {
     EXPECT_EQ(WriteGroups(device, 111, {5, 9, 12}), kAccepted);

@@ -2,6 +2,7 @@
 
 #include "devices/Device.h"
 #include "model/ApplicationState.h"
+#include "model/GroupingRecord.h"
 #include "tests/support/DeviceTestBed.h"
 
 using devicetest::DeviceTestBed;
@@ -295,6 +296,34 @@ TEST_F(DeviceTest, PendingSceneAndTheSceneViews)
     device->ClearPendingScene();
     EXPECT_FALSE(device->HasPendingScene());
     SetCurrentViewScene(0xFFFFFFFF);
+}
+
+TEST_F(DeviceTest, DiagnosticsListUngroupedDevicesAndDevicesByRequestedGroup)
+{
+    RecordingDevice* control = bed->AddDevice(2, false);
+    control->control = true;
+    auto collect = [](CDevice* d, uint32_t flags, const std::vector<uint32_t>& groups) {
+        std::vector<GroupingRecord> list;
+        d->CollectDiagnostics(list, flags, groups);
+        std::vector<std::pair<uint32_t, std::vector<uint32_t>>> entries;
+        for (const GroupingRecord& r : list)
+            entries.emplace_back(r.kind, r.values);
+        return entries;
+    };
+    using Entries = std::vector<std::pair<uint32_t, std::vector<uint32_t>>>;
+    // Ungrouped: a load without groups, each kind only with its bit.
+    EXPECT_EQ(collect(device, 0x41, {}), (Entries{{1, {0}}}));
+    EXPECT_EQ(collect(device, 0x42, {}), Entries{});
+
+    device->SetGroupMemberEx(7, true);
+    device->SetGroupMemberEx(9, true);
+    EXPECT_EQ(collect(device, 0x41, {}), Entries{});
+    // By group: the positions of the requested groups the device is in.
+    EXPECT_EQ(collect(device, 0x81, {3, 9, 7}), (Entries{{2, {1}}, {2, {2}}}));
+    EXPECT_EQ(collect(device, 0x82, {3, 9, 7}), Entries{});
+    EXPECT_EQ(collect(device, 0x01, {9}), Entries{});
+    control->SetGroupMemberEx(3, true);
+    EXPECT_EQ(collect(control, 0x82, {3, 9}), (Entries{{3, {0}}}));
 }
 
 TEST_F(DeviceTest, GroupsFieldMembership)

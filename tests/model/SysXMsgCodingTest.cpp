@@ -373,6 +373,11 @@ std::vector<OrderCase> OrderCases()
          {Hdr(44, kChain | kOp | kData | kStamp), More(1), More(2), More(Ranged(3)), 4, More(6), 9, op, 0x00040008,
           0x5F5E1000, 0x11223344},
          {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        // The walk by chain bits takes the operation word one further than the
+        // parse does; both ends walk the same way, so the message comes back whole.
+        {"range end that claims a further range",
+         {Hdr(32, kChain | kOp), More(Ranged(0x0A0001)), 3, More(Ranged(0x0A0009)), 7, op, 0x11223344, 0x55667788},
+         {0, 1, 2, 3, 4, 5, 6}},
         {"operation, data and time stamp",
          {Hdr(28, kChain | kOp | kData | kStamp), More(0x0A0001), 2, op, 0x00040008, 0x5F5E1000, 0x11223344},
          {0, 1, 2, 3, 4, 5}},
@@ -512,18 +517,29 @@ TEST_F(CodingTest, NetworkOrderRefusesWhatItCannotConvert)
     EXPECT_EQ(Asserts(), 1u);
     ExpectConverted(empty, emptyHost, {0, 1, 2});
 
-    // Embedded messages that do not parse, or claim more than the payload, are left alone.
+    // An embedded message is converted as far as the receiver's walk goes back,
+    // whether or not it parses; one that claims more than the payload holds, or
+    // a payload too short for a header, is left alone. Each comes back whole.
     const SysXMsg op = SysXMakeOperation(SysXUIBrowseReply, 0);
-    for (const std::vector<SysXMsg>& words : std::vector<std::vector<SysXMsg>>{
-             {Hdr(20, kChain | kOp), 5, op, Hdr(8, kChain), More(1)},
-             {Hdr(20, kChain | kOp), 5, op, Hdr(12, kChain), 1},
-             {Hdr(14, kChain | kOp), 5, op, 0x0000FFFF}}) {
-        SysXMsgBuffer buffer = Buffer(words);
+    const struct {
+        const char* what;
+        std::vector<SysXMsg> words;
+        std::set<size_t> converted;
+    } cases[] = {
+        {"chain that runs past its length", {Hdr(20, kChain | kOp), 5, op, Hdr(8, kChain), More(1)}, {0, 1, 2, 3, 4}},
+        {"longer than the payload", {Hdr(20, kChain | kOp), 5, op, Hdr(12, kChain), 1}, {0, 1, 2}},
+        {"payload shorter than a header", {Hdr(14, kChain | kOp), 5, op, 0x0000FFFF}, {0, 1, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SysXMsgBuffer buffer = Buffer(c.words);
         const SysXMsgBuffer host = buffer;
         CXMsg msg(buffer.data());
         ASSERT_GT(msg.GetChainWordCount(), 0u);
         EXPECT_TRUE(SysXMsgToNetworkOrder(msg, true));
-        ExpectConverted(buffer, host, {0, 1, 2});
+        ExpectConverted(buffer, host, c.converted);
+        ASSERT_TRUE(SysXMsgToHostOrder(buffer.data(), true));
+        EXPECT_EQ(buffer, host);
     }
 }
 

@@ -54,7 +54,8 @@ public:
     {
         list.push_back(DiagnosticsRecord{this, 0});
     }
-    void CollectDiagnostics(std::vector<GroupingRecord>& list, uint32_t /*flags*/) override
+    void CollectDiagnostics(std::vector<GroupingRecord>& list, uint32_t /*flags*/,
+                            const std::vector<uint32_t>& /*groups*/) override
     {
         list.push_back(GroupingRecord{this, 0, {}});
     }

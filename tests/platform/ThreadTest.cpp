@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
+#include <climits>
+#include <sys/resource.h>
 #include <thread>
 
 #include "platform/Event.h"
@@ -49,4 +52,27 @@ TEST(Tick, ThirtyTwoBitTickIsTheLowHalfAndAdvances)
     EXPECT_LT(static_cast<uint32_t>(narrow - static_cast<uint32_t>(wide)), 1000u);
     platform::SleepMs(15);
     EXPECT_GE(static_cast<uint32_t>(platform::TickCount32() - narrow), 15u);
+}
+
+TEST(Thread, PrioritiesMapToNiceValuesAndApplyToTheCallingThreadOnly)
+{
+    const struct {
+        int32_t priority;
+        int nice;
+    } cases[] = {{0, 0}, {1, -5}, {2, -10}, {-1, 5}, {-2, 10}, {-15, 19}, {15, -20}, {INT32_MIN, 19}, {INT32_MAX, -20}};
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::NiceValueOfPriority(c.priority), c.nice) << c.priority;
+
+    errno = 0;
+    const int before = getpriority(PRIO_PROCESS, platform::CurrentThreadId());
+    int lowered = 0;
+    int result = -1;
+    std::thread([&] {
+        // Lowering to the bottom of the range is always allowed.
+        result = platform::SetCurrentThreadPriority(-15);
+        lowered = getpriority(PRIO_PROCESS, platform::CurrentThreadId());
+    }).join();
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(lowered, 19);
+    EXPECT_EQ(getpriority(PRIO_PROCESS, platform::CurrentThreadId()), before);
 }

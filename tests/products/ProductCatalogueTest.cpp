@@ -202,6 +202,8 @@ TEST_F(CatalogueFiles, RefusesFilesWithTheRuntimeMessage)
     } cases[] = {
         {"not well-formed", "<Products><DaliControl></Products>", parsing},
         {"empty file", "", parsing},
+        // The parser throws from its declaration handler for this one.
+        {"XML declaration of another version", "<?xml version=\"1.5\"?>", parsing},
         {"root in a namespace", "<p:Products xmlns:p=\"urn:sample\"/>", "unexpected element encountered"},
         {"root named otherwise", "<Catalogue/>", "unexpected element encountered"},
         {"foreign element ahead of a required one",
@@ -398,6 +400,7 @@ TEST_F(CatalogueLoading, ListsTheGoodFilesOfAFolderAndLogsTheBrokenOnes)
                                                              "<DaliControl_SubFamilyId>MultiSensor"
                                                              "</DaliControl_SubFamilyId></DaliControl>"));
     Write("d-second.xml", Document(Device("2001234800020", "Second") + RouterElement("2001234800037", "Third")));
+    const std::string version = Write("c-version.xml", "<?xml version=\"1.5\"?>");
     Write("e-other.txt", Document(Control("2001234800044", "Not a catalogue file")));
     ASSERT_EQ(mkdir((folder / "f-folder.xml").c_str(), 0755), 0);
 
@@ -406,7 +409,8 @@ TEST_F(CatalogueLoading, ListsTheGoodFilesOfAFolderAndLogsTheBrokenOnes)
     std::vector<std::string> names = AddedNames();
     std::sort(names.begin(), names.end()); // in listing order, which the file system chooses
     EXPECT_EQ(names, (std::vector<std::string>{"First", "Second", "Third"}));
-    EXPECT_EQ(LinesContaining("Node Factory could not parse").size(), 2u);
+    EXPECT_EQ(LinesContaining("Node Factory could not parse").size(), 3u);
+    EXPECT_EQ(LinesContaining("Node Factory could not parse " + version + ". Reason").size(), 1u);
     EXPECT_EQ(LinesContaining("Node Factory could not parse " + broken + ". Reason instance document parsing failed")
                   .size(),
               1u);

@@ -100,6 +100,7 @@ public:
     explicit RecordingDevice(uint32_t id, bool load = true, uint32_t subFamily = standin::kDeviceKind);
 
     bool IsLoadDevice() const override { return load; }
+    bool IsControlDevice() const override { return control; }
     bool HasLevelParameters() const override { return levelParameters; }
     uint16_t GetLevelLimit() const override { return levelLimit; }
     uint16_t GetProportion() const override { return proportion; }
@@ -113,6 +114,7 @@ public:
 
     std::vector<DirectLevel> driven;
     bool load;
+    bool control = false;
     bool levelParameters = true;
     uint16_t levelLimit = kLevelFull;
     uint16_t proportion = kProportionNeutral;

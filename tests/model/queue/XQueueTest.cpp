@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -51,6 +52,7 @@ public:
     struct Seen {
         uint16_t command;
         uint32_t threadId;
+        int nice;
     };
 
     void MessageFromQ(CXMsg& msg, uint8_t* /*replyBuffer*/) override
@@ -61,7 +63,8 @@ public:
                 *finished = true;
         }
         std::lock_guard<std::mutex> guard(m_SeenLock);
-        m_Seen.push_back({msg.GetCommand(), platform::CurrentThreadId()});
+        m_Seen.push_back({msg.GetCommand(), platform::CurrentThreadId(),
+                          getpriority(PRIO_PROCESS, platform::CurrentThreadId())});
         m_SeenChanged.notify_all();
     }
     uint32_t CustomThreadStart() override { return 0; }
@@ -408,6 +411,19 @@ TEST_F(XQueueTest, AThreadThatCannotBeCreatedLeavesTheNodeHandlingMessagesOnTheC
     CXQueue::SetThreadCreationFailsForTest(false);
     queue.StartThreads(0);
     EXPECT_TRUE(queue.IsThreadRunning());
+}
+
+TEST_F(XQueueTest, TheThreadRunsAtItsPriority)
+{
+    TestQueue queue;
+    // The lowest priority: a change any user may make.
+    queue.StartThreads(-15);
+    ASSERT_TRUE(queue.IsThreadRunning());
+    SendCommand(queue, SysXUIBrowseGet);
+    const std::vector<TestQueue::Seen> seen = queue.WaitForSeen(1);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_NE(seen[0].threadId, platform::CurrentThreadId());
+    EXPECT_EQ(seen[0].nice, 19);
 }
 
 TEST_F(XQueueTest, StartingAParentStartsTheQueueChildrenAndDeletingThemStopsThem)

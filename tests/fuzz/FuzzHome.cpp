@@ -1,0 +1,17 @@
+// Every fuzz target runs in a home of its own, as the tests do: the profiles,
+// logs and files a reader writes never reach the real home.
+#include "tests/support/TemporaryHome.h"
+
+namespace {
+
+__attribute__((constructor(101))) void MakeFuzzHome()
+{
+    temporaryhome::Make();
+}
+
+__attribute__((destructor(101))) void RemoveFuzzHome()
+{
+    temporaryhome::Remove();
+}
+
+} // namespace

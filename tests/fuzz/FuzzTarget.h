@@ -1,0 +1,24 @@
+#pragma once
+// What every fuzz target shares: the entry point libFuzzer calls (each target
+// file defines it), and the check that ends the run when a reader hands back
+// something that contradicts what it read.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+
+namespace fuzz {
+
+// A broken round trip is a finding like a crash: report it and abort, so that
+// the fuzzer keeps the input.
+inline void Check(bool holds, const char* what)
+{
+    if (holds)
+        return;
+    std::fprintf(stderr, "fuzz check failed: %s\n", what);
+    std::abort();
+}
+
+} // namespace fuzz
