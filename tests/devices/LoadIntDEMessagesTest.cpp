@@ -63,6 +63,9 @@ protected:
     }
     void TearDown() override { GetApplicationState().SetStartUpMode(mode); }
 
+    // The level changes of the gear model (the defaults' among them) have ended.
+    void SettleFades() { bed.clock.Advance(60000); }
+
     std::vector<Queued> Modifiers() const
     {
         std::vector<Queued> list;
@@ -253,6 +256,7 @@ TEST_F(LoadIntDEMessagesTest, TheGearsActualLevelIsLeftAloneWhenItTellsNothingNe
         EXPECT_EQ(load->GetCurrentLevel(), 25600) << reply;
     }
     load->SetTimer(0, 0);
+    SettleFades();
     load->QueryReplyResult(144, 0x02);
     load->QueryReplyResult(160, 100);
     EXPECT_EQ(load->GetCurrentLevel(), 25600) << "a lamp failure keeps the levels";
@@ -283,6 +287,7 @@ TEST_F(LoadIntDEMessagesTest, ADifferentActualLevelIsCorrectedOrAdopted)
         node->NativeDirectLevel(25600, ColourValue(), 7, 1, kNoScene);
         bed.line->modifiers.clear();
         bed.line->events.clear();
+        SettleFades();
         node->QueryReplyResult(160, 150);
         ASSERT_EQ(bed.line->events.size(), 1u) << c.what;
         EXPECT_EQ(bed.line->events[0].code, c.event) << c.what;
@@ -307,6 +312,7 @@ TEST_F(LoadIntDEMessagesTest, InStandAloneModeTheGearIsNotCorrected)
     PutByte(*load, CLoadIntDE::kE2CorrectLevels, 255);
     Direct(25600, 7, 1);
     bed.line->modifiers.clear();
+    SettleFades();
     load->QueryReplyResult(160, 150);
     GetApplicationState().SetStandAlone(standAlone);
     EXPECT_TRUE(Modifiers().empty());
