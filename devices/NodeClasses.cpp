@@ -1,6 +1,7 @@
 #include "devices/NodeClasses.h"
 
 #include "devices/DMXDE.h"
+#include "devices/DaliGenericDE.h"
 #include "devices/Device.h"
 #include "devices/RootHistoryLog.h"
 #include "system/XDomain.h"
@@ -10,5 +11,6 @@ void RegisterNodeClasses(CNodeFactory& factory)
     RegisterRouterNodeClass(factory);
     RegisterDeviceNodeClass(factory);
     RegisterDMXDENodeClass(factory);
+    RegisterDaliLoadNodeClasses(factory);
     CRootHistoryLog::Install();
 }
