@@ -106,19 +106,6 @@ std::vector<ScriptFrame> RecordedScript()
     return frames;
 }
 
-// A load of the line that takes a frame as the device's frame entry hands it
-// to the model.
-class LineLoad : public CDaliGenericDE {
-public:
-    using CDaliGenericDE::CDaliGenericDE;
-    void Take(const ScriptFrame& frame)
-    {
-        m_LastAddress = frame.address;
-        m_LastData = frame.data;
-        DaliRx(frame.repeat ? 1 : 0);
-    }
-};
-
 struct Fixture {
     Fixture()
         : product(CProductId(kSubFamily, kGtin), kSubFamily, "Bench LED driver", 2.0, 1, 0, 0, 10.0, kPhysicalMinimum, 1,
@@ -127,7 +114,7 @@ struct Fixture {
           script(RecordedScript())
     {
         for (uint32_t address = 0; address < kLoads; ++address) {
-            auto load = std::make_unique<LineLoad>(kSubFamily, address, &product);
+            auto load = std::make_unique<CDaliGenericDE>(kSubFamily, address, &product);
             load->SetDefaults(0);
             // The image of a gear as it leaves the factory.
             load->SetE2Defaults();
@@ -141,7 +128,7 @@ struct Fixture {
 
     CDaliDeviceProductInfo product;
     std::vector<ScriptFrame> script;
-    std::vector<std::unique_ptr<LineLoad>> loads;
+    std::vector<std::unique_ptr<CDaliGenericDE>> loads;
     std::vector<uint8_t> shortAddresses;
     std::vector<uint16_t> groupWords;
 };
@@ -149,8 +136,10 @@ struct Fixture {
 void FollowScript(Fixture& fixture)
 {
     for (const ScriptFrame& frame : fixture.script) {
+        // Flags 0: a frame of the line, not one a device sent itself.
+        const uint8_t bytes[3] = {0, frame.address, frame.data};
         for (const auto& load : fixture.loads)
-            load->Take(frame);
+            load->OnDaliFrame(bytes, 0, frame.repeat ? 1 : 0);
     }
 }
 

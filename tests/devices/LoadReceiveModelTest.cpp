@@ -41,8 +41,6 @@ class LoadReceiveModelTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        CaptureLog();
-        standin::RegisterStandInProducts();
         // One line at a time: its tree is the application root and its clock the tick.
         line.reset();
         line = std::make_unique<DaliLoadLine>();
@@ -71,6 +69,8 @@ protected:
         line->LoadDtr(index);
         Configure(cmd::kStoreDtrAsFadeTime);
     }
+    // What the load asked of the line engine.
+    devicetest::FakeDaliSubnet& Engine() { return *line->line; }
     // The node's level word for an arc level, on the load's curve.
     uint16_t LevelOf(uint8_t arc) const { return static_cast<uint16_t>(load->PercentToLevel(arc)); }
 
@@ -500,7 +500,7 @@ TEST_F(LoadReceiveModelTest, QueriesAndOtherSpecialCommandsChangeNothing)
     EXPECT_EQ(load->GetNodeData()->GetChangedMask(), 0);
     EXPECT_EQ(load->GetDtr(), 42);
     EXPECT_EQ(Actual(), Level(100));
-    EXPECT_EQ(line->answers, 0u) << "a load never answers";
+    EXPECT_EQ(load->DaliRx(1), 0u) << "a load never answers";
 }
 
 TEST_F(LoadReceiveModelTest, ALevelChangeOfTheGearReleasesTheLevelLock)
@@ -528,8 +528,8 @@ protected:
         line->Send(ShortArc(kShort), kAsked);
         ASSERT_EQ(load->GetExpectedLevel().Round(), kAsked);
         ASSERT_EQ(Actual(), Level(kAsked));
-        line->subnet->modifiers.clear();
-        line->subnet->events.clear();
+        Engine().modifiers.clear();
+        Engine().events.clear();
     }
     void FadeEnds() { line->clock.Advance(kIecFadeMs[10] + 1000); }
     void Reply(uint32_t level) { load->QueryReplyResult(cmd::kQueryActualLevel, level); }
@@ -542,8 +542,8 @@ TEST_F(LoadLevelQueryTest, RepliesThatAgreeOrSayNothingChangeNothing)
     for (const uint32_t reply : {uint32_t{kAsked}, 255u}) {
         Reply(reply);
         EXPECT_EQ(Actual(), Level(kAsked)) << reply;
-        EXPECT_TRUE(line->subnet->events.empty()) << reply;
-        EXPECT_TRUE(line->subnet->modifiers.empty()) << reply;
+        EXPECT_TRUE(Engine().events.empty()) << reply;
+        EXPECT_TRUE(Engine().modifiers.empty()) << reply;
     }
 }
 
@@ -553,11 +553,11 @@ TEST_F(LoadLevelQueryTest, AReplyDuringTheFadeIsNotTakenForAWrongLevel)
     line->clock.Advance(5000);
     Reply(200);
     EXPECT_EQ(Actual(), Level(kAsked));
-    EXPECT_TRUE(line->subnet->events.empty());
-    EXPECT_TRUE(line->subnet->modifiers.empty());
+    EXPECT_TRUE(Engine().events.empty());
+    EXPECT_TRUE(Engine().modifiers.empty());
     line->clock.Advance(kIecFadeMs[10] + 1000 - 5000 - 1);
     Reply(200);
-    EXPECT_TRUE(line->subnet->events.empty()) << "the second after the fade";
+    EXPECT_TRUE(Engine().events.empty()) << "the second after the fade";
 }
 
 TEST_F(LoadLevelQueryTest, ADifferentLevelIsCorrectedWhenTheLoadCorrectsLevels)
@@ -566,12 +566,12 @@ TEST_F(LoadLevelQueryTest, ADifferentLevelIsCorrectedWhenTheLoadCorrectsLevels)
     FadeEnds();
     Reply(90);
     EXPECT_EQ(Actual(), Level(90));
-    ASSERT_EQ(line->subnet->events.size(), 1u);
-    EXPECT_EQ(line->subnet->events[0].code, CLoadIntDE::kEventLevelCorrected);
-    EXPECT_EQ(line->subnet->events[0].parameter, EventParameter(kAsked));
-    ASSERT_EQ(line->subnet->modifiers.size(), 1u);
-    const DaliMessage& message = line->subnet->modifiers[0].message;
-    EXPECT_EQ(line->subnet->modifiers[0].shortAddress, kShort);
+    ASSERT_EQ(Engine().events.size(), 1u);
+    EXPECT_EQ(Engine().events[0].code, CLoadIntDE::kEventLevelCorrected);
+    EXPECT_EQ(Engine().events[0].parameter, EventParameter(kAsked));
+    ASSERT_EQ(Engine().modifiers.size(), 1u);
+    const DaliMessage& message = Engine().modifiers[0].message;
+    EXPECT_EQ(Engine().modifiers[0].shortAddress, kShort);
     EXPECT_EQ(message.kind, CLoadIntDE::kMsgArcLevel);
     EXPECT_EQ(message.value, kAsked);
     EXPECT_EQ(message.data, CLoadIntDE::kTagCorrection);
@@ -591,10 +591,10 @@ TEST_F(LoadLevelQueryTest, ADifferentLevelIsAdoptedOtherwise)
         GetApplicationState().SetStandAlone(c.standAlone);
         FadeEnds();
         Reply(90);
-        ASSERT_EQ(line->subnet->events.size(), 1u) << c.name;
-        EXPECT_EQ(line->subnet->events[0].code, CLoadIntDE::kEventLevelUpdate) << c.name;
-        EXPECT_EQ(line->subnet->events[0].parameter, EventParameter(kAsked)) << c.name;
-        EXPECT_TRUE(line->subnet->modifiers.empty()) << c.name;
+        ASSERT_EQ(Engine().events.size(), 1u) << c.name;
+        EXPECT_EQ(Engine().events[0].code, CLoadIntDE::kEventLevelUpdate) << c.name;
+        EXPECT_EQ(Engine().events[0].parameter, EventParameter(kAsked)) << c.name;
+        EXPECT_TRUE(Engine().modifiers.empty()) << c.name;
         EXPECT_EQ(Actual(), Level(90)) << c.name;
         EXPECT_EQ(load->GetExpectedLevel().Round(), 90) << c.name;
         EXPECT_EQ(load->GetCurrentLevel(), LevelOf(90)) << c.name;

@@ -1,29 +1,17 @@
 #pragma once
 // A DALI line of loads as the line engine drives it when the application
-// drives the line itself: the subnet node (which the loads reach as their
-// IDaliSubnet, a recording stand-in) under a router of a small tree, loads of
-// one catalogue product on it, and the frames of a script handed to every load
-// of the line in turn, each with the repeat flag the engine gives it (set when
-// the frame repeats the one before on the line). The tick clock stands still
-// until the test moves it.
+// drives the line itself: the loads of the load test bed, and the frames of a
+// script handed to every load of the line in turn through the device's frame
+// entry, each with the repeat flag the engine gives it (set when the frame
+// repeats the one before on the line).
 #include <cstdint>
 #include <initializer_list>
-#include <memory>
 #include <vector>
 
 #include "devices/DaliGenericDE.h"
-#include "model/records/DaliDeviceProductInfo.h"
-#include "tests/support/DeviceTestBed.h"
-#include "tests/support/ManualClock.h"
-#include "tests/support/StandInNodes.h"
+#include "tests/support/LoadTestBed.h"
 
 namespace dalilinetest {
-
-// The subnet node that the loads find as their parent.
-class DaliSubnetNode : public standin::Branch, public devicetest::FakeDaliSubnet {
-public:
-    explicit DaliSubnetNode(uint32_t id) : standin::Branch(id, standin::kDaliSubnetKind) {}
-};
 
 struct Frame {
     uint8_t address;
@@ -33,28 +21,18 @@ struct Frame {
 // A load of the line, with its gear image open to the test.
 class LineLoad : public CDaliGenericDE {
 public:
-    LineLoad(uint32_t subFamily, uint32_t id, const CEntity* info) : CDaliGenericDE(subFamily, id, info) {}
+    using CDaliGenericDE::CDaliGenericDE;
     using CLoadIntDE::GetImageByte;
     using CLoadIntDE::SetImageByteValue;
-    // A frame seen on the line, as the device's frame entry hands it to the model.
-    uint32_t Take(const Frame& frame, bool repeat)
-    {
-        m_LastAddress = frame.address;
-        m_LastData = frame.data;
-        return DaliRx(repeat ? 1 : 0);
-    }
 };
 
-class DaliLoadLine {
+class DaliLoadLine : public loadtest::LoadTestBed {
 public:
     static constexpr uint32_t kSubFamily = 89; // an LED driver (device type 6)
     static constexpr uint8_t kPhysicalMinimum = 85;
 
-    explicit DaliLoadLine(uint8_t physicalMinimum = kPhysicalMinimum);
-    ~DaliLoadLine();
-
-    // A load with its image defaults (max 254, min the physical minimum, no
-    // groups, no scenes), owned by the tree.
+    // A load with the image of a new gear (max 254, min the physical minimum,
+    // no groups, no scenes), owned by the tree.
     LineLoad* AddLoad(uint8_t shortAddress);
 
     // One frame on the line, to every load.
@@ -64,16 +42,10 @@ public:
     void SendTwice(uint8_t address, uint8_t data);
     // Loads the DTR (a special command every load takes).
     void LoadDtr(uint8_t value) { Send(0xA3, value); }
-    // A frame that repeats nothing, so that the next frame is no repeat.
+    // Time on the line between frames, so that the next frame is no repeat.
     void Break() { m_HaveLast = false; }
 
-    ManualClock clock;
-    std::unique_ptr<CDaliDeviceProductInfo> product;
-    standin::StandInTree tree;
-    DaliSubnetNode* subnet = nullptr;
     std::vector<LineLoad*> loads;
-    // What the models answered: a load never answers.
-    uint32_t answers = 0;
 
 private:
     Frame m_Last{0, 0};
