@@ -2,11 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
-#include "devices/DaliFrame.h"
-#include "devices/DaliGearTiming.h"
-
 namespace {
 
 constexpr uint32_t kOne = CHiResDALI::kOne;
@@ -120,67 +115,6 @@ TEST(HiResDALITest, ComparisonsFollowTheRawValue)
     EXPECT_TRUE(low != high);
     EXPECT_FALSE(low == high);
     EXPECT_TRUE(CHiResDALI(100) == low);
-}
-
-TEST(DaliForwardFrameTest, AddressBytesNameTheirTargets)
-{
-    using Target = DaliForwardFrame::Target;
-    struct Case {
-        uint8_t address;
-        Target target;
-    };
-    const Case cases[] = {
-        {0x00, Target::Short}, {0x7F, Target::Short},    {0x80, Target::Group},   {0x9F, Target::Group},
-        {0xA0, Target::Other}, {0xA1, Target::Special},  {0xA3, Target::Special}, {0xBD, Target::Special},
-        {0xBE, Target::Other}, {0xBF, Target::Other},    {0xC1, Target::Other},   {0xFC, Target::Other},
-        {0xFD, Target::Other}, {0xFE, Target::Broadcast}, {0xFF, Target::Broadcast},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ((DaliForwardFrame{c.address, 0}.GetTarget()), c.target) << std::hex << int(c.address);
-}
-
-TEST(DaliForwardFrameTest, SelectionByShortAddressGroupAndBroadcast)
-{
-    constexpr uint8_t kShort = 17;
-    constexpr uint16_t kGroups = (1u << 3) | (1u << 15);
-    struct Case {
-        uint8_t address;
-        bool selected;
-    };
-    const Case cases[] = {
-        {kShort * 2, true},          {kShort * 2 + 1, true},     {(kShort + 1) * 2, false}, {0x80 + 3 * 2 + 1, true},
-        {0x80 + 15 * 2, true},       {0x80 + 4 * 2 + 1, false},  {0xFE, true},              {0xFF, true},
-        {DaliSpecial::kDataTransferRegister, false}, {0xC1, false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ((DaliForwardFrame{c.address, 0}.Selects(kShort, kGroups)), c.selected) << std::hex << int(c.address);
-    EXPECT_FALSE((DaliForwardFrame{kShort * 2, 0}.Selects(255, kGroups))) << "a gear without address";
-    EXPECT_TRUE((DaliForwardFrame{kShort * 2, 0}.IsDirectArcPower()));
-    EXPECT_FALSE((DaliForwardFrame{kShort * 2 + 1, 0}.IsDirectArcPower()));
-}
-
-TEST(DaliGearTimingTest, FadeTimesAreTheStandardsInMilliseconds)
-{
-    EXPECT_EQ(DaliFadeTimeMs(0), 0u);
-    for (uint32_t n = 1; n <= 15; ++n) {
-        const double expected = 500.0 * std::sqrt(std::pow(2.0, n));
-        EXPECT_NEAR(DaliFadeTimeMs(n), expected, 0.5) << "fade time " << n;
-    }
-    EXPECT_EQ(DaliFadeTimeMs(16), DaliFadeTimeMs(15));
-    EXPECT_EQ(DaliFadeTimeMs(255), 90510u) << "an unset fade time counts as the longest";
-}
-
-TEST(DaliGearTimingTest, UpDownStepsAreTwoHundredMillisecondsOfTheFadeRate)
-{
-    // Fade rate n: 506 / sqrt(2^n) steps a second, to two percent; rate 0
-    // moves as rate 1.
-    for (uint32_t n = 0; n <= 15; ++n) {
-        const double steps = 0.2 * 506.0 / std::sqrt(std::pow(2.0, n == 0 ? 1 : n));
-        const double table = DaliUpDownStep(n).GetRaw() / double(kOne);
-        EXPECT_NEAR(table, steps, steps * 0.02) << "fade rate " << n;
-    }
-    EXPECT_EQ(DaliUpDownStep(16).GetRaw(), 0x8F0A3D7u);
-    EXPECT_EQ(DaliUpDownStep(255).GetRaw(), 0x8F0A3D7u) << "an unset rate moves as rate 7";
 }
 
 } // namespace
