@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -455,10 +456,13 @@ TEST_F(LoadReceiveModelTest, ResetTakesTheGearBackToItsResetValues)
     Configure(cmd::kStoreDtrAsFadeRate);
     line->Send(ShortArc(kShort), 100);
     standin::NodeEventRecorder recorder;
+    // A subject tells its observers under its lock.
+    load->GetSubject()->CreateLock("LineLoad subject");
     load->AttachObserver(&recorder);
 
     Command(cmd::kReset);
     EXPECT_EQ(Byte(CLoadIntDE::kE2MaxLevel), 120) << "RESET sent once";
+    EXPECT_TRUE(recorder.events.empty());
     Configure(cmd::kReset);
     EXPECT_EQ(Byte(CLoadIntDE::kE2MaxLevel), 254);
     EXPECT_EQ(Byte(CLoadIntDE::kE2MinLevel), kPhm);
@@ -470,7 +474,10 @@ TEST_F(LoadReceiveModelTest, ResetTakesTheGearBackToItsResetValues)
     EXPECT_EQ(Actual(), kTopRaw);
     EXPECT_EQ(load->GetFadeTimeIndex(), 0);
     EXPECT_EQ(load->GetFadeRateIndex(), 7);
-    EXPECT_GT(recorder.Count(CDevice::kNotifyOutput), 0u) << "the views show the node afresh";
+    const std::vector<CXNode*> justTheLoad{load};
+    EXPECT_TRUE(std::any_of(recorder.events.begin(), recorder.events.end(), [&](const auto& event) {
+        return event.low == CDevice::kNotifyOutput && event.nodes == justTheLoad;
+    })) << "the views show the node afresh";
     load->DetachObserver(&recorder);
 
     // Nothing of the old configuration is followed any more.
