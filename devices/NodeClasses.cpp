@@ -1,5 +1,6 @@
 #include "devices/NodeClasses.h"
 
+#include "devices/DaliGenericDE.h"
 #include "devices/Device.h"
 #include "system/XDomain.h"
 
@@ -7,4 +8,5 @@ void RegisterNodeClasses(CNodeFactory& factory)
 {
     RegisterRouterNodeClass(factory);
     RegisterDeviceNodeClass(factory);
+    RegisterDaliLoadNodeClasses(factory);
 }
