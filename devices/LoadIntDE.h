@@ -328,6 +328,8 @@ protected:
     bool m_bPhysicallySelected = false;
 
 private:
+    // The gear model's handling of a command addressed to the load (LoadIntDE_rx.cpp).
+    void FollowCommand(uint8_t command);
     // The arc level of a system level on the gear's curve.
     uint8_t ToArc(uint16_t level) const;
     bool NeedsDirectMessage(uint8_t arc, uint32_t mode, uint8_t colourKind) const;

@@ -285,6 +285,8 @@ TEST_F(LoadIntDEMessagesTest, ADifferentActualLevelIsCorrectedOrAdopted)
         PutByte(*node, CLoadIntDE::kE2CorrectLevels, c.correct ? 255 : 0);
         node->SetTargetLevel(25600);
         node->NativeDirectLevel(25600, ColourValue(), 7, 1, kNoScene);
+        // Past the settling of the defaults' level change, which ignores replies.
+        bed.clock.Advance(100);
         bed.line->modifiers.clear();
         bed.line->events.clear();
         SettleFades();
@@ -311,6 +313,7 @@ TEST_F(LoadIntDEMessagesTest, InStandAloneModeTheGearIsNotCorrected)
     GetApplicationState().SetStandAlone(1);
     PutByte(*load, CLoadIntDE::kE2CorrectLevels, 255);
     Direct(25600, 7, 1);
+    bed.clock.Advance(100); // past the settling of the defaults' level change
     bed.line->modifiers.clear();
     SettleFades();
     load->QueryReplyResult(160, 150);
