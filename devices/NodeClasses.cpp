@@ -1,5 +1,6 @@
 #include "devices/NodeClasses.h"
 
+#include "devices/DaliColourDE.h"
 #include "devices/Device.h"
 #include "system/XDomain.h"
 
@@ -7,4 +8,6 @@ void RegisterNodeClasses(CNodeFactory& factory)
 {
     RegisterRouterNodeClass(factory);
     RegisterDeviceNodeClass(factory);
+    // After the device and load registrations, so that the colour kinds get their own class.
+    RegisterDaliColourNodeClass(factory);
 }
