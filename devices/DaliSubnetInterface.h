@@ -4,7 +4,10 @@
 // implements it; until it exists the tests give a recording stand-in.
 #include <cstdint>
 
+#include "devices/Operation.h"
+
 class CXNode;
+class CBaseDaliDE;
 
 // The 24-byte stored message of the line engine.
 struct DaliMessage {
@@ -48,4 +51,7 @@ public:
     virtual void SetCorvantisColour(uint16_t x, uint16_t y, uint16_t mirek) = 0;
     // The next pass over the pending devices starts again at the subnet's own entry.
     virtual void RequestRescan() = 0;
+    // A new transaction of the line engine for the device; the caller owns
+    // it. Null when the engine cannot make it.
+    virtual COperation* CreateOperation(const OperationRequest& request, CBaseDaliDE& device) = 0;
 };

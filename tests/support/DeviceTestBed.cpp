@@ -24,6 +24,12 @@ void FakeDaliSubnet::LogDaliFrame(const uint8_t* record)
     loggedFrames.emplace_back(record, record + 4);
 }
 
+COperation* FakeDaliSubnet::CreateOperation(const OperationRequest& request, CBaseDaliDE& device)
+{
+    operationRequests.push_back(request);
+    return makeOperation ? makeOperation(request, device) : nullptr;
+}
+
 RecordingDevice::RecordingDevice(uint32_t id, bool isLoad, uint32_t subFamily)
     : CDevice(CProductId(subFamily, 0), id, nullptr), load(isLoad)
 {

@@ -6,6 +6,7 @@
 // message its nodes send to the routers, with tick and wall clocks that stand
 // still until the test moves them.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -60,6 +61,8 @@ public:
     void LogDaliFrame(const uint8_t* record) override;
     void SetCorvantisColour(uint16_t x, uint16_t y, uint16_t mirek) override { colours.push_back({x, y, mirek}); }
     void RequestRescan() override { ++rescans; }
+    // Records the request and answers with makeOperation (none when it is unset).
+    COperation* CreateOperation(const OperationRequest& request, CBaseDaliDE& device) override;
 
     std::vector<Queued> queued;
     std::vector<Frame> frames;
@@ -74,6 +77,8 @@ public:
     };
     std::vector<Colour> colours;
     uint32_t rescans = 0;
+    std::vector<OperationRequest> operationRequests;
+    std::function<COperation*(const OperationRequest&, CBaseDaliDE&)> makeOperation;
     // What the stand-in answers.
     bool deviceInState = false;
     bool accelerationStored = false;

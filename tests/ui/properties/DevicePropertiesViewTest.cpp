@@ -81,7 +81,10 @@ TEST(DevicePropertiesView, ALuminaireShowsItsLevelsAndTakesAMaximumLevel)
 
         view.OnPanePropertiesApply();
         propertiespane::WaitFor([&] { return !view.Worker().IsApplying() && applied != 0; });
-        EXPECT_EQ(device->GetMaxLevel(), 80 * 512);
+        // Outside the router mode a DALI load's maximum is what its gear holds:
+        // the arc level of 80 percent, read back on the gear's curve.
+        EXPECT_EQ(device->GetMaxLevel(), device->PercentToLevel(device->LevelToPercent(80 * 512)));
+        EXPECT_NE(device->GetMaxLevel(), CDevice::kLevelIgnore);
         EXPECT_TRUE(dialogs.asked.empty());
         view.hide();
     }
