@@ -10,6 +10,7 @@
 
 #include <rapidjson/document.h>
 
+#include "model/NodeData.h"
 #include "model/PropertyDefinitions.h"
 #include "model/PropertyItem.h"
 #include "model/PropertyList.h"
