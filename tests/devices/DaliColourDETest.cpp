@@ -230,6 +230,14 @@ TEST_F(DaliColourDETest, ADirectLevelWithAColourMovesTheColourPoint)
     colour->GetColourPoint(point);
     EXPECT_EQ(point.GetWord(), cool.GetWord());
     EXPECT_EQ(recorder.Count(CDevice::kNotifyColour), 1u);
+    // The line gets the level with the colour, as a colour temperature.
+    ASSERT_FALSE(bed->subnet->modifiers.empty());
+    const DaliMessage& sent = bed->subnet->modifiers.back().message;
+    uint32_t words[2];
+    std::memcpy(words, &cool, sizeof words);
+    EXPECT_EQ(sent.colour1, words[0]);
+    EXPECT_EQ(sent.colour2, words[1]);
+    EXPECT_EQ(sent.mode, 2u);
 
     // The same colour again is no change; a level without colour keeps the point.
     bed->DirectLevel(12800, &cool);
@@ -256,14 +264,15 @@ TEST_F(DaliColourDETest, AnXYColourOnTwoChannelGearIsIgnored)
     TestReader().Clear();
     bed->subnet->modifiers.clear();
 
-    colour->NativeDirectLevel(25600, XY(0.3, 0.3), 0, 1, kNoScene);
+    colour->NativeDirectLevel(12800, XY(0.3, 0.3), 0, 1, kNoScene);
     ColourValue point;
     colour->GetColourPoint(point);
     EXPECT_EQ(point.GetWord(), cool.GetWord());
     EXPECT_EQ(LinesContaining("Colour XY Command Ignored").size(), 1u);
-    // What goes on to the line carries no colour kind.
-    for (const auto& m : bed->subnet->modifiers)
-        EXPECT_EQ(m.message.colour1 & 0xFF, 0u);
+    // The level goes on to the line without a colour kind.
+    ASSERT_EQ(bed->subnet->modifiers.size(), 1u);
+    EXPECT_EQ(bed->subnet->modifiers[0].message.colour1 & 0xFF, 0u);
+    EXPECT_EQ(bed->subnet->modifiers[0].message.mode, 5u);
 
     // On three channels the same point is taken.
     colour->QueryReplyResult(0x5208FA, 3);
@@ -311,6 +320,12 @@ TEST_F(DaliColourDETest, AStoreSceneMessageCarriesItsColourIntoTheScene)
     EXPECT_EQ(scene.GetWord(), cool.GetWord());
     colour->GetSceneColour(scene, 0xFFFF28FF); // scene 40
     EXPECT_EQ(scene.GetWord(), 0u);
+
+    // Storing the current level stores the colour point with it.
+    const ColourValue warm = Mirek(370);
+    bed->DirectLevel(20000, &warm);
+    bed->StoreCurrent(131 | 0x8000 | 0x4000);
+    EXPECT_EQ(colour->GetColourItem(CDaliColourDE::kPowerOnColourItem).GetWord(), warm.GetWord());
 
     // The scene the line gets carries the colour too.
     uint8_t arc = 0;

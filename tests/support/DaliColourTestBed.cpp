@@ -103,6 +103,11 @@ void ColourTestBed::StoreScene(uint16_t scene, uint16_t level, const ColourValue
     Deliver(SysXStoreScene, scene, level, value);
 }
 
+void ColourTestBed::StoreCurrent(uint16_t scene)
+{
+    Deliver(SysXStoreSceneCurrentLevel, scene, 0, nullptr);
+}
+
 void ColourTestBed::StoreFromPending(uint16_t scene)
 {
     Deliver(SysXStoreSceneFromTempLevels, scene, 0, nullptr);

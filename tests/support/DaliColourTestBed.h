@@ -60,6 +60,7 @@ public:
     void CallScene(uint16_t scene);
     void StoreScene(uint16_t scene, uint16_t level, const ColourValue* colour);
     void StoreFromPending(uint16_t scene);
+    void StoreCurrent(uint16_t scene);
 
     std::unique_ptr<CDaliDeviceProductInfo> product;
     bool registered; // the stand-in kinds, before the tree is built
