@@ -142,10 +142,9 @@ void CDaliColourDE::NotifyProperty(uint32_t id, uint32_t value, ShowHideVector& 
 
 uint32_t CDaliColourDE::GetProperty(uint32_t id, void* value, const PropertyDescriptor* descriptor, bool first)
 {
-    if (!IsColourProperty(id)) {
-        const uint32_t base = CLoadIntDE::GetProperty(id, value, descriptor, first);
-        return base != 0 && value != nullptr ? base | GetStatusBits() : base;
-    }
+    // The load's answers carry the status bits already.
+    if (!IsColourProperty(id))
+        return CLoadIntDE::GetProperty(id, value, descriptor, first);
     if (value == nullptr)
         return kPropSupported;
     const uint32_t size = id == kPropColourSystem ? kColourSystemSize : 4;
