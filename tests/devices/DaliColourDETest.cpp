@@ -305,6 +305,14 @@ TEST_F(DaliColourDETest, StoringAColourWritesTheSceneColourItem)
     const ColourValue none;
     colour->SetSceneLevelLow(5, 25600, &none, false);
     EXPECT_EQ(bed->ColourField(), before);
+
+    // There are 18 items: the 19th is neither read nor written.
+    TestReader().Clear();
+    EXPECT_FALSE(colour->SetColourItem(18, warm, false));
+    EXPECT_EQ(colour->GetColourItem(18).GetWord(), 0u);
+    EXPECT_EQ(bed->ColourField(), before);
+    EXPECT_EQ(standin::AssertsIn("DaliColourDE.cpp"), 1u);
+    EXPECT_EQ(standin::AssertsIn("DaliColourDE.h"), 1u);
 }
 
 TEST_F(DaliColourDETest, AStoreSceneMessageCarriesItsColourIntoTheScene)
