@@ -8,7 +8,6 @@
 
 #include "foundation/ColourMaths.h"
 #include "foundation/Diagnostics.h"
-#include "foundation/Lang.h"
 #include "model/ApplicationState.h"
 #include "model/NodeData.h"
 #include "model/NodeLayouts.h"
@@ -71,14 +70,21 @@ bool ChangesColour(const ColourValue& colour)
     return colour.GetKind() != kColourNone && colour.GetKind() != kColourIgnore;
 }
 
+// The 16-bit value of bytes i and i + 1 of a colour, most significant first.
+uint16_t ColourPair(const ColourValue& colour, unsigned i)
+{
+    const uint64_t word = colour.GetWord();
+    return static_cast<uint16_t>((word >> (8 * i) & 0xFF) << 8 | (word >> (8 * (i + 1)) & 0xFF));
+}
+
 uint16_t XWord(const ColourValue& colour)
 {
-    return static_cast<uint16_t>(colour.GetWord() >> 16 & 0xFF) << 8 | static_cast<uint16_t>(colour.GetWord() >> 24 & 0xFF);
+    return ColourPair(colour, 2);
 }
 
 uint16_t YWord(const ColourValue& colour)
 {
-    return static_cast<uint16_t>(colour.GetWord() >> 32 & 0xFF) << 8 | static_cast<uint16_t>(colour.GetWord() >> 40 & 0xFF);
+    return ColourPair(colour, 4);
 }
 
 // A product value in mirek to a colour-temperature word, rounded half away
