@@ -512,6 +512,16 @@ TEST_F(DaliColourDETest, ColourQueriesOfTheTextProtocol)
     EXPECT_EQ(standin::AssertsIn("DaliColourDE.cpp"), 1u);
 }
 
+TEST_F(DaliColourDETest, DeviceTypeOfTheTextProtocol)
+{
+    // Gear without a catalogue GTIN is generic DALI colour gear.
+    ASSERT_EQ(colour->GetGTIN(), 0u);
+    EXPECT_EQ(colour->GetBrenikNetDeviceType(), 2049u);
+    // A catalogue product answers with its GTIN digits.
+    colour->SetGTIN(1234567890123ull);
+    EXPECT_EQ(colour->GetBrenikNetDeviceType(), 0x78912302u);
+}
+
 // ---- Registration --------------------------------------------------------------------------
 
 TEST(DaliColourDERegistration, TheFactoryBuildsColourLoadsForTheirSubFamily)
