@@ -224,9 +224,9 @@ void CDaliColourDE::Serialize(rapidjson::Value& object,
     CLoadIntDE::Serialize(object, allocator, keys);
     if (!object.IsObject())
         return;
+    // As with the load's "Levels", the keys select the members; the object
+    // follows when it has any.
     auto wanted = [&keys](uint32_t key) { return keys.empty() || Contains(keys, key); };
-    if (!wanted(kKeyColour))
-        return;
     rapidjson::Value colour(rapidjson::kObjectType);
     auto kelvin = [&](uint32_t key, ColourTemperatureWord word) {
         if (wanted(key))

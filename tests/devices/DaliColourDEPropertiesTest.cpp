@@ -214,10 +214,15 @@ TEST_F(DaliColourDEPropertiesTest, TheColourMemberRoundTrips)
     EXPECT_EQ(other.colour->GetColourTemperature(CDaliColourDE::kCoolest), 200);
     EXPECT_TRUE(LinesContaining("CDaliColourDE::Deserialize").empty());
 
-    // Asked for other members only, there is no "Colour".
+    // The keys pick the members; without any of them there is no "Colour".
     rapidjson::Document some(rapidjson::kObjectType);
-    colour->Serialize(some, some.GetAllocator(), {37});
-    EXPECT_FALSE(some.HasMember("Colour"));
+    colour->Serialize(some, some.GetAllocator(), {283});
+    ASSERT_TRUE(some.HasMember("Colour"));
+    EXPECT_EQ(some["Colour"].MemberCount(), 1u);
+    EXPECT_EQ(some["Colour"]["Primary Count"].GetUint(), 4u);
+    rapidjson::Document none(rapidjson::kObjectType);
+    colour->Serialize(none, none.GetAllocator(), {37});
+    EXPECT_FALSE(none.HasMember("Colour"));
 }
 
 TEST_F(DaliColourDEPropertiesTest, BadColourMembersAreRefusedOneByOne)
