@@ -1,6 +1,7 @@
 #include "devices/NodeClasses.h"
 
 #include "devices/DMXDE.h"
+#include "devices/DaliColourDE.h"
 #include "devices/DaliGenericDE.h"
 #include "devices/Device.h"
 #include "devices/RootHistoryLog.h"
@@ -12,5 +13,7 @@ void RegisterNodeClasses(CNodeFactory& factory)
     RegisterDeviceNodeClass(factory);
     RegisterDMXDENodeClass(factory);
     RegisterDaliLoadNodeClasses(factory);
+    // After the device and load registrations, so that the colour kinds get their own class.
+    RegisterDaliColourNodeClass(factory);
     CRootHistoryLog::Install();
 }

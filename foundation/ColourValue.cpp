@@ -74,6 +74,13 @@ void ColourValue::SetWord(uint64_t word)
     std::memcpy(static_cast<void*>(this), bytes, sizeof bytes);
 }
 
+void ColourValue::SetMirek(uint16_t mirek)
+{
+    // Bytes 2-3 hold the value most significant first, as every coordinate does.
+    SetWord(uint64_t{kColourTemperature} | uint64_t{static_cast<uint8_t>(mirek >> 8)} << 16 |
+            uint64_t{static_cast<uint8_t>(mirek)} << 24);
+}
+
 void ColourValue::SetXY(double x, double y)
 {
     x = ClampCoordinate(x);

@@ -32,6 +32,9 @@ public:
     uint64_t GetWord() const;
     void SetWord(uint64_t word);
 
+    // The word cleared and set to the colour-temperature kind with the mirek
+    // value in bytes 2-3.
+    void SetMirek(uint16_t mirek);
     // Each coordinate clamped to 0..0.99997, then the word cleared and set to
     // the chromaticity kind.
     void SetXY(double x, double y);

@@ -83,6 +83,17 @@ TEST(ColourValue, GetKelvinOfTheMirekValue)
     }
 }
 
+TEST(ColourValue, SetMirekClearsTheWord)
+{
+    ColourValue value;
+    value.SetWord(~0ull);
+    value.SetMirek(0x0172); // 370
+    EXPECT_EQ(Bytes(value), (std::array<uint8_t, 8>{kColourTemperature, 0, 0x01, 0x72, 0, 0, 0, 0}));
+    EXPECT_EQ(value.GetKelvin(), 2700u);
+    value.SetMirek(0xFFFF);
+    EXPECT_EQ(Bytes(value), (std::array<uint8_t, 8>{kColourTemperature, 0, 0xFF, 0xFF, 0, 0, 0, 0}));
+}
+
 TEST(ColourValue, FromHueAndSaturation)
 {
     const struct {
