@@ -1,5 +1,6 @@
 #include "devices/NodeClasses.h"
 
+#include "devices/DaliEmergencyDE.h"
 #include "devices/Device.h"
 #include "system/XDomain.h"
 
@@ -7,4 +8,6 @@ void RegisterNodeClasses(CNodeFactory& factory)
 {
     RegisterRouterNodeClass(factory);
     RegisterDeviceNodeClass(factory);
+    // After the plain device: the emergency units' own class replaces it.
+    RegisterDaliEmergencyNodeClass(factory);
 }
