@@ -35,7 +35,6 @@ constexpr const char* kModule = "DaliEmergencyDE.cpp";
 constexpr uint32_t kFeatureEmergency = 0x20013;
 constexpr uint32_t kFeatureQueries = 0x1000009;
 
-constexpr unsigned kE2Field = 3;
 constexpr unsigned kStatusField = 10;
 constexpr uint16_t kStatusFieldMask = 0x400;
 // Destination sets of the messages the unit sends.
@@ -142,20 +141,12 @@ void CDaliEmergencyDE::SetStatusWord(unsigned word, uint32_t value)
 
 uint8_t CDaliEmergencyDE::E2Byte(unsigned n) const
 {
-    if (n >= GetFieldLength(kE2Field)) {
-        ReportAssert(kModule, __LINE__);
-        return 0xFF;
-    }
-    return GetNodeData()->GetFieldData(kE2Field)[n];
+    return GetImageByte(n);
 }
 
 bool CDaliEmergencyDE::SetE2Byte(unsigned n, uint8_t value, bool send)
 {
-    if (n >= GetFieldLength(kE2Field)) {
-        ReportAssert(kModule, __LINE__);
-        return false;
-    }
-    return GetNodeData()->SetFieldByte(kE2Field, n, value, send) != 0;
+    return SetImageByteValue(n, value, send);
 }
 
 // ---- Type, results and readings -------------------------------------------------------------
