@@ -67,6 +67,7 @@ public:
     static constexpr uint8_t kEventAddressNone = 255;
     static constexpr uint8_t kKeyPressDelayMax = 25;
     static constexpr uint8_t kPanelOptionMax = 7;
+    static constexpr uint32_t kRandomAddressMax = 0xFFFFFF;
 
     // Bits of the enable byte (E2 byte 14).
     static constexpr uint8_t kEnableIR = 0x1;
@@ -160,6 +161,7 @@ public:
     virtual bool CompareMaps();
     // -1 without field 2, else the low 32 bits of the unique id.
     virtual uint32_t GetRandomAddress() const;
+    // Refuses (with a log line) an address wider than 24 bits other than all ones.
     virtual void SetRandomAddress(uint32_t address, bool send);
     virtual CXNode* GetKeyNode(uint32_t index) const;
     // A frame seen on the line: flags, address byte, data byte.
@@ -259,6 +261,8 @@ public:
     // Flag bit 0 clear, live, and status bit 30 clear (of the node, or of its
     // ancestor at level 4 for deeper nodes).
     bool IsReachable() const;
+    // 24 bits, or all ones (32 or 64 bits) for none.
+    static bool IsValidRandomAddress(uint64_t address);
     // The device's short address: its node id.
     uint8_t GetShortAddress() const { return static_cast<uint8_t>(GetID()); }
 
@@ -372,6 +376,13 @@ protected:
     bool IsDisabledNode() const { return HasFlag(Discovered); }
     // The child node at the index (children in list order).
     CXNode* ChildAt(uint32_t index) const;
+    // A new operation of the line engine, made by the subnet; null (with an
+    // assertion) without a subnet or when the engine cannot make it.
+    COperation* MakeOperation(OperationKind kind, uint32_t start = 0, uint32_t length = 0, uint32_t readKind = 0);
+    // Field 7, 0 when the node has none.
+    uint32_t GetVersionWord() const;
+    // A change of field 3 or 6: the memory work it starts.
+    void OnMemoryChanged(bool send);
     // The completion tail of a finished operation.
     void CompletionTail();
     // Copies one shadow byte into field 3 (logs the overwrite).

@@ -76,6 +76,13 @@ constexpr RatedPowerRow kRatedPowerRows[] = {
     {0, 0}, // no row: a GTIN of 0 is never looked up
 };
 
+// The router application mode (start-up mode 5), in which loads keep their
+// groups only in the system membership list.
+bool IsRouterStartUp()
+{
+    return GetApplicationState().GetStartUpMode() == 5;
+}
+
 // Loads whose gear has losses of its own (the power model's second form).
 bool HasGearLosses(uint32_t subFamily)
 {
@@ -684,14 +691,14 @@ uint16_t CLoadIntDE::GetMinimumLevel() const
 
 uint16_t CLoadIntDE::GetMinLevel() const
 {
-    if (IsRouterMode())
+    if (IsRouterStartUp())
         return ReadSceneEntry(kSceneMin);
     return static_cast<uint16_t>(PercentToLevel(GetImageByte(kE2MinLevel)));
 }
 
 uint16_t CLoadIntDE::GetMaxLevel() const
 {
-    if (IsRouterMode())
+    if (IsRouterStartUp())
         return ReadSceneEntry(kSceneMax);
     return static_cast<uint16_t>(PercentToLevel(GetImageByte(kE2MaxLevel)));
 }
@@ -1200,7 +1207,7 @@ void CLoadIntDE::AddToGroup(uint32_t group, uint32_t send)
 
 bool CLoadIntDE::SetGroupMember(uint32_t group, bool markChanged)
 {
-    if (IsRouterMode())
+    if (IsRouterStartUp())
         return CBaseDaliDE::SetGroupMember(group, markChanged);
     if (group >= 16) {
         ReportAssert(kModule, __LINE__);
@@ -1213,7 +1220,7 @@ bool CLoadIntDE::SetGroupMember(uint32_t group, bool markChanged)
 
 bool CLoadIntDE::SetGroupMemberEx(uint32_t group, bool markChanged)
 {
-    if (IsRouterMode())
+    if (IsRouterStartUp())
         return CBaseDaliDE::SetGroupMemberEx(group, markChanged);
     if (group >= 16) {
         ReportAssert(kModule, __LINE__);
