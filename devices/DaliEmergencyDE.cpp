@@ -399,10 +399,11 @@ void CDaliEmergencyDE::HandleOtherLightingCommand(uint32_t operation)
 
 bool CDaliEmergencyDE::IsSimulating() const
 {
-    // Only the low byte: the option that tries a design out with short test
-    // timings. The high byte holds other options (set by default), which
-    // must not turn the tests of a real installation into invented results.
-    return (GetGlobalOptionBits() & 0xFF) != 0;
+    // A design tried out with short test timings (the low byte of the option
+    // bits) makes up its results. The high byte holds other options, set by
+    // default, and a live unit always runs its real test: neither may turn
+    // the tests of an installation into invented results.
+    return (GetGlobalOptionBits() & 0xFF) != 0 && !IsLive();
 }
 
 bool CDaliEmergencyDE::IgnoresEmergencyCommands() const
@@ -726,6 +727,8 @@ uint32_t CDaliEmergencyDE::HandleFailureStatus(uint8_t reply)
                  EM_RED "QueryReplyResult(DALI_QUERY_FAILURE_STATUS, EM_FT_Complete) NEW RESULT");
         const bool ours = (GetNodeStatus() & (kStatusFunctionTestRequested | kStatusFunctionTestInProgress)) != 0;
         StoreTestResult(TestKind::Function, (reply & 0x40) != 0 ? kResultFailed : 0, ours);
+        // One completion gives one result, however often the failure status is read before the next status.
+        m_EmergencyStatusChanges &= ~kEmStatusFunctionTestDone;
         result |= ClearNodeStatus(kStatusFunctionTestRequested | kStatusFunctionTestInProgress, 2);
     }
     if (((m_EmergencyStatusChanges & kEmStatusDurationTestDone) != 0 || (changed & 0x80) != 0) &&
@@ -735,6 +738,7 @@ uint32_t CDaliEmergencyDE::HandleFailureStatus(uint8_t reply)
                  EM_RED "QueryReplyResult(DALI_QUERY_FAILURE_STATUS, EM_DT_Complete) NEW RESULT %08x", word);
         const bool ours = (GetNodeStatus() & (kStatusDurationTestRequested | kStatusDurationTestInProgress)) != 0;
         StoreTestResult(TestKind::Duration, word, ours);
+        m_EmergencyStatusChanges &= ~kEmStatusDurationTestDone;
         result |= ClearNodeStatus(kStatusDurationTestRequested | kStatusDurationTestInProgress, 2);
     }
     uint32_t set = 0;

@@ -15,7 +15,6 @@
 #include "model/SysXMessageNames.h"
 #include "tests/support/EmergencyUnitBed.h"
 #include "tests/support/LogCapture.h"
-#include "tests/support/NodeTestHelpers.h"
 
 namespace {
 

@@ -15,7 +15,6 @@
 #include "products/NodeFactory.h"
 #include "tests/support/EmergencyUnitBed.h"
 #include "tests/support/LogCapture.h"
-#include "tests/support/NodeTestHelpers.h"
 
 namespace {
 
@@ -50,13 +49,7 @@ uint32_t Now()
 
 class DaliEmergencyTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        CaptureLog();
-        m_SavedEntry = GetDiagnostics().GetFeatureEntry(DF_DEVICES);
-        LetThrough(DF_DEVICES, DL_DETAIL);
-    }
-    void TearDown() override { GetDiagnostics().SetFeatureEntry(DF_DEVICES, m_SavedEntry); }
+    void SetUp() override { CaptureLog(); }
 
     // Serves the unit's pending work as the line engine does, one turn after another.
     void ServeWork()
@@ -73,7 +66,8 @@ protected:
 
     EmergencyUnitBed bed;
     Unit& unit = *bed.unit;
-    DiagnosticsFeatureEntry m_SavedEntry;
+    // The unit's own log lines are detail lines.
+    loadtest::DetailLog detail{DF_DEVICES};
 };
 
 // ---- Work bits and their frames ----------------------------------------------------------------
@@ -176,6 +170,8 @@ TEST_F(DaliEmergencyTest, AStartedFunctionTestRunsThroughToTheEmergencyLog)
     EXPECT_EQ(unit.GetFunctionTestTime(), Now());
     EXPECT_EQ(unit.GetFunctionTestResultWord(), Unit::kResultFailed);
     EXPECT_EQ(unit.GetFunctionTestState(), Unit::kTestFailedNoCause);
+    // The failure status read again before the next emergency status: the same result, not a new one.
+    unit.QueryReplyResult(Unit::kQueryFailureStatus, 0x40);
     bed.LoopBackSent();
     ASSERT_EQ(bed.Logged().size(), 1u);
     EXPECT_EQ(bed.Logged()[0].command, Unit::kCmdSysXFinishFT);
@@ -262,6 +258,13 @@ TEST(DaliEmergencyReach, AUnitOutOfReachIgnoresEmergencyCommands)
 
 TEST_F(DaliEmergencyTest, OnlyTheTestSimulationOptionInventsResults)
 {
+    // A live unit runs its real test whatever the options say.
+    GetSystemOptions().SetMorePreferences(SystemOptions::kDefaultMorePreferences | 0x800);
+    bed.Deliver(Unit::kCmdSysXStartFT, 0xFFFF, 0);
+    EXPECT_EQ(unit.GetPendingWork(), Unit::kWorkStartFunctionTest);
+    EXPECT_TRUE(bed.tree->Sent().empty());
+    ServeWork();
+    GetSystemOptions().SetMorePreferences(SystemOptions::kDefaultMorePreferences);
     unit.Online(false);
     // The default options have other global bits set: no invented result.
     bed.Deliver(Unit::kCmdSysXStartFT, 0xFFFF, 0);

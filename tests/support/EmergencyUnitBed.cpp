@@ -38,9 +38,7 @@ EmergencyUnitBed::EmergencyUnitBed(uint32_t wallClock) : clock(1'000'001, {wallC
     // The root attaches the diagnostics reader it finds: the tests' own, from here on.
     CaptureLog();
     standin::RegisterStandInProducts();
-    product = std::make_unique<CDaliDeviceProductInfo>(CProductId(CLoadIntDE::kSubFamilyEmergency), 161,
-                                                       "DALI Emergency", 2.0, 1, 69, 8, 0.0, 1, 1, 0.0,
-                                                       std::vector<ColourPoint>{}, 0.0, 0.0, 0.0);
+    product = loadtest::MakeLoadProduct(CLoadIntDE::kSubFamilyEmergency);
     LoggedStore().clear();
     SetRootLogMaker(&MakeLog);
     tree = std::make_unique<standin::StandInTree>();
@@ -48,7 +46,7 @@ EmergencyUnitBed::EmergencyUnitBed(uint32_t wallClock) : clock(1'000'001, {wallC
     m_SavedMorePreferences = GetSystemOptions().GetMorePreferences();
     // The default options: their high global byte is set, bit 11 (test simulation) is not.
     GetSystemOptions().SetMorePreferences(SystemOptions::kDefaultMorePreferences);
-    subnet = tree->Add(tree->router, std::make_unique<RecordingDaliSubnet>());
+    subnet = tree->Add(tree->router, std::make_unique<loadtest::RecordingDaliLine>(3));
     unit = tree->Add(static_cast<CXParent*>(subnet),
                      std::make_unique<CDaliEmergencyDE>(CProductId(CLoadIntDE::kSubFamilyEmergency), kUnitId,
                                                         product.get()));

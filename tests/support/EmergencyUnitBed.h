@@ -1,8 +1,8 @@
 #pragma once
-// The fixture of the emergency unit's tests: a live unit on a recording DALI
-// subnet node (root -> router -> subnet -> unit), the root's emergency log as
-// a recording stand-in, a catalogue record of the unit's kind and clocks that
-// stand still until the test moves them.
+// The fixture of the emergency unit's tests: a live unit on the recording DALI
+// line of the load tests (root -> router -> line -> unit), the root's
+// emergency log as a recording stand-in, a catalogue record of the unit's kind
+// and clocks that stand still until the test moves them.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -10,17 +10,11 @@
 #include "devices/DaliEmergencyDE.h"
 #include "model/records/DaliDeviceProductInfo.h"
 #include "system/RootServices.h"
-#include "tests/support/DeviceTestBed.h"
+#include "tests/support/LoadTestBed.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/StandInNodes.h"
 
 namespace emergencytest {
-
-// The subnet node the unit finds as its parent: it records what the unit asks of its line.
-class RecordingDaliSubnet : public standin::Branch, public devicetest::FakeDaliSubnet {
-public:
-    RecordingDaliSubnet() : standin::Branch(3, standin::kDaliSubnetKind) {}
-};
 
 // What reached the root's emergency log.
 struct LoggedMessage {
@@ -56,7 +50,7 @@ public:
     ManualClock clock;
     std::unique_ptr<CDaliDeviceProductInfo> product;
     std::unique_ptr<standin::StandInTree> tree;
-    RecordingDaliSubnet* subnet = nullptr;
+    loadtest::RecordingDaliLine* subnet = nullptr;
     CDaliEmergencyDE* unit = nullptr;
 
 private:
