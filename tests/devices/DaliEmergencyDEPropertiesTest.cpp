@@ -194,6 +194,15 @@ TEST_F(DaliEmergencyPropertiesTest, ReadOnlyReadingsCarryTheirFlags)
     EXPECT_EQ(Text(197), GetLang().GetText(653)) << "features 0x01: non-maintained";
 }
 
+TEST_F(DaliEmergencyPropertiesTest, TheTypeNameNamesTheEmergencyType)
+{
+    const std::string product = bed.product->GetTypeName();
+    ASSERT_FALSE(product.empty());
+    EXPECT_EQ(unit.GetTypeName(), product + " " + GetLang().GetText(653));
+    bed.PutStatusByte(Unit::kFeaturesByte, Unit::kFeatureMaintained);
+    EXPECT_EQ(unit.GetTypeName(), product + " " + GetLang().GetText(652));
+}
+
 TEST_F(DaliEmergencyPropertiesTest, AnUnknownTypeShowsItsTextAndRefusesEdits)
 {
     bed.PutStatusByte(Unit::kFeaturesByte, 0xFF);

@@ -480,7 +480,7 @@ TEST_F(DaliEmergencyTest, ReadingsAreStored)
     EXPECT_EQ(bed.StatusByte(Unit::kBatteryChargeByte), 200);
 }
 
-TEST_F(DaliEmergencyTest, ARepliesOutOfRangeIsRefusedAndChangesNothing)
+TEST_F(DaliEmergencyTest, AReplyOutOfRangeIsRefusedAndChangesNothing)
 {
     unit.QueryReplyResult(Unit::kQueryBatteryCharge, 100);
     unit.QueryReplyResult(Unit::kQueryEmergencyStatus, 0x02);
