@@ -461,11 +461,59 @@ void CLoadIntDE::SetProportion(uint16_t proportion)
 
 // ---- Node core ------------------------------------------------------------------------------
 
+bool CLoadIntDE::KeepGoodValues(unsigned n, unsigned first, unsigned count, std::vector<uint8_t>& field) const
+{
+    const uint8_t* current = GetNodeData()->GetFieldData(n);
+    bool kept = false;
+    auto keep = [&](const char* what, unsigned at, unsigned size, uint32_t value) {
+        DIAG_LOG(kFeatureLoad, DL_ERROR, 0, "CLoadIntDE::SetField - %s %u of %s is out of range (%u); the load keeps its own",
+                 what, at / size, GetNameAtAddress().c_str(), static_cast<unsigned>(value));
+        std::memcpy(field.data() + at, current + at, size);
+        kept = true;
+    };
+    const unsigned end = first + count;
+    auto written = [&](unsigned byte) { return byte >= first && byte < end && byte < field.size(); };
+    if (n == kSceneField) {
+        for (unsigned at = first & ~1u; at < end && at + 1 < field.size(); at += 2) {
+            const uint32_t level = (uint32_t{field[at]} << 8) | field[at + 1];
+            const bool powerOnToScene = at / 2 == kScenePowerOn && level >= kPowerOnSceneBase && level <= kPowerOnSceneLast;
+            if (level > kLevelIgnore && !powerOnToScene)
+                keep("scene entry", at, 2, level);
+        }
+    } else if (n == kImageField) {
+        if (written(kE2EmergencyUnit) && field[kE2EmergencyUnit] > 63 && field[kE2EmergencyUnit] != 255)
+            keep("emergency unit address, byte", kE2EmergencyUnit, 1, field[kE2EmergencyUnit]);
+        if (written(kE2LinearFading) && field[kE2LinearFading] > 1 && field[kE2LinearFading] != 255)
+            keep("level curve, byte", kE2LinearFading, 1, field[kE2LinearFading]);
+        const uint32_t subFamily = GetSubFamily();
+        if (subFamily >= 148 && subFamily <= 150 && written(kE2Mode) && field[kE2Mode] > 8 && field[kE2Mode] != 255)
+            keep("mode, byte", kE2Mode, 1, field[kE2Mode]);
+    }
+    return kept;
+}
+
 void CLoadIntDE::SetField(SetFieldResult& result, unsigned n, const void* source, bool notify, uint16_t first,
                           uint16_t last)
 {
     const bool image = n == kImageField || n == kSceneField;
     const uint8_t physicalMinimum = image ? GetImageByte(kE2PhysicalMinimum) : 0;
+    // A record from a file or a router is checked before it is taken.
+    NodeData* data = GetNodeData();
+    std::vector<uint8_t> checked;
+    if (image && source != nullptr && data != nullptr && data->GetFieldLength(n) != 0) {
+        uint16_t from = first;
+        uint16_t to = last;
+        const uint16_t size = data->ClampToField(n, from, to);
+        const uint16_t start = data->GetFieldOffset(n);
+        if (size != 0) {
+            std::vector<uint8_t> field(data->GetFieldData(n), data->GetFieldData(n) + data->GetFieldLength(n));
+            std::memcpy(field.data() + (from - start), source, size);
+            if (KeepGoodValues(n, static_cast<unsigned>(from - start), size, field)) {
+                checked.assign(field.begin() + (from - start), field.begin() + (from - start) + size);
+                source = checked.data();
+            }
+        }
+    }
     CBaseDaliDE::SetField(result, n, source, notify, first, last);
     if (result.size == 0)
         return;
@@ -512,6 +560,9 @@ bool CLoadIntDE::IsDataEqual(const CXNode* other) const
             std::memset(copy->GetFieldData(2), 0, copy->GetFieldLength(2));
         if (copy->GetFieldLength(kImageField) > kE2LongAddressLow) {
             uint8_t* image = copy->GetFieldData(kImageField);
+            // Bytes 7-9 mirror the unique id, which is left out as well.
+            image[CBaseDaliDE::kE2RandomHigh] = image[CBaseDaliDE::kE2RandomHigh + 1] = 0;
+            image[CBaseDaliDE::kE2RandomHigh + 2] = 0;
             image[kE2ShortAddress] = 0;
             image[kE2LongAddressHigh] = image[kE2LongAddressMiddle] = image[kE2LongAddressLow] = 0;
         }

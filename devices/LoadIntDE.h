@@ -333,6 +333,10 @@ private:
     bool NeedsDirectMessage(uint8_t arc, uint32_t mode, uint8_t colourKind) const;
     void CheckActualLevelReply(uint8_t reply);
     uint32_t LampFailureReply(uint32_t reply);
+    // Values of a field write that no load holds (scene entries that are no
+    // levels, an emergency unit address, curve or mode byte out of range) keep
+    // the load's value, each with a log line; false when all are good.
+    bool KeepGoodValues(unsigned n, unsigned first, unsigned count, std::vector<uint8_t>& field) const;
     // The emergency unit address of the matched node, as the short address of its twin.
     bool TranslateEmergencyUnitAddress(bool send);
 };

@@ -1,6 +1,7 @@
 #include "devices/NodeClasses.h"
 
 #include "devices/DaliEmergencyDE.h"
+#include "devices/DaliGenericDE.h"
 #include "devices/Device.h"
 #include "system/XDomain.h"
 
@@ -8,6 +9,8 @@ void RegisterNodeClasses(CNodeFactory& factory)
 {
     RegisterRouterNodeClass(factory);
     RegisterDeviceNodeClass(factory);
-    // After the plain device: the emergency units' own class replaces it.
+    RegisterDaliLoadNodeClasses(factory);
+    // After the plain device and the loads: the emergency units' own class
+    // replaces what they registered for its kind.
     RegisterDaliEmergencyNodeClass(factory);
 }

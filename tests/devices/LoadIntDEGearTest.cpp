@@ -284,3 +284,43 @@ TEST(LoadNodeClasses, TheFactoryBuildsTheLoadClassesForTheirKinds)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LoadIntDEGearTest, ARecordWithValuesNoLoadHoldsKeepsTheLoadsOwnAndTakesTheRest)
+{
+    CDaliGenericDE* load = bed.Add<CDaliGenericDE>(89, 4);
+    // A design node: a live one takes a field-3 write without send as the image read from its gear.
+    load->Online(false);
+    load->SetEmergencyUnitAddress(7, false);
+    load->SetSceneLevelLow(3, 12800, nullptr, false);
+    NodeData* data = load->GetNodeData();
+
+    std::vector<uint8_t> scenes(data->GetFieldData(4), data->GetFieldData(4) + data->GetFieldLength(4));
+    auto put = [&scenes](unsigned entry, uint16_t level) {
+        scenes[2 * entry] = static_cast<uint8_t>(level >> 8);
+        scenes[2 * entry + 1] = static_cast<uint8_t>(level);
+    };
+    put(3, 60000);                          // no level
+    put(4, 25600);                          // good
+    put(CDevice::kScenePowerOn, 51712 + 4); // power on to scene 4: good
+    SetFieldResult result;
+    load->SetField(result, 4, scenes.data(), false);
+    EXPECT_EQ(data->GetFieldU16(4, 3), 12800);
+    EXPECT_EQ(data->GetFieldU16(4, 4), 25600);
+    EXPECT_EQ(data->GetFieldU16(4, CDevice::kScenePowerOn), 51712 + 4);
+
+    std::vector<uint8_t> image(data->GetFieldData(3), data->GetFieldData(3) + data->GetFieldLength(3));
+    image[CLoadIntDE::kE2EmergencyUnit] = 100;
+    image[CLoadIntDE::kE2LinearFading] = 3;
+    image[CLoadIntDE::kE2SystemFailLevel] = 77;
+    load->SetField(result, 3, image.data(), false);
+    EXPECT_EQ(Byte(*load, CLoadIntDE::kE2EmergencyUnit), 7);
+    EXPECT_EQ(Byte(*load, CLoadIntDE::kE2LinearFading), 0);
+    EXPECT_EQ(Byte(*load, CLoadIntDE::kE2SystemFailLevel), 77);
+    EXPECT_EQ(LinesContaining("is out of range").size(), 3u);
+    for (const char* what : {"scene entry 3 ", "emergency unit address, byte 59 ", "level curve, byte 87 "})
+        EXPECT_EQ(LinesContaining(what).size(), 1u) << what;
+}
+
+} // namespace

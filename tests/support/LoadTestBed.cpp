@@ -33,7 +33,6 @@ std::unique_ptr<CDaliDeviceProductInfo> MakeLoadProduct(uint32_t subFamily, cons
 
 LoadTestBed::LoadTestBed()
 {
-    standin::RegisterStandInProducts();
     line = tree.Add(tree.router, std::make_unique<RecordingDaliLine>(3));
 }
 

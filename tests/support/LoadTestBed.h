@@ -71,6 +71,8 @@ public:
     // nodes build starts with the test filters.
     bool logCaptured = (CaptureLog(), true);
     ManualClock clock;
+    // The stand-in records before the tree, whose router is built from them.
+    bool productsRegistered = (standin::RegisterStandInProducts(), true);
     // Before the tree: the loads point to their records until the tree has gone.
     std::vector<std::unique_ptr<CDaliDeviceProductInfo>> products;
     standin::StandInTree tree;

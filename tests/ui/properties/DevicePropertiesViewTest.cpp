@@ -73,8 +73,8 @@ TEST(DevicePropertiesView, ALuminaireShowsItsLevelsAndTakesAMaximumLevel)
         ASSERT_NE(LevelsRow(tree, output), nullptr) << "the output level is shown";
         QTreeWidgetItem* maximumRow = LevelsRow(tree, maximum);
         ASSERT_NE(maximumRow, nullptr);
-        // A new device keeps no maximum of its own yet ("ignore").
-        EXPECT_EQ(device->GetMaxLevel(), CDevice::kLevelIgnore);
+        // A new DALI load's gear holds full as its maximum.
+        EXPECT_EQ(device->GetMaxLevel(), CDevice::kLevelFull);
 
         ASSERT_TRUE(propertiespane::TypeIntoRow(*tree, *maximumRow, "80"));
         ASSERT_TRUE(view.CheckGridItemsForChanges());
@@ -84,7 +84,6 @@ TEST(DevicePropertiesView, ALuminaireShowsItsLevelsAndTakesAMaximumLevel)
         // Outside the router mode a DALI load's maximum is what its gear holds:
         // the arc level of 80 percent, read back on the gear's curve.
         EXPECT_EQ(device->GetMaxLevel(), device->PercentToLevel(device->LevelToPercent(80 * 512)));
-        EXPECT_NE(device->GetMaxLevel(), CDevice::kLevelIgnore);
         EXPECT_TRUE(dialogs.asked.empty());
         view.hide();
     }
