@@ -6,7 +6,6 @@
 #include <arpa/inet.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <ctime>
 
@@ -663,6 +662,8 @@ uint32_t CDaliEmergencyDE::QueryReplyResult(uint32_t query, uint32_t reply)
         return 0;
     case kQueryEmergencyMode:
         SetStatusByte(kEmergencyModeByte, value);
+        // The mode bits (reply bits 0 and 2..7 in status bits 8 and 10..15)
+        // are replaced; the unit's answer ends the requests and the data reset.
         return ReplaceNodeStatusBits(static_cast<uint32_t>(value & 0xFD) << 8, 0x01C0FD00, 2);
     case kQueryFeatures:
         SetStatusByte(kFeaturesByte, IsNoReply(reply) ? 0xFF : value);
