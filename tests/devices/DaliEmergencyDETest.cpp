@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+
 #include <cstring>
 #include <memory>
 #include <tuple>
@@ -10,6 +12,7 @@
 #include "devices/NodeClasses.h"
 #include "foundation/TimeState.h"
 #include "model/NodeData.h"
+#include "model/u32xMemb.h"
 #include "model/SystemOptions.h"
 #include "model/records/BrenikNetMsg.h"
 #include "products/NodeFactory.h"
@@ -708,6 +711,31 @@ TEST_F(DaliEmergencyTest, DefaultsOfTheEmergencyData)
     EXPECT_EQ(e2(66), 0);
     EXPECT_EQ(e2(71), 0);
     EXPECT_TRUE(unit.GetNodeStatus() & Unit::kStatusDataReset);
+}
+
+TEST_F(DaliEmergencyTest, AResetImageTakesTheEmergencyDataBackToTheirDefaults)
+{
+    unit.GetNodeData()->SetFieldByte(3, 64, 3, false);
+    unit.GetNodeData()->SetFieldByte(3, Unit::kProlongTimeByte, 9, false);
+    unit.GetNodeData()->SetFieldByte(3, Unit::kEmergencyLevelByte, 120, false);
+    unit.ResetE2Image(false);
+    EXPECT_EQ(unit.GetNodeData()->GetFieldData(3)[64], 3) << "without the flag only the shadow is taken";
+    unit.ResetE2Image(true);
+    EXPECT_EQ(unit.GetNodeData()->GetFieldData(3)[64], 0);
+    EXPECT_EQ(unit.GetNodeData()->GetFieldData(3)[Unit::kProlongTimeByte], 0);
+    EXPECT_EQ(unit.GetNodeData()->GetFieldData(3)[Unit::kEmergencyLevelByte], 120) << "the level stays";
+    ASSERT_TRUE(unit.HasShadowImage());
+    EXPECT_EQ(unit.GetShadowImage()[64], 0);
+}
+
+TEST_F(DaliEmergencyTest, GroupsForRemovalAreCollectedOnce)
+{
+    ASSERT_NE(unit.GetGroupMembership(), nullptr);
+    unit.GetGroupMembership()->AddMemberNet(htonl(7), false);
+    unit.GetGroupMembership()->AddMemberNet(htonl(9), false);
+    std::vector<uint32_t> list{9, 3};
+    unit.CollectGroupsForRemoval(list);
+    EXPECT_EQ(list, (std::vector<uint32_t>{9, 3, 7}));
 }
 
 TEST_F(DaliEmergencyTest, TheEmergencyLevelStaysWithinTheUnitsLimits)
