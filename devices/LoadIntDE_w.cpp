@@ -796,9 +796,9 @@ bool CLoadIntDE::TranslateEmergencyUnitAddress(bool send)
         }
         const CXNode* unit = matchedSubnet->GetChild(named);
         const CXNode* twin = unit != nullptr ? unit->GetMatchedNode() : nullptr;
-        if (twin == nullptr)
-            return false;
-        address = static_cast<uint8_t>(twin->GetID());
+        // The upload has copied the other line's address: without a twin it names no unit here.
+        if (twin != nullptr)
+            address = static_cast<uint8_t>(twin->GetID());
     }
     return SetImageByteValue(kE2EmergencyUnit, address, send);
 }

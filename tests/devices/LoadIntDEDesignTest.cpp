@@ -347,3 +347,41 @@ TEST_F(LoadIntDEDesignTest, TheLoadsPropertyTreeOffersItsOwnEntries)
 }
 
 } // namespace
+
+namespace {
+
+TEST(LoadIntDEUpload, TheEmergencyUnitIsNamedByItsTwinsAddress)
+{
+    LoadTestBed bed;
+    auto* designLine = bed.tree.Add(bed.tree.router, std::make_unique<loadtest::RecordingDaliLine>(4));
+    CDaliGenericDE* live = bed.Add<CDaliGenericDE>(89, 1);
+    CDaliGenericDE* liveUnit = bed.Add<CDaliGenericDE>(83, 9);
+    CDaliGenericDE* design = bed.tree.Add(designLine, std::make_unique<CDaliGenericDE>(89, 1, bed.products[0].get()));
+    CDaliGenericDE* designUnit = bed.tree.Add(designLine, std::make_unique<CDaliGenericDE>(83, 5, bed.products[1].get()));
+    live->SetMatchedNode(design);
+    design->SetMatchedNode(live);
+    designUnit->SetMatchedNode(liveUnit);
+    liveUnit->SetMatchedNode(designUnit);
+
+    design->SetEmergencyUnitAddress(5, false);
+    bool changed = false;
+    live->UploadField3(changed, false);
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(Byte(*live, CLoadIntDE::kE2EmergencyUnit), 9) << "the live unit's short address";
+
+    design->SetEmergencyUnitAddress(255, false);
+    changed = false;
+    live->UploadField3(changed, false);
+    EXPECT_EQ(Byte(*live, CLoadIntDE::kE2EmergencyUnit), 255);
+
+    // A unit without a twin names no unit on the live line, not the design's address.
+    design->SetEmergencyUnitAddress(5, false);
+    live->UploadField3(changed, false);
+    design->SetEmergencyUnitAddress(6, false);
+    changed = false;
+    live->UploadField3(changed, false);
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(Byte(*live, CLoadIntDE::kE2EmergencyUnit), 255);
+}
+
+} // namespace

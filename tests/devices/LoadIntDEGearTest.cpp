@@ -324,3 +324,23 @@ TEST_F(LoadIntDEGearTest, ARecordWithValuesNoLoadHoldsKeepsTheLoadsOwnAndTakesTh
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LoadIntDEGearTest, TheWriteListComparesTheConfigurationWithTheImageReadLast)
+{
+    CDaliGenericDE* load = bed.Add<CDaliGenericDE>(89, 4);
+    ASSERT_TRUE(load->HasShadowImage()) << "a live load keeps the image it read";
+    load->ResetE2Image(false);
+    for (uint32_t i = 0; i < 29; ++i)
+        EXPECT_FALSE(load->IsConfigByteChanged(i)) << i;
+    load->SetSceneLevelLow(CDevice::kSceneSystemFail, 12800, nullptr, false);
+    load->SetSceneLevelLow(15, 12800, nullptr, false);
+    std::vector<uint32_t> changed;
+    for (uint32_t i = 0; i < 29; ++i)
+        if (load->IsConfigByteChanged(i))
+            changed.push_back(i);
+    EXPECT_EQ(changed, (std::vector<uint32_t>{15, 16})) << "scene 15, then the failure level, in the write order";
+}
+
+} // namespace

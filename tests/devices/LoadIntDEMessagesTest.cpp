@@ -431,3 +431,24 @@ TEST_F(LoadIntDEMessagesTest, AGenericLoadReportsItsFirstDeviceType)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LoadIntDEMessagesTest, TheLoadsWorkIsTheDeviceTypeEightActivate)
+{
+    EXPECT_FALSE(load->BuildDaliMessage(CBaseDaliDE::kWorkLoad));
+    ASSERT_EQ(bed.line->frames.size(), 1u);
+    EXPECT_EQ(bed.line->frames[0].flags, 0x50);
+    EXPECT_EQ(bed.line->frames[0].address, 9) << "the gear's own command address";
+    EXPECT_EQ(bed.line->frames[0].command, 0x08E2) << "device type 8, command 226";
+}
+
+TEST_F(LoadIntDEMessagesTest, ASceneMessageWithoutASceneHasNoLevel)
+{
+    ColourValue colour;
+    load->SetSceneLevelLow(4, 12800, nullptr, false);
+    EXPECT_EQ(load->GetSceneLevelForMessage((0xFFFFu << 16) | (4 << 8), colour), 12800);
+    EXPECT_EQ(load->GetSceneLevelForMessage((0xFFFFu << 16) | (0xFF << 8), colour), 0xFFFF);
+}
+
+} // namespace
