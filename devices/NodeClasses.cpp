@@ -2,6 +2,7 @@
 
 #include "devices/DMXDE.h"
 #include "devices/DaliColourDE.h"
+#include "devices/DaliEmergencyDE.h"
 #include "devices/DaliGenericDE.h"
 #include "devices/Device.h"
 #include "devices/RootHistoryLog.h"
@@ -13,7 +14,9 @@ void RegisterNodeClasses(CNodeFactory& factory)
     RegisterDeviceNodeClass(factory);
     RegisterDMXDENodeClass(factory);
     RegisterDaliLoadNodeClasses(factory);
-    // After the device and load registrations, so that the colour kinds get their own class.
+    // After the plain device and the loads: the colour and emergency kinds'
+    // own classes replace what those registered for them.
     RegisterDaliColourNodeClass(factory);
+    RegisterDaliEmergencyNodeClass(factory);
     CRootHistoryLog::Install();
 }
