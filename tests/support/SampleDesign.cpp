@@ -9,6 +9,7 @@
 #include "comms/DiscoMsg.h"
 #include "foundation/Crc32.h"
 #include "foundation/tables/SubFamilyNames.h"
+#include "model/NodeData.h"
 #include "model/XParent.h"
 #include "platform/ProgramFolder.h"
 #include "products/NodeFactory.h"
@@ -100,15 +101,49 @@ bool AddLogic(CXDomain& local)
            condition != nullptr && Place(*condition, CProductId(SF_Term_TimeRange, 0), 1, "Sample evening");
 }
 
+void DescribeEmergencyUnit(CXNode& unit);
+
 // The devices of one line, the kinds taking turns.
 bool AddDevices(CXParent& line, uint32_t count, uint32_t lineNumber)
 {
     const CEntity* model = GetNodeFactory().GetProductInfoBySubFamily(kModelLoadKind);
     const CProductId kinds[] = {CProductId(SF_LED, 0), CProductId(SF_LED, 0), CProductId(SF_Colour, 0),
-                                model != nullptr ? model->GetProductId() : CProductId(SF_LED, 0)};
+                                model != nullptr ? model->GetProductId() : CProductId(SF_LED, 0),
+                                CProductId(SF_Emergency, 0), CProductId(SF_Dimmer, 0),
+                                CProductId(SF_FluorescentBallast, 0)};
     for (uint32_t i = 0; i < count; ++i) {
         const std::string name = "Sample luminaire " + std::to_string(lineNumber) + "." + std::to_string(i + 1);
-        if (Place(line, kinds[i % std::size(kinds)], i, name) == nullptr)
+        CXNode* device = Place(line, kinds[i % std::size(kinds)], i, name);
+        if (device == nullptr)
+            return false;
+        if (device->GetSubFamily() == SF_Emergency)
+            DescribeEmergencyUnit(*device);
+    }
+    return true;
+}
+
+// An emergency unit as its features and battery replies leave it: a
+// self-contained non-maintained unit that tests itself, battery charged, rated
+// for three hours. Without the features the unit's type is unknown and its
+// settings cannot be edited.
+void DescribeEmergencyUnit(CXNode& unit)
+{
+    constexpr unsigned kStatusField = 10;
+    const uint8_t features = 0x09; // integral emergency gear, auto-test capability
+    const uint8_t battery = 254;
+    unit.GetNodeData()->SetFieldBytes(kStatusField, 13, &features, false, 1);
+    unit.GetNodeData()->SetFieldBytes(kStatusField, 12, &battery, false, 1);
+}
+
+// A DMX line (the router's next child id) with its channels, from 1.
+bool AddDmxLine(CXDomain& router, uint32_t lineId, uint32_t channels)
+{
+    CXParent* line = PlaceParent(router, CProductId(SF_DMXSubnet, 0), lineId, std::string());
+    if (line == nullptr)
+        return false;
+    for (uint32_t channel = 1; channel <= channels; ++channel) {
+        if (Place(*line, CProductId(SF_DMXDevice, 0), channel, "Sample DMX channel " + std::to_string(channel)) ==
+            nullptr)
             return false;
     }
     return true;
@@ -202,6 +237,8 @@ bool BuildDesign(CSysXRoot& root, const Shape& shape)
             if (subnet == nullptr || !AddDevices(*subnet, shape.devicesPerLine, line + 1))
                 return false;
         }
+        if (r == 0 && shape.dmxChannels != 0 && !AddDmxLine(*router, lines, shape.dmxChannels))
+            return false;
     }
     return true;
 }

@@ -46,10 +46,14 @@ struct Shape {
     // The two groups, a routing entry, a schedule and a condition with one term
     // in the local domain, and the groups' records in the first router.
     bool withLogic;
+    // Channels of a DMX line after the first router's DALI lines (none without).
+    uint32_t dmxChannels = 0;
 };
 
-// Two routers, the first with one DALI line of four devices, and the logic.
-constexpr Shape kSampleShape{2, 1, 1, 4, true};
+// Two routers, the first with one DALI line of seven devices (two LED
+// drivers, a colour load, the built-in model load, an emergency unit, a dimmer
+// and a fluorescent ballast) and a DMX line of three channels, and the logic.
+constexpr Shape kSampleShape{2, 1, 1, 7, true, 3};
 // The benchmarks' large design: 64 routers, each with 4 DALI lines of 64 devices.
 constexpr Shape kLargeShape{64, 64, 4, 64, true};
 

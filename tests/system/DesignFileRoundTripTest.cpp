@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "comms/Workgroup.h"
+#include "devices/DMXDE.h"
+#include "devices/DaliColourDE.h"
+#include "devices/DaliEmergencyDE.h"
 #include "foundation/IPv4.h"
 #include "foundation/tables/SubFamilyNames.h"
 #include "model/SysXMessageNames.h"
@@ -158,7 +161,7 @@ TEST_F(DesignFileRoundTripTest, SampleLoadsWithItsRoutersLinesDevicesAndLogic)
     CXParent* line = Child(routers[0], 0);
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->GetSubFamily(), static_cast<uint32_t>(SF_DaliSubnet));
-    const uint32_t kinds[] = {SF_LED, SF_LED, SF_Colour, 151};
+    const uint32_t kinds[] = {SF_LED, SF_LED, SF_Colour, 151, SF_Emergency, SF_Dimmer, SF_FluorescentBallast};
     ASSERT_EQ(line->GetChildCount(), std::size(kinds));
     for (uint32_t i = 0; i < std::size(kinds); ++i) {
         CXNode* device = line->GetChild(i);
@@ -167,6 +170,18 @@ TEST_F(DesignFileRoundTripTest, SampleLoadsWithItsRoutersLinesDevicesAndLogic)
         EXPECT_EQ(device->GetName(), "Sample luminaire 1." + std::to_string(i + 1));
     }
     EXPECT_NE(line->GetChild(3)->GetGTIN(), 0u) << "the model keeps its GTIN";
+    EXPECT_NE(dynamic_cast<CDaliColourDE*>(line->GetChild(2)), nullptr) << "a colour load of its own class";
+    EXPECT_NE(dynamic_cast<CDaliEmergencyDE*>(line->GetChild(4)), nullptr) << "an emergency unit of its own class";
+    // The DMX line after the DALI line, its channels from 1.
+    CXParent* dmx = Child(routers[0], 1);
+    ASSERT_NE(dmx, nullptr);
+    EXPECT_EQ(dmx->GetSubFamily(), static_cast<uint32_t>(SF_DMXSubnet));
+    ASSERT_EQ(dmx->GetChildCount(), kSampleShape.dmxChannels);
+    for (uint32_t channel = 1; channel <= kSampleShape.dmxChannels; ++channel) {
+        auto* device = dynamic_cast<CDMXDE*>(dmx->GetChild(channel));
+        ASSERT_NE(device, nullptr) << channel;
+        EXPECT_EQ(device->GetName(), "Sample DMX channel " + std::to_string(channel));
+    }
     EXPECT_EQ(Child(routers[1], 0), nullptr) << "the second router has no line";
     for (const uint32_t group : kSampleGroups)
         EXPECT_NE(Leaf(routers[0]->GetGroupsContainer(), group), nullptr) << group;

@@ -75,8 +75,8 @@ protected:
         ASSERT_TRUE(liveLine != nullptr && designLine != nullptr);
         liveDevices = ChildrenOf(liveLine);
         designDevices = ChildrenOf(designLine);
-        ASSERT_EQ(liveDevices.size(), 4u);
-        ASSERT_EQ(designDevices.size(), 4u);
+        ASSERT_EQ(liveDevices.size(), sampledesign::kSampleShape.devicesPerLine);
+        ASSERT_EQ(designDevices.size(), sampledesign::kSampleShape.devicesPerLine);
     }
     void TearDown() override
     {
@@ -132,7 +132,7 @@ TEST_F(XTreeLookTest, ExpandingByKindKeepsDifferingAndOneSidedNodesCollapsed)
         QTreeWidgetItem* line = tree.FindNodeItem(liveLine);
         ASSERT_NE(line, nullptr);
         EXPECT_EQ(line->isExpanded(), !stays);
-        EXPECT_EQ(line->childCount(), stays ? 0 : 4) << "a collapsed line keeps no child items";
+        EXPECT_EQ(line->childCount(), stays ? 0 : static_cast<int>(liveDevices.size())) << "a collapsed line keeps no child items";
 
         // The plain expansion opens it whatever its state.
         tree.ExpandNode(live.get(), 3);
@@ -309,7 +309,9 @@ TEST_F(XTreeLookTest, PaintingDrawsTheStatusMarksAndWhileComparingTheComparisonM
 
     // Paints the viewport; every device's mark is the expected one, placed
     // from the item's text edge and drawn there.
-    const auto paintAndCheck = [&](const std::vector<uint32_t>& expected, int offset, int width) {
+    // Devices past the list of expected marks show rest (the unpaired ones' mark).
+    const auto paintAndCheck = [&](const std::vector<uint32_t>& expected, int offset, int width,
+                                   uint32_t rest = CTreeStatusMark::kNone) {
         tree.painted.clear();
         const QImage shot = tree.viewport()->grab().toImage();
         for (size_t i = 0; i < liveDevices.size(); ++i) {
@@ -319,8 +321,9 @@ TEST_F(XTreeLookTest, PaintingDrawsTheStatusMarksAndWhileComparingTheComparisonM
             const auto found = tree.painted.find(item);
             ASSERT_NE(found, tree.painted.end()) << "painted";
             const MarkRecordingTree::Mark& mark = found->second;
-            EXPECT_EQ(mark.bitmap, expected[i]);
-            if (expected[i] == CTreeStatusMark::kNone)
+            const uint32_t want = i < expected.size() ? expected[i] : rest;
+            EXPECT_EQ(mark.bitmap, want);
+            if (want == CTreeStatusMark::kNone)
                 continue;
             const QRect rect = tree.visualItemRect(item);
             EXPECT_EQ(mark.x, CTreeStatusMark::TextLeft(rect.left()) - offset);
@@ -328,7 +331,7 @@ TEST_F(XTreeLookTest, PaintingDrawsTheStatusMarksAndWhileComparingTheComparisonM
             EXPECT_EQ(mark.width, width);
             EXPECT_EQ(mark.height, 8);
             // An opaque pixel of the picture shows at its place in the row.
-            const QImage* picture = CTreeStatusBitmaps::Get(expected[i]);
+            const QImage* picture = CTreeStatusBitmaps::Get(want);
             ASSERT_NE(picture, nullptr);
             QPoint opaque(-1, -1);
             for (int py = 0; py < picture->height() && opaque.x() < 0; ++py)
@@ -355,10 +358,10 @@ TEST_F(XTreeLookTest, PaintingDrawsTheStatusMarksAndWhileComparingTheComparisonM
     Pair(*liveDevices[3], *designDevices[3], 11);
     paintAndCheck({CTreeUploadMark::kClass7Mark, CTreeUploadMark::kMissingLiveMark, CTreeUploadMark::kClass0Mark,
                    CTreeUploadMark::kClass9Mark},
-                  52, 16);
+                  52, 16, CTreeUploadMark::kClass0Mark);
 
     CTreeDisplayState::SetBlinkPhase(false);
     paintAndCheck({CTreeUploadMark::kClass7OtherPhaseMark, CTreeUploadMark::kMissingLiveMark,
                    CTreeUploadMark::kClass0Mark, CTreeUploadMark::kClass9Mark},
-                  52, 16);
+                  52, 16, CTreeUploadMark::kClass0Mark);
 }

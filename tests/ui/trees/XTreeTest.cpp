@@ -42,7 +42,7 @@ protected:
         line = FindNode(design.get(), [](const CXNode& n) { return n.GetSubFamily() == 7; });
         ASSERT_NE(line, nullptr);
         devices = ChildrenOf(line);
-        ASSERT_EQ(devices.size(), 4u);
+        ASSERT_EQ(devices.size(), sampledesign::kSampleShape.devicesPerLine);
     }
     void TearDown() override
     {
@@ -123,7 +123,7 @@ TEST_F(XTreeTest, CollapseDropsChildrenAndReExpandRestoresThemInOrderWithCurrent
 {
     ASSERT_TRUE(tree->ShowNode(devices[0], false, false));
     QTreeWidgetItem* lineItem = Item(line);
-    ASSERT_EQ(lineItem->childCount(), 4);
+    ASSERT_EQ(lineItem->childCount(), static_cast<int>(devices.size()));
 
     lineItem->setExpanded(false);
     Pump();
@@ -339,7 +339,7 @@ TEST_F(XTreeTest, ItemsOfDeletedNodesResolveToNothing)
     // The update queue removes the item by its reference.
     EXPECT_TRUE(tree->RemoveItemOfRef(ref));
     EXPECT_FALSE(tree->RemoveItemOfRef(ref));
-    EXPECT_EQ(Item(line)->childCount(), 3);
+    EXPECT_EQ(Item(line)->childCount(), static_cast<int>(devices.size()) - 1);
 }
 
 TEST_F(XTreeTest, HighestUserModeShowsTheWorkgroupFirstAndTheRootsButton)
