@@ -295,6 +295,10 @@ public:
 protected:
     // Field 3 byte n straight from the store (0xFF, with an assertion, beyond
     // the image), and its write through the node's byte writer; whether it changed.
+    // A multi-channel load (its image's byte 13 set, its product of two or more
+    // channels) shows which channel it is; ChannelNumber counts from 0.
+    bool ReportsChannel() const;
+    uint32_t ChannelNumber() const;
     uint8_t GetImageByte(unsigned byte) const;
     bool SetImageByteValue(unsigned byte, uint8_t value, bool send);
     // Builds the load's field store with its layout (field 3 all 0xFF, field 4

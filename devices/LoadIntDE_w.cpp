@@ -86,6 +86,8 @@ constexpr uint32_t kTextNotKnown = 2534;
 constexpr uint32_t kTextNotGiven = 2366;
 
 // JSON keys of the load's members.
+constexpr uint32_t kKeyDeviceChannel = 225;
+constexpr uint32_t kKeyLevels = 268;
 constexpr uint32_t kKeyDaliLoads = 237;
 constexpr uint32_t kKeyDaliType = 238;
 constexpr uint32_t kKeyDaliVersion = 239;
@@ -281,8 +283,7 @@ void CLoadIntDE::BuildProperties(CPropertyList& list)
     category(kPropLevelsHeading, [&] {
         if (HasLevelParameters())
             AddPropertyByKey(list, kPropLoadRating, 0);
-        const auto* info = GetProductInfo();
-        if (GetImageByte(kE2VersionByte13) != 0 && info != nullptr && GetProductWord() > 1)
+        if (ReportsChannel())
             AddPropertyByKey(list, kPropChannel, kPropReadOnly);
     });
     category(kPropGearHeading, [&] {
@@ -410,7 +411,7 @@ uint32_t CLoadIntDE::GetProperty(uint32_t id, void* value, const PropertyDescrip
     case kPropChannel: {
         const uint32_t address = GetRandomAddress();
         const bool unknown = address >= 0xFFFF00 || (subFamily == kSubFamilyDaliSensor && GetSoftwareVersion() <= 0x010A0000);
-        result = number(address & 0x0F) | kPropReadOnly | (unknown ? kPropFlag8 : 0);
+        result = number(ChannelNumber()) | kPropReadOnly | (unknown ? kPropFlag8 : 0);
         break;
     }
     case kPropLevelLimit:
@@ -687,6 +688,28 @@ void CLoadIntDE::Serialize(rapidjson::Value& object, rapidjson::MemoryPoolAlloca
         JSONObject::AddBool(loads, kJsonKeyNames[kKeyCorrectLevels], GetImageByte(kE2CorrectLevels) != 0, allocator);
     if (loads.MemberCount() != 0)
         JSONObject::AddMember(object, kJsonKeyNames[kKeyDaliLoads], loads, allocator);
+    // The channel of a multi-channel load joins the device's levels (counted from 1).
+    if (wanted(kKeyDeviceChannel) && HasLevelParameters() && ReportsChannel()) {
+        auto levels = object.FindMember(kJsonKeyNames[kKeyLevels]);
+        if (levels == object.MemberEnd()) {
+            rapidjson::Value empty(rapidjson::kObjectType);
+            JSONObject::AddMember(object, kJsonKeyNames[kKeyLevels], empty, allocator);
+            levels = object.FindMember(kJsonKeyNames[kKeyLevels]);
+        }
+        if (levels->value.IsObject())
+            JSONObject::AddUInt(levels->value, kJsonKeyNames[kKeyDeviceChannel], ChannelNumber() + 1, allocator);
+    }
+}
+
+bool CLoadIntDE::ReportsChannel() const
+{
+    return GetImageByte(kE2VersionByte13) != 0 && GetProductInfo() != nullptr && GetProductWord() > 1;
+}
+
+uint32_t CLoadIntDE::ChannelNumber() const
+{
+    // The channels of one gear share its short address; the random address's low nibble tells them apart.
+    return GetRandomAddress() & 0x0F;
 }
 
 void CLoadIntDE::Deserialize(const rapidjson::Value& object, bool send)

@@ -19,6 +19,7 @@
 #include "model/PropertyDescriptor.h"
 #include "model/PropertyList.h"
 #include "model/PropsItemState.h"
+#include "model/records/DaliDeviceProductInfo.h"
 #include "tests/support/LoadTestBed.h"
 #include "tests/support/LogCapture.h"
 
@@ -268,6 +269,33 @@ TEST_F(LoadIntDEDesignTest, MembersRoundTripIntoAnotherLoad)
     other->Deserialize(linear, false);
     EXPECT_TRUE(other->IsLinearFading());
     EXPECT_EQ(other->ReadSystemFailLevel(), 12800);
+}
+
+TEST_F(LoadIntDEDesignTest, AMultiChannelLoadNamesItsChannelAmongItsLevels)
+{
+    // Channel 3 (from 0) of a two-channel product.
+    load->SetRandomAddress(0x123453, false);
+    const CDaliDeviceProductInfo twoChannels(CProductId(89, 0), "Two channels", 2, 0, ProductIcons{}, 2.0, 10.0, 1, 1,
+                                             0.0, {}, 0.0, 0.0, 0.0);
+    const CEntity* own = load->GetProductInfo();
+    load->SetProductInfo(&twoChannels);
+    PutByte(*load, CLoadIntDE::kE2VersionByte13, 1);
+    rapidjson::Value object = Serialized({});
+    ASSERT_TRUE(object.HasMember("Levels"));
+    EXPECT_EQ(object["Levels"]["Device Channel"].GetUint(), 4u);
+    // Selected alone, the channel makes the levels object by itself.
+    object = Serialized({225});
+    ASSERT_TRUE(object.HasMember("Levels"));
+    EXPECT_EQ(object["Levels"].MemberCount(), 1u);
+
+    // A single-channel gear (byte 13 clear) or product has none.
+    PutByte(*load, CLoadIntDE::kE2VersionByte13, 0);
+    object = Serialized({});
+    EXPECT_FALSE(object["Levels"].HasMember("Device Channel"));
+    load->SetProductInfo(own);
+    PutByte(*load, CLoadIntDE::kE2VersionByte13, 1);
+    object = Serialized({});
+    EXPECT_FALSE(object.HasMember("Levels") && object["Levels"].HasMember("Device Channel"));
 }
 
 TEST_F(LoadIntDEDesignTest, TheMemberListSelectsMembersInTheirOrder)
