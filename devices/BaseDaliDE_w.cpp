@@ -23,6 +23,7 @@
 #include "model/PropertyDefinitions.h"
 #include "model/PropertyDescriptor.h"
 #include "model/PropertyList.h"
+#include "model/PropertyResultCodes.h"
 #include "model/PropsItemState.h"
 #include "settings/JSONObject.h"
 
@@ -30,12 +31,8 @@ namespace {
 
 constexpr const char* kModule = "BaseDaliDE_w.cpp";
 
-// Result codes of the property protocol.
-constexpr uint32_t kPropNotSupported = 0;
+// Further result codes of the DALI devices' properties.
 constexpr uint32_t kPropDone = 1;
-constexpr uint32_t kPropSizeMismatch = 2;
-constexpr uint32_t kPropReadOnly = 0x200;
-constexpr uint32_t kPropRefused = 0x10000;
 constexpr uint32_t kPropRefusedFirmware = 0x10001;
 constexpr uint32_t kPropAccumulatedReal = 0x1F001E01;
 constexpr uint32_t kPropDiffersBit = 0x4;

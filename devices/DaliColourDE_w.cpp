@@ -15,6 +15,7 @@
 #include "model/PropertyDefinitions.h"
 #include "model/PropertyDescriptor.h"
 #include "model/PropertyList.h"
+#include "model/PropertyResultCodes.h"
 #include "model/PropsItemState.h"
 #include "settings/JSONObject.h"
 
@@ -23,11 +24,7 @@ namespace {
 constexpr const char* kModule = "DaliColourDE_w.cpp";
 
 // Result codes and flags of the property protocol.
-constexpr uint32_t kPropSupported = 1;
-constexpr uint32_t kPropSizeMismatch = 2;
 constexpr uint32_t kPropNoValue = 0x8;
-constexpr uint32_t kPropReadOnly = 0x200;
-constexpr uint32_t kPropRefused = 0x10000;
 
 enum ColourProperty : uint32_t {
     kPropColourCount = 211,
@@ -160,9 +157,7 @@ uint32_t CDaliColourDE::GetProperty(uint32_t id, void* value, const PropertyDesc
     uint32_t result = 0;
     switch (id) {
     case kPropColourCount: {
-        uint32_t count = PropertyWordAt(value);
-        result = AccumulateValue(count, 1, first);
-        std::memcpy(value, &count, sizeof(count));
+        result = AccumulateWord(value, 1, first);
         break;
     }
     case kPropColourSystem: {

@@ -13,16 +13,13 @@
 #include "model/PropertyDefinitions.h"
 #include "model/PropertyDescriptor.h"
 #include "model/PropertyList.h"
+#include "model/PropertyResultCodes.h"
 #include "model/PropsItemState.h"
 
 namespace {
 
 constexpr const char* kModule = "DaliEmergencyDE_w.cpp";
 
-constexpr uint32_t kPropSupported = 1;
-constexpr uint32_t kPropSizeMismatch = 2;
-constexpr uint32_t kPropReadOnly = 0x200;
-constexpr uint32_t kPropRefused = 0x10000;
 constexpr uint32_t kPropValueUnknown = 0x8;
 constexpr uint32_t kPropOverflow = 0x100000;
 constexpr uint32_t kEditsRefused = 0x8000;

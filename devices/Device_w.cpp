@@ -23,6 +23,7 @@
 #include "model/PropertyDefinitions.h"
 #include "model/PropertyDescriptor.h"
 #include "model/PropertyList.h"
+#include "model/PropertyResultCodes.h"
 #include "model/PropsItemState.h"
 #include "model/SystemOptions.h"
 #include "settings/JSONObject.h"
@@ -30,14 +31,6 @@
 namespace {
 
 constexpr const char* kModule = "Device_w.cpp";
-
-// Result codes of the property protocol.
-constexpr uint32_t kPropNotSupported = 0;
-constexpr uint32_t kPropSupported = 1;
-constexpr uint32_t kPropSizeMismatch = 2;
-constexpr uint32_t kPropReadOnly = 0x200;
-constexpr uint32_t kPropNotLive = 0x2000;
-constexpr uint32_t kPropRefused = 0x10000;
 
 enum DeviceProperty : uint32_t {
     kPropDeviceCount = 109,
@@ -362,9 +355,7 @@ uint32_t CDevice::GetProperty(uint32_t id, void* value, const PropertyDescriptor
     uint32_t result = 0;
     switch (id) {
     case kPropDeviceCount: case kPropGroupsHeading: case kPropLevelsHeading: {
-        uint32_t count = PropertyWordAt(value);
-        result = AccumulateValue(count, 1, first);
-        std::memcpy(value, &count, sizeof(count));
+        result = AccumulateWord(value, 1, first);
         break;
     }
     case kPropGroups:

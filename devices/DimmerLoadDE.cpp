@@ -11,6 +11,7 @@
 #include "model/NodeLayouts.h"
 #include "model/PropertyDescriptor.h"
 #include "model/PropertyList.h"
+#include "model/PropertyResultCodes.h"
 #include "model/records/DaliDeviceProductInfo.h"
 #include "model/records/ProductId.h"
 #include "model/VarLenFields.h"
@@ -22,9 +23,6 @@ constexpr uint32_t kFeatureLoad = 0x10013;
 constexpr unsigned kStatusField = 10;
 constexpr size_t kTextSize = 64;
 
-constexpr uint32_t kPropSupported = 1;
-constexpr uint32_t kPropSizeMismatch = 2;
-constexpr uint32_t kPropReadOnly = 0x200;
 constexpr uint32_t kPropListedFlags = 512;
 constexpr uint32_t kPropDimmerHeading = 143;
 constexpr uint32_t kPropFirstValue = 144;
@@ -309,10 +307,7 @@ uint32_t CDimmerLoadDE::GetProperty(uint32_t id, void* value, const PropertyDesc
     }
     uint32_t result = 0;
     if (id == kPropDimmerHeading) {
-        uint32_t count = 0;
-        std::memcpy(&count, value, sizeof(count));
-        result = AccumulateValue(count, 1, first);
-        std::memcpy(value, &count, sizeof(count));
+        result = AccumulateWord(value, 1, first);
     } else {
         std::string text;
         switch (id) {

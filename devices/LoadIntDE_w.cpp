@@ -23,6 +23,7 @@
 #include "model/PropertyDefinitions.h"
 #include "model/PropertyDescriptor.h"
 #include "model/PropertyList.h"
+#include "model/PropertyResultCodes.h"
 #include "model/PropsItemState.h"
 #include "settings/JSONObject.h"
 
@@ -30,14 +31,9 @@ namespace {
 
 constexpr const char* kModule = "LoadIntDE_w";
 
-// Result codes of the property protocol.
-constexpr uint32_t kPropNotSupported = 0;
-constexpr uint32_t kPropSupported = 1;
-constexpr uint32_t kPropSizeMismatch = 2;
-constexpr uint32_t kPropReadOnly = 0x200;
+// Further flags of the load's property results.
 constexpr uint32_t kPropFlag8 = 0x8;
 constexpr uint32_t kPropFlag4 = 0x4;
-constexpr uint32_t kPropRefused = 0x10000;
 constexpr uint32_t kPropListedFlags = 512;
 
 enum LoadProperty : uint32_t {
@@ -397,12 +393,7 @@ uint32_t CLoadIntDE::GetProperty(uint32_t id, void* value, const PropertyDescrip
         CopyText(shown, buffer);
         return CompareAndCopy(value, buffer, sizeof(buffer), first);
     };
-    auto summed = [&](uint32_t add) {
-        uint32_t count = PropertyWordAt(value);
-        const uint32_t result = AccumulateValue(count, add, first);
-        std::memcpy(value, &count, sizeof(count));
-        return result;
-    };
+    auto summed = [&](uint32_t add) { return AccumulateWord(value, add, first); };
     uint32_t result = 0;
     switch (id) {
     case kPropMissing:

@@ -12,6 +12,7 @@
 #include "model/NodeLayouts.h"
 #include "model/PropertyDescriptor.h"
 #include "model/PropertyList.h"
+#include "model/PropertyResultCodes.h"
 #include "model/PropsItemState.h"
 #include "model/VarLenFields.h"
 #include "model/records/BrenikNetMsg.h"
@@ -25,9 +26,6 @@ constexpr uint32_t kFeatureLoad = 0x10013;
 constexpr unsigned kStatusField = 10;
 constexpr size_t kTextSize = 64;
 
-constexpr uint32_t kPropSupported = 1;
-constexpr uint32_t kPropSizeMismatch = 2;
-constexpr uint32_t kPropRefused = 0x10000;
 constexpr uint32_t kPropBallastHeading = 141;
 constexpr uint32_t kPropLampHours = 142;
 
@@ -271,10 +269,7 @@ uint32_t CTarqLoadDE::GetProperty(uint32_t id, void* value, const PropertyDescri
     }
     uint32_t result = 0;
     if (id == kPropBallastHeading) {
-        uint32_t count = 0;
-        std::memcpy(&count, value, sizeof(count));
-        result = AccumulateValue(count, 1, first);
-        std::memcpy(value, &count, sizeof(count));
+        result = AccumulateWord(value, 1, first);
     } else {
         char buffer[kTextSize] = {};
         const std::string text = GetLampHoursText();

@@ -577,6 +577,9 @@ public:
     uint32_t CompareAndCopyFlag(void* destination, bool on, uint32_t width, bool copy) const;
     static uint32_t AccumulateValue(uint32_t& accumulator, uint32_t value, bool reset);
     static uint32_t AccumulateDouble(double& accumulator, double value, bool reset);
+    // AccumulateValue on the 4-byte word of a property value record, in place:
+    // how a heading or count entry sums over the selected nodes.
+    static uint32_t AccumulateWord(void* record, uint32_t value, bool reset);
 
     // Groups of the root's design root. The groups container itself belongs to
     // the groups; these are the node's side.

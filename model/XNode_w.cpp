@@ -2280,6 +2280,15 @@ uint32_t CXNode::AccumulateValue(uint32_t& accumulator, uint32_t value, bool res
     return kPropertyAccumulated;
 }
 
+uint32_t CXNode::AccumulateWord(void* record, uint32_t value, bool reset)
+{
+    uint32_t word = 0;
+    std::memcpy(&word, record, sizeof(word));
+    const uint32_t result = AccumulateValue(word, value, reset);
+    std::memcpy(record, &word, sizeof(word));
+    return result;
+}
+
 uint32_t CXNode::AccumulateDouble(double& accumulator, double value, bool reset)
 {
     if (reset)
@@ -2346,10 +2355,7 @@ uint32_t CXNode::GetProperty(uint32_t id, void* value, const PropertyDescriptor*
     switch (id) {
     case 1: {
         // The count of the selected nodes: each node adds 1.
-        uint32_t count = 0;
-        std::memcpy(&count, value, sizeof(count));
-        uint32_t result = AccumulateValue(count, 1, first);
-        std::memcpy(value, &count, sizeof(count));
+        uint32_t result = AccumulateWord(value, 1, first);
         if (IsLive() && HasFlag(Discovered) && mode < kUserModeSeesUncached && !HasFlag(Cached))
             result |= kPropertyNotCached;
         return result;

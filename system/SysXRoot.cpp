@@ -18,6 +18,7 @@
 #include "foundation/TimeState.h"
 #include "foundation/Lang.h"
 #include "foundation/ThreadName.h"
+#include "model/PropertyResultCodes.h"
 #include "platform/Thread.h"
 #include "model/ApplicationState.h"
 #include "model/NodeData.h"
@@ -1371,10 +1372,6 @@ bool CSysXRoot::MatchesSearchText(const std::string& text) const
 // ---- Root properties ------------------------------------------------------------------------------
 
 namespace {
-constexpr uint32_t kPropSupported = 1;
-constexpr uint32_t kPropSizeMismatch = 2;
-constexpr uint32_t kPropReadOnly = 0x200;
-constexpr uint32_t kPropRefused = 0x10000;
 constexpr uint32_t kLevel2 = 0x2000000;
 constexpr uint32_t kLevel3 = 0x4000000;
 constexpr uint32_t kLevel4 = 0x8000000;
@@ -1524,10 +1521,7 @@ uint32_t CSysXRoot::GetProperty(uint32_t id, void* value, const PropertyDescript
     case 33:
         return number(GetUserProfile().GetUInt("Caching Latch", kDefaultCachingLatch));
     case 34: case 43: case 114: {
-        uint32_t count = PropertyWordAt(value);
-        const uint32_t result = AccumulateValue(count, 1, first);
-        std::memcpy(value, &count, sizeof(count));
-        return result;
+        return AccumulateWord(value, 1, first);
     }
     case 35: case 36: {
         const IScheduleLocation* location =
@@ -1680,10 +1674,7 @@ uint32_t CSysXRoot::GetTransportProperty(uint32_t id, void* value, const Propert
     const CDiscoMsg& record = local->GetDiscoMsg();
     switch (id) {
     case 18: case 25: case 40: {
-        uint32_t count = PropertyWordAt(value);
-        const uint32_t result = AccumulateValue(count, 1, first);
-        std::memcpy(value, &count, sizeof(count));
-        return result;
+        return AccumulateWord(value, 1, first);
     }
     case 19: {
         const uint32_t result = number(record.GetIPv4Address().Get());

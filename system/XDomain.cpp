@@ -26,6 +26,7 @@
 #include "model/NodeServices.h"
 #include "model/PropertyDefinitions.h"
 #include "model/PropertyList.h"
+#include "model/PropertyResultCodes.h"
 #include "model/PropsItemState.h"
 #include "model/SortedNodeVector.h"
 #include "model/SysXMessageNames.h"
@@ -1054,11 +1055,7 @@ int CXDomain::SendTo(const CXMsg& msg)
 // ---- Properties and JSON form ----------------------------------------------------------------------
 
 namespace {
-constexpr uint32_t kPropSupported = 1;
-constexpr uint32_t kPropSizeMismatch = 2;
 constexpr uint32_t kPropMixed = 0x4;
-constexpr uint32_t kPropReadOnly = 0x200;
-constexpr uint32_t kPropRefused = 0x10000;
 constexpr uint32_t kEntryReadOnly = 0x200;
 constexpr uint32_t kEntryTopOnly = 0x10000000;
 constexpr uint32_t kLevelBits = 0x1F000000;
@@ -1284,12 +1281,7 @@ uint32_t CXDomain::GetProperty(uint32_t id, void* value, const PropertyDescripto
         std::memcpy(bounded.data(), source.data(), std::min<size_t>(source.size(), width - 1));
         return CompareAndCopy(value, bounded.data(), width, first);
     };
-    auto heading = [&]() {
-        uint32_t count = PropertyWordAt(value);
-        const uint32_t result = AccumulateValue(count, 1, first);
-        std::memcpy(value, &count, sizeof(count));
-        return result;
-    };
+    auto heading = [&]() { return AccumulateWord(value, 1, first); };
     const bool lockedBelow3 = below3 && !entry;
     const BSPFlags& bsp = record.GetBSPFlags();
     const uint32_t address = record.GetIPv4Address().Get();

@@ -9,6 +9,7 @@
 #include "comms/DiscoMsg.h"
 #include "foundation/Crc32.h"
 #include "foundation/tables/SubFamilyNames.h"
+#include "model/ApplicationState.h"
 #include "model/NodeData.h"
 #include "model/XParent.h"
 #include "platform/ProgramFolder.h"
@@ -264,11 +265,18 @@ std::vector<CXNode*> LineDevices(CXNode* node)
 
 bool WriteSampleDesign(const std::string& path)
 {
+    // Made as the program makes a design after an ordinary start, whose
+    // devices keep their limits in their scene tables.
+    CApplicationState& state = GetApplicationState();
+    const int32_t mode = state.GetStartUpMode();
+    state.SetStartUpMode(5);
     std::unique_ptr<CSysXRoot> root = NewDesignRoot();
-    if (!BuildDesign(*root, kSampleShape))
-        return false;
+    const bool built = BuildDesign(*root, kSampleShape);
     CWin32FileMngr file(path);
-    return file.Write(root.get(), false);
+    const bool written = built && file.Write(root.get(), false);
+    root.reset();
+    state.SetStartUpMode(mode);
+    return written;
 }
 
 std::string ShippedSamplePath()

@@ -15,6 +15,7 @@
 #include "devices/DaliColourDE.h"
 #include "devices/DaliEmergencyDE.h"
 #include "foundation/IPv4.h"
+#include "model/ApplicationState.h"
 #include "foundation/tables/SubFamilyNames.h"
 #include "model/SysXMessageNames.h"
 #include "model/SysXMessageWrapper.h"
@@ -171,6 +172,17 @@ TEST_F(DesignFileRoundTripTest, SampleLoadsWithItsRoutersLinesDevicesAndLogic)
     }
     EXPECT_NE(line->GetChild(3)->GetGTIN(), 0u) << "the model keeps its GTIN";
     EXPECT_NE(dynamic_cast<CDaliColourDE*>(line->GetChild(2)), nullptr) << "a colour load of its own class";
+    // The loads come back with the limits their gear was given, in either start-up mode.
+    auto* led = dynamic_cast<CDevice*>(line->GetChild(0));
+    ASSERT_NE(led, nullptr);
+    CApplicationState& state = GetApplicationState();
+    const int32_t mode = state.GetStartUpMode();
+    for (const int32_t startUp : {0, 5}) {
+        state.SetStartUpMode(startUp);
+        EXPECT_EQ(led->GetMaxLevel(), CDevice::kLevelFull) << "start-up mode " << startUp;
+        EXPECT_LE(led->GetMinLevel(), CDevice::kLevelFull) << "start-up mode " << startUp;
+    }
+    state.SetStartUpMode(mode);
     EXPECT_NE(dynamic_cast<CDaliEmergencyDE*>(line->GetChild(4)), nullptr) << "an emergency unit of its own class";
     // The DMX line after the DALI line, its channels from 1.
     CXParent* dmx = Child(routers[0], 1);
