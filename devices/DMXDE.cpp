@@ -739,11 +739,7 @@ bool CDMXDE::ServiceBrenikNetQuery(BrenikNetMsg& query, uint8_t* reply, uint32_t
         if (!ReadWord(reply, capacity, word))
             return false;
         if (IsOutputMode() && !IsMissing()) {
-            // A range of devices sums into the one reply word.
-            float sum = 0;
-            std::memcpy(&sum, reply, sizeof(sum));
-            sum += static_cast<float>(GetLoadPower());
-            std::memcpy(reply, &sum, sizeof(sum));
+            AddLoadPowerToReply(reply);
         }
         replyLength = replySize;
         return true;

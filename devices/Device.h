@@ -261,6 +261,8 @@ public:
     // The group listing (query 164): the device's address text appended to the
     // query's growable reply when the device takes part; replyLength grows by it.
     bool AnswerGroupQuery(BrenikNetMsg& query, uint32_t& replyLength);
+    // Adds the device's load power to the float of a power-consumption reply.
+    void AddLoadPowerToReply(uint8_t* reply) const;
 
     // -- Properties, JSON, 4.2x import, upload and diagnostics (Device_w.cpp)
     void AddToGroup(uint32_t group, uint32_t send) override;

@@ -72,6 +72,15 @@ bool MakeRoom(ReplyBuffer& reply, size_t n)
 
 } // namespace
 
+void CDevice::AddLoadPowerToReply(uint8_t* reply) const
+{
+    // A range of devices sums into the one reply word.
+    float sum = 0;
+    std::memcpy(&sum, reply, sizeof(sum));
+    sum += static_cast<float>(GetLoadPower());
+    std::memcpy(reply, &sum, sizeof(sum));
+}
+
 bool CDevice::ServiceBrenikNetQuery(BrenikNetMsg& query, uint8_t* reply, uint32_t& replyLength)
 {
     if (reply == nullptr) {
@@ -162,11 +171,7 @@ bool CDevice::ServiceBrenikNetQuery(BrenikNetMsg& query, uint8_t* reply, uint32_
             return false;
         }
         if (HasSpecialChannel() && !IsMissing()) {
-            // A range of devices sums into the one reply word.
-            float sum = 0;
-            std::memcpy(&sum, reply, sizeof(sum));
-            sum += static_cast<float>(GetLoadPower());
-            std::memcpy(reply, &sum, sizeof(sum));
+            AddLoadPowerToReply(reply);
         }
         replyLength = replySize;
         return true;

@@ -297,6 +297,9 @@ protected:
     // the image), and its write through the node's byte writer; whether it changed.
     // A multi-channel load (its image's byte 13 set, its product of two or more
     // channels) shows which channel it is; ChannelNumber counts from 0.
+    // The property entries only some load kinds offer (by sub-family, level
+    // parameters or firmware): whether this load offers the entry.
+    bool OffersClassEntry(uint32_t id) const;
     bool ReportsChannel() const;
     uint32_t ChannelNumber() const;
     uint8_t GetImageByte(unsigned byte) const;

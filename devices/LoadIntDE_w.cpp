@@ -332,6 +332,33 @@ bool CLoadIntDE::ValidatePropertyText(uint32_t id, const std::string& text)
     return CBaseDaliDE::ValidatePropertyText(id, text);
 }
 
+bool CLoadIntDE::OffersClassEntry(uint32_t id) const
+{
+    const uint32_t subFamily = GetSubFamily();
+    const bool converter = subFamily >= 148 && subFamily <= 150;
+    switch (id) {
+    case kPropSystemFail:
+        return HasLevelParameters();
+    case kPropLinearFading:
+        return OffersLinearFading();
+    case kPropEmergencyUnit:
+        return subFamily == kSubFamilyEmergency;
+    case kPropOptionsHeading:
+        return subFamily == kSubFamilyConverterSS || converter;
+    case kPropConverterOption:
+        return subFamily == kSubFamilyConverterSS;
+    case kPropMode:
+        return converter;
+    case kPropTimerHeading: case kPropDelay1: case kPropDelay2: case kPropDelay3: case kPropTimerSwitch1:
+    case kPropTimerSwitch2: case kPropTimerSwitch3:
+        return HasTimerSettings();
+    case kPropBlindsHeading: case kPropBlindSettings: case kPropBlindValue: case kPropBlindOption:
+        return subFamily == kSubFamilyBlinds;
+    default:
+        return false;
+    }
+}
+
 uint32_t CLoadIntDE::GetProperty(uint32_t id, void* value, const PropertyDescriptor* descriptor, bool first)
 {
     const uint32_t base = CBaseDaliDE::GetProperty(id, value, descriptor, first);
@@ -348,32 +375,11 @@ uint32_t CLoadIntDE::GetProperty(uint32_t id, void* value, const PropertyDescrip
         if (subFamily == kSubFamilyBlinds)
             return kPropNotSupported;
         return base;
-    case kPropLevelLimit: case kPropLoadRating: case kPropSystemFail:
+    case kPropLevelLimit: case kPropLoadRating:
         handled = levels;
         break;
-    case kPropLinearFading:
-        handled = OffersLinearFading();
-        break;
-    case kPropEmergencyUnit:
-        handled = subFamily == kSubFamilyEmergency;
-        break;
-    case kPropOptionsHeading:
-        handled = subFamily == kSubFamilyConverterSS || (subFamily >= 148 && subFamily <= 150);
-        break;
-    case kPropConverterOption:
-        handled = subFamily == kSubFamilyConverterSS;
-        break;
-    case kPropMode:
-        handled = subFamily >= 148 && subFamily <= 150;
-        break;
-    case kPropTimerHeading: case kPropDelay1: case kPropDelay2: case kPropDelay3: case kPropTimerSwitch1:
-    case kPropTimerSwitch2: case kPropTimerSwitch3:
-        handled = HasTimerSettings();
-        break;
-    case kPropBlindsHeading: case kPropBlindSettings: case kPropBlindValue: case kPropBlindOption:
-        handled = subFamily == kSubFamilyBlinds;
-        break;
     default:
+        handled = OffersClassEntry(id);
         break;
     }
     if (!handled)
@@ -516,24 +522,10 @@ uint32_t CLoadIntDE::SetProperty(uint32_t id, const void* value, const PropertyD
             return kPropRefused;
         handled = true;
         break;
-    case kPropEmergencyUnit:
-        handled = subFamily == kSubFamilyEmergency;
-        break;
-    case kPropSystemFail:
-        handled = HasLevelParameters();
-        break;
-    case kPropConverterOption:
-        handled = subFamily == kSubFamilyConverterSS;
-        break;
-    case kPropMode:
-        handled = subFamily >= 148 && subFamily <= 150;
-        break;
-    case kPropTimerHeading: case kPropDelay1: case kPropDelay2: case kPropDelay3: case kPropTimerSwitch1:
-    case kPropTimerSwitch2: case kPropTimerSwitch3:
-        handled = HasTimerSettings();
-        break;
-    case kPropBlindSettings: case kPropBlindValue: case kPropBlindOption:
-        handled = subFamily == kSubFamilyBlinds;
+    case kPropEmergencyUnit: case kPropSystemFail: case kPropConverterOption: case kPropMode: case kPropTimerHeading:
+    case kPropDelay1: case kPropDelay2: case kPropDelay3: case kPropTimerSwitch1: case kPropTimerSwitch2:
+    case kPropTimerSwitch3: case kPropBlindSettings: case kPropBlindValue: case kPropBlindOption:
+        handled = OffersClassEntry(id);
         break;
     default:
         break;
