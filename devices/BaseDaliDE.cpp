@@ -444,7 +444,7 @@ void CBaseDaliDE::SetFieldByte(unsigned n, unsigned element, uint8_t value, bool
         if (key == nullptr)
             ReportAssert(kModule, __LINE__);
         else if (IDaliKey* k = AsDaliKey(key))
-            k->SendLevelToGroup(value);
+            k->SendLevelToGroup(0, value);
     }
 }
 
@@ -992,7 +992,7 @@ void CBaseDaliDE::SASlider(uint8_t level)
             action = 37;
         DIAG_LOG(DF_DEVICES, DL_DETAIL, 0, "CBaseDaliDE::SASlider() Action=%d", static_cast<int>(action));
         if (k != nullptr)
-            k->SendKeyHelper(action, value);
+            k->SendKeyHelper((GetKeyDataWord(key, 0) & ~0xFFu) | action, 0, value);
         return;
     }
     const uint32_t expected = sub == kSubInputUnit358 ? 13 : 8;
@@ -1067,8 +1067,9 @@ uint32_t CBaseDaliDE::GetDeviceTypeText()
     }
     uint32_t word = 0;
     for (CXNode* key : ChildNodes()) {
+        bool changed = false;
         if (IDaliKey* k = AsDaliKey(key))
-            word |= k->UpdateIndicator();
+            word |= k->UpdateIndicator(changed);
     }
     m_IndicatorWord = word;
     if (word != m_LastIndicatorSent || m_KeyChanged != 0) {

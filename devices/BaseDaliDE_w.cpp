@@ -184,7 +184,7 @@ void CBaseDaliDE::SetKeyGroups(uint32_t group, bool send)
         }
         if (IDaliKey* k = AsDaliKey(key)) {
             for (uint32_t input = 0; input < kKeyFunctions; ++input)
-                k->SetInputGroup(input, group, send);
+                k->SetInputGroup(group, input, send);
         }
     }
 }
@@ -353,9 +353,9 @@ void CBaseDaliDE::BuildProperties(CPropertyList& list)
     list.EndGroup();
 }
 
-void CBaseDaliDE::NotifyProperty(uint32_t id, uint32_t value, ShowHideVector& states)
+void CBaseDaliDE::NotifyProperty(uint32_t id, uint32_t value, bool apply, ShowHideVector& states)
 {
-    CDevice::NotifyProperty(id, value, states);
+    CDevice::NotifyProperty(id, value, apply, states);
     if (!IsControlDevice())
         return;
     const uint32_t access = GetApplicationState().GetUserMode();

@@ -153,7 +153,7 @@ public:
 
     // ---- Properties and JSON (DaliColourDE_w.cpp) -------------------------------
     void BuildProperties(CPropertyList& list) override;
-    void NotifyProperty(uint32_t id, uint32_t value, ShowHideVector& states) override;
+    void NotifyProperty(uint32_t id, uint32_t value, bool apply, ShowHideVector& states) override;
     uint32_t GetProperty(uint32_t id, void* value, const PropertyDescriptor* descriptor, bool first) override;
     uint32_t SetProperty(uint32_t id, const void* value, const PropertyDescriptor* descriptor) override;
     void Serialize(rapidjson::Value& object, rapidjson::MemoryPoolAllocator<rapidjson::CrtAllocator>& allocator,

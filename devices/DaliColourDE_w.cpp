@@ -127,9 +127,9 @@ void CDaliColourDE::BuildProperties(CPropertyList& list)
     list.EndGroup();
 }
 
-void CDaliColourDE::NotifyProperty(uint32_t id, uint32_t value, ShowHideVector& states)
+void CDaliColourDE::NotifyProperty(uint32_t id, uint32_t value, bool apply, ShowHideVector& states)
 {
-    CLoadIntDE::NotifyProperty(id, value, states);
+    CLoadIntDE::NotifyProperty(id, value, apply, states);
     const bool visible = SupportsColourTemperature();
     states.push_back({kPropCoolest, visible, !IsColourTemperatureSet(GetColourTemperature(kCoolest)), false, 0});
     states.push_back({kPropPhysicalCoolest, visible, true, false, 0});

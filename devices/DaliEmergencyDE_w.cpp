@@ -151,9 +151,9 @@ void CDaliEmergencyDE::BuildProperties(CPropertyList& list)
     list.EndGroup();
 }
 
-void CDaliEmergencyDE::NotifyProperty(uint32_t id, uint32_t value, ShowHideVector& states)
+void CDaliEmergencyDE::NotifyProperty(uint32_t id, uint32_t value, bool apply, ShowHideVector& states)
 {
-    CLoadIntDE::NotifyProperty(id, value, states);
+    CLoadIntDE::NotifyProperty(id, value, apply, states);
     // The lamp times are reset on the unit itself, so only while it is live.
     states.push_back({kPropLampEmergencyTime, true, !IsLive(), false, 0});
     states.push_back({kPropLampTotalTime, true, !IsLive(), false, 0});

@@ -1,9 +1,8 @@
 #pragma once
-// What a DALI control device asks of its key children: the least interface of
-// the key node class (CKeyBase, CLumivexKey) that the device calls. The key
-// class implements it; until it exists a key child is a plain node of the key
-// kind, whose key data (field 3) the device reads and writes itself, and the
-// calls below are skipped for it.
+// What a DALI control device asks of its key children: the part of the key
+// node (CKeyBase, CLumivexKey) that the device calls. The key class
+// implements it; the device reaches it by a cast, so tests can stand a
+// recording key in for the real one.
 #include <cstdint>
 #include <vector>
 
@@ -11,22 +10,26 @@ class IDaliKey {
 public:
     virtual ~IDaliKey() = default;
 
-    // The release of a key event (a stand-alone command); the key's answer.
-    virtual bool KeyUp(uint32_t event, uint32_t a, uint32_t b) = 0;
-    // Sends the key's action with a value in system units.
-    virtual void SendKeyHelper(uint32_t action, uint16_t value) = 0;
-    // Sends a special value when the key has the expected mode.
-    virtual void SendSpecialValue(uint32_t expectedMode, uint16_t value) = 0;
-    // Adds the distinct groups the key's inputs name.
+    // A key event (a stand-alone command minus 64, a hold or rotary event);
+    // chooses and sends a function. Always 0.
+    virtual uint8_t KeyUp(uint32_t event, uint32_t a, uint32_t b) = 0;
+    // Sends one function: its action word (a copy the key may change), the
+    // absolute function index 0..5 and the event value.
+    virtual uint8_t SendKeyHelper(uint32_t actionWord, uint32_t function, uint32_t value) = 0;
+    // A slider, sensor or presence value for a key of the expected mode.
+    virtual void SendSpecialValue(uint32_t expectedMode, uint32_t value) = 0;
+    // Appends the groups the key's functions name; the vector ends sorted and distinct.
     virtual void AddInputGroups(std::vector<uint32_t>& groups) const = 0;
-    // Writes the group into input word n (0..5).
-    virtual void SetInputGroup(uint32_t input, uint32_t group, bool send) = 0;
-    // Passes an input level (255 pressed, 0 released) to the key's group.
-    virtual void SendLevelToGroup(uint8_t level) = 0;
-    // The key's share of the device's indicator (LED) word.
-    virtual uint32_t UpdateIndicator() = 0;
-    // Whether the key has an input that targets a group.
+    // Writes the group into function i's action word; whether the word changed.
+    virtual bool SetInputGroup(uint32_t group, uint32_t function, bool notify) = 0;
+    // The polled result of an edge, analogue or input-unit key.
+    virtual void SendLevelToGroup(uint32_t function, uint32_t value) = 0;
+    // The key's share of the device's indicator word; changed is set when the
+    // key's indicator state changed.
+    virtual uint32_t UpdateIndicator(bool& changed) = 0;
+    // Whether the key reports to a group.
     virtual bool HasGroupInput() const = 0;
-    // The key's label: a language text id and the number shown with it (-1 none).
-    virtual void SetLabel(uint32_t textId, int32_t number) = 0;
+    // The key's label: a language text number (the function code) and the
+    // number shown instead of it (-1 none).
+    virtual void SetLabel(uint32_t functionCode, int32_t parameter) = 0;
 };

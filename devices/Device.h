@@ -268,7 +268,7 @@ public:
     void AddToGroup(uint32_t group, uint32_t send) override;
     void RemoveFromViews() override;
     void BuildProperties(CPropertyList& list) override;
-    void NotifyProperty(uint32_t id, uint32_t value, ShowHideVector& states) override;
+    void NotifyProperty(uint32_t id, uint32_t value, bool apply, ShowHideVector& states) override;
     bool ValidatePropertyText(uint32_t id, const std::string& text) override;
     // The level a "Min level" or "Max level" text stands for, copied into a
     // 4-byte record: the change code, 2 for a record of another size, 0 for other names.
@@ -319,6 +319,20 @@ public:
     bool IsDriven() const { return m_bDriven != 0; }
     void SetDriven(bool on) { m_bDriven = on ? 1 : 0; }
 
+    // -- Key timers of panel devices (Device.cpp)
+    // Kind 128 (the key's hold timer) or 129 (the 100 ms poll timer), one-shot.
+    // The first key started becomes the held key; while a key is held and not
+    // pressed nothing starts. The expiry is posted to the queue thread above
+    // the device (run at once under the global lock when no thread runs); a
+    // timer stopped, or a device deleted, before its expiry runs does nothing.
+    void StartKeyTimer(uint32_t kind, uint32_t delayMs, CXNode* key);
+    // Kind 128 or 129: cancels that timer and releases the held key.
+    void StopKeyTimer(uint32_t kind);
+    CXNode* GetHeldKey() const { return m_pHeldKey; }
+    bool IsKeyTimerRunning(uint32_t kind) const;
+    // The expiry of a timer id (on a model thread, under the global lock).
+    void OnKeyTimerExpired(uint64_t timerId);
+
 protected:
     // The subclass binds the level pair (field 9) and its output record in its constructor.
     void BindLevelPair(LevelPair* pair) { m_pLevelPair = pair; }
@@ -354,8 +368,8 @@ protected:
     uint8_t m_bDriven = 0;
     // Key-timer state of panel devices.
     CXNode* m_pHeldKey = nullptr;
-    uint32_t m_KeyTimerId = 0;
-    uint32_t m_PollTimerId = 0;
+    uint64_t m_KeyTimerId = 0;
+    uint64_t m_PollTimerId = 0;
 
 private:
     // ---- Steps of HandleLightingMessage (Device_msg.cpp) ----------------------

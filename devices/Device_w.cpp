@@ -277,9 +277,9 @@ void CDevice::BuildProperties(CPropertyList& list)
     list.EndGroup();
 }
 
-void CDevice::NotifyProperty(uint32_t id, uint32_t value, ShowHideVector& states)
+void CDevice::NotifyProperty(uint32_t id, uint32_t value, bool apply, ShowHideVector& states)
 {
-    CXParent::NotifyProperty(id, value, states);
+    CXParent::NotifyProperty(id, value, apply, states);
     if (!IsLoadDevice())
         return;
     // The output level is edited only where a level change reaches the lights.

@@ -211,7 +211,7 @@ public:
 
     // -- Properties, JSON, 4.2x import and upload (LoadIntDE_w.cpp)
     void BuildProperties(CPropertyList& list) override;
-    void NotifyProperty(uint32_t id, uint32_t value, ShowHideVector& states) override;
+    void NotifyProperty(uint32_t id, uint32_t value, bool apply, ShowHideVector& states) override;
     bool ValidatePropertyText(uint32_t id, const std::string& text) override;
     uint32_t GetProperty(uint32_t id, void* value, const PropertyDescriptor* descriptor, bool first) override;
     uint32_t SetProperty(uint32_t id, const void* value, const PropertyDescriptor* descriptor) override;

@@ -318,9 +318,9 @@ void CLoadIntDE::BuildProperties(CPropertyList& list)
         });
 }
 
-void CLoadIntDE::NotifyProperty(uint32_t id, uint32_t value, ShowHideVector& states)
+void CLoadIntDE::NotifyProperty(uint32_t id, uint32_t value, bool apply, ShowHideVector& states)
 {
-    CBaseDaliDE::NotifyProperty(id, value, states);
+    CBaseDaliDE::NotifyProperty(id, value, apply, states);
     const uint32_t mode = UserMode();
     states.push_back({kPropGearGtin, true, mode < kUserLevel4, false, 0});
     states.push_back({kPropIdentification, true, mode < kUserLevel4, false, 0});

@@ -5,6 +5,7 @@
 #include "devices/DaliEmergencyDE.h"
 #include "devices/DaliGenericDE.h"
 #include "devices/Device.h"
+#include "devices/LumivexKey.h"
 #include "devices/RootHistoryLog.h"
 #include "system/XDomain.h"
 
@@ -18,5 +19,6 @@ void RegisterNodeClasses(CNodeFactory& factory)
     // own classes replace what those registered for them.
     RegisterDaliColourNodeClass(factory);
     RegisterDaliEmergencyNodeClass(factory);
+    RegisterKeyNodeClass(factory);
     CRootHistoryLog::Install();
 }

@@ -250,9 +250,9 @@ void CTarqLoadDE::BuildProperties(CPropertyList& list)
     list.EndGroup();
 }
 
-void CTarqLoadDE::NotifyProperty(uint32_t id, uint32_t value, ShowHideVector& states)
+void CTarqLoadDE::NotifyProperty(uint32_t id, uint32_t value, bool apply, ShowHideVector& states)
 {
-    CLoadIntDE::NotifyProperty(id, value, states);
+    CLoadIntDE::NotifyProperty(id, value, apply, states);
     states.push_back({kPropLampHours, true, !IsLive(), false, 0});
 }
 

@@ -30,7 +30,7 @@ public:
     void Simulate(uint32_t kind, uint32_t value) override;
     bool ServiceBrenikNetQuery(BrenikNetMsg& query, uint8_t* reply, uint32_t& replyLength) override;
     void BuildProperties(CPropertyList& list) override;
-    void NotifyProperty(uint32_t id, uint32_t value, ShowHideVector& states) override;
+    void NotifyProperty(uint32_t id, uint32_t value, bool apply, ShowHideVector& states) override;
     uint32_t GetProperty(uint32_t id, void* value, const PropertyDescriptor* descriptor, bool first) override;
     uint32_t SetProperty(uint32_t id, const void* value, const PropertyDescriptor* descriptor) override;
 

@@ -289,7 +289,7 @@ public:
                                          uint32_t addFlags);
     virtual CPropertyItem* FindProperty(CPropertyList& list, uint32_t id, uint32_t size);
     virtual void BuildProperties(CPropertyList& list);
-    virtual void NotifyProperty(uint32_t id, uint32_t value, ShowHideVector& states);
+    virtual void NotifyProperty(uint32_t id, uint32_t value, bool apply, ShowHideVector& states);
     virtual bool ValidatePropertyText(uint32_t /*id*/, const std::string& /*text*/) { return false; }
     virtual uint32_t RefreshProperty(CPropertyItem& record, uint32_t context);
     virtual uint32_t GetProperty(uint32_t id, void* value, const PropertyDescriptor* descriptor, bool first);
@@ -419,7 +419,8 @@ public:
     virtual void ReportVersions(const std::string& prefix) const;
     virtual uint32_t GetLatestTimestamp() const { return GetTimeStamp(); }
     virtual uint32_t GetEarliestTimestamp() const { return 0; }
-    virtual void GetDiagnosticsData(std::vector<DiagnosticsRecord>& list, uint32_t context, uint32_t& out);
+    // counters: a pass-through of the caller (per-group counts of a counting pass).
+    virtual void GetDiagnosticsData(std::vector<DiagnosticsRecord>& list, uint32_t context, std::vector<uint32_t>& counters);
     // flags 0x20: the grouping report; 1: load devices, 2: control devices;
     // 0x80: devices by group, for the groups of the request.
     virtual void CollectDiagnostics(std::vector<GroupingRecord>& list, uint32_t flags,

@@ -2002,7 +2002,7 @@ uint32_t CXNode::ConvertFromV4(const C42xNode* legacy)
     return 1;
 }
 
-void CXNode::GetDiagnosticsData(std::vector<DiagnosticsRecord>& list, uint32_t context, uint32_t& /*out*/)
+void CXNode::GetDiagnosticsData(std::vector<DiagnosticsRecord>& list, uint32_t context, std::vector<uint32_t>& /*counters*/)
 {
     const uint32_t mask = context;
     // A node without a status word fails none of the status checks.
@@ -2230,7 +2230,7 @@ void CXNode::BuildProperties(CPropertyList& list)
     list.EndGroup();
 }
 
-void CXNode::NotifyProperty(uint32_t /*id*/, uint32_t /*value*/, ShowHideVector& states)
+void CXNode::NotifyProperty(uint32_t /*id*/, uint32_t /*value*/, bool /*apply*/, ShowHideVector& states)
 {
     const uint32_t mode = UserMode();
     states.push_back({3, true, true, false, 0});

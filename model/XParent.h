@@ -190,7 +190,7 @@ public:
     void ModifySynchedConditionRef(uint32_t oldReference, uint32_t newReference) override;
     void CollectForReport(std::vector<GroupingRecord>& list, uint32_t flags) override;
     void CheckEmergencyTestTimes(uint32_t a, uint32_t b) override;
-    void GetDiagnosticsData(std::vector<DiagnosticsRecord>& list, uint32_t context, uint32_t& out) override;
+    void GetDiagnosticsData(std::vector<DiagnosticsRecord>& list, uint32_t context, std::vector<uint32_t>& counters) override;
     void CollectDiagnostics(std::vector<GroupingRecord>& list, uint32_t flags,
                             const std::vector<uint32_t>& groups = {}) override;
     CXNode* GetFirstNodeFromGroup(uint32_t group, uint32_t subFamily) override;

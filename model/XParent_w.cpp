@@ -494,15 +494,15 @@ void CXParent::CheckEmergencyTestTimes(uint32_t a, uint32_t b)
     });
 }
 
-void CXParent::GetDiagnosticsData(std::vector<DiagnosticsRecord>& list, uint32_t context, uint32_t& out)
+void CXParent::GetDiagnosticsData(std::vector<DiagnosticsRecord>& list, uint32_t context, std::vector<uint32_t>& counters)
 {
-    CXNode::GetDiagnosticsData(list, context, out);
+    CXNode::GetDiagnosticsData(list, context, counters);
     // A design parent's logic containers are checked as well.
     const bool withLogic = HasFlag(Design);
     ForEachChild(*this, [&, withLogic](CXNode* child) {
         const uint32_t subFamily = subtree::SubFamilyOf(child);
         if (subFamily != subtree::kGroups && (withLogic || !subtree::IsLogicContainer(subFamily)))
-            child->GetDiagnosticsData(list, context, out);
+            child->GetDiagnosticsData(list, context, counters);
     });
 }
 

@@ -1200,9 +1200,9 @@ void CXDomain::BuildProperties(CPropertyList& list)
     heading(114, {122, 123});
 }
 
-void CXDomain::NotifyProperty(uint32_t id, uint32_t value, ShowHideVector& states)
+void CXDomain::NotifyProperty(uint32_t id, uint32_t value, bool apply, ShowHideVector& states)
 {
-    CXQueue::NotifyProperty(id, value, states);
+    CXQueue::NotifyProperty(id, value, apply, states);
     const uint32_t mode = GetApplicationState().GetUserMode();
     const bool top = mode >= kLevelTop;
     const bool level3 = mode >= kLevel3;

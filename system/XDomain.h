@@ -280,7 +280,7 @@ public:
 
     // ---- Properties and JSON form ------------------------------------------------------
     void BuildProperties(CPropertyList& list) override;
-    void NotifyProperty(uint32_t id, uint32_t value, ShowHideVector& states) override;
+    void NotifyProperty(uint32_t id, uint32_t value, bool apply, ShowHideVector& states) override;
     uint32_t GetProperty(uint32_t id, void* value, const PropertyDescriptor* descriptor, bool first) override;
     uint32_t SetProperty(uint32_t id, const void* value, const PropertyDescriptor* descriptor) override;
     // After the node's own members: "router", "ipSettings" and, for a router

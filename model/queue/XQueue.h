@@ -16,9 +16,11 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include <pthread.h>
 
@@ -94,6 +96,13 @@ public:
 
     // The destructor's form (fromDestructor) only stops the thread.
     void DestructorHelper(bool fromDestructor);
+
+    // Runs the call on the queue's thread, under the global system lock and
+    // the node lock, before the thread's next round of custom events; false
+    // (nothing queued) when no thread runs. Any thread may post.
+    bool PostCall(std::function<void()> call);
+    // The nearest queue node at or above the node whose thread runs; null when none.
+    static CXQueue* FindRunningQueue(CXNode* node);
 
     // Events of the node; false when no thread runs.
     bool MySetEvent(uint32_t n);
@@ -190,6 +199,9 @@ private:
     // it, and their notifications run until the base destructor has finished.
     std::atomic<CExLock*> m_pcsObjects{nullptr};
     CXTNode* m_pTimedList = nullptr;
+    // Calls posted from other threads; under m_CallsLock (a leaf lock).
+    std::mutex m_CallsLock;
+    std::vector<std::function<void()>> m_PostedCalls;
 
     // Leaf locks: the event array (setters on any thread against the stop),
     // and thread creation against stopping.

@@ -519,7 +519,7 @@ TEST_F(BaseDaliDEDesignTest, PropertyStatesOfTheOptionTheMissingMarkAndThePanelO
     Build(dalitest::kSensorKind, true);
     GetApplicationState().SetUserMode(0x8000000);
     ShowHideVector states;
-    device->NotifyProperty(0, 0, states);
+    device->NotifyProperty(0, 0, false, states);
     auto find = [&](uint32_t id) {
         for (const PropsItemState& state : states) {
             if (state.id == id)
@@ -533,7 +533,7 @@ TEST_F(BaseDaliDEDesignTest, PropertyStatesOfTheOptionTheMissingMarkAndThePanelO
     EXPECT_TRUE(find(227).show);
     GetApplicationState().SetUserMode(kUserLevelLowest);
     states.clear();
-    device->NotifyProperty(0, 0, states);
+    device->NotifyProperty(0, 0, false, states);
     EXPECT_TRUE(find(16).readOnly);
     EXPECT_FALSE(find(227).show);
 }

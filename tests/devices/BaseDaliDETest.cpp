@@ -249,8 +249,8 @@ TEST_F(BaseDaliDETest, SliderLevelsReachTheLastSliderKeyInSystemUnits)
     // A direct level with the indicator's flags byte is no slider move.
     Frame(0x68, static_cast<uint8_t>(2 * DaliDeviceTestBed::kShortAddress), 10);
     ASSERT_EQ(slider->specials.size(), 2u);
-    EXPECT_EQ(slider->specials[0], (std::pair<uint32_t, uint16_t>{8, 51200}));
-    EXPECT_EQ(slider->specials[1], (std::pair<uint32_t, uint16_t>{8, 50600}));
+    EXPECT_EQ(slider->specials[0], (std::pair<uint32_t, uint32_t>{8, 51200}));
+    EXPECT_EQ(slider->specials[1], (std::pair<uint32_t, uint32_t>{8, 50600}));
 }
 
 TEST_F(BaseDaliDETest, ScenePanelSlidersSendTheKeyActionWithTheSliderActionsMapped)
@@ -268,7 +268,9 @@ TEST_F(BaseDaliDETest, ScenePanelSlidersSendTheKeyActionWithTheSliderActionsMapp
         key->keyActions.clear();
         device->SASlider(10);
         ASSERT_EQ(key->keyActions.size(), 1u);
-        EXPECT_EQ(key->keyActions[0], (std::pair<uint32_t, uint16_t>{sent, 2000})) << action;
+        EXPECT_EQ(key->keyActions[0].actionWord, 0x00050000u | sent) << action;
+        EXPECT_EQ(key->keyActions[0].function, 0u) << action;
+        EXPECT_EQ(key->keyActions[0].value, 2000u) << action;
     }
 }
 

@@ -150,10 +150,10 @@ TEST_F(DaliColourDEPropertiesTest, TheColourHeadingHoldsItsProperties)
     EXPECT_EQ(children, (std::vector<uint32_t>{212, 213, 214, 215, 216, 217}));
 
     ShowHideVector states;
-    colour->NotifyProperty(0, 0, states);
+    colour->NotifyProperty(0, 0, false, states);
     colour->QueryReplyResult(0x8208FA, 0);
     ShowHideVector unset;
-    colour->NotifyProperty(0, 0, unset);
+    colour->NotifyProperty(0, 0, false, unset);
     auto find = [](const ShowHideVector& list, uint32_t id) {
         for (const PropsItemState& s : list)
             if (s.id == id)
@@ -172,7 +172,7 @@ TEST_F(DaliColourDEPropertiesTest, TheColourHeadingHoldsItsProperties)
     // Gear without colour temperature hides them.
     colour->QueryReplyResult(0x0008F9, 0x01);
     ShowHideVector xy;
-    colour->NotifyProperty(0, 0, xy);
+    colour->NotifyProperty(0, 0, false, xy);
     EXPECT_FALSE(find(xy, 213).show);
 }
 

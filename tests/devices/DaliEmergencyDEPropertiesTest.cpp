@@ -216,7 +216,7 @@ TEST_F(DaliEmergencyPropertiesTest, AnUnknownTypeShowsItsTextAndRefusesEdits)
 TEST_F(DaliEmergencyPropertiesTest, TheLampTimesAreEditedOnlineAndSomeLoadEntriesHidden)
 {
     ShowHideVector states;
-    unit.NotifyProperty(0, 0, states);
+    unit.NotifyProperty(0, 0, false, states);
     auto find = [&](uint32_t id) -> const PropsItemState* {
         for (const PropsItemState& state : states) {
             if (state.id == id)

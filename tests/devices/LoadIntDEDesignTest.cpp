@@ -226,7 +226,7 @@ TEST_F(LoadIntDEDesignTest, AccessEntries)
 {
     ShowHideVector states;
     GetApplicationState().SetUserMode(0x1000000);
-    load->NotifyProperty(0, 0, states);
+    load->NotifyProperty(0, 0, false, states);
     auto find = [&states](uint32_t id) {
         const PropsItemState* found = nullptr;
         for (const PropsItemState& s : states)

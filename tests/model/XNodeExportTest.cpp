@@ -561,7 +561,7 @@ TEST_F(XNodeExportTest, DiagnosticsRecordsOneEntryPerFailedCheckOfTheMask)
         device.statusBits = c.statusBits;
         device.groups = c.groups;
         std::vector<DiagnosticsRecord> records;
-        uint32_t out = 0;
+        std::vector<uint32_t> out;
         device.GetDiagnosticsData(records, c.mask, out);
         std::vector<uint32_t> failed;
         for (const DiagnosticsRecord& record : records) {

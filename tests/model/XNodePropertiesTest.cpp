@@ -386,7 +386,7 @@ TEST_F(XNodePropertiesTest, DependentPropertiesShowByUserLevel)
         node.SetFlag(CXNode::Live, c.live);
         GetApplicationState().SetUserMode(c.mode);
         ShowHideVector states;
-        node.NotifyProperty(6, 0, states);
+        node.NotifyProperty(6, 0, false, states);
         std::vector<uint32_t> ids;
         std::vector<uint32_t> shown;
         for (const PropsItemState& state : states) {

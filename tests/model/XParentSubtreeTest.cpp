@@ -50,7 +50,7 @@ public:
     explicit Leaf(uint32_t id, uint32_t subFamily = kWorkgroupKind) : StandInNode(subFamily, id) {}
 
     void GetGroups(std::vector<uint32_t>& list) const override { list.push_back(100 + GetID()); }
-    void GetDiagnosticsData(std::vector<DiagnosticsRecord>& list, uint32_t /*mask*/, uint32_t& /*out*/) override
+    void GetDiagnosticsData(std::vector<DiagnosticsRecord>& list, uint32_t /*mask*/, std::vector<uint32_t>& /*counters*/) override
     {
         list.push_back(DiagnosticsRecord{this, 0});
     }
@@ -468,7 +468,7 @@ TEST_F(XParentSubtreeTest, DiagnosticsWalksLeaveTheGroupsOutAndTheLogicContainer
         SCOPED_TRACE(design ? "design" : "live");
         parent->SetFlag(CXNode::Design, design);
         std::vector<DiagnosticsRecord> records;
-        uint32_t out = 0;
+        std::vector<uint32_t> out;
         parent->GetDiagnosticsData(records, 0, out);
         std::vector<GroupingRecord> grouping;
         parent->CollectDiagnostics(grouping, 0);

@@ -114,13 +114,17 @@ class TestKey : public CXNode, public IDaliKey {
 public:
     explicit TestKey(uint32_t id, const CEntity* info = nullptr);
 
-    bool KeyUp(uint32_t event, uint32_t a, uint32_t b) override
+    uint8_t KeyUp(uint32_t event, uint32_t a, uint32_t b) override
     {
         keyUps.push_back({event, a, b});
-        return false;
+        return 0;
     }
-    void SendKeyHelper(uint32_t action, uint16_t value) override { keyActions.emplace_back(action, value); }
-    void SendSpecialValue(uint32_t expectedMode, uint16_t value) override { specials.emplace_back(expectedMode, value); }
+    uint8_t SendKeyHelper(uint32_t actionWord, uint32_t function, uint32_t value) override
+    {
+        keyActions.push_back({actionWord, function, value});
+        return 0;
+    }
+    void SendSpecialValue(uint32_t expectedMode, uint32_t value) override { specials.emplace_back(expectedMode, value); }
     void AddInputGroups(std::vector<uint32_t>& list) const override
     {
         for (const uint32_t group : groups) {
@@ -128,18 +132,19 @@ public:
                 list.push_back(group);
         }
     }
-    void SetInputGroup(uint32_t input, uint32_t group, bool /*send*/) override
+    bool SetInputGroup(uint32_t group, uint32_t function, bool /*notify*/) override
     {
-        inputGroups.emplace_back(input, group);
+        inputGroups.emplace_back(function, group);
         groups = {group};
+        return true;
     }
-    void SendLevelToGroup(uint8_t level) override { levels.push_back(level); }
-    uint32_t UpdateIndicator() override { return indicator; }
+    void SendLevelToGroup(uint32_t /*function*/, uint32_t value) override { levels.push_back(static_cast<uint8_t>(value)); }
+    uint32_t UpdateIndicator(bool& /*changed*/) override { return indicator; }
     bool HasGroupInput() const override { return groupInput; }
-    void SetLabel(uint32_t textId, int32_t number) override
+    void SetLabel(uint32_t functionCode, int32_t parameter) override
     {
-        labelText = textId;
-        labelNumber = number;
+        labelText = functionCode;
+        labelNumber = parameter;
     }
 
     // Key data word n of field 3 in host order.
@@ -150,8 +155,11 @@ public:
         uint32_t event, a, b;
     };
     std::vector<KeyUpCall> keyUps;
-    std::vector<std::pair<uint32_t, uint16_t>> keyActions;
-    std::vector<std::pair<uint32_t, uint16_t>> specials;
+    struct KeyAction {
+        uint32_t actionWord, function, value;
+    };
+    std::vector<KeyAction> keyActions;
+    std::vector<std::pair<uint32_t, uint32_t>> specials;
     std::vector<std::pair<uint32_t, uint32_t>> inputGroups;
     std::vector<uint8_t> levels;
     std::vector<uint32_t> groups;

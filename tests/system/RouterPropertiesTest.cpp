@@ -234,7 +234,7 @@ TEST_F(RouterPropertiesTest, TheUserLevelDecidesWhatIsShownAndWritable)
     CXDomain& router = Router0();
     auto state = [&router](uint32_t id) {
         ShowHideVector states;
-        router.NotifyProperty(0, 0, states);
+        router.NotifyProperty(0, 0, false, states);
         PropsItemState found;
         for (const PropsItemState& s : states)
             if (s.id == id)

@@ -409,7 +409,7 @@ void CPropertiesViewModel::OnItemValueChanged(CXTPPropertyGridItem& item)
 {
     CCSLockGuard lock(&m_Lock, "CPropertiesView::OnGridNotify");
     ShowHideVector dependencies;
-    CollectDependencies(item, item.GetID(), dependencies);
+    CollectDependencies(item, item.GetID(), true, dependencies);
     for (const PropsItemState& dependency : dependencies)
         ApplyDependencies(m_Items, dependency);
 }
@@ -419,11 +419,11 @@ void CPropertiesViewModel::UpdateDependentProperties(const Items& items, ShowHid
     CCSLockGuard lock(&m_Lock, "CPropertiesView::UpdateDependentProperties");
     for (const auto& item : items) {
         UpdateDependentProperties(item->GetChildren(), dependencies);
-        CollectDependencies(*item, item->GetID(), dependencies);
+        CollectDependencies(*item, item->GetID(), false, dependencies);
     }
 }
 
-void CPropertiesViewModel::CollectDependencies(const CXTPPropertyGridItem& item, uint32_t key,
+void CPropertiesViewModel::CollectDependencies(const CXTPPropertyGridItem& item, uint32_t key, bool apply,
                                                ShowHideVector& dependencies)
 {
     uint32_t value = 0;
@@ -451,7 +451,7 @@ void CPropertiesViewModel::CollectDependencies(const CXTPPropertyGridItem& item,
         return;
     }
     m_Selection.ForEachLiveNode("CPropertiesView::CollectDependencies",
-                                [&](CXNode& node) { node.NotifyProperty(key, value, dependencies); });
+                                [&](CXNode& node) { node.NotifyProperty(key, value, apply, dependencies); });
 }
 
 void CPropertiesViewModel::ApplyDependencies(const Items& items, const PropsItemState& dependency)

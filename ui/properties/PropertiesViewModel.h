@@ -93,7 +93,7 @@ public:
     // before their parent; the records are appended.
     void UpdateDependentProperties(const Items& items, ShowHideVector& dependencies);
     // Only number, bool and choice items lead others.
-    void CollectDependencies(const CXTPPropertyGridItem& item, uint32_t key, ShowHideVector& dependencies);
+    void CollectDependencies(const CXTPPropertyGridItem& item, uint32_t key, bool apply, ShowHideVector& dependencies);
     // Every item of the record's key, at any depth, follows the record.
     void ApplyDependencies(const Items& items, const PropsItemState& dependency);
 

@@ -63,9 +63,11 @@ public:
         }
     }
     // The follower is locked while the mode is 9; the locked item is offered unlocked.
-    void NotifyProperty(uint32_t id, uint32_t value, ShowHideVector& states) override
+    void NotifyProperty(uint32_t id, uint32_t value, bool apply, ShowHideVector& states) override
     {
         ++notified;
+        if (id == kModeKey)
+            lastApply = apply;
         if (id != kModeKey)
             return;
         states.push_back({kFollowerKey, value == 7 || value == 9, value == 9, false, 0});
@@ -74,6 +76,7 @@ public:
 
     uint32_t mode = 7;
     int notified = 0;
+    bool lastApply = true;
 };
 
 class PropertiesDependenciesTest : public ::testing::Test {
@@ -217,6 +220,7 @@ TEST_F(PropertiesDependenciesTest, EditedValueHidesLocksAndShowsItsFollowers)
     ASSERT_NE(mode, nullptr);
     // After the build the dependencies hold already; a locked property stays locked.
     EXPECT_GT(node->notified, 0);
+    EXPECT_FALSE(node->lastApply) << "showing the page pre-sets nothing";
     EXPECT_FALSE(Item(kFollowerKey)->IsHidden());
     EXPECT_FALSE(Item(kFollowerKey)->GetReadOnly());
     EXPECT_TRUE(Item(kLockedKey)->GetReadOnly());
@@ -229,6 +233,7 @@ TEST_F(PropertiesDependenciesTest, EditedValueHidesLocksAndShowsItsFollowers)
     for (const Case& c : {Case{"8", true, false}, Case{"9", false, true}, Case{"7", false, false}}) {
         ASSERT_TRUE(mode->CommitEdit(c.text));
         model.OnItemValueChanged(*mode);
+        EXPECT_TRUE(node->lastApply) << "an edit applies its defaults";
         EXPECT_EQ(Item(kFollowerKey)->IsHidden(), c.hidden) << c.text;
         EXPECT_EQ(Item(kFollowerKey)->GetReadOnly(), c.readOnly) << c.text;
         EXPECT_TRUE(Item(kLockedKey)->GetReadOnly()) << c.text;
