@@ -469,6 +469,27 @@ bool JsonCache::Reload()
     return true;
 }
 
+void JsonCache::SetDocument(const rapidjson::Value& root)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    rapidjson::Document replacement;
+    JSONObject::CopyValue(replacement, root, replacement.GetAllocator());
+    m_document.Swap(replacement);
+    m_bDirty = true;
+    if (!m_strFilePath.empty())
+        m_bFileReady = true;
+}
+
+bool JsonCache::SaveWithoutBackup()
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    const bool backup = m_bBackup;
+    m_bBackup = false;
+    const bool saved = SaveLocked();
+    m_bBackup = backup;
+    return saved;
+}
+
 bool JsonCache::ReplaceDocument(const rapidjson::Value& root)
 {
     std::lock_guard<std::mutex> guard(m_mutex);

@@ -90,6 +90,11 @@ public:
     bool Reload();
     // Replaces the whole document by a copy of root and writes it.
     bool ReplaceDocument(const rapidjson::Value& root);
+    // Replaces the whole document by a copy of root without writing it; the
+    // owner writes it with SaveWithoutBackup.
+    void SetDocument(const rapidjson::Value& root);
+    // Save, making no backup of this write (the owner has made its own).
+    bool SaveWithoutBackup();
 
     // The steps of Save, for an owner that holds no lock of the cache; each takes
     // the mutex.

@@ -136,6 +136,10 @@ public:
     bool AppendToFile(const StoredUserNotification& stored);
     bool UpdateFile(size_t index);
     bool LoadFile(const std::string& path);
+    // The two halves of the protected rewrite: the current file becomes the
+    // backup; after a failed write the backup becomes the current file again.
+    bool BackupFile(const std::string& backupPath);
+    bool ExceptionHandler(const std::string& backupPath);
 
     // The neighbours the store asks; both answer "nothing" until set.
     void SetFirewallCheckHooks(const FirewallCheckHooks& hooks);

@@ -211,26 +211,64 @@ bool CUserNotification::UpdateFile(size_t index)
 
 bool CUserNotification::RewriteFileLocked()
 {
+    const std::string backupPath = m_strFilePath + ".bak";
+    bool saved = false;
     try {
-        if (m_Stored.empty()) {
-            // Unchanged content, written again so that the backup holds it.
-            m_cache.SetDirty();
-            return m_cache.Save();
+        if (!m_Stored.empty()) {
+            rapidjson::Document root;
+            root.SetObject();
+            rapidjson::Value list(rapidjson::kArrayType);
+            for (const StoredUserNotification& stored : m_Stored)
+                list.PushBack(StoredToJson(stored, root.GetAllocator()), root.GetAllocator());
+            root.AddMember(rapidjson::StringRef(kRootMember), list, root.GetAllocator());
+            m_cache.SetDocument(root);
         }
-        // One write of the whole array: the cache keeps the content before it as
-        // the backup and replaces the file only once the new text is complete.
-        rapidjson::Document root;
-        root.SetObject();
-        rapidjson::Value list(rapidjson::kArrayType);
-        for (const StoredUserNotification& stored : m_Stored)
-            list.PushBack(StoredToJson(stored, root.GetAllocator()), root.GetAllocator());
-        root.AddMember(rapidjson::StringRef(kRootMember), list, root.GetAllocator());
-        m_cache.ReplaceDocument(root);
-        return !m_cache.IsDirty();
+        BackupFile(backupPath);
+        m_cache.SetDirty();
+        m_cache.SetPath(m_strFilePath);
+        saved = m_cache.SaveWithoutBackup();
     } catch (const std::exception& error) {
         DIAG_LOG(DF_FILES, DL_WARNING, 0, "%s", error.what());
+        saved = false;
+    } catch (...) {
+        saved = false;
+    }
+    // A write that failed without throwing has left the current file renamed
+    // away too: the backup is put back in both cases.
+    if (!saved)
+        ExceptionHandler(backupPath);
+    return saved;
+}
+
+bool CUserNotification::BackupFile(const std::string& backupPath)
+{
+    if (std::remove(backupPath.c_str()) != 0 && errno != ENOENT)
+        DIAG_LOG(DF_INFO, DL_ERROR, 0,
+                 "CUserNotification::BackupFile(): Can't remove temporary backup file. Reason: %u",
+                 static_cast<unsigned>(errno));
+    if (std::rename(m_strFilePath.c_str(), backupPath.c_str()) != 0) {
+        DIAG_LOG(DF_INFO, DL_ERROR, 0,
+                 "CUserNotification::BackupFile(): Can't rename current file to temporary backup file. Reason: %u",
+                 static_cast<unsigned>(errno));
         return false;
     }
+    return true;
+}
+
+bool CUserNotification::ExceptionHandler(const std::string& backupPath)
+{
+    if (std::remove(m_strFilePath.c_str()) != 0 && errno != ENOENT)
+        DIAG_LOG(DF_INFO, DL_ERROR, 0, "CUserNotification::ExceptionHandler(): Can't remove corrupted file. Reason: %u",
+                 static_cast<unsigned>(errno));
+    if (std::rename(backupPath.c_str(), m_strFilePath.c_str()) != 0) {
+        DIAG_LOG(DF_INFO, DL_ERROR, 0,
+                 "CUserNotification::ExceptionHandler(): An error as occured while saving user data to file. A backup "
+                 "restore was attempted but failed. When Tessary restarts default data will be used.");
+        return false;
+    }
+    // The cache's document is the one that failed to be written; the file holds the truth again.
+    m_cache.Reload();
+    return true;
 }
 
 bool CUserNotification::LoadFile(const std::string& path)

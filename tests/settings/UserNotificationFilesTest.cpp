@@ -195,4 +195,38 @@ TEST_F(UserNotificationFilesTest, WithoutARepositoryTheRecordsStayInMemory)
     EXPECT_EQ(memoryOnly.GetNotifications().size(), 1u);
 }
 
+TEST_F(UserNotificationFilesTest, TheBackupHalvesLogWhatFailsAndPutTheBackupBack)
+{
+    store->Notify(22, "first", 0);
+    const std::string written = ReadText(path);
+
+    // A backup path the rewrite cannot clear or take: both failures are
+    // logged, and the current file is still written.
+    std::filesystem::remove(path + ".bak");
+    std::filesystem::create_directories(path + ".bak/inside");
+    TestReader().Clear();
+    ASSERT_TRUE(store->ToggleHandledFlag(0));
+    EXPECT_EQ(LinesContaining("CUserNotification::BackupFile(): Can't remove temporary backup file. Reason:").size(), 1u);
+    EXPECT_EQ(LinesContaining("CUserNotification::BackupFile(): Can't rename current file to temporary backup file.")
+                  .size(),
+              1u);
+    EXPECT_EQ(Stored()["User Notifications"][0]["Handled"].GetInt(), 1);
+    std::filesystem::remove_all(path + ".bak");
+
+    // After a failed write the backup becomes the current file again.
+    WriteText(path + ".bak", written);
+    WriteText(path, "{ broken");
+    EXPECT_TRUE(store->ExceptionHandler(path + ".bak"));
+    EXPECT_EQ(ReadText(path), written);
+    EXPECT_FALSE(std::filesystem::exists(path + ".bak"));
+
+    // Without a backup the restore fails, and says so.
+    TestReader().Clear();
+    EXPECT_FALSE(store->ExceptionHandler(path + ".bak"));
+    EXPECT_EQ(LinesContaining("A backup restore was attempted but failed. When Tessary restarts default data will be "
+                              "used.")
+                  .size(),
+              1u);
+}
+
 } // namespace
