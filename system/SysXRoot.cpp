@@ -46,6 +46,8 @@ constexpr uint32_t kCachingFeature = DF_NODES | 0x10000;
 // Option bits of the application state: caching in progress, caching complete.
 constexpr uint32_t kOptionCaching = 0x2;
 constexpr uint32_t kOptionCachingComplete = 0x4;
+// Discovery flag of the local node: set while the routers are being cached.
+constexpr uint32_t kDiscoFlagCachingRouters = 0x4000;
 constexpr uint32_t kOptionLiveOperation = 0x10000;
 constexpr uint32_t kUserModeTop = 0x10000000;
 constexpr uint32_t kSysXPing = 128;
@@ -834,6 +836,10 @@ void CSysXRoot::FinishCaching()
              static_cast<int>(cached));
     GetUserNotifications().Notify(8, GetName().c_str());
     GetUserNotifications().PushLoadSummary(SystemStats{});
+    // The local node's record no longer says that routers are being cached.
+    CXDomain& local = GetLocalNode();
+    if (local.GetDiscoFlags() & kDiscoFlagCachingRouters)
+        local.SetDiscoFlags(local.GetDiscoFlags() & ~kDiscoFlagCachingRouters);
     TraceCachingComplete();
     SetRootEvent(RE_PostCachingProcessing);
 }

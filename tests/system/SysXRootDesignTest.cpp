@@ -461,6 +461,8 @@ TEST_F(DesignRootTest, CachingCountsRoutersAndEndsWithItsNotificationThenThePost
     }
 
     const size_t notificationsBefore = GetUserNotifications().GetNotifications().size();
+    const uint32_t discoFlags = GetLocalNode().GetDiscoFlags();
+    GetLocalNode().SetDiscoFlags(discoFlags | 0x4000);
     SysXMsgBuffer words = Buffer({Hdr(12, kChain | kOp), 1, SysXMakeOperation(SysXUIBrowseSet, 0)});
     CXMsg msg;
     ASSERT_TRUE(msg.ChangeTree(words.data(), false));
@@ -476,6 +478,8 @@ TEST_F(DesignRootTest, CachingCountsRoutersAndEndsWithItsNotificationThenThePost
     ASSERT_TRUE(ran);
     EXPECT_EQ(Hooks().Calls(), (std::vector<std::string>{"post-caching after completion"}));
     EXPECT_GT(g_notificationsAtPostCaching, notificationsBefore) << "the caching notification comes first";
+    EXPECT_EQ(GetLocalNode().GetDiscoFlags() & 0x4000, 0u) << "the local node no longer says it is caching";
+    GetLocalNode().SetDiscoFlags(discoFlags);
 }
 
 TEST_F(DesignRootTest, RootWithoutRoutersIsCachedAtTheFirstNotification)
