@@ -29,9 +29,15 @@
 #include "devices/DaliKeyInterface.h"
 #include "model/XNode.h"
 
+class BigSceneType;
 class CBaseDaliDE;
 class CDevice;
 class WfmAction;
+
+// The default system beep a hold-capable key sounds when its hold timer
+// expires. The shell installs it; until then the hold is silent.
+using KeyBeeper = void (*)();
+void SetKeyBeeper(KeyBeeper beeper);
 
 class CKeyBase : public CXNode, public IDaliKey {
 public:
@@ -270,6 +276,11 @@ protected:
     uint32_t RepairReference(unsigned word, bool notify);
     // The group bookkeeping after one of the key's condition references changed.
     void ConditionRefChanged(uint32_t newReference, uint32_t oldReference);
+
+    // The set offset as the key's condition stands, without repairing it.
+    int CurrentSetOffset() const;
+    // The scene code the group of the word last recalled in its block.
+    uint16_t LastSceneOf(const BigSceneType& word) const;
 
     uint32_t m_Held = 0;
     uint32_t m_Function = 2;
