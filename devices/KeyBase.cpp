@@ -105,4 +105,3 @@ CBaseDaliDE* CKeyBase::GetDaliDevice() const { return dynamic_cast<CBaseDaliDE*>
 CXNode* CKeyBase::GetEventsNode() const { return nullptr; }
 uint32_t CKeyBase::GetSubnetArgument() const { return 15; }
 uint32_t CKeyBase::RepairReference(unsigned word, bool /*notify*/) { return GetKeyData(word); }
-void CKeyBase::ConditionRefChanged(uint32_t /*newReference*/, uint32_t /*oldReference*/) {}
