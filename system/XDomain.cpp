@@ -36,6 +36,7 @@
 #include "foundation/tables/VersionConstants.h"
 #include "platform/Tick.h"
 #include "products/NodeFactory.h"
+#include "model/records/BrenikNetMsg.h"
 #include "model/records/RouterProductInfo.h"
 #include "settings/JSONObject.h"
 #include "settings/UserNotification.h"
@@ -1828,4 +1829,50 @@ void CXDomain::Deserialize(const rapidjson::Value& object, bool update)
             level != nullptr && level->IsUint())
             SetTemporaryAbsoluteMaxLevel(level->GetUint());
     }
+}
+
+// ---- Text-protocol queries ----------------------------------------------------------------------------------------
+
+namespace {
+constexpr uint16_t kQueryRouterName = 100;
+constexpr uint16_t kQueryDeviceType = 104;
+constexpr uint32_t kReplyRouterName = 165;
+} // namespace
+
+bool CXDomain::ServiceBrenikNetQuery(BrenikNetMsg& query, uint8_t* reply, uint32_t& replyLength)
+{
+    if (reply == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        return false;
+    }
+    // Only a query that names no subnet is the router's own.
+    const bool ownQuery = query.GetAddressPart(3) < 0;
+    const uint16_t command = query.GetCommand();
+    if (ownQuery && command == kQueryRouterName) {
+        const std::string name = GetName(0);
+        const size_t copied = std::min<size_t>(name.size(), replyLength);
+        std::memcpy(reply, name.data(), copied);
+        query.SetReplyCode(kReplyRouterName);
+        replyLength = static_cast<uint32_t>(copied);
+        return true;
+    }
+    if (ownQuery && command == kQueryDeviceType) {
+        const uint32_t type = GetBrenikNetDeviceType();
+        if (replyLength < sizeof(type)) {
+            ReportAssert(kModule, __LINE__);
+            return false;
+        }
+        std::memcpy(reply, &type, sizeof(type));
+        replyLength = sizeof(type);
+        return true;
+    }
+    return CXQueue::ServiceBrenikNetQuery(query, reply, replyLength);
+}
+
+uint32_t CXDomain::GetBrenikNetDeviceType() const
+{
+    const auto* info = dynamic_cast<const CRouterProductInfo*>(GetProductInfo());
+    if (info == nullptr)
+        return CXQueue::GetBrenikNetDeviceType();
+    return static_cast<uint32_t>(info->GetRouterType());
 }

@@ -203,6 +203,9 @@ public:
     bool GetToolTipText(bool skip, std::string& out) const override;
     void Simulate(uint32_t kind, uint32_t value) override;
     CXNode* FindHistoryLog() const override;
+    bool ServiceBrenikNetQuery(BrenikNetMsg& query, uint8_t* reply, uint32_t& replyLength) override;
+    // The router type of the router's product information.
+    uint32_t GetBrenikNetDeviceType() const override;
     void CacheAllChildren(bool recursive, bool ownData) override;
     void SetCached(bool on) override;
     void RetryCachingFailures() override;

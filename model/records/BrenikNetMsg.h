@@ -49,6 +49,11 @@ public:
     ReplyBuffer* GetTextReply() const { return m_pTextReply; }
     void SetTextReply(ReplyBuffer* reply) { m_pTextReply = reply; }
 
+    // The reply's code when a node answers with one other than the command's
+    // own (a router's name query answers 165); 0 until set.
+    uint32_t GetReplyCode() const { return m_ReplyCode; }
+    void SetReplyCode(uint32_t code) { m_ReplyCode = code; }
+
     // The reply's error code: 0 until a node that cannot answer sets one.
     uint32_t GetErrorCode() const { return m_ErrorCode; }
     void SetErrorCode(uint32_t code) { m_ErrorCode = code; }
@@ -57,6 +62,7 @@ private:
     uint32_t m_FirstWord = 0;
     std::array<int32_t, kAddressParts> m_AddressParts{-1, -1, -1, -1};
     uint32_t m_ErrorCode = 0;
+    uint32_t m_ReplyCode = 0;
     uint32_t m_Group = 0;
     uint8_t m_Category = 0;
     uint8_t m_VersionByte = 0;

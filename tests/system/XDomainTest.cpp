@@ -4,6 +4,7 @@
 // built-in product table, as the program makes them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "model/SystemOptions.h"
 #include "foundation/tables/VersionConstants.h"
 #include "products/NodeFactory.h"
+#include "model/records/BrenikNetMsg.h"
 #include "model/records/NodeSubFamily.h"
 #include "model/records/ProductDataFolders.h"
 #include "products/ProvisionalNode.h"
@@ -897,3 +899,56 @@ TEST_F(XDomainTest, AnIncompatibleSubnetMaskIsFlaggedAndWarnedOnce)
 }
 
 } // namespace
+
+// ---- Text-protocol queries --------------------------------------------------------------
+
+namespace {
+
+struct QueryAnswer {
+    bool answered = false;
+    uint32_t length = 0;
+    uint32_t replyCode = 0;
+    std::string bytes;
+};
+
+QueryAnswer Ask(CXDomain& router, uint16_t command, std::initializer_list<int32_t> address)
+{
+    BrenikNetMsg query(command);
+    query.SetAddressParts(address);
+    uint8_t reply[64] = {};
+    QueryAnswer answer;
+    answer.length = sizeof(reply);
+    answer.answered = router.ServiceBrenikNetQuery(query, reply, answer.length);
+    answer.replyCode = query.GetReplyCode();
+    answer.bytes.assign(reinterpret_cast<const char*>(reply), std::min<uint32_t>(answer.length, sizeof(reply)));
+    return answer;
+}
+
+} // namespace
+
+TEST_F(XDomainTest, TheRouterAnswersItsOwnNameAndDeviceTypeQueries)
+{
+    CXDomain* router = Make(RouterProduct(2, 1, 1));
+    ASSERT_NE(router, nullptr);
+    router->SetName("Plant room", false);
+    const auto* info = dynamic_cast<const CRouterProductInfo*>(router->GetProductInfo());
+    ASSERT_NE(info, nullptr);
+
+    const QueryAnswer name = Ask(*router, 100, {4});
+    EXPECT_TRUE(name.answered);
+    EXPECT_EQ(name.replyCode, 165u);
+    EXPECT_EQ(name.length, 10u) << "the name's length, no terminator";
+    EXPECT_EQ(name.bytes, "Plant room");
+
+    const QueryAnswer type = Ask(*router, 104, {4});
+    ASSERT_TRUE(type.answered);
+    ASSERT_EQ(type.length, 4u);
+    uint32_t word = 0;
+    std::memcpy(&word, type.bytes.data(), 4);
+    EXPECT_EQ(word, static_cast<uint32_t>(info->GetRouterType()));
+    EXPECT_EQ(router->GetBrenikNetDeviceType(), static_cast<uint32_t>(info->GetRouterType()));
+
+    // A query that names a subnet is not the router's own: it goes down the tree.
+    const QueryAnswer below = Ask(*router, 100, {4, 0});
+    EXPECT_EQ(below.replyCode, 0u);
+}
