@@ -20,9 +20,12 @@
 #include "model/PropertyList.h"
 #include "model/PropertyResultCodes.h"
 #include "model/PropsItemState.h"
+#include "model/XNode.h"
 #include "model/records/ProductInfo.h"
 #include "products/NodeFactory.h"
+#include "system/XDomain.h"
 #include "tests/support/DaliDeviceTestBed.h"
+#include "tests/support/KeyTestBed.h"
 #include "tests/support/LogCapture.h"
 
 using dalitest::DaliDeviceTestBed;
@@ -569,6 +572,23 @@ TEST_F(KeyBasePropertiesTest, InputThresholdsOfTheFirstFourKeys)
     EXPECT_EQ(Get(240).value, 0u);
 }
 
+TEST_F(KeyBasePropertiesTest, EveryKeyItemHasADescriptorWithAnEnglishCaption)
+{
+    std::vector<uint32_t> ids;
+    for (uint32_t id = 233; id <= 322; ++id) {
+        if (id != 243 && id != 244)
+            ids.push_back(id);
+    }
+    for (uint32_t id = 811; id <= 918; ++id)
+        ids.push_back(id);
+    for (const uint32_t id : ids) {
+        const PropertyDescriptor* descriptor = GetPropertyDefinition(id);
+        ASSERT_NE(descriptor, nullptr) << id;
+        EXPECT_EQ(descriptor->GetSize(), id == 239 ? 64u : 4u) << id;
+        EXPECT_FALSE(GetLang().GetEnglishText(descriptor->GetCaption()).empty()) << id;
+    }
+}
+
 // ---- The item tree -----------------------------------------------------------------------------------
 
 std::vector<uint32_t> ChildIds(const CPropertyItem& item)
@@ -886,6 +906,96 @@ TEST_F(KeyBasePropertiesTest, ColourLimitsAreEditedInKelvin)
     // Limits stored in Kelvin read as they are.
     key->SetKeyData(20, 3000, false);
     EXPECT_EQ(Get(SubItem(3, 16)).value, 3000u);
+}
+
+// ---- Condition bookkeeping on a router ------------------------------------------------------------------
+
+// A condition of the router's conditions that reaches groups (conditions 1-3).
+class GroupCondition : public standin::StandInNode {
+public:
+    GroupCondition(uint32_t id, std::vector<uint32_t> reached)
+        : standin::StandInNode(standin::kBracketKind, id), groups(std::move(reached))
+    {
+    }
+    void GetGroups(std::vector<uint32_t>& list) const override { list.insert(list.end(), groups.begin(), groups.end()); }
+    std::vector<uint32_t> groups;
+};
+
+class KeyConditionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CaptureLog();
+        bed = std::make_unique<keytest::KeyTestBed>(1);
+        key = bed->Key(0);
+        ASSERT_NE(key, nullptr);
+        bed->tree.Add(bed->conditions, std::make_unique<GroupCondition>(1, std::vector<uint32_t>{12, 13}));
+        bed->tree.Add(bed->conditions, std::make_unique<GroupCondition>(2, std::vector<uint32_t>{12}));
+        bed->tree.Add(bed->conditions, std::make_unique<GroupCondition>(3, std::vector<uint32_t>{}));
+        Reset();
+    }
+    void TearDown() override
+    {
+        bed.reset();
+        Reset();
+    }
+    void Reset()
+    {
+        GetChangedGroupNumbers().clear();
+        SetChangesPending(false);
+        if (bed)
+            bed->router->SetLogicChanged(0);
+        TestReader().Clear();
+    }
+    uint32_t Set(uint32_t id, uint32_t value) { return key->SetProperty(id, &value, GetPropertyDefinition(id)); }
+
+    std::unique_ptr<keytest::KeyTestBed> bed;
+    CLumivexKey* key = nullptr;
+};
+
+TEST_F(KeyConditionTest, AConditionReachingNewGroupsMarksTheRoutersLogic)
+{
+    struct Case {
+        const char* what;
+        uint32_t id;         // the key's condition or function 2's
+        uint32_t old;
+        uint32_t written;
+        int logic;           // the router's mark afterwards
+        std::vector<uint32_t> changed;
+    };
+    const Case cases[] = {
+        {"from always to groups", 242, 0xFFFFFFFF, 1, 1, {12, 13}},
+        {"from a condition without groups", SubItem(2, 13), 3, 2, 1, {12}},
+        {"to other groups", 242, 2, 1, 2, {}},
+        {"to the same groups", SubItem(2, 13), 1, 1, 0, {}},
+        {"to no groups", 242, 1, 0xFFFFFFFE, 0, {}},
+        {"from groups to a condition without groups", 283, 2, 3, 0, {}},
+    };
+    for (const Case& c : cases) {
+        const unsigned word = c.id == 242 ? CKeyBase::kConditionWord : Word(2, 3);
+        key->SetKeyData(word, c.old, false);
+        Reset();
+        EXPECT_EQ(Set(c.id, c.written), 1u) << c.what;
+        EXPECT_EQ(key->GetKeyData(word), c.written) << c.what;
+        EXPECT_EQ(bed->router->GetLogicChanged(), c.logic) << c.what;
+        EXPECT_EQ(GetChangedGroupNumbers(), c.changed) << c.what;
+        EXPECT_EQ(LinesContaining("Assert in file").size(), 0u) << c.what;
+    }
+}
+
+TEST_F(KeyConditionTest, AKeyConditionTheRouterLacksIsRepairedWhenRead)
+{
+    struct Case {
+        uint32_t stored;
+        uint32_t read;
+    };
+    for (const Case& c : {Case{1, 1}, Case{99, 0xFFFFFFFF}, Case{0xFFFE, 0xFFFFFFFE}, Case{0xFFFFFFFE, 0xFFFFFFFE}}) {
+        key->SetKeyData(CKeyBase::kConditionWord, c.stored, false);
+        uint32_t value = 0;
+        EXPECT_EQ(key->GetProperty(242, &value, GetPropertyDefinition(242), true), kSame) << c.stored;
+        EXPECT_EQ(value, c.read) << c.stored;
+        EXPECT_EQ(key->GetKeyData(CKeyBase::kConditionWord), c.read) << c.stored;
+    }
 }
 
 } // namespace
