@@ -29,9 +29,15 @@
 #include "devices/DaliKeyInterface.h"
 #include "model/XNode.h"
 
+class BigSceneType;
 class CBaseDaliDE;
 class CDevice;
 class WfmAction;
+
+// The default system beep a hold-capable key sounds when its hold timer
+// expires. The shell installs it; until then the hold is silent.
+using KeyBeeper = void (*)();
+void SetKeyBeeper(KeyBeeper beeper);
 
 class CKeyBase : public CXNode, public IDaliKey {
 public:
@@ -286,6 +292,11 @@ protected:
     void DeserializeCondition(const rapidjson::Value& holder, size_t key, unsigned word, bool notify);
     // The mode a "Mode" text names; an unknown text gives mode 0 with a log line.
     uint32_t ModeFromText(const std::string& text) const;
+
+    // The set offset as the key's condition stands, without repairing it.
+    int CurrentSetOffset() const;
+    // The scene code the group of the word last recalled in its block.
+    uint16_t LastSceneOf(const BigSceneType& word) const;
 
     uint32_t m_Held = 0;
     uint32_t m_Function = 2;

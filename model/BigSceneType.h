@@ -97,6 +97,10 @@ public:
     std::string GetDescription(const CXNode* node = nullptr) const;
     std::string GetRoutedDescription(uint32_t mode, const CXNode* node) const;
     std::string GetGroupBlockDescription(const CXNode* node = nullptr) const;
+    // The block text of GetGroupBlockDescription for a 1-based block number
+    // (the language format; a text that is no format of one number is
+    // followed by a blank and the number).
+    static std::string GetBlockText(uint32_t blockNumber);
     void Trace(uint32_t feature, const char* prefix, const char* suffix) const;
 
 private:
@@ -129,4 +133,5 @@ CXNode* FindForwardEntry(CXNode* events, uint32_t word, bool loose);
 // given; the system installs it. Null until then.
 using LocalNodeQuery = CXNode* (*)();
 void SetLocalNodeQuery(LocalNodeQuery query);
+LocalNodeQuery GetLocalNodeQuery();
 CXNode* GetLocalNodeOrNull();

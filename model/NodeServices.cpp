@@ -6,7 +6,6 @@
 
 namespace {
 std::atomic<LocalNodeAddressQuery> g_localNodeAddress{nullptr};
-std::atomic<LastSceneInBlockResolver> g_lastSceneInBlock{nullptr};
 std::atomic<bool> g_offlineSceneEdit{false};
 InstalledRecord<NodeRootServices> g_RootServices;
 } // namespace
@@ -20,17 +19,6 @@ uint32_t GetLocalNodeAddress()
 {
     const LocalNodeAddressQuery query = g_localNodeAddress.load(std::memory_order_acquire);
     return query != nullptr ? query() : 0;
-}
-
-void SetLastSceneInBlockResolver(LastSceneInBlockResolver resolver)
-{
-    g_lastSceneInBlock.store(resolver, std::memory_order_release);
-}
-
-uint8_t ResolveLastSceneInBlock(uint32_t sceneWord, CXNode* groupsContainer)
-{
-    const LastSceneInBlockResolver resolver = g_lastSceneInBlock.load(std::memory_order_acquire);
-    return resolver != nullptr ? resolver(sceneWord, groupsContainer) : static_cast<uint8_t>(sceneWord >> 8);
 }
 
 bool IsOfflineSceneEditActive()

@@ -23,6 +23,7 @@
 #include "foundation/TickClock.h"
 #include "foundation/TimeState.h"
 #include "model/ApplicationState.h"
+#include "model/BigSceneType.h"
 #include "model/NodeData.h"
 #include "model/NodeServices.h"
 #include "model/NodeVector.h"
@@ -1452,9 +1453,12 @@ void CXNode::SendRoutableMessage(const void* action, uint32_t sourceKind, bool i
         CXNode* groups = designRoot != nullptr && designRoot->CanHaveChildren()
                              ? designRoot->GetChild(SysXPseudoSubnetGroups)
                              : nullptr;
-        const uint8_t last = ResolveLastSceneInBlock(scene, groups);
-        scene = (scene & 0xFFFF00FFu) | (static_cast<uint32_t>(last) << 8);
-        record.SetScene(scene);
+        // Without a groups container (no design) the word's own block and scene stay.
+        if (groups != nullptr) {
+            const uint16_t last = BigSceneType(scene).GetLastSceneInBlock(groups);
+            scene = (scene & 0xFFFF00FFu) | (static_cast<uint32_t>(last & 0xFF) << 8);
+            record.SetScene(scene);
+        }
     }
     if (group == 0xFFFF) {
         ReportAssert(kModule, __LINE__);

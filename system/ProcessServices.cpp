@@ -5,6 +5,7 @@
 #include "foundation/Lang.h"
 #include "foundation/Observer.h"
 #include "model/ApplicationState.h"
+#include "model/BigSceneType.h"
 #include "model/NodeCatalogue.h"
 #include "model/NodeServices.h"
 #include "model/XNode.h"
@@ -12,6 +13,7 @@
 #include "settings/MachineProfile.h"
 #include "settings/UserProfile.h"
 #include "system/SysXRoot.h"
+#include "system/XDomain.h"
 
 namespace {
 
@@ -57,6 +59,15 @@ LangSettings SettingsForLanguages()
     return settings;
 }
 
+// The node that names groups when a text is given none: the application
+// root's local router (the program's own router node once a live root holds
+// it); none without a root, so that no text reaches for a router that is not placed.
+CXNode* LocalRouterOfAppRoot()
+{
+    auto* root = static_cast<CSysXRoot*>(CXNode::GetAppRoot());
+    return root != nullptr ? root->GetLocalDomain() : nullptr;
+}
+
 } // namespace
 
 void InstallProcessServices()
@@ -67,4 +78,5 @@ void InstallProcessServices()
     SetNodeRootServices(SystemRootForNodes());
     SetObservedNodeServices(NodeModelForObservers());
     SetLangSettings(SettingsForLanguages());
+    SetLocalNodeQuery(LocalRouterOfAppRoot);
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "model/ApplicationState.h"
+#include "model/BigSceneType.h"
 #include "model/NodeData.h"
 #include "model/NodeServices.h"
 #include "model/SysXMessageNames.h"
@@ -666,9 +667,17 @@ bool LocalNodeIsLive()
     return true;
 }
 
-uint8_t LastSceneIs42(uint32_t /*sceneWord*/, CXNode* /*groups*/)
+struct LastSceneCall {
+    CXNode* groups;
+    uint16_t group;
+    uint8_t block;
+};
+std::vector<LastSceneCall> g_lastSceneCalls;
+
+uint16_t LastSceneIs10(CXNode* groups, uint16_t group, uint8_t block)
 {
-    return 42;
+    g_lastSceneCalls.push_back({groups, group, block});
+    return 10;
 }
 
 TEST_F(XNodeMessagesTest, RoutableActionsGoToTheirGroup)
@@ -701,12 +710,12 @@ TEST_F(XNodeMessagesTest, RoutableActionsGoToTheirGroup)
         {"constant light during an offline scene edit", 15, 5, 1, false, true, false, {}, 0, 0},
         {"fixed light otherwise", 14, 5, 1, false, false, false, {Hdr(48, group0), 5},
          Send_Internal | Send_Routers | Send_Clients | Send_BrenikNetClients, 0x12},
-        {"modify proportion takes the last scene of the block", 20, 5, 1, false, false, false,
-         {Hdr(48, group0), 5}, Send_Internal | Send_Routers | Send_Clients | Send_BrenikNetClients, 42},
+        {"modify proportion without a design keeps its own scene", 20, 5, 1, false, false, false,
+         {Hdr(48, group0), 5}, Send_Internal | Send_Routers | Send_Clients | Send_BrenikNetClients, 0x12},
         {"direct proportion too", 26, 5, 1, false, false, false, {Hdr(48, group0), 5},
-         Send_Internal | Send_Routers | Send_Clients | Send_BrenikNetClients, 42},
+         Send_Internal | Send_Routers | Send_Clients | Send_BrenikNetClients, 0x12},
     };
-    SetLastSceneInBlockResolver(&LastSceneIs42);
+    SetGroupLastSceneQuery(&LastSceneIs10);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         StandInTree tree;
@@ -742,7 +751,62 @@ TEST_F(XNodeMessagesTest, RoutableActionsGoToTheirGroup)
     }
     SetOfflineSceneEditActive(false);
     SetLocalNodeLiveQuery(nullptr);
-    SetLastSceneInBlockResolver(nullptr);
+    SetGroupLastSceneQuery(nullptr);
+    EXPECT_TRUE(g_lastSceneCalls.empty()) << "no groups container was there to ask";
+    EXPECT_EQ(AssertsIn("BigSceneType"), 0u);
+    g_lastSceneCalls.clear();
+}
+
+TEST_F(XNodeMessagesTest, ProportionActionsTakeTheLastSceneOfTheBlockFromTheDesignGroups)
+{
+    DesignRouter design;
+    auto* groups = new StandInContainer(SysXPseudoSubnetGroups);
+    ASSERT_TRUE(design.AddSubNode(groups));
+    DesignedRoot root;
+    root.design = &design;
+    auto* router = new StandInRouter(StandInTree::kRouterId);
+    router->holdsAnyKind = true;
+    ASSERT_TRUE(root.AddSubNode(router));
+    router->Online(true);
+    auto* device = new StandInDevice(StandInTree::kDeviceId);
+    ASSERT_TRUE(router->AddSubNode(device));
+
+    struct Case {
+        const char* what;
+        uint32_t kind;
+        bool installed;
+        uint32_t sceneByte1;
+        bool asked;
+    };
+    const Case cases[] = {
+        {"modify proportion: block 1 and the group's scene 10", 20, true, 0x1A, true},
+        {"direct proportion the same", 26, true, 0x1A, true},
+        {"a group that recalled nothing counts as scene 15", 26, false, 0x1F, false},
+        {"a scene recall keeps its own scene", 14, true, 0x12, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_lastSceneCalls.clear();
+        root.sent.clear();
+        SetGroupLastSceneQuery(c.installed ? &LastSceneIs10 : nullptr);
+        WfmAction action;
+        action.SetScene((5u << 16) | 0x1200 | c.kind);
+        uint8_t bytes[WfmAction::kSize];
+        std::memcpy(bytes, action.Bytes(), sizeof bytes);
+        device->SendRoutableMessage(bytes, 1, false);
+        ASSERT_EQ(root.sent.size(), 1u);
+        const std::vector<uint8_t> payload = root.sent[0].Payload();
+        ASSERT_EQ(payload.size(), WfmAction::kSize);
+        EXPECT_EQ((WfmAction::FromBytes(payload.data()).GetScene() >> 8) & 0xFF, c.sceneByte1);
+        ASSERT_EQ(g_lastSceneCalls.size(), c.asked ? 1u : 0u);
+        if (c.asked) {
+            EXPECT_EQ(g_lastSceneCalls[0].groups, groups);
+            EXPECT_EQ(g_lastSceneCalls[0].group, 5u);
+            EXPECT_EQ(g_lastSceneCalls[0].block, 1u);
+        }
+    }
+    SetGroupLastSceneQuery(nullptr);
+    g_lastSceneCalls.clear();
 }
 
 // --- Browse replies ----------------------------------------------------------------------------------
