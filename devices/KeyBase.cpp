@@ -293,7 +293,6 @@ uint32_t CKeyBase::RepairReference(unsigned word, bool notify)
     return valid;
 }
 
-void CKeyBase::ConditionRefChanged(uint32_t /*newReference*/, uint32_t /*oldReference*/) {}
 
 int CKeyBase::CheckCondition()
 {

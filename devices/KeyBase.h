@@ -282,6 +282,9 @@ protected:
     uint32_t RepairReference(unsigned word, bool notify);
     // The group bookkeeping after one of the key's condition references changed.
     void ConditionRefChanged(uint32_t newReference, uint32_t oldReference);
+    // The show-hide records of a change of a function's action item or scope
+    // item (KeyBase_w.cpp); other ids add nothing.
+    void NotifyFunctionItem(uint32_t id, uint32_t value, bool apply, ShowHideVector& states);
 
     // Steps of the design document (KeyBase_doc.cpp).
     void SerializeFunction(rapidjson::Value& function, unsigned f, bool main,
