@@ -549,6 +549,9 @@ TEST_F(LumivexKeyTest, DefaultsByFunctionCode)
 
     // An unknown code is reported and gets the default key's functions.
     CLumivexKey* unknown = MakeKey(3, 4242, -1);
+    unknown->SetKeyMode(CKeyBase::KM_ToggleBlock, false);
+    CaptureLog();
+    unknown->SetDefaults(0);
     ExpectDefaults(*unknown, cases[0].want, "4242");
     EXPECT_EQ(standin::AssertsIn("LumivexKey"), 1u);
 }
