@@ -295,7 +295,8 @@ uint32_t CKeyBase::RepairReference(unsigned word, bool notify)
 
 int CKeyBase::CheckCondition()
 {
-    const uint32_t reference = RepairConditionRef();
+    // The stored word: a keypad key's GetConditionRef already reads it repaired.
+    const uint32_t reference = RepairReference(kConditionWord, true);
     return EvaluateCondition(reference, 0, 0, 0) == 1 ? 0 : 3;
 }
 

@@ -573,7 +573,8 @@ uint32_t CKeyBase::GetProperty(uint32_t id, void* value, const PropertyDescripto
         result = number(GetInputThreshold(id == kPropUpperThreshold));
         break;
     case kPropKeyCondition:
-        result = number(RepairConditionRef());
+        // The stored word: a keypad key's GetConditionRef already reads it repaired.
+        result = number(RepairReference(kConditionWord, true));
         break;
     case kMainGroup:
     case kMainGroup2:
