@@ -537,14 +537,9 @@ bool CKeyBase::UploadClassData(uint32_t context)
 
     // The conditions are the routing-entry container's nodes: their ids are
     // translated to the live router's.
-    CXNode* events = nullptr;
-    if (GetRootNode() == nullptr) {
+    CXNode* events = GetRootNode() != nullptr ? GetEventsNode() : nullptr;
+    if (events == nullptr)
         ReportAssert(kModule, __LINE__);
-    } else if (CXNode* router = GetRouterNode(); router == nullptr) {
-        ReportAssert(kModule, __LINE__);
-    } else if ((events = router->GetChild(CXDomain::kRoutingsId)) == nullptr) {
-        ReportAssert(kModule, __LINE__);
-    }
     const EventsNodeTranslator translator = g_EventsNodeTranslator.load();
     auto translate = [events, translator](uint32_t id) {
         return events != nullptr && translator != nullptr ? translator(events, id) : id;
@@ -672,19 +667,12 @@ void CKeyBase::FindRoutingEntry(uint8_t action, CXNode*& events, CXNode*& entry)
     events = nullptr;
     entry = nullptr;
     // The active set as the key's (repaired) condition chooses it.
-    const uint32_t reference = ValidConditionRefOr(GetKeyData(kConditionWord));
-    const unsigned offset = EvaluateCondition(reference, 0, 0, 0) != 0 ? 0 : 3;
-    const BigSceneType word(GetFunctionWord(offset, kActionWordOf));
+    const BigSceneType word(GetFunctionWord(static_cast<unsigned>(CurrentSetOffset()), kActionWordOf));
     if (word.Group() == BigSceneType::kNoGroup || word.Group() == BigSceneType::kAllGroups)
         return;
     const uint8_t block = (word.Word() & 0x8000) != 0 ? 0 : static_cast<uint8_t>((word.Word() >> 12) & 0x0F);
     const BigSceneType trigger(word.Group(), block, 0, action);
-    if (GetRootNode() == nullptr) {
-        ReportAssert(kModule, __LINE__);
-        return;
-    }
-    CXNode* router = GetRouterNode();
-    CXNode* container = router != nullptr ? router->GetChild(CXDomain::kRoutingsId) : nullptr;
+    CXNode* container = GetRootNode() != nullptr ? GetEventsNode() : nullptr;
     if (container == nullptr) {
         ReportAssert(kModule, __LINE__);
         return;
