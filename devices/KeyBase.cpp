@@ -293,7 +293,6 @@ uint32_t CKeyBase::RepairReference(unsigned word, bool notify)
     return valid;
 }
 
-
 int CKeyBase::CheckCondition()
 {
     const uint32_t reference = RepairConditionRef();

@@ -283,12 +283,12 @@ size_t CLumivexKey::GetMemorySize() const
 void CLumivexKey::UpdateHardware(bool updateTimeStamp, bool updateVersions)
 {
     // The key's record lives in the device's image: the device's changes go first.
-    // Only its own: a parent counts its changed children as modified too, and
-    // its update would come back here while this key is still unsent.
     CXNode* device = GetParent();
     if (device == nullptr)
         ReportAssert(kModule, __LINE__);
-    else if (device->CXNode::IsModified())
+    else if (device->GetNodeData() != nullptr && device->GetNodeData()->GetChangedMask() != 0)
+        // Only the device's own changes: a device modified through its keys
+        // would hand the update back to this key without end.
         device->UpdateHardware(updateTimeStamp, updateVersions);
     CKeyBase::UpdateHardware(updateTimeStamp, updateVersions);
 }
