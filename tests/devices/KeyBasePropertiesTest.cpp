@@ -113,7 +113,8 @@ protected:
     Answer Get(uint32_t id, CKeyBase* target = nullptr, bool first = true, uint32_t start = 0xDEAD)
     {
         uint32_t value = start;
-        const uint32_t result = (target != nullptr ? target : key)->GetProperty(id, &value, GetPropertyDefinition(id), first);
+        CKeyBase* read = target != nullptr ? target : key;
+        const uint32_t result = read->GetProperty(id, &value, GetPropertyDefinition(id), first);
         return {result, value};
     }
     std::string Text(uint32_t id)
@@ -914,7 +915,10 @@ public:
         : standin::StandInNode(standin::kBracketKind, id), groups(std::move(reached))
     {
     }
-    void GetGroups(std::vector<uint32_t>& list) const override { list.insert(list.end(), groups.begin(), groups.end()); }
+    void GetGroups(std::vector<uint32_t>& list) const override
+    {
+        list.insert(list.end(), groups.begin(), groups.end());
+    }
     std::vector<uint32_t> groups;
 };
 
