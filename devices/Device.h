@@ -416,6 +416,8 @@ void SetKeyGroupReleaser(KeyGroupReleaser releaser);
 // it every lookup fails, and each membership is reported as missing.
 using LegacyGroupIdLookup = bool (*)(const C42xNode* device, uint32_t index, uint16_t& groupId);
 void SetLegacyGroupIdLookup(LegacyGroupIdLookup lookup);
+// The installed lookup, or null (the keys' conversion asks it too).
+LegacyGroupIdLookup GetLegacyGroupIdLookup();
 
 // Registers the device class with the node factory: device kinds whose own
 // class is not registered yet are built as a plain device with their layout.

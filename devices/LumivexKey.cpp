@@ -286,7 +286,9 @@ void CLumivexKey::UpdateHardware(bool updateTimeStamp, bool updateVersions)
     CXNode* device = GetParent();
     if (device == nullptr)
         ReportAssert(kModule, __LINE__);
-    else if (device->IsModified())
+    else if (device->GetNodeData() != nullptr && device->GetNodeData()->GetChangedMask() != 0)
+        // Only the device's own changes: a device modified through its keys
+        // would hand the update back to this key without end.
         device->UpdateHardware(updateTimeStamp, updateVersions);
     CKeyBase::UpdateHardware(updateTimeStamp, updateVersions);
 }

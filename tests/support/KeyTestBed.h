@@ -9,8 +9,9 @@
 // - start-up mode 5 (router mode), restored afterwards (StartUpModeGuard);
 // - a condition evaluator answering from conditionsMet (a bracket the test
 //   adds with SetCondition exists in the conditions container);
-// - a last-scene query answering from lastScenes ((group, block) -> scene
-//   code, 0xFFFF when absent);
+// - a last-scene query answering from lastScenes ((group, block) -> what the
+//   groups container keeps: the scene within the block, or a special code
+//   from 128 up; 0xFFFF when absent);
 // - a manual tick clock (ManualClock) for the touch-dim and presence timing.
 #include <cstdint>
 #include <map>
@@ -96,7 +97,7 @@ public:
 
     // A bracket of the conditions container with the id, met or not.
     void SetCondition(uint32_t id, bool met);
-    // The last scene code the group recalled in the block.
+    // The last scene the group recalled in the block (0-15 within the block, or a special code).
     void SetLastScene(uint16_t group, uint8_t block, uint16_t scene) { lastScenes[{group, block}] = scene; }
 
     // A group-addressed message (operation word command << 16 | parameter,
