@@ -13,6 +13,7 @@
 #include "model/ApplicationState.h"
 #include "model/NodeData.h"
 #include "model/NodeLayouts.h"
+#include "model/VarLenFields.h"
 #include "products/NodeFactory.h"
 
 namespace {
@@ -282,14 +283,18 @@ size_t CLumivexKey::GetMemorySize() const
 
 void CLumivexKey::UpdateHardware(bool updateTimeStamp, bool updateVersions)
 {
-    // The key's record lives in the device's image: the device's changes go first.
+    // The key's record lives in the device's image: the device's changes go
+    // first. Only its own: a device counts changed children as changes, and
+    // this key is one of them.
     CXNode* device = GetParent();
-    if (device == nullptr)
+    if (device == nullptr) {
         ReportAssert(kModule, __LINE__);
-    else if (device->GetNodeData() != nullptr && device->GetNodeData()->GetChangedMask() != 0)
-        // Only the device's own changes: a device modified through its keys
-        // would hand the update back to this key without end.
-        device->UpdateHardware(updateTimeStamp, updateVersions);
+    } else {
+        const NodeData* data = device->GetNodeData();
+        const CVarLenFields* fields = device->GetVarLenFields();
+        if ((data != nullptr && data->GetChangedMask() != 0) || (fields != nullptr && fields->GetFieldsChanged() != 0))
+            device->UpdateHardware(updateTimeStamp, updateVersions);
+    }
     CKeyBase::UpdateHardware(updateTimeStamp, updateVersions);
 }
 

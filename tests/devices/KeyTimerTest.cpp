@@ -331,7 +331,7 @@ TEST_F(KeyTimerTest, ADeviceDeletedBeforeItsTimersExpireIsNotTouched)
 TEST_F(KeyTimerTest, TheFirstKeyStartedIsHeldAndAKeyNoLongerPressedHoldsTheTimersBack)
 {
     // Not pressed, nothing held: the key becomes the held key.
-    Timers(*device).StartKeyTimer(kPoll, 100, keys[0]);
+    Timers(*device).StartKeyTimer(kPoll, 1000, keys[0]);
     EXPECT_EQ(device->GetHeldKey(), keys[0]);
     EXPECT_EQ(timers.PendingCount(), 1u);
     // The held key is not pressed: nothing starts, for no key.
@@ -422,6 +422,30 @@ TEST_F(KeyTimerTest, APanelHoldTriggersTheKeyPollsAndTheReleaseEndsTheHold)
     EXPECT_EQ(device->GetHeldKey(), nullptr);
     EXPECT_FALSE(Timers(*device).IsKeyTimerRunning(kHold));
     EXPECT_FALSE(Timers(*device).IsKeyTimerRunning(kPoll));
+    EXPECT_EQ(timers.PendingCount(), 0u);
+    EXPECT_EQ(AllAsserts(), 0u);
+}
+
+int g_Beeps = 0;
+
+TEST_F(KeyTimerTest, AKeyThatReportsItsHoldsItselfBeepsInsteadOfPolling)
+{
+    g_Beeps = 0;
+    SetKeyBeeper([] { ++g_Beeps; });
+    // Kind byte 1: the key is hold-capable; its device reports the hold.
+    device->SetDataByte(kKeyRecords + 6, 0x01, false);
+    PanelKey panel(*device, *keys[1]);
+    panel.Press(400);
+    timers.Advance(400);
+    SetKeyBeeper(nullptr);
+    EXPECT_EQ(g_Beeps, 1);
+    EXPECT_TRUE(keys[1]->IsHeld());
+    EXPECT_FALSE(Timers(*device).IsKeyTimerRunning(kPoll));
+    EXPECT_EQ(device->GetHeldKey(), nullptr);
+    ASSERT_EQ(device->SeenSoFar().size(), 1u);
+    EXPECT_EQ(device->SeenSoFar()[0].what, 1u | CBaseDaliDE::kPressBit);
+    panel.Release();
+    EXPECT_FALSE(keys[1]->IsHeld());
     EXPECT_EQ(timers.PendingCount(), 0u);
     EXPECT_EQ(AllAsserts(), 0u);
 }
