@@ -217,7 +217,12 @@ TEST_F(KeyBaseDocumentTest, AKeyWithEveryKindOfFunctionComesBackFromItsDocument)
         EXPECT_EQ(target->GetFunctionWord(f, 1), source->GetFunctionWord(f, 1)) << "fade word of function " << f;
     EXPECT_EQ(target->GetFunctionWord(1, 2), 0x5A00u);
     EXPECT_EQ(target->GetFunctionWord(2, 2), 25600u);
-    EXPECT_EQ(Text(Write(*target)), Text(document));
+    rapidjson::Document again = Write(*target);
+    rapidjson::Document first;
+    first.CopyFrom(document, first.GetAllocator());
+    again.RemoveMember("address"); // the keys' own addresses differ
+    first.RemoveMember("address");
+    EXPECT_EQ(Text(again), Text(first));
 }
 
 TEST_F(KeyBaseDocumentTest, ConditionsAreWrittenByTheRoutersNumbersAndReadBackToTheirIds)
@@ -657,6 +662,28 @@ TEST_F(KeyBaseDocumentTest, AnAlwaysMetDesignKeyBringsOnlyItsMainSetsGroupsAcros
     Unpair(live.groups->GetChild(7), design.groups->GetChild(7));
 }
 
+TEST_F(KeyBaseDocumentTest, TheLiveKeyLeavesItsOwnGroupsBeforeTheDesignsDataReplacesThem)
+{
+    SetGroupCreator(&CreateGroup);
+    AddGroup(*design.groups, 5, "Old");
+    AddGroup(*design.groups, 7, "Hall");
+    RouterBranch live = AddRouter(6);
+    CLumivexKey* designKey = AddKey(1);
+    SetFunction(*designKey, 0, ActionWord(7, 0, 0, 14), 200, 0);
+    CLumivexKey* liveKey = AddKey(live, 1);
+    liveKey->SetInputGroup(5, 0, false);
+    CXNode* old = design.groups->GetChild(5);
+    ASSERT_TRUE(old->Associated(liveKey));
+
+    liveKey->SetMatchedNode(designKey);
+    liveKey->UploadClassData(0);
+    EXPECT_EQ(Group(*liveKey, 0), 7u);
+    EXPECT_FALSE(old->Associated(liveKey)) << "group 5 would keep a member that no longer names it";
+    EXPECT_TRUE(design.groups->GetChild(7)->Associated(liveKey));
+    Unpair(liveKey, designKey);
+    Unpair(live.groups->GetChild(7), design.groups->GetChild(7));
+}
+
 // ---- Conditions renumbered and deleted ---------------------------------------------------------------
 
 TEST_F(KeyBaseDocumentTest, ARenumberedConditionChangesEveryReferenceToIt)
@@ -666,7 +693,10 @@ TEST_F(KeyBaseDocumentTest, ARenumberedConditionChangesEveryReferenceToIt)
     key->SetFunctionWord(0, 3, 3, false);
     key->SetFunctionWord(4, 3, 3, false);
     key->SetFunctionWord(5, 3, 2, false);
+    root->sent.clear();
     key->ModifySynchedConditionRef(3, 4);
+    EXPECT_FALSE(key->IsModified()) << "the changes are sent at once";
+    EXPECT_FALSE(root->sent.empty());
     EXPECT_EQ(key->GetKeyData(CKeyBase::kConditionWord), 4u);
     EXPECT_EQ(key->GetFunctionWord(0, 3), 4u);
     EXPECT_EQ(key->GetFunctionWord(4, 3), 4u);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/MessageWords.h"
 #include "tests/support/StandInNodes.h"
+#include "tests/support/TempFolder.h"
 
 using namespace standin;
 
@@ -661,6 +664,39 @@ TEST_F(GroupTextsTest, RoutedDescriptionNamesTheRoutingEntryOfTheTrigger)
         EXPECT_EQ(g_nameQueries.size(), c.asked ? 1u : 0u);
     }
     g_nameQueries.clear();
+}
+
+// The block text is a language text used as a format: a translation that is
+// no format of one number must not read arguments that are not there.
+TEST_F(BigSceneTypeTest, ABlockFormatFromTheLanguageFileIsCheckedFirst)
+{
+    struct Case {
+        const char* format;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"Block %u", "Block 3"},          {"%02d. Block", "03. Block"}, {"100%% Block %X", "100% Block 3"},
+        {"Block %s", "Block %s 3"},       {"Block %u of %u", "Block %u of %u 3"},
+        {"Block %n", "Block %n 3"},       {"Block %lu", "Block %lu 3"},  {"Block", "Block 3"},
+        {"Block %", "Block % 3"},
+    };
+    TempFolder folder;
+    CLang& lang = GetLang();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        const std::string file = folder / "block.LNG";
+        {
+            std::ofstream out(file, std::ios::binary);
+            out << "\xEF\xBB\xBF" << "Test\r\n";
+            for (uint32_t id = 0; id < 2065; ++id)
+                out << "\r\n";
+            out << c.format << "\r\n";
+        }
+        ASSERT_TRUE(lang.ReadLanguageFile(file));
+        ASSERT_EQ(lang.GetTextA(2065), c.format);
+        EXPECT_EQ(BigSceneType::GetBlockText(3), c.text);
+    }
+    ASSERT_TRUE(lang.ReadLanguageFile(CLang::GetLanguageFolder() + "/en.LNG"));
 }
 
 TEST_F(BigSceneTypeTest, TraceLogsTheWordAtTheDetailLevel)
