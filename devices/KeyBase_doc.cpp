@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,6 @@
 #include "model/InputTypeNames.h"
 #include "model/Legacy42xNode.h"
 #include "model/NodeData.h"
-#include "model/SysXMsg.h"
 #include "settings/JSONObject.h"
 #include "settings/JsonEncodings.h"
 #include "system/XDomain.h"
@@ -53,7 +53,10 @@ constexpr size_t kKeyDirectLevel = 313;
 constexpr size_t kKeyMainCondition = 314;
 constexpr size_t kKeyAlternativeCondition = 315;
 
-const char* Name(size_t key) { return kJsonKeyNames[key]; }
+const char* Name(size_t key)
+{
+    return kJsonKeyNames[key];
+}
 
 // The function objects of each mode: function j of the main set (3 + j of the
 // alternative set) is written under the j-th name.
@@ -76,7 +79,7 @@ constexpr ModeFunctions kFunctionsByMode[CKeyBase::kMaxMode + 1] = {
     {1, {322}},           // 11 "On Trigger"
     {1, {323}},           // 12 "Sensor"
     {1, {326}},           // 13 "Slider"
-    {0, {}},              // 14-16: the key's functions are not the user's
+    {0, {}},              // 14-16: their functions are set by the key's kind, not in documents
     {0, {}},
     {0, {}},
 };
@@ -89,7 +92,7 @@ const ModeFunctions& FunctionsOf(uint32_t mode)
 
 // The language texts that named modes 0-13 in documents written before the
 // mode names became the language-independent input type names.
-constexpr uint32_t kModeTexts[] = {2266, 2268, 2250, 2248, 2254, 2256, 2262, 2260, 2210, 382, 2208, 2264, 16, 2176};
+constexpr uint32_t kModeTexts[] = {1133, 1134, 1125, 1124, 1127, 1128, 1131, 1130, 1105, 191, 1104, 1132, 8, 1088};
 
 // The group-level codes of the families that "Target Channels In" scopes.
 constexpr uint32_t kScopedFamilies[] = {16, 17, 18, 28, 29, 30, 36, 67};
@@ -253,8 +256,8 @@ void CKeyBase::SerializeFunction(rapidjson::Value& function, unsigned f, bool ma
     const uint32_t fade = GetFunctionWord(f, kFadeWordOf);
     const uint32_t value = GetFunctionWord(f, kValueWordOf);
     const ModeFunctions& functions = FunctionsOf(GetKeyModeValue());
-    EngineFileLog("KeyIndex: %u - Offset: %u - Action: %u\n",
-                  static_cast<unsigned>(functions.names[f % 3]), 4 * f, static_cast<unsigned>(code));
+    EngineFileLog("KeyIndex: %u - Offset: %u - Action: %u\n", static_cast<unsigned>(functions.names[f % 3]), 4 * f,
+                  static_cast<unsigned>(code));
 
     if (Wanted(keys, kKeyFunction)) {
         rapidjson::Value action(rapidjson::kObjectType);
@@ -291,11 +294,9 @@ uint32_t CKeyBase::ModeFromText(const std::string& text) const
             return mode;
     }
     // Older documents named the mode in the language they were written in.
-    const CLang& lang = GetLang();
     for (uint32_t mode = 0; mode < std::size(kModeTexts); ++mode) {
-        const std::string& current = lang.GetText(kModeTexts[mode]);
-        const std::string& english = lang.GetEnglishText(kModeTexts[mode]);
-        if ((!current.empty() && text == current) || (!english.empty() && text == english))
+        const std::string& name = GetLang().GetText(kModeTexts[mode]);
+        if (!name.empty() && text == name)
             return mode;
     }
     DIAG_LOG(DF_JSON, DL_ERROR, 0, "CKeyBase::Deserialize - unknown \"Mode\" '%s' of %s; mode 0 taken", text.c_str(),
@@ -337,8 +338,8 @@ void CKeyBase::DeserializeFunction(const rapidjson::Value& function, unsigned f,
     BigSceneType word(GetFunctionWord(f, kActionWordOf));
     if (const rapidjson::Value* member = JSONObject::FindMemberValue(function, Name(kKeyFunction))) {
         if (!member->IsObject()) {
-            DIAG_LOG(DF_JSON, DL_ERROR, 0, "CKeyBase::Deserialize - \"Function\" of function %u of %s is no object",
-                     f, GetNameAtAddress().c_str());
+            DIAG_LOG(DF_JSON, DL_ERROR, 0, "CKeyBase::Deserialize - \"Function\" of function %u of %s is no object", f,
+                     GetNameAtAddress().c_str());
         } else {
             uint32_t action = kActionNotUsed;
             if (const rapidjson::Value* name = JSONObject::FindMemberValue(*member, Name(kKeyAction))) {
@@ -346,13 +347,15 @@ void CKeyBase::DeserializeFunction(const rapidjson::Value& function, unsigned f,
                     const int code = LookupActionCode(TextOf(*name));
                     action = code == kNoAction ? 0 : static_cast<uint32_t>(code);
                     if (code == kNoAction)
-                        DIAG_LOG(DF_JSON, DL_ERROR, 0, "CKeyBase::Deserialize - unknown action '%s' of %s; action 0 taken",
-                                 name->GetString(), GetNameAtAddress().c_str());
+                        DIAG_LOG(DF_JSON, DL_ERROR, 0,
+                                 "CKeyBase::Deserialize - unknown action '%s' of %s; action 0 taken", name->GetString(),
+                                 GetNameAtAddress().c_str());
                 } else if (name->IsUint() && name->GetUint() < BigSceneType::kFirstInvalidAction) {
                     action = name->GetUint();
                 } else {
                     action = 0;
-                    DIAG_LOG(DF_JSON, DL_ERROR, 0, "CKeyBase::Deserialize - \"Action\" of %s is no action; action 0 taken",
+                    DIAG_LOG(DF_JSON, DL_ERROR, 0,
+                             "CKeyBase::Deserialize - \"Action\" of %s is no action; action 0 taken",
                              GetNameAtAddress().c_str());
                 }
             }
@@ -374,8 +377,9 @@ void CKeyBase::DeserializeFunction(const rapidjson::Value& function, unsigned f,
         if (scene->IsUint() && scene->GetUint() >= 1 && scene->GetUint() <= 0x100)
             word.SetScene(static_cast<uint8_t>(scene->GetUint() - 1));
         else
-            DIAG_LOG(DF_JSON, DL_ERROR, 0, "CKeyBase::Deserialize - \"Scene\" of function %u of %s is no scene; ignored",
-                     f, GetNameAtAddress().c_str());
+            DIAG_LOG(DF_JSON, DL_ERROR, 0,
+                     "CKeyBase::Deserialize - \"Scene\" of function %u of %s is no scene; ignored", f,
+                     GetNameAtAddress().c_str());
     }
     if (const rapidjson::Value* time = JSONObject::FindMemberValue(function, Name(kKeyFadeTime))) {
         std::string text = time->IsString() ? TextOf(*time) : std::string();
@@ -385,15 +389,17 @@ void CKeyBase::DeserializeFunction(const rapidjson::Value& function, unsigned f,
         if (IsDurationText(text))
             SetFunctionWord(f, kFadeWordOf, JSONObject::ParseTimeWithSunOffset(text, std::string()), notify);
         else
-            DIAG_LOG(DF_JSON, DL_ERROR, 0, "CKeyBase::Deserialize - \"Fade Time\" of function %u of %s is no duration; ignored",
-                     f, GetNameAtAddress().c_str());
+            DIAG_LOG(DF_JSON, DL_ERROR, 0,
+                     "CKeyBase::Deserialize - \"Fade Time\" of function %u of %s is no duration; ignored", f,
+                     GetNameAtAddress().c_str());
     }
     if (const rapidjson::Value* rate = JSONObject::FindMemberValue(function, Name(kKeyFadeRate))) {
         if (rate->IsUint())
             SetFunctionWord(f, kFadeWordOf, rate->GetUint(), notify);
         else
-            DIAG_LOG(DF_JSON, DL_ERROR, 0, "CKeyBase::Deserialize - \"Fade Rate\" of function %u of %s is no number; ignored",
-                     f, GetNameAtAddress().c_str());
+            DIAG_LOG(DF_JSON, DL_ERROR, 0,
+                     "CKeyBase::Deserialize - \"Fade Rate\" of function %u of %s is no number; ignored", f,
+                     GetNameAtAddress().c_str());
     }
     if (const rapidjson::Value* level = JSONObject::FindMemberValue(function, Name(kKeyDirectLevel))) {
         // A percentage, or one of the special levels above the range as written.
@@ -402,8 +408,9 @@ void CKeyBase::DeserializeFunction(const rapidjson::Value& function, unsigned f,
         else if (level->IsUint() && level->GetUint() > kLevelFull && level->GetUint() <= 0xFFFF)
             SetFunctionWord(f, kValueWordOf, level->GetUint(), notify);
         else
-            DIAG_LOG(DF_JSON, DL_ERROR, 0, "CKeyBase::Deserialize - \"Direct Level\" of function %u of %s is no level; ignored",
-                     f, GetNameAtAddress().c_str());
+            DIAG_LOG(DF_JSON, DL_ERROR, 0,
+                     "CKeyBase::Deserialize - \"Direct Level\" of function %u of %s is no level; ignored", f,
+                     GetNameAtAddress().c_str());
     }
     if (const rapidjson::Value* proportion = JSONObject::FindMemberValue(function, Name(kKeyDirectProportion))) {
         if (proportion->IsInt64() && proportion->GetInt64() >= -100 && proportion->GetInt64() <= 100)
@@ -464,8 +471,8 @@ void CKeyBase::Deserialize(const rapidjson::Value& object, bool notify)
             if (function == nullptr)
                 continue;
             if (!function->IsObject()) {
-                DIAG_LOG(DF_JSON, DL_ERROR, 0, "CKeyBase::Deserialize - \"%s\" of \"%s\" of %s is no object; ignored", name,
-                         setName, GetNameAtAddress().c_str());
+                DIAG_LOG(DF_JSON, DL_ERROR, 0, "CKeyBase::Deserialize - \"%s\" of \"%s\" of %s is no object; ignored",
+                         name, setName, GetNameAtAddress().c_str());
                 continue;
             }
             DeserializeFunction(*function, f, main, notify);
@@ -505,7 +512,8 @@ uint32_t CKeyBase::ConvertFromV4(const C42xNode* legacy)
         uint16_t id = 0;
         if (lookup == nullptr || !lookup(legacy, index, id)) {
             ReportAssert(kModule, __LINE__);
-            DIAG_LOG(DF_FILES, DL_ERROR, 0, "CKeyBase::ConvertFromV4 - group %u of %s is not in its router's table; no group",
+            DIAG_LOG(DF_FILES, DL_ERROR, 0,
+                     "CKeyBase::ConvertFromV4 - group %u of %s is not in its router's table; no group",
                      static_cast<unsigned>(index), GetNameAtAddress().c_str());
             SetSetGroup(main, 0, false);
             continue;
@@ -537,14 +545,9 @@ bool CKeyBase::UploadClassData(uint32_t context)
 
     // The conditions are the routing-entry container's nodes: their ids are
     // translated to the live router's.
-    CXNode* events = nullptr;
-    if (GetRootNode() == nullptr) {
+    CXNode* events = GetRootNode() != nullptr ? GetEventsNode() : nullptr;
+    if (events == nullptr)
         ReportAssert(kModule, __LINE__);
-    } else if (CXNode* router = GetRouterNode(); router == nullptr) {
-        ReportAssert(kModule, __LINE__);
-    } else if ((events = router->GetChild(CXDomain::kRoutingsId)) == nullptr) {
-        ReportAssert(kModule, __LINE__);
-    }
     const EventsNodeTranslator translator = g_EventsNodeTranslator.load();
     auto translate = [events, translator](uint32_t id) {
         return events != nullptr && translator != nullptr ? translator(events, id) : id;
@@ -631,7 +634,8 @@ void CKeyBase::GetDiagnosticsData(std::vector<DiagnosticsRecord>& list, uint32_t
         ++counters[group];
     }
     if ((flags & kReportingPass) && group < counters.size() && counters[group] > 1) {
-        auto record = std::find_if(list.begin(), list.end(), [this](const DiagnosticsRecord& r) { return r.node == this; });
+        auto record =
+            std::find_if(list.begin(), list.end(), [this](const DiagnosticsRecord& r) { return r.node == this; });
         if (record != list.end())
             record->failedChecks |= kSharedSensorGroupCheck;
         else
@@ -672,19 +676,12 @@ void CKeyBase::FindRoutingEntry(uint8_t action, CXNode*& events, CXNode*& entry)
     events = nullptr;
     entry = nullptr;
     // The active set as the key's (repaired) condition chooses it.
-    const uint32_t reference = ValidConditionRefOr(GetKeyData(kConditionWord));
-    const unsigned offset = EvaluateCondition(reference, 0, 0, 0) != 0 ? 0 : 3;
-    const BigSceneType word(GetFunctionWord(offset, kActionWordOf));
+    const BigSceneType word(GetFunctionWord(static_cast<unsigned>(CurrentSetOffset()), kActionWordOf));
     if (word.Group() == BigSceneType::kNoGroup || word.Group() == BigSceneType::kAllGroups)
         return;
     const uint8_t block = (word.Word() & 0x8000) != 0 ? 0 : static_cast<uint8_t>((word.Word() >> 12) & 0x0F);
     const BigSceneType trigger(word.Group(), block, 0, action);
-    if (GetRootNode() == nullptr) {
-        ReportAssert(kModule, __LINE__);
-        return;
-    }
-    CXNode* router = GetRouterNode();
-    CXNode* container = router != nullptr ? router->GetChild(CXDomain::kRoutingsId) : nullptr;
+    CXNode* container = GetRootNode() != nullptr ? GetEventsNode() : nullptr;
     if (container == nullptr) {
         ReportAssert(kModule, __LINE__);
         return;

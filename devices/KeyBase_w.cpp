@@ -43,8 +43,6 @@ constexpr uint32_t kPropMainSet = 245;
 constexpr uint32_t kPropAlternativeSet = 284;
 // The alternative set's group and action items are the main set's plus this.
 constexpr uint32_t kAlternativeOffset = 39;
-constexpr uint32_t kFirstGroupItem = 246;
-constexpr uint32_t kLastGroupItem = 265;
 constexpr uint32_t kFirstActionItem = 266;
 constexpr uint32_t kLastActionItem = 283;
 constexpr uint32_t kMainGroup = 811;
@@ -194,9 +192,11 @@ struct ItemValue {
     uint32_t value;
 };
 constexpr uint32_t S = kSceneDefault;
-constexpr ItemValue kDefaults0[] = {{266, 14}, {822, 1}, {823, S}, {826, 200}, {305, 14}, {873, 1}, {874, S}, {877, 200}};
-constexpr ItemValue kDefaults1[] = {{266, 14}, {822, 1}, {823, S}, {826, 200}, {305, 14}, {873, 1}, {874, S}, {877, 200},
-                                    {267, 14}, {839, 1}, {840, S}, {843, 200}, {306, 14}, {890, 1}, {891, S}, {894, 200}};
+constexpr ItemValue kDefaults0[] = {{266, 14}, {822, 1}, {823, S}, {826, 200},
+                                    {305, 14}, {873, 1}, {874, S}, {877, 200}};
+constexpr ItemValue kDefaults1[] = {{266, 14}, {822, 1}, {823, S}, {826, 200}, {305, 14}, {873, 1},
+                                    {874, S},  {877, 200}, {267, 14}, {839, 1}, {840, S}, {843, 200},
+                                    {306, 14}, {890, 1}, {891, S}, {894, 200}};
 constexpr ItemValue kDefaults2[] = {{266, 14}, {822, 1}, {823, S}, {826, 200}, {267, 34}, {843, 200},
                                     {268, 14}, {856, 1}, {857, 15}, {860, 200}, {305, 14}, {873, 1},
                                     {874, S},  {877, 200}, {306, 34}, {894, 200}, {307, 14}, {907, 1},
@@ -271,7 +271,10 @@ bool ShowsFadeTime(uint32_t a)
     return IsInRange(a, 14, 18) || a == 26 || a == 28 || a == 36 || IsInRange(a, 47, 50) || IsInRange(a, 58, 63) ||
            IsInRange(a, 67, 69);
 }
-bool ShowsFadeRate(uint32_t a) { return a == 29 || a == 30 || IsInRange(a, 43, 46) || IsInRange(a, 64, 66) || IsInRange(a, 99, 104); }
+bool ShowsFadeRate(uint32_t a)
+{
+    return a == 29 || a == 30 || IsInRange(a, 43, 46) || IsInRange(a, 64, 66) || IsInRange(a, 99, 104);
+}
 bool ShowsRotaryRate(uint32_t a) { return a == kActionRotary; }
 bool ShowsValue(uint32_t a) { return a == 37 || IsInRange(a, 51, 55) || a == 117 || a == 118; }
 bool ShowsCoolest(uint32_t a) { return IsIn(a, {87, 100, 114, 118}); }
@@ -323,8 +326,8 @@ uint32_t CollectRelated(const CXNode& node, uint32_t newReference, uint32_t oldR
     return 0;
 }
 
-// The block of the first of the functions; with a later function of another
-// block, that block and kDiffer.
+// The block of the first of the functions and kSame; when a later function
+// has another block, the first such block and kDiffer.
 uint32_t BlockOfFunctions(const CKeyBase& key, unsigned first, unsigned end, uint32_t& block)
 {
     block = BlockOf(key.GetFunctionWord(first, CKeyBase::kActionWordOf));
@@ -470,13 +473,14 @@ void CKeyBase::BuildProperties(CPropertyList& list)
             const unsigned function = entry.row->function + 3 * s;
             const uint32_t action = entry.row->action + s * kAlternativeOffset;
             const uint32_t b = SubItemBase(function);
+            const uint32_t condition = ConditionItemOf(function);
             list.BeginGroup(entry.items[s]);
             if (entry.row->id == 261) {
-                for (const uint32_t id : {action, b + 2, b + 3, b + 4, b + 12, b + 15, b + 16, ConditionItemOf(function)})
+                for (const uint32_t id : {action, b + 2, b + 3, b + 4, b + 12, b + 15, b + 16, condition})
                     AddPropertyByKey(list, id, 0);
             } else {
-                for (const uint32_t id : {action, b + 2, b + 5, b + 6, b + 3, b + 4, b + 15, b + 16, b + 7, b + 8, b + 9,
-                                          b + 10, ConditionItemOf(function)})
+                for (const uint32_t id : {action, b + 2, b + 5, b + 6, b + 3, b + 4, b + 15, b + 16, b + 7, b + 8,
+                                          b + 9, b + 10, condition})
                     AddPropertyByKey(list, id, 0);
             }
             list.EndGroup();

@@ -200,10 +200,10 @@ TEST_F(KeyBaseDocumentTest, AKeyWithEveryKindOfFunctionComesBackFromItsDocument)
     SetFunction(*source, 2, ActionWord(7, 0, 9, 36), 0, 25600);       // Direct Level 50 %
     SetFunction(*source, 3, ActionWord(9, 2, 1, 43), 512, 0);         // Block Up: fade time and rate
     SetFunction(*source, 4, ActionWord(9, 2, 5, 14), 300, 0, kNever);
-    SetFunction(*source, 5, ActionWord(9, 2, 0, 119), 200, 0, 4);     // an action without a name
+    SetFunction(*source, 5, ActionWord(9, 2, 0, 119), 200, 0, 4); // an action without a name
     const rapidjson::Document document = Write(*source);
 
-    CLumivexKey* target = AddKey(1 + 1);
+    CLumivexKey* target = AddKey(2);
     target->Deserialize(document, false);
 
     EXPECT_EQ(target->GetKeyModeValue(), CKeyBase::KM_ToggleBlock);
@@ -217,7 +217,12 @@ TEST_F(KeyBaseDocumentTest, AKeyWithEveryKindOfFunctionComesBackFromItsDocument)
         EXPECT_EQ(target->GetFunctionWord(f, 1), source->GetFunctionWord(f, 1)) << "fade word of function " << f;
     EXPECT_EQ(target->GetFunctionWord(1, 2), 0x5A00u);
     EXPECT_EQ(target->GetFunctionWord(2, 2), 25600u);
-    EXPECT_EQ(Text(Write(*target)), Text(document));
+    rapidjson::Document again = Write(*target);
+    rapidjson::Document first;
+    first.CopyFrom(document, first.GetAllocator());
+    again.RemoveMember("address"); // the keys' own addresses differ
+    first.RemoveMember("address");
+    EXPECT_EQ(Text(again), Text(first));
 }
 
 TEST_F(KeyBaseDocumentTest, ConditionsAreWrittenByTheRoutersNumbersAndReadBackToTheirIds)
@@ -334,17 +339,18 @@ TEST_F(KeyBaseDocumentTest, EveryModeIsWrittenByItsInputTypeNameAndReadBack)
     }
 }
 
-TEST_F(KeyBaseDocumentTest, AModeNamedInTheLanguageOfItsWriterIsReadInAnotherLanguage)
+TEST_F(KeyBaseDocumentTest, AModeNamedInTheLanguageInUseIsRead)
 {
-    // Text 382 names mode 9; a German file gives it a German text for a while.
+    // Text 191 names mode 9; a German file gives it a German text for a while.
+    constexpr uint32_t kAnalogueInputText = 191;
     CLang& lang = GetLang();
-    const std::string english = lang.GetText(382);
+    const std::string english = lang.GetText(kAnalogueInputText);
     ASSERT_FALSE(english.empty());
     auto readFile = [&](const std::string& code, const std::string& text) {
         const std::string path = logs / (code + ".LNG");
         std::ofstream file(path, std::ios::binary);
         file << "Title\r\n";
-        for (uint32_t id = 0; id < 382; ++id)
+        for (uint32_t id = 0; id < kAnalogueInputText; ++id)
             file << "\r\n";
         file << text << "\r\n";
         file.close();
@@ -356,12 +362,24 @@ TEST_F(KeyBaseDocumentTest, AModeNamedInTheLanguageOfItsWriterIsReadInAnotherLan
     key->Deserialize(Parse("{\"Mode\":\"Analogeingang\"}"), false);
     const uint32_t german = key->GetKeyModeValue();
     key->SetKeyMode(0, false);
-    key->Deserialize(Parse("{\"Mode\":\"" + english + "\"}"), false);
-    const uint32_t fromEnglish = key->GetKeyModeValue();
+    key->Deserialize(Parse("{\"Mode\":\"Analogue Input\"}"), false);
+    const uint32_t byName = key->GetKeyModeValue();
     ASSERT_TRUE(readFile("en", english));
-    EXPECT_EQ(lang.GetText(382), english);
+    EXPECT_EQ(lang.GetText(kAnalogueInputText), english);
     EXPECT_EQ(german, CKeyBase::KM_AnalogueInput) << "the text of the language in use";
-    EXPECT_EQ(fromEnglish, CKeyBase::KM_AnalogueInput) << "the English text while another language is in use";
+    EXPECT_EQ(byName, CKeyBase::KM_AnalogueInput) << "the input type name in any language";
+}
+
+TEST_F(KeyBaseDocumentTest, TheOlderModeTextsAreTheLanguagesModeNames)
+{
+    // Documents of earlier versions hold these texts of the English file.
+    const std::vector<std::string> names = {"Single Press",    "Timed Press",    "Toggle Block", "Toggle Solo",
+                                            "Touch Dim Block", "Touch Dim Solo", "Modifier",     "Edge Mode",
+                                            "Slider",          "Analogue Input", "Rotary",       "PIR",
+                                            "Light Sensor",    "Input Unit"};
+    const uint32_t ids[] = {1133, 1134, 1125, 1124, 1127, 1128, 1131, 1130, 1105, 191, 1104, 1132, 8, 1088};
+    for (size_t mode = 0; mode < names.size(); ++mode)
+        EXPECT_EQ(GetLang().GetText(ids[mode]), names[mode]) << "mode " << mode;
 }
 
 TEST_F(KeyBaseDocumentTest, AnUnknownModeTextGivesModeZeroWithALogLine)
@@ -400,7 +418,7 @@ TEST_F(KeyBaseDocumentTest, FunctionMembersAreReadAsTheirActionsAllow)
 {
     struct Case {
         const char* press;
-        unsigned word;        // the key data word of function 0 that is checked
+        unsigned word; // the key data word of function 0 that is checked
         uint32_t expected;
         const char* why;
     };
@@ -601,7 +619,10 @@ CXNode* CreateGroup(CXNode* groups, uint32_t group, bool /*markChanged*/)
     return node;
 }
 
-uint32_t TranslateCondition(CXNode* /*events*/, uint32_t id) { return id == 3 ? 4 : id; }
+uint32_t TranslateCondition(CXNode* /*events*/, uint32_t id)
+{
+    return id == 3 ? 4 : id;
+}
 
 TEST_F(KeyBaseDocumentTest, TheLiveKeyTakesTheDesignKeysDataWithItsConditionsAndGroupsTranslated)
 {
@@ -657,6 +678,28 @@ TEST_F(KeyBaseDocumentTest, AnAlwaysMetDesignKeyBringsOnlyItsMainSetsGroupsAcros
     Unpair(live.groups->GetChild(7), design.groups->GetChild(7));
 }
 
+TEST_F(KeyBaseDocumentTest, TheLiveKeyLeavesItsOwnGroupsBeforeTheDesignsDataReplacesThem)
+{
+    SetGroupCreator(&CreateGroup);
+    AddGroup(*design.groups, 5, "Old");
+    AddGroup(*design.groups, 7, "Hall");
+    RouterBranch live = AddRouter(6);
+    CLumivexKey* designKey = AddKey(1);
+    SetFunction(*designKey, 0, ActionWord(7, 0, 0, 14), 200, 0);
+    CLumivexKey* liveKey = AddKey(live, 1);
+    liveKey->SetInputGroup(5, 0, false);
+    CXNode* old = design.groups->GetChild(5);
+    ASSERT_TRUE(old->Associated(liveKey));
+
+    liveKey->SetMatchedNode(designKey);
+    liveKey->UploadClassData(0);
+    EXPECT_EQ(Group(*liveKey, 0), 7u);
+    EXPECT_FALSE(old->Associated(liveKey)) << "group 5 would keep a member that no longer names it";
+    EXPECT_TRUE(design.groups->GetChild(7)->Associated(liveKey));
+    Unpair(liveKey, designKey);
+    Unpair(live.groups->GetChild(7), design.groups->GetChild(7));
+}
+
 // ---- Conditions renumbered and deleted ---------------------------------------------------------------
 
 TEST_F(KeyBaseDocumentTest, ARenumberedConditionChangesEveryReferenceToIt)
@@ -666,7 +709,10 @@ TEST_F(KeyBaseDocumentTest, ARenumberedConditionChangesEveryReferenceToIt)
     key->SetFunctionWord(0, 3, 3, false);
     key->SetFunctionWord(4, 3, 3, false);
     key->SetFunctionWord(5, 3, 2, false);
+    root->sent.clear();
     key->ModifySynchedConditionRef(3, 4);
+    EXPECT_FALSE(key->IsModified()) << "the changes are sent at once";
+    EXPECT_FALSE(root->sent.empty());
     EXPECT_EQ(key->GetKeyData(CKeyBase::kConditionWord), 4u);
     EXPECT_EQ(key->GetFunctionWord(0, 3), 4u);
     EXPECT_EQ(key->GetFunctionWord(4, 3), 4u);

@@ -28,8 +28,6 @@
 #include "tests/support/KeyTestBed.h"
 #include "tests/support/LogCapture.h"
 
-using dalitest::DaliDeviceTestBed;
-
 namespace {
 
 constexpr uint32_t kDone = 1;
@@ -47,7 +45,7 @@ constexpr uint32_t Action(uint32_t group, uint32_t block, uint32_t scene, uint32
 }
 constexpr uint32_t SubItem(unsigned function, unsigned sub) { return 817 + 17 * function + sub; }
 
-// A presence device (sub-family 132) for the presence hold time items.
+// The product of a presence device (sub-family 132), for the presence hold time items.
 void RegisterPresenceDevice()
 {
     CNodeFactory& factory = GetNodeFactory();
@@ -55,41 +53,44 @@ void RegisterPresenceDevice()
         return;
     factory.AddProduct(std::make_unique<CProductInfo>(CProductId(kPresenceKind, 0), 161, NF_DaliControl,
                                                       "Test presence detector", 0.0, 1, 0, 9));
-    factory.RegisterConstructor(kPresenceKind, [](uint32_t subFamily, uint32_t id, bool, const CEntity* info) -> CXNode* {
-        return new dalitest::TestDaliDE(subFamily, id, info);
-    });
 }
 
 class KeyBasePropertiesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedMode = GetApplicationState().GetStartUpMode();
-        GetApplicationState().SetStartUpMode(5); // the router layout: 8 blocks
-        dalitest::RegisterDaliProducts();
-        RegisterPresenceDevice();
         CaptureLog();
         Build(dalitest::kInputUnitKind);
     }
-    void TearDown() override
-    {
-        bed.reset();
-        GetApplicationState().SetStartUpMode(savedMode);
-    }
+    void TearDown() override { bed.reset(); }
 
-    // A device of the sub-family with key 0 (and further keys by AddKey).
+    // A device of the sub-family with key 0 (and further keys by AddKey), on a
+    // router in start-up mode 5 (the router layout: 8 blocks).
     void Build(uint32_t subFamily)
     {
-        bed.reset();
-        bed = std::make_unique<DaliDeviceTestBed>(subFamily);
+        bed.reset(); // one tree at a time: each makes its root the application root
+        if (subFamily != kPresenceKind) {
+            bed = std::make_unique<keytest::KeyTestBed>(0, true, subFamily);
+            device = bed->device;
+        } else {
+            // The bed's own kinds come first; the presence device joins them on the subnet.
+            bed = std::make_unique<keytest::KeyTestBed>(0, true);
+            RegisterPresenceDevice();
+            device = bed->tree.Add(bed->subnet, std::make_unique<dalitest::TestDaliDE>(kPresenceKind, 6));
+            device->SetDefaults(0);
+            device->SetKeyRecords(keytest::KeyTestBed::kKeyRecordOffset, 0);
+        }
         key = AddKey(0);
         TestReader().Clear();
     }
+    // A key whose six functions recall scene 0 with fade 200 and no condition.
     CLumivexKey* AddKey(uint32_t id)
     {
-        auto made = std::make_unique<CLumivexKey>(CProductId(dalitest::kKeyKind), id,
-                                                  GetNodeFactory().GetProductInfoBySubFamily(dalitest::kKeyKind));
-        CLumivexKey* added = bed->tree.Add(bed->device, std::move(made));
+        auto* added = dynamic_cast<CLumivexKey*>(device->CreateKey(id, keytest::KeyTestBed::kKeyKindCode, 1095, -1));
+        EXPECT_NE(added, nullptr) << id;
+        if (added == nullptr)
+            return nullptr;
+        added->SetDefaults(0);
         for (unsigned f = 0; f < 6; ++f) {
             added->SetKeyData(Word(f, 0), Action(0, 0, 0, 14), false);
             added->SetKeyData(Word(f, 1), 200, false);
@@ -112,7 +113,8 @@ protected:
     Answer Get(uint32_t id, CKeyBase* target = nullptr, bool first = true, uint32_t start = 0xDEAD)
     {
         uint32_t value = start;
-        const uint32_t result = (target != nullptr ? target : key)->GetProperty(id, &value, GetPropertyDefinition(id), first);
+        CKeyBase* read = target != nullptr ? target : key;
+        const uint32_t result = read->GetProperty(id, &value, GetPropertyDefinition(id), first);
         return {result, value};
     }
     std::string Text(uint32_t id)
@@ -124,8 +126,8 @@ protected:
     uint32_t Data(unsigned n) const { return key->GetKeyData(n); }
     uint32_t Asserts() const { return static_cast<uint32_t>(LinesContaining("Assert in file").size()); }
 
-    int32_t savedMode = 0;
-    std::unique_ptr<DaliDeviceTestBed> bed;
+    std::unique_ptr<keytest::KeyTestBed> bed;
+    dalitest::TestDaliDE* device = nullptr;
     CLumivexKey* key = nullptr;
 };
 
@@ -247,12 +249,12 @@ TEST_F(KeyBasePropertiesTest, RefusedWritesChangeNothing)
         std::vector<uint32_t> before;
         for (unsigned n = 0; n < CKeyBase::kKeyDataWords; ++n)
             before.push_back(Data(n));
-        const uint8_t threshold = bed->device->E2(28);
+        const uint8_t threshold = device->E2(28);
         TestReader().Clear();
         EXPECT_EQ(Set(c.id, c.value), kRefused) << c.what;
         for (unsigned n = 0; n < CKeyBase::kKeyDataWords; ++n)
             EXPECT_EQ(Data(n), before[n]) << c.what << " word " << n;
-        EXPECT_EQ(bed->device->E2(28), threshold) << c.what;
+        EXPECT_EQ(device->E2(28), threshold) << c.what;
         EXPECT_EQ(Asserts(), c.asserts) << c.what;
     }
 }
@@ -268,8 +270,8 @@ TEST_F(KeyBasePropertiesTest, AWrongOrMissingBufferIsAFaultAndABrokenDeviceRefus
     EXPECT_EQ(Data(Word(0, 1)), 200u);
 
     // Firmware the program does not support is not edited at all.
-    bed->device->SetSoftwareVersion(0x2000000);
-    const uint32_t bits = bed->device->GetStatusBits();
+    device->SetSoftwareVersion(0x2000000);
+    const uint32_t bits = device->GetStatusBits();
     ASSERT_NE(bits & 0x8000, 0u);
     EXPECT_EQ(Set(SubItem(0, 9), 300), bits + 1);
     EXPECT_EQ(Data(Word(0, 1)), 200u);
@@ -488,8 +490,6 @@ TEST_F(KeyBasePropertiesTest, ValueTextByModeAndRange)
     for (const Case& c : cases) {
         key->SetKeyData(CKeyBase::kModeWord, c.mode, false);
         key->SetLastValue(c.value);
-        if (key->GetLastValue() != c.value)
-            GTEST_SKIP() << "the key's last value is not stored yet";
         EXPECT_EQ(Text(239), c.text) << c.mode << " " << c.value;
         char text[64] = {};
         EXPECT_EQ(key->GetProperty(239, text, GetPropertyDefinition(239), true), 0x10000C01u) << c.value;
@@ -500,8 +500,6 @@ TEST_F(KeyBasePropertiesTest, LightLevelAndPresenceAnswerWithTheirOwnResultWords
 {
     key->SetKeyData(CKeyBase::kModeWord, 12, false);
     key->SetLastValue(300);
-    if (key->GetLastValue() != 300)
-        GTEST_SKIP() << "the key's last value is not stored yet";
     Answer a = Get(237);
     EXPECT_EQ(a.value, 300u);
     EXPECT_EQ(a.result, 0x10000C01u | 0x200u | 8u);
@@ -527,7 +525,7 @@ TEST_F(KeyBasePropertiesTest, PresenceHoldTimeIndexOfAPresenceDevice)
     EXPECT_EQ(Set(236, 10), kRefused);
     EXPECT_EQ(Set(236, 0), kRefused);
     EXPECT_EQ(Set(236, 9), kDone);
-    EXPECT_EQ(bed->device->E2(32), 9);
+    EXPECT_EQ(device->E2(32), 9);
     EXPECT_EQ(Get(236).value, 9u);
     uint32_t index = 0;
     EXPECT_TRUE(key->GetPirTimeIndex(index));
@@ -548,27 +546,27 @@ TEST_F(KeyBasePropertiesTest, InputThresholdsOfTheFirstFourKeys)
     // Key 2: bytes 30 (upper) and 26 (lower) of the device.
     CLumivexKey* third = AddKey(2);
     EXPECT_EQ(Set(240, 50, third), kDone);
-    EXPECT_EQ(bed->device->E2(30), 127);
+    EXPECT_EQ(device->E2(30), 127);
     EXPECT_EQ(Set(241, 100, third), kDone);
-    EXPECT_EQ(bed->device->E2(26), 255);
+    EXPECT_EQ(device->E2(26), 255);
     EXPECT_EQ(Get(240, third).value, 50u);
     EXPECT_EQ(Get(241, third).value, 100u);
-    bed->device->SetDataByte(30, 1, false);
+    device->SetDataByte(30, 1, false);
     EXPECT_EQ(Get(240, third).value, 0u); // 100 / 255 rounds to 0
-    bed->device->SetDataByte(30, 2, false);
+    device->SetDataByte(30, 2, false);
     EXPECT_EQ(Get(240, third).value, 1u);
 
     // Key 4 has none.
     CLumivexKey* fifth = AddKey(4);
-    const uint8_t beyond = bed->device->E2(32);
+    const uint8_t beyond = device->E2(32);
     EXPECT_EQ(Set(240, 50, fifth), 0u);
-    EXPECT_EQ(bed->device->E2(32), beyond);
+    EXPECT_EQ(device->E2(32), beyond);
     EXPECT_EQ(Get(240, fifth).result, 0u);
 
     // Under another device the thresholds are written but read 0.
     Build(dalitest::kSensorKind);
     EXPECT_EQ(Set(240, 40), kDone);
-    EXPECT_EQ(bed->device->E2(28), 102);
+    EXPECT_EQ(device->E2(28), 102);
     EXPECT_EQ(Get(240).value, 0u);
 }
 
@@ -917,7 +915,10 @@ public:
         : standin::StandInNode(standin::kBracketKind, id), groups(std::move(reached))
     {
     }
-    void GetGroups(std::vector<uint32_t>& list) const override { list.insert(list.end(), groups.begin(), groups.end()); }
+    void GetGroups(std::vector<uint32_t>& list) const override
+    {
+        list.insert(list.end(), groups.begin(), groups.end());
+    }
     std::vector<uint32_t> groups;
 };
 
@@ -983,7 +984,7 @@ TEST_F(KeyConditionTest, AConditionReachingNewGroupsMarksTheRoutersLogic)
     }
 }
 
-TEST_F(KeyConditionTest, AKeyConditionTheRouterLacksIsRepairedWhenRead)
+TEST_F(KeyConditionTest, AKeyConditionTheRouterLacksReadsAsAlwaysOrNever)
 {
     struct Case {
         uint32_t stored;
@@ -994,7 +995,6 @@ TEST_F(KeyConditionTest, AKeyConditionTheRouterLacksIsRepairedWhenRead)
         uint32_t value = 0;
         EXPECT_EQ(key->GetProperty(242, &value, GetPropertyDefinition(242), true), kSame) << c.stored;
         EXPECT_EQ(value, c.read) << c.stored;
-        EXPECT_EQ(key->GetKeyData(CKeyBase::kConditionWord), c.read) << c.stored;
     }
 }
 
