@@ -10,6 +10,7 @@
 #include "model/ApplicationState.h"
 #include "model/NodeData.h"
 #include "model/SysXMessageNames.h"
+#include "model/SysXMessageWrapper.h"
 #include "model/records/BrenikNetMsg.h"
 #include "platform/Tick.h"
 #include "model/SysXMsg.h"
@@ -910,6 +911,37 @@ TEST_F(KeyBaseTest, AToggleKeyFollowsTheSceneRecalledInItsGroup)
     EXPECT_EQ(key->GetCurrentFunction(), 2u);
     bed->DeliverGroupMessage(key, kGroup, SysXCallSceneLastTP, 0);
     EXPECT_EQ(key->GetCurrentFunction(), 0u);
+}
+
+TEST_F(KeyBaseTest, ALastFunctionOfTheBlockIsInEffectAfterAnyRecallOfTheBlock)
+{
+    // A toggle key whose last function recalls scene 14: another scene of the
+    // block recalled elsewhere leaves the key's next press on function 0.
+    SetFunction(0, Word(14, 0));
+    SetFunction(1, Word(14, 1));
+    SetFunction(2, Word(14, 14));
+    Mode(CKeyBase::KM_ToggleBlock);
+    bed->DeliverGroupMessage(key, kGroup, SysXCallSceneLastTP, 1);
+    EXPECT_EQ(key->GetCurrentFunction(), 1u);
+    bed->DeliverGroupMessage(key, kGroup, SysXCallSceneLastTP, 5);
+    EXPECT_EQ(key->GetCurrentFunction(), 2u);
+    Press(0);
+    EXPECT_EQ(SentFunctions(), (std::vector<int>{0}));
+}
+
+TEST_F(KeyBaseTest, AMessageWithoutAnOperationIsReportedAndIgnored)
+{
+    NumberFunctions();
+    Mode(CKeyBase::KM_ToggleBlock);
+    SysXMsgBuffer buffer{};
+    buffer[0] = SYSX_HDR_SOURCE_FIELD | SYSX_HDR_ADDRESS_FOLLOWS | SYSX_HDR_GROUP | 8u;
+    buffer[1] = kGroup;
+    CXMsg msg;
+    ASSERT_TRUE(msg.ChangeTree(buffer.data(), false));
+    const size_t before = standin::AssertsIn("KeyBase");
+    key->MessageIn(msg, nullptr);
+    EXPECT_EQ(standin::AssertsIn("KeyBase"), before + 1);
+    EXPECT_EQ(key->GetCurrentFunction(), 2u);
 }
 
 TEST_F(KeyBaseTest, StateTrackingRunsOnlyInRouterMode)
