@@ -1051,6 +1051,28 @@ TEST_F(KeyBaseTest, FunctionsGroupsMakeTheKeysGroups)
     EXPECT_EQ(key->GetFunctionWord(0, 0) >> 16, 9u);
 }
 
+TEST_F(KeyBaseTest, AKeyJoinsTheGroupsItsFunctionsNameAndLeavesOnesNoFunctionNamesAnyMore)
+{
+    CXNode* groupNodes[10] = {};
+    for (const uint32_t id : {0u, 7u, 8u})
+        groupNodes[id] = bed->tree.Add(bed->groups, std::make_unique<standin::StandInNode>(standin::kGroupKind, id));
+    for (unsigned i = 0; i < CKeyBase::kFunctionCount; ++i)
+        SetFunction(i, Word(14, 0, 0, 0));
+
+    EXPECT_TRUE(key->SetInputGroup(7, 0, false));
+    EXPECT_TRUE(groupNodes[7]->Associated(key));
+    EXPECT_TRUE(key->SetInputGroup(8, 0, false));
+    EXPECT_FALSE(groupNodes[7]->Associated(key)); // no function names 7 any more
+    EXPECT_TRUE(groupNodes[8]->Associated(key));
+    EXPECT_TRUE(key->SetInputGroup(8, 1, false));
+    EXPECT_TRUE(key->SetInputGroup(0, 0, false));
+    EXPECT_TRUE(groupNodes[8]->Associated(key)); // function 1 still names 8
+
+    EXPECT_TRUE(key->RemoveGroup(8));
+    EXPECT_FALSE(groupNodes[8]->Associated(key));
+    EXPECT_TRUE(key->IsUngrouped());
+}
+
 TEST_F(KeyBaseTest, RemovingAGroupGivesItsFunctionsNoGroup)
 {
     SetFunction(0, Word(14, 0, 0, 4));
