@@ -10,6 +10,7 @@
 #include "model/ApplicationState.h"
 #include "model/NodeData.h"
 #include "model/SysXMessageNames.h"
+#include "model/SysXMessageWrapper.h"
 #include "model/records/BrenikNetMsg.h"
 #include "platform/Tick.h"
 #include "model/SysXMsg.h"
@@ -912,6 +913,37 @@ TEST_F(KeyBaseTest, AToggleKeyFollowsTheSceneRecalledInItsGroup)
     EXPECT_EQ(key->GetCurrentFunction(), 0u);
 }
 
+TEST_F(KeyBaseTest, ALastFunctionOfTheBlockIsInEffectAfterAnyRecallOfTheBlock)
+{
+    // A toggle key whose last function recalls scene 14: another scene of the
+    // block recalled elsewhere leaves the key's next press on function 0.
+    SetFunction(0, Word(14, 0));
+    SetFunction(1, Word(14, 1));
+    SetFunction(2, Word(14, 14));
+    Mode(CKeyBase::KM_ToggleBlock);
+    bed->DeliverGroupMessage(key, kGroup, SysXCallSceneLastTP, 1);
+    EXPECT_EQ(key->GetCurrentFunction(), 1u);
+    bed->DeliverGroupMessage(key, kGroup, SysXCallSceneLastTP, 5);
+    EXPECT_EQ(key->GetCurrentFunction(), 2u);
+    Press(0);
+    EXPECT_EQ(SentFunctions(), (std::vector<int>{0}));
+}
+
+TEST_F(KeyBaseTest, AMessageWithoutAnOperationIsReportedAndIgnored)
+{
+    NumberFunctions();
+    Mode(CKeyBase::KM_ToggleBlock);
+    SysXMsgBuffer buffer{};
+    buffer[0] = SYSX_HDR_SOURCE_FIELD | SYSX_HDR_ADDRESS_FOLLOWS | SYSX_HDR_GROUP | 8u;
+    buffer[1] = kGroup;
+    CXMsg msg;
+    ASSERT_TRUE(msg.ChangeTree(buffer.data(), false));
+    const size_t before = standin::AssertsIn("KeyBase");
+    key->MessageIn(msg, nullptr);
+    EXPECT_EQ(standin::AssertsIn("KeyBase"), before + 1);
+    EXPECT_EQ(key->GetCurrentFunction(), 2u);
+}
+
 TEST_F(KeyBaseTest, StateTrackingRunsOnlyInRouterMode)
 {
     NumberFunctions();
@@ -1017,6 +1049,28 @@ TEST_F(KeyBaseTest, FunctionsGroupsMakeTheKeysGroups)
     key->AddToGroup(0xFFFF, 0);
     key->AddToGroup(0x12345, 0);
     EXPECT_EQ(key->GetFunctionWord(0, 0) >> 16, 9u);
+}
+
+TEST_F(KeyBaseTest, AKeyJoinsTheGroupsItsFunctionsNameAndLeavesOnesNoFunctionNamesAnyMore)
+{
+    CXNode* groupNodes[10] = {};
+    for (const uint32_t id : {0u, 7u, 8u})
+        groupNodes[id] = bed->tree.Add(bed->groups, std::make_unique<standin::StandInNode>(standin::kGroupKind, id));
+    for (unsigned i = 0; i < CKeyBase::kFunctionCount; ++i)
+        SetFunction(i, Word(14, 0, 0, 0));
+
+    EXPECT_TRUE(key->SetInputGroup(7, 0, false));
+    EXPECT_TRUE(groupNodes[7]->Associated(key));
+    EXPECT_TRUE(key->SetInputGroup(8, 0, false));
+    EXPECT_FALSE(groupNodes[7]->Associated(key)); // no function names 7 any more
+    EXPECT_TRUE(groupNodes[8]->Associated(key));
+    EXPECT_TRUE(key->SetInputGroup(8, 1, false));
+    EXPECT_TRUE(key->SetInputGroup(0, 0, false));
+    EXPECT_TRUE(groupNodes[8]->Associated(key)); // function 1 still names 8
+
+    EXPECT_TRUE(key->RemoveGroup(8));
+    EXPECT_FALSE(groupNodes[8]->Associated(key));
+    EXPECT_TRUE(key->IsUngrouped());
 }
 
 TEST_F(KeyBaseTest, RemovingAGroupGivesItsFunctionsNoGroup)
