@@ -89,7 +89,7 @@ const ModeFunctions& FunctionsOf(uint32_t mode)
 
 // The language texts that named modes 0-13 in documents written before the
 // mode names became the language-independent input type names.
-constexpr uint32_t kModeTexts[] = {2266, 2268, 2250, 2248, 2254, 2256, 2262, 2260, 2210, 382, 2208, 2264, 16, 2176};
+constexpr uint32_t kModeTexts[] = {1133, 1134, 1125, 1124, 1127, 1128, 1131, 1130, 1105, 191, 1104, 1132, 8, 1088};
 
 // The group-level codes of the families that "Target Channels In" scopes.
 constexpr uint32_t kScopedFamilies[] = {16, 17, 18, 28, 29, 30, 36, 67};
@@ -291,11 +291,9 @@ uint32_t CKeyBase::ModeFromText(const std::string& text) const
             return mode;
     }
     // Older documents named the mode in the language they were written in.
-    const CLang& lang = GetLang();
     for (uint32_t mode = 0; mode < std::size(kModeTexts); ++mode) {
-        const std::string& current = lang.GetText(kModeTexts[mode]);
-        const std::string& english = lang.GetEnglishText(kModeTexts[mode]);
-        if ((!current.empty() && text == current) || (!english.empty() && text == english))
+        const std::string& name = GetLang().GetText(kModeTexts[mode]);
+        if (!name.empty() && text == name)
             return mode;
     }
     DIAG_LOG(DF_JSON, DL_ERROR, 0, "CKeyBase::Deserialize - unknown \"Mode\" '%s' of %s; mode 0 taken", text.c_str(),
@@ -537,14 +535,9 @@ bool CKeyBase::UploadClassData(uint32_t context)
 
     // The conditions are the routing-entry container's nodes: their ids are
     // translated to the live router's.
-    CXNode* events = nullptr;
-    if (GetRootNode() == nullptr) {
+    CXNode* events = GetRootNode() != nullptr ? GetEventsNode() : nullptr;
+    if (events == nullptr)
         ReportAssert(kModule, __LINE__);
-    } else if (CXNode* router = GetRouterNode(); router == nullptr) {
-        ReportAssert(kModule, __LINE__);
-    } else if ((events = router->GetChild(CXDomain::kRoutingsId)) == nullptr) {
-        ReportAssert(kModule, __LINE__);
-    }
     const EventsNodeTranslator translator = g_EventsNodeTranslator.load();
     auto translate = [events, translator](uint32_t id) {
         return events != nullptr && translator != nullptr ? translator(events, id) : id;
@@ -672,19 +665,12 @@ void CKeyBase::FindRoutingEntry(uint8_t action, CXNode*& events, CXNode*& entry)
     events = nullptr;
     entry = nullptr;
     // The active set as the key's (repaired) condition chooses it.
-    const uint32_t reference = ValidConditionRefOr(GetKeyData(kConditionWord));
-    const unsigned offset = EvaluateCondition(reference, 0, 0, 0) != 0 ? 0 : 3;
-    const BigSceneType word(GetFunctionWord(offset, kActionWordOf));
+    const BigSceneType word(GetFunctionWord(static_cast<unsigned>(CurrentSetOffset()), kActionWordOf));
     if (word.Group() == BigSceneType::kNoGroup || word.Group() == BigSceneType::kAllGroups)
         return;
     const uint8_t block = (word.Word() & 0x8000) != 0 ? 0 : static_cast<uint8_t>((word.Word() >> 12) & 0x0F);
     const BigSceneType trigger(word.Group(), block, 0, action);
-    if (GetRootNode() == nullptr) {
-        ReportAssert(kModule, __LINE__);
-        return;
-    }
-    CXNode* router = GetRouterNode();
-    CXNode* container = router != nullptr ? router->GetChild(CXDomain::kRoutingsId) : nullptr;
+    CXNode* container = GetRootNode() != nullptr ? GetEventsNode() : nullptr;
     if (container == nullptr) {
         ReportAssert(kModule, __LINE__);
         return;

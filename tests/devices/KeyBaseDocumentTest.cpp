@@ -339,17 +339,18 @@ TEST_F(KeyBaseDocumentTest, EveryModeIsWrittenByItsInputTypeNameAndReadBack)
     }
 }
 
-TEST_F(KeyBaseDocumentTest, AModeNamedInTheLanguageOfItsWriterIsReadInAnotherLanguage)
+TEST_F(KeyBaseDocumentTest, AModeNamedInTheLanguageInUseIsRead)
 {
-    // Text 382 names mode 9; a German file gives it a German text for a while.
+    // Text 191 names mode 9; a German file gives it a German text for a while.
+    constexpr uint32_t kAnalogueInputText = 191;
     CLang& lang = GetLang();
-    const std::string english = lang.GetText(382);
+    const std::string english = lang.GetText(kAnalogueInputText);
     ASSERT_FALSE(english.empty());
     auto readFile = [&](const std::string& code, const std::string& text) {
         const std::string path = logs / (code + ".LNG");
         std::ofstream file(path, std::ios::binary);
         file << "Title\r\n";
-        for (uint32_t id = 0; id < 382; ++id)
+        for (uint32_t id = 0; id < kAnalogueInputText; ++id)
             file << "\r\n";
         file << text << "\r\n";
         file.close();
@@ -361,12 +362,24 @@ TEST_F(KeyBaseDocumentTest, AModeNamedInTheLanguageOfItsWriterIsReadInAnotherLan
     key->Deserialize(Parse("{\"Mode\":\"Analogeingang\"}"), false);
     const uint32_t german = key->GetKeyModeValue();
     key->SetKeyMode(0, false);
-    key->Deserialize(Parse("{\"Mode\":\"" + english + "\"}"), false);
-    const uint32_t fromEnglish = key->GetKeyModeValue();
+    key->Deserialize(Parse("{\"Mode\":\"Analogue Input\"}"), false);
+    const uint32_t byName = key->GetKeyModeValue();
     ASSERT_TRUE(readFile("en", english));
-    EXPECT_EQ(lang.GetText(382), english);
+    EXPECT_EQ(lang.GetText(kAnalogueInputText), english);
     EXPECT_EQ(german, CKeyBase::KM_AnalogueInput) << "the text of the language in use";
-    EXPECT_EQ(fromEnglish, CKeyBase::KM_AnalogueInput) << "the English text while another language is in use";
+    EXPECT_EQ(byName, CKeyBase::KM_AnalogueInput) << "the input type name in any language";
+}
+
+TEST_F(KeyBaseDocumentTest, TheOlderModeTextsAreTheLanguagesModeNames)
+{
+    // Documents of earlier versions hold these texts of the English file.
+    const std::vector<std::string> names = {"Single Press",    "Timed Press",    "Toggle Block", "Toggle Solo",
+                                            "Touch Dim Block", "Touch Dim Solo", "Modifier",     "Edge Mode",
+                                            "Slider",          "Analogue Input", "Rotary",       "PIR",
+                                            "Light Sensor",    "Input Unit"};
+    const uint32_t ids[] = {1133, 1134, 1125, 1124, 1127, 1128, 1131, 1130, 1105, 191, 1104, 1132, 8, 1088};
+    for (size_t mode = 0; mode < names.size(); ++mode)
+        EXPECT_EQ(GetLang().GetText(ids[mode]), names[mode]) << "mode " << mode;
 }
 
 TEST_F(KeyBaseDocumentTest, AnUnknownModeTextGivesModeZeroWithALogLine)
