@@ -354,6 +354,19 @@ TEST_F(LumivexKeyTest, AReleaseGoesToTheDevicesModelByTheKeysInputMode)
     EXPECT_EQ(AllAsserts(), 0u);
 }
 
+TEST_F(LumivexKeyTest, AKeyCommandSeenOnTheLineRunsTheKeyEngineNotTheDevicesModel)
+{
+    CLumivexKey* single = MakeKey(3, 1101, -1); // single press, function 0: Call Scene, scene 0
+    ASSERT_EQ(single->GetKeyModeValue(), CKeyBase::KM_SinglePress);
+    bed->ClearSent();
+    Device().SACommand(64 + 3, 1);
+    const std::vector<keytest::SentAction> sent = bed->SentActions();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].Action(), 14);
+    // Through the keypad key's own KeyUp the event would have gone back to the model.
+    EXPECT_TRUE(bed->device->executed.empty());
+}
+
 TEST_F(LumivexKeyTest, IRKeysReportTheDevicesFailureInStatusBitZeroAndMissingIsMarked)
 {
     const uint32_t before = key->GetNodeStatus();
