@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,6 @@
 #include "model/InputTypeNames.h"
 #include "model/Legacy42xNode.h"
 #include "model/NodeData.h"
-#include "model/SysXMsg.h"
 #include "settings/JSONObject.h"
 #include "settings/JsonEncodings.h"
 #include "system/XDomain.h"
@@ -53,7 +53,10 @@ constexpr size_t kKeyDirectLevel = 313;
 constexpr size_t kKeyMainCondition = 314;
 constexpr size_t kKeyAlternativeCondition = 315;
 
-const char* Name(size_t key) { return kJsonKeyNames[key]; }
+const char* Name(size_t key)
+{
+    return kJsonKeyNames[key];
+}
 
 // The function objects of each mode: function j of the main set (3 + j of the
 // alternative set) is written under the j-th name.
@@ -76,7 +79,7 @@ constexpr ModeFunctions kFunctionsByMode[CKeyBase::kMaxMode + 1] = {
     {1, {322}},           // 11 "On Trigger"
     {1, {323}},           // 12 "Sensor"
     {1, {326}},           // 13 "Slider"
-    {0, {}},              // 14-16: the key's functions are not the user's
+    {0, {}},              // 14-16: their functions are set by the key's kind, not in documents
     {0, {}},
     {0, {}},
 };
@@ -253,8 +256,8 @@ void CKeyBase::SerializeFunction(rapidjson::Value& function, unsigned f, bool ma
     const uint32_t fade = GetFunctionWord(f, kFadeWordOf);
     const uint32_t value = GetFunctionWord(f, kValueWordOf);
     const ModeFunctions& functions = FunctionsOf(GetKeyModeValue());
-    EngineFileLog("KeyIndex: %u - Offset: %u - Action: %u\n",
-                  static_cast<unsigned>(functions.names[f % 3]), 4 * f, static_cast<unsigned>(code));
+    EngineFileLog("KeyIndex: %u - Offset: %u - Action: %u\n", static_cast<unsigned>(functions.names[f % 3]), 4 * f,
+                  static_cast<unsigned>(code));
 
     if (Wanted(keys, kKeyFunction)) {
         rapidjson::Value action(rapidjson::kObjectType);
@@ -335,8 +338,8 @@ void CKeyBase::DeserializeFunction(const rapidjson::Value& function, unsigned f,
     BigSceneType word(GetFunctionWord(f, kActionWordOf));
     if (const rapidjson::Value* member = JSONObject::FindMemberValue(function, Name(kKeyFunction))) {
         if (!member->IsObject()) {
-            DIAG_LOG(DF_JSON, DL_ERROR, 0, "CKeyBase::Deserialize - \"Function\" of function %u of %s is no object",
-                     f, GetNameAtAddress().c_str());
+            DIAG_LOG(DF_JSON, DL_ERROR, 0, "CKeyBase::Deserialize - \"Function\" of function %u of %s is no object", f,
+                     GetNameAtAddress().c_str());
         } else {
             uint32_t action = kActionNotUsed;
             if (const rapidjson::Value* name = JSONObject::FindMemberValue(*member, Name(kKeyAction))) {
@@ -344,13 +347,15 @@ void CKeyBase::DeserializeFunction(const rapidjson::Value& function, unsigned f,
                     const int code = LookupActionCode(TextOf(*name));
                     action = code == kNoAction ? 0 : static_cast<uint32_t>(code);
                     if (code == kNoAction)
-                        DIAG_LOG(DF_JSON, DL_ERROR, 0, "CKeyBase::Deserialize - unknown action '%s' of %s; action 0 taken",
-                                 name->GetString(), GetNameAtAddress().c_str());
+                        DIAG_LOG(DF_JSON, DL_ERROR, 0,
+                                 "CKeyBase::Deserialize - unknown action '%s' of %s; action 0 taken", name->GetString(),
+                                 GetNameAtAddress().c_str());
                 } else if (name->IsUint() && name->GetUint() < BigSceneType::kFirstInvalidAction) {
                     action = name->GetUint();
                 } else {
                     action = 0;
-                    DIAG_LOG(DF_JSON, DL_ERROR, 0, "CKeyBase::Deserialize - \"Action\" of %s is no action; action 0 taken",
+                    DIAG_LOG(DF_JSON, DL_ERROR, 0,
+                             "CKeyBase::Deserialize - \"Action\" of %s is no action; action 0 taken",
                              GetNameAtAddress().c_str());
                 }
             }
@@ -372,8 +377,9 @@ void CKeyBase::DeserializeFunction(const rapidjson::Value& function, unsigned f,
         if (scene->IsUint() && scene->GetUint() >= 1 && scene->GetUint() <= 0x100)
             word.SetScene(static_cast<uint8_t>(scene->GetUint() - 1));
         else
-            DIAG_LOG(DF_JSON, DL_ERROR, 0, "CKeyBase::Deserialize - \"Scene\" of function %u of %s is no scene; ignored",
-                     f, GetNameAtAddress().c_str());
+            DIAG_LOG(DF_JSON, DL_ERROR, 0,
+                     "CKeyBase::Deserialize - \"Scene\" of function %u of %s is no scene; ignored", f,
+                     GetNameAtAddress().c_str());
     }
     if (const rapidjson::Value* time = JSONObject::FindMemberValue(function, Name(kKeyFadeTime))) {
         std::string text = time->IsString() ? TextOf(*time) : std::string();
@@ -383,15 +389,17 @@ void CKeyBase::DeserializeFunction(const rapidjson::Value& function, unsigned f,
         if (IsDurationText(text))
             SetFunctionWord(f, kFadeWordOf, JSONObject::ParseTimeWithSunOffset(text, std::string()), notify);
         else
-            DIAG_LOG(DF_JSON, DL_ERROR, 0, "CKeyBase::Deserialize - \"Fade Time\" of function %u of %s is no duration; ignored",
-                     f, GetNameAtAddress().c_str());
+            DIAG_LOG(DF_JSON, DL_ERROR, 0,
+                     "CKeyBase::Deserialize - \"Fade Time\" of function %u of %s is no duration; ignored", f,
+                     GetNameAtAddress().c_str());
     }
     if (const rapidjson::Value* rate = JSONObject::FindMemberValue(function, Name(kKeyFadeRate))) {
         if (rate->IsUint())
             SetFunctionWord(f, kFadeWordOf, rate->GetUint(), notify);
         else
-            DIAG_LOG(DF_JSON, DL_ERROR, 0, "CKeyBase::Deserialize - \"Fade Rate\" of function %u of %s is no number; ignored",
-                     f, GetNameAtAddress().c_str());
+            DIAG_LOG(DF_JSON, DL_ERROR, 0,
+                     "CKeyBase::Deserialize - \"Fade Rate\" of function %u of %s is no number; ignored", f,
+                     GetNameAtAddress().c_str());
     }
     if (const rapidjson::Value* level = JSONObject::FindMemberValue(function, Name(kKeyDirectLevel))) {
         // A percentage, or one of the special levels above the range as written.
@@ -400,8 +408,9 @@ void CKeyBase::DeserializeFunction(const rapidjson::Value& function, unsigned f,
         else if (level->IsUint() && level->GetUint() > kLevelFull && level->GetUint() <= 0xFFFF)
             SetFunctionWord(f, kValueWordOf, level->GetUint(), notify);
         else
-            DIAG_LOG(DF_JSON, DL_ERROR, 0, "CKeyBase::Deserialize - \"Direct Level\" of function %u of %s is no level; ignored",
-                     f, GetNameAtAddress().c_str());
+            DIAG_LOG(DF_JSON, DL_ERROR, 0,
+                     "CKeyBase::Deserialize - \"Direct Level\" of function %u of %s is no level; ignored", f,
+                     GetNameAtAddress().c_str());
     }
     if (const rapidjson::Value* proportion = JSONObject::FindMemberValue(function, Name(kKeyDirectProportion))) {
         if (proportion->IsInt64() && proportion->GetInt64() >= -100 && proportion->GetInt64() <= 100)
@@ -462,8 +471,8 @@ void CKeyBase::Deserialize(const rapidjson::Value& object, bool notify)
             if (function == nullptr)
                 continue;
             if (!function->IsObject()) {
-                DIAG_LOG(DF_JSON, DL_ERROR, 0, "CKeyBase::Deserialize - \"%s\" of \"%s\" of %s is no object; ignored", name,
-                         setName, GetNameAtAddress().c_str());
+                DIAG_LOG(DF_JSON, DL_ERROR, 0, "CKeyBase::Deserialize - \"%s\" of \"%s\" of %s is no object; ignored",
+                         name, setName, GetNameAtAddress().c_str());
                 continue;
             }
             DeserializeFunction(*function, f, main, notify);
@@ -503,7 +512,8 @@ uint32_t CKeyBase::ConvertFromV4(const C42xNode* legacy)
         uint16_t id = 0;
         if (lookup == nullptr || !lookup(legacy, index, id)) {
             ReportAssert(kModule, __LINE__);
-            DIAG_LOG(DF_FILES, DL_ERROR, 0, "CKeyBase::ConvertFromV4 - group %u of %s is not in its router's table; no group",
+            DIAG_LOG(DF_FILES, DL_ERROR, 0,
+                     "CKeyBase::ConvertFromV4 - group %u of %s is not in its router's table; no group",
                      static_cast<unsigned>(index), GetNameAtAddress().c_str());
             SetSetGroup(main, 0, false);
             continue;
@@ -624,7 +634,8 @@ void CKeyBase::GetDiagnosticsData(std::vector<DiagnosticsRecord>& list, uint32_t
         ++counters[group];
     }
     if ((flags & kReportingPass) && group < counters.size() && counters[group] > 1) {
-        auto record = std::find_if(list.begin(), list.end(), [this](const DiagnosticsRecord& r) { return r.node == this; });
+        auto record =
+            std::find_if(list.begin(), list.end(), [this](const DiagnosticsRecord& r) { return r.node == this; });
         if (record != list.end())
             record->failedChecks |= kSharedSensorGroupCheck;
         else

@@ -200,10 +200,10 @@ TEST_F(KeyBaseDocumentTest, AKeyWithEveryKindOfFunctionComesBackFromItsDocument)
     SetFunction(*source, 2, ActionWord(7, 0, 9, 36), 0, 25600);       // Direct Level 50 %
     SetFunction(*source, 3, ActionWord(9, 2, 1, 43), 512, 0);         // Block Up: fade time and rate
     SetFunction(*source, 4, ActionWord(9, 2, 5, 14), 300, 0, kNever);
-    SetFunction(*source, 5, ActionWord(9, 2, 0, 119), 200, 0, 4);     // an action without a name
+    SetFunction(*source, 5, ActionWord(9, 2, 0, 119), 200, 0, 4); // an action without a name
     const rapidjson::Document document = Write(*source);
 
-    CLumivexKey* target = AddKey(1 + 1);
+    CLumivexKey* target = AddKey(2);
     target->Deserialize(document, false);
 
     EXPECT_EQ(target->GetKeyModeValue(), CKeyBase::KM_ToggleBlock);
@@ -418,7 +418,7 @@ TEST_F(KeyBaseDocumentTest, FunctionMembersAreReadAsTheirActionsAllow)
 {
     struct Case {
         const char* press;
-        unsigned word;        // the key data word of function 0 that is checked
+        unsigned word; // the key data word of function 0 that is checked
         uint32_t expected;
         const char* why;
     };
@@ -619,7 +619,10 @@ CXNode* CreateGroup(CXNode* groups, uint32_t group, bool /*markChanged*/)
     return node;
 }
 
-uint32_t TranslateCondition(CXNode* /*events*/, uint32_t id) { return id == 3 ? 4 : id; }
+uint32_t TranslateCondition(CXNode* /*events*/, uint32_t id)
+{
+    return id == 3 ? 4 : id;
+}
 
 TEST_F(KeyBaseDocumentTest, TheLiveKeyTakesTheDesignKeysDataWithItsConditionsAndGroupsTranslated)
 {
