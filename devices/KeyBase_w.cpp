@@ -513,7 +513,9 @@ uint32_t CKeyBase::GetProperty(uint32_t id, void* value, const PropertyDescripto
         }
         return result;
     };
-    if (!keyItem)
+    // The thresholds belong to the first four keys only.
+    const bool threshold = id == kPropUpperThreshold || id == kPropLowerThreshold;
+    if (!keyItem || (threshold && GetID() >= kThresholdKeys))
         return mark(base);
     if (value == nullptr)
         return mark(kPropSupported);
@@ -572,8 +574,6 @@ uint32_t CKeyBase::GetProperty(uint32_t id, void* value, const PropertyDescripto
     }
     case kPropUpperThreshold:
     case kPropLowerThreshold:
-        if (GetID() >= kThresholdKeys)
-            return mark(base);
         result = number(GetInputThreshold(id == kPropUpperThreshold));
         break;
     case kPropKeyCondition:

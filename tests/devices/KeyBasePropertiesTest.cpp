@@ -562,6 +562,8 @@ TEST_F(KeyBasePropertiesTest, InputThresholdsOfTheFirstFourKeys)
     EXPECT_EQ(Set(240, 50, fifth), 0u);
     EXPECT_EQ(device->E2(32), beyond);
     EXPECT_EQ(Get(240, fifth).result, 0u);
+    EXPECT_EQ(fifth->GetProperty(241, nullptr, nullptr, false), 0u);
+    EXPECT_EQ(third->GetProperty(241, nullptr, nullptr, false), 1u);
 
     // Under another device the thresholds are written but read 0.
     Build(dalitest::kSensorKind);
