@@ -11,6 +11,7 @@
 
 #include "devices/DaliKeyInterface.h"
 #include "devices/DaliSubnetInterface.h"
+#include "devices/KeyBase.h"
 #include "foundation/Diagnostics.h"
 #include "foundation/EAN13Type.h"
 #include "foundation/Subject.h"
@@ -894,15 +895,26 @@ bool CBaseDaliDE::HasDefaultConfiguration() const
     return changed;
 }
 
+namespace {
+// A key event seen on the line goes to the key engine itself: a keypad key's
+// own KeyUp hands releases to this device's model, which would send the
+// frames that brought the event here once more.
+void KeyEngineUp(CXNode* key, uint32_t event)
+{
+    if (auto* engine = dynamic_cast<CKeyBase*>(key))
+        engine->CKeyBase::KeyUp(event, 0, 0);
+    else if (IDaliKey* k = CBaseDaliDE::AsDaliKey(key))
+        k->KeyUp(event, 0, 0);
+}
+} // namespace
+
 void CBaseDaliDE::Simulate(uint32_t /*kind*/, uint32_t /*value*/)
 {
     if (m_SimulationKey > GetChildAddressLimit())
         m_SimulationKey = 0;
     if (CXNode* key = GetChildNode(m_SimulationKey)) {
-        if (GetKeyDataWord(key, kKeyModeWord) == 0) {
-            if (IDaliKey* k = AsDaliKey(key))
-                k->KeyUp(0, 0, 0);
-        }
+        if (GetKeyDataWord(key, kKeyModeWord) == 0)
+            KeyEngineUp(key, 0);
     }
     ++m_SimulationKey;
 }
@@ -963,8 +975,8 @@ void CBaseDaliDE::SACommand(uint8_t command, uint8_t frameFlag)
         CXNode* keyNode = GetKeyNode(key);
         if (keyNode == nullptr)
             ReportAssert(kModule, __LINE__);
-        else if (IDaliKey* k = AsDaliKey(keyNode))
-            k->KeyUp(event, 0, 0);
+        else
+            KeyEngineUp(keyNode, event);
         if (event < m_KeyCount)
             m_KeyChanged = 1;
     }

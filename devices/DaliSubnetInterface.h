@@ -49,6 +49,14 @@ public:
     virtual void LogDaliFrame(const uint8_t* record) = 0;
     // The scene panel's colour seen on the line (0 = not known).
     virtual void SetCorvantisColour(uint16_t x, uint16_t y, uint16_t mirek) = 0;
+    // The scene panel's colour the subnet recorded last; each part 0 when not
+    // known (a subnet that records none answers so).
+    virtual void GetCorvantisColour(uint16_t& x, uint16_t& y, uint16_t& mirek) const
+    {
+        x = 0;
+        y = 0;
+        mirek = 0;
+    }
     // The next pass over the pending devices starts again at the subnet's own entry.
     virtual void RequestRescan() = 0;
     // A new transaction of the line engine for the device; the caller owns

@@ -7,8 +7,11 @@
 #include <cstdio>
 #include <memory>
 
+#include "devices/KeyBase.h"
 #include "devices/ProvisionalDevice.h"
+#include "foundation/CSLockGuard.h"
 #include "foundation/Diagnostics.h"
+#include "foundation/ExLock.h"
 #include "model/ApplicationState.h"
 #include "model/NodeData.h"
 #include "model/SysXMessageNames.h"
@@ -19,6 +22,8 @@
 #include "model/u32xMemb.h"
 #include "model/NodeLayouts.h"
 #include "model/NodeVector.h"
+#include "model/queue/XQueue.h"
+#include "platform/TimerService.h"
 #include "products/NodeFactory.h"
 
 namespace {
@@ -41,7 +46,21 @@ CDevice::CDevice(const CProductId& productId, uint32_t id, const CEntity* produc
         SetChildList(std::make_unique<CNodeVector>());
 }
 
-CDevice::~CDevice() = default;
+CDevice::~CDevice()
+{
+    // A timer may be due while the device goes: its expiry finds no timer of
+    // the device current and does nothing.
+    if (m_KeyTimerId != 0 || m_PollTimerId != 0) {
+        CCSLockGuard system(&GetGlobalLock(), "CDevice::~CDevice");
+        for (uint64_t* id : {&m_KeyTimerId, &m_PollTimerId}) {
+            if (*id != 0)
+                platform::GetTimerService().Cancel(*id);
+            *id = 0;
+        }
+        m_KeyTimersPending = 0;
+    }
+    ReleaseHeldKey();
+}
 
 // ---- Process-wide hooks ---------------------------------------------------------------------
 
@@ -986,4 +1005,127 @@ std::vector<CXNode*> CDevice::ChildNodes() const
     std::vector<CXNode*> children;
     GetChildren(children);
     return children;
+}
+
+// ---- Key timers of panel devices ------------------------------------------------------------
+
+namespace {
+constexpr uint32_t kKeyTimerKind = 128;
+constexpr uint32_t kPollTimerKind = 129;
+constexpr uint8_t kKeyTimerPending = 0x1;
+constexpr uint8_t kPollTimerPending = 0x2;
+} // namespace
+
+CXNode* CDevice::LiveHeldKey()
+{
+    if (m_pHeldKey != nullptr && !IsNodeAliveBySerial(m_pHeldKey, m_HeldKeySerial))
+        ReleaseHeldKey();
+    return m_pHeldKey;
+}
+
+void CDevice::ReleaseHeldKey()
+{
+    m_pHeldKey = nullptr;
+    m_HeldKeySerial = 0;
+}
+
+void CDevice::StartKeyTimer(uint32_t kind, uint32_t delayMs, CXNode* key)
+{
+    if (kind != kKeyTimerKind && kind != kPollTimerKind)
+        return;
+    CCSLockGuard system(&GetGlobalLock(), "CDevice::StartKeyTimer");
+    if (CXNode* held = LiveHeldKey()) {
+        // A held key that is no longer pressed is on its way out: its release stops the timers.
+        const auto* heldKey = dynamic_cast<const CKeyBase*>(held);
+        if (heldKey == nullptr || !heldKey->IsPressed())
+            return;
+    } else {
+        m_pHeldKey = key;
+        m_HeldKeySerial = key != nullptr ? key->GetSerialNumber() : 0;
+    }
+
+    const bool keyTimer = kind == kKeyTimerKind;
+    uint64_t& id = keyTimer ? m_KeyTimerId : m_PollTimerId;
+    if (id != 0) {
+        // A key timer started over one that was never stopped.
+        if (keyTimer)
+            ReportAssert(kModule, __LINE__);
+        platform::GetTimerService().Cancel(id);
+    }
+
+    // The expiry runs on the timer thread: it reaches the device only under the
+    // global lock, only while the device lives and the timer is still its
+    // current one, and hands the work to the queue thread above the device.
+    CDevice* self = this;
+    const uint64_t serial = GetSerialNumber();
+    auto slot = std::make_shared<uint64_t>(0); // the id, known once Start has answered
+    const platform::TimerId started = platform::GetTimerService().Start(delayMs, [self, serial, slot] {
+        CCSLockGuard expiry(&CXNode::GetGlobalLock(), "CDevice::KeyTimerExpiry");
+        const uint64_t timerId = *slot;
+        if (timerId == 0 || !IsNodeAliveBySerial(self, serial))
+            return;
+        const bool current = (timerId == self->m_KeyTimerId && (self->m_KeyTimersPending & kKeyTimerPending)) ||
+                             (timerId == self->m_PollTimerId && (self->m_KeyTimersPending & kPollTimerPending));
+        if (!current)
+            return;
+        CXQueue* queue = CXQueue::FindRunningQueue(self);
+        const bool posted = queue != nullptr && queue->PostCall([self, serial, timerId] {
+            // The device may have gone while the call waited.
+            if (IsNodeAliveBySerial(self, serial))
+                self->OnKeyTimerExpired(timerId);
+        });
+        if (!posted)
+            self->OnKeyTimerExpired(timerId);
+    });
+    *slot = started;
+    id = started;
+    m_KeyTimersPending |= keyTimer ? kKeyTimerPending : kPollTimerPending;
+}
+
+void CDevice::StopKeyTimer(uint32_t kind)
+{
+    if (kind != kKeyTimerKind && kind != kPollTimerKind)
+        return;
+    CCSLockGuard system(&GetGlobalLock(), "CDevice::StopKeyTimer");
+    const bool keyTimer = kind == kKeyTimerKind;
+    uint64_t& id = keyTimer ? m_KeyTimerId : m_PollTimerId;
+    // A one-shot timer that has run, or a timer stopped already, is no fault.
+    if (id != 0)
+        platform::GetTimerService().Cancel(id);
+    id = 0;
+    m_KeyTimersPending &= static_cast<uint8_t>(~(keyTimer ? kKeyTimerPending : kPollTimerPending));
+    ReleaseHeldKey();
+}
+
+bool CDevice::IsKeyTimerRunning(uint32_t kind) const
+{
+    if (kind == kKeyTimerKind)
+        return (m_KeyTimersPending & kKeyTimerPending) != 0;
+    if (kind == kPollTimerKind)
+        return (m_KeyTimersPending & kPollTimerPending) != 0;
+    return false;
+}
+
+void CDevice::OnKeyTimerExpired(uint64_t timerId)
+{
+    CCSLockGuard system(&GetGlobalLock(), "CDevice::OnKeyTimerExpired");
+    if (timerId == 0)
+        return;
+    // A timer stopped or started over meanwhile is not current any more.
+    if (timerId == m_KeyTimerId && (m_KeyTimersPending & kKeyTimerPending) != 0) {
+        m_KeyTimersPending &= static_cast<uint8_t>(~kKeyTimerPending);
+        CXNode* held = LiveHeldKey();
+        ReleaseHeldKey();
+        auto* key = dynamic_cast<CKeyBase*>(held);
+        if (key == nullptr) {
+            ReportAssert(kModule, __LINE__);
+            return;
+        }
+        key->OnKeyHoldTimer();
+        return;
+    }
+    if (timerId == m_PollTimerId && (m_KeyTimersPending & kPollTimerPending) != 0) {
+        m_KeyTimersPending &= static_cast<uint8_t>(~kPollTimerPending);
+        RequestStatusPoll();
+    }
 }

@@ -333,6 +333,13 @@ public:
     // The expiry of a timer id (on a model thread, under the global lock).
     void OnKeyTimerExpired(uint64_t timerId);
 
+private:
+    // The held key while it is still alive; a key that has gone is let go.
+    CXNode* LiveHeldKey();
+    void ReleaseHeldKey();
+
+public:
+
 protected:
     // The subclass binds the level pair (field 9) and its output record in its constructor.
     void BindLevelPair(LevelPair* pair) { m_pLevelPair = pair; }
@@ -370,6 +377,11 @@ protected:
     CXNode* m_pHeldKey = nullptr;
     uint64_t m_KeyTimerId = 0;
     uint64_t m_PollTimerId = 0;
+    // The held key's serial number: a key deleted while held is not touched.
+    uint64_t m_HeldKeySerial = 0;
+    // Bit 0 the key timer, bit 1 the poll timer: started and neither stopped
+    // nor expired yet (the ids stay set after an expiry).
+    uint8_t m_KeyTimersPending = 0;
 
 private:
     // ---- Steps of HandleLightingMessage (Device_msg.cpp) ----------------------
@@ -404,6 +416,8 @@ void SetKeyGroupReleaser(KeyGroupReleaser releaser);
 // it every lookup fails, and each membership is reported as missing.
 using LegacyGroupIdLookup = bool (*)(const C42xNode* device, uint32_t index, uint16_t& groupId);
 void SetLegacyGroupIdLookup(LegacyGroupIdLookup lookup);
+// The installed lookup, or null (the keys' conversion asks it too).
+LegacyGroupIdLookup GetLegacyGroupIdLookup();
 
 // Registers the device class with the node factory: device kinds whose own
 // class is not registered yet are built as a plain device with their layout.

@@ -202,6 +202,11 @@ void SetLegacyGroupIdLookup(LegacyGroupIdLookup lookup)
     g_LegacyGroupIdLookup.store(lookup);
 }
 
+LegacyGroupIdLookup GetLegacyGroupIdLookup()
+{
+    return g_LegacyGroupIdLookup.load();
+}
+
 // ---- Groups --------------------------------------------------------------------------------
 
 void CDevice::AddToGroup(uint32_t group, uint32_t send)

@@ -29,9 +29,15 @@
 #include "devices/DaliKeyInterface.h"
 #include "model/XNode.h"
 
+class BigSceneType;
 class CBaseDaliDE;
 class CDevice;
 class WfmAction;
+
+// The default system beep a hold-capable key sounds when its hold timer
+// expires. The shell installs it; until then the hold is silent.
+using KeyBeeper = void (*)();
+void SetKeyBeeper(KeyBeeper beeper);
 
 class CKeyBase : public CXNode, public IDaliKey {
 public:
@@ -252,6 +258,12 @@ public:
     // The routing entry that the active set's function 0 would trigger with
     // the action; events and entry stay null when there is none.
     void FindRoutingEntry(uint8_t action, CXNode*& events, CXNode*& entry) const;
+    // The routing-entry container's upload translation of a node id (the id
+    // itself when it is not mapped), which the upload of a key applies to its
+    // condition references. The routing entries install it; until then every
+    // id passes unchanged.
+    using EventsNodeTranslator = uint32_t (*)(CXNode* events, uint32_t id);
+    static void SetEventsNodeTranslator(EventsNodeTranslator translator);
 
     // ---- Neighbours -------------------------------------------------------------------------
     // The key's device (its parent), null with an assertion when it has none.
@@ -270,6 +282,24 @@ protected:
     uint32_t RepairReference(unsigned word, bool notify);
     // The group bookkeeping after one of the key's condition references changed.
     void ConditionRefChanged(uint32_t newReference, uint32_t oldReference);
+    // The show-hide records of a change of a function's action item or scope
+    // item (KeyBase_w.cpp); other ids add nothing.
+    void NotifyFunctionItem(uint32_t id, uint32_t value, bool apply, ShowHideVector& states);
+
+    // Steps of the design document (KeyBase_doc.cpp).
+    void SerializeFunction(rapidjson::Value& function, unsigned f, bool main,
+                           rapidjson::MemoryPoolAllocator<rapidjson::CrtAllocator>& allocator,
+                           const std::vector<uint32_t>& keys);
+    void DeserializeFunction(const rapidjson::Value& function, unsigned f, bool main, bool notify);
+    // A condition member of holder into key data word; the router translates its number.
+    void DeserializeCondition(const rapidjson::Value& holder, size_t key, unsigned word, bool notify);
+    // The mode a "Mode" text names; an unknown text gives mode 0 with a log line.
+    uint32_t ModeFromText(const std::string& text) const;
+
+    // The set offset as the key's condition stands, without repairing it.
+    int CurrentSetOffset() const;
+    // The scene code the group of the word last recalled in its block.
+    uint16_t LastSceneOf(const BigSceneType& word) const;
 
     uint32_t m_Held = 0;
     uint32_t m_Function = 2;

@@ -92,6 +92,13 @@ private:
     // and fade word 200 to functions f and f + 3.
     void SetPair(unsigned function, uint8_t action, uint8_t sceneCode);
     uint8_t ImageByte(unsigned offset) const;
+    // Where the target address byte lies: the device's event address (byte 13)
+    // for the event-address key, else byte 2 of the key's own record.
+    uint16_t TargetAddressOffset() const;
+    // The warmest and coolest limits of both sets (370 and 153 mirek).
+    void SetDefaultColourLimits();
+    // The parent as the DALI device, null when it is none.
+    CBaseDaliDE* DaliParent() const;
 
     uint16_t m_RecordOffset = 0;
     const uint8_t* m_pImage = nullptr;

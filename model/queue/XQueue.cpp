@@ -513,8 +513,13 @@ bool CXQueue::QServiceEvent(uint32_t event)
     {
         CCSLockGuard system(&GetGlobalLock(), "CXQueue::QServiceEvent");
         CCSLockGuard node(m_pcsObjects.load(std::memory_order_acquire), "CXQueue::QServiceEvent");
+        RunPostedCalls();
         CustomEvents(event);
     }
+    // A call posted after the list was taken may have had its wake-up reset
+    // by the custom events: wake again so that it does not wait for other work.
+    if (HasPostedCalls())
+        MySetEvent(EventWakeup);
     if (m_bTickDeadline.load())
         SetEventTimeOut(ApplyTickDeadline(GetEventTimeOut(), m_TickDeadline.load(), platform::TickCount32()));
     return false;
@@ -551,6 +556,74 @@ void CXQueue::SetTickDeadline(uint32_t ms)
     }
 }
 
+// ---- Calls posted from other threads ----------------------------------------------
+
+bool CXQueue::PostCall(std::function<void()> call)
+{
+    if (!call) {
+        ReportAssert(kModule, __LINE__);
+        return false;
+    }
+    {
+        // The stop sets "no thread" under this lock before it drops the list, so
+        // a call is either refused here or dropped there, never left behind.
+        std::lock_guard<std::mutex> guard(m_CallsLock);
+        if (HasNoThread() || !IsThreadRunning())
+            return false;
+        m_PostedCalls.push_back(std::move(call));
+    }
+    MySetEvent(EventWakeup);
+    return true;
+}
+
+CXQueue* CXQueue::FindRunningQueue(CXNode* node)
+{
+    for (CXNode* at = node; at != nullptr; at = at->GetParent()) {
+        auto* queue = dynamic_cast<CXQueue*>(at);
+        if (queue != nullptr && queue->IsThreadRunning() && !queue->HasNoThread())
+            return queue;
+    }
+    return nullptr;
+}
+
+bool CXQueue::HasPostedCalls()
+{
+    std::lock_guard<std::mutex> guard(m_CallsLock);
+    return !m_PostedCalls.empty();
+}
+
+void CXQueue::RunPostedCalls()
+{
+    std::vector<std::function<void()>> calls;
+    {
+        std::lock_guard<std::mutex> guard(m_CallsLock);
+        calls.swap(m_PostedCalls);
+    }
+    // Outside the list's lock: a call may post again.
+    for (std::function<void()>& call : calls) {
+        try {
+            call();
+        } catch (...) {
+            LogWithNodeInfo(0x400E, DL_DETAIL, false, "CXQueue::RunPostedCalls - caught exception from a posted call");
+        }
+        call = nullptr;
+    }
+}
+
+void CXQueue::DropPostedCalls()
+{
+    std::vector<std::function<void()>> dropped;
+    {
+        std::lock_guard<std::mutex> guard(m_CallsLock);
+        m_bNoThread.store(true, std::memory_order_release);
+        dropped.swap(m_PostedCalls);
+    }
+    // Destroyed unlocked, should what they hold post or stop anything.
+    if (!dropped.empty())
+        DIAG_LOG(kLogFeature, DL_DETAIL, 0, "KillThreadAndEvents %s dropped %u posted calls", m_szName.c_str(),
+                 static_cast<unsigned>(dropped.size()));
+}
+
 // ---- Stopping -----------------------------------------------------------------------
 
 void CXQueue::KillThreadAndEvents()
@@ -576,7 +649,9 @@ void CXQueue::KillThreadAndEvents()
         CCSLockGuard node(GetLock(), "CXQueue::KillThreadAndEvents");
         ClearTimedList();
     }
-    m_bNoThread.store(true, std::memory_order_release);
+    // Calls not run would run after the node has gone, or on a later thread
+    // that no longer expects them.
+    DropPostedCalls();
     m_MsgQ.FlushQ();
 }
 

@@ -184,6 +184,11 @@ private:
     // Stops the threads of every queue node below this one, with no node lock held.
     void StopThreadsBelow();
     static void StopQueuesIn(CXParent& parent);
+    // The posted calls: run (on the thread, under both locks), asked for, and
+    // dropped by the stop, which also marks the node as having no thread.
+    void RunPostedCalls();
+    bool HasPostedCalls();
+    void DropPostedCalls();
 
     std::string m_szName;
     pthread_t m_hThread{};
