@@ -12,6 +12,7 @@
 #include "devices/Device.h"
 #include "foundation/ColourValue.h"
 #include "foundation/Diagnostics.h"
+#include "foundation/UserDialogs.h"
 #include "model/ApplicationState.h"
 #include "model/BigSceneType.h"
 #include "model/InputTypeNames.h"
@@ -29,8 +30,6 @@ constexpr const char* kModule = "KeyBase";
 #define KEY_BLUE "\x1b" "34m"
 #define KEY_RED "\x1b" "31m"
 #define KEY_MAGENTA "\x1b" "35m"
-
-std::atomic<KeyBeeper> g_KeyBeeper{nullptr};
 
 // Action codes the engine treats by name.
 constexpr uint8_t kActSceneRecall = 14;
@@ -128,11 +127,6 @@ struct ActionRecord {
     }
 };
 } // namespace
-
-void SetKeyBeeper(KeyBeeper beeper)
-{
-    g_KeyBeeper.store(beeper);
-}
 
 CKeyBase::CKeyBase(const CProductId& productId, uint32_t id, const CEntity* productInfo)
     : CXNode(productId, id, productInfo)
@@ -921,8 +915,7 @@ void CKeyBase::OnKeyHoldTimer()
     m_Held = 1;
     TriggerKey();
     if (m_HoldCapable == 1) {
-        if (const KeyBeeper beep = g_KeyBeeper.load())
-            beep();
+        SoundDefaultBeep();
         return;
     }
     if (CDevice* device = GetDevice())

@@ -34,11 +34,6 @@ class CBaseDaliDE;
 class CDevice;
 class WfmAction;
 
-// The default system beep a hold-capable key sounds when its hold timer
-// expires. The shell installs it; until then the hold is silent.
-using KeyBeeper = void (*)();
-void SetKeyBeeper(KeyBeeper beeper);
-
 class CKeyBase : public CXNode, public IDaliKey {
 public:
     // ---- Key data ------------------------------------------------------------------

@@ -46,3 +46,8 @@ IUserDialogs& GetUserDialogs()
 #endif
     return g_Dialogs.Get();
 }
+
+void SoundDefaultBeep()
+{
+    g_Dialogs.Get().Beep();
+}

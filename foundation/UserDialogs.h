@@ -20,6 +20,9 @@ public:
     // what a dialog that cannot be shown answers.
     virtual DialogAnswer Ask(const std::string& text, const std::string& caption, DialogIcon icon,
                              DialogButtons buttons, DialogAnswer defaultAnswer) = 0;
+    // The default system beep, sounded on the main thread without waiting;
+    // nothing without windows.
+    virtual void Beep() {}
 };
 
 // Installs the windows' implementation (null goes back to the default answers).
@@ -28,6 +31,10 @@ void SetUserDialogs(IUserDialogs* dialogs);
 // Ask holding no lock of the model: the main thread may need one before it can
 // show the dialog. A debug build reports a question asked under the global lock.
 IUserDialogs& GetUserDialogs();
+
+// The default system beep: nothing waits for it, so any thread may ask for it
+// under any lock.
+void SoundDefaultBeep();
 
 // A warning with an OK button.
 inline void ShowWarning(const std::string& text, const std::string& caption)

@@ -19,19 +19,12 @@ using keytest::KeyTestBed;
 
 namespace {
 
-int g_beeps = 0;
-void CountBeep()
-{
-    ++g_beeps;
-}
-
 class KeyBaseHoldTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         CaptureLog();
-        g_beeps = 0;
-        SetKeyBeeper(&CountBeep);
+        beeps = std::make_unique<keytest::BeepCounter>();
         bed = std::make_unique<KeyTestBed>(2);
         key = bed->Key(0);
         ASSERT_NE(key, nullptr);
@@ -39,7 +32,7 @@ protected:
     void TearDown() override
     {
         bed.reset();
-        SetKeyBeeper(nullptr);
+        beeps.reset();
     }
     // The device's own key timers (the DALI device has a StopKeyTimer of its own).
     CDevice& Timers() { return *bed->device; }
@@ -47,6 +40,7 @@ protected:
     ManualTimers timers; // before the bed: the tree's end cancels into it
     std::unique_ptr<KeyTestBed> bed;
     CLumivexKey* key = nullptr;
+    std::unique_ptr<keytest::BeepCounter> beeps;
 };
 
 TEST_F(KeyBaseHoldTest, AHoldTriggersTheKeyAndStartsThePollTimer)
@@ -60,7 +54,7 @@ TEST_F(KeyBaseHoldTest, AHoldTriggersTheKeyAndStartsThePollTimer)
     EXPECT_EQ(bed->device->executed.size(), 1u); // the hold action went to the device's model
     CCSLockGuard system(&CXNode::GetGlobalLock(), "test");
     EXPECT_TRUE(Timers().IsKeyTimerRunning(CKeyBase::kPollTimerKind));
-    EXPECT_EQ(g_beeps, 0);
+    EXPECT_EQ(beeps->beeps, 0);
 }
 
 TEST_F(KeyBaseHoldTest, AKeyThatReportsHoldsItselfOnlyBeeps)
@@ -71,7 +65,7 @@ TEST_F(KeyBaseHoldTest, AKeyThatReportsHoldsItselfOnlyBeeps)
     key->DecodeKeyEvent(0, out1, out2, out3);
     key->OnKeyHoldTimer();
     EXPECT_TRUE(key->IsHeld());
-    EXPECT_EQ(g_beeps, 1);
+    EXPECT_EQ(beeps->beeps, 1);
     CCSLockGuard system(&CXNode::GetGlobalLock(), "test");
     EXPECT_FALSE(Timers().IsKeyTimerRunning(CKeyBase::kPollTimerKind));
 }

@@ -24,6 +24,7 @@
 #include "platform/Thread.h"
 #include "products/NodeFactory.h"
 #include "tests/support/DaliDeviceTestBed.h"
+#include "tests/support/KeyTestBed.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManualTimers.h"
 #include "tests/support/NodeTestHelpers.h"
@@ -426,19 +427,15 @@ TEST_F(KeyTimerTest, APanelHoldTriggersTheKeyPollsAndTheReleaseEndsTheHold)
     EXPECT_EQ(AllAsserts(), 0u);
 }
 
-int g_Beeps = 0;
-
 TEST_F(KeyTimerTest, AKeyThatReportsItsHoldsItselfBeepsInsteadOfPolling)
 {
-    g_Beeps = 0;
-    SetKeyBeeper([] { ++g_Beeps; });
+    keytest::BeepCounter beeps;
     // Kind byte 1: the key is hold-capable; its device reports the hold.
     device->SetDataByte(kKeyRecords + 6, 0x01, false);
     PanelKey panel(*device, *keys[1]);
     panel.Press(400);
     timers.Advance(400);
-    SetKeyBeeper(nullptr);
-    EXPECT_EQ(g_Beeps, 1);
+    EXPECT_EQ(beeps.beeps, 1);
     EXPECT_TRUE(keys[1]->IsHeld());
     EXPECT_FALSE(Timers(*device).IsKeyTimerRunning(kPoll));
     EXPECT_EQ(device->GetHeldKey(), nullptr);

@@ -16,10 +16,12 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "devices/LumivexKey.h"
+#include "foundation/UserDialogs.h"
 #include "model/WfmAction.h"
 #include "tests/support/DaliDeviceTestBed.h"
 #include "tests/support/ManualClock.h"
@@ -44,6 +46,25 @@ private:
 
 // The DALI subnet in the tree: the recording stand-in of the device tests,
 // which also answers the scene panel's colour it recorded last.
+// Counts the beeps the model asks of the windows while it is installed; every
+// question takes its default answer.
+class BeepCounter final : public IUserDialogs {
+public:
+    BeepCounter() { SetUserDialogs(this); }
+    ~BeepCounter() override { SetUserDialogs(nullptr); }
+    BeepCounter(const BeepCounter&) = delete;
+    BeepCounter& operator=(const BeepCounter&) = delete;
+
+    DialogAnswer Ask(const std::string&, const std::string&, DialogIcon, DialogButtons,
+                     DialogAnswer defaultAnswer) override
+    {
+        return defaultAnswer;
+    }
+    void Beep() override { ++beeps; }
+
+    int beeps = 0;
+};
+
 class KeySubnet : public dalitest::DaliSubnetBranch {
 public:
     explicit KeySubnet(uint32_t id) : dalitest::DaliSubnetBranch(id) {}

@@ -41,3 +41,12 @@ DialogAnswer CQtUserDialogs::Ask(const std::string& text, const std::string& cap
                                               StyleOf(icon, buttons));
     return static_cast<DialogAnswer>(answer);
 }
+
+void CQtUserDialogs::Beep()
+{
+    QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (app == nullptr)
+        return;
+    // Queued: a model thread never touches the windows itself.
+    QMetaObject::invokeMethod(app, [] { QApplication::beep(); }, Qt::QueuedConnection);
+}

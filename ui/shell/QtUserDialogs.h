@@ -8,6 +8,7 @@ class CQtUserDialogs final : public IUserDialogs {
 public:
     DialogAnswer Ask(const std::string& text, const std::string& caption, DialogIcon icon, DialogButtons buttons,
                      DialogAnswer defaultAnswer) override;
+    void Beep() override;
 
     // The message-box style of a question.
     static uint32_t StyleOf(DialogIcon icon, DialogButtons buttons);
