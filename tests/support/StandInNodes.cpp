@@ -77,6 +77,8 @@ constexpr KindRow kKinds[] = {
     {kScheduleKind, NF_SchedulerEntry, "Stand-in schedule", 0, MakePlain},
     {kRoutingEntryKind, NF_RouterEntry, "Stand-in routing entry", 0, MakePlain},
     {kDmxDeviceKind, NF_DMXDevice, "Stand-in DMX device", 0, MakePlain},
+    // A router makes its history once the history classes are installed.
+    {kHistoryKind, NF_History, "Stand-in history", 0, nullptr},
 };
 
 const CEntity* InfoFor(uint32_t subFamily, const CEntity* given)

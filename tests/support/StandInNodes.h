@@ -42,6 +42,7 @@ constexpr uint32_t kSchedulerKind = 32;    // family SchedulerRoot (13)
 constexpr uint32_t kScheduleKind = 33;     // family SchedulerEntry (14)
 constexpr uint32_t kRoutingEntryKind = 43; // family RouterEntry (5)
 constexpr uint32_t kDmxDeviceKind = 77;    // family DMXDevice (20)
+constexpr uint32_t kHistoryKind = 10;      // the history and log nodes, family History
 constexpr uint32_t kUnregisteredKind = 156; // no record: the factory knows nothing of it
 
 constexpr uint64_t kDeviceGtin = 5012345678900ull;
