@@ -28,7 +28,7 @@ constexpr uint32_t kPropDimmerHeading = 143;
 constexpr uint32_t kPropFirstValue = 144;
 constexpr uint32_t kPropLastValue = 151;
 
-constexpr uint32_t kTextNotKnown = 2534;
+constexpr uint32_t kTextNotKnown = 1267;
 
 constexpr uint16_t kGearOwnedBytes[] = {7, 8, 9, 15, 34, 35, 36, 38, 40, 53, 84, 85, 86, 81, 82, 83, 48, 49, 0};
 
@@ -197,9 +197,9 @@ bool CDimmerLoadDE::CanQueryDimmerValue(uint32_t query) const
 std::string CDimmerLoadDE::GetStatusText() const
 {
     switch (GetDimmerByte(kDimmerStatus) & 3) {
-    case 1: return TextOr(1098, "Leading edge");
-    case 2: return TextOr(1102, "Trailing edge");
-    case 3: return TextOr(1100, "No operation");
+    case 1: return TextOr(549, "Leading edge");
+    case 2: return TextOr(551, "Trailing edge");
+    case 3: return TextOr(550, "No operation");
     default: return TextOr(kTextNotKnown, "Not known");
     }
 }
@@ -208,32 +208,32 @@ std::string CDimmerLoadDE::GetTemperatureText() const
 {
     const uint8_t t = GetDimmerByte(kTemperature);
     if (t == 0)
-        return TextOr(5158, "Below -40 \xC2\xB0" "C");
+        return TextOr(2579, "Below -40 \xC2\xB0" "C");
     if (t == 254)
-        return TextOr(5162, "Above 213 \xC2\xB0" "C");
+        return TextOr(2581, "Above 213 \xC2\xB0" "C");
     if (t == 255)
         return TextOr(kTextNotKnown, "Not known");
-    return FormatText(5160, "%d \xC2\xB0" "C", 'd', static_cast<int>(t) - 40);
+    return FormatText(2580, "%d \xC2\xB0" "C", 'd', static_cast<int>(t) - 40);
 }
 
 std::string CDimmerLoadDE::GetFrequencyText() const
 {
     const uint8_t f = GetDimmerByte(kSupplyFrequency);
     if (f == 254)
-        return TextOr(5166, "Above range");
+        return TextOr(2583, "Above range");
     if (f == 255)
         return TextOr(kTextNotKnown, "Not known");
-    return FormatText(5164, "%.1f Hz", 'f', f * 0.5);
+    return FormatText(2582, "%.1f Hz", 'f', f * 0.5);
 }
 
 std::string CDimmerLoadDE::GetSupplyVoltageText() const
 {
     const uint8_t v = GetDimmerByte(kSupplyVoltage);
     if (v == 254)
-        return TextOr(5170, "Above range");
+        return TextOr(2585, "Above range");
     if (v == 255)
         return TextOr(kTextNotKnown, "Not known");
-    return FormatText(5168, "%u V", 'u', v * 2.0);
+    return FormatText(2584, "%u V", 'u', v * 2.0);
 }
 
 std::string CDimmerLoadDE::GetLoadVoltageText() const
@@ -243,7 +243,7 @@ std::string CDimmerLoadDE::GetLoadVoltageText() const
         return TextOr(555, "Above range");
     if (v == 255)
         return TextOr(kTextNotKnown, "Not known");
-    return FormatText(5168, "%u V", 'u', v * 2.0);
+    return FormatText(2584, "%u V", 'u', v * 2.0);
 }
 
 std::string CDimmerLoadDE::GetLoadCurrentText() const

@@ -78,7 +78,7 @@ constexpr uint32_t kUserLevel3 = 0x4000000;
 constexpr uint32_t kUserLevel4 = 0x8000000;
 
 // Language texts of values the gear has not reported.
-constexpr uint32_t kTextNotKnown = 2534;
+constexpr uint32_t kTextNotKnown = 1267;
 constexpr uint32_t kTextNotGiven = 2366;
 
 // JSON keys of the load's members.

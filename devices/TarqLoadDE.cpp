@@ -233,9 +233,9 @@ std::string CTarqLoadDE::GetLampHoursText() const
     const uint32_t hours = GetExtendedValue(0);
     char text[kTextSize];
     if (hours == 1)
-        std::snprintf(text, sizeof(text), "1 %s", TextOr(3616, "hour").c_str());
+        std::snprintf(text, sizeof(text), "1 %s", TextOr(1808, "hour").c_str());
     else
-        std::snprintf(text, sizeof(text), "%u %s", static_cast<unsigned>(hours), TextOr(3618, "hours").c_str());
+        std::snprintf(text, sizeof(text), "%u %s", static_cast<unsigned>(hours), TextOr(1809, "hours").c_str());
     return text;
 }
 

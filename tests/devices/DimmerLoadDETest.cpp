@@ -44,7 +44,7 @@ TEST_F(DimmerLoadDETest, ANewDimmerKnowsNoneOfItsValues)
     const uint8_t* image = dimmer->GetNodeData()->GetFieldData(3);
     EXPECT_EQ(std::vector<uint8_t>(image + 84, image + 87), std::vector<uint8_t>(3, 0));
     EXPECT_EQ(dimmer->GetDeviceTypes(), std::vector<uint8_t>{4});
-    EXPECT_EQ(dimmer->GetStatusText(), GetLang().GetText(2534));
+    EXPECT_EQ(dimmer->GetStatusText(), GetLang().GetText(1267));
 }
 
 TEST_F(DimmerLoadDETest, OnlyGearThatHasTheFeatureIsAsked)
@@ -93,10 +93,10 @@ TEST_F(DimmerLoadDETest, ValueTexts)
         std::string (CDimmerLoadDE::*text)() const;
         std::string shown;
     };
-    const std::string notKnown = GetLang().GetText(2534);
+    const std::string notKnown = GetLang().GetText(1267);
     const Case cases[] = {
-        {7, 1, &CDimmerLoadDE::GetStatusText, GetLang().GetText(1098)},
-        {7, 6, &CDimmerLoadDE::GetStatusText, GetLang().GetText(1102)},
+        {7, 1, &CDimmerLoadDE::GetStatusText, GetLang().GetText(549)},
+        {7, 6, &CDimmerLoadDE::GetStatusText, GetLang().GetText(551)},
         {9, 0, &CDimmerLoadDE::GetTemperatureText, "Below -40 \xC2\xB0" "C"},
         {9, 30, &CDimmerLoadDE::GetTemperatureText, "-10 \xC2\xB0" "C"},
         {9, 255, &CDimmerLoadDE::GetTemperatureText, notKnown},
@@ -111,7 +111,7 @@ TEST_F(DimmerLoadDETest, ValueTexts)
         PutByte(*dimmer, 10, c.byte, c.value);
         EXPECT_EQ((dimmer->*c.text)(), c.shown) << c.byte << "=" << int(c.value);
     }
-    EXPECT_FALSE(GetLang().GetText(1098).empty());
+    EXPECT_FALSE(GetLang().GetText(549).empty());
 }
 
 TEST_F(DimmerLoadDETest, LoadCurrentWithAndWithoutTheRating)
@@ -122,14 +122,14 @@ TEST_F(DimmerLoadDETest, LoadCurrentWithAndWithoutTheRating)
     PutByte(*dimmer, 10, 15, 255);
     EXPECT_EQ(dimmer->GetLoadCurrentText(), "50.0%");
     PutByte(*dimmer, 10, 14, 255);
-    EXPECT_EQ(dimmer->GetLoadCurrentText(), GetLang().GetText(2534));
+    EXPECT_EQ(dimmer->GetLoadCurrentText(), GetLang().GetText(1267));
 }
 
 TEST_F(DimmerLoadDETest, TheDimmersPropertiesAreTextsUnderTheirCategory)
 {
     char value[64] = {};
     EXPECT_NE(dimmer->GetProperty(148, value, nullptr, true) & 0x200, 0u);
-    EXPECT_STREQ(value, GetLang().GetText(2534).c_str());
+    EXPECT_STREQ(value, GetLang().GetText(1267).c_str());
     uint32_t count = 0;
     dimmer->GetProperty(143, &count, nullptr, true);
     EXPECT_EQ(count, 1u);

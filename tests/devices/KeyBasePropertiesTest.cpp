@@ -484,8 +484,8 @@ TEST_F(KeyBasePropertiesTest, ValueTextByModeAndRange)
         {9, 3, "1%"},
         {7, 0, GetLang().GetTextA(1069)},
         {7, 5, GetLang().GetTextA(1068)},
-        {7, 256, GetLang().GetTextA(2534)},
-        {0, 0xFFFFFFFF, GetLang().GetTextA(2534)},
+        {7, 256, GetLang().GetTextA(1267)},
+        {0, 0xFFFFFFFF, GetLang().GetTextA(1267)},
     };
     for (const Case& c : cases) {
         key->SetKeyData(CKeyBase::kModeWord, c.mode, false);

@@ -86,12 +86,12 @@ protected:
 TEST_F(LoadIntDEDesignTest, VersionTexts)
 {
     const std::pair<uint8_t, std::string> versions[] = {{0, "0"},     {1, "1"},     {5, "[5 ??]"}, {8, "2.0"},
-                                                        {9, "2.1"},   {13, "3.1"},  {255, Text(2534)}};
+                                                        {9, "2.1"},   {13, "3.1"},  {255, Text(1267)}};
     for (const auto& [version, text] : versions) {
         PutByte(*load, CLoadIntDE::kE2DaliVersion, version);
         EXPECT_EQ(load->GetDaliVersionText(), text) << int(version);
     }
-    EXPECT_FALSE(Text(2534).empty());
+    EXPECT_FALSE(Text(1267).empty());
 }
 
 TEST_F(LoadIntDEDesignTest, IdentificationNumberHasEightBytesFromVersionTwoOn)
@@ -112,10 +112,10 @@ TEST_F(LoadIntDEDesignTest, IdentificationNumberHasEightBytesFromVersionTwoOn)
 
 TEST_F(LoadIntDEDesignTest, GearTexts)
 {
-    EXPECT_EQ(load->GetLongAddressText(), Text(2534)) << "the placeholder of a new load";
+    EXPECT_EQ(load->GetLongAddressText(), Text(1267)) << "the placeholder of a new load";
     load->SetRandomAddress(0x012345, false);
     EXPECT_EQ(load->GetLongAddressText(), "74565");
-    EXPECT_EQ(load->GetUniqueIdText(), Text(2534));
+    EXPECT_EQ(load->GetUniqueIdText(), Text(1267));
     load->SetUniqueID(1234, 0, false);
     EXPECT_EQ(load->GetUniqueIdText(), "1234");
     EXPECT_EQ(load->GetGearGtinText(), Text(2366)) << "all ones is no GTIN";
