@@ -3,6 +3,7 @@
 // program, then the benchmarks the command line selects.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 
 #include "system/ProcessServices.h"
@@ -23,6 +24,12 @@ Fixture& TheBenchFixture()
     if (!fixture)
         fixture = std::make_unique<Fixture>();
     return *fixture;
+}
+
+// The nanoseconds since start: the figure the benchmarks report per item.
+inline double Nanoseconds(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
 }
 
 inline int RunBenchmarks(int argc, char** argv)

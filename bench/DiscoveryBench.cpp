@@ -72,11 +72,6 @@ struct Fixture {
     std::vector<CDiscoMsg> records;
 };
 
-double Nanoseconds(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
-}
-
 // The requests the new routers queued go, so that every run starts alike.
 void DropDataRequests()
 {

@@ -172,11 +172,6 @@ size_t CountAtTheScene(const std::vector<CDevice*>& devices)
     return count;
 }
 
-double Nanoseconds(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
-}
-
 void BM_GroupSceneRecall(benchmark::State& state)
 {
     Fixture& fixture = TheBenchFixture<Fixture>();

@@ -101,11 +101,6 @@ uint64_t LookUpScript(const Fixture& fixture)
     return sum;
 }
 
-double Nanoseconds(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
-}
-
 void BM_KeyRouting(benchmark::State& state)
 {
     Fixture& fixture = TheBenchFixture<Fixture>();

@@ -158,11 +158,6 @@ uint64_t DecodeScript(const Fixture& fixture)
     return sum;
 }
 
-double Nanoseconds(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
-}
-
 void BM_LoadReceiveModel(benchmark::State& state)
 {
     Fixture& fixture = TheBenchFixture<Fixture>();
