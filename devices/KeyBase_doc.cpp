@@ -373,6 +373,28 @@ void CKeyBase::DeserializeFunction(const rapidjson::Value& function, unsigned f,
             word.SetAction(static_cast<uint8_t>(action));
         }
     }
+    // The fade and value words mean something only to the actions that use
+    // them, and only those are written; a member the action does not use
+    // would be kept unseen and lost on the next export.
+    uint32_t code = word.Action();
+    SplitScopedAction(code);
+    const auto belongs = [&](size_t key, bool used) {
+        if (!used && JSONObject::FindMemberValue(function, Name(key)) != nullptr)
+            DIAG_LOG(DF_JSON, DL_ERROR, 0,
+                     "CKeyBase::Deserialize - \"%s\" of function %u of %s does not belong to action %u; ignored",
+                     Name(key), f, GetNameAtAddress().c_str(), static_cast<unsigned>(code));
+        return used;
+    };
+    const rapidjson::Value* time =
+        belongs(kKeyFadeTime, HasFadeTimeAction(code)) ? JSONObject::FindMemberValue(function, Name(kKeyFadeTime)) : nullptr;
+    const rapidjson::Value* rate =
+        belongs(kKeyFadeRate, HasFadeRateAction(code)) ? JSONObject::FindMemberValue(function, Name(kKeyFadeRate)) : nullptr;
+    const rapidjson::Value* level = belongs(kKeyDirectLevel, code == kActionDirectLevel)
+                                        ? JSONObject::FindMemberValue(function, Name(kKeyDirectLevel))
+                                        : nullptr;
+    const rapidjson::Value* proportion = belongs(kKeyDirectProportion, code == kActionDirectProportion)
+                                             ? JSONObject::FindMemberValue(function, Name(kKeyDirectProportion))
+                                             : nullptr;
     if (const rapidjson::Value* scene = JSONObject::FindMemberValue(function, Name(kKeyScene))) {
         if (scene->IsUint() && scene->GetUint() >= 1 && scene->GetUint() <= 0x100)
             word.SetScene(static_cast<uint8_t>(scene->GetUint() - 1));
@@ -381,7 +403,7 @@ void CKeyBase::DeserializeFunction(const rapidjson::Value& function, unsigned f,
                      "CKeyBase::Deserialize - \"Scene\" of function %u of %s is no scene; ignored", f,
                      GetNameAtAddress().c_str());
     }
-    if (const rapidjson::Value* time = JSONObject::FindMemberValue(function, Name(kKeyFadeTime))) {
+    if (time != nullptr) {
         std::string text = time->IsString() ? TextOf(*time) : std::string();
         // A duration of whole seconds is written without its hundredths.
         if (text.size() == 8)
@@ -393,7 +415,7 @@ void CKeyBase::DeserializeFunction(const rapidjson::Value& function, unsigned f,
                      "CKeyBase::Deserialize - \"Fade Time\" of function %u of %s is no duration; ignored", f,
                      GetNameAtAddress().c_str());
     }
-    if (const rapidjson::Value* rate = JSONObject::FindMemberValue(function, Name(kKeyFadeRate))) {
+    if (rate != nullptr) {
         if (rate->IsUint())
             SetFunctionWord(f, kFadeWordOf, rate->GetUint(), notify);
         else
@@ -401,7 +423,7 @@ void CKeyBase::DeserializeFunction(const rapidjson::Value& function, unsigned f,
                      "CKeyBase::Deserialize - \"Fade Rate\" of function %u of %s is no number; ignored", f,
                      GetNameAtAddress().c_str());
     }
-    if (const rapidjson::Value* level = JSONObject::FindMemberValue(function, Name(kKeyDirectLevel))) {
+    if (level != nullptr) {
         // A percentage, or one of the special levels above the range as written.
         if (level->IsUint() && level->GetUint() <= 100)
             SetFunctionWord(f, kValueWordOf, level->GetUint() * kLevelsPerPercent, notify);
@@ -412,7 +434,7 @@ void CKeyBase::DeserializeFunction(const rapidjson::Value& function, unsigned f,
                      "CKeyBase::Deserialize - \"Direct Level\" of function %u of %s is no level; ignored", f,
                      GetNameAtAddress().c_str());
     }
-    if (const rapidjson::Value* proportion = JSONObject::FindMemberValue(function, Name(kKeyDirectProportion))) {
+    if (proportion != nullptr) {
         if (proportion->IsInt64() && proportion->GetInt64() >= -100 && proportion->GetInt64() <= 100)
             SetFunctionWord(f, kValueWordOf, static_cast<uint32_t>(proportion->GetInt64() + 100) << 8, notify);
         else

@@ -434,14 +434,14 @@ TEST_F(KeyBaseDocumentTest, FunctionMembersAreReadAsTheirActionsAllow)
         {"{\"Fade Time\":\"00:00:03\"}", 1, 300, "whole seconds get .00"},
         {"{\"Fade Time\":\"00:01:02.50\"}", 1, 6250, "a longer text is parsed as it stands"},
         {"{\"Fade Time\":\"soon\"}", 1, 200, "no duration"},
-        {"{\"Fade Rate\":1024}", 1, 1024, ""},
-        {"{\"Fade Rate\":\"fast\"}", 1, 200, "no rate"},
-        {"{\"Direct Level\":50}", 2, 25600, ""},
-        {"{\"Direct Level\":51201}", 2, 51201, "the last level, as it is written"},
-        {"{\"Direct Level\":400}", 2, 0, "neither a percentage nor a special level"},
-        {"{\"Direct Proportion\":-10}", 2, 0x5A00, ""},
-        {"{\"Direct Proportion\":-100}", 2, 0, ""},
-        {"{\"Direct Proportion\":150}", 2, 0, "150 + 100 is beyond 200"},
+        {"{\"Function\":{\"Action\":\"Modifier Up\"},\"Fade Rate\":1024}", 1, 1024, ""},
+        {"{\"Function\":{\"Action\":\"Modifier Up\"},\"Fade Rate\":\"fast\"}", 1, 200, "no rate"},
+        {"{\"Function\":{\"Action\":\"Direct Level\"},\"Direct Level\":50}", 2, 25600, ""},
+        {"{\"Function\":{\"Action\":\"Direct Level\"},\"Direct Level\":51201}", 2, 51201, "the last level, as it is written"},
+        {"{\"Function\":{\"Action\":\"Direct Level\"},\"Direct Level\":400}", 2, 0, "neither a percentage nor a special level"},
+        {"{\"Function\":{\"Action\":\"Direct Proportion Key Group\"},\"Direct Proportion\":-10}", 2, 0x5A00, ""},
+        {"{\"Function\":{\"Action\":\"Direct Proportion Key Group\"},\"Direct Proportion\":-100}", 2, 0, ""},
+        {"{\"Function\":{\"Action\":\"Direct Proportion Key Group\"},\"Direct Proportion\":150}", 2, 0, "150 + 100 is beyond 200"},
     };
     CLumivexKey* key = AddKey(1);
     for (const Case& c : cases) {
@@ -450,6 +450,38 @@ TEST_F(KeyBaseDocumentTest, FunctionMembersAreReadAsTheirActionsAllow)
         key->Deserialize(Parse(PressDocument(c.press)), false);
         const uint32_t word = key->GetFunctionWord(0, c.word);
         EXPECT_EQ(c.word == 0 && c.expected < 256 ? word & 0xFF : word, c.expected) << c.why;
+    }
+}
+
+TEST_F(KeyBaseDocumentTest, AMemberItsActionDoesNotUseIsLoggedAndLeavesTheWord)
+{
+    // Such a member is never written, so what it set would be lost on the
+    // next export: the key's document would not give back the key.
+    struct Case {
+        const char* press;
+        unsigned word; // the key data word of function 0 the member would set
+    };
+    const Case cases[] = {
+        {"{\"Function\":{\"Action\":\"Maximum\",\"Target Channels In\":\"Scene\"},\"Direct Level\":50}", 2},
+        {"{\"Function\":{\"Action\":\"Direct Level\"},\"Direct Proportion\":-10}", 2},
+        {"{\"Function\":{\"Action\":\"Direct Proportion Key Group\"},\"Direct Level\":20}", 2},
+        {"{\"Function\":{\"Action\":\"Call Scene Fixed Light\"},\"Fade Rate\":1024}", 1},
+        {"{\"Function\":{},\"Fade Time\":\"00:00:03\"}", 1},
+        {"{\"Direct Level\":50}", 2}, // the key's own action (14) stays
+    };
+    CLumivexKey* key = AddKey(1);
+    uint32_t copyId = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.press);
+        TestReader().Clear();
+        SetFunction(*key, 0, ActionWord(0, 0, 0, 14), 200, 0);
+        key->Deserialize(Parse(PressDocument(c.press)), false);
+        EXPECT_EQ(key->GetFunctionWord(0, c.word), c.word == 1 ? 200u : 0u);
+        EXPECT_FALSE(LinesContaining("does not belong to action").empty());
+        CLumivexKey* copy = AddKey(copyId++);
+        copy->Deserialize(Write(*key), false);
+        for (unsigned n = 0; n < CKeyBase::kKeyDataWords; ++n)
+            EXPECT_EQ(copy->GetKeyData(n), key->GetKeyData(n)) << "key data word " << n;
     }
 }
 
