@@ -42,9 +42,23 @@ struct DaliControlModelTraits {
 };
 
 // The rows of the three classes the model is told on.
-inline constexpr DaliControlModelTraits kMultisensorModelTraits{256, 19, 48, true, true, true, true, 0x1, true, true};
-inline constexpr DaliControlModelTraits kRotaryModelTraits{128, 13, 32, false, false, false, false, 0x1, false, false};
-inline constexpr DaliControlModelTraits kSliderModelTraits{128, 9, 48, false, false, true, true, 0x3, false, false};
+inline constexpr DaliControlModelTraits kMultisensorModelTraits{.imageLength = 256,
+                                                                .recordCount = 19,
+                                                                .recordBase = 48,
+                                                                .skipInputsForQueries = true,
+                                                                .protectSkips32And35 = true,
+                                                                .terminateAbandonsCommissioning = true,
+                                                                .hasFlag134 = true,
+                                                                .disableIRSelectionBits = 0x1,
+                                                                .pirRetrigger = true,
+                                                                .timerAlwaysSetsBit0 = true};
+inline constexpr DaliControlModelTraits kRotaryModelTraits{.imageLength = 128, .recordCount = 13, .recordBase = 32};
+inline constexpr DaliControlModelTraits kSliderModelTraits{.imageLength = 128,
+                                                           .recordCount = 9,
+                                                           .recordBase = 48,
+                                                           .terminateAbandonsCommissioning = true,
+                                                           .hasFlag134 = true,
+                                                           .disableIRSelectionBits = 0x3};
 
 // What the device class adds to the model. Every hook has a neutral default,
 // so a class gives only the ones its firmware has.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,11 @@ struct ClassRow {
     DaliControlModelTraits traits;
     uint32_t subFamily;
 };
+
+void PrintTo(const ClassRow& row, std::ostream* os)
+{
+    *os << row.name;
+}
 
 const ClassRow kRows[] = {
     {"Multisensor", kMultisensorModelTraits, dalitest::kSensorKind},
