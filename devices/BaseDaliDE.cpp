@@ -19,6 +19,7 @@
 #include "model/DefaultSceneLevels.h"
 #include "model/NodeData.h"
 #include "model/NodeLayout.h"
+#include "model/NodeLayouts.h"
 #include "model/NodeVector.h"
 #include "model/VarLenFields.h"
 #include "model/records/BrenikNetMsg.h"
@@ -28,6 +29,7 @@
 namespace {
 
 constexpr const char* kModule = "BaseDaliDE";
+constexpr uint32_t kModelPollTimerKind = 129;
 // The key-record offset accessor reports against the class header.
 constexpr const char* kHeaderModule = "BaseDaliDE.h";
 
@@ -1042,6 +1044,9 @@ void CBaseDaliDE::StopKeyTimer(uint32_t input, bool stop)
         m_ModelTimerId = 0;
         m_TimerContext = 0;
         m_RepeatMode = 0;
+        // The model paces with the device's poll timer: a release after a hold
+        // kills it too and lets the held key go, or the paced frames would run on.
+        CDevice::StopKeyTimer(kModelPollTimerKind);
         return;
     }
     if (ExecuteKeyAction(input)) {
@@ -1063,6 +1068,33 @@ void CBaseDaliDE::RequestStatusPoll()
     m_PacingByte &= static_cast<uint8_t>(~kTimerRunningBit);
     if ((m_PendingWork & kWorkPollMe) == 0)
         AddPendingWork(kWorkPollMe);
+}
+
+void CBaseDaliDE::SendModelFrame(uint8_t address, uint8_t data, bool twice, bool extension)
+{
+    IDaliSubnet* subnet = GetDaliSubnet();
+    if (subnet == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        return;
+    }
+    uint8_t kind = kFlagsPlain;
+    if (extension)
+        kind |= 0x08;
+    if (twice)
+        kind |= 0x80;
+    subnet->SendDaliFrame(kind, address, data);
+}
+
+void CBaseDaliDE::ProgramShortAddress(uint8_t value)
+{
+    const uint8_t stored = (value & 0x80) ? value : static_cast<uint8_t>(value >> 1);
+    if (GetE2Size() > kE2ShortAddress)
+        SetFieldByte(kE2Field, kE2ShortAddress, stored, false);
+}
+
+void CBaseDaliDE::InitModelNodeData(uint32_t imageLength)
+{
+    InitDaliNodeData(imageLength == 128 ? kControlDevice128Layout : kControlDeviceLayout);
 }
 
 uint32_t CBaseDaliDE::GetDeviceTypeText()

@@ -37,6 +37,9 @@ class IDaliKey;
 struct NodeLayout;
 
 class CBaseDaliDE : public CDevice {
+    // The receive model works on the transmit registers the base holds.
+    friend class CDaliControlModel;
+
 public:
     // ---- Node fields ----------------------------------------------------------
     static constexpr unsigned kGtinField = 1;
@@ -319,6 +322,14 @@ public:
     bool SendFrame(uint8_t flags, uint8_t address, uint16_t command);
     uint8_t GetMismatchCount() const { return m_MismatchCount; }
 
+    // -- The control-device receive model's shared operations (BaseDaliDE.cpp)
+    // One frame of the model to the subnet: kind 0x50, plus 0x08 with the
+    // extension flag and 0x80 with the twice flag. Without a subnet it asserts
+    // and sends nothing.
+    void SendModelFrame(uint8_t address, uint8_t data, bool twice, bool extension);
+    // E2 byte 15 := the value when its bit 7 is set (255 = none), else value >> 1.
+    void ProgramShortAddress(uint8_t value);
+
     // -- Keys (BaseDaliDE.cpp)
     CXNode* CreateKey(uint32_t index, uint32_t kind, uint32_t labelText, int32_t labelNumber);
     void SetKeyCount(uint16_t count);
@@ -359,6 +370,8 @@ protected:
     // Builds the node's field store with the class's layout: the E2 image
     // all ones, the unique id unset, the group membership list attached.
     void InitDaliNodeData(const NodeLayout& layout);
+    // The node data of a control device with a 256-byte or a 128-byte image.
+    void InitModelNodeData(uint32_t imageLength);
     // The key records of a control device: their E2 offset (0 = none) and count.
     void SetKeyRecords(uint16_t offset, uint8_t count)
     {
