@@ -32,6 +32,42 @@ inline double Nanoseconds(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The summed nanoseconds of a paired run: the work and its baseline.
+struct PairedTimes {
+    double work = 0;
+    double baseline = 0;
+};
+
+// Runs the work and then its baseline in every iteration; the work's time is
+// the iteration's (manual time), the baseline's is only summed beside it.
+// afterWork runs untimed between the two (clearing what the work recorded).
+template <class Work, class Baseline, class AfterWork>
+PairedTimes TimePairs(benchmark::State& state, Work&& work, Baseline&& baseline, AfterWork&& afterWork)
+{
+    PairedTimes times;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        work();
+        benchmark::ClobberMemory();
+        const double run = Nanoseconds(start);
+        times.work += run;
+        afterWork();
+
+        start = std::chrono::steady_clock::now();
+        baseline();
+        times.baseline += Nanoseconds(start);
+
+        state.SetIterationTime(run / 1e9);
+    }
+    return times;
+}
+
+template <class Work, class Baseline>
+PairedTimes TimePairs(benchmark::State& state, Work&& work, Baseline&& baseline)
+{
+    return TimePairs(state, work, baseline, [] {});
+}
+
 inline int RunBenchmarks(int argc, char** argv)
 {
     InstallProcessServices();

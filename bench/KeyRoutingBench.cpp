@@ -28,7 +28,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 
 constexpr uint32_t kKeys = 8;
 constexpr uint32_t kEvents = 100000;
@@ -116,21 +115,11 @@ void BM_KeyRouting(benchmark::State& state)
         state.SkipWithError("the keys sent no action");
         return;
     }
-    double routing = 0, lookup = 0;
-    for (auto _ : state) {
-        auto start = Clock::now();
-        RouteScript(fixture);
-        benchmark::ClobberMemory();
-        const double run = Nanoseconds(start);
-        routing += run;
-        fixture.bed.ClearSent();
-
-        start = Clock::now();
-        benchmark::DoNotOptimize(LookUpScript(fixture));
-        lookup += Nanoseconds(start);
-
-        state.SetIterationTime(run / 1e9);
-    }
+    const PairedTimes times = TimePairs(
+        state, [&] { RouteScript(fixture); }, [&] { benchmark::DoNotOptimize(LookUpScript(fixture)); },
+        [&] { fixture.bed.ClearSent(); });
+    const double routing = times.work;
+    const double lookup = times.baseline;
     const double events = static_cast<double>(state.iterations()) * kEvents;
     state.counters["keys"] = kKeys;
     state.counters["actions_per_pass"] = static_cast<double>(sentPerPass);

@@ -29,7 +29,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 
 constexpr uint32_t kLoads = 64;
 constexpr uint32_t kFrames = 100000;
@@ -174,20 +173,10 @@ void BM_LoadReceiveModel(benchmark::State& state)
         state.SkipWithError("the script moved no load");
         return;
     }
-    double model = 0, decode = 0;
-    for (auto _ : state) {
-        auto start = Clock::now();
-        FollowScript(fixture);
-        benchmark::ClobberMemory();
-        const double run = Nanoseconds(start);
-        model += run;
-
-        start = Clock::now();
-        benchmark::DoNotOptimize(DecodeScript(fixture));
-        decode += Nanoseconds(start);
-
-        state.SetIterationTime(run / 1e9);
-    }
+    const PairedTimes times =
+        TimePairs(state, [&] { FollowScript(fixture); }, [&] { benchmark::DoNotOptimize(DecodeScript(fixture)); });
+    const double model = times.work;
+    const double decode = times.baseline;
     const double frames = static_cast<double>(state.iterations()) * kFrames;
     state.counters["loads"] = kLoads;
     state.counters["frames_per_second"] = model > 0 ? frames / (model / 1e9) : 0;
