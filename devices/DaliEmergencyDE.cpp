@@ -110,24 +110,6 @@ CDaliEmergencyDE::~CDaliEmergencyDE() = default;
 
 // ---- Field access ------------------------------------------------------------------------------
 
-uint8_t CDaliEmergencyDE::StatusByte(unsigned n) const
-{
-    if (n >= GetFieldLength(kStatusField)) {
-        ReportAssert(kModule, __LINE__);
-        return 0xFF;
-    }
-    return GetNodeData()->GetFieldData(kStatusField)[n];
-}
-
-void CDaliEmergencyDE::SetStatusByte(unsigned n, uint8_t value)
-{
-    if (n >= GetFieldLength(kStatusField)) {
-        ReportAssert(kModule, __LINE__);
-        return;
-    }
-    GetNodeData()->SetFieldByte(kStatusField, n, value, false);
-}
-
 uint32_t CDaliEmergencyDE::StatusWord(unsigned word) const
 {
     return GetNodeData()->GetFieldU32(kStatusField, word);

@@ -233,9 +233,8 @@ public:
                                     uint32_t queryBits);
 
 private:
-    // Byte n of the status field and of the E2 image; 0xFF with an assertion beyond them.
-    uint8_t StatusByte(unsigned n) const;
-    void SetStatusByte(unsigned n, uint8_t value);
+    // Words of the status field, and byte n of the E2 image; 0xFF with an
+    // assertion beyond it.
     uint32_t StatusWord(unsigned word) const;
     void SetStatusWord(unsigned word, uint32_t value);
     uint8_t E2Byte(unsigned n) const;

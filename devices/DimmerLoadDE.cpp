@@ -43,16 +43,6 @@ std::string Formatted(const char* format, ...)
     return text;
 }
 
-std::string TextOr(uint32_t id, const char* builtIn)
-{
-    if (id < CLang::kTextCount) {
-        const std::string& text = GetLang().GetText(id);
-        if (!text.empty())
-            return text;
-    }
-    return builtIn;
-}
-
 // Whether a language text may stand as the format of one number of the
 // conversion letter: exactly one conversion, of that letter, and no other.
 bool IsFormatOf(const std::string& text, char letter)
@@ -128,16 +118,6 @@ size_t CDimmerLoadDE::GetMemorySize() const
     return sizeof(*this) + (GetVarLenFields() != nullptr ? GetVarLenFields()->GetMemorySize() : 0);
 }
 
-uint8_t CDimmerLoadDE::GetDimmerByte(unsigned byte) const
-{
-    const NodeData* data = GetNodeData();
-    if (data == nullptr || data->GetFieldLength(kStatusField) <= byte) {
-        ReportAssert(kModule, __LINE__);
-        return 255;
-    }
-    return data->GetFieldData(kStatusField)[byte];
-}
-
 void CDimmerLoadDE::SetDimmerBytes(unsigned byte, uint32_t value, unsigned size)
 {
     uint8_t bytes[4];
@@ -196,62 +176,62 @@ bool CDimmerLoadDE::CanQueryDimmerValue(uint32_t query) const
 
 std::string CDimmerLoadDE::GetStatusText() const
 {
-    switch (GetDimmerByte(kDimmerStatus) & 3) {
-    case 1: return TextOr(549, "Leading edge");
-    case 2: return TextOr(551, "Trailing edge");
-    case 3: return TextOr(550, "No operation");
-    default: return TextOr(kTextNotKnown, "Not known");
+    switch (StatusByte(kDimmerStatus) & 3) {
+    case 1: return GetLang().GetTextOr(549, "Leading edge");
+    case 2: return GetLang().GetTextOr(551, "Trailing edge");
+    case 3: return GetLang().GetTextOr(550, "No operation");
+    default: return GetLang().GetTextOr(kTextNotKnown, "Not known");
     }
 }
 
 std::string CDimmerLoadDE::GetTemperatureText() const
 {
-    const uint8_t t = GetDimmerByte(kTemperature);
+    const uint8_t t = StatusByte(kTemperature);
     if (t == 0)
-        return TextOr(2579, "Below -40 \xC2\xB0" "C");
+        return GetLang().GetTextOr(2579, "Below -40 \xC2\xB0" "C");
     if (t == 254)
-        return TextOr(2581, "Above 213 \xC2\xB0" "C");
+        return GetLang().GetTextOr(2581, "Above 213 \xC2\xB0" "C");
     if (t == 255)
-        return TextOr(kTextNotKnown, "Not known");
+        return GetLang().GetTextOr(kTextNotKnown, "Not known");
     return FormatText(2580, "%d \xC2\xB0" "C", 'd', static_cast<int>(t) - 40);
 }
 
 std::string CDimmerLoadDE::GetFrequencyText() const
 {
-    const uint8_t f = GetDimmerByte(kSupplyFrequency);
+    const uint8_t f = StatusByte(kSupplyFrequency);
     if (f == 254)
-        return TextOr(2583, "Above range");
+        return GetLang().GetTextOr(2583, "Above range");
     if (f == 255)
-        return TextOr(kTextNotKnown, "Not known");
+        return GetLang().GetTextOr(kTextNotKnown, "Not known");
     return FormatText(2582, "%.1f Hz", 'f', f * 0.5);
 }
 
 std::string CDimmerLoadDE::GetSupplyVoltageText() const
 {
-    const uint8_t v = GetDimmerByte(kSupplyVoltage);
+    const uint8_t v = StatusByte(kSupplyVoltage);
     if (v == 254)
-        return TextOr(2585, "Above range");
+        return GetLang().GetTextOr(2585, "Above range");
     if (v == 255)
-        return TextOr(kTextNotKnown, "Not known");
+        return GetLang().GetTextOr(kTextNotKnown, "Not known");
     return FormatText(2584, "%u V", 'u', v * 2.0);
 }
 
 std::string CDimmerLoadDE::GetLoadVoltageText() const
 {
-    const uint8_t v = GetDimmerByte(kLoadVoltage);
+    const uint8_t v = StatusByte(kLoadVoltage);
     if (v == 254)
-        return TextOr(555, "Above range");
+        return GetLang().GetTextOr(555, "Above range");
     if (v == 255)
-        return TextOr(kTextNotKnown, "Not known");
+        return GetLang().GetTextOr(kTextNotKnown, "Not known");
     return FormatText(2584, "%u V", 'u', v * 2.0);
 }
 
 std::string CDimmerLoadDE::GetLoadCurrentText() const
 {
-    const uint8_t c = GetDimmerByte(kLoadCurrent);
+    const uint8_t c = StatusByte(kLoadCurrent);
     if (c == 255)
-        return TextOr(kTextNotKnown, "Not known");
-    const uint8_t rating = GetDimmerByte(kLoadRatingByte);
+        return GetLang().GetTextOr(kTextNotKnown, "Not known");
+    const uint8_t rating = StatusByte(kLoadRatingByte);
     if (rating == 255)
         return Formatted("%.1f%%", c * 0.5);
     return Formatted("%.1f%% = %.2f A", c * 0.5, c * rating / 1333.3333333333335);
@@ -259,24 +239,24 @@ std::string CDimmerLoadDE::GetLoadCurrentText() const
 
 std::string CDimmerLoadDE::GetLoadRatingText() const
 {
-    const uint8_t r = GetDimmerByte(kLoadRatingByte);
+    const uint8_t r = StatusByte(kLoadRatingByte);
     if (r == 254)
-        return TextOr(554, "Above range");
+        return GetLang().GetTextOr(554, "Above range");
     double amperes = r * 0.15;
     if (r == 255) {
         const auto* info = dynamic_cast<const CDaliDeviceProductInfo*>(GetProductInfo());
         amperes = info != nullptr ? info->GetLoadRating() : 0.0;
         if (!(amperes > 0.0))
-            return TextOr(kTextNotKnown, "Not known");
+            return GetLang().GetTextOr(kTextNotKnown, "Not known");
     }
     return FormatText(5172, "%.2f A", 'f', amperes);
 }
 
 std::string CDimmerLoadDE::GetRealPowerText() const
 {
-    const uint16_t p = static_cast<uint16_t>((GetDimmerByte(kRealLoadPower) << 8) | GetDimmerByte(kRealLoadPower + 1));
+    const uint16_t p = static_cast<uint16_t>((StatusByte(kRealLoadPower) << 8) | StatusByte(kRealLoadPower + 1));
     if (p == 0xFFFF)
-        return TextOr(kTextNotKnown, "Not known");
+        return GetLang().GetTextOr(kTextNotKnown, "Not known");
     return FormatText(5174, "%.2f W", 'f', p * 0.25);
 }
 

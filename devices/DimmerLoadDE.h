@@ -59,6 +59,5 @@ public:
     std::string GetRealPowerText() const;
 
 private:
-    uint8_t GetDimmerByte(unsigned byte) const;
     void SetDimmerBytes(unsigned byte, uint32_t value, unsigned size);
 };

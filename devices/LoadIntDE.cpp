@@ -1464,3 +1464,23 @@ bool CLoadIntDE::BuildDaliMessage(uint32_t bit)
     SendFrame(0x50, static_cast<uint8_t>(GetID() * 2 + 1), 0x08E2);
     return false;
 }
+
+uint8_t CLoadIntDE::StatusByte(unsigned n) const
+{
+    const NodeData* data = GetNodeData();
+    if (data == nullptr || n >= data->GetFieldLength(kStatusField)) {
+        ReportAssert(kModule, __LINE__);
+        return 0xFF;
+    }
+    return data->GetFieldData(kStatusField)[n];
+}
+
+void CLoadIntDE::SetStatusByte(unsigned n, uint8_t value)
+{
+    NodeData* data = GetNodeData();
+    if (data == nullptr || n >= data->GetFieldLength(kStatusField)) {
+        ReportAssert(kModule, __LINE__);
+        return;
+    }
+    data->SetFieldByte(kStatusField, n, value, false);
+}

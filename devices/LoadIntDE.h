@@ -293,6 +293,10 @@ public:
     std::string GetIdentificationNumberText() const;
 
 protected:
+    // Byte n of the status field (field 10); 0xFF, with an assertion, beyond
+    // it. Its write is kept here (not sent); beyond the field an assertion and nothing.
+    uint8_t StatusByte(unsigned n) const;
+    void SetStatusByte(unsigned n, uint8_t value);
     // Field 3 byte n straight from the store (0xFF, with an assertion, beyond
     // the image), and its write through the node's byte writer; whether it changed.
     // A multi-channel load (its image's byte 13 set, its product of two or more

@@ -126,17 +126,6 @@ uint32_t UserMode()
     return GetApplicationState().GetUserMode();
 }
 
-// A language text; the built-in wording when the table has none for the id.
-std::string TextOr(uint32_t id, const char* fallback)
-{
-    if (id < CLang::kTextCount) {
-        const std::string& text = GetLang().GetText(id);
-        if (!text.empty())
-            return text;
-    }
-    return fallback;
-}
-
 std::string Formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string Formatted(const char* format, ...)
 {
@@ -216,7 +205,7 @@ std::string CLoadIntDE::GetDaliVersionText() const
     if (version <= 7)
         return Formatted("[%u ??]", static_cast<unsigned>(version));
     if (version == 255)
-        return TextOr(kTextNotKnown, "Not known");
+        return GetLang().GetTextOr(kTextNotKnown, "Not known");
     return Formatted("%u.%u", static_cast<unsigned>(version >> 2), static_cast<unsigned>(version & 3));
 }
 
@@ -224,7 +213,7 @@ std::string CLoadIntDE::GetUniqueIdText() const
 {
     const uint64_t id = GetUniqueID();
     if (GetFieldLength(2) < 8 || id == ~uint64_t{0})
-        return TextOr(kTextNotKnown, "Not known");
+        return GetLang().GetTextOr(kTextNotKnown, "Not known");
     return Formatted("%" PRIu64, id);
 }
 
@@ -232,7 +221,7 @@ std::string CLoadIntDE::GetLongAddressText() const
 {
     const uint32_t address = GetRandomAddress();
     if (address >= 0xFFFF00)
-        return TextOr(kTextNotKnown, "Not known");
+        return GetLang().GetTextOr(kTextNotKnown, "Not known");
     return Formatted("%u", static_cast<unsigned>(address));
 }
 
@@ -243,7 +232,7 @@ std::string CLoadIntDE::GetGearGtinText() const
         bytes[i] = GetImageByte(kE2GearGtin + i);
     const uint64_t gtin = BigEndian(bytes, 6);
     if (gtin > 99999999999999ull)
-        return TextOr(kTextNotGiven, "Not given");
+        return GetLang().GetTextOr(kTextNotGiven, "Not given");
     return Formatted("%" PRIu64, gtin);
 }
 
@@ -258,7 +247,7 @@ std::string CLoadIntDE::GetIdentificationNumberText() const
         allOnes = allOnes && bytes[i] == 0xFF;
     }
     if (allOnes)
-        return TextOr(kTextNotGiven, "Not given");
+        return GetLang().GetTextOr(kTextNotGiven, "Not given");
     return Formatted("%" PRIu64, BigEndian(bytes, count));
 }
 

@@ -737,32 +737,34 @@ void CLumivexKey::SetDdpDefaults()
         break;
     }
     case 1010:
-        SetKeyMode(KM_Slider, false);
-        valueWordsOne();
-        SetPair(0, kActionSlider, 0);
-        break;
     case 1012:
-        SetKeyMode(KM_Slider, false);
-        valueWordsOne();
-        SetDefaultColourLimits();
-        SetPair(0, kActionSliderCT, 0);
-        break;
     case 16415:
-        SetKeyMode(KM_Corvantis, false);
-        valueWordsOne();
-        SetPair(0, kActionSlider, 0);
-        break;
     case 16416:
-        SetKeyMode(KM_Corvantis, false);
-        valueWordsOne();
-        SetDefaultColourLimits();
-        SetPair(0, kActionDirectCT, 0);
+    case 16417: {
+        // The sliders: their mode, value words 1, the colour limits of the
+        // colour-temperature ones, and the action of functions 0 and 3.
+        struct SliderDefault {
+            uint32_t code;
+            KeyMode mode;
+            bool colourLimits;
+            uint8_t action;
+        };
+        static constexpr SliderDefault kSliders[] = {
+            {1010, KM_Slider, false, kActionSlider},     {1012, KM_Slider, true, kActionSliderCT},
+            {16415, KM_Corvantis, false, kActionSlider}, {16416, KM_Corvantis, true, kActionDirectCT},
+            {16417, KM_Corvantis, false, kActionDirectXY},
+        };
+        for (const SliderDefault& slider : kSliders) {
+            if (slider.code != code)
+                continue;
+            SetKeyMode(slider.mode, false);
+            valueWordsOne();
+            if (slider.colourLimits)
+                SetDefaultColourLimits();
+            SetPair(0, slider.action, 0);
+        }
         break;
-    case 16417:
-        SetKeyMode(KM_Corvantis, false);
-        valueWordsOne();
-        SetPair(0, kActionDirectXY, 0);
-        break;
+    }
     case 16418:
         SetPair(0, kActionSetPoint, 0);
         break;

@@ -48,16 +48,6 @@ constexpr ExtendedEntry kExtendedData[CTarqLoadDE::kExtendedValues] = {
 // The rated power of one lamp by the ballast's lamp selector, in 0.25 W units.
 constexpr uint32_t kLampPower[] = {56, 84, 112, 140};
 
-std::string TextOr(uint32_t id, const char* builtIn)
-{
-    if (id < CLang::kTextCount) {
-        const std::string& text = GetLang().GetText(id);
-        if (!text.empty())
-            return text;
-    }
-    return builtIn;
-}
-
 } // namespace
 
 CTarqLoadDE::CTarqLoadDE(uint32_t subFamily, uint32_t id, const CEntity* info)
@@ -73,32 +63,12 @@ size_t CTarqLoadDE::GetMemorySize() const
 
 // ---- Extended data ---------------------------------------------------------------------------
 
-uint8_t CTarqLoadDE::GetExtendedByte(unsigned byte) const
-{
-    const NodeData* data = GetNodeData();
-    if (data == nullptr || data->GetFieldLength(kStatusField) <= byte) {
-        ReportAssert(kModule, __LINE__);
-        return 0xFF;
-    }
-    return data->GetFieldData(kStatusField)[byte];
-}
-
-void CTarqLoadDE::SetExtendedByte(unsigned byte, uint8_t value)
-{
-    NodeData* data = GetNodeData();
-    if (data == nullptr || data->GetFieldLength(kStatusField) <= byte) {
-        ReportAssert(kModule, __LINE__);
-        return;
-    }
-    data->SetFieldBytes(kStatusField, byte, &value, false, 1);
-}
-
 uint32_t CTarqLoadDE::GetExtendedValue(uint32_t index) const
 {
     if (index < 6)
-        return (uint32_t{GetExtendedByte(6 + 2 * index)} << 8) | GetExtendedByte(7 + 2 * index);
+        return (uint32_t{StatusByte(6 + 2 * index)} << 8) | StatusByte(7 + 2 * index);
     if (index < kExtendedValues)
-        return GetExtendedByte(index + 12);
+        return StatusByte(index + 12);
     ReportAssert(kModule, __LINE__);
     return 0xFFFF;
 }
@@ -106,10 +76,10 @@ uint32_t CTarqLoadDE::GetExtendedValue(uint32_t index) const
 void CTarqLoadDE::SetExtendedValue(uint32_t index, uint32_t value)
 {
     if (index < 6) {
-        SetExtendedByte(6 + 2 * index, static_cast<uint8_t>(value >> 8));
-        SetExtendedByte(7 + 2 * index, static_cast<uint8_t>(value));
+        SetStatusByte(6 + 2 * index, static_cast<uint8_t>(value >> 8));
+        SetStatusByte(7 + 2 * index, static_cast<uint8_t>(value));
     } else if (index < kExtendedValues) {
-        SetExtendedByte(index + 12, static_cast<uint8_t>(value));
+        SetStatusByte(index + 12, static_cast<uint8_t>(value));
     } else {
         ReportAssert(kModule, __LINE__);
     }
@@ -187,19 +157,19 @@ void CTarqLoadDE::Simulate(uint32_t /*kind*/, uint32_t /*value*/)
     for (uint32_t index = 0; index < 3; ++index)
         SetExtendedValue(index, (GetExtendedValue(index) + 1) & 0xFFFF);
     if (m_SimulationTicks == 0) {
-        SetExtendedByte(kVoltageMax, 240);
-        SetExtendedByte(kVoltageMin, 240);
+        SetStatusByte(kVoltageMax, 240);
+        SetStatusByte(kVoltageMin, 240);
     }
     if (m_SimulationTicks % 16 == 0) {
-        SetExtendedByte(kVoltageMax, static_cast<uint8_t>(GetExtendedByte(kVoltageMax) + 1));
-        SetExtendedByte(kVoltageMin, static_cast<uint8_t>(GetExtendedByte(kVoltageMin) - 1));
+        SetStatusByte(kVoltageMax, static_cast<uint8_t>(StatusByte(kVoltageMax) + 1));
+        SetStatusByte(kVoltageMin, static_cast<uint8_t>(StatusByte(kVoltageMin) - 1));
     }
     if (m_SimulationTicks % 32 == 0) {
-        SetExtendedByte(kTemperatureMax, 40);
-        SetExtendedByte(kTemperatureMin, 40);
+        SetStatusByte(kTemperatureMax, 40);
+        SetStatusByte(kTemperatureMin, 40);
     }
-    SetExtendedByte(kTemperatureMax, static_cast<uint8_t>(GetExtendedByte(kTemperatureMax) + 1));
-    SetExtendedByte(kTemperatureMin, static_cast<uint8_t>(GetExtendedByte(kTemperatureMin) - 1));
+    SetStatusByte(kTemperatureMax, static_cast<uint8_t>(StatusByte(kTemperatureMax) + 1));
+    SetStatusByte(kTemperatureMin, static_cast<uint8_t>(StatusByte(kTemperatureMin) - 1));
     ++m_SimulationTicks;
 }
 
@@ -211,10 +181,10 @@ bool CTarqLoadDE::ServiceBrenikNetQuery(BrenikNetMsg& query, uint8_t* reply, uin
     switch (query.GetCommand()) {
     case 70: word = GetExtendedValue(0); break;
     case 71: word = GetExtendedValue(1); break;
-    case 72: word = GetExtendedByte(kVoltageMax); break;
-    case 73: word = GetExtendedByte(kVoltageMin); break;
-    case 74: word = GetExtendedByte(kTemperatureMax); break;
-    case 75: word = GetExtendedByte(kTemperatureMin); break;
+    case 72: word = StatusByte(kVoltageMax); break;
+    case 73: word = StatusByte(kVoltageMin); break;
+    case 74: word = StatusByte(kTemperatureMax); break;
+    case 75: word = StatusByte(kTemperatureMin); break;
     default: return CLoadIntDE::ServiceBrenikNetQuery(query, reply, replyLength);
     }
     if (reply == nullptr || replyLength < sizeof(word)) {
@@ -233,9 +203,9 @@ std::string CTarqLoadDE::GetLampHoursText() const
     const uint32_t hours = GetExtendedValue(0);
     char text[kTextSize];
     if (hours == 1)
-        std::snprintf(text, sizeof(text), "1 %s", TextOr(1808, "hour").c_str());
+        std::snprintf(text, sizeof(text), "1 %s", GetLang().GetTextOr(1808, "hour").c_str());
     else
-        std::snprintf(text, sizeof(text), "%u %s", static_cast<unsigned>(hours), TextOr(1809, "hours").c_str());
+        std::snprintf(text, sizeof(text), "%u %s", static_cast<unsigned>(hours), GetLang().GetTextOr(1809, "hours").c_str());
     return text;
 }
 

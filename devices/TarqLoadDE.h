@@ -47,9 +47,6 @@ public:
     std::string GetLampHoursText() const;
 
 private:
-    uint8_t GetExtendedByte(unsigned byte) const;
-    void SetExtendedByte(unsigned byte, uint8_t value);
-
     uint32_t m_ExtendedIndex = 0;
     uint8_t m_SimulationTicks = 0;
 };

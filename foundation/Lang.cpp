@@ -242,6 +242,13 @@ const std::string& CLang::GetEnglishText(uint32_t id) const
     return m_EnglishTexts[id];
 }
 
+std::string CLang::GetTextOr(uint32_t id, const char* builtIn) const
+{
+    if (id < kTextCount && !m_Table[id].text.empty())
+        return m_Table[id].text;
+    return builtIn;
+}
+
 const std::string& CLang::GetTextA(uint32_t id) const
 {
     if (id >= kTextCount) {

@@ -37,6 +37,9 @@ public:
     // place). An id of 3304 or more reports an assertion and gives the shared empty text.
     const std::string& GetText(uint32_t id) const;
     const std::string& GetTextA(uint32_t id) const;
+    // The text, or the built-in wording when the table has none for the id
+    // (an empty entry or an id out of range, without a report).
+    std::string GetTextOr(uint32_t id, const char* builtIn) const;
     // The text as the English file gave it, whatever language is current; an
     // id of 3304 or more reports an assertion and gives the shared empty text.
     const std::string& GetEnglishText(uint32_t id) const;
