@@ -56,7 +56,25 @@ bool IsGroupAddress(uint8_t address)
 
 void IDaliControlHooks::RunInputStep(CDaliControlModel& model)
 {
-    model.RunCommonInputStep();
+    if (model.Traits().panelInputStep)
+        model.RunPanelInputStep();
+    else
+        model.RunCommonInputStep();
+}
+
+void IDaliControlHooks::AbandonCommissioning(CDaliControlModel& model)
+{
+    model.AbandonCommissioningSequence();
+}
+
+void IDaliControlHooks::RunInputEvent(CDaliControlModel& model, uint8_t event)
+{
+    model.RunInputEventMachine(event);
+}
+
+void IDaliControlHooks::RunCommissioning(CDaliControlModel& model)
+{
+    model.RunCommissioningStep();
 }
 
 void IDaliControlHooks::ResetToDefaults(CDaliControlModel& model)
@@ -133,21 +151,32 @@ void CDaliControlModel::RecordFrame(uint32_t input, uint8_t& address, uint8_t& d
     data = RecordByte(input, 3);
 }
 
+namespace {
+// The bit of set k of an input in the state area, or -1 past it.
+int StateBitIndex(const DaliControlModelTraits& traits, unsigned set, uint32_t input)
+{
+    const uint32_t stride = traits.stateStride != 0 ? traits.stateStride : traits.recordCount;
+    const uint32_t bit = traits.stateOffset + set * stride + input;
+    return set <= 3 && bit < CDaliControlModel::kStateAreaSize * 8 ? static_cast<int>(bit) : -1;
+}
+} // namespace
+
 bool CDaliControlModel::GetStateBit(unsigned set, uint32_t input) const
 {
-    if (set > 3 || input >= 32)
-        return false;
-    return (m_StateBits[set] >> input) & 1u;
+    const int bit = StateBitIndex(m_Traits, set, input);
+    return bit >= 0 && ((m_InputState[bit >> 3] >> (bit & 7)) & 1u) != 0;
 }
 
 void CDaliControlModel::SetStateBit(unsigned set, uint32_t input, bool on)
 {
-    if (set > 3 || input >= 32)
+    const int bit = StateBitIndex(m_Traits, set, input);
+    if (bit < 0)
         return;
+    const auto mask = static_cast<uint8_t>(1u << (bit & 7));
     if (on)
-        m_StateBits[set] |= 1u << input;
+        m_InputState[bit >> 3] |= mask;
     else
-        m_StateBits[set] &= ~(1u << input);
+        m_InputState[bit >> 3] &= static_cast<uint8_t>(~mask);
 }
 
 // ---- Receive ----------------------------------------------------------------------------
@@ -190,8 +219,11 @@ uint32_t CDaliControlModel::Dispatch()
         if ((m_Address >> 1) == E2(kShortAddress))
             m_Addressed = true;
         if (!command) {
-            if (m_Addressed)
-                m_LastDirectLevel = m_Data;
+            if (m_Addressed) {
+                m_InputState[0] = m_Data;
+                if (m_Traits.directLevelKeepsDTR && m_PreviousAddress == kDTR && m_PreviousData == m_DTR)
+                    m_InputState[1] = m_DTR;
+            }
         } else if (m_FrameFlag && m_Data == kReadChecksum) {
             return 0;
         } else if (m_FrameFlag && m_Data == kPirRetrigger && m_Traits.pirRetrigger &&
@@ -326,7 +358,8 @@ void CDaliControlModel::HandleMemoryWrite()
     if (E2(kOptions) & kLowProtected) {
         if (index <= 9)
             return;
-        if (m_Traits.protectSkips32And35 && (index == 32 || index == 35)) {
+        if ((m_Traits.protectSkips32And35 && (index == 32 || index == 35)) ||
+            (m_Traits.protectSkips16And17 && (index == 16 || index == 17))) {
             ++m_DTR;
             return;
         }
@@ -418,9 +451,11 @@ void CDaliControlModel::RunCommonInputStep()
         if (command && m_FrameFlag) {
             const bool enable = (m_Data & 1) != 0;
             if (m_Data >= 0x88 && m_Data <= 0x8F) {
-                const bool reaches = input <= 5 ? (m_Data & 0x02) != 0 : (m_Data & 0x04) != 0;
+                const bool reaches = input < m_Traits.disableSplit ? (m_Data & 0x02) != 0 : (m_Data & 0x04) != 0;
                 if ((kind & 0x08) == 0 && reaches)
                     SetStateBit(kSetDisabled, input, !enable);
+            } else if (!m_Traits.sensorDisableCommands) {
+                // Only the sensor has the commands of its own inputs.
             } else if ((m_Data == 0x30 || m_Data == 0x31) && (input == 2 || input == 3)) {
                 SetStateBit(kSetDisabled, input, !enable);
             } else if ((m_Data == 0x32 || m_Data == 0x33) && input == 1) {
@@ -531,4 +566,48 @@ bool CDaliControlModel::ServiceTimer()
         return true;
     }
     return false;
+}
+
+// ---- The loaded input record ----------------------------------------------------------------
+
+void CDaliControlModel::LoadRecord(uint32_t input)
+{
+    m_Record.kind = RecordByte(input, 0);
+    m_Record.value = RecordByte(input, 1);
+    m_Record.groupsHigh = RecordByte(input, 4);
+    m_Record.groupsLow = RecordByte(input, 5);
+    RecordFrame(input, m_Record.address, m_Record.data);
+}
+
+void CDaliControlModel::WriteRecord(uint32_t input, const InputRecord& record)
+{
+    const uint32_t base = m_Traits.recordBase + kRecordSize * input;
+    if (base + kRecordSize > m_Traits.imageLength) {
+        ReportAssert(kModule, __LINE__);
+        return;
+    }
+    const uint8_t bytes[kRecordSize] = {record.kind, record.value, record.address,
+                                        record.data, record.groupsHigh, record.groupsLow};
+    for (uint32_t n = 0; n < kRecordSize; ++n)
+        WriteE2(base + n, bytes[n]);
+}
+
+CDaliControlModel::InputRecord CDaliControlModel::MakeDefaultRecord(uint8_t kind, uint8_t data, uint8_t target)
+{
+    InputRecord record;
+    record.kind = kind;
+    record.data = data;
+    record.address = target;
+    if (target >= 0x80 && (target >> 1) >= 64 && (target >> 1) <= 79) {
+        const uint32_t group = (target >> 1) & 0x0F;
+        if (group < 8)
+            record.groupsLow = static_cast<uint8_t>(1u << group);
+        else
+            record.groupsHigh = static_cast<uint8_t>(1u << (group - 8));
+    }
+    if ((kind & 0x07) == 6)
+        record.value = data == 0 ? 2 : 1;
+    else if ((kind & 0x07) <= 1)
+        record.value = 4;
+    return record;
 }

@@ -18,6 +18,12 @@
 class CBaseDaliDE;
 class CDaliControlModel;
 
+// One step of a scene programming: STORE THE DTR AS SCENE scene with the level.
+struct SceneProgramStep {
+    uint8_t scene;
+    uint8_t level;
+};
+
 // The values in which the control-device classes differ.
 struct DaliControlModelTraits {
     // Length of the memory image: 256 (no bound on the 8-bit DTR) or 128.
@@ -25,10 +31,21 @@ struct DaliControlModelTraits {
     // The input records: how many and the memory index of the first.
     uint8_t recordCount = 0;
     uint8_t recordBase = 0;
+    // The input state bits: set k of record i is bit stateOffset + k × stateStride + i
+    // of the 64-byte state area (a stride of 0 is the record count). Byte 0 of
+    // the area is the last direct level addressed to the device, byte 1 the DTR
+    // that preceded it: the indicator word of the panels.
+    uint8_t stateOffset = 0;
+    uint8_t stateStride = 0;
     // An addressed command frame with data 144 or more skips the per-input step.
     bool skipInputsForQueries = false;
     // With the low locations protected, memory indexes 32 and 35 are skipped too.
     bool protectSkips32And35 = false;
+    // With the low locations protected, memory indexes 16 and 17 are skipped too.
+    bool protectSkips16And17 = false;
+    // A direct level addressed to the device right after a DTR frame of the
+    // same value keeps that DTR in byte 1 of the state area.
+    bool directLevelKeepsDTR = false;
     // A TERMINATE from another sender abandons the class's commissioning sequence.
     bool terminateAbandonsCommissioning = false;
     // Command 134 sets the class's 134 flag.
@@ -39,9 +56,55 @@ struct DaliControlModelTraits {
     bool pirRetrigger = false;
     // The model timer always sets repeat bit 0 too.
     bool timerAlwaysSetsBit0 = false;
+
+    // ---- The per-input step ------------------------------------------------------
+    // The panels' form (own-frame bits in set 0, the maker's event frames) instead of the common one.
+    bool panelInputStep = false;
+    // Commands 0x88-0x8F reach the records below this index through data bit 1
+    // and the others through data bit 2; 255: every record through bit 1.
+    uint8_t disableSplit = 6;
+    // Commands 0x30-0x33 disable and enable the sensor's inputs 1 to 3.
+    bool sensorDisableCommands = false;
+
+    // ---- The input-event machine --------------------------------------------------
+    // A kind-4 record's target becomes a direct-level target (else it stays as it is).
+    bool kind4DirectLevel = true;
+    // Event codes 32-63 dim the groups from memory byte 13.
+    bool groupDimming = false;
+    // The special functions on a hold: 26-31 and 131 (sensor), and 128 and 132 too (panel).
+    uint8_t specialFunctions = 0;
+    // Fade programming (special function 128): the second record programmed
+    // for the keys 0-3 (index + this), whether it must then be a scene record
+    // (kind byte 129), and how many keys the indicator word can show.
+    bool fadeProgramming = false;
+    uint8_t fadeSecondOffset = 10;
+    bool fadeSecondNeedsScene = false;
+    uint8_t fadeIndicatorKeys = 16;
+
+    // ---- Scene programming ---------------------------------------------------------
+    // The steps, the memory byte that holds the target address byte, and the
+    // one used after special function 132.
+    const SceneProgramStep* scenePlan = nullptr;
+    uint8_t scenePlanLength = 0;
+    uint8_t sceneTargetByte = 0;
+    uint8_t sceneTargetAfter132 = 0;
+    // Memory byte 11 bit 6 adds DTR 170 and STORE THE DTR AS MIN LEVEL at the end.
+    bool sceneMinLevelStep = false;
 };
 
-// The rows of the three classes the model is told on.
+// The special-function sets.
+inline constexpr uint8_t kSpecialSensor = 0x1;
+inline constexpr uint8_t kSpecialPanel = 0x2;
+
+// The scene programmings of the classes.
+inline constexpr SceneProgramStep kSensorScenePlan[] = {{0, 254}, {1, 243}, {2, 229}, {3, 203}, {11, 0},
+                                                        {12, 0},  {13, 1},  {14, 0},  {15, 254}};
+inline constexpr SceneProgramStep kSliderScenePlan[] = {{0, 254}, {1, 243}, {2, 229}, {3, 203}, {15, 254}};
+inline constexpr SceneProgramStep kPanelScenePlan[] = {{0, 254}, {1, 243}, {2, 229}, {3, 203}, {4, 170},
+                                                       {5, 85},  {6, 1},   {7, 0},   {11, 0},  {12, 0},
+                                                       {13, 1},  {14, 0},  {15, 254}};
+
+// The rows of the classes told by the receive model.
 inline constexpr DaliControlModelTraits kMultisensorModelTraits{.imageLength = 256,
                                                                 .recordCount = 19,
                                                                 .recordBase = 48,
@@ -51,14 +114,49 @@ inline constexpr DaliControlModelTraits kMultisensorModelTraits{.imageLength = 2
                                                                 .hasFlag134 = true,
                                                                 .disableIRSelectionBits = 0x1,
                                                                 .pirRetrigger = true,
-                                                                .timerAlwaysSetsBit0 = true};
+                                                                .timerAlwaysSetsBit0 = true,
+                                                                .sensorDisableCommands = true,
+                                                                .groupDimming = true,
+                                                                .specialFunctions = kSpecialSensor,
+                                                                .scenePlan = kSensorScenePlan,
+                                                                .scenePlanLength = 9,
+                                                                .sceneTargetByte = 68,
+                                                                .sceneTargetAfter132 = 68,
+                                                                .sceneMinLevelStep = true};
 inline constexpr DaliControlModelTraits kRotaryModelTraits{.imageLength = 128, .recordCount = 13, .recordBase = 32};
 inline constexpr DaliControlModelTraits kSliderModelTraits{.imageLength = 128,
                                                            .recordCount = 9,
                                                            .recordBase = 48,
                                                            .terminateAbandonsCommissioning = true,
                                                            .hasFlag134 = true,
-                                                           .disableIRSelectionBits = 0x3};
+                                                           .disableIRSelectionBits = 0x3,
+                                                           .disableSplit = 2,
+                                                           .groupDimming = true,
+                                                           .specialFunctions = kSpecialSensor,
+                                                           .scenePlan = kSliderScenePlan,
+                                                           .scenePlanLength = 5,
+                                                           .sceneTargetByte = 62,
+                                                           .sceneTargetAfter132 = 62};
+// The panels (DDP-described controls, button panels, the control device):
+// the record count, state layout and class points differ per class and are
+// filled in by the class from this row.
+inline constexpr DaliControlModelTraits kPanelModelTraits{.imageLength = 256,
+                                                          .recordCount = 0,
+                                                          .recordBase = 32,
+                                                          .directLevelKeepsDTR = true,
+                                                          .terminateAbandonsCommissioning = true,
+                                                          .hasFlag134 = true,
+                                                          .timerAlwaysSetsBit0 = true,
+                                                          .panelInputStep = true,
+                                                          .disableSplit = 10,
+                                                          .kind4DirectLevel = false,
+                                                          .groupDimming = true,
+                                                          .specialFunctions = kSpecialSensor | kSpecialPanel,
+                                                          .fadeProgramming = true,
+                                                          .scenePlan = kPanelScenePlan,
+                                                          .scenePlanLength = 13,
+                                                          .sceneTargetByte = 94,
+                                                          .sceneTargetAfter132 = 34};
 
 // What the device class adds to the model. Every hook has a neutral default,
 // so a class gives only the ones its firmware has.
@@ -66,12 +164,13 @@ class IDaliControlHooks {
 public:
     virtual ~IDaliControlHooks() = default;
 
-    // The per-input step. The default is the common form (RunCommonInputStep);
-    // a class with its own form replaces it.
+    // The per-input step. The default is the class's form (RunCommonInputStep
+    // or, with the panel trait, RunPanelInputStep); a class with its own form
+    // replaces it.
     virtual void RunInputStep(CDaliControlModel& model);
-    // Called by the common per-input step for each input that the frame
-    // concerns, after its state bits were updated; ownFrame when the frame is
-    // exactly the input's own frame.
+    // Called by the per-input step for each input that the frame concerns,
+    // after its state bits were updated; ownFrame when the frame is exactly
+    // the input's own frame.
     virtual void OnInputFrame(CDaliControlModel& /*model*/, uint32_t /*input*/, bool /*ownFrame*/) {}
     // "PIR Retrigger" (command 40 with the frame flag) while input record 1 has kind bit 4.
     virtual void OnPresenceRetrigger(CDaliControlModel& /*model*/) {}
@@ -79,14 +178,17 @@ public:
     virtual void LearnGroup(CDaliControlModel& /*model*/, uint8_t /*group*/) {}
     // A RESET sent twice: the class's defaults (the default writes the class's image).
     virtual void ResetToDefaults(CDaliControlModel& model);
-    // A TERMINATE from another sender while the class has a commissioning sequence.
-    virtual void AbandonCommissioning(CDaliControlModel& /*model*/) {}
+    // A TERMINATE from another sender while the class has a commissioning
+    // sequence (the default ends it: commissioning state 0).
+    virtual void AbandonCommissioning(CDaliControlModel& model);
     // The transmit state machines: the pending input event (input number,
-    // 0x40 for a hold), the further machines while no request resulted, and
-    // the commissioning sequence while still none is pending.
-    virtual void RunInputEvent(CDaliControlModel& /*model*/, uint8_t /*event*/) {}
+    // 0x40 for a hold; the default is the input-event machine), the further
+    // machines while no request resulted, and the commissioning step while
+    // still none is pending (the default is the model's: the commissioning
+    // sequences and the scene programming).
+    virtual void RunInputEvent(CDaliControlModel& model, uint8_t event);
     virtual void RunStateMachines(CDaliControlModel& /*model*/) {}
-    virtual void RunCommissioning(CDaliControlModel& /*model*/) {}
+    virtual void RunCommissioning(CDaliControlModel& model);
 };
 
 class CDaliControlModel {
@@ -121,6 +223,8 @@ public:
     static constexpr unsigned kSetOff = 1;      // B: the target is off
     static constexpr unsigned kSetDown = 2;     // A: the last change was downwards
     static constexpr unsigned kSetDisabled = 3; // D: disabled by the maker's commands
+    static constexpr unsigned kSetOwn = 0;      // 0: the panels' own-frame bits
+    static constexpr uint32_t kStateAreaSize = 64;
 
     CDaliControlModel(CBaseDaliDE& device, const DaliControlModelTraits& traits, IDaliControlHooks& hooks);
 
@@ -139,8 +243,61 @@ public:
     // Fills the resend slot with the current frame's data byte and the address.
     void QueueFrameResend(uint8_t address);
 
-    // ---- The common per-input step --------------------------------------------------
+    // ---- The per-input steps --------------------------------------------------------
     void RunCommonInputStep();
+    // The panels' form (Part of the DDP-described controls): own-frame bits in
+    // set 0, the maker's event frames for records with kind bit 3.
+    void RunPanelInputStep();
+
+    // ---- The loaded input record ------------------------------------------------------
+    struct InputRecord {
+        uint8_t kind = 0;       // bits 0-2 the action type (7 empty); 8 event frames, 0x10 own address, 0x20 store scene 15, 0x80 fade
+        uint8_t value = 0;      // the second data value: DTR value or alternative command
+        uint8_t address = 0;    // target address byte
+        uint8_t data = 0;       // data byte
+        uint8_t groupsHigh = 0; // groups 8-15
+        uint8_t groupsLow = 0;  // groups 0-7
+    };
+    // Loads record i into the record registers; with kind bit 4 the frame is
+    // the device's own address as a command with data 64 + i.
+    void LoadRecord(uint32_t input);
+    InputRecord& Record() { return m_Record; }
+    const InputRecord& Record() const { return m_Record; }
+    // Writes the six bytes at the record's place (field-byte setter, change flags 0).
+    void WriteRecord(uint32_t input, const InputRecord& record);
+    // A record's defaults from its kind and data byte for the target address
+    // byte t: the group bit of a group target (groups 0-7 in byte 5, 8-15 in
+    // byte 4), then byte 1 := 2 or 1 for kind 6 (data 0 or not), 4 for the
+    // action types 0 and 1, else 0.
+    static InputRecord MakeDefaultRecord(uint8_t kind, uint8_t data, uint8_t target);
+
+    // ---- Transmit state machines ---------------------------------------------------------
+    // The input-event machine for the pending event (input number or code,
+    // 0x40 for a hold): the input records, group dimming and the special
+    // functions as the class's traits have them.
+    void RunInputEventMachine(uint8_t event);
+    // The commissioning step: the special functions' sequences, then the
+    // scene programming while no sequence runs.
+    void RunCommissioningStep();
+    // Ends a commissioning sequence (commissioning state 0).
+    void AbandonCommissioningSequence();
+    // Starts the scene programming again (counter 0).
+    void RestartSceneProgramming();
+    uint8_t GetSceneCounter() const { return m_SceneCounter; }
+    bool IsSceneProgrammingDone() const { return m_SceneCounter >= 0x80; }
+    uint8_t GetCommissioningState() const { return m_CommissioningState; }
+    uint8_t GetSpecialFunction() const { return m_SpecialFunction; }
+
+    // ---- The panels' input events and fade programming -------------------------------------
+    // Whether the code (with the hold bit) may act, with fade programming.
+    bool PanelExecuteKeyAction(uint32_t code);
+    // An input event: the code is event + offset (8 bits), taken by the enable
+    // bits of memory byte 14; a taken code that may act becomes the pending
+    // input event; then the device is asked for service.
+    void PanelProcessInputEvent(uint32_t event, uint8_t codeOffset);
+    void EnterFadeProgramming();
+    bool IsFadeProgramming() const { return m_FadeCountdown != 0; }
+    uint8_t GetFadeSelection() const { return m_FadeSelection; }
 
     // ---- Input records and state bits -----------------------------------------------------
     // Byte n (0..5) of input record i.
@@ -150,6 +307,25 @@ public:
     void RecordFrame(uint32_t input, uint8_t& address, uint8_t& data) const;
     bool GetStateBit(unsigned set, uint32_t input) const;
     void SetStateBit(unsigned set, uint32_t input, bool on);
+    // Byte n of the 64-byte state area.
+    uint8_t GetStateByte(uint32_t n) const { return n < kStateAreaSize ? m_InputState[n] : 0; }
+    void SetStateByte(uint32_t n, uint8_t value)
+    {
+        if (n < kStateAreaSize)
+            m_InputState[n] = value;
+    }
+    // Bytes 0 and 1 of the state area.
+    uint16_t GetIndicatorWord() const { return static_cast<uint16_t>(m_InputState[0] | m_InputState[1] << 8); }
+    void SetIndicatorWord(uint16_t word)
+    {
+        m_InputState[0] = static_cast<uint8_t>(word);
+        m_InputState[1] = static_cast<uint8_t>(word >> 8);
+    }
+    // Memory byte n as the model reads it.
+    uint8_t MemoryByte(uint32_t n) const { return E2(n); }
+    // Writes memory byte n (field-byte setter, change flags 0).
+    void WriteMemoryByte(uint32_t n, uint8_t value) { WriteE2(n, value); }
+    bool IsPanelLocked() const { return (E2(11) & 0x80) != 0; }
 
     // ---- Registers ------------------------------------------------------------------------
     const DaliControlModelTraits& Traits() const { return m_Traits; }
@@ -173,7 +349,7 @@ public:
     bool IsCompare() const { return m_Compare; }
     bool IsExactMatch() const { return m_ExactMatch; }
     bool IsSpecialAccepted() const { return m_SpecialAccepted; }
-    uint8_t GetLastDirectLevel() const { return m_LastDirectLevel; }
+    uint8_t GetLastDirectLevel() const { return m_InputState[0]; }
     bool GetFlag134() const { return m_Flag134; }
     bool GetExtension() const { return m_Extension; }
     void SetExtension(bool on) { m_Extension = on; }
@@ -231,13 +407,24 @@ private:
     bool m_Compare = false;
     bool m_ExactMatch = false;
     bool m_SpecialAccepted = false;
-    uint8_t m_LastDirectLevel = 0;
     bool m_Flag134 = false;
     // Transmit registers the base does not hold.
     bool m_Extension = false;
     bool m_ResendExtension = false;
     uint8_t m_ResendAddress = 0;
     uint8_t m_ResendData = 0;
-    // Sets 0..3 of the input state bits, one bit per input (at most 32 inputs).
-    uint32_t m_StateBits[4] = {0, 0, 0, 0};
+    // The input state bits; bytes 0 and 1 the indicator word.
+    uint8_t m_InputState[kStateAreaSize] = {};
+    InputRecord m_Record;
+    // Commissioning sequences and scene programming.
+    uint8_t m_CommissioningState = 0;
+    uint8_t m_SavedCommissioningState = 0;
+    uint8_t m_ScanAddress = 0;
+    uint8_t m_ScanCount = 0;
+    uint8_t m_SpecialFunction = 0;
+    uint8_t m_SceneCounter = 0xFF;
+    // Fade programming.
+    uint8_t m_FadeCountdown = 0;
+    uint8_t m_FadeSelection = 0xFF;
+    uint16_t m_SavedIndicator = 0;
 };

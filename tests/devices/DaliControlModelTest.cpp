@@ -288,8 +288,10 @@ TEST_P(ControlModelTest, FramesSetTheStateBitsOfTheInputsWhoseTargetTheyConcern)
         group2 |= i % 4 == 2 ? 1u << i : 0;
     }
     for (uint32_t i = 0; i < n; ++i)
-        (i <= 5 ? low : high) |= i == 4 ? 0 : 1u << i;
+        (i < T().disableSplit ? low : high) |= i == 4 ? 0 : 1u << i;
     const uint32_t plain = all & ~(1u << 4);
+    // Only the sensor has the commands of its own inputs 1 to 3.
+    const bool sensor = T().sensorDisableCommands;
     struct Expect {
         const char* what;
         Step frame;
@@ -312,14 +314,14 @@ TEST_P(ControlModelTest, FramesSetTheStateBitsOfTheInputsWhoseTargetTheyConcern)
         {"ON AND STEP UP broadcast", {0xFF, 8}, 0, 0, 0, true},
         {"level 0 with the flag is no plain frame", {0xFE, 0, true}, 0, 0, 0, true},
         {"OFF broadcast with the flag", {0xFF, 0, true}, plain, plain, 0, true},
-        {"0x8A disables inputs 0-5", {0xFF, 0x8A, true}, plain, plain, low, true},
-        {"0x8C disables inputs 6 and up", {0xFF, 0x8C, true}, plain, plain, low | high, true},
-        {"0x8B enables inputs 0-5", {0xFF, 0x8B, true}, plain, plain, high, true},
+        {"0x8A disables the low inputs", {0xFF, 0x8A, true}, plain, plain, low, true},
+        {"0x8C disables the high inputs", {0xFF, 0x8C, true}, plain, plain, low | high, true},
+        {"0x8B enables the low inputs", {0xFF, 0x8B, true}, plain, plain, high, true},
         {"0x8A without the flag", {0xFF, 0x8A}, plain, plain, high, true},
-        {"0x30 disables inputs 2 and 3", {0xFF, 0x30, true}, plain, plain, high | 0xC, true},
-        {"0x32 disables input 1", {0xFF, 0x32, true}, plain, plain, high | 0xE, true},
-        {"0x31 enables inputs 2 and 3", {0xFF, 0x31, true}, plain, plain, high | 0x2, true},
-        {"0x8D enables inputs 6 and up", {0xFF, 0x8D, true}, plain, plain, 0x2, true},
+        {"0x30 disables inputs 2 and 3", {0xFF, 0x30, true}, plain, plain, sensor ? high | 0xC : high, true},
+        {"0x32 disables input 1", {0xFF, 0x32, true}, plain, plain, sensor ? high | 0xE : high, true},
+        {"0x31 enables inputs 2 and 3", {0xFF, 0x31, true}, plain, plain, sensor ? high | 0x2 : high, true},
+        {"0x8D enables the high inputs", {0xFF, 0x8D, true}, plain, plain, sensor ? 0x2u : 0u, true},
     };
     for (const Expect& e : script) {
         SCOPED_TRACE(e.what);
