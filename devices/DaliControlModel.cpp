@@ -91,7 +91,16 @@ CDaliControlModel::CDaliControlModel(CBaseDaliDE& device, const DaliControlModel
 uint8_t CDaliControlModel::E2(uint32_t n) const
 {
     // While a frame is processed n is below the image length, checked on entry.
-    return m_Image != nullptr ? m_Image[n] : m_Device.GetDataByte(n);
+    if (m_Image != nullptr)
+        return m_Image[n];
+    // The model reads the whole image field: a described device may use
+    // fewer bytes of it (its E2 size) than the firmware keeps.
+    const NodeData* data = m_Device.GetNodeData();
+    if (data == nullptr || n >= data->GetFieldLength(CBaseDaliDE::kE2Field)) {
+        ReportAssert(kModule, __LINE__);
+        return 0;
+    }
+    return data->GetFieldData(CBaseDaliDE::kE2Field)[n];
 }
 
 void CDaliControlModel::WriteE2(uint32_t n, uint8_t value)
@@ -183,7 +192,7 @@ void CDaliControlModel::SetStateBit(unsigned set, uint32_t input, bool on)
 
 uint32_t CDaliControlModel::DaliRx()
 {
-    const uint32_t size = m_Device.GetE2Size();
+    const uint32_t size = m_Device.GetFieldLength(CBaseDaliDE::kE2Field);
     if (size > kMaxImage || size < m_Traits.imageLength ||
         m_Traits.recordBase + kRecordSize * m_Traits.recordCount > m_Traits.imageLength ||
         m_Traits.recordCount > 32) {
