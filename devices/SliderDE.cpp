@@ -250,18 +250,6 @@ void CSliderDE::LearnGroup(CDaliControlModel& m, uint8_t group)
     }
 }
 
-void CSliderDE::RunInputEvent(CDaliControlModel& m, uint8_t event)
-{
-    const auto code = static_cast<uint8_t>(event & ~kPressBit);
-    if (code == kEventToggleKinds && m.IsInitialised()) {
-        const uint8_t kind = (m.RecordByte(0, 0) & 0x07) != kKindToggle ? kKindToggle : 0;
-        m.WriteMemoryByte(kSliderModelTraits.recordBase, kind);
-        m.WriteMemoryByte(kSliderModelTraits.recordBase + kKeyRecordSize, kind);
-        return;
-    }
-    m.RunInputEventMachine(event);
-}
-
 // ---- Registration -----------------------------------------------------------------------------
 
 namespace {

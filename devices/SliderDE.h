@@ -24,8 +24,6 @@ public:
 
     // The tag of slider s's level frames is kTagLevel + s.
     static constexpr uint8_t kTagLevel = 72;
-    // The event that, while the device is initialised, switches records 0 and 1 between toggle and plain.
-    static constexpr uint8_t kEventToggleKinds = 131;
 
     CSliderDE(uint32_t subFamily, uint32_t id, const CEntity* info);
 
@@ -54,7 +52,6 @@ public:
     void OnInputFrame(CDaliControlModel& model, uint32_t input, bool ownFrame) override;
     void LearnGroup(CDaliControlModel& model, uint8_t group) override;
     void ResetToDefaults(CDaliControlModel& model) override;
-    void RunInputEvent(CDaliControlModel& model, uint8_t event) override;
     void RunStateMachines(CDaliControlModel& model) override;
 
     // The slider's registers, for the panel and the tests.

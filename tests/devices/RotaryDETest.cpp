@@ -19,6 +19,7 @@ namespace {
 
 using Bed = modeltest::ControlDeviceBed<CRotaryDE>;
 using Frame = devicetest::FakeDaliSubnet::Frame;
+using modeltest::Same;
 
 constexpr uint8_t kOwnCommand = Bed::kOwnCommand;
 constexpr uint8_t kTarget = 21; // device 10 as a command address
@@ -37,20 +38,6 @@ std::vector<uint32_t> ChildIds(const CBaseDaliDE& device)
     for (CXNode* child : Children(device))
         ids.push_back(child->GetID());
     return ids;
-}
-
-::testing::AssertionResult Same(const std::vector<Frame>& sent, const std::vector<Frame>& expected)
-{
-    bool same = sent.size() == expected.size();
-    for (size_t i = 0; same && i < sent.size(); ++i)
-        same = sent[i].flags == expected[i].flags && sent[i].address == expected[i].address &&
-               sent[i].command == expected[i].command;
-    if (same)
-        return ::testing::AssertionSuccess();
-    auto failure = ::testing::AssertionFailure() << "sent:";
-    for (const Frame& f : sent)
-        failure << " (" << std::hex << unsigned{f.flags} << ", " << unsigned{f.address} << ", " << f.command << ")";
-    return failure;
 }
 
 // A rotary whose knob (record 1) and push function (record 0) target device 10.
@@ -391,6 +378,29 @@ TEST(RotaryDETest, AddToGroupAfterPhysicalSelectionChangesNothingOnARotary)
     EXPECT_EQ(bed->device->model.GetSelectionMask(), 0);
     for (uint32_t i = 0; i < 13; ++i)
         EXPECT_EQ(bed->Record(i), before[i]) << "record " << i;
+}
+
+// ---- Input events ------------------------------------------------------------------------------------
+
+TEST(RotaryDETest, ThePushKeyTogglesItsTargetAndTheRotaryIgnoresEveryOtherEventCode)
+{
+    auto bed = MakeRotary();
+    // Off is the DTR value (OFF), on is GO TO SCENE 15: going off keeps the level as scene 15.
+    bed->device->StopKeyTimer(0, false);
+    EXPECT_TRUE(Same(bed->Run(), {{0xD0, kTarget, 33}, {0xD0, kTarget, 79}, {0x50, kTarget, 0}}));
+    bed->device->StopKeyTimer(0, false);
+    EXPECT_TRUE(Same(bed->Run(), {{0x50, kTarget, 31}}));
+
+    // Group dimming and the special functions are the sensor's and the slider's.
+    for (const uint8_t code : {13, 32, 49, 26, 30, 131}) {
+        SCOPED_TRACE(unsigned{code});
+        bed->device->StopKeyTimer(code, false);
+        EXPECT_TRUE(bed->Run().empty());
+        bed->device->ExecuteKeyActionEx(code);
+        EXPECT_TRUE(bed->Run().empty());
+        EXPECT_TRUE(After(*bed, 300).empty());
+        EXPECT_EQ(bed->device->model.GetCommissioningState(), 0);
+    }
 }
 
 // ---- The LCD panel and the registrations -------------------------------------------------------------

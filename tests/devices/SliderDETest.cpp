@@ -16,26 +16,12 @@ namespace {
 
 using Bed = modeltest::ControlDeviceBed<CSliderDE>;
 using Frame = devicetest::FakeDaliSubnet::Frame;
+using modeltest::Same;
 
 constexpr uint8_t kOwnCommand = Bed::kOwnCommand;
 constexpr uint8_t kOwnLevel = Bed::kOwnLevel;
 constexpr uint8_t kTarget0 = 21; // device 10
 constexpr uint8_t kTarget1 = 23; // device 11
-
-::testing::AssertionResult SentAre(Bed& bed, const std::vector<Frame>& expected)
-{
-    const auto& sent = bed.Sent();
-    bool same = sent.size() == expected.size();
-    for (size_t i = 0; same && i < sent.size(); ++i)
-        same = sent[i].flags == expected[i].flags && sent[i].address == expected[i].address &&
-               sent[i].command == expected[i].command;
-    if (same)
-        return ::testing::AssertionSuccess();
-    auto failure = ::testing::AssertionFailure() << "sent:";
-    for (const Frame& f : sent)
-        failure << " (" << std::hex << unsigned{f.flags} << ", " << unsigned{f.address} << ", " << f.command << ")";
-    return failure;
-}
 
 // Every test sees the log from its start: the reader attached before any node is built.
 class SliderDETest : public ::testing::Test {
@@ -87,14 +73,14 @@ TEST_F(SliderDETest, AMoveSendsItsLevelAndTheFadeTimeFirstWhenAnotherSenderHadTh
     bed.device->ReportControlInput(0, 153);
     EXPECT_NE(bed.device->GetPendingWork() & CBaseDaliDE::kWorkPollMe, 0u);
     bed.Service();
-    EXPECT_TRUE(SentAre(bed, {{0x50, 0xA3, 5}, {0xD0, kTarget0, 46}, {0x50, kTarget0 - 1, 229}}));
+    EXPECT_TRUE(Same(bed.Sent(), {{0x50, 0xA3, 5}, {0xD0, kTarget0, 46}, {0x50, kTarget0 - 1, 229}}));
     bed.Echo();
     // The slider set its target last.
     EXPECT_EQ(bed.device->GetLitBits(), 1);
     EXPECT_EQ(bed.device->GetDeviceTypeText(), 0x100u);
 
     Move(bed, 0, 255);
-    EXPECT_TRUE(SentAre(bed, {{0x50, kTarget0 - 1, 254}}));
+    EXPECT_TRUE(Same(bed.Sent(), {{0x50, kTarget0 - 1, 254}}));
     bed.Echo();
     // The same level again sends nothing.
     Move(bed, 0, 254);
@@ -105,20 +91,20 @@ TEST_F(SliderDETest, AMoveSendsItsLevelAndTheFadeTimeFirstWhenAnotherSenderHadTh
     EXPECT_EQ(bed.device->GetLitBits(), 0);
     EXPECT_EQ(bed.device->GetDeviceTypeText(), 0u);
     Move(bed, 0, 60);
-    EXPECT_TRUE(SentAre(bed, {{0x50, 0xA3, 5}, {0xD0, kTarget0, 46}, {0x50, kTarget0 - 1, 198}}));
+    EXPECT_TRUE(Same(bed.Sent(), {{0x50, 0xA3, 5}, {0xD0, kTarget0, 46}, {0x50, kTarget0 - 1, 198}}));
     bed.Echo();
 
     // Without a fade time (byte 1 = 0xFF) only the level goes.
     bed.SetE2(48 + 1, 0xFF);
     bed.Frame(kTarget0 - 1, 10);
     Move(bed, 0, 100);
-    EXPECT_TRUE(SentAre(bed, {{0x50, kTarget0 - 1, 211}}));
+    EXPECT_TRUE(Same(bed.Sent(), {{0x50, kTarget0 - 1, 211}}));
     bed.Echo();
 
     // After command 134 the position goes out as it is.
     bed.Frame(kOwnCommand, 134, true);
     Move(bed, 0, 100);
-    EXPECT_TRUE(SentAre(bed, {{0x50, kTarget0 - 1, 100}}));
+    EXPECT_TRUE(Same(bed.Sent(), {{0x50, kTarget0 - 1, 100}}));
 }
 
 TEST_F(SliderDETest, TwoSlidersAreServedInTurnAndASliderThatMayNotActIsBlocked)
@@ -130,10 +116,10 @@ TEST_F(SliderDETest, TwoSlidersAreServedInTurnAndASliderThatMayNotActIsBlocked)
     bed.device->ReportControlInput(0, 60);
     EXPECT_EQ(bed.device->GetPendingBits(), 3);
     EXPECT_TRUE(bed.device->ServiceTimer());
-    EXPECT_TRUE(SentAre(bed, {{0x50, kTarget0 - 1, 198}}));
+    EXPECT_TRUE(Same(bed.Sent(), {{0x50, kTarget0 - 1, 198}}));
     bed.Echo();
     EXPECT_TRUE(bed.device->ServiceTimer());
-    EXPECT_TRUE(SentAre(bed, {{0x50, kTarget1 - 1, 229}}));
+    EXPECT_TRUE(Same(bed.Sent(), {{0x50, kTarget1 - 1, 229}}));
     bed.Echo();
     EXPECT_FALSE(bed.device->ServiceTimer());
     EXPECT_EQ(bed.device->GetLastServed(), 1);
@@ -147,7 +133,7 @@ TEST_F(SliderDETest, TwoSlidersAreServedInTurnAndASliderThatMayNotActIsBlocked)
     bed.device->ReportControlInput(1, 100);
     EXPECT_NE(bed.device->GetPendingWork() & CBaseDaliDE::kWorkPollMe, 0u);
     bed.Service();
-    EXPECT_TRUE(SentAre(bed, {{0x50, kTarget1 - 1, 211}}));
+    EXPECT_TRUE(Same(bed.Sent(), {{0x50, kTarget1 - 1, 211}}));
     EXPECT_EQ(bed.device->GetBlockedBits(), 1);
     EXPECT_EQ(bed.device->GetPendingBits(), 0);
 
@@ -178,11 +164,11 @@ TEST_F(SliderDETest, AnOwnAddressRecordSendsTheLevelOnceFromTheDevicesOwnAddress
         Bed bed(c.subFamily);
         bed.SetRecord(0, {0x13, 0xFF, kTarget0, 0, 0, 0});
         Move(bed, 0, 153);
-        EXPECT_TRUE(SentAre(bed, c.first));
+        EXPECT_TRUE(Same(bed.Sent(), c.first));
         bed.Echo();
         bed.timers.Advance(100);
         bed.Service();
-        EXPECT_TRUE(SentAre(bed, {{c.pacedFlags, kOwnLevel, 229}}));
+        EXPECT_TRUE(Same(bed.Sent(), {{c.pacedFlags, kOwnLevel, 229}}));
         bed.Echo();
         // The line carried the stand-alone level: the slider's key sends it.
         dalitest::TestKey* key = bed.Key(0);
@@ -287,6 +273,76 @@ TEST_F(SliderDETest, Event131WhileInitialisedSwitchesTheSlidersBetweenToggleAndP
     bed.Service();
     EXPECT_EQ(kinds(), std::make_pair(uint8_t{3}, uint8_t{3}));
     EXPECT_TRUE(bed.Sent().empty());
+}
+
+TEST_F(SliderDETest, GroupDimmingStepsAndDimsTheGroupsFromTheEventAddress)
+{
+    Bed bed(CSliderDE::kSubFamilyDual);
+    bed.device->StopKeyTimer(33, false);
+    bed.Service();
+    EXPECT_TRUE(Same(bed.Sent(), {{0x50, 0x83, 8}}));
+    bed.Echo();
+    bed.device->ExecuteKeyActionEx(49);
+    bed.Service();
+    EXPECT_TRUE(Same(bed.Sent(), {{0x50, 0x83, 7}}));
+    bed.Echo();
+    for (int i = 0; i < 2; ++i) {
+        bed.timers.Advance(100);
+        bed.Service();
+        EXPECT_TRUE(Same(bed.Sent(), {{0xD0, 0x83, 2}}));
+        bed.Echo();
+    }
+    // The release after the hold.
+    bed.device->StopKeyTimer(49, true);
+    bed.timers.Advance(300);
+    EXPECT_EQ(bed.Service(), 0);
+}
+
+TEST_F(SliderDETest, SpecialFunction131ProgramsTheFiveScenesOfRecord2sTargetOrResetsAllAfterCommand134)
+{
+    struct Case {
+        const char* what;
+        bool command134;
+        std::vector<Frame> sent;
+    };
+    const Case cases[] = {
+        {"scenes",
+         false,
+         {{0x50, 0xA3, 254}, {0xD0, 0x85, 64}, {0x50, 0xA3, 243}, {0xD0, 0x85, 65}, {0x50, 0xA3, 229},
+          {0xD0, 0x85, 66}, {0x50, 0xA3, 203}, {0xD0, 0x85, 67}, {0x50, 0xA3, 254}, {0xD0, 0x85, 79}}},
+        {"after command 134", true, {{0xD0, 0xFF, 32}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bed bed(CSliderDE::kSubFamilyDual);
+        // Byte 14 bit 6 (default 0xFF) asks for scene programming; the slider has no minimum-level step.
+        bed.SetRecord(2, {0x81, 4, 0x85, 16, 0, 0x04});
+        bed.SetE2(CBaseDaliDE::kE2State, 0x4A);
+        if (c.command134)
+            bed.Frame(kOwnCommand, 134, true);
+        // A short press is no special function.
+        bed.device->StopKeyTimer(131, false);
+        EXPECT_EQ(bed.Service(), 0);
+        bed.device->ExecuteKeyActionEx(131);
+        std::vector<Frame> sent;
+        for (int step = 0; step < 12 && bed.device->ServiceTimer(); ++step) {
+            sent.insert(sent.end(), bed.Sent().begin(), bed.Sent().end());
+            bed.Sent().clear();
+        }
+        EXPECT_TRUE(Same(sent, c.sent));
+    }
+}
+
+TEST_F(SliderDETest, ATerminateFromAnotherSenderEndsTheSlidersCommissioningSequence)
+{
+    Bed bed(CSliderDE::kSubFamilyDual);
+    bed.device->ExecuteKeyActionEx(26);
+    bed.Service();
+    EXPECT_TRUE(Same(bed.Sent(), {{0x50, 0x81, 145}}));
+    bed.Echo();
+    EXPECT_NE(bed.device->model.GetCommissioningState(), CDaliControlModel::kCommissionIdle);
+    bed.Frame(0xA1, 0);
+    EXPECT_EQ(bed.device->model.GetCommissioningState(), CDaliControlModel::kCommissionIdle);
 }
 
 // ---- Defaults, keys and inputs ---------------------------------------------------------------------

@@ -4,6 +4,8 @@
 // slider rows), and the class hooks record what the model asks of them. The
 // input-event machine is the least one: a short press sends the input's own
 // frame as frame A; a hold only starts the paced repeat of it.
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -88,6 +90,22 @@ public:
     // machines instead of the least ones above.
     bool useModelMachines = false;
 };
+
+// Whether the frames sent are the expected ones (flags, address, data), listing them when not.
+inline ::testing::AssertionResult Same(const std::vector<devicetest::FakeDaliSubnet::Frame>& sent,
+                                const std::vector<devicetest::FakeDaliSubnet::Frame>& expected)
+{
+    bool same = sent.size() == expected.size();
+    for (size_t i = 0; same && i < sent.size(); ++i)
+        same = sent[i].flags == expected[i].flags && sent[i].address == expected[i].address &&
+               sent[i].command == expected[i].command;
+    if (same)
+        return ::testing::AssertionSuccess();
+    auto failure = ::testing::AssertionFailure() << "sent:";
+    for (const auto& f : sent)
+        failure << " (" << std::hex << unsigned{f.flags} << ", " << unsigned{f.address} << ", " << f.command << ")";
+    return failure;
+}
 
 // A product record (family DALI control) for each sub-family, after the
 // records of dalitest::RegisterDaliProducts.
