@@ -12,6 +12,7 @@
 using ddptest::DdpDeviceBed;
 using ddptest::DdpRecordBuilder;
 using Record = std::array<uint8_t, 6>;
+using Frames = std::vector<std::vector<uint32_t>>;
 
 namespace {
 
@@ -29,6 +30,28 @@ DdpRecordBuilder Defaults()
         .Add(1, 0x0700)  // empty: the defaults end here
         .Add(1, 0x0111);
     return b;
+}
+
+constexpr uint32_t kOnce = 0x50;
+constexpr uint32_t kTwice = 0xD0;
+constexpr uint32_t kExtension = 0x08;
+
+// The frames the device handed to the line since the last call.
+Frames Sent(DdpDeviceBed& b)
+{
+    Frames frames;
+    for (const auto& f : b.Subnet().frames)
+        frames.push_back({f.flags, f.address, f.command});
+    b.Subnet().frames.clear();
+    return frames;
+}
+
+// Runs the transmit step until the device has nothing more to send.
+Frames Serve(DdpDeviceBed& b)
+{
+    for (int i = 0; i < 40 && b.device->ServiceTimer(); ++i) {
+    }
+    return Sent(b);
 }
 
 } // namespace
@@ -105,4 +128,130 @@ TEST(LumivexControlDEDdpTest, ProtectedLowLocationsKeepTheirBytesAndTheDtr)
     b.Frame(0xC3, 0x07, true);
     EXPECT_EQ(b.device->Model().GetDTR(), 33);
     EXPECT_EQ(b.E2(32), 0x07);
+}
+
+// ---- Presses and input events, through the device base --------------------------------------------
+
+TEST(LumivexControlDEDdpTest, AHeldSceneKeyStoresTheSceneUnlessThePanelIsLocked)
+{
+    for (const bool locked : {false, true}) {
+        SCOPED_TRACE(locked);
+        DdpDeviceBed b(Defaults());
+        b.SetRecord(0, {1, 4, 0x15, 17, 0, 0}); // GO TO SCENE 1 on device 10
+        if (locked)
+            b.SetE2(CBaseDaliDE::kE2State, 0x8A);
+        b.device->ExecuteKeyActionEx(0);
+        EXPECT_EQ(b.device->m_PendingInputEvent, CBaseDaliDE::kPressBit);
+        const Frames expected = locked ? Frames{{kOnce, 0x15, 17}} : Frames{{kTwice, 0x15, 33}, {kTwice, 0x15, 65}};
+        EXPECT_EQ(Serve(b), expected);
+        // A short press recalls the scene.
+        b.device->StopKeyTimer(0, false);
+        EXPECT_EQ(Serve(b), (Frames{{kOnce, 0x15, 17}}));
+    }
+}
+
+TEST(LumivexControlDEDdpTest, AToggleKeySwitchesOffWhileItsTargetIsOnAndBackOnceItIsOff)
+{
+    DdpDeviceBed b(Defaults());
+    b.SetRecord(0, {2, 0, 0x15, 17, 0, 0}); // OFF or GO TO SCENE 1 on device 10
+    b.device->StopKeyTimer(0, false);
+    EXPECT_EQ(Serve(b), (Frames{{kOnce, 0x15, 0}}));
+    b.Frame(0x15, 0); // another sender switches the target off
+    b.device->StopKeyTimer(0, false);
+    EXPECT_EQ(Serve(b), (Frames{{kOnce, 0x15, 17}}));
+    b.Frame(0x15, 17);
+    b.device->StopKeyTimer(0, false);
+    EXPECT_EQ(Serve(b), (Frames{{kOnce, 0x15, 0}}));
+}
+
+TEST(LumivexControlDEDdpTest, GroupDimmingCodesDimTheGroupsFromTheEventAddress)
+{
+    struct Case {
+        uint32_t event;
+        Frames frames;
+    };
+    const Case cases[] = {
+        {27, {{kOnce, 0x8B, 8}}}, // code 0x25: ON AND STEP UP to group 5
+        {43, {{kOnce, 0x8B, 7}}}, // code 0x35: STEP DOWN AND OFF to group 5
+        {22, {{kOnce, 0x81, 8}}}, // code 0x20: group 0
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.event);
+        DdpDeviceBed b(Defaults());
+        b.device->ProcessInputEvent(c.event);
+        EXPECT_EQ(Serve(b), c.frames);
+    }
+}
+
+TEST(LumivexControlDEDdpTest, SpecialFunction128OnAHoldStartsFadeProgrammingOfThePressedKeys)
+{
+    for (const bool locked : {false, true}) {
+        SCOPED_TRACE(locked);
+        DdpDeviceBed b(Defaults());
+        if (locked)
+            b.SetE2(CBaseDaliDE::kE2State, 0x8A);
+        b.SetRecord(3, {1, 4, 0x15, 20, 0, 0});
+        // Code 128 with the hold bit.
+        b.device->ProcessInputEvent(0xC0 - CLumivexControlDE_DDP::kInputEventOffset);
+        Serve(b);
+        ASSERT_EQ(b.device->Model().IsFadeProgramming(), !locked);
+        if (locked)
+            continue;
+        // Key 1 is the selection (fade code 6); key 3 takes it; nothing goes on the line.
+        b.device->StopKeyTimer(1, false);
+        b.device->StopKeyTimer(3, false);
+        EXPECT_EQ(b.device->m_PendingInputEvent, CBaseDaliDE::kNoInputEvent);
+        EXPECT_EQ(Serve(b), Frames{});
+        EXPECT_EQ(b.GetRecord(3), (Record{0x81, 6, 0x15, 20, 0, 0}));
+        // The programmed record fades from the DTR: DTR 6, STORE THE DTR AS FADE TIME, then the scene.
+        b.SetRecord(1, {2, 0, 0x15, 17, 0, 0});
+        b.device->StopKeyTimer(1, false); // a toggle ends the programming
+        ASSERT_FALSE(b.device->Model().IsFadeProgramming());
+        b.device->StopKeyTimer(3, false);
+        EXPECT_EQ(Serve(b), (Frames{{kOnce, 0xA3, 6}, {kTwice, 0x15, 46}, {kOnce, 0x15, 20}}));
+    }
+}
+
+TEST(LumivexControlDEDdpTest, SceneProgrammingStoresThePanelsScenesOnTheTargetOfItsSpecialFunction)
+{
+    struct Case {
+        uint8_t code;
+        uint8_t target;
+    };
+    for (const Case c : {Case{131, 0x95}, Case{132, 0x23}}) {
+        SCOPED_TRACE(c.code);
+        DdpDeviceBed b(Defaults());
+        b.SetE2(94, 0x95);
+        b.SetE2(34, 0x23);
+        b.device->ProcessInputEvent((c.code | CBaseDaliDE::kPressBit) - CLumivexControlDE_DDP::kInputEventOffset);
+        const Frames frames = Serve(b);
+        const uint8_t levels[] = {254, 243, 229, 203, 170, 85, 1, 0, 0, 0, 1, 0, 254};
+        const uint8_t scenes[] = {0, 1, 2, 3, 4, 5, 6, 7, 11, 12, 13, 14, 15};
+        Frames expected;
+        for (size_t n = 0; n < 13; ++n) {
+            expected.push_back({kOnce, 0xA3, levels[n]});
+            expected.push_back({kTwice, c.target, static_cast<uint32_t>(64 + scenes[n])});
+        }
+        EXPECT_EQ(frames, expected);
+        EXPECT_TRUE(b.device->Model().IsSceneProgrammingDone());
+    }
+}
+
+TEST(LumivexControlDEDdpTest, ACommand134BlocksTheSpecialFunctionsButNotTheKeys)
+{
+    DdpDeviceBed b(Defaults());
+    b.Frame(kOwnCommand, 134, true);
+    b.device->ProcessInputEvent((131 | CBaseDaliDE::kPressBit) - CLumivexControlDE_DDP::kInputEventOffset);
+    EXPECT_EQ(Serve(b), Frames{});
+    b.SetRecord(0, {1, 4, 0x15, 17, 0, 0});
+    b.device->StopKeyTimer(0, false);
+    EXPECT_EQ(Serve(b), (Frames{{kOnce, 0x15, 17}}));
+}
+
+TEST(LumivexControlDEDdpTest, OwnAddressRecordsSendTheKeyPressCommandWithTheFrameFlag)
+{
+    DdpDeviceBed b(Defaults());
+    b.SetRecord(2, {0x11, 4, 0x15, 17, 0, 0});
+    b.device->StopKeyTimer(2, false);
+    EXPECT_EQ(Serve(b), (Frames{{kOnce | kExtension, kOwnCommand, 64 + 2}}));
 }
