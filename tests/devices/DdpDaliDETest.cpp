@@ -569,3 +569,35 @@ TEST(DdpDaliDETest, FadeCodesFollowTheSelectionAndTheSecondRecordStaysAmongTheRe
     EXPECT_EQ(b.GetRecord(3)[0], 0x81);
     EXPECT_EQ(b.E2(32 + 6 * 13), 0x55);
 }
+
+// ---- Robustness ---------------------------------------------------------------------------------------
+
+TEST(DdpDaliDETest, EveryFrameAndKeyEventStaysInsideTheImageAndTheStateArea)
+{
+    // 32 records, 4 of them special: the largest state layout.
+    DdpRecordBuilder builder;
+    for (int i = 0; i < 32; ++i)
+        builder.Add(i % 8 == 7 ? 14 : 1, static_cast<uint16_t>(0x0110 + (i % 16)));
+    DdpDeviceBed b(builder.ImageLength(224));
+    ddptest::TestLumivexControlDDP& d = *b.device;
+    ASSERT_EQ(d.GetRecordCount(), 32u);
+    // Records of every kind, on devices, groups and the maker's event addresses.
+    for (uint32_t i = 0; i < 32; ++i)
+        b.SetRecord(i, {static_cast<uint8_t>(i * 37), static_cast<uint8_t>(i * 11), static_cast<uint8_t>(0x80 + i * 5),
+                        static_cast<uint8_t>(i * 29), static_cast<uint8_t>(i * 3), static_cast<uint8_t>(i * 7)});
+    const uint32_t length = d.GetFieldLength(CBaseDaliDE::kE2Field);
+    for (const bool flag : {false, true}) {
+        for (uint32_t address = 0; address < 256; ++address) {
+            for (uint32_t data = 0; data < 256; data += 3)
+                b.Frame(static_cast<uint8_t>(address), static_cast<uint8_t>(data), flag);
+            d.ProcessInputEvent(address);
+            d.StopKeyTimer(address & 0x3F, false);
+            d.ExecuteKeyActionEx(address & 0x3F);
+            for (int i = 0; i < 4; ++i)
+                d.CreateNextTransaction();
+            d.StopKeyTimer(address & 0x3F, true);
+            b.timers.Advance(100);
+        }
+    }
+    EXPECT_EQ(d.GetFieldLength(CBaseDaliDE::kE2Field), length);
+}
