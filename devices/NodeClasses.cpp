@@ -6,6 +6,7 @@
 #include "devices/DaliEmergencyDE.h"
 #include "devices/DaliGenericDE.h"
 #include "devices/Device.h"
+#include "devices/LumivexControlDE_DDP.h"
 #include "devices/LumivexKey.h"
 #include "devices/RootHistoryLog.h"
 #include "devices/RotaryDE.h"
@@ -27,5 +28,6 @@ void RegisterNodeClasses(CNodeFactory& factory)
     RegisterRotaryDENodeClass(factory);
     RegisterSliderDENodeClass(factory);
     RegisterC617DENodeClass(factory);
+    RegisterLumivexControlDDPNodeClass(factory);
     CRootHistoryLog::Install();
 }
