@@ -40,17 +40,35 @@ void LoadProductsOnce()
     (void)loaded;
 }
 
-class Line {
-public:
-    Line()
+// The root and the router stay for the whole run (a new root reads its
+// settings, which is slow); each input gets a new line under the router.
+struct Tree {
+    Tree()
     {
         root = std::make_unique<standin::CapturingRoot>();
         CXNode::SetAppRoot(root.get());
-        auto* router = new CXDomain(CProductId(SF_Router), 5, GetNodeFactory().GetProductInfoBySubFamily(SF_Router));
+        router = new CXDomain(CProductId(SF_Router), 5, GetNodeFactory().GetProductInfoBySubFamily(SF_Router));
         fuzz::Check(root->AddSubNode(router), "the router joins the root");
         root->SetLocalDomain(router, false);
-        subnet = new dalitest::DaliSubnetBranch(3);
-        fuzz::Check(router->AddSubNode(subnet), "the subnet joins the router");
+    }
+    std::unique_ptr<standin::CapturingRoot> root;
+    CXDomain* router = nullptr;
+};
+
+Tree& TheTree()
+{
+    static Tree tree;
+    return tree;
+}
+
+class Line {
+public:
+    static constexpr uint32_t kLineId = 3;
+
+    explicit Line(Tree& tree) : router(*tree.router)
+    {
+        subnet = new dalitest::DaliSubnetBranch(kLineId);
+        fuzz::Check(router.AddSubNode(subnet), "the subnet joins the router");
         uint32_t id = 1;
         for (const uint32_t kind : kKinds) {
             CXNode* node = GetNodeFactory().CreateNodeBySubFamily(kind, id, true);
@@ -70,16 +88,12 @@ public:
             ++id;
         }
     }
-    ~Line()
-    {
-        CXNode::SetAppRoot(nullptr);
-        root.reset();
-    }
+    ~Line() { router.DeleteChildByID(kLineId, 0); }
     Line(const Line&) = delete;
     Line& operator=(const Line&) = delete;
 
     ManualTimers timers;
-    std::unique_ptr<standin::CapturingRoot> root;
+    CXDomain& router;
     dalitest::DaliSubnetBranch* subnet = nullptr;
     std::vector<CBaseDaliDE*> devices;
     std::vector<uint16_t> imageLengths;
@@ -90,7 +104,7 @@ public:
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     LoadProductsOnce();
-    Line line;
+    Line line(TheTree());
     if (line.devices.empty())
         return 0;
     // Four bytes a step: what happens, the frame's address and data bytes, which device.
