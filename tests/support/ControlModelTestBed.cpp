@@ -1,5 +1,10 @@
 #include "tests/support/ControlModelTestBed.h"
 
+#include "devices/LumivexKey.h"
+#include "foundation/tables/NodeFamilies.h"
+#include "model/records/ProductInfo.h"
+#include "products/NodeFactory.h"
+
 namespace modeltest {
 
 ModelTestDE::ModelTestDE(const DaliControlModelTraits& traits, uint32_t subFamily, uint32_t id, const CEntity* info)
@@ -60,6 +65,56 @@ void ModelTestDE::Frame(uint8_t address, uint8_t data, bool frameFlag, uint32_t 
 {
     const uint8_t bytes[3] = {static_cast<uint8_t>(frameFlag ? 0x58 : 0x50), address, data};
     OnDaliFrame(bytes, kind, 0);
+}
+
+PanelBed::PanelBed()
+{
+    dalitest::RegisterDaliProducts();
+    // The devices' keys are the real key class.
+    RegisterKeyNodeClass(GetNodeFactory());
+    bed = std::make_unique<dalitest::DaliDeviceTestBed>();
+}
+
+const CEntity* PanelBed::ProductFor(uint32_t subFamily)
+{
+    CNodeFactory& factory = GetNodeFactory();
+    if (const CEntity* info = factory.GetProductInfoBySubFamily(subFamily))
+        return info;
+    factory.AddProduct(std::make_unique<CProductInfo>(CProductId(subFamily, 0), 161, NF_DaliControl,
+                                                      "Test panel", 0.0, 1, 0, 9));
+    return factory.GetProductInfoBySubFamily(subFamily);
+}
+
+void PanelBed::Frame(CBaseDaliDE& device, uint8_t address, uint8_t data, bool frameFlag, uint32_t kind)
+{
+    const uint8_t bytes[3] = {static_cast<uint8_t>(frameFlag ? 0x58 : 0x50), address, data};
+    device.OnDaliFrame(bytes, kind, 0);
+}
+
+std::vector<PanelBed::Sent> PanelBed::TakeSent()
+{
+    std::vector<Sent> sent;
+    for (const auto& frame : Subnet().frames)
+        sent.push_back({frame.address, static_cast<uint8_t>(frame.command), (frame.flags & 0x80) != 0,
+                        (frame.flags & 0x08) != 0});
+    Subnet().frames.clear();
+    return sent;
+}
+
+std::vector<PanelBed::Sent> PanelBed::Transmit(CBaseDaliDE& device, uint32_t limit)
+{
+    std::vector<Sent> all;
+    for (uint32_t step = 0; step < limit && device.ServiceTimer(); ++step) {
+        // The line echoes each frame the step handed over.
+        const auto frames = Subnet().frames;
+        for (size_t i = 0; i < frames.size(); ++i) {
+            const uint8_t bytes[3] = {frames[i].flags, frames[i].address, static_cast<uint8_t>(frames[i].command)};
+            device.OnDaliFrame(bytes, 1, 0);
+        }
+        for (const Sent& s : TakeSent())
+            all.push_back(s);
+    }
+    return all;
 }
 
 } // namespace modeltest
