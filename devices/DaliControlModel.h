@@ -90,6 +90,9 @@ struct DaliControlModelTraits {
     uint8_t sceneTargetAfter132 = 0;
     // Memory byte 11 bit 6 adds DTR 170 and STORE THE DTR AS MIN LEVEL at the end.
     bool sceneMinLevelStep = false;
+    // Event 131 while initialised (press or hold) flips input records 0 and 1
+    // between toggle (kind 3) and kind 0: the slider's commissioning aid.
+    bool initialised131SetsToggle = false;
 };
 
 // The special-function sets.
@@ -136,7 +139,8 @@ inline constexpr DaliControlModelTraits kSliderModelTraits{.imageLength = 128,
                                                            .scenePlan = kSliderScenePlan,
                                                            .scenePlanLength = 5,
                                                            .sceneTargetByte = 62,
-                                                           .sceneTargetAfter132 = 62};
+                                                           .sceneTargetAfter132 = 62,
+                                                           .initialised131SetsToggle = true};
 // The panels (DDP-described controls, button panels, the control device):
 // the record count, state layout and class points differ per class and are
 // filled in by the class from this row.
@@ -287,6 +291,24 @@ public:
     bool IsSceneProgrammingDone() const { return m_SceneCounter >= 0x80; }
     uint8_t GetCommissioningState() const { return m_CommissioningState; }
     uint8_t GetSpecialFunction() const { return m_SpecialFunction; }
+    // The commissioning states. A sequence's first frame goes out from its
+    // start state; then it waits in its wait state for a reply the model does
+    // not process, until TERMINATE from another sender or a new special function.
+    static constexpr uint8_t kCommissionIdle = 0;
+    static constexpr uint8_t kCommissionGroupScan = 1;
+    static constexpr uint8_t kCommissionGroupScanWait = 2;
+    static constexpr uint8_t kCommissionAddressScan = 3;
+    static constexpr uint8_t kCommissionAddressScanWait = 4;
+    static constexpr uint8_t kCommissionLockPanel = 5;
+    static constexpr uint8_t kCommissionResetAll = 6;
+    static constexpr uint8_t kCommissionPause = 36;
+    // The tags of the commissioning and the scene-programming frames.
+    static constexpr uint8_t kTagCommissioning = 65;
+    static constexpr uint8_t kTagSceneProgramming = 66;
+    // Scan bookkeeping of the sequences (the replies 129 and 130 count here).
+    uint8_t GetScanAddress() const { return m_ScanAddress; }
+    uint8_t GetScanCount() const { return m_ScanCount; }
+    uint8_t GetReplyCount() const { return m_ReplyCount; }
 
     // ---- The panels' input events and fade programming -------------------------------------
     // Whether the code (with the hold bit) may act, with fade programming.
@@ -382,6 +404,10 @@ private:
     // every write and every hook, which may write.
     void TakeImage();
     void Send(uint8_t address, uint8_t data, bool twice);
+    // The parts of the input-event machine.
+    void RunRecordEvent(uint32_t input, bool hold);
+    void RunGroupDimming(uint8_t code, bool hold);
+    void RunSpecialFunction(uint8_t code, bool hold);
 
     CBaseDaliDE& m_Device;
     const DaliControlModelTraits m_Traits;
@@ -422,6 +448,7 @@ private:
     uint8_t m_ScanAddress = 0;
     uint8_t m_ScanCount = 0;
     uint8_t m_SpecialFunction = 0;
+    uint8_t m_ReplyCount = 0;
     uint8_t m_SceneCounter = 0xFF;
     // Fade programming.
     uint8_t m_FadeCountdown = 0;

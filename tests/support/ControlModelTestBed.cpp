@@ -40,6 +40,10 @@ void ModelTestDE::OnInputFrame(CDaliControlModel& /*model*/, uint32_t input, boo
 void ModelTestDE::RunInputEvent(CDaliControlModel& m, uint8_t event)
 {
     events.push_back(event);
+    if (useModelMachines) {
+        m.RunInputEventMachine(event);
+        return;
+    }
     const uint32_t input = event & 0x3F;
     if (input >= m.Traits().recordCount)
         return;

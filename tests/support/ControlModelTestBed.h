@@ -38,10 +38,20 @@ public:
         ++resets;
         IDaliControlHooks::ResetToDefaults(model);
     }
-    void AbandonCommissioning(CDaliControlModel& /*model*/) override { ++abandoned; }
+    void AbandonCommissioning(CDaliControlModel& model) override
+    {
+        ++abandoned;
+        if (useModelMachines)
+            IDaliControlHooks::AbandonCommissioning(model);
+    }
     void RunInputEvent(CDaliControlModel& model, uint8_t event) override;
     void RunStateMachines(CDaliControlModel& model) override;
-    void RunCommissioning(CDaliControlModel& /*model*/) override { ++commissioningRuns; }
+    void RunCommissioning(CDaliControlModel& model) override
+    {
+        ++commissioningRuns;
+        if (useModelMachines)
+            model.RunCommissioningStep();
+    }
 
     // A frame from another sender (kind 0) or the echo of the device's own (kind 1).
     void Frame(uint8_t address, uint8_t data, bool frameFlag = false, uint32_t kind = 0);
@@ -71,6 +81,9 @@ public:
     uint32_t commissioningRuns = 0;
     // RunStateMachines puts this request (frame C to the target) when set.
     uint8_t machineRequest = 0;
+    // Opt-in: the input events and the commissioning step run the model's own
+    // machines instead of the least ones above.
+    bool useModelMachines = false;
 };
 
 // A control-device class under test on the recording DALI subnet, with
