@@ -53,7 +53,7 @@ class ButtonDETest : public ::testing::Test {
 protected:
     CButtonDE* Make(uint32_t subFamily, bool createChildren = true)
     {
-        device = bed.Add(std::make_unique<CButtonDE>(CProductId(subFamily, 0), kId, PanelBed::ProductFor(subFamily)),
+        device = bed.Add(std::make_unique<CButtonDE>(CProductId(subFamily, 0), nextId++, PanelBed::ProductFor(subFamily)),
                          createChildren);
         return device;
     }
@@ -78,6 +78,8 @@ protected:
 
     PanelBed bed;
     CButtonDE* device = nullptr;
+    // Each panel of a test at its own address, the first at kId.
+    uint32_t nextId = kId;
 };
 
 // ---- Keys -------------------------------------------------------------------------------------
@@ -303,6 +305,68 @@ TEST_F(ButtonDETest, TheFactoryBuildsThePanelForItsSubFamiliesOnly)
         std::unique_ptr<CXNode> node(factory.CreateNodeBySubFamily(sub, 3, false));
         EXPECT_EQ(dynamic_cast<CButtonDE*>(node.get()) != nullptr, built);
     }
+}
+
+} // namespace
+
+namespace {
+
+using Sent = PanelBed::Sent;
+
+// ---- Key presses ------------------------------------------------------------------------------
+
+TEST_F(ButtonDETest, TheFirstLayoutsTogglesRecallMaxAndOffAndDimWhileHeld)
+{
+    Make(100);
+    device->StopKeyTimer(0, false);
+    EXPECT_EQ(bed.Transmit(*device), (std::vector<Sent>{{0xFF, 5, false, false}})) << "RECALL MAX LEVEL";
+    device->StopKeyTimer(3, false);
+    EXPECT_EQ(bed.Transmit(*device), (std::vector<Sent>{{0xFF, 0, false, false}})) << "OFF";
+
+    struct Case {
+        const char* what;
+        bool targetOff;
+        std::vector<uint8_t> commands; // after the DTR frame
+    };
+    const Case cases[] = {
+        {"target on", false, {47}},
+        {"target off: RECALL MIN LEVEL first", true, {6, 47}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        device->model.SetStateBit(CDaliControlModel::kSetOff, 0, c.targetOff);
+        device->ExecuteKeyActionEx(0);
+        const std::vector<Sent> sent = bed.Transmit(*device);
+        ASSERT_EQ(sent.size(), c.commands.size() + 1);
+        EXPECT_EQ(sent[0].address, 0xA3) << "the fade rate goes through the DTR";
+        for (size_t i = 0; i < c.commands.size(); ++i) {
+            EXPECT_EQ(sent[i + 1].address, 0xFF);
+            EXPECT_EQ(sent[i + 1].data, c.commands[i]);
+        }
+        // Then UP every 100 ms until the release.
+        for (int step = 0; step < 2; ++step) {
+            bed.timers.Advance(100);
+            EXPECT_EQ(bed.Transmit(*device), (std::vector<Sent>{{0xFF, 1, true, false}})) << step;
+        }
+        device->StopKeyTimer(0, true);
+        bed.timers.Advance(100);
+        EXPECT_TRUE(bed.Transmit(*device).empty());
+    }
+}
+
+TEST_F(ButtonDETest, SceneKeysRecallWithTheirFadeAndStoreTheSceneWhenHeld)
+{
+    Make(103);
+    device->StopKeyTimer(1, false);
+    EXPECT_EQ(bed.Transmit(*device),
+              (std::vector<Sent>{{0xA3, 4, false, false}, {0xFF, 46, true, false}, {0xFF, 17, false, false}}));
+    device->ExecuteKeyActionEx(1);
+    EXPECT_EQ(bed.Transmit(*device), (std::vector<Sent>{{0xFF, 33, true, false}, {0xFF, 65, true, false}}));
+    // A locked panel only recalls.
+    SetE2(CBaseDaliDE::kE2State, static_cast<uint8_t>(E2(CBaseDaliDE::kE2State) | 0x80));
+    device->ExecuteKeyActionEx(1);
+    EXPECT_EQ(bed.Transmit(*device),
+              (std::vector<Sent>{{0xA3, 4, false, false}, {0xFF, 46, true, false}, {0xFF, 17, false, false}}));
 }
 
 } // namespace

@@ -107,7 +107,7 @@ protected:
     CLumivexControlDE* Make(uint32_t subFamily)
     {
         device = bed.Add(
-            std::make_unique<CLumivexControlDE>(CProductId(subFamily, 0), kId, PanelBed::ProductFor(subFamily)));
+            std::make_unique<CLumivexControlDE>(CProductId(subFamily, 0), nextId++, PanelBed::ProductFor(subFamily)));
         return device;
     }
     uint8_t E2(uint32_t n) const { return device->GetDataByte(n); }
@@ -126,6 +126,8 @@ protected:
 
     PanelBed bed;
     CLumivexControlDE* device = nullptr;
+    // Each panel of a test at its own address, the first at kId.
+    uint32_t nextId = kId;
 };
 
 TEST_F(LumivexControlDETest, EachSubFamilyHasItsKeysThenTheTwelveKeyRemote)
@@ -235,6 +237,37 @@ TEST_F(LumivexControlDETest, TheFactoryBuildsTheDeviceForItsSubFamilies)
         std::unique_ptr<CXNode> node(factory.CreateNodeBySubFamily(sub, 3, false));
         EXPECT_EQ(dynamic_cast<CLumivexControlDE*>(node.get()) != nullptr, sub >= 114 && sub <= 121);
     }
+}
+
+// ---- Key presses and codes past the records ------------------------------------------------------
+
+using Sent = PanelBed::Sent;
+
+TEST_F(LumivexControlDETest, DimKeysStepOnAPress)
+{
+    Make(116);
+    // Dim up: one step on a press, RECALL MIN LEVEL first while the target is off.
+    device->model.SetStateBit(CDaliControlModel::kSetOff, 0, true);
+    device->StopKeyTimer(0, false);
+    EXPECT_EQ(bed.Transmit(*device), (std::vector<Sent>{{0xFF, 6, true, false}, {0xFF, 3, false, false}}));
+    device->StopKeyTimer(1, false);
+    EXPECT_EQ(bed.Transmit(*device), (std::vector<Sent>{{0xFF, 4, false, false}}));
+}
+
+TEST_F(LumivexControlDETest, CodesPastTheRecordsDimTheGroups)
+{
+    // With N = 23 code 0x2A is a group-dimming code: group 10 from memory byte 13.
+    Make(114);
+    ASSERT_EQ(device->GetRecordCount(), 23u);
+    device->StopKeyTimer(0x2A, false);
+    EXPECT_EQ(bed.Transmit(*device), (std::vector<Sent>{{0x95, 8, false, false}}));
+    device->StopKeyTimer(0x3A, false);
+    EXPECT_EQ(bed.Transmit(*device), (std::vector<Sent>{{0x95, 7, false, false}}));
+    // Record 22 is the last further record, dim down; code 23 past it does nothing.
+    device->StopKeyTimer(22, false);
+    EXPECT_EQ(bed.Transmit(*device), (std::vector<Sent>{{0xFF, 4, false, false}}));
+    device->StopKeyTimer(23, false);
+    EXPECT_TRUE(bed.Transmit(*device).empty());
 }
 
 } // namespace
