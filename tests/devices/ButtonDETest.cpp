@@ -369,4 +369,79 @@ TEST_F(ButtonDETest, SceneKeysRecallWithTheirFadeAndStoreTheSceneWhenHeld)
               (std::vector<Sent>{{0xA3, 4, false, false}, {0xFF, 46, true, false}, {0xFF, 17, false, false}}));
 }
 
+// ---- Input events, disable commands and fade programming ------------------------------------------
+
+TEST_F(ButtonDETest, InputEventsArriveAsTheRecordsFromEightOn)
+{
+    Make(100);
+    device->ProcessInputEvent(2);
+    EXPECT_EQ(bed.Transmit(*device),
+              (std::vector<Sent>{{0xA3, 4, false, false}, {0xFF, 46, true, false}, {0xFF, 18, false, false}}))
+        << "record 10: GO TO SCENE 2 with its fade";
+    // Without an event address the panel takes no key events.
+    SetE2(CBaseDaliDE::kE2EventAddress, 255);
+    device->ProcessInputEvent(2);
+    EXPECT_TRUE(bed.Transmit(*device).empty());
+}
+
+TEST_F(ButtonDETest, TheMakersDisableCommandsReachTheKeysByBitOneAndTheRestByBitTwo)
+{
+    Make(100);
+    auto accepted = [this]() {
+        uint32_t mask = 0;
+        for (uint32_t i = 0; i < CButtonDE::kRecordCount; ++i)
+            mask |= device->ExecuteKeyAction(i) ? 1u << i : 0;
+        return mask;
+    };
+    constexpr uint32_t all = 0x7FFF;
+    EXPECT_EQ(accepted(), all);
+    struct Case {
+        uint8_t command;
+        uint32_t accepted;
+    };
+    const Case cases[] = {
+        {0x8A, all & ~0xFFu},  // bit 1: records 0-7
+        {0x8B, all},
+        {0x8C, 0xFF},          // bit 2: records 8-14
+        {0x8D, all},
+        {0x8E, 0},             // both bits
+        {0x8F, all},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int{c.command});
+        Frame(0xFF, c.command, true);
+        EXPECT_EQ(accepted(), c.accepted);
+    }
+}
+
+TEST_F(ButtonDETest, FadeProgrammingShowsOnlyKeysZeroToSevenAndAlsoProgramsTheirSceneRecordEightOn)
+{
+    Make(103);
+    device->model.SetIndicatorWord(0x0102);
+    // Special function 128 on a hold.
+    device->ProcessInputEvent(0xC0 - CButtonDE::kEventCodeOffset);
+    EXPECT_TRUE(bed.Transmit(*device).empty());
+    ASSERT_TRUE(device->model.IsFadeProgramming());
+
+    // Key 5 chooses the fade (selection 5: fade code 12), key 1 takes it.
+    device->StopKeyTimer(5, false);
+    device->StopKeyTimer(1, false);
+    EXPECT_TRUE(bed.Transmit(*device).empty());
+    EXPECT_EQ(device->model.GetIndicatorWord(), 1u << 1);
+    EXPECT_EQ(Record(1), (Rec{129, 12, 255, 17, 0, 0}));
+    EXPECT_EQ(Record(9), (Rec{129, 12, 255, 17, 0, 0})) << "the scene record of key 1";
+
+    // Record 9 itself: programmed, but past the keys the indicator shows.
+    SetE2(CButtonDE::kRecordBase + 6 * 9 + 1, 4);
+    device->StopKeyTimer(9, false);
+    EXPECT_EQ(device->model.GetIndicatorWord(), 0u);
+    EXPECT_EQ(Record(9).value, 12);
+
+    // A key whose record is no scene ends the programming and shows the panel as before.
+    device->StopKeyTimer(12, false);
+    EXPECT_FALSE(device->model.IsFadeProgramming());
+    EXPECT_EQ(device->model.GetIndicatorWord(), 0x0102);
+    EXPECT_EQ(Record(12), (Rec{3, 0, 255, 31, 0, 0}));
+}
+
 } // namespace

@@ -162,7 +162,7 @@ protected:
         other->SetName("Stair panel", false);
         if (withKeys) {
             AddKeys(*other);
-            for (uint32_t id = 0; id < 2; ++id) {
+            for (uint32_t id = 0; id < other->GetChildCount(); ++id) {
                 other->GetChild(id)->SetName("Replaced key", false);
                 for (unsigned f = 0; f < 6; ++f)
                     CBaseDaliDE::SetKeyDataWord(other->GetChild(id), 4 * f, 14u | group << 16, false);
@@ -191,7 +191,8 @@ TEST_F(CorvantisCopyTest, APanelOfAnotherProductGivesItsNameAndTheGroupOfItsKeys
     CorvantisDE* other = Other(kOtherGtin, true, 12);
     panel->CopyConfigurationFrom(other);
     EXPECT_EQ(panel->GetName(), "Stair panel");
-    for (uint32_t id = 0; id < 2; ++id) {
+    ASSERT_GE(panel->GetChildCount(), 2u);
+    for (uint32_t id = 0; id < panel->GetChildCount(); ++id) {
         const CXNode* key = panel->GetChild(id);
         EXPECT_NE(key->GetName(), "Replaced key") << "the keys keep their own configuration";
         for (unsigned f = 0; f < 6; ++f)
@@ -213,6 +214,139 @@ TEST_F(CorvantisCopyTest, APanelOfAnotherProductWithoutKeyGroupsGivesItsNameOnly
     panel->SetName("Hall", false);
     panel->CopyConfigurationFrom(bed.bed->subnet);
     EXPECT_NE(panel->GetName(), "Hall");
+}
+
+// ---- Memory defaults ---------------------------------------------------------------------
+
+TEST_F(CorvantisDETest, DefaultsWriteTheRecordsOfTheInstancesUpToAndWithTheFirstEmptyOne)
+{
+    CorvantisDE* panel = Make(CorvantisDE::kSubFamilyDdp, {{1, 0x8111}, {1, 0x0310}, {1, 0x07FF}, {1, 0x0501}});
+    ASSERT_EQ(panel->model.Traits().recordCount, 4);
+    auto record = [panel](uint32_t i) {
+        std::vector<uint8_t> bytes;
+        for (uint32_t n = 0; n < 6; ++n)
+            bytes.push_back(E2(*panel, 32 + 6 * i + n));
+        return bytes;
+    };
+    EXPECT_EQ(record(0), (std::vector<uint8_t>{0x81, 4, 255, 0x11, 0, 0}));
+    EXPECT_EQ(record(1), (std::vector<uint8_t>{0x03, 0, 255, 0x10, 0, 0}));
+    EXPECT_EQ(record(2), (std::vector<uint8_t>{0x07, 0, 255, 0xFF, 0, 0}));
+    EXPECT_EQ(record(3), (std::vector<uint8_t>(6, 0xFF))) << "the empty record ends the records";
+    EXPECT_EQ(E2(*panel, CBaseDaliDE::kE2State), 10);
+    EXPECT_EQ(E2(*panel, CBaseDaliDE::kE2IRFilter), 255);
+    EXPECT_EQ(E2(*panel, CBaseDaliDE::kE2Enable), 255);
+    EXPECT_EQ(E2(*panel, CBaseDaliDE::kE2EventAddress), 129);
+    EXPECT_EQ(E2(*panel, CBaseDaliDE::kE2PanelOption), 0xFF) << "the panel keeps byte 17";
+
+    // RESET twice: the records and bytes 12-14 again, not the state byte.
+    SetE2(*panel, CBaseDaliDE::kE2State, 3);
+    SetE2(*panel, 32, 0);
+    SetE2(*panel, CBaseDaliDE::kE2EventAddress, 0x91);
+    PanelBed::Frame(*panel, kOwnCommand, 32);
+    PanelBed::Frame(*panel, kOwnCommand, 32);
+    EXPECT_EQ(record(0)[0], 0x81);
+    EXPECT_EQ(E2(*panel, CBaseDaliDE::kE2EventAddress), 129);
+    EXPECT_EQ(E2(*panel, CBaseDaliDE::kE2State), 3);
+}
+
+TEST_F(CorvantisDETest, ARecordTakesItsInstancesOwnBytesWhatEverItsKeysLightingDefault)
+{
+    // A level instance of lighting default 799: its key acts as 1010, its
+    // record stays a toggle to GO TO SCENE 15.
+    CorvantisDE* panel = Make(CorvantisDE::kSubFamilyDdp, {{5, 799}, {1, 0x0110}});
+    const auto* key = dynamic_cast<const CLumivexKey*>(panel->GetChild(0));
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->GetLightingDefault(), 1010);
+    EXPECT_EQ(E2(*panel, 32), 799 >> 8);
+    EXPECT_EQ(E2(*panel, 35), 799 & 0xFF);
+}
+
+// ---- The reduced receive model ---------------------------------------------------------------
+
+TEST_F(CorvantisDETest, EveryRecordIsDisabledAndEnabledThroughDataBitOne)
+{
+    CorvantisDE* panel = Make(CorvantisDE::kSubFamilyDdp);
+    const uint32_t records = panel->model.Traits().recordCount;
+    auto accepted = [&]() {
+        uint32_t mask = 0;
+        for (uint32_t i = 0; i < records; ++i)
+            mask |= panel->ExecuteKeyAction(i) ? 1u << i : 0;
+        return mask;
+    };
+    const uint32_t all = (1u << records) - 1;
+    EXPECT_EQ(accepted(), all);
+    struct Case {
+        uint8_t command;
+        uint32_t accepted;
+    };
+    const Case cases[] = {
+        {0x8C, all}, // bit 2 only: no record of the panel
+        {0x8A, 0},   // bit 1, even: every record disabled
+        {0x8B, all}, // bit 1, odd: enabled again
+        {0x8E, 0},
+        {0x8F, all},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int{c.command});
+        PanelBed::Frame(*panel, 0xFF, c.command, true);
+        EXPECT_EQ(accepted(), c.accepted);
+        // Codes past the records are always taken: the machine ignores them.
+        EXPECT_TRUE(panel->ExecuteKeyAction(records));
+    }
+}
+
+TEST_F(CorvantisDETest, OnlyTheRecordsSendGroupDimmingAndSpecialCodesDoNothing)
+{
+    using Sent = PanelBed::Sent;
+    CorvantisDE* panel = Make(CorvantisDE::kSubFamilyDdp);
+    panel->StopKeyTimer(0, false);
+    EXPECT_EQ(bed.Transmit(*panel),
+              (std::vector<Sent>{{0xA3, 4, false, false}, {0xFF, 46, true, false}, {0xFF, 0x11, false, false}}));
+    for (const uint8_t code : {uint8_t{0x25}, uint8_t{0x35}}) {
+        panel->StopKeyTimer(code, false);
+        EXPECT_TRUE(bed.Transmit(*panel).empty()) << int{code};
+    }
+    // Special functions 128 (fade programming), 131 (scene programming) and 26 on a hold.
+    for (const uint8_t code : {uint8_t{128}, uint8_t{131}, uint8_t{26}}) {
+        panel->ExecuteKeyActionEx(code);
+        EXPECT_TRUE(bed.Transmit(*panel).empty()) << int{code};
+        EXPECT_FALSE(panel->model.IsFadeProgramming());
+    }
+    EXPECT_EQ(panel->model.GetCommissioningState(), 0);
+}
+
+TEST_F(CorvantisDETest, ADirectLevelToThePanelKeepsNoDtr)
+{
+    CorvantisDE* panel = Make(CorvantisDE::kSubFamilyDdp);
+    PanelBed::Frame(*panel, 0xA3, 9);
+    PanelBed::Frame(*panel, static_cast<uint8_t>(2 * kId), 100);
+    EXPECT_EQ(panel->model.GetIndicatorWord(), 100);
+}
+
+TEST_F(CorvantisDETest, APanelInputOfKeyFiveAsksForServiceWhenItsRecordActs)
+{
+    struct Case {
+        const char* what;
+        uint16_t record5;
+        uint32_t kind;
+        bool queued;
+    };
+    const Case cases[] = {
+        {"a scene record", 0x8115, CorvantisDE::kPanelInputKey, true},
+        {"an empty record", 0x07FF, CorvantisDE::kPanelInputKey, false},
+        {"another kind of input", 0x8115, 3, false},
+    };
+    uint32_t id = kId;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Inst> instances(5, Inst{1, 0x8110});
+        instances.push_back({1, c.record5});
+        CorvantisDE* panel = Make(CorvantisDE::kSubFamilyDdp, instances, kGtin, id++);
+        bed.Subnet().queued.clear();
+        panel->PanelInput(0, c.kind);
+        EXPECT_EQ((panel->GetPendingWork() & CBaseDaliDE::kWorkPollMe) != 0, c.queued);
+        EXPECT_EQ(bed.Subnet().queued.empty(), !c.queued);
+    }
 }
 
 // ---- Registration ---------------------------------------------------------------------------

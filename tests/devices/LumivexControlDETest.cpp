@@ -270,4 +270,24 @@ TEST_F(LumivexControlDETest, CodesPastTheRecordsDimTheGroups)
     EXPECT_TRUE(bed.Transmit(*device).empty());
 }
 
+TEST_F(LumivexControlDETest, InputEventsArriveFromTenOnAndFadeProgrammingAlsoProgramsTheRecordTenOn)
+{
+    Make(118);
+    // Event 0 is record 10: the further GO TO SCENE 5 with its fade.
+    device->ProcessInputEvent(0);
+    EXPECT_EQ(bed.Transmit(*device),
+              (std::vector<Sent>{{0xA3, 4, false, false}, {0xFF, 46, true, false}, {0xFF, 21, false, false}}));
+
+    device->ProcessInputEvent(0xC0 - CLumivexControlDE::kEventCodeOffset);
+    EXPECT_TRUE(bed.Transmit(*device).empty());
+    ASSERT_TRUE(device->model.IsFadeProgramming());
+    device->StopKeyTimer(2, false); // selection 2: fade code 8
+    device->StopKeyTimer(0, false);
+    EXPECT_TRUE(bed.Transmit(*device).empty());
+    EXPECT_EQ(RecordByte(0, 1), 8);
+    EXPECT_EQ(RecordByte(10, 1), 8);
+    EXPECT_EQ(RecordByte(11, 1), 4) << "only the record ten on";
+    EXPECT_EQ(device->model.GetIndicatorWord(), 1u);
+}
+
 } // namespace
