@@ -444,4 +444,31 @@ TEST_F(ButtonDETest, FadeProgrammingShowsOnlyKeysZeroToSevenAndAlsoProgramsTheir
     EXPECT_EQ(Record(12), (Rec{3, 0, 255, 31, 0, 0}));
 }
 
+// ---- Scene programming --------------------------------------------------------------------------
+
+TEST_F(ButtonDETest, SceneProgrammingStoresFiveScenesOnTheTargetOfItsSpecialFunction)
+{
+    struct Case {
+        uint8_t code;
+        uint8_t target;
+    };
+    const Case cases[] = {{131, 0x95}, {132, 0x23}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int{c.code});
+        Make(103);
+        SetE2(82, 0x95);
+        SetE2(34, 0x23);
+        device->ProcessInputEvent((c.code | CBaseDaliDE::kPressBit) - CButtonDE::kEventCodeOffset);
+        const uint8_t levels[] = {254, 243, 229, 203, 254};
+        const uint8_t scenes[] = {0, 1, 2, 3, 15};
+        std::vector<Sent> expected;
+        for (size_t n = 0; n < 5; ++n) {
+            expected.push_back({0xA3, levels[n], false, false});
+            expected.push_back({c.target, static_cast<uint8_t>(64 + scenes[n]), true, false});
+        }
+        EXPECT_EQ(bed.Transmit(*device, 40), expected);
+        EXPECT_TRUE(device->model.IsSceneProgrammingDone());
+    }
+}
+
 } // namespace

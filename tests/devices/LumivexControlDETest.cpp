@@ -290,4 +290,20 @@ TEST_F(LumivexControlDETest, InputEventsArriveFromTenOnAndFadeProgrammingAlsoPro
     EXPECT_EQ(device->model.GetIndicatorWord(), 1u);
 }
 
+TEST_F(LumivexControlDETest, SceneProgrammingStoresThirteenScenesOnMemoryByte94sTarget)
+{
+    Make(120);
+    SetE2(94, 0x95);
+    SetE2(34, 0x23);
+    device->ProcessInputEvent((131 | CBaseDaliDE::kPressBit) - CLumivexControlDE::kEventCodeOffset);
+    const std::vector<Sent> sent = bed.Transmit(*device, 40);
+    ASSERT_EQ(sent.size(), 26u);
+    const uint8_t levels[] = {254, 243, 229, 203, 170, 85, 1, 0, 0, 0, 1, 0, 254};
+    const uint8_t scenes[] = {0, 1, 2, 3, 4, 5, 6, 7, 11, 12, 13, 14, 15};
+    for (size_t n = 0; n < 13; ++n) {
+        EXPECT_EQ(sent[2 * n], (Sent{0xA3, levels[n], false, false})) << n;
+        EXPECT_EQ(sent[2 * n + 1], (Sent{0x95, static_cast<uint8_t>(64 + scenes[n]), true, false})) << n;
+    }
+}
+
 } // namespace
