@@ -10,6 +10,7 @@
 
 #include "devices/LumivexControlDE_DDP.h"
 #include "foundation/tables/NodeFamilies.h"
+#include "model/NodeLayouts.h"
 #include "devices/LumivexKey.h"
 #include "model/records/ProductInfo.h"
 #include "products/NodeFactory.h"
@@ -61,6 +62,14 @@ std::vector<uint32_t> ChildIds(const CXParent& node)
         ids.push_back(child->GetID());
     return ids;
 }
+
+// A described device with the 64-byte image field of the EnOcean controls.
+class SmallImageDE : public CDdpDaliDE {
+public:
+    explicit SmallImageDE(const CEntity* info) : CDdpDaliDE(CProductId(155), 4, info) { InitDaliNodeData(kEnOceanControlLayout); }
+    uint32_t DaliRx(uint32_t /*argument*/) override { return 0; }
+    void SetE2Defaults() override {}
+};
 
 } // namespace
 
@@ -159,6 +168,33 @@ TEST(DdpDaliDETest, DeviceTypeIsTheLastSixGtinDigitsThenKindTwo)
 {
     DdpDeviceBed b(DdpRecordBuilder(4012345405273ull));
     EXPECT_EQ(b.device->GetBrenikNetDeviceType(), 0x40527302u);
+}
+
+TEST(DdpDaliDETest, AnImageFieldShorterThanTheRecordsImageBoundsWhatIsRead)
+{
+    CaptureLog();
+    dalitest::RegisterDaliProducts();
+    RegisterKeyNodeClass(GetNodeFactory());
+    DdpRecordBuilder builder;
+    builder.ImageLength(200).Add(1, 0x0111).Add(6, 0x0200, false, 100).Add(6, 0x0200, false, 20);
+    const auto info = builder.MakeInfo(155);
+    SmallImageDE d(info.get());
+    ASSERT_EQ(d.GetFieldLength(CBaseDaliDE::kE2Field), 64u);
+    ASSERT_NE(d.GetDdpRecord(), nullptr);
+    // The base reads the field up to the E2 size: never past the field.
+    EXPECT_EQ(d.GetE2Size(), 64u);
+    const size_t before = LinesContaining("Assert in file").size();
+    EXPECT_EQ(d.GetDataByte(100), 0);
+    EXPECT_EQ(LinesContaining("Assert in file").size(), before + 1);
+    // The checksum needs the whole image.
+    EXPECT_EQ(d.GetFieldChecksum(CBaseDaliDE::kE2Field), 0);
+    EXPECT_EQ(LinesContaining("Assert in file DdpDaliDE").size(), 1u);
+    // A memory index past the field is logged and left; one inside it is marked.
+    d.SetFieldByte(CBaseDaliDE::kE2Field, 20, 0x10, false);
+    d.CreateChildren();
+    EXPECT_EQ(LinesContaining("names memory byte 100, past the 64-byte image").size(), 1u);
+    EXPECT_EQ(d.GetDataByte(20), 0xB3);
+    EXPECT_EQ(d.GetChildCount(), 3u);
 }
 
 // ---- Records that do not fit a device ----------------------------------------------------------------
@@ -501,6 +537,16 @@ TEST(DdpDaliDETest, FadeProgrammingWritesTheSelectedKeysFadeIntoThePressedRecord
     EXPECT_TRUE(d.ExecuteKeyAction(7));
 }
 
+TEST(DdpDaliDETest, FadeProgrammingKeepsTheStoredTargetOfAnOwnAddressRecord)
+{
+    DdpDeviceBed b(Keys(4));
+    b.SetRecord(2, {0x11, 4, 0x33, 0x44, 0, 0});
+    b.device->Model().EnterFadeProgramming();
+    b.device->ExecuteKeyAction(0);
+    b.device->ExecuteKeyAction(2);
+    EXPECT_EQ(b.GetRecord(2), (std::array<uint8_t, 6>{0x91, 4, 0x33, 0x44, 0, 0}));
+}
+
 TEST(DdpDaliDETest, FadeCodesFollowTheSelectionAndTheSecondRecordStaysAmongTheRecords)
 {
     const uint8_t codes[] = {4, 6, 8, 10, 0, 12, 14, 15, 2, 5, 7, 9, 1, 11, 13, 11, 11};
@@ -522,4 +568,36 @@ TEST(DdpDaliDETest, FadeCodesFollowTheSelectionAndTheSecondRecordStaysAmongTheRe
     b.device->ExecuteKeyAction(3);
     EXPECT_EQ(b.GetRecord(3)[0], 0x81);
     EXPECT_EQ(b.E2(32 + 6 * 13), 0x55);
+}
+
+// ---- Robustness ---------------------------------------------------------------------------------------
+
+TEST(DdpDaliDETest, EveryFrameAndKeyEventStaysInsideTheImageAndTheStateArea)
+{
+    // 32 records, 4 of them special: the largest state layout.
+    DdpRecordBuilder builder;
+    for (int i = 0; i < 32; ++i)
+        builder.Add(i % 8 == 7 ? 14 : 1, static_cast<uint16_t>(0x0110 + (i % 16)));
+    DdpDeviceBed b(builder.ImageLength(224));
+    ddptest::TestLumivexControlDDP& d = *b.device;
+    ASSERT_EQ(d.GetRecordCount(), 32u);
+    // Records of every kind, on devices, groups and the maker's event addresses.
+    for (uint32_t i = 0; i < 32; ++i)
+        b.SetRecord(i, {static_cast<uint8_t>(i * 37), static_cast<uint8_t>(i * 11), static_cast<uint8_t>(0x80 + i * 5),
+                        static_cast<uint8_t>(i * 29), static_cast<uint8_t>(i * 3), static_cast<uint8_t>(i * 7)});
+    const uint32_t length = d.GetFieldLength(CBaseDaliDE::kE2Field);
+    for (const bool flag : {false, true}) {
+        for (uint32_t address = 0; address < 256; ++address) {
+            for (uint32_t data = 0; data < 256; data += 3)
+                b.Frame(static_cast<uint8_t>(address), static_cast<uint8_t>(data), flag);
+            d.ProcessInputEvent(address);
+            d.StopKeyTimer(address & 0x3F, false);
+            d.ExecuteKeyActionEx(address & 0x3F);
+            for (int i = 0; i < 4; ++i)
+                d.CreateNextTransaction();
+            d.StopKeyTimer(address & 0x3F, true);
+            b.timers.Advance(100);
+        }
+    }
+    EXPECT_EQ(d.GetFieldLength(CBaseDaliDE::kE2Field), length);
 }
