@@ -1,5 +1,7 @@
 #include "tests/support/ControlModelTestBed.h"
 
+#include <memory>
+
 #include "devices/LumivexKey.h"
 #include "foundation/tables/NodeFamilies.h"
 #include "model/records/ProductInfo.h"
@@ -71,6 +73,14 @@ void ModelTestDE::Frame(uint8_t address, uint8_t data, bool frameFlag, uint32_t 
     OnDaliFrame(bytes, kind, 0);
 }
 
+void RegisterControlProducts(std::initializer_list<uint32_t> subFamilies)
+{
+    CNodeFactory& factory = GetNodeFactory();
+    for (const uint32_t subFamily : subFamilies)
+        factory.AddProduct(std::make_unique<CProductInfo>(CProductId(subFamily, 0), 161, NF_DaliControl,
+                                                          "Test control device", 0.0, 1, 0, 9));
+}
+
 PanelBed::PanelBed()
 {
     dalitest::RegisterDaliProducts();
@@ -109,11 +119,13 @@ std::vector<PanelBed::Sent> PanelBed::Transmit(CBaseDaliDE& device, uint32_t lim
 {
     std::vector<Sent> all;
     for (uint32_t step = 0; step < limit && device.ServiceTimer(); ++step) {
-        // The line echoes each frame the step handed over.
+        // The line echoes each frame the step handed over, a frame sent twice twice.
         const auto frames = Subnet().frames;
-        for (size_t i = 0; i < frames.size(); ++i) {
-            const uint8_t bytes[3] = {frames[i].flags, frames[i].address, static_cast<uint8_t>(frames[i].command)};
-            device.OnDaliFrame(bytes, 1, 0);
+        for (const auto& frame : frames) {
+            const uint8_t bytes[3] = {static_cast<uint8_t>(frame.flags & 0x7F), frame.address,
+                                      static_cast<uint8_t>(frame.command)};
+            for (int n = (frame.flags & 0x80) ? 2 : 1; n > 0; --n)
+                device.OnDaliFrame(bytes, 1, 0);
         }
         for (const Sent& s : TakeSent())
             all.push_back(s);
