@@ -229,10 +229,22 @@ uint32_t CBaseDaliDE::GetModelNumber() const
     return GetModelNumber(GetSubFamily());
 }
 
-uint32_t CBaseDaliDE::GetModelNumber(uint32_t /*subFamily*/)
+uint32_t CBaseDaliDE::GetModelNumber(uint32_t subFamily)
 {
-    // The maker's model numbers are product data that is not known here yet:
-    // every sub-family answers "none" until the table is supplied.
+    // The maker's model numbers are product data; a sub-family without one answers 0.
+    struct ModelNumber {
+        uint32_t subFamily;
+        uint32_t number;
+    };
+    static constexpr ModelNumber kModelNumbers[] = {
+#define MODEL_NUMBER(subFamily, number) {subFamily, number},
+#include "devices/sample/DaliModelNumbers.inc"
+#undef MODEL_NUMBER
+    };
+    for (const ModelNumber& row : kModelNumbers) {
+        if (row.subFamily == subFamily)
+            return row.number;
+    }
     return 0;
 }
 

@@ -2,8 +2,10 @@
 
 #include <memory>
 
+#include "devices/LumivexKey.h"
 #include "foundation/tables/NodeFamilies.h"
 #include "model/records/ProductInfo.h"
+#include "products/NodeFactory.h"
 
 namespace modeltest {
 
@@ -77,6 +79,58 @@ void RegisterControlProducts(std::initializer_list<uint32_t> subFamilies)
     for (const uint32_t subFamily : subFamilies)
         factory.AddProduct(std::make_unique<CProductInfo>(CProductId(subFamily, 0), 161, NF_DaliControl,
                                                           "Test control device", 0.0, 1, 0, 9));
+}
+
+PanelBed::PanelBed()
+{
+    dalitest::RegisterDaliProducts();
+    // The devices' keys are the real key class.
+    RegisterKeyNodeClass(GetNodeFactory());
+    bed = std::make_unique<dalitest::DaliDeviceTestBed>();
+}
+
+const CEntity* PanelBed::ProductFor(uint32_t subFamily)
+{
+    CNodeFactory& factory = GetNodeFactory();
+    if (const CEntity* info = factory.GetProductInfoBySubFamily(subFamily))
+        return info;
+    factory.AddProduct(std::make_unique<CProductInfo>(CProductId(subFamily, 0), 161, NF_DaliControl,
+                                                      "Test panel", 0.0, 1, 0, 9));
+    return factory.GetProductInfoBySubFamily(subFamily);
+}
+
+void PanelBed::Frame(CBaseDaliDE& device, uint8_t address, uint8_t data, bool frameFlag, uint32_t kind)
+{
+    const uint8_t bytes[3] = {static_cast<uint8_t>(frameFlag ? 0x58 : 0x50), address, data};
+    device.OnDaliFrame(bytes, kind, 0);
+}
+
+std::vector<PanelBed::Sent> PanelBed::TakeSent()
+{
+    std::vector<Sent> sent;
+    for (const auto& frame : Subnet().frames)
+        sent.push_back({frame.address, static_cast<uint8_t>(frame.command), (frame.flags & 0x80) != 0,
+                        (frame.flags & 0x08) != 0});
+    Subnet().frames.clear();
+    return sent;
+}
+
+std::vector<PanelBed::Sent> PanelBed::Transmit(CBaseDaliDE& device, uint32_t limit)
+{
+    std::vector<Sent> all;
+    for (uint32_t step = 0; step < limit && device.ServiceTimer(); ++step) {
+        // The line echoes each frame the step handed over, a frame sent twice twice.
+        const auto frames = Subnet().frames;
+        for (const auto& frame : frames) {
+            const uint8_t bytes[3] = {static_cast<uint8_t>(frame.flags & 0x7F), frame.address,
+                                      static_cast<uint8_t>(frame.command)};
+            for (int n = (frame.flags & 0x80) ? 2 : 1; n > 0; --n)
+                device.OnDaliFrame(bytes, 1, 0);
+        }
+        for (const Sent& s : TakeSent())
+            all.push_back(s);
+    }
+    return all;
 }
 
 } // namespace modeltest

@@ -211,4 +211,50 @@ public:
     Device* device = nullptr;
 };
 
+// A control-device class under test on the recording DALI subnet, with
+// manual timers: a product record for the class's sub-family (the tree's own
+// test device stands at short address 5), the key class registered so that
+// the device's keys are the real ones, the device's defaults set and its
+// children made, the frames of the set-up cleared.
+class PanelBed {
+public:
+    PanelBed();
+
+    // Adds a product record of the sub-family (a plain DALI control) when the
+    // factory has none yet, and gives it.
+    static const CEntity* ProductFor(uint32_t subFamily);
+
+    template <class Device>
+    Device* Add(std::unique_ptr<Device> device, bool createChildren = true)
+    {
+        Device* added = bed->tree.Add(bed->subnet, std::move(device));
+        added->SetDefaults(0);
+        if (createChildren)
+            added->CreateChildren();
+        Subnet().frames.clear();
+        Subnet().queued.clear();
+        return added;
+    }
+    dalitest::DaliSubnetBranch& Subnet() { return *bed->subnet; }
+
+    // A frame from another sender (kind 0) or the echo of the device's own (kind 1).
+    static void Frame(CBaseDaliDE& device, uint8_t address, uint8_t data, bool frameFlag = false, uint32_t kind = 0);
+    // The frames the device sent since the last call, as (address, data) with
+    // the twice and extension marks; the subnet's record is cleared.
+    struct Sent {
+        uint8_t address;
+        uint8_t data;
+        bool twice;
+        bool extension;
+        bool operator==(const Sent&) const = default;
+    };
+    std::vector<Sent> TakeSent();
+    // Runs the device's transmit step until it sends nothing more (at most
+    // limit steps), echoing every frame back as the line would.
+    std::vector<Sent> Transmit(CBaseDaliDE& device, uint32_t limit = 8);
+
+    ManualTimers timers; // before the tree: the tree's end cancels into it
+    std::unique_ptr<dalitest::DaliDeviceTestBed> bed;
+};
+
 } // namespace modeltest
