@@ -1,11 +1,14 @@
 #include "devices/NodeClasses.h"
 
+#include "devices/ButtonDE.h"
 #include "devices/C617DE.h"
+#include "devices/CorvantisDE.h"
 #include "devices/DMXDE.h"
 #include "devices/DaliColourDE.h"
 #include "devices/DaliEmergencyDE.h"
 #include "devices/DaliGenericDE.h"
 #include "devices/Device.h"
+#include "devices/LumivexControlDE.h"
 #include "devices/LumivexControlDE_DDP.h"
 #include "devices/LumivexKey.h"
 #include "devices/RootHistoryLog.h"
@@ -29,5 +32,8 @@ void RegisterNodeClasses(CNodeFactory& factory)
     RegisterSliderDENodeClass(factory);
     RegisterC617DENodeClass(factory);
     RegisterLumivexControlDDPNodeClass(factory);
+    RegisterCorvantisDENodeClass(factory);
+    RegisterButtonDENodeClass(factory);
+    RegisterLumivexControlDENodeClass(factory);
     CRootHistoryLog::Install();
 }
