@@ -194,19 +194,6 @@ void CorvantisDE::PanelInput(uint32_t /*value*/, uint32_t kind)
         AddPendingWork(kWorkPollMe);
 }
 
-CDaliControlModel::InputRecord CorvantisDE::MakeRecordDefaults(uint32_t input, uint8_t target) const
-{
-    uint16_t lightingDefault = 0;
-    const DdpProduct* ddp = GetDdpRecord();
-    if (ddp == nullptr || input >= ddp->GetInstanceCount() || input >= ddp->GetInstances().size())
-        ReportAssert(kModule, __LINE__);
-    else
-        // The definition's own bytes: the kind byte above the data byte.
-        lightingDefault = ddp->GetInstances()[input].definition.GetDefaultValue();
-    return CDaliControlModel::MakeDefaultRecord(static_cast<uint8_t>(lightingDefault >> 8),
-                                                static_cast<uint8_t>(lightingDefault), target);
-}
-
 void CorvantisDE::SetE2Defaults()
 {
     model.WriteMemoryByte(kE2State, kStateDefault);

@@ -47,10 +47,6 @@ public:
     // propagate the parent gets or loses the bit too.
     void UpdateDerivedStatus(CXNode* node, bool propagate);
 
-    // Record i's defaults for the target address byte t: kind and data byte
-    // from the instance's lighting default.
-    CDaliControlModel::InputRecord MakeRecordDefaults(uint32_t input, uint8_t target) const;
-
     // ---- CXNode ---------------------------------------------------------------------------
     bool IsCorvantisDevice() const override { return true; }
     bool IsCorvantisWithFascia() const override;

@@ -244,3 +244,14 @@ uint32_t CDdpDaliDE::GetE2Size() const
     // Never more than the image field holds: the base reads the field up to this length.
     return std::min<uint32_t>(m_pDdp->GetE2Size(), CBaseDaliDE::GetE2Size());
 }
+
+CDaliControlModel::InputRecord CDdpDaliDE::MakeRecordDefaults(uint32_t input, uint8_t target) const
+{
+    uint16_t lightingDefault = 0;
+    if (m_pDdp == nullptr || input >= m_pDdp->GetInstanceCount() || input >= m_pDdp->GetInstances().size())
+        ReportAssert(kModule, __LINE__);
+    else
+        lightingDefault = m_pDdp->GetInstances()[input].definition.GetDefaultValue();
+    return CDaliControlModel::MakeDefaultRecord(static_cast<uint8_t>(lightingDefault >> 8),
+                                                static_cast<uint8_t>(lightingDefault), target);
+}

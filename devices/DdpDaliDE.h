@@ -43,6 +43,11 @@ public:
     // The device's special-input index: the instance that carries a level (255 none).
     uint8_t GetSpecialInputIndex() const { return m_SpecialInputIndex; }
 
+    // Record i's defaults for the target address byte t: the kind and data
+    // bytes are the instance's own lighting-default bytes (the refined value
+    // names the key's form, not a DALI command), then the common tail.
+    CDaliControlModel::InputRecord MakeRecordDefaults(uint32_t input, uint8_t target) const;
+
     // The panel row of the receive model with the counts of this record: N
     // records, region k of record i at bit S + k × V + i.
     DaliControlModelTraits MakePanelTraits(const DaliControlModelTraits& row) const;

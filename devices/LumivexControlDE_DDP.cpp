@@ -58,13 +58,7 @@ void CLumivexControlDE_DDP::ProcessInputEvent(uint32_t event)
 CDaliControlModel::InputRecord CLumivexControlDE_DDP::LoadRecordDefaults(uint32_t input, uint8_t target)
 {
     m_Model.LoadRecord(input);
-    uint16_t lighting = 0;
-    if (m_pDdp == nullptr || input >= m_pDdp->GetInstanceCount())
-        ReportAssert(kModule, __LINE__);
-    else
-        lighting = m_pDdp->GetLightingDefault(input);
-    m_Model.Record() = CDaliControlModel::MakeDefaultRecord(static_cast<uint8_t>(lighting >> 8),
-                                                           static_cast<uint8_t>(lighting), target);
+    m_Model.Record() = MakeRecordDefaults(input, target);
     return m_Model.Record();
 }
 

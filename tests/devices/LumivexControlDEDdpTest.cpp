@@ -255,3 +255,17 @@ TEST(LumivexControlDEDdpTest, OwnAddressRecordsSendTheKeyPressCommandWithTheFram
     b.device->StopKeyTimer(2, false);
     EXPECT_EQ(Serve(b), (Frames{{kOnce | kExtension, kOwnCommand, 64 + 2}}));
 }
+
+TEST(LumivexControlDEDdpTest, RecordsKeepTheInstancesOwnBytesWhereTheKeysTakeTheRefinedForm)
+{
+    // 16415 (0x401F: GO TO SCENE 15) refined to 16416 and 16417 names the
+    // key's colour forms; as a record it would send RESET (32) or 33.
+    for (const int form : {1, 2}) {
+        SCOPED_TRACE(form);
+        DdpRecordBuilder builder;
+        builder.PanelBlock(ddptest::PanelPattern(form)).Add(1, 16415).Add(5, 799);
+        DdpDeviceBed b(builder);
+        EXPECT_EQ(b.GetRecord(0), (Record{0x40, 4, 255, 0x1F, 0, 0}));
+        EXPECT_EQ(b.GetRecord(1), (Record{0x03, 0, 255, 0x1F, 0, 0}));
+    }
+}

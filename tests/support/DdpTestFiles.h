@@ -15,7 +15,7 @@
 
 namespace ddptest {
 
-// The panel-block forms of the level control: 16415, 16416 and 16417.
+// The panel-block forms of the level control: 0, 1 and 2 give 16415, 16416 and 16417.
 std::array<uint8_t, DdpProduct::kPanelBlockSize> PanelPattern(int form);
 
 class DdpRecordBuilder {

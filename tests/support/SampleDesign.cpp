@@ -123,6 +123,30 @@ bool AddDevices(CXParent& line, uint32_t count, uint32_t lineNumber)
     return true;
 }
 
+// One control device of each kind an installation has on its lines, after
+// the loads: a multisensor, a rotary, a dual slider, a button panel with four
+// scene keys and the control device with four scene keys, an off key and
+// the up and down keys.
+bool AddControls(CXParent& line)
+{
+    struct Control {
+        uint32_t subFamily;
+        const char* name;
+    };
+    static constexpr Control kControls[] = {{SF_MultiSensor, "Sample multisensor"},
+                                            {SF_Rotary, "Sample rotary"},
+                                            {SF_Slider2, "Sample dual slider"},
+                                            {103, "Sample scene buttons"},
+                                            {119, "Sample control panel"}};
+    constexpr uint32_t kFirstAddress = 40;
+    uint32_t address = kFirstAddress;
+    for (const Control& control : kControls) {
+        if (Place(line, CProductId(control.subFamily, 0), address++, control.name) == nullptr)
+            return false;
+    }
+    return true;
+}
+
 // An emergency unit as its features and battery replies leave it: a
 // self-contained non-maintained unit that tests itself, battery charged, rated
 // for three hours. Without the features the unit's type is unknown and its
@@ -236,6 +260,8 @@ bool BuildDesign(CSysXRoot& root, const Shape& shape)
             if (subnet == nullptr)
                 subnet = PlaceParent(*router, CProductId(SF_DaliSubnet, 0), line, std::string());
             if (subnet == nullptr || !AddDevices(*subnet, shape.devicesPerLine, line + 1))
+                return false;
+            if (shape.withControls && r == 0 && line == 0 && !AddControls(*subnet))
                 return false;
         }
         if (r == 0 && shape.dmxChannels != 0 && !AddDmxLine(*router, lines, shape.dmxChannels))

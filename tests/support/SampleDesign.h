@@ -48,6 +48,9 @@ struct Shape {
     bool withLogic;
     // Channels of a DMX line after the first router's DALI lines (none without).
     uint32_t dmxChannels = 0;
+    // The first line of the first router also has one control device of each
+    // built-in panel and sensor kind, with its keys (short addresses from 40).
+    bool withControls = false;
 };
 
 // Two routers, the first with one DALI line of seven devices (two LED
