@@ -662,6 +662,11 @@ CXNode* CXParent::FindChildByField(uint32_t reference) const
     return m_pChildren->GetById(reference - 1);
 }
 
+uint32_t CXParent::GetReferenceNumber(const CXNode* node)
+{
+    return node != nullptr ? ReferenceNumberOf(node) : 0;
+}
+
 uint32_t CXParent::GetAddressAtLevel(uint16_t level) const
 {
     for (const CXNode* node = this; node != nullptr; node = node->GetParent()) {

@@ -291,6 +291,8 @@ public:
     // The first child whose reference number (word 2 of field 13) equals the
     // reference, else the first whose address + 1 does.
     CXNode* FindChildByField(uint32_t reference) const;
+    // Word 2 of field 13 of a node (0 without it).
+    static uint32_t GetReferenceNumber(const CXNode* node);
     // The address of the node at that level on the way to the root; kNoAddress when none.
     uint32_t GetAddressAtLevel(uint16_t level) const;
 

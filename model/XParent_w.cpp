@@ -846,6 +846,16 @@ void CXParent::Deserialize(const rapidjson::Value& object, bool update)
             if (id != element.MemberEnd()) {
                 if (id->value.IsUint())
                     child = FindChildByField(id->value.GetUint());
+                // Children without a reference number of their own (the keys
+                // of a device) all write "id" 1, which would read every one
+                // of them into the first: where no child carries the number,
+                // the element's address tells them apart.
+                uint32_t childAddress = kNoAddress;
+                if (child != nullptr && GetReferenceNumber(child) != id->value.GetUint() &&
+                    address != element.MemberEnd() && ChildAddressFromJson(address->value, childAddress)) {
+                    if (CXNode* addressed = GetChildNode(childAddress))
+                        child = addressed;
+                }
             } else if (address != element.MemberEnd()) {
                 uint32_t childAddress = kNoAddress;
                 if (ChildAddressFromJson(address->value, childAddress))

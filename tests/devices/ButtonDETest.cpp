@@ -292,6 +292,28 @@ TEST_F(ButtonDETest, TheDocumentKeepsTheKeysUnderKeysAndReadsThemBack)
     EXPECT_EQ(CBaseDaliDE::GetKeyDataWord(otherKey, CBaseDaliDE::kKeyModeWord) & 0xFFFF, 7u);
 }
 
+TEST_F(ButtonDETest, EveryKeyOfTheDocumentReadsBackIntoItsOwnKey)
+{
+    // Keys have no reference number: each writes "id" 1, and only its address tells it apart.
+    Make(104);
+    auto* first = dynamic_cast<CLumivexKey*>(device->GetChild(0));
+    auto* up = dynamic_cast<CLumivexKey*>(device->GetChild(5));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(up, nullptr);
+    first->SetKeyMode(7, false);
+    up->SetKeyMode(5, false);
+    rapidjson::Document document;
+    document.SetObject();
+    device->SerializeChildren(document, document.GetAllocator(), {});
+
+    auto* other = bed.Add(std::make_unique<CButtonDE>(CProductId(104, 0), kId + 1, PanelBed::ProductFor(104)));
+    other->Deserialize(document, false);
+    for (const auto& [index, mode] : {std::pair{0u, 7u}, {5u, 5u}}) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(CBaseDaliDE::GetKeyDataWord(other->GetChild(index), CBaseDaliDE::kKeyModeWord) & 0xFFFF, mode);
+    }
+}
+
 // ---- Registration -----------------------------------------------------------------------------
 
 TEST_F(ButtonDETest, TheFactoryBuildsThePanelForItsSubFamiliesOnly)
