@@ -32,6 +32,8 @@ public:
     const DdpProduct* GetDdpRecord() const { return m_pDdp; }
     // Whether the record's fields fit a device; why gets the reason.
     static bool CheckDdpRecord(const DdpProduct& ddp, std::string& why);
+    // The counts V and S of a record.
+    static void CountKeys(const DdpProduct& ddp, uint32_t& visible, uint32_t& special);
 
     // Instances that are not hidden, without (visible) and with (special) key type 14.
     uint32_t GetVisibleKeyCount() const;

@@ -1,12 +1,16 @@
 #include "devices/NodeClasses.h"
 
+#include "devices/C617DE.h"
 #include "devices/DMXDE.h"
 #include "devices/DaliColourDE.h"
 #include "devices/DaliEmergencyDE.h"
 #include "devices/DaliGenericDE.h"
 #include "devices/Device.h"
+#include "devices/LumivexControlDE_DDP.h"
 #include "devices/LumivexKey.h"
 #include "devices/RootHistoryLog.h"
+#include "devices/RotaryDE.h"
+#include "devices/SliderDE.h"
 #include "system/XDomain.h"
 
 void RegisterNodeClasses(CNodeFactory& factory)
@@ -20,5 +24,10 @@ void RegisterNodeClasses(CNodeFactory& factory)
     RegisterDaliColourNodeClass(factory);
     RegisterDaliEmergencyNodeClass(factory);
     RegisterKeyNodeClass(factory);
+    // The control devices.
+    RegisterRotaryDENodeClass(factory);
+    RegisterSliderDENodeClass(factory);
+    RegisterC617DENodeClass(factory);
+    RegisterLumivexControlDDPNodeClass(factory);
     CRootHistoryLog::Install();
 }

@@ -186,16 +186,20 @@ bool CNodeFactory::addDdpFile(const std::string& folder, const std::string& file
 {
     const std::string path = folder + fileName;
     std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
+    if (file == nullptr) {
+        DIAG_LOG(kDdpLog, DL_ERROR, 0, "CNodeFactory::addDdpFile() %s cannot be opened", path.c_str());
         return false;
+    }
     bool whole = true;
     for (;;) {
         DdpProduct::Record record;
         const size_t read = std::fread(record.data(), 1, record.size(), file);
         if (read == 0) {
             // A folder, or a file that could not be read to its end, was not read whole.
-            if (std::ferror(file) != 0)
+            if (std::ferror(file) != 0) {
+                DIAG_LOG(kDdpLog, DL_ERROR, 0, "CNodeFactory::addDdpFile() %s cannot be read", path.c_str());
                 whole = false;
+            }
             break;
         }
         if (read < record.size()) {

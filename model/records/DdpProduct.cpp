@@ -1,6 +1,7 @@
 #include "model/records/DdpProduct.h"
 
 #include <cstdio>
+#include <iterator>
 
 #include "foundation/Diagnostics.h"
 #include "foundation/StringUtils.h"
@@ -36,6 +37,30 @@ uint32_t BigEndian32(const uint8_t* bytes)
            static_cast<uint32_t>(bytes[2]) << 8 | bytes[3];
 }
 
+// The three forms of the panel block that tell the level control's kinds apart.
+using PanelBlock = std::array<uint8_t, DdpProduct::kPanelBlockSize>;
+constexpr PanelBlock MakePanelPattern(std::array<uint8_t, 4> head, std::array<uint8_t, 7> tail)
+{
+    constexpr uint8_t kShared[24] = {0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                     0xFF, 0x1F, 0x00, 0x1F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7D, 0x02};
+    PanelBlock block{};
+    for (size_t i = 0; i < 4; ++i)
+        block[i] = head[i];
+    for (size_t i = 0; i < 24; ++i)
+        block[4 + i] = kShared[i];
+    for (size_t i = 0; i < 7; ++i)
+        block[28 + i] = tail[i];
+    return block;
+}
+constexpr PanelBlock kPanelPatterns[] = {
+    MakePanelPattern({0x00, 0xFF, 0xFF, 0xFF}, {0, 0, 0, 0, 0, 0, 0}),
+    MakePanelPattern({0x01, 0x04, 0xFF, 0xFF}, {0x04, 0, 0, 0, 0, 0, 0}),
+    MakePanelPattern({0x01, 0x02, 0x04, 0xFF}, {0x01, 0x03, 0, 0, 0, 0, 0}),
+};
+constexpr uint16_t kPatternDefaults[] = {DdpProduct::kLevelControl, DdpProduct::kLevelControlColourTemperature,
+                                         DdpProduct::kLevelControlHueSaturation};
+constexpr const char* kModule = "Ddp";
+
 const char* TrueFalse(bool value)
 {
     return value ? "True" : "False";
@@ -46,8 +71,10 @@ const char* TrueFalse(bool value)
 bool DdpProduct::Load(const std::string& path)
 {
     std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
+    if (file == nullptr) {
+        DIAG_LOG(kLogFeature, DL_ERROR, 0, "DdpProduct::Load() %s cannot be opened", path.c_str());
         return false;
+    }
     Record record;
     const size_t read = std::fread(record.data(), 1, record.size(), file);
     std::fclose(file);
@@ -102,6 +129,26 @@ bool DdpProduct::Decode(const Record& record)
         m_instances.push_back(instance);
     }
     return true;
+}
+
+uint16_t DdpProduct::GetLightingDefault(uint32_t instance) const
+{
+    if (instance >= m_instances.size()) {
+        ReportAssert(kModule, __LINE__);
+        return 0;
+    }
+    const KeyDefinition& key = m_instances[instance].definition;
+    const uint16_t value = key.GetDefaultValue();
+    if (value == kLevelDefault799 && key.GetBehaviourCode() == kKeyType5)
+        return kLevelDefault1010;
+    if (value != kLevelControl)
+        return value;
+    for (size_t i = 0; i < std::size(kPanelPatterns); ++i) {
+        if (m_panelBlock == kPanelPatterns[i])
+            return kPatternDefaults[i];
+    }
+    ReportAssert(kModule, __LINE__);
+    return kLevelControl;
 }
 
 std::string DdpProduct::GetName(bool withCode) const

@@ -94,6 +94,20 @@ public:
     // One entry per instance, in instance order.
     const std::vector<Instance>& GetInstances() const { return m_instances; }
 
+    // The lighting defaults the keys of the described devices act on.
+    static constexpr uint16_t kLevelControl = 16415;
+    static constexpr uint16_t kLevelControlColourTemperature = 16416;
+    static constexpr uint16_t kLevelControlHueSaturation = 16417;
+    static constexpr uint16_t kLevelDefault799 = 799;
+    static constexpr uint16_t kLevelDefault1010 = 1010;
+    static constexpr uint8_t kKeyType5 = 5;
+    // The lighting default of an instance: its key definition's default
+    // value, with the level control told apart by the panel block (its
+    // colour-temperature and hue-and-saturation forms) and 799 on a key of
+    // type 5 read as 1010. An instance past the count asserts and gives 0; a
+    // panel block of no known form asserts and keeps the level control.
+    uint16_t GetLightingDefault(uint32_t instance) const;
+
     // The record as text, one "<caption>:- <value>" line per field and a block
     // of lines per key.
     std::string ToString() const;

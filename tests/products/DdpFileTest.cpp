@@ -302,6 +302,25 @@ TEST_F(DdpFileTest, LoadReadsTheFirstRecordOfAFileOfAtLeastOneRecord)
     EXPECT_FALSE(product.Load(folder / "missing.ddp"));
 }
 
+TEST_F(DdpFileTest, FilesThatCannotBeOpenedOrReadAreLoggedByName)
+{
+    DdpProduct product;
+    EXPECT_FALSE(product.Load(folder / "missing.ddp"));
+    EXPECT_EQ(Lines("DdpProduct::Load()"), 1u);
+    EXPECT_EQ(Lines("missing.ddp cannot be opened"), 1u);
+
+    TestReader().Clear();
+    EXPECT_FALSE(factory.addDdpFile(folder.path + "/", "missing.ddp"));
+    EXPECT_EQ(Lines("CNodeFactory::addDdpFile()"), 1u);
+    EXPECT_EQ(Lines("missing.ddp cannot be opened"), 1u);
+
+    // A folder opens on some systems but is not read.
+    TestReader().Clear();
+    std::filesystem::create_directory(folder / "folder.ddp");
+    EXPECT_FALSE(factory.addDdpFile(folder.path + "/", "folder.ddp"));
+    EXPECT_EQ(Lines("folder.ddp cannot be"), 1u);
+}
+
 TEST_F(DdpFileTest, ToStringListsTheFieldsAndEachKey)
 {
     RecordShape shape;

@@ -1,5 +1,10 @@
 #include "tests/support/ControlModelTestBed.h"
 
+#include <memory>
+
+#include "foundation/tables/NodeFamilies.h"
+#include "model/records/ProductInfo.h"
+
 namespace modeltest {
 
 ModelTestDE::ModelTestDE(const DaliControlModelTraits& traits, uint32_t subFamily, uint32_t id, const CEntity* info)
@@ -64,6 +69,14 @@ void ModelTestDE::Frame(uint8_t address, uint8_t data, bool frameFlag, uint32_t 
 {
     const uint8_t bytes[3] = {static_cast<uint8_t>(frameFlag ? 0x58 : 0x50), address, data};
     OnDaliFrame(bytes, kind, 0);
+}
+
+void RegisterControlProducts(std::initializer_list<uint32_t> subFamilies)
+{
+    CNodeFactory& factory = GetNodeFactory();
+    for (const uint32_t subFamily : subFamilies)
+        factory.AddProduct(std::make_unique<CProductInfo>(CProductId(subFamily, 0), 161, NF_DaliControl,
+                                                          "Test control device", 0.0, 1, 0, 9));
 }
 
 } // namespace modeltest

@@ -4,11 +4,19 @@
 // slider rows), and the class hooks record what the model asks of them. The
 // input-event machine is the least one: a short press sends the input's own
 // frame as frame A; a hold only starts the paced repeat of it.
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <initializer_list>
+#include <memory>
 #include <vector>
 
 #include "devices/BaseDaliDE.h"
 #include "devices/DaliControlModel.h"
+#include "model/NodeData.h"
+#include "products/NodeFactory.h"
+#include "tests/support/DaliDeviceTestBed.h"
+#include "tests/support/ManualTimers.h"
 
 namespace modeltest {
 
@@ -81,6 +89,126 @@ public:
     // Opt-in: the input events and the commissioning step run the model's own
     // machines instead of the least ones above.
     bool useModelMachines = false;
+};
+
+// Whether the frames sent are the expected ones (flags, address, data), listing them when not.
+inline ::testing::AssertionResult Same(const std::vector<devicetest::FakeDaliSubnet::Frame>& sent,
+                                const std::vector<devicetest::FakeDaliSubnet::Frame>& expected)
+{
+    bool same = sent.size() == expected.size();
+    for (size_t i = 0; same && i < sent.size(); ++i)
+        same = sent[i].flags == expected[i].flags && sent[i].address == expected[i].address &&
+               sent[i].command == expected[i].command;
+    if (same)
+        return ::testing::AssertionSuccess();
+    auto failure = ::testing::AssertionFailure() << "sent:";
+    for (const auto& f : sent)
+        failure << " (" << std::hex << unsigned{f.flags} << ", " << unsigned{f.address} << ", " << f.command << ")";
+    return failure;
+}
+
+// A product record (family DALI control) for each sub-family, after the
+// records of dalitest::RegisterDaliProducts.
+void RegisterControlProducts(std::initializer_list<uint32_t> subFamilies);
+
+// A control-device class of its own (built as Device(subFamily, id, info)) on
+// the recording DALI subnet of the device tests, with its defaults set and its
+// keys created (the keys are dalitest::TestKey unless the test registered
+// another key class first). The frames it sent are read from Sent(); Echo
+// plays them back as the line does, so that the device sees its own frames.
+template <class Device>
+class ControlDeviceBed {
+public:
+    static constexpr uint32_t kId = 6;
+    static constexpr uint8_t kOwnCommand = 2 * kId + 1;
+    static constexpr uint8_t kOwnLevel = 2 * kId;
+
+    // prepare runs after the products are registered, before the device is built.
+    template <class Prepare>
+    ControlDeviceBed(uint32_t subFamily, Prepare prepare)
+    {
+        dalitest::RegisterDaliProducts();
+        RegisterControlProducts({subFamily});
+        prepare();
+        bed = std::make_unique<dalitest::DaliDeviceTestBed>();
+        const CEntity* info = GetNodeFactory().GetProductInfoBySubFamily(subFamily);
+        device = bed->tree.Add(bed->subnet, std::make_unique<Device>(subFamily, kId, info));
+        device->SetDefaults(0);
+        device->CreateChildren();
+        Subnet().frames.clear();
+        Subnet().queued.clear();
+    }
+    explicit ControlDeviceBed(uint32_t subFamily) : ControlDeviceBed(subFamily, [] {}) {}
+
+    dalitest::DaliSubnetBranch& Subnet() { return *bed->subnet; }
+    std::vector<devicetest::FakeDaliSubnet::Frame>& Sent() { return Subnet().frames; }
+
+    // A frame from another sender.
+    void Frame(uint8_t address, uint8_t data, bool frameFlag = false)
+    {
+        const uint8_t bytes[3] = {static_cast<uint8_t>(frameFlag ? 0x58 : 0x50), address, data};
+        device->OnDaliFrame(bytes, 0, 0);
+    }
+    // The frames sent since the last echo come back from the line, a frame
+    // sent twice twice; then the record is cleared.
+    void Echo()
+    {
+        for (const auto& frame : Sent()) {
+            const uint8_t bytes[3] = {static_cast<uint8_t>(frame.flags & 0x7F), frame.address,
+                                      static_cast<uint8_t>(frame.command)};
+            for (int n = (frame.flags & 0x80) ? 2 : 1; n > 0; --n)
+                device->OnDaliFrame(bytes, 1, 0);
+        }
+        Sent().clear();
+    }
+    // Transmit steps until the device has nothing more to send now; how many sent.
+    int Service()
+    {
+        int steps = 0;
+        while (steps < 16 && device->ServiceTimer())
+            ++steps;
+        return steps;
+    }
+    // Transmit steps, each followed by the echo of what it sent, as the line
+    // runs them; all that was sent.
+    std::vector<devicetest::FakeDaliSubnet::Frame> Run()
+    {
+        std::vector<devicetest::FakeDaliSubnet::Frame> all;
+        for (int steps = 0; steps < 16 && device->ServiceTimer(); ++steps) {
+            all.insert(all.end(), Sent().begin(), Sent().end());
+            Echo();
+        }
+        return all;
+    }
+    // The line engine's turns until the device has no work left for now.
+    void Drain()
+    {
+        for (int steps = 0; steps < 16 && device->CreateNextTransaction(); ++steps)
+            Echo();
+    }
+    // Key child id, when it is a dalitest::TestKey.
+    dalitest::TestKey* Key(uint32_t id) const { return dynamic_cast<dalitest::TestKey*>(device->GetChildNode(id)); }
+    uint8_t E2(uint32_t n) const { return device->GetDataByte(n); }
+    void SetE2(uint32_t n, uint8_t value) { device->SetFieldByte(CBaseDaliDE::kE2Field, n, value, false); }
+    // The six bytes of input record i.
+    std::vector<uint8_t> Record(uint32_t input) const
+    {
+        std::vector<uint8_t> bytes;
+        const uint32_t base = device->model.Traits().recordBase + 6 * input;
+        for (uint32_t n = 0; n < 6; ++n)
+            bytes.push_back(E2(base + n));
+        return bytes;
+    }
+    void SetRecord(uint32_t input, std::initializer_list<uint8_t> bytes)
+    {
+        uint32_t n = device->model.Traits().recordBase + 6 * input;
+        for (const uint8_t b : bytes)
+            SetE2(n++, b);
+    }
+
+    ManualTimers timers; // before the tree: the tree's end cancels into it
+    std::unique_ptr<dalitest::DaliDeviceTestBed> bed;
+    Device* device = nullptr;
 };
 
 } // namespace modeltest
