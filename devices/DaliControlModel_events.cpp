@@ -123,6 +123,7 @@ void CDaliControlModel::RunRecordEvent(uint32_t input, bool hold)
         if (dataC == kGoToScene15)
             kind |= kStoreScene15;
         dataC = off;
+        m_Record.data = off;
     };
 
     switch (action) {
@@ -166,8 +167,11 @@ void CDaliControlModel::RunRecordEvent(uint32_t input, bool hold)
         break;
     case 6:
         if (hold) {
+            // The DTR value is the command; the fade rate is then the default.
+            const uint8_t command = dtrValue;
+            dtrValue = 0;
             kind |= kFade;
-            dim(dtrValue);
+            dim(command);
         }
         break;
     default:
