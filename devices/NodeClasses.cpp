@@ -11,6 +11,7 @@
 #include "devices/LumivexControlDE.h"
 #include "devices/LumivexControlDE_DDP.h"
 #include "devices/LumivexKey.h"
+#include "devices/MSensorDE.h"
 #include "devices/RootHistoryLog.h"
 #include "devices/RotaryDE.h"
 #include "devices/SliderDE.h"
@@ -28,6 +29,7 @@ void RegisterNodeClasses(CNodeFactory& factory)
     RegisterDaliEmergencyNodeClass(factory);
     RegisterKeyNodeClass(factory);
     // The control devices.
+    RegisterMSensorNodeClass(factory);
     RegisterRotaryDENodeClass(factory);
     RegisterSliderDENodeClass(factory);
     RegisterC617DENodeClass(factory);
