@@ -133,7 +133,7 @@ bool AddControls(CXParent& line)
         uint32_t subFamily;
         const char* name;
     };
-    static constexpr Control kControls[] = {{SF_MultiSensor, "Sample multisensor"},
+    static constexpr Control kControls[kSampleControlCount] = {{SF_MultiSensor, "Sample multisensor"},
                                             {SF_Rotary, "Sample rotary"},
                                             {SF_Slider2, "Sample dual slider"},
                                             {103, "Sample scene buttons"},
@@ -141,8 +141,11 @@ bool AddControls(CXParent& line)
     constexpr uint32_t kFirstAddress = 40;
     uint32_t address = kFirstAddress;
     for (const Control& control : kControls) {
-        if (Place(line, CProductId(control.subFamily, 0), address++, control.name) == nullptr)
+        CXNode* device = Place(line, CProductId(control.subFamily, 0), address++, control.name);
+        if (device == nullptr)
             return false;
+        // As a device added to a design gets its keys.
+        device->CreateChildren();
     }
     return true;
 }

@@ -55,8 +55,17 @@ struct Shape {
 
 // Two routers, the first with one DALI line of seven devices (two LED
 // drivers, a colour load, the built-in model load, an emergency unit, a dimmer
-// and a fluorescent ballast) and a DMX line of three channels, and the logic.
-constexpr Shape kSampleShape{2, 1, 1, 7, true, 3};
+// and a fluorescent ballast) and five control devices (a multisensor, a
+// rotary, a dual slider, a button panel and a control panel), a DMX line of
+// three channels, and the logic.
+constexpr Shape kSampleShape{2, 1, 1, 7, true, 3, true};
+// The control devices of the first line of the first router, with withControls.
+constexpr uint32_t kSampleControlCount = 5;
+// The devices of the first router's first line.
+constexpr uint32_t FirstLineDeviceCount(const Shape& shape)
+{
+    return shape.devicesPerLine + (shape.withControls ? kSampleControlCount : 0);
+}
 // The benchmarks' large design: 64 routers, each with 4 DALI lines of 64 devices.
 constexpr Shape kLargeShape{64, 64, 4, 64, true};
 

@@ -12,6 +12,7 @@
 
 #include "comms/Workgroup.h"
 #include "devices/DMXDE.h"
+#include "devices/BaseDaliDE.h"
 #include "devices/DaliColourDE.h"
 #include "devices/DaliEmergencyDE.h"
 #include "foundation/IPv4.h"
@@ -163,7 +164,7 @@ TEST_F(DesignFileRoundTripTest, SampleLoadsWithItsRoutersLinesDevicesAndLogic)
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->GetSubFamily(), static_cast<uint32_t>(SF_DaliSubnet));
     const uint32_t kinds[] = {SF_LED, SF_LED, SF_Colour, 151, SF_Emergency, SF_Dimmer, SF_FluorescentBallast};
-    ASSERT_EQ(line->GetChildCount(), std::size(kinds));
+    ASSERT_EQ(line->GetChildCount(), std::size(kinds) + kSampleControlCount);
     for (uint32_t i = 0; i < std::size(kinds); ++i) {
         CXNode* device = line->GetChild(i);
         ASSERT_NE(device, nullptr) << i;
@@ -184,6 +185,19 @@ TEST_F(DesignFileRoundTripTest, SampleLoadsWithItsRoutersLinesDevicesAndLogic)
     }
     state.SetStartUpMode(mode);
     EXPECT_NE(dynamic_cast<CDaliEmergencyDE*>(line->GetChild(4)), nullptr) << "an emergency unit of its own class";
+    // The control devices after the loads, each of its own class with the keys it was made with.
+    const struct {
+        uint32_t subFamily;
+        size_t keys;
+    } controls[kSampleControlCount] = {{SF_MultiSensor, 3 + 7}, {SF_Rotary, 2 + 7}, {SF_Slider2, 2 + 7}, {103, 5 + 7},
+                                       {119, 7 + 7}}; // the device's keys and its remote's seven
+    for (uint32_t i = 0; i < kSampleControlCount; ++i) {
+        SCOPED_TRACE(i);
+        auto* control = dynamic_cast<CBaseDaliDE*>(line->GetChild(40 + i));
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->GetSubFamily(), controls[i].subFamily);
+        EXPECT_EQ(control->GetChildCount(), controls[i].keys);
+    }
     // The DMX line after the DALI line, its channels from 1.
     CXParent* dmx = Child(routers[0], 1);
     ASSERT_NE(dmx, nullptr);

@@ -71,7 +71,7 @@ protected:
         line = FindNode(design.get(), [](const CXNode& n) { return n.GetSubFamily() == 7; });
         ASSERT_NE(line, nullptr);
         devices = ChildrenOf(line);
-        ASSERT_EQ(devices.size(), sampledesign::kSampleShape.devicesPerLine);
+        ASSERT_EQ(devices.size(), sampledesign::FirstLineDeviceCount(sampledesign::kSampleShape));
         ASSERT_TRUE(tree->ShowNode(devices[0], false, false));
         QGuiApplication::clipboard()->clear();
         ContextMenuItems().clear();

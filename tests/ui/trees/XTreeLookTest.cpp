@@ -75,8 +75,8 @@ protected:
         ASSERT_TRUE(liveLine != nullptr && designLine != nullptr);
         liveDevices = ChildrenOf(liveLine);
         designDevices = ChildrenOf(designLine);
-        ASSERT_EQ(liveDevices.size(), sampledesign::kSampleShape.devicesPerLine);
-        ASSERT_EQ(designDevices.size(), sampledesign::kSampleShape.devicesPerLine);
+        ASSERT_EQ(liveDevices.size(), sampledesign::FirstLineDeviceCount(sampledesign::kSampleShape));
+        ASSERT_EQ(designDevices.size(), sampledesign::FirstLineDeviceCount(sampledesign::kSampleShape));
     }
     void TearDown() override
     {

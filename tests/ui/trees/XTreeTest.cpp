@@ -42,7 +42,7 @@ protected:
         line = FindNode(design.get(), [](const CXNode& n) { return n.GetSubFamily() == 7; });
         ASSERT_NE(line, nullptr);
         devices = ChildrenOf(line);
-        ASSERT_EQ(devices.size(), sampledesign::kSampleShape.devicesPerLine);
+        ASSERT_EQ(devices.size(), sampledesign::FirstLineDeviceCount(sampledesign::kSampleShape));
     }
     void TearDown() override
     {
