@@ -4,10 +4,10 @@
 // levels to groups and addresses, broadcasts, the devices' own input frames
 // with the frame flag, memory reads and writes with DTR and write enable, and
 // now and then a search of the random addresses), each frame handed to all 64
-// control devices of the line as the line engine does. The devices are the
-// multisensor, rotary and slider rows of the model in turn. Against it, in the
-// same run, a loop that only decodes the same frames' address and opcode for
-// each of the 64 devices.
+// control devices of the line as the line engine does. The devices are a
+// multisensor, a rotary, a dual slider, a button panel and a control panel in
+// turn, made by the node factory. Against it, in the same run, a loop that
+// only decodes the same frames' address and opcode for each of the 64 devices.
 //
 // Counters: frames_per_second (the model), frames_per_second_decode (the
 // decoding loop) and ratio_vs_decode (the model's time over the loop's).
@@ -18,18 +18,17 @@
 
 #include <chrono>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <vector>
 
-#include "devices/DaliControlModel.h"
+#include "devices/BaseDaliDE.h"
 #include "devices/DaliFrame.h"
 #include "products/NodeFactory.h"
-#include "tests/support/ControlModelTestBed.h"
-#include "tests/support/DaliDeviceTestBed.h"
+#include "tests/support/SampleDesign.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
-
-using modeltest::ModelTestDE;
 
 constexpr uint32_t kDevices = 64;
 constexpr uint32_t kFrames = 100000;
@@ -112,22 +111,34 @@ std::vector<ScriptFrame> RecordedScript()
 struct Fixture {
     Fixture() : script(RecordedScript())
     {
-        dalitest::RegisterDaliProducts();
-        const DaliControlModelTraits* rows[] = {&kMultisensorModelTraits, &kRotaryModelTraits, &kSliderModelTraits};
+        sampledesign::LoadBuiltInProducts(empty.path);
+        // The classes of the line in turn: multisensor, rotary, dual slider,
+        // button panel and control panel.
+        const uint32_t kinds[] = {131, 97, 99, 103, 119};
         for (uint32_t address = 0; address < kDevices; ++address) {
-            const DaliControlModelTraits& traits = *rows[address % 3];
-            const uint32_t subFamily = traits.imageLength == 256 ? dalitest::kSensorKind : dalitest::kMiniInputKind;
-            auto device = std::make_unique<ModelTestDE>(traits, subFamily, address,
-                                                        GetNodeFactory().GetProductInfoBySubFamily(subFamily));
+            CXNode* node = GetNodeFactory().CreateNodeBySubFamily(kinds[address % std::size(kinds)], address, false);
+            std::unique_ptr<CBaseDaliDE> device(dynamic_cast<CBaseDaliDE*>(node));
+            if (device == nullptr) {
+                delete node;
+                continue;
+            }
             device->SetDefaults(0);
             device->SetRandomAddress(0x100000u + address * 0x1234u, false);
             shortAddresses.push_back(static_cast<uint8_t>(address));
             devices.push_back(std::move(device));
         }
     }
+    ~Fixture()
+    {
+        devices.clear();
+        sampledesign::UnloadProducts();
+    }
+    Fixture(const Fixture&) = delete;
+    Fixture& operator=(const Fixture&) = delete;
 
+    TempFolder empty;
     std::vector<ScriptFrame> script;
-    std::vector<std::unique_ptr<ModelTestDE>> devices;
+    std::vector<std::unique_ptr<CBaseDaliDE>> devices;
     std::vector<uint8_t> shortAddresses;
 };
 
@@ -167,7 +178,7 @@ void BM_ControlReceiveModel(benchmark::State& state)
     size_t moved = 0;
     for (const auto& device : fixture.devices) {
         for (uint32_t n = 100; n < 120; ++n)
-            moved += device->E2(n) != 0 ? 1 : 0;
+            moved += device->GetDataByte(n) != 0 ? 1 : 0;
     }
     if (moved == 0) {
         state.SkipWithError("the script changed no device");
