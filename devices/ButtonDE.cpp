@@ -184,9 +184,7 @@ void CButtonDE::SetE2Defaults()
 {
     model.WriteMemoryByte(kE2ModelNumber, static_cast<uint8_t>(GetModelNumber()));
     model.WriteMemoryByte(kE2State, kStateDefault);
-    model.WriteMemoryByte(kE2IRFilter, 255);
-    model.WriteMemoryByte(kE2Enable, 255);
-    model.WriteMemoryByte(kE2EventAddress, kEventAddressDefault);
+    model.WriteResetBytes();
     model.CompareSearchAddress();
     ResetRecordsToDefaults();
 }
@@ -198,9 +196,7 @@ void CButtonDE::ResetToDefaults(CDaliControlModel& /*model*/)
 
 void CButtonDE::ResetRecordsToDefaults()
 {
-    model.WriteMemoryByte(kE2IRFilter, 255);
-    model.WriteMemoryByte(kE2Enable, 255);
-    model.WriteMemoryByte(kE2EventAddress, kEventAddressDefault);
+    model.WriteResetBytes();
     // Every record gets its defaults, an empty one too.
     for (uint32_t input = 0; input < kRecordCount; ++input)
         model.WriteRecord(input, MakeRecordDefaults(input, kNoTarget));
@@ -231,10 +227,5 @@ CXNode* MakeButtonDE(uint32_t subFamily, uint32_t id, bool /*hardware*/, const C
 
 void RegisterButtonDENodeClass(CNodeFactory& factory)
 {
-    for (uint32_t subFamily = 0; subFamily < CNodeFactory::kSubFamilyLimit; ++subFamily) {
-        const char* nodeClass = nullptr;
-        const NodeLayout* layout = nullptr;
-        if (GetNodeClassShape(subFamily, nodeClass, layout) && std::strcmp(nodeClass, "CButtonDE") == 0)
-            factory.RegisterConstructor(subFamily, &MakeButtonDE);
-    }
+    RegisterNodeClassConstructor(factory, "CButtonDE", &MakeButtonDE);
 }

@@ -35,10 +35,5 @@ size_t C617DE::GetMemorySize() const
 
 void RegisterC617DENodeClass(CNodeFactory& factory)
 {
-    for (uint32_t subFamily = 0; subFamily < CNodeFactory::kSubFamilyLimit; ++subFamily) {
-        const char* nodeClass = nullptr;
-        const NodeLayout* layout = nullptr;
-        if (GetNodeClassShape(subFamily, nodeClass, layout) && std::strcmp(nodeClass, "C617DE") == 0)
-            factory.RegisterConstructor(subFamily, &MakePanel);
-    }
+    RegisterNodeClassConstructor(factory, "C617DE", &MakePanel);
 }

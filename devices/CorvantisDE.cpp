@@ -208,9 +208,7 @@ void CorvantisDE::ResetToDefaults(CDaliControlModel& /*model*/)
 
 void CorvantisDE::ResetRecordsToDefaults()
 {
-    model.WriteMemoryByte(kE2IRFilter, 255);
-    model.WriteMemoryByte(kE2Enable, 255);
-    model.WriteMemoryByte(kE2EventAddress, kEventAddressDefault);
+    model.WriteResetBytes();
     const uint32_t count = model.Traits().recordCount;
     for (uint32_t input = 0; input < count; ++input) {
         const CDaliControlModel::InputRecord record = MakeRecordDefaults(input, kNoTarget);
@@ -258,10 +256,5 @@ CXNode* MakeCorvantisDE(uint32_t subFamily, uint32_t id, bool /*hardware*/, cons
 
 void RegisterCorvantisDENodeClass(CNodeFactory& factory)
 {
-    for (uint32_t subFamily = 0; subFamily < CNodeFactory::kSubFamilyLimit; ++subFamily) {
-        const char* nodeClass = nullptr;
-        const NodeLayout* layout = nullptr;
-        if (GetNodeClassShape(subFamily, nodeClass, layout) && std::strcmp(nodeClass, "CorvantisDE") == 0)
-            factory.RegisterConstructor(subFamily, &MakeCorvantisDE);
-    }
+    RegisterNodeClassConstructor(factory, "CorvantisDE", &MakeCorvantisDE);
 }

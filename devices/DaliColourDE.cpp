@@ -621,10 +621,5 @@ CXNode* MakeDaliColourDE(uint32_t subFamily, uint32_t id, bool /*hardware*/, con
 
 void RegisterDaliColourNodeClass(CNodeFactory& factory)
 {
-    for (uint32_t subFamily = 0; subFamily < CNodeFactory::kSubFamilyLimit; ++subFamily) {
-        const char* nodeClass = nullptr;
-        const NodeLayout* layout = nullptr;
-        if (GetNodeClassShape(subFamily, nodeClass, layout) && std::strcmp(nodeClass, "CDaliColourDE") == 0)
-            factory.RegisterConstructor(subFamily, &MakeDaliColourDE);
-    }
+    RegisterNodeClassConstructor(factory, "CDaliColourDE", &MakeDaliColourDE);
 }

@@ -620,3 +620,19 @@ CDaliControlModel::InputRecord CDaliControlModel::MakeDefaultRecord(uint8_t kind
         record.value = 4;
     return record;
 }
+
+void CDaliControlModel::WriteResetBytes()
+{
+    WriteE2(CBaseDaliDE::kE2IRFilter, 0xFF);
+    WriteE2(CBaseDaliDE::kE2Enable, 0xFF);
+    WriteE2(CBaseDaliDE::kE2EventAddress, CBaseDaliDE::kEventAddressDefault);
+}
+
+void CDaliControlModel::WriteRecordDefaults(const RecordDefault* rows, uint32_t count, uint8_t target)
+{
+    for (uint32_t input = 0; input < count; ++input) {
+        InputRecord record = MakeDefaultRecord(rows[input].kind, rows[input].data, target);
+        record.value = rows[input].value;
+        WriteRecord(input, record);
+    }
+}

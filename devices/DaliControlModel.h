@@ -274,6 +274,13 @@ public:
     // byte 4), then byte 1 := 2 or 1 for kind 6 (data 0 or not), 4 for the
     // action types 0 and 1, else 0.
     static InputRecord MakeDefaultRecord(uint8_t kind, uint8_t data, uint8_t target);
+    // A class's table of record defaults with byte 1 given: written from record 0 on for the target.
+    struct RecordDefault {
+        uint8_t kind;
+        uint8_t data;
+        uint8_t value;
+    };
+    void WriteRecordDefaults(const RecordDefault* rows, uint32_t count, uint8_t target);
 
     // ---- Transmit state machines ---------------------------------------------------------
     // The input-event machine for the pending event (input number or code,
@@ -348,6 +355,9 @@ public:
     // Writes memory byte n (field-byte setter, change flags 0).
     void WriteMemoryByte(uint32_t n, uint8_t value) { WriteE2(n, value); }
     bool IsPanelLocked() const { return (E2(11) & 0x80) != 0; }
+    // The bytes every reset to defaults begins with: the IR filter (12) and
+    // the device mode (14) 255, the event address (13) 129.
+    void WriteResetBytes();
 
     // ---- Registers ------------------------------------------------------------------------
     const DaliControlModelTraits& Traits() const { return m_Traits; }

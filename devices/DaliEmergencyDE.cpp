@@ -899,10 +899,5 @@ CXNode* MakeDaliEmergency(uint32_t subFamily, uint32_t id, bool /*hardware*/, co
 
 void RegisterDaliEmergencyNodeClass(CNodeFactory& factory)
 {
-    for (uint32_t subFamily = 0; subFamily < CNodeFactory::kSubFamilyLimit; ++subFamily) {
-        const char* nodeClass = nullptr;
-        const NodeLayout* layout = nullptr;
-        if (GetNodeClassShape(subFamily, nodeClass, layout) && std::strcmp(nodeClass, "CDaliEmergencyDE") == 0)
-            factory.RegisterConstructor(subFamily, &MakeDaliEmergency);
-    }
+    RegisterNodeClassConstructor(factory, "CDaliEmergencyDE", &MakeDaliEmergency);
 }

@@ -184,9 +184,7 @@ bool CLumivexControlDE::ServiceTimer()
 void CLumivexControlDE::SetE2Defaults()
 {
     model.WriteMemoryByte(kE2State, kStateDefault);
-    model.WriteMemoryByte(kE2IRFilter, 255);
-    model.WriteMemoryByte(kE2Enable, 255);
-    model.WriteMemoryByte(kE2EventAddress, kEventAddressDefault);
+    model.WriteResetBytes();
     model.CompareSearchAddress();
     ResetRecordsToDefaults();
 }
@@ -198,9 +196,7 @@ void CLumivexControlDE::ResetToDefaults(CDaliControlModel& /*model*/)
 
 void CLumivexControlDE::ResetRecordsToDefaults()
 {
-    model.WriteMemoryByte(kE2IRFilter, 255);
-    model.WriteMemoryByte(kE2Enable, 255);
-    model.WriteMemoryByte(kE2EventAddress, kEventAddressDefault);
+    model.WriteResetBytes();
     const uint32_t count = GetRecordCount();
     for (uint32_t input = 0; input < count; ++input) {
         const CDaliControlModel::InputRecord record = MakeRecordDefaults(input, kNoTarget);
@@ -237,10 +233,5 @@ CXNode* MakeLumivexControlDE(uint32_t subFamily, uint32_t id, bool /*hardware*/,
 
 void RegisterLumivexControlDENodeClass(CNodeFactory& factory)
 {
-    for (uint32_t subFamily = 0; subFamily < CNodeFactory::kSubFamilyLimit; ++subFamily) {
-        const char* nodeClass = nullptr;
-        const NodeLayout* layout = nullptr;
-        if (GetNodeClassShape(subFamily, nodeClass, layout) && std::strcmp(nodeClass, "CLumivexControlDE") == 0)
-            factory.RegisterConstructor(subFamily, &MakeLumivexControlDE);
-    }
+    RegisterNodeClassConstructor(factory, "CLumivexControlDE", &MakeLumivexControlDE);
 }

@@ -64,9 +64,7 @@ CDaliControlModel::InputRecord CLumivexControlDE_DDP::LoadRecordDefaults(uint32_
 
 void CLumivexControlDE_DDP::ResetRecords()
 {
-    m_Model.WriteMemoryByte(kE2IRFilter, kIRFilterDefault);
-    m_Model.WriteMemoryByte(kE2Enable, kEnableDefault);
-    m_Model.WriteMemoryByte(kE2EventAddress, kEventAddressDefault);
+    m_Model.WriteResetBytes();
     const uint32_t records = GetRecordCount();
     for (uint32_t input = 0; input < records; ++input) {
         const CDaliControlModel::InputRecord record = LoadRecordDefaults(input, kNoTarget);
@@ -80,9 +78,7 @@ void CLumivexControlDE_DDP::ResetRecords()
 void CLumivexControlDE_DDP::SetE2Defaults()
 {
     m_Model.WriteMemoryByte(kE2State, kStateDefault);
-    m_Model.WriteMemoryByte(kE2IRFilter, kIRFilterDefault);
-    m_Model.WriteMemoryByte(kE2Enable, kEnableDefault);
-    m_Model.WriteMemoryByte(kE2EventAddress, kEventAddressDefault);
+    m_Model.WriteResetBytes();
     m_Model.CompareSearchAddress();
     ResetRecords();
 }

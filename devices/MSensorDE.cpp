@@ -247,9 +247,7 @@ size_t CMSensorDE::GetMemorySize() const
 
 void CMSensorDE::ResetToDefaults(CDaliControlModel& m)
 {
-    m.WriteMemoryByte(kE2IRFilter, 0xFF);
-    m.WriteMemoryByte(kE2Enable, 0xFF);
-    m.WriteMemoryByte(kE2EventAddress, 0x81);
+    m.WriteResetBytes();
     constexpr uint8_t kNoTarget = 0xFF;
     for (uint32_t input = 0; input < kRecordCount; ++input) {
         const DefaultRecord& d = kDefaultRecords[input];
@@ -792,10 +790,5 @@ void CMSensorDE::CountPresenceTick()
 
 void RegisterMSensorNodeClass(CNodeFactory& factory)
 {
-    for (uint32_t subFamily = 0; subFamily < CNodeFactory::kSubFamilyLimit; ++subFamily) {
-        const char* nodeClass = nullptr;
-        const NodeLayout* layout = nullptr;
-        if (GetNodeClassShape(subFamily, nodeClass, layout) && std::strcmp(nodeClass, "CMSensorDE") == 0)
-            factory.RegisterConstructor(subFamily, &MakeNode<CMSensorDE>);
-    }
+    RegisterNodeClassConstructor(factory, "CMSensorDE", &MakeNode<CMSensorDE>);
 }

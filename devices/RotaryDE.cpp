@@ -34,12 +34,7 @@ constexpr uint8_t kAbsoluteMode = 0x1;
 constexpr uint8_t kRepeatLastLevel = 0x2;
 
 // The default input records: kind byte, data byte, byte 1 (the target is 0xFF).
-struct DefaultRecord {
-    uint8_t kind;
-    uint8_t data;
-    uint8_t value;
-};
-constexpr DefaultRecord kDefaultRecords[] = {
+constexpr CDaliControlModel::RecordDefault kDefaultRecords[] = {
     {0x03, 31, 0}, {0x03, 31, 6}, {0x81, 16, 4}, {0x81, 17, 4}, {0x81, 18, 4}, {0x81, 19, 4}, {0x81, 16, 4},
     {0x81, 17, 4}, {0x81, 18, 4}, {0x81, 19, 4}, {0x03, 31, 0}, {0x85, 1, 0},  {0x85, 2, 0},
 };
@@ -66,24 +61,15 @@ void CRotaryDE::SetE2Defaults()
 {
     model.WriteMemoryByte(kE2State, 10);
     model.WriteMemoryByte(kE2ModelNumber, static_cast<uint8_t>(GetModelNumber()));
-    model.WriteMemoryByte(kE2IRFilter, 0xFF);
-    model.WriteMemoryByte(kE2Enable, 0xFF);
-    model.WriteMemoryByte(kE2EventAddress, 0x81);
+    model.WriteResetBytes();
     model.CompareSearchAddress();
     ResetToDefaults(model);
 }
 
 void CRotaryDE::ResetToDefaults(CDaliControlModel& m)
 {
-    m.WriteMemoryByte(kE2IRFilter, 0xFF);
-    m.WriteMemoryByte(kE2Enable, 0xFF);
-    m.WriteMemoryByte(kE2EventAddress, 0x81);
-    for (uint32_t input = 0; input < std::size(kDefaultRecords); ++input) {
-        const DefaultRecord& row = kDefaultRecords[input];
-        CDaliControlModel::InputRecord record = CDaliControlModel::MakeDefaultRecord(row.kind, row.data, 0xFF);
-        record.value = row.value;
-        m.WriteRecord(input, record);
-    }
+    m.WriteResetBytes();
+    m.WriteRecordDefaults(kDefaultRecords, std::size(kDefaultRecords), 0xFF);
     const uint8_t control[] = {0x00, 0xFF, 0x55, 0x00};
     for (uint32_t n = 0; n < std::size(control); ++n)
         m.WriteMemoryByte(kE2Control + n, control[n]);
@@ -248,10 +234,5 @@ CXNode* MakeRotary(uint32_t subFamily, uint32_t id, bool /*hardware*/, const CEn
 
 void RegisterRotaryDENodeClass(CNodeFactory& factory)
 {
-    for (uint32_t subFamily = 0; subFamily < CNodeFactory::kSubFamilyLimit; ++subFamily) {
-        const char* nodeClass = nullptr;
-        const NodeLayout* layout = nullptr;
-        if (GetNodeClassShape(subFamily, nodeClass, layout) && std::strcmp(nodeClass, "CRotaryDE") == 0)
-            factory.RegisterConstructor(subFamily, &MakeRotary);
-    }
+    RegisterNodeClassConstructor(factory, "CRotaryDE", &MakeRotary);
 }

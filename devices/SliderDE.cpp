@@ -24,12 +24,7 @@ constexpr uint8_t kStoreDtrAsFadeTime = 46;
 constexpr uint8_t kKeyPress = 64;
 
 // The default input records: kind byte, data byte, byte 1 (the target is 0xFF).
-struct DefaultRecord {
-    uint8_t kind;
-    uint8_t data;
-    uint8_t value;
-};
-constexpr DefaultRecord kDefaultRecords[] = {
+constexpr CDaliControlModel::RecordDefault kDefaultRecords[] = {
     {0x03, 31, 0}, {0x03, 31, 0}, {0x81, 16, 4}, {0x81, 17, 4}, {0x81, 18, 4},
     {0x81, 19, 4}, {0x03, 31, 0}, {0x85, 1, 0},  {0x85, 2, 0},
 };
@@ -67,24 +62,15 @@ void CSliderDE::SetE2Defaults()
 {
     model.WriteMemoryByte(kE2State, 10);
     model.WriteMemoryByte(kE2ModelNumber, static_cast<uint8_t>(GetModelNumber()));
-    model.WriteMemoryByte(kE2IRFilter, 0xFF);
-    model.WriteMemoryByte(kE2Enable, 0xFF);
-    model.WriteMemoryByte(kE2EventAddress, 0x81);
+    model.WriteResetBytes();
     model.CompareSearchAddress();
     ResetToDefaults(model);
 }
 
 void CSliderDE::ResetToDefaults(CDaliControlModel& m)
 {
-    m.WriteMemoryByte(kE2IRFilter, 0xFF);
-    m.WriteMemoryByte(kE2Enable, 0xFF);
-    m.WriteMemoryByte(kE2EventAddress, 0x81);
-    for (uint32_t input = 0; input < std::size(kDefaultRecords); ++input) {
-        const DefaultRecord& row = kDefaultRecords[input];
-        CDaliControlModel::InputRecord record = CDaliControlModel::MakeDefaultRecord(row.kind, row.data, 0xFF);
-        record.value = row.value;
-        m.WriteRecord(input, record);
-    }
+    m.WriteResetBytes();
+    m.WriteRecordDefaults(kDefaultRecords, std::size(kDefaultRecords), 0xFF);
     m.WriteMemoryByte(kE2Control, 0);
 }
 
@@ -243,7 +229,7 @@ void CSliderDE::LearnGroup(CDaliControlModel& m, uint8_t group)
     for (uint32_t slider = 0; slider < kSliderCount; ++slider) {
         if ((mask & (1u << slider)) == 0)
             continue;
-        const DefaultRecord& row = kDefaultRecords[slider];
+        const CDaliControlModel::RecordDefault& row = kDefaultRecords[slider];
         CDaliControlModel::InputRecord record = CDaliControlModel::MakeDefaultRecord(row.kind, row.data, target);
         record.value = 0;
         m.WriteRecord(slider, record);
@@ -263,10 +249,5 @@ CXNode* MakeSlider(uint32_t subFamily, uint32_t id, bool /*hardware*/, const CEn
 
 void RegisterSliderDENodeClass(CNodeFactory& factory)
 {
-    for (uint32_t subFamily = 0; subFamily < CNodeFactory::kSubFamilyLimit; ++subFamily) {
-        const char* nodeClass = nullptr;
-        const NodeLayout* layout = nullptr;
-        if (GetNodeClassShape(subFamily, nodeClass, layout) && std::strcmp(nodeClass, "CSliderDE") == 0)
-            factory.RegisterConstructor(subFamily, &MakeSlider);
-    }
+    RegisterNodeClassConstructor(factory, "CSliderDE", &MakeSlider);
 }

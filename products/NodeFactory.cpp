@@ -1,5 +1,6 @@
 #include "products/NodeFactory.h"
 
+#include <cstring>
 #include <string>
 
 #include "foundation/Diagnostics.h"
@@ -153,6 +154,16 @@ int32_t BaseFamilyOf(const CNodeFactory& factory, const CEntity& record)
     return family;
 }
 } // namespace
+
+void RegisterNodeClassConstructor(CNodeFactory& factory, const char* nodeClass, NodeConstructor make)
+{
+    for (uint32_t subFamily = 0; subFamily < CNodeFactory::kSubFamilyLimit; ++subFamily) {
+        const char* name = nullptr;
+        const NodeLayout* layout = nullptr;
+        if (GetNodeClassShape(subFamily, name, layout) && std::strcmp(name, nodeClass) == 0)
+            factory.RegisterConstructor(subFamily, make);
+    }
+}
 
 bool GetNodeClassShape(uint32_t subFamily, const char*& nodeClass, const NodeLayout*& layout)
 {

@@ -131,3 +131,5 @@ struct NodeLayout;
 bool GetNodeClassShape(uint32_t subFamily, const char*& nodeClass, const NodeLayout*& layout);
 // Whether the product record is of the class the sub-family's node class is built from.
 bool IsNodeClassInfo(uint32_t subFamily, const CEntity* info);
+// Registers the constructor for every sub-family whose node class is the named one.
+void RegisterNodeClassConstructor(CNodeFactory& factory, const char* nodeClass, NodeConstructor make);
