@@ -19,6 +19,7 @@
 #include "products/NodeFactory.h"
 #include "tests/support/ControlModelTestBed.h"
 
+using modeltest::KeyRow;
 using modeltest::PanelBed;
 
 namespace {
@@ -37,17 +38,6 @@ std::ostream& operator<<(std::ostream& os, const Rec& r)
               << int{r.groupsHigh} << ", " << int{r.groupsLow} << "}";
 }
 
-struct KeyRow {
-    uint32_t id;
-    uint32_t code;
-    int32_t parameter;
-    bool operator==(const KeyRow&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const KeyRow& k)
-{
-    return os << "{key " << k.id << ", code " << k.code << ", parameter " << k.parameter << "}";
-}
 
 class ButtonDETest : public ::testing::Test {
 protected:
@@ -68,12 +58,7 @@ protected:
     // The panel's keys (ids below 8) as rows, in id order.
     std::vector<KeyRow> PanelKeys() const
     {
-        std::vector<KeyRow> rows;
-        for (uint32_t id = 0; id < CButtonDE::kIRKeyBase; ++id) {
-            if (const auto* key = dynamic_cast<const CLumivexKey*>(device->GetChild(id)))
-                rows.push_back({id, key->GetFunctionCode(), key->GetParameter()});
-        }
-        return rows;
+        return modeltest::PanelKeyRows(*device, CButtonDE::kIRKeyBase);
     }
 
     PanelBed bed;

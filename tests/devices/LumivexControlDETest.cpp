@@ -14,6 +14,7 @@
 #include "products/NodeFactory.h"
 #include "tests/support/ControlModelTestBed.h"
 
+using modeltest::KeyRow;
 using modeltest::PanelBed;
 
 namespace {
@@ -34,17 +35,6 @@ std::ostream& operator<<(std::ostream& os, const KD& r)
     return os << "(" << int{r.kind} << ", " << int{r.data} << ")";
 }
 
-struct KeyRow {
-    uint32_t id;
-    uint32_t code;
-    int32_t parameter;
-    bool operator==(const KeyRow&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const KeyRow& k)
-{
-    return os << "{key " << k.id << ", code " << k.code << ", parameter " << k.parameter << "}";
-}
 
 // The thirteen records after the keys' own.
 const std::vector<KD> kFurther = {{129, 16}, {129, 17}, {129, 18}, {129, 19}, {129, 20}, {129, 21}, {129, 22},
@@ -116,12 +106,7 @@ protected:
     KD Record(uint32_t i) const { return {RecordByte(i, 0), RecordByte(i, 3)}; }
     std::vector<KeyRow> PanelKeys(uint32_t keyCount) const
     {
-        std::vector<KeyRow> rows;
-        for (uint32_t id = 0; id < keyCount; ++id) {
-            if (const auto* key = dynamic_cast<const CLumivexKey*>(device->GetChild(id)))
-                rows.push_back({id, key->GetFunctionCode(), key->GetParameter()});
-        }
-        return rows;
+        return modeltest::PanelKeyRows(*device, keyCount);
     }
 
     PanelBed bed;

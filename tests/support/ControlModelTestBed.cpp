@@ -133,4 +133,19 @@ std::vector<PanelBed::Sent> PanelBed::Transmit(CBaseDaliDE& device, uint32_t lim
     return all;
 }
 
+std::ostream& operator<<(std::ostream& os, const KeyRow& k)
+{
+    return os << "{key " << k.id << ", code " << k.code << ", parameter " << k.parameter << "}";
+}
+
+std::vector<KeyRow> PanelKeyRows(const CBaseDaliDE& device, uint32_t idLimit)
+{
+    std::vector<KeyRow> rows;
+    for (uint32_t id = 0; id < idLimit; ++id) {
+        if (const auto* key = dynamic_cast<const CLumivexKey*>(device.GetChild(id)))
+            rows.push_back({id, key->GetFunctionCode(), key->GetParameter()});
+    }
+    return rows;
+}
+
 } // namespace modeltest

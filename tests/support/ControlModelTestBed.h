@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include "devices/BaseDaliDE.h"
@@ -216,6 +217,17 @@ public:
 // test device stands at short address 5), the key class registered so that
 // the device's keys are the real ones, the device's defaults set and its
 // children made, the frames of the set-up cleared.
+// A panel key as the tests compare it: its node id, function code and parameter.
+struct KeyRow {
+    uint32_t id;
+    uint32_t code;
+    int32_t parameter;
+    bool operator==(const KeyRow&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const KeyRow& k);
+// The panel keys among the device's children with ids below the limit.
+std::vector<KeyRow> PanelKeyRows(const CBaseDaliDE& device, uint32_t idLimit);
+
 class PanelBed {
 public:
     PanelBed();
