@@ -1,6 +1,7 @@
 // CBaseDaliDE: the pending-work mask, the current transaction and the frames
 // the device sends itself when the line engine gives it its turn.
 #include "devices/BaseDaliDE.h"
+#include "devices/MSensorDE.h"
 
 #include "devices/DaliKeyInterface.h"
 #include "devices/DaliSubnetInterface.h"
@@ -376,8 +377,9 @@ bool CBaseDaliDE::StartPollOperations()
     switch (GetSubFamily()) {
     case 131:
     case 134: {
-        // The panels with a light sensor poll it while its key targets a group.
-        const uint32_t sensorKey = 4;
+        // The panels with a light sensor poll it while its key targets a
+        // group; the first-generation products count their keys from 0.
+        const uint32_t sensorKey = CMSensorDE::GetVariant(GetGTIN()).firstGeneration ? 3 : 4;
         CXNode* key = GetKeyNode(sensorKey);
         if (key == nullptr) {
             DIAG_LOG(DF_DEVICES, DL_ERROR, 0, "ASSERTION FAILED @ %s:%u - node description: %s", kModule,

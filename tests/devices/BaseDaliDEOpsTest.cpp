@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "devices/BaseDaliDE.h"
+#include "model/records/Gtin.h"
+#include "products/sample/MakerCompanyPrefix.inc"
 #include "model/ApplicationState.h"
 #include "model/NodeData.h"
 #include "model/SysXMessageNames.h"
@@ -394,6 +396,17 @@ TEST_F(BaseDaliDEOpsTest, InputUnitsPollTheirKeyLevelsWhileAKeyTargetsAGroup)
     dynamic_cast<dalitest::TestKey*>(device->GetChild(4))->groupInput = true;
     ASSERT_TRUE(device->StartPollOperations());
     EXPECT_EQ(Current()->request.kind, OperationKind::PollLux);
+
+    // A first-generation multisensor counts its keys from 0: its light key is key 3.
+    TestDaliDE* first = bed->AddDevice(dalitest::kSensorKind, 11);
+    first->SetGTIN(CGtin::Compose(kMakerCompanyPrefix, 60173).GetValue());
+    first->setupKeyCount = 5;
+    first->CreateChildren();
+    dynamic_cast<dalitest::TestKey*>(first->GetChild(4))->groupInput = true;
+    EXPECT_FALSE(first->StartPollOperations());
+    dynamic_cast<dalitest::TestKey*>(first->GetChild(3))->groupInput = true;
+    ASSERT_TRUE(first->StartPollOperations());
+    EXPECT_EQ(dynamic_cast<ScriptedOperation*>(first->GetOperation())->request.kind, OperationKind::PollLux);
 }
 
 TEST_F(BaseDaliDEOpsTest, DeleteActionNeedsAReachablePresentDevice)
