@@ -2,7 +2,9 @@
 
 #include "devices/BaseDaliDE.h"
 #include "devices/DaliControlModel.h"
+#include "foundation/CSLockGuard.h"
 #include "foundation/Diagnostics.h"
+#include "foundation/ExLock.h"
 
 bool CInputEdgeScan::RecordEdge(uint32_t input, uint32_t inactive)
 {
@@ -21,6 +23,8 @@ bool CInputEdgeScan::RecordEdge(uint32_t input, uint32_t inactive)
 
 void CInputEdgeScan::SetInputState(CBaseDaliDE& device, uint32_t input, uint32_t inactive)
 {
+    // The panel's thread against the subnet's, whose transmit step clears the edges.
+    CCSLockGuard system(&CXNode::GetGlobalLock(), "CInputEdgeScan::SetInputState");
     if (!RecordEdge(input, inactive)) {
         // The registers hold eight inputs: a wider one would land on no bit.
         DIAG_LOG(DF_DEVICES, DL_ERROR, 0, "CInputEdgeScan::SetInputState - input %u is no input of the device; dropped",
