@@ -8,10 +8,12 @@
 #include "devices/DaliEmergencyDE.h"
 #include "devices/DaliGenericDE.h"
 #include "devices/Device.h"
+#include "devices/InputUnit358DE.h"
 #include "devices/LumivexControlDE.h"
 #include "devices/LumivexControlDE_DDP.h"
 #include "devices/LumivexKey.h"
 #include "devices/MSensorDE.h"
+#include "devices/MiniInputUnitDE.h"
 #include "devices/RootHistoryLog.h"
 #include "devices/RotaryDE.h"
 #include "devices/SliderDE.h"
@@ -37,5 +39,7 @@ void RegisterNodeClasses(CNodeFactory& factory)
     RegisterCorvantisDENodeClass(factory);
     RegisterButtonDENodeClass(factory);
     RegisterLumivexControlDENodeClass(factory);
+    RegisterInputUnit358DENodeClass(factory);
+    RegisterMiniInputUnitDENodeClass(factory);
     CRootHistoryLog::Install();
 }
