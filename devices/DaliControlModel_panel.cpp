@@ -223,7 +223,7 @@ void CDaliControlModel::RunAddressLink(uint32_t firstByte, uint32_t secondByte)
     if (GetStateBit(kSetOff, 0))
         return;
     const bool command = (m_Address & 1) != 0;
-    const bool plain = command ? m_Data < 32 : !m_FrameFlag;
+    const bool plain = command ? m_Data < 32 : !m_FrameFlag && !IsEventFrame(m_Address);
     const bool retrigger = command && m_FrameFlag && m_Data == kPirRetrigger;
     if (!plain && !retrigger)
         return;

@@ -275,6 +275,19 @@ TEST_F(RavikDETest, TheRecordsOwnFrameSetsNoOwnFrameBit)
     EXPECT_TRUE(device->model.GetStateBit(CDaliControlModel::kSetOff, 0));
 }
 
+TEST_F(RavikDETest, ADirectLevelToThePanelAfterTheSameDTRIsTheIndicatorWord)
+{
+    Make();
+    constexpr uint8_t ownLevel = 2 * kId;
+    Frame(0xA3, 0x07);
+    Frame(ownLevel, 0x07);
+    EXPECT_EQ(device->model.GetIndicatorWord(), 0x0707);
+    // A level without a DTR frame just before it changes only the low byte.
+    Frame(0xFF, 0x00);
+    Frame(ownLevel, 0x05);
+    EXPECT_EQ(device->model.GetIndicatorWord(), 0x0705);
+}
+
 // ---- Fade programming -------------------------------------------------------------------------------
 
 TEST_F(RavikDETest, FadeProgrammingProgramsTheRemoteRecordElevenOnAndLeavesTheIndicatorWord)

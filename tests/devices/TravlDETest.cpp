@@ -235,6 +235,24 @@ TEST_F(TravlDETest, InputTenIsASwitchInputByByteTwentyBitZero)
     }
 }
 
+TEST_F(TravlDETest, GroupLearningReloadsTheKeysOrTheRemoteRecordsSplitAtTwelve)
+{
+    for (const uint8_t mask : {uint8_t{0x01}, uint8_t{0x80}}) {
+        SCOPED_TRACE(int{mask});
+        Make(144);
+        device->model.SetSelectionMask(mask);
+        device->LearnGroup(device->model, 9);
+        for (uint32_t i = 0; i < CTravlDE::kRecordCount; ++i) {
+            Rec expected = kDefaults[i];
+            if ((i < 12) == (mask == 0x01)) {
+                expected.address = 0x93;
+                expected.groupsHigh = 0x02;
+            }
+            EXPECT_EQ(Record(i), expected) << "record " << i;
+        }
+    }
+}
+
 // ---- The address link ---------------------------------------------------------------------------
 
 TEST_F(TravlDETest, TheAddressLinkRepeatsPlainFramesBetweenBytesEighteenAndNineteen)
@@ -255,6 +273,7 @@ TEST_F(TravlDETest, TheAddressLinkRepeatsPlainFramesBetweenBytesEighteenAndNinet
         {"a query is not plain", 0x20, 0x40, false, 0x21, 144, false, {}},
         {"a flagged command other than 40", 0x20, 0x40, false, 0x21, 0x8A, true, {}},
         {"record 0's target off", 0x20, 0x40, true, 0x21, 5, false, {}},
+        {"a maker's event frame is not plain", 0xC0, 0x40, false, 0xC0, 5, false, {}},
         {"no link", 255, 255, false, 0x21, 5, false, {}},
         {"one side unset is no broadcast", 0x20, 255, false, 0x21, 5, false, {}},
     };
