@@ -86,6 +86,12 @@ struct DaliControlModelTraits {
     uint8_t fadeSecondOffset = 10;
     bool fadeSecondNeedsScene = false;
     uint8_t fadeIndicatorKeys = 16;
+    // Fade programming leaves the indicator word alone: entering it saves
+    // none, a programmed key is not shown, and ending it restores none.
+    bool fadeKeepsIndicator = false;
+    // The fade code of each selection 0..14 (a selection past them takes 11);
+    // null: the panels' own table.
+    const uint8_t* fadeCodes = nullptr;
 
     // ---- Scene programming ---------------------------------------------------------
     // The steps, the memory byte that holds the target address byte, and the
@@ -258,6 +264,11 @@ public:
     // The panels' form (Part of the DDP-described controls): own-frame bits in
     // set 0, the maker's event frames for records with kind bit 3.
     void RunPanelInputStep();
+    // The address link that runs before the per-input step of some classes:
+    // a plain frame, or command 40 with the frame flag, while the record-0
+    // target is on, is repeated from the address in memory byte firstByte to
+    // the one in secondByte and the other way round (both 255: no link).
+    void RunAddressLink(uint32_t firstByte, uint32_t secondByte);
 
     // ---- The loaded input record ------------------------------------------------------
     struct InputRecord {

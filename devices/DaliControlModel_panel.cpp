@@ -32,6 +32,9 @@ constexpr uint8_t kFadeCodes[] = {4, 6, 8, 10, 0, 12, 14, 15, 2, 5, 7, 9, 1, 11,
 constexpr uint8_t kFadeCodeLater = 11;
 constexpr uint32_t kFadeSecondKeys = 4;
 
+constexpr uint8_t kNoLink = 255;
+constexpr uint8_t kPirRetrigger = 40;
+
 bool IsGroupAddress(uint8_t address)
 {
     return address >= 0x80 && address <= 0x9F;
@@ -144,9 +147,13 @@ bool CDaliControlModel::PanelExecuteKeyAction(uint32_t code)
         m_FadeSelection = static_cast<uint8_t>(index);
         return false;
     }
-    const uint16_t shown = index < m_Traits.fadeIndicatorKeys && index < 16 ? static_cast<uint16_t>(1u << index) : 0;
-    SetIndicatorWord(shown);
-    const uint8_t fade = m_FadeSelection < std::size(kFadeCodes) ? kFadeCodes[m_FadeSelection] : kFadeCodeLater;
+    if (!m_Traits.fadeKeepsIndicator) {
+        const uint16_t shown =
+            index < m_Traits.fadeIndicatorKeys && index < 16 ? static_cast<uint16_t>(1u << index) : 0;
+        SetIndicatorWord(shown);
+    }
+    const uint8_t* codes = m_Traits.fadeCodes != nullptr ? m_Traits.fadeCodes : kFadeCodes;
+    const uint8_t fade = m_FadeSelection < std::size(kFadeCodes) ? codes[m_FadeSelection] : kFadeCodeLater;
 
     auto program = [this, fade](uint32_t input) {
         if (!IsFadeProgramming())
@@ -162,7 +169,8 @@ bool CDaliControlModel::PanelExecuteKeyAction(uint32_t code)
             record.address &= 0xFE;
             record.kind = kKindFade;
         } else if ((record.kind & 0x07) != kActionScene) {
-            SetIndicatorWord(m_SavedIndicator);
+            if (!m_Traits.fadeKeepsIndicator)
+                SetIndicatorWord(m_SavedIndicator);
             m_FadeCountdown = 0;
             return;
         }
@@ -204,7 +212,29 @@ void CDaliControlModel::EnterFadeProgramming()
 {
     if (!m_Traits.fadeProgramming)
         return;
-    m_SavedIndicator = GetIndicatorWord();
+    if (!m_Traits.fadeKeepsIndicator)
+        m_SavedIndicator = GetIndicatorWord();
     m_FadeCountdown = kFadeStart;
     m_FadeSelection = kNoSelection;
+}
+
+void CDaliControlModel::RunAddressLink(uint32_t firstByte, uint32_t secondByte)
+{
+    if (GetStateBit(kSetOff, 0))
+        return;
+    const bool command = (m_Address & 1) != 0;
+    const bool plain = command ? m_Data < 32 : !m_FrameFlag && !IsEventFrame(m_Address);
+    const bool retrigger = command && m_FrameFlag && m_Data == kPirRetrigger;
+    if (!plain && !retrigger)
+        return;
+    const uint8_t first = E2(firstByte);
+    const uint8_t second = E2(secondByte);
+    // A link with an unset side (255) would repeat the frame as a broadcast.
+    if (first == kNoLink || second == kNoLink)
+        return;
+    const auto target = static_cast<uint8_t>(m_Address & 0xFE);
+    if (target == first)
+        QueueFrameResend(second);
+    else if (target == second)
+        QueueFrameResend(first);
 }
