@@ -47,25 +47,7 @@ CDaliControlModel::InputRecord CMiniInputUnitDE::MakeRecordDefaults(uint32_t inp
 
 void CMiniInputUnitDE::RunAddressLink(CDaliControlModel& model)
 {
-    if (model.GetStateBit(CDaliControlModel::kSetOff, 0))
-        return;
-    const uint8_t address = model.Address();
-    const bool command = (address & 1) != 0;
-    const bool eventFrame = address >= 0xC0 && address <= 0xDE && !command;
-    const bool plain = command ? model.Data() < 32 : !model.FrameFlag() && !eventFrame;
-    const bool retrigger = command && model.FrameFlag() && model.Data() == kPirRetrigger;
-    if (!plain && !retrigger)
-        return;
-    const uint8_t first = model.MemoryByte(kE2LinkFirst);
-    const uint8_t second = model.MemoryByte(kE2LinkSecond);
-    // An unset link byte links nothing: the resend would go to every device on the line.
-    if (first == kNoLink || second == kNoLink)
-        return;
-    const auto target = static_cast<uint8_t>(address & 0xFE);
-    if (target == first)
-        model.QueueFrameResend(second);
-    else if (target == second)
-        model.QueueFrameResend(first);
+    model.RunAddressLink(kE2LinkFirst, kE2LinkSecond);
 }
 
 // ---- CBaseDaliDE ---------------------------------------------------------------------------------

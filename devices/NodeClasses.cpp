@@ -14,9 +14,11 @@
 #include "devices/LumivexKey.h"
 #include "devices/MSensorDE.h"
 #include "devices/MiniInputUnitDE.h"
+#include "devices/RavikDE.h"
 #include "devices/RootHistoryLog.h"
 #include "devices/RotaryDE.h"
 #include "devices/SliderDE.h"
+#include "devices/TravlDE.h"
 #include "system/XDomain.h"
 
 void RegisterNodeClasses(CNodeFactory& factory)
@@ -41,5 +43,7 @@ void RegisterNodeClasses(CNodeFactory& factory)
     RegisterLumivexControlDENodeClass(factory);
     RegisterInputUnit358DENodeClass(factory);
     RegisterMiniInputUnitDENodeClass(factory);
+    RegisterRavikDENodeClass(factory);
+    RegisterTravlDENodeClass(factory);
     CRootHistoryLog::Install();
 }
