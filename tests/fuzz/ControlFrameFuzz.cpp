@@ -26,9 +26,10 @@ namespace {
 
 // Every control-device kind with a model: multisensor, rotary, infra-red
 // receiver, single and dual slider, LCD panel, button panels, the control
-// device, the scene panels.
-constexpr uint32_t kKinds[] = {131, 132, 133, 134, 135, 97, 128, 98, 99, 4,
-                               100, 103, 104, 105, 112, 113, 114, 116, 118, 120, 123, 160};
+// device, the scene panels, the input units, the Ravik panel, the Travl
+// keypads and the EnOcean gateway.
+constexpr uint32_t kKinds[] = {131, 132, 133, 134, 135, 97,  128, 98,  99,  4,   100, 103, 104, 105, 112,
+                               113, 114, 116, 118, 120, 123, 160, 137, 138, 139, 129, 140, 141, 146, 147, 154};
 
 void LoadProductsOnce()
 {
