@@ -65,10 +65,16 @@ struct DaliControlModelTraits {
     uint8_t disableSplit = 6;
     // Commands 0x30-0x33 disable and enable the sensor's inputs 1 to 3.
     bool sensorDisableCommands = false;
+    // The panels' form: a disable command also clears the record's own-frame
+    // bit (the input units' form keeps it).
+    bool disableClearsOwnBit = true;
 
     // ---- The input-event machine --------------------------------------------------
     // A kind-4 record's target becomes a direct-level target (else it stays as it is).
     bool kind4DirectLevel = true;
+    // With memory byte 14 bit 7 set, an own-address event above 71 goes out 24
+    // higher (the input units' release events 72-79 become 96-103).
+    bool ownEventsAbove71Shift = false;
     // Event codes 32-63 dim the groups from memory byte 13.
     bool groupDimming = false;
     // The special functions on a hold: 26-31 and 131 (sensor), and 128 and 132 too (panel).

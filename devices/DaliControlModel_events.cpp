@@ -19,6 +19,9 @@ constexpr uint32_t kEventAddress = 13;
 constexpr uint32_t kDeviceMode = 14;
 constexpr uint8_t kSceneMinLevelBit = 0x40;
 constexpr uint8_t kProgramScenesBit = 0x40;
+constexpr uint8_t kOwnEventShiftBit = 0x80;
+constexpr uint8_t kLastLowOwnEvent = 71;
+constexpr uint8_t kOwnEventShift = 24;
 
 // DALI commands.
 constexpr uint8_t kUp = 1;
@@ -81,6 +84,8 @@ void CDaliControlModel::RunRecordEvent(uint32_t input, bool hold)
     if (kind & kOwnAddress) {
         // The device's own "Key Press" command, which the maker's masters follow.
         m_Extension = true;
+        if (m_Traits.ownEventsAbove71Shift && (E2(kDeviceMode) & kOwnEventShiftBit) && dataC > kLastLowOwnEvent)
+            dataC = static_cast<uint8_t>(dataC + kOwnEventShift);
         if (action != 0 && hold) {
             dataC |= kKeyPressAlternate;
             if (action == 5) {

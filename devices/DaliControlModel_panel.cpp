@@ -111,7 +111,7 @@ void CDaliControlModel::RunPanelInputStep()
                 SetStateBit(kSetOwn, input, m_Data == r.data);
             } else if (input < m_Traits.disableSplit) {
                 if (m_Data & 0x02) {
-                    if (!enable)
+                    if (!enable && m_Traits.disableClearsOwnBit)
                         SetStateBit(kSetOwn, input, false);
                     SetStateBit(kSetDisabled, input, !enable);
                 }
