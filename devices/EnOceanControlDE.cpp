@@ -274,8 +274,9 @@ void CEnOceanControlDE::SetFieldByte(unsigned n, unsigned element, uint8_t value
     const bool switchType = n == kE2Field && element == kE2SwitchType;
     const NodeData* data = GetNodeData();
     const bool inField = data != nullptr && element < data->GetFieldLength(n);
-    if (switchType && inField && !IsSwitchType(value)) {
-        // A value from the line or another node that names no switch keeps the known one.
+    if (switchType && inField && !IsSwitchType(value) && value != data->GetFieldData(n)[element]) {
+        // A value from the line or another node that names no switch keeps the
+        // known one (an unknown one written again changes nothing and is let be).
         DIAG_LOG(DF_DEVICES, DL_ERROR, 0,
                  "CEnOceanControlDE::SetFieldByte - switch type %u of %s is neither %u (dual rocker) nor %u "
                  "(single rocker); refused",

@@ -87,6 +87,7 @@ public:
     void RunInputEvent(CDaliControlModel& model, uint8_t event) override;
     void RunStateMachines(CDaliControlModel& model) override;
 
+    const CInputEdgeScan& Edges() const { return m_Edges; }
     // The debounce state.
     uint8_t GetLastKeyCode() const { return m_LastKeyCode; }
     uint8_t GetLastEvent() const { return m_LastEvent; }

@@ -396,3 +396,23 @@ TEST_F(EnOceanControlDETest, InstancesPastTheImageAreLoggedAndTheModelKeepsWorki
     EXPECT_EQ(d.GetPresenceValue(), 0u);
     EXPECT_EQ(d.GetInputMode(0), 2u);
 }
+
+TEST_F(EnOceanControlDETest, KeysRunTheRecordsInputEdgesAreDroppedAndBytes18And19LinkAddresses)
+{
+    CEnOceanControlDE& d = *Make(TwoRockers());
+    // A key event of record 0 (a scene record to broadcast) goes out; one past the records does nothing.
+    d.StopKeyTimer(0, false);
+    EXPECT_FALSE(bed.Transmit(d).empty());
+    d.StopKeyTimer(4, false);
+    EXPECT_TRUE(bed.Transmit(d).empty());
+    // Every input is of type 1: its edge is taken and sends nothing.
+    d.SetInputState(0, 0);
+    EXPECT_EQ(d.Edges().GetPressedEdges(), 1);
+    EXPECT_TRUE(bed.Transmit(d).empty());
+    EXPECT_EQ(d.Edges().GetPressedEdges(), 0);
+
+    // The random address's low bytes are the link's: GO TO SCENE 1 to group 1 is repeated to group 2.
+    d.SetRandomAddress(0x008284, false);
+    PanelBed::Frame(d, 0x83, 0x11);
+    EXPECT_EQ(bed.Transmit(d), (std::vector<PanelBed::Sent>{{0x85, 0x11, false, false}}));
+}
