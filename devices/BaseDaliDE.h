@@ -60,7 +60,7 @@ public:
     static constexpr unsigned kE2ShortAddress = 15;
     static constexpr unsigned kE2LedWiring = 16;     // sub-family 139
     static constexpr unsigned kE2PanelOption = 17;   // panel devices, 0..7
-    static constexpr unsigned kE2EnOceanId = 20;     // 20..23, byte 20 the lowest (sub-family 155)
+    static constexpr unsigned kE2EnOceanId = 20;     // 20..23, byte 20 the highest (sub-family 155)
     static constexpr unsigned kE2LearningMode = 21;  // sub-family 154
     static constexpr unsigned kE2SwitchType = 24;    // sub-family 155: 2 dual, 4 single rocker
     static constexpr unsigned kE2Special38 = 38;     // compared only when one side is 255
@@ -357,6 +357,8 @@ public:
     uint8_t GetTimePressDelay() const;
     bool SetTimePressDelay(uint32_t value, bool send);
     uint8_t GetIRFilter() const;
+    // The EnOcean id of bytes 20..23, byte 20 the most significant, as the switch's own label prints it.
+    uint32_t ReadEnOceanId() const;
     bool SetInputTypeByKind(uint32_t input, uint32_t kind, bool send);
     uint32_t CountKeysOfKind(uint32_t kind) const;
     void CollectPollingInputKeys(std::vector<CXNode*>& list) const;

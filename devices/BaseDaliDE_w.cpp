@@ -222,6 +222,14 @@ void CBaseDaliDE::SetKeyBlock(uint32_t block)
     }
 }
 
+uint32_t CBaseDaliDE::ReadEnOceanId() const
+{
+    uint32_t word = 0;
+    for (uint32_t i = 0; i < 4; ++i)
+        word = word << 8 | GetDataByte(kE2EnOceanId + i);
+    return word;
+}
+
 uint8_t CBaseDaliDE::GetTimePressDelay() const
 {
     return GetDataByte(kE2State) & 0x1F;
@@ -467,10 +475,7 @@ uint32_t CBaseDaliDE::GetProperty(uint32_t id, void* value, const PropertyDescri
         result = number(GetDataByte(kE2SwitchType) != kSwitchDual ? 1 : 0);
         break;
     case kPropEnOceanId: {
-        uint32_t word = 0;
-        for (uint32_t i = 0; i < 4; ++i)
-            word |= uint32_t{GetDataByte(kE2EnOceanId + i)} << (8 * i);
-        std::snprintf(scratch, sizeof(scratch), "%08X", static_cast<unsigned>(word));
+        std::snprintf(scratch, sizeof(scratch), "%08X", static_cast<unsigned>(ReadEnOceanId()));
         result = text(scratch);
         break;
     }
@@ -720,11 +725,8 @@ void CBaseDaliDE::Serialize(rapidjson::Value& object, rapidjson::MemoryPoolAlloc
                                       GetDataByte(kE2SwitchType) == kSwitchDual ? kDualRocker : kSingleRocker,
                                       allocator);
         if (wanted(kKeyEnOceanId)) {
-            uint32_t word = 0;
-            for (uint32_t i = 0; i < 4; ++i)
-                word |= uint32_t{GetDataByte(kE2EnOceanId + i)} << (8 * i);
             char text[16];
-            std::snprintf(text, sizeof(text), "%08X", static_cast<unsigned>(word));
+            std::snprintf(text, sizeof(text), "%08X", static_cast<unsigned>(ReadEnOceanId()));
             JSONObject::AddStringCopy(controls, kJsonKeyNames[kKeyEnOceanId], text, allocator);
         }
     }

@@ -382,7 +382,7 @@ void CDaliControlModel::HandleCommand()
     switch (m_Data) {
     case kReset:
         // Only a RESET sent twice, not one the device sent for its own input.
-        if (IsRepeated() && m_Device.m_LastConfirmedTag >= 32 &&
+        if (m_Traits.handlesReset && IsRepeated() && m_Device.m_LastConfirmedTag >= 32 &&
             !(m_SelectionMask != 0 && E2(kShortAddress) < 63))
             Reset();
         break;
@@ -403,7 +403,7 @@ void CDaliControlModel::HandleCommand()
             ++m_DTR;
         break;
     case kReadRam:
-        if (m_FrameFlag && m_DTR < kRamLength)
+        if (m_Traits.handlesReadRam && m_FrameFlag && m_DTR < kRamLength)
             ++m_DTR;
         break;
     case kDisableIR:

@@ -105,6 +105,12 @@ struct DaliControlModelTraits {
     // Event 131 while initialised (press or hold) flips input records 0 and 1
     // between toggle (kind 3) and kind 0: the slider's commissioning aid.
     bool initialised131SetsToggle = false;
+
+    // ---- Commands a class's firmware lacks ---------------------------------------------
+    // A RESET sent twice runs the class's reset to defaults (the EnOcean gateway ignores it).
+    bool handlesReset = true;
+    // "Read Ram" with the frame flag steps the DTR (the EnOcean gateway ignores it).
+    bool handlesReadRam = true;
 };
 
 // The special-function sets.

@@ -293,7 +293,8 @@ TEST_F(BaseDaliDEDesignTest, SwitchTypeAndLedTypeRoundTripThroughTheDocument)
     for (uint32_t i = 0; i < 4; ++i)
         device->SetFieldByte(CBaseDaliDE::kE2Field, 20 + i, static_cast<uint8_t>(0x11 * (i + 1)), false);
     rapidjson::Document document;
-    EXPECT_STREQ((*Controls(document))["enOcean ID"].GetString(), "44332211");
+    // Byte 20 is the most significant, as the switch's label prints the id.
+    EXPECT_STREQ((*Controls(document))["enOcean ID"].GetString(), "11223344");
 
     Build(dalitest::kMiniInputKind);
     for (const auto& [text, byte] : {std::pair<const char*, uint8_t>{"Common Cathode", 0}, {"Common Anode", 255}}) {
