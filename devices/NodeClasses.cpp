@@ -8,6 +8,8 @@
 #include "devices/DaliEmergencyDE.h"
 #include "devices/DaliGenericDE.h"
 #include "devices/Device.h"
+#include "devices/EnOceanControlDE.h"
+#include "devices/EnOceanGatewayDE.h"
 #include "devices/InputUnit358DE.h"
 #include "devices/LumivexControlDE.h"
 #include "devices/LumivexControlDE_DDP.h"
@@ -45,5 +47,7 @@ void RegisterNodeClasses(CNodeFactory& factory)
     RegisterMiniInputUnitDENodeClass(factory);
     RegisterRavikDENodeClass(factory);
     RegisterTravlDENodeClass(factory);
+    RegisterEnOceanGatewayDENodeClass(factory);
+    RegisterEnOceanControlDENodeClass(factory);
     CRootHistoryLog::Install();
 }
