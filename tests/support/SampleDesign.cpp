@@ -125,8 +125,9 @@ bool AddDevices(CXParent& line, uint32_t count, uint32_t lineNumber)
 
 // One control device of each kind an installation has on its lines, after
 // the loads: a multisensor, a rotary, a dual slider, a button panel with four
-// scene keys and the control device with four scene keys, an off key and
-// the up and down keys.
+// scene keys, the control device with four scene keys, an off key and the up
+// and down keys, the two input units, a Ravik panel, a Travl keypad and an
+// EnOcean gateway.
 bool AddControls(CXParent& line)
 {
     struct Control {
@@ -137,7 +138,12 @@ bool AddControls(CXParent& line)
                                             {SF_Rotary, "Sample rotary"},
                                             {SF_Slider2, "Sample dual slider"},
                                             {103, "Sample scene buttons"},
-                                            {119, "Sample control panel"}};
+                                            {119, "Sample control panel"},
+                                            {137, "Sample input unit"},
+                                            {139, "Sample mini input unit"},
+                                            {129, "Sample Ravik panel"},
+                                            {141, "Sample Travl keypad"},
+                                            {154, "Sample EnOcean gateway"}};
     constexpr uint32_t kFirstAddress = 40;
     uint32_t address = kFirstAddress;
     for (const Control& control : kControls) {

@@ -55,12 +55,13 @@ struct Shape {
 
 // Two routers, the first with one DALI line of seven devices (two LED
 // drivers, a colour load, the built-in model load, an emergency unit, a dimmer
-// and a fluorescent ballast) and five control devices (a multisensor, a
-// rotary, a dual slider, a button panel and a control panel), a DMX line of
-// three channels, and the logic.
+// and a fluorescent ballast) and ten control devices (a multisensor, a
+// rotary, a dual slider, a button panel, a control panel, two input units, a
+// Ravik panel, a Travl keypad and an EnOcean gateway), a DMX line of three
+// channels, and the logic.
 constexpr Shape kSampleShape{2, 1, 1, 7, true, 3, true};
 // The control devices of the first line of the first router, with withControls.
-constexpr uint32_t kSampleControlCount = 5;
+constexpr uint32_t kSampleControlCount = 10;
 // The devices of the first router's first line.
 constexpr uint32_t FirstLineDeviceCount(const Shape& shape)
 {

@@ -189,8 +189,10 @@ TEST_F(DesignFileRoundTripTest, SampleLoadsWithItsRoutersLinesDevicesAndLogic)
     const struct {
         uint32_t subFamily;
         size_t keys;
-    } controls[kSampleControlCount] = {{SF_MultiSensor, 3 + 7}, {SF_Rotary, 2 + 7}, {SF_Slider2, 2 + 7}, {103, 5 + 7},
-                                       {119, 7 + 7}}; // the device's keys and its remote's seven
+    } controls[kSampleControlCount] = {
+        // The device's keys and its remote's seven; the input units' inputs; the gateway has none.
+        {SF_MultiSensor, 3 + 7}, {SF_Rotary, 2 + 7}, {SF_Slider2, 2 + 7}, {103, 5 + 7}, {119, 7 + 7},
+        {137, 8}, {139, 4}, {129, 11 + 7}, {141, 6 + 7}, {154, 0}};
     for (uint32_t i = 0; i < kSampleControlCount; ++i) {
         SCOPED_TRACE(i);
         auto* control = dynamic_cast<CBaseDaliDE*>(line->GetChild(40 + i));
