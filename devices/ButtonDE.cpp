@@ -214,18 +214,7 @@ bool CButtonDE::ExecuteKeyAction(uint32_t code)
 
 // ---- Registration --------------------------------------------------------------------------------
 
-namespace {
-
-CXNode* MakeButtonDE(uint32_t subFamily, uint32_t id, bool /*hardware*/, const CEntity* info)
-{
-    if (!IsNodeClassInfo(subFamily, info))
-        return nullptr;
-    return new CButtonDE(CProductId(subFamily, 0), id, info);
-}
-
-} // namespace
-
 void RegisterButtonDENodeClass(CNodeFactory& factory)
 {
-    RegisterNodeClassConstructor(factory, "CButtonDE", &MakeButtonDE);
+    RegisterNodeClassConstructor(factory, "CButtonDE", &MakeNodeOfClass<CButtonDE>);
 }

@@ -608,18 +608,7 @@ uint32_t CDaliColourDE::GetBrenikNetDeviceType() const
 
 // ---- Registration --------------------------------------------------------------------------------
 
-namespace {
-
-CXNode* MakeDaliColourDE(uint32_t subFamily, uint32_t id, bool /*hardware*/, const CEntity* info)
-{
-    if (!IsNodeClassInfo(subFamily, info))
-        return nullptr;
-    return new CDaliColourDE(CProductId(subFamily, 0), id, info);
-}
-
-} // namespace
-
 void RegisterDaliColourNodeClass(CNodeFactory& factory)
 {
-    RegisterNodeClassConstructor(factory, "CDaliColourDE", &MakeDaliColourDE);
+    RegisterNodeClassConstructor(factory, "CDaliColourDE", &MakeNodeOfClass<CDaliColourDE>);
 }

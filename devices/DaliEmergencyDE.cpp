@@ -886,18 +886,7 @@ void CDaliEmergencyDE::RouterTime(std::vector<EmergencyReportEntry>& list, uint3
 
 // ---- Registration ------------------------------------------------------------------------------
 
-namespace {
-
-CXNode* MakeDaliEmergency(uint32_t subFamily, uint32_t id, bool /*hardware*/, const CEntity* info)
-{
-    if (!IsNodeClassInfo(subFamily, info))
-        return nullptr;
-    return new CDaliEmergencyDE(CProductId(subFamily, 0), id, info);
-}
-
-} // namespace
-
 void RegisterDaliEmergencyNodeClass(CNodeFactory& factory)
 {
-    RegisterNodeClassConstructor(factory, "CDaliEmergencyDE", &MakeDaliEmergency);
+    RegisterNodeClassConstructor(factory, "CDaliEmergencyDE", &MakeNodeOfClass<CDaliEmergencyDE>);
 }

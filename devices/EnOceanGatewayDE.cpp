@@ -131,18 +131,7 @@ void CEnOceanGatewayDE::RunStateMachines(CDaliControlModel& m)
 
 // ---- Registration --------------------------------------------------------------------------------
 
-namespace {
-
-CXNode* MakeEnOceanGatewayDE(uint32_t subFamily, uint32_t id, bool /*hardware*/, const CEntity* info)
-{
-    if (!IsNodeClassInfo(subFamily, info))
-        return nullptr;
-    return new CEnOceanGatewayDE(CProductId(subFamily, 0), id, info);
-}
-
-} // namespace
-
 void RegisterEnOceanGatewayDENodeClass(CNodeFactory& factory)
 {
-    RegisterNodeClassConstructor(factory, "CEnOceanGatewayDE", &MakeEnOceanGatewayDE);
+    RegisterNodeClassConstructor(factory, "CEnOceanGatewayDE", &MakeNodeOfClass<CEnOceanGatewayDE>);
 }

@@ -290,18 +290,7 @@ void CInputUnit358DE::RunStateMachines(CDaliControlModel& m)
 
 // ---- Registration --------------------------------------------------------------------------------
 
-namespace {
-
-CXNode* MakeInputUnit358DE(uint32_t subFamily, uint32_t id, bool /*hardware*/, const CEntity* info)
-{
-    if (!IsNodeClassInfo(subFamily, info))
-        return nullptr;
-    return new CInputUnit358DE(CProductId(subFamily, 0), id, info);
-}
-
-} // namespace
-
 void RegisterInputUnit358DENodeClass(CNodeFactory& factory)
 {
-    RegisterNodeClassConstructor(factory, "CInputUnit358DE", &MakeInputUnit358DE);
+    RegisterNodeClassConstructor(factory, "CInputUnit358DE", &MakeNodeOfClass<CInputUnit358DE>);
 }

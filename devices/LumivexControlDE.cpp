@@ -220,18 +220,7 @@ bool CLumivexControlDE::ExecuteKeyAction(uint32_t code)
 
 // ---- Registration --------------------------------------------------------------------------------
 
-namespace {
-
-CXNode* MakeLumivexControlDE(uint32_t subFamily, uint32_t id, bool /*hardware*/, const CEntity* info)
-{
-    if (!IsNodeClassInfo(subFamily, info))
-        return nullptr;
-    return new CLumivexControlDE(CProductId(subFamily, 0), id, info);
-}
-
-} // namespace
-
 void RegisterLumivexControlDENodeClass(CNodeFactory& factory)
 {
-    RegisterNodeClassConstructor(factory, "CLumivexControlDE", &MakeLumivexControlDE);
+    RegisterNodeClassConstructor(factory, "CLumivexControlDE", &MakeNodeOfClass<CLumivexControlDE>);
 }

@@ -164,18 +164,7 @@ void CMiniInputUnitDE::RunStateMachines(CDaliControlModel& m)
 
 // ---- Registration --------------------------------------------------------------------------------
 
-namespace {
-
-CXNode* MakeMiniInputUnitDE(uint32_t subFamily, uint32_t id, bool /*hardware*/, const CEntity* info)
-{
-    if (!IsNodeClassInfo(subFamily, info))
-        return nullptr;
-    return new CMiniInputUnitDE(CProductId(subFamily, 0), id, info);
-}
-
-} // namespace
-
 void RegisterMiniInputUnitDENodeClass(CNodeFactory& factory)
 {
-    RegisterNodeClassConstructor(factory, "CMiniInputUnitDE", &MakeMiniInputUnitDE);
+    RegisterNodeClassConstructor(factory, "CMiniInputUnitDE", &MakeNodeOfClass<CMiniInputUnitDE>);
 }

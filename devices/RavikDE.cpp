@@ -149,18 +149,7 @@ bool CRavikDE::ExecuteKeyAction(uint32_t code)
 
 // ---- Registration --------------------------------------------------------------------------------
 
-namespace {
-
-CXNode* MakeRavikDE(uint32_t subFamily, uint32_t id, bool /*hardware*/, const CEntity* info)
-{
-    if (!IsNodeClassInfo(subFamily, info))
-        return nullptr;
-    return new CRavikDE(CProductId(subFamily, 0), id, info);
-}
-
-} // namespace
-
 void RegisterRavikDENodeClass(CNodeFactory& factory)
 {
-    RegisterNodeClassConstructor(factory, "CRavikDE", &MakeRavikDE);
+    RegisterNodeClassConstructor(factory, "CRavikDE", &MakeNodeOfClass<CRavikDE>);
 }

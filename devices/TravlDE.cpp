@@ -204,18 +204,7 @@ bool CTravlDE::ExecuteKeyAction(uint32_t code)
 
 // ---- Registration --------------------------------------------------------------------------------
 
-namespace {
-
-CXNode* MakeTravlDE(uint32_t subFamily, uint32_t id, bool /*hardware*/, const CEntity* info)
-{
-    if (!IsNodeClassInfo(subFamily, info))
-        return nullptr;
-    return new CTravlDE(CProductId(subFamily, 0), id, info);
-}
-
-} // namespace
-
 void RegisterTravlDENodeClass(CNodeFactory& factory)
 {
-    RegisterNodeClassConstructor(factory, "CTravlDE", &MakeTravlDE);
+    RegisterNodeClassConstructor(factory, "CTravlDE", &MakeNodeOfClass<CTravlDE>);
 }

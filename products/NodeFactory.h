@@ -133,3 +133,12 @@ bool GetNodeClassShape(uint32_t subFamily, const char*& nodeClass, const NodeLay
 bool IsNodeClassInfo(uint32_t subFamily, const CEntity* info);
 // Registers the constructor for every sub-family whose node class is the named one.
 void RegisterNodeClassConstructor(CNodeFactory& factory, const char* nodeClass, NodeConstructor make);
+// The constructor of a node class made from (product identity, node id,
+// product record): built only from the record class its kinds need.
+template <class Node>
+CXNode* MakeNodeOfClass(uint32_t subFamily, uint32_t id, bool /*hardware*/, const CEntity* info)
+{
+    if (!IsNodeClassInfo(subFamily, info))
+        return nullptr;
+    return new Node(CProductId(subFamily, 0), id, info);
+}
