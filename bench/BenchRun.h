@@ -68,6 +68,16 @@ PairedTimes TimePairs(benchmark::State& state, Work&& work, Baseline&& baseline)
     return TimePairs(state, work, baseline, [] {});
 }
 
+// The counters of a frame-following benchmark: frames per second through the
+// model and through the decoding loop alone, and the ratio of their times.
+inline void ReportFrameRates(benchmark::State& state, const PairedTimes& times, uint32_t framesPerRun)
+{
+    const double frames = static_cast<double>(state.iterations()) * framesPerRun;
+    state.counters["frames_per_second"] = times.work > 0 ? frames / (times.work / 1e9) : 0;
+    state.counters["frames_per_second_decode"] = times.baseline > 0 ? frames / (times.baseline / 1e9) : 0;
+    state.counters["ratio_vs_decode"] = times.baseline > 0 ? times.work / times.baseline : 0;
+}
+
 inline int RunBenchmarks(int argc, char** argv)
 {
     InstallProcessServices();

@@ -186,13 +186,8 @@ void BM_ControlReceiveModel(benchmark::State& state)
     }
     const PairedTimes times =
         TimePairs(state, [&] { FollowScript(fixture); }, [&] { benchmark::DoNotOptimize(DecodeScript(fixture)); });
-    const double model = times.work;
-    const double decode = times.baseline;
-    const double frames = static_cast<double>(state.iterations()) * kFrames;
     state.counters["devices"] = kDevices;
-    state.counters["frames_per_second"] = model > 0 ? frames / (model / 1e9) : 0;
-    state.counters["frames_per_second_decode"] = decode > 0 ? frames / (decode / 1e9) : 0;
-    state.counters["ratio_vs_decode"] = decode > 0 ? model / decode : 0;
+    ReportFrameRates(state, times, kFrames);
 }
 BENCHMARK(BM_ControlReceiveModel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 

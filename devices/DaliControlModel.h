@@ -304,6 +304,19 @@ public:
         uint8_t value;
     };
     void WriteRecordDefaults(const RecordDefault* rows, uint32_t count, uint8_t target);
+    // ADD TO GROUP on a panel whose selection bit 0 takes its key records and
+    // bit 7 its remote's (from remoteFrom on): each selected record of the
+    // count gets defaults(record, target) for the group's command address.
+    template <class Defaults>
+    void LearnGroupRecords(uint8_t group, uint32_t count, uint32_t remoteFrom, Defaults&& defaults)
+    {
+        const auto target = static_cast<uint8_t>(0x81 + 2 * (group & 0x0F));
+        for (uint32_t input = 0; input < count; ++input) {
+            const bool selected = input < remoteFrom ? (m_SelectionMask & 0x01) != 0 : (m_SelectionMask & 0x80) != 0;
+            if (selected)
+                WriteRecord(input, defaults(input, target));
+        }
+    }
 
     // ---- Transmit state machines ---------------------------------------------------------
     // The input-event machine for the pending event (input number or code,

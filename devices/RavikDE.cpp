@@ -128,13 +128,8 @@ void CRavikDE::ResetRecordsToDefaults()
 
 void CRavikDE::LearnGroup(CDaliControlModel& m, uint8_t group)
 {
-    const uint8_t mask = m.GetSelectionMask();
-    const auto target = static_cast<uint8_t>(kGroup0 + 2 * (group & 0x0F));
-    for (uint32_t input = 0; input < kRecordCount; ++input) {
-        const bool selected = input < kFirstRemoteRecord ? (mask & 0x01) != 0 : (mask & 0x80) != 0;
-        if (selected)
-            m.WriteRecord(input, MakeRecordDefaults(input, target));
-    }
+    m.LearnGroupRecords(group, kRecordCount, kFirstRemoteRecord,
+                        [this](uint32_t input, uint8_t target) { return MakeRecordDefaults(input, target); });
 }
 
 void CRavikDE::ProcessInputEvent(uint32_t event)

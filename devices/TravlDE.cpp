@@ -11,7 +11,6 @@ constexpr const char* kModule = "TravlDE";
 
 constexpr uint8_t kNoTarget = 255;
 constexpr uint8_t kStateDefault = 10;
-constexpr uint8_t kGroup0 = 0x81;
 // Group learning: records below this through selection bit 0, the others through bit 7.
 constexpr uint32_t kFirstRemoteRecord = 12;
 constexpr uint32_t kRecordThree = 3;
@@ -183,13 +182,8 @@ void CTravlDE::RunInputStep(CDaliControlModel& m)
 
 void CTravlDE::LearnGroup(CDaliControlModel& m, uint8_t group)
 {
-    const uint8_t mask = m.GetSelectionMask();
-    const auto target = static_cast<uint8_t>(kGroup0 + 2 * (group & 0x0F));
-    for (uint32_t input = 0; input < kRecordCount; ++input) {
-        const bool selected = input < kFirstRemoteRecord ? (mask & 0x01) != 0 : (mask & 0x80) != 0;
-        if (selected)
-            m.WriteRecord(input, MakeRecordDefaults(input, target));
-    }
+    m.LearnGroupRecords(group, kRecordCount, kFirstRemoteRecord,
+                        [this](uint32_t input, uint8_t target) { return MakeRecordDefaults(input, target); });
 }
 
 void CTravlDE::ProcessInputEvent(uint32_t event)

@@ -21,50 +21,22 @@
 
 using modeltest::KeyRow;
 using modeltest::PanelBed;
+using modeltest::Rec;
 
 namespace {
 
-constexpr uint32_t kId = 6;
+constexpr uint32_t kId = modeltest::PanelTest<CButtonDE>::kId;
 constexpr uint8_t kOwnCommand = 2 * kId + 1;
 
-struct Rec {
-    uint8_t kind, value, address, data, groupsHigh, groupsLow;
-    bool operator==(const Rec&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Rec& r)
-{
-    return os << "{" << int{r.kind} << ", " << int{r.value} << ", " << int{r.address} << ", " << int{r.data} << ", "
-              << int{r.groupsHigh} << ", " << int{r.groupsLow} << "}";
-}
 
 
-class ButtonDETest : public ::testing::Test {
+class ButtonDETest : public modeltest::PanelTest<CButtonDE> {
 protected:
-    CButtonDE* Make(uint32_t subFamily, bool createChildren = true)
-    {
-        device = bed.Add(std::make_unique<CButtonDE>(CProductId(subFamily, 0), nextId++, PanelBed::ProductFor(subFamily)),
-                         createChildren);
-        return device;
-    }
-    Rec Record(uint32_t i) const
-    {
-        const uint32_t b = CButtonDE::kRecordBase + 6 * i;
-        return {E2(b), E2(b + 1), E2(b + 2), E2(b + 3), E2(b + 4), E2(b + 5)};
-    }
-    uint8_t E2(uint32_t n) const { return device->GetDataByte(n); }
-    void SetE2(uint32_t n, uint8_t value) { device->SetFieldByte(CBaseDaliDE::kE2Field, n, value, false); }
-    void Frame(uint8_t address, uint8_t data, bool flag = false) { PanelBed::Frame(*device, address, data, flag); }
     // The panel's keys (ids below 8) as rows, in id order.
     std::vector<KeyRow> PanelKeys() const
     {
         return modeltest::PanelKeyRows(*device, CButtonDE::kIRKeyBase);
     }
-
-    PanelBed bed;
-    CButtonDE* device = nullptr;
-    // Each panel of a test at its own address, the first at kId.
-    uint32_t nextId = kId;
 };
 
 // ---- Keys -------------------------------------------------------------------------------------

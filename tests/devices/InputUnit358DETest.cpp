@@ -14,6 +14,7 @@
 #include "model/NodeData.h"
 #include "model/records/ProductId.h"
 #include "tests/support/ControlModelTestBed.h"
+#include "tests/support/KeyTestBed.h"
 #include "tests/support/LogCapture.h"
 
 namespace {
@@ -39,28 +40,6 @@ protected:
     void SetUp() override { CaptureLog(); }
 };
 
-class ModeGuard {
-public:
-    explicit ModeGuard(int32_t mode) : m_Saved(GetApplicationState().GetStartUpMode())
-    {
-        GetApplicationState().SetStartUpMode(mode);
-    }
-    ~ModeGuard() { GetApplicationState().SetStartUpMode(m_Saved); }
-    ModeGuard(const ModeGuard&) = delete;
-    ModeGuard& operator=(const ModeGuard&) = delete;
-
-private:
-    int32_t m_Saved;
-};
-
-Bytes Range(const Bed& bed, uint32_t first, uint32_t count)
-{
-    Bytes bytes;
-    for (uint32_t n = first; n < first + count; ++n)
-        bytes.push_back(bed.E2(n));
-    return bytes;
-}
-
 Bytes DefaultRecord(uint32_t r, uint8_t target = 255)
 {
     const uint8_t low = target == 255 ? 0 : static_cast<uint8_t>(1u << ((target >> 1) & 7));
@@ -81,8 +60,8 @@ uint8_t LiveByte(const Bed& bed, uint32_t n)
 TEST_F(InputUnit358DETest, TheDefaultsMakeEveryInputAContactThatRecallsAScene)
 {
     Bed bed(kSub);
-    EXPECT_EQ(Range(bed, 11, 5), (Bytes{10, 255, 129, 255, Bed::kId}));
-    EXPECT_EQ(Range(bed, 20, 12), (Bytes{0xFF, 0, 0, 0, 76, 76, 76, 76, 179, 179, 179, 179}));
+    EXPECT_EQ(bed.Range(11, 5), (Bytes{10, 255, 129, 255, Bed::kId}));
+    EXPECT_EQ(bed.Range(20, 12), (Bytes{0xFF, 0, 0, 0, 76, 76, 76, 76, 179, 179, 179, 179}));
     for (uint32_t r = 0; r < CInputUnit358DE::kRecordCount; ++r)
         EXPECT_EQ(bed.Record(r), DefaultRecord(r)) << "record " << r;
     for (uint32_t input = 0; input < 8; ++input) {
@@ -102,7 +81,7 @@ TEST_F(InputUnit358DETest, RESETSentTwiceRewritesTheRecordsTypesAndThresholds)
         bed.SetE2(n, 0x22);
     bed.Frame(0xFF, 32);
     bed.Frame(0xFF, 32);
-    EXPECT_EQ(Range(bed, 20, 12), (Bytes{0xFF, 0, 0, 0, 76, 76, 76, 76, 179, 179, 179, 179}));
+    EXPECT_EQ(bed.Range(20, 12), (Bytes{0xFF, 0, 0, 0, 76, 76, 76, 76, 179, 179, 179, 179}));
     EXPECT_EQ(bed.Record(3), DefaultRecord(3));
     EXPECT_EQ(bed.Record(15), DefaultRecord(15));
 }
@@ -128,10 +107,10 @@ TEST_F(InputUnit358DETest, SettingAnInputsTypeMovesItsBitBetweenTheMasksAndRewri
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "input " << c.input << " type " << c.type << " router " << c.router);
         Bed bed(kSub);
-        ModeGuard mode(c.router ? 5 : 0);
+        keytest::StartUpModeGuard mode(c.router ? 5 : 0);
         bed.SetRecord(c.input + 8, {0x01, 0, kTarget, 16, 0, 0});
         EXPECT_TRUE(bed.device->SetInputType(c.input, c.type, false));
-        EXPECT_EQ(Range(bed, 20, 4), c.masks);
+        EXPECT_EQ(bed.Range(20, 4), c.masks);
         EXPECT_EQ(bed.Record(c.input + 8)[0], c.opening);
         EXPECT_EQ(bed.device->GetInputType(c.input), c.type);
         // The closing record stays.
@@ -150,7 +129,7 @@ TEST_F(InputUnit358DETest, AnUnchangedTypeWritesNothingAndATypePast3IsRefused)
     EXPECT_FALSE(bed.device->SetInputType(1, 4, false));
     EXPECT_FALSE(bed.device->SetInputType(8, 2, false));
     EXPECT_EQ(LinesContaining("Assert in file InputUnit358DE").size(), asserts + 2);
-    EXPECT_EQ(Range(bed, 20, 4), (Bytes{0xFF, 0, 0, 0}));
+    EXPECT_EQ(bed.Range(20, 4), (Bytes{0xFF, 0, 0, 0}));
     EXPECT_EQ(bed.Record(9)[0], 0x01);
 
     for (uint32_t type = 0; type < 6; ++type)

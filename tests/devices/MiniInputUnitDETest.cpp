@@ -11,6 +11,7 @@
 #include "model/ApplicationState.h"
 #include "model/records/ProductId.h"
 #include "tests/support/ControlModelTestBed.h"
+#include "tests/support/KeyTestBed.h"
 #include "tests/support/LogCapture.h"
 
 namespace {
@@ -33,29 +34,6 @@ protected:
     void SetUp() override { CaptureLog(); }
 };
 
-// Restores the application's start-up mode when the test ends.
-class ModeGuard {
-public:
-    explicit ModeGuard(int32_t mode) : m_Saved(GetApplicationState().GetStartUpMode())
-    {
-        GetApplicationState().SetStartUpMode(mode);
-    }
-    ~ModeGuard() { GetApplicationState().SetStartUpMode(m_Saved); }
-    ModeGuard(const ModeGuard&) = delete;
-    ModeGuard& operator=(const ModeGuard&) = delete;
-
-private:
-    int32_t m_Saved;
-};
-
-Bytes Range(const Bed& bed, uint32_t first, uint32_t count)
-{
-    Bytes bytes;
-    for (uint32_t n = first; n < first + count; ++n)
-        bytes.push_back(bed.E2(n));
-    return bytes;
-}
-
 void ExpectDefaultRecords(const Bed& bed)
 {
     EXPECT_EQ(bed.Record(0), (Bytes{0x81, 4, 255, 16, 0, 0}));
@@ -71,7 +49,7 @@ void ExpectDefaultRecords(const Bed& bed)
 TEST_F(MiniInputUnitDETest, TheDefaultsLeaveFourInputsPresentAndUnusedAndTheFirstFourClosingRecordsSet)
 {
     Bed bed(CMiniInputUnitDE::kSubFamily);
-    EXPECT_EQ(Range(bed, 11, 11), (Bytes{10, 255, 129, 255, Bed::kId, 255, 255, 255, 255, 0xF0, 0x00}));
+    EXPECT_EQ(bed.Range(11, 11), (Bytes{10, 255, 129, 255, Bed::kId, 255, 255, 255, 255, 0xF0, 0x00}));
     ExpectDefaultRecords(bed);
     for (uint32_t input = 0; input < 8; ++input)
         EXPECT_EQ(bed.device->GetInputType(input), input < 4 ? 1u : 4u) << "input " << input;
@@ -93,7 +71,7 @@ TEST_F(MiniInputUnitDETest, RESETSentTwiceRewritesTheRecordsAndBytes16To21)
     bed.Frame(kOwnCommand, 32);
     EXPECT_EQ(bed.E2(16), 0x11);
     bed.Frame(kOwnCommand, 32);
-    EXPECT_EQ(Range(bed, 16, 6), (Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0xF0, 0x00}));
+    EXPECT_EQ(bed.Range(16, 6), (Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0xF0, 0x00}));
     EXPECT_EQ(bed.E2(CBaseDaliDE::kE2EventAddress), 129);
     ExpectDefaultRecords(bed);
 }
@@ -169,7 +147,7 @@ TEST_F(MiniInputUnitDETest, SettingAnInputsTypeWritesBothMasksAndEmptiesItsRecor
 TEST_F(MiniInputUnitDETest, InTheRouterARetypedInputKeepsItsRecords)
 {
     Bed bed(CMiniInputUnitDE::kSubFamily);
-    ModeGuard router(5);
+    keytest::StartUpModeGuard router(5);
     EXPECT_TRUE(bed.device->SetInputType(1, 0, false));
     EXPECT_EQ(bed.Record(1)[0], 0x81);
     EXPECT_EQ(bed.Record(9)[0], 0x07);

@@ -20,23 +20,14 @@
 
 using modeltest::KeyRow;
 using modeltest::PanelBed;
+using modeltest::Rec;
 
 namespace {
 
-constexpr uint32_t kId = 6;
+constexpr uint32_t kId = modeltest::PanelTest<CRavikDE>::kId;
 constexpr uint8_t kOwnCommand = 2 * kId + 1;
 constexpr uint32_t kSubFamily = 129;
 
-struct Rec {
-    uint8_t kind, value, address, data, groupsHigh, groupsLow;
-    bool operator==(const Rec&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Rec& r)
-{
-    return os << "{" << int{r.kind} << ", " << int{r.value} << ", " << int{r.address} << ", " << int{r.data} << ", "
-              << int{r.groupsHigh} << ", " << int{r.groupsLow} << "}";
-}
 
 // The defaults of records 0-17.
 const std::vector<Rec> kDefaults = {
@@ -49,41 +40,9 @@ const std::vector<Rec> kDefaults = {
 
 using Sent = PanelBed::Sent;
 
-class RavikDETest : public ::testing::Test {
+class RavikDETest : public modeltest::PanelTest<CRavikDE> {
 protected:
-    CRavikDE* Make(bool createChildren = true)
-    {
-        device = bed.Add(std::make_unique<CRavikDE>(CProductId(kSubFamily, 0), nextId++, PanelBed::ProductFor(kSubFamily)),
-                         createChildren);
-        return device;
-    }
-    Rec Record(uint32_t i) const
-    {
-        const uint32_t b = CRavikDE::kRecordBase + 6 * i;
-        return {E2(b), E2(b + 1), E2(b + 2), E2(b + 3), E2(b + 4), E2(b + 5)};
-    }
-    uint8_t E2(uint32_t n) const { return device->GetDataByte(n); }
-    void SetE2(uint32_t n, uint8_t value) { device->SetFieldByte(CBaseDaliDE::kE2Field, n, value, false); }
-    void Frame(uint8_t address, uint8_t data, bool flag = false) { PanelBed::Frame(*device, address, data, flag); }
-    // The records whose codes the panel accepts, as a bit mask.
-    uint32_t Accepted() const
-    {
-        uint32_t mask = 0;
-        for (uint32_t i = 0; i < CRavikDE::kRecordCount; ++i)
-            mask |= device->ExecuteKeyAction(i) ? 1u << i : 0;
-        return mask;
-    }
-    void EnterFadeProgramming()
-    {
-        device->ProcessInputEvent(0xC0 - CRavikDE::kEventCodeOffset);
-        EXPECT_TRUE(bed.Transmit(*device).empty());
-        ASSERT_TRUE(device->model.IsFadeProgramming());
-    }
-
-    PanelBed bed;
-    CRavikDE* device = nullptr;
-    // Each panel of a test at its own address, the first at kId.
-    uint32_t nextId = kId;
+    CRavikDE* Make(bool createChildren = true) { return PanelTest::Make(kSubFamily, createChildren); }
 };
 
 // ---- Keys and defaults -------------------------------------------------------------------------

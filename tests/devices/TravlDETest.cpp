@@ -22,23 +22,14 @@
 
 using modeltest::KeyRow;
 using modeltest::PanelBed;
+using modeltest::Rec;
 
 namespace {
 
-constexpr uint32_t kId = 6;
+constexpr uint32_t kId = modeltest::PanelTest<CTravlDE>::kId;
 constexpr uint8_t kOwnCommand = 2 * kId + 1;
 constexpr uint32_t kScene = CTravlDE::kSceneKey;
 
-struct Rec {
-    uint8_t kind, value, address, data, groupsHigh, groupsLow;
-    bool operator==(const Rec&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Rec& r)
-{
-    return os << "{" << int{r.kind} << ", " << int{r.value} << ", " << int{r.address} << ", " << int{r.data} << ", "
-              << int{r.groupsHigh} << ", " << int{r.groupsLow} << "}";
-}
 
 // The defaults of records 0-18 with memory byte 16 = 0.
 const std::vector<Rec> kDefaults = {
@@ -52,41 +43,7 @@ const Rec kRecordThreeOff = {0x00, 4, 255, 0, 0, 0};
 
 using Sent = PanelBed::Sent;
 
-class TravlDETest : public ::testing::Test {
-protected:
-    CTravlDE* Make(uint32_t subFamily, bool createChildren = true)
-    {
-        device = bed.Add(std::make_unique<CTravlDE>(CProductId(subFamily, 0), nextId++, PanelBed::ProductFor(subFamily)),
-                         createChildren);
-        return device;
-    }
-    Rec Record(uint32_t i) const
-    {
-        const uint32_t b = CTravlDE::kRecordBase + 6 * i;
-        return {E2(b), E2(b + 1), E2(b + 2), E2(b + 3), E2(b + 4), E2(b + 5)};
-    }
-    uint8_t E2(uint32_t n) const { return device->GetDataByte(n); }
-    void SetE2(uint32_t n, uint8_t value) { device->SetFieldByte(CBaseDaliDE::kE2Field, n, value, false); }
-    void Frame(uint8_t address, uint8_t data, bool flag = false) { PanelBed::Frame(*device, address, data, flag); }
-    uint32_t Accepted() const
-    {
-        uint32_t mask = 0;
-        for (uint32_t i = 0; i < CTravlDE::kRecordCount; ++i)
-            mask |= device->ExecuteKeyAction(i) ? 1u << i : 0;
-        return mask;
-    }
-    void EnterFadeProgramming()
-    {
-        device->ProcessInputEvent(0xC0 - CTravlDE::kEventCodeOffset);
-        EXPECT_TRUE(bed.Transmit(*device).empty());
-        ASSERT_TRUE(device->model.IsFadeProgramming());
-    }
-
-    PanelBed bed;
-    CTravlDE* device = nullptr;
-    // Each keypad of a test at its own address, the first at kId.
-    uint32_t nextId = kId;
-};
+class TravlDETest : public modeltest::PanelTest<CTravlDE> {};
 
 std::vector<KeyRow> SceneKeys(uint32_t count)
 {

@@ -148,4 +148,10 @@ std::vector<KeyRow> PanelKeyRows(const CBaseDaliDE& device, uint32_t idLimit)
     return rows;
 }
 
+std::ostream& operator<<(std::ostream& os, const Rec& r)
+{
+    return os << "{" << int{r.kind} << ", " << int{r.value} << ", " << int{r.address} << ", " << int{r.data} << ", "
+              << int{r.groupsHigh} << ", " << int{r.groupsLow} << "}";
+}
+
 } // namespace modeltest

@@ -192,6 +192,14 @@ public:
     uint8_t E2(uint32_t n) const { return device->GetDataByte(n); }
     void SetE2(uint32_t n, uint8_t value) { device->SetFieldByte(CBaseDaliDE::kE2Field, n, value, false); }
     // The six bytes of input record i.
+    // Memory bytes first .. first + count - 1.
+    std::vector<uint8_t> Range(uint32_t first, uint32_t count) const
+    {
+        std::vector<uint8_t> bytes;
+        for (uint32_t n = first; n < first + count; ++n)
+            bytes.push_back(E2(n));
+        return bytes;
+    }
     std::vector<uint8_t> Record(uint32_t input) const
     {
         std::vector<uint8_t> bytes;
@@ -267,6 +275,57 @@ public:
 
     ManualTimers timers; // before the tree: the tree's end cancels into it
     std::unique_ptr<dalitest::DaliDeviceTestBed> bed;
+};
+
+// An input record's six bytes as the panel tests compare them.
+struct Rec {
+    uint8_t kind, value, address, data, groupsHigh, groupsLow;
+    bool operator==(const Rec&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Rec& r);
+
+// The fixture of a panel class's tests: panels on the bed at their own
+// addresses from kId, their records and memory, frames from the line, which
+// records accept their codes, and fade programming.
+template <class Device>
+class PanelTest : public ::testing::Test {
+public:
+    static constexpr uint32_t kId = 6;
+
+protected:
+
+    Device* Make(uint32_t subFamily, bool createChildren = true)
+    {
+        device = bed.Add(std::make_unique<Device>(CProductId(subFamily, 0), nextId++, PanelBed::ProductFor(subFamily)),
+                         createChildren);
+        return device;
+    }
+    Rec Record(uint32_t i) const
+    {
+        const uint32_t b = Device::kRecordBase + 6 * i;
+        return {E2(b), E2(b + 1), E2(b + 2), E2(b + 3), E2(b + 4), E2(b + 5)};
+    }
+    uint8_t E2(uint32_t n) const { return device->GetDataByte(n); }
+    void SetE2(uint32_t n, uint8_t value) { device->SetFieldByte(CBaseDaliDE::kE2Field, n, value, false); }
+    void Frame(uint8_t address, uint8_t data, bool flag = false) { PanelBed::Frame(*device, address, data, flag); }
+    // The records whose codes the panel accepts, as a bit mask.
+    uint32_t Accepted() const
+    {
+        uint32_t mask = 0;
+        for (uint32_t i = 0; i < Device::kRecordCount; ++i)
+            mask |= device->ExecuteKeyAction(i) ? 1u << i : 0;
+        return mask;
+    }
+    void EnterFadeProgramming()
+    {
+        device->ProcessInputEvent(0xC0 - Device::kEventCodeOffset);
+        EXPECT_TRUE(bed.Transmit(*device).empty());
+        ASSERT_TRUE(device->model.IsFadeProgramming());
+    }
+
+    PanelBed bed;
+    Device* device = nullptr;
+    uint32_t nextId = kId;
 };
 
 } // namespace modeltest
