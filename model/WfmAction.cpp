@@ -292,8 +292,12 @@ WfmAction WfmAction::FromBytes(const uint8_t* bytes)
 
 void WfmAction::SetRoutable(bool on)
 {
-    const uint32_t word = m_Words[4].Get();
-    m_Words[4].Set(on ? (word | (1u << 31)) : (word & ~(1u << 31)));
+    SetValueBits(kRoutableBit, on);
+}
+
+void WfmAction::SetColourBytes(const uint8_t* bytes)
+{
+    std::memcpy(reinterpret_cast<uint8_t*>(m_Words) + 24, bytes, 8);
 }
 
 void TraceSendAndAction(const CXMsg& msg, std::string& text, const CXNode* node)

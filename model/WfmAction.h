@@ -9,9 +9,13 @@
 //   word 4     value word: bit 31 routable, bit 30 a flag of the sender's,
 //              bits 16-23 cleared by the sender, bits 0-15 the value
 //   word 5     a poll action's polled index (bytes 20-21) and value (22-23)
+//   word 3     the source of a light-sensor reading
 //   words 6-7  a colour value: byte 24 its kind, bytes 26-27 and 28-29 its
-//              two 16-bit values (x and y, or the mired value in 26-27)
-// Words 3 and 8 are carried unchanged.
+//              two 16-bit values (x and y, or the mired value in 26-27),
+//              bytes 30-31 the coolest mirek of a colour-temperature step
+//   word 8     an extra data word (action 121)
+// In the routing engine bit 30 of the value word is the force bit (a
+// timer-originated record) and bits 16-23 count the nested routing steps.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -46,9 +50,23 @@ public:
     // Bits 0-15 of the value word; the other bits are kept.
     void SetValue(uint16_t value) { m_Words[4].Set((m_Words[4].Get() & 0xFFFF0000u) | value); }
     uint16_t GetValueHigh() const { return static_cast<uint16_t>(m_Words[4].Get() >> 16); }
-    bool GetValueFlag30() const { return (m_Words[4].Get() & (1u << 30)) != 0; }
-    bool IsRoutable() const { return (m_Words[4].Get() & (1u << 31)) != 0; }
+    bool GetValueFlag30() const { return (m_Words[4].Get() & kForceBit) != 0; }
+    bool IsRoutable() const { return (m_Words[4].Get() & kRoutableBit) != 0; }
     void SetRoutable(bool on);
+    void SetValueWord(uint32_t word) { m_Words[4].Set(word); }
+    static constexpr uint32_t kRoutableBit = 0x80000000u;
+    static constexpr uint32_t kForceBit = 0x40000000u;
+    bool IsForced() const { return GetValueFlag30(); }
+    void SetForced(bool on) { SetValueBits(kForceBit, on); }
+    // Bits 16-23 of the value word.
+    uint8_t GetRecursionCounter() const { return static_cast<uint8_t>(m_Words[4].Get() >> 16); }
+    void SetRecursionCounter(uint8_t count)
+    {
+        m_Words[4].Set((m_Words[4].Get() & 0xFF00FFFFu) | (uint32_t{count} << 16));
+    }
+
+    uint32_t GetSource() const { return m_Words[3].Get(); }
+    void SetSource(uint32_t source) { m_Words[3].Set(source); }
 
     uint16_t GetPolledIndex() const { return static_cast<uint16_t>(m_Words[5].Get() >> 16); }
     uint16_t GetPolledValue() const { return static_cast<uint16_t>(m_Words[5].Get() & 0xFFFF); }
@@ -56,8 +74,21 @@ public:
     uint8_t GetColourKind() const { return static_cast<uint8_t>(m_Words[6].Get() >> 24); }
     uint16_t GetColourFirst() const { return static_cast<uint16_t>(m_Words[6].Get() & 0xFFFF); }   // x or mireds
     uint16_t GetColourSecond() const { return static_cast<uint16_t>(m_Words[7].Get() >> 16); }     // y
+    uint16_t GetColourThird() const { return static_cast<uint16_t>(m_Words[7].Get() & 0xFFFF); }   // coolest mirek
+    // Bytes 24-31 as they travel.
+    const uint8_t* ColourBytes() const { return Bytes() + 24; }
+    void SetColourBytes(const uint8_t* bytes);
+    void SetPolled(uint16_t index, uint16_t value) { m_Words[5].Set((uint32_t{index} << 16) | value); }
+    uint32_t GetExtraData() const { return m_Words[8].Get(); }
+    void SetExtraData(uint32_t word) { m_Words[8].Set(word); }
 
 private:
+    void SetValueBits(uint32_t bits, bool on)
+    {
+        const uint32_t word = m_Words[4].Get();
+        m_Words[4].Set(on ? (word | bits) : (word & ~bits));
+    }
+
     NetU32 m_Words[kWordCount];
 };
 

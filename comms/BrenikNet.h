@@ -1,0 +1,22 @@
+#pragma once
+// CBrenikNet: the BrenikNet side of the program. For now it holds the two
+// sends that the routing entries' Ethernet outputs use: one datagram, or the
+// bytes over a TCP connection made for them.
+#include <cstddef>
+#include <cstdint>
+
+class CBrenikNet {
+public:
+    // How long a TCP connection may take before the send gives up.
+    static constexpr int kConnectTimeoutMs = 2000;
+
+    // ipv4 and port in host order. True when every byte went out.
+    static bool AVSendMsgViaUDP(const uint8_t* bytes, size_t length, uint32_t ipv4, uint16_t port);
+    static bool AVSendMsgViaTCP(const uint8_t* bytes, size_t length, uint32_t ipv4, void* replyContext,
+                                uint16_t port, bool connect);
+
+    // Which destinations a send may reach (all when none is installed); a
+    // refused destination is logged and nothing is sent. Tests allow only loopback.
+    using DestinationFilter = bool (*)(uint32_t ipv4);
+    static void SetDestinationFilter(DestinationFilter filter);
+};

@@ -1,0 +1,165 @@
+#pragma once
+// CXEvents: a router's routing-entry container (node kind 42 "Routings" at
+// the pseudo-subnet address 0xFFFD). Its queue thread routes every action
+// message: the record is matched against the triggers of the entries, each
+// matching entry runs its engine, and unless one cancels it the action itself
+// becomes a lighting message (XEvents_light.cpp) queued to the system root.
+// The routing runs only in a container of a router this program runs itself
+// (node flag bit 2); elsewhere the container keeps and edits entries only.
+//
+// The maps are ordered multimaps keyed by 32-bit words, touched only under the
+// node lock "CXEvents::m_pcs".
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/ColourValue.h"
+#include "foundation/ExLock.h"
+#include "logic/XEventsBase.h"
+#include "model/WfmAction.h"
+
+class CXEvent;
+class CXEventBase;
+
+// The hue and saturation a group was last given (0-51200 scales).
+struct HueSaturationRecord {
+    uint16_t flag = 0; // 1: valid
+    uint16_t hue = 0;
+    uint16_t saturation = 0;
+    uint16_t reserved = 0;
+};
+
+// What the groups container gives the routing engine of a group: its colour
+// and its hue and saturation. The groups install it; until then no group is
+// found.
+struct GroupColourAccess {
+    bool (*getColour)(CXNode* groups, uint32_t group, ColourValue& colour) = nullptr;
+    bool (*setColour)(CXNode* groups, uint32_t group, const ColourValue& colour) = nullptr;
+    bool (*getHueSaturation)(CXNode* groups, uint32_t group, HueSaturationRecord& record) = nullptr;
+    bool (*setHueSaturation)(CXNode* groups, uint32_t group, const HueSaturationRecord& record) = nullptr;
+};
+void SetGroupColourAccess(const GroupColourAccess& access);
+const GroupColourAccess& GetGroupColourAccess();
+
+class CXEvents : public CXEventsBase {
+public:
+    static constexpr uint32_t kKind = 42;
+    static constexpr uint32_t kAddress = 0xFFFD;
+    // The probe codes of a routable record, in their fixed order.
+    static constexpr uint8_t kProbeCodes[] = {0, 1, 2, 3, 4, 5, 84, 86, 6, 7, 8, 14, 80, 81, 98, 85, 96, 97, 105, 82};
+
+    CXEvents(const CProductId& productId, uint32_t id, const CEntity* productInfo);
+    ~CXEvents() override;
+
+    // ---- Node operations the container overrides ------------------------------------------------
+    void DestructorHelper() override;
+    size_t GetMemorySize() const override;
+    void MessageIn(CXMsg& msg, uint8_t* replyBuffer) override;
+    uint32_t GetMaxChildren() const override;
+    uint32_t GetDescendantCount(bool ownChildrenToo) const override;
+    uint32_t GetMaxAddress() const override { return 0x3FFFFFFF; }
+    void DeleteChildrenFast() override;
+    void DeleteChildren(uint32_t reason) override;
+    bool IsInGroup(uint32_t group, uint32_t context) const override;
+    std::string GetTypePath() const override;
+    std::string GetAddressPrefix() const override { return "R"; }
+    bool IsSelectable() const override { return false; }
+    bool IsEditable() const override { return false; }
+    std::string GetTypeName() const override;
+    bool ServiceBrenikNetQuery(BrenikNetMsg& query, uint8_t* reply, uint32_t& replyLength) override;
+    uint32_t GetCacheDepth() const override { return 2; }
+    uint32_t GetLogicKind() const override { return 1; }
+    bool AddSubNode(CXNode* node, uint32_t flags = 4, bool changed = false) override;
+    bool DeleteChildUsingIndex(uint32_t address, uint32_t reason) override;
+    bool DeleteChildByID(uint32_t address, uint32_t reason) override;
+    bool IsRouterReference(CXNode* node) override;
+    void MessageFromQ(CXMsg& msg, uint8_t* replyBuffer) override;
+    void UpdateClock() override;
+    uint32_t CustomThreadStart() override;
+    void OnEventsChanged() override {}
+    // The group-link rebuild of the sequences; it comes with them.
+    void RebuildRoutingData() override;
+
+    // ---- Maps ------------------------------------------------------------------------------------
+    // Clears the entry's temporarily-disabled flag and files it in the trigger
+    // map (normalised key), the action map (action word) and the group map;
+    // an earlier filing of the entry goes first.
+    void AddEntryToMaps(CXEventBase* entry);
+    // Removes the entry from all three maps.
+    void RemoveEntryFromMaps(CXEventBase* entry);
+    void RebuildTriggerMaps();
+    // The key under which the trigger map files the entry.
+    static uint32_t TriggerKeyOf(const CXEventBase& entry);
+    CXEventBase* FindEntryByTrigger(uint32_t sceneWord, bool markedOnly) const;
+    CXEventBase* FindForwardEntry(uint32_t key, bool loose) const;
+    std::vector<CXEventBase*> GetEntriesForGroup(uint32_t key) const;
+    // The entries filed under a key, in map order.
+    std::vector<CXEventBase*> GetTriggerEntries(uint32_t key) const;
+    std::vector<CXEventBase*> GetActionEntries(uint32_t key) const;
+    size_t GetTriggerMapSize() const { return m_TriggerMap.size(); }
+    size_t GetActionMapSize() const { return m_ActionMap.size(); }
+    size_t GetGroupMapSize() const { return m_GroupMap.size(); }
+    std::string GetTriggerDescription(uint32_t sceneWord, const CXNode* node) const;
+    void TraceRoutingEntries(uint32_t feature) const;
+
+    // ---- Lighting messages (XEvents_light.cpp) ------------------------------------------------------
+    // Builds the message for the devices of the record's group into buffer
+    // (a whole message buffer); true when one was built.
+    bool BuildLightingMessage(SysXMsg* buffer, const WfmAction* record, const CXMsg* incoming);
+    // Queues a built message into the system root's queue (Send_Internal only).
+    void SendLightingMessage(SysXMsg* buffer);
+
+    // ---- Built-in entries, polled inputs, constant light ----------------------------------------------
+    void CreateDefaultEntries();
+    // The last value of a polled input; false when none came.
+    bool GetPolledInput(uint16_t id, uint16_t& value) const;
+    void ShareCLDirectProportion(uint32_t groupWord, int32_t value);
+    void SetConstantLightReference(uint32_t group, uint32_t value);
+    // The user's answer for conditional entries: {asked, answer}.
+    struct QuestionState {
+        bool asked = false;
+        bool answer = false;
+    };
+    void ApplyConstantLightTarget(CXEventBase* source, uint32_t group, uint32_t scene, uint8_t level,
+                                  QuestionState& state);
+    void ApplyLightsOffLevel(CXEventBase* source, uint32_t group, uint32_t scene, uint8_t level);
+    static QuestionState& LightsOffQuestionState();
+
+    // ---- Group colours ------------------------------------------------------------------------------
+    bool GetGroupColour(uint32_t group, ColourValue& colour);
+    bool SetGroupColour(uint32_t group, const ColourValue& colour);
+    bool GetGroupHueSaturation(uint32_t group, HueSaturationRecord& record);
+    bool SetGroupHueSaturation(uint32_t group, const HueSaturationRecord& record);
+
+    // ---- Change markers -------------------------------------------------------------------------------
+    void SetGroupLinksDirty(uint32_t value);
+    bool IsRoutingChanged() const { return m_RoutingChanged != 0; }
+    void SetRoutingChanged(bool on) { m_RoutingChanged = on ? 1 : 0; }
+    bool IsWarningsFlagSet() const { return m_WarningsFlag != 0; }
+    void SetWarningsFlag() { m_WarningsFlag = 1; }
+    // The circular-redirect check of an entry: non-zero when the entry closes
+    // a circle of redirects. It comes with the routing diagnostics.
+    uint32_t CheckCircularRedirect(CXEventBase* entry);
+
+private:
+    using EntryMap = std::multimap<uint32_t, CXEventBase*>;
+    static void EraseEntry(EntryMap& map, const CXEventBase* entry);
+    static std::vector<CXEventBase*> EntriesUnder(const EntryMap& map, uint32_t key);
+    // Steps of MessageFromQ.
+    bool RouteRecord(CXMsg& msg, const WfmAction& record, uint16_t parameter, uint32_t keep);
+    void SendLedTellback(const WfmAction& record);
+    CXNode* GetGroupsContainer() const;
+
+    std::vector<std::unique_ptr<std::vector<uint8_t>>> m_SequenceRecords[2];
+    CExLock m_SequencesLock{"sequences lock"};
+    std::map<uint16_t, uint16_t> m_PolledInputs;
+    EntryMap m_GroupMap;
+    EntryMap m_TriggerMap; // m_mForwardEventEntries
+    EntryMap m_ActionMap;
+    uint8_t m_RoutingChanged = 0;
+    uint8_t m_WarningsFlag = 0;
+    std::vector<CXNode*> m_WorkVector;
+};

@@ -1,0 +1,69 @@
+#pragma once
+// CXEventsBase: what the routing-entry container (CXEvents) and the scheduler
+// (CScheduler) share: the group-link list that the sequences read, the clock,
+// entry insertion with a generated address, duplicate removal, the legacy
+// conversion, upload forwarding and the two hooks their classes fill in.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/queue/XQueue.h"
+
+// One group's links: the groups its entries lead to.
+struct GroupLinkRecord {
+    uint32_t group = 0;
+    std::vector<uint32_t> linked;
+};
+
+class CXEventsBase : public CXQueue {
+public:
+    static constexpr uint16_t kQueueSize = 2048;
+
+    CXEventsBase(const CProductId& productId, uint32_t id, const CEntity* productInfo);
+    ~CXEventsBase() override;
+
+    // ---- Node operations the base overrides ----------------------------------------------------
+    void Enable(bool enable, uint32_t context = 0) override;
+    bool CanInsertChildren() const override { return false; }
+    uint32_t GetGroupLimit() const override { return 0xFFFF; }
+    void BuildGroupAssociations() override;
+    uint32_t ConvertFromV4(const C42xNode* legacy) override;
+    bool IsConfigurationEqual(const CXNode* other) const override;
+    bool Upload(bool live) override;
+    uint32_t GetAddressRangeEnd() const override { return 0x3FFFFFFE; }
+    CXNode* InsertNodeAtAddress(uint32_t address, const CProductId& productId, const std::string& description) override;
+    void UpdateClock() override;
+
+    // ---- The operations CXEventsBase adds, in order ------------------------------------------------
+    virtual void OnEventsChanged() = 0;
+    virtual void RebuildRoutingData() = 0;
+    // ---- End of the operations CXEventsBase adds -----------------------------------------------------
+
+    // keepAddress: addresses 0 and 1 stay; any other address above 1 is
+    // replaced by a new GUID's first 32 bits masked with 0x3FFFFFFE.
+    CXNode* InsertEntryAtAddress(uint32_t address, const CProductId& productId, const std::string& name,
+                                 bool keepAddress);
+    void RemoveDuplicateEntries();
+    // Runs RebuildRoutingData, then copies the records of the groups in the
+    // filter (every record when it is empty).
+    void GetGroupLinks(const std::vector<uint32_t>& filter, std::vector<GroupLinkRecord>& out);
+    // -1 when the due time lies before the clock, else due time minus clock.
+    int32_t GetTimeUntil(uint32_t dueTime) const;
+
+    uint32_t GetClock() const { return m_Clock; }
+    // Tests and the design side set the clock directly.
+    void SetClock(uint32_t clock) { m_Clock = clock; }
+    uint32_t GetGroupLinksDirty() const { return m_GroupLinksDirty; }
+    void SetGroupLinksDirtyWord(uint32_t value) { m_GroupLinksDirty = value; }
+    uint32_t GetSequenceState() const { return m_SequenceState; }
+    void SetSequenceState(uint32_t value) { m_SequenceState = value; }
+
+protected:
+    std::vector<std::unique_ptr<GroupLinkRecord>> m_GroupLinks;
+    uint32_t m_GroupLinksDirty = 0;
+    uint32_t m_ClockHundredths = 0;
+    uint32_t m_SequenceState = 0;
+    uint32_t m_Clock = 0;
+};
