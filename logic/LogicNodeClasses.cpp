@@ -1,11 +1,40 @@
 #include "logic/LogicNodeClasses.h"
 
+#include <string>
+
 #include "logic/XEvent.h"
 #include "logic/XEvents.h"
+#include "model/BigSceneType.h"
 #include "products/NodeFactory.h"
+
+namespace {
+
+// The name of the marked routing entry whose trigger is the word.
+bool RoutingEntryName(CXNode* events, uint32_t trigger, std::string& name)
+{
+    auto* container = dynamic_cast<CXEvents*>(events);
+    if (container == nullptr)
+        return false;
+    const CXEventBase* entry = container->FindEntryByTrigger(trigger, true);
+    if (entry == nullptr)
+        return false;
+    name = entry->GetName(0);
+    return true;
+}
+
+CXNode* ForwardEntry(CXNode* events, uint32_t word, bool loose)
+{
+    auto* container = dynamic_cast<CXEvents*>(events);
+    return container != nullptr ? container->FindForwardEntry(word, loose) : nullptr;
+}
+
+} // namespace
 
 void RegisterLogicNodeClasses(CNodeFactory& factory)
 {
     RegisterNodeClassConstructor(factory, "CXEvents", &MakeNodeOfClass<CXEvents>);
     RegisterNodeClassConstructor(factory, "CXEvent", &MakeNodeOfClass<CXEvent>);
+    // The scene word names and finds routing entries through the containers.
+    SetRoutingEntryNameQuery(&RoutingEntryName);
+    SetForwardEntryQuery(&ForwardEntry);
 }

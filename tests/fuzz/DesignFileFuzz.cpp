@@ -17,6 +17,7 @@
 
 #include "comms/Workgroup.h"
 #include "devices/NodeClasses.h"
+#include "logic/LogicNodeClasses.h"
 #include "foundation/IPv4.h"
 #include "model/SysXMessageWrapper.h"
 #include "model/SysXMsgCoding.h"
@@ -56,6 +57,7 @@ void LoadProductsOnce()
         factory.ClearForTests();
         factory.LoadProducts();
         RegisterNodeClasses(factory);
+        RegisterLogicNodeClasses(factory);
         CXDomain& local = GetLocalNode();
         local.SetProductInfo(factory.GetProductInfoBySubFamily(local.GetSubFamily()));
         return true;

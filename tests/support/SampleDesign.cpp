@@ -1,6 +1,7 @@
 #include "tests/support/SampleDesign.h"
 
 #include "devices/NodeClasses.h"
+#include "logic/LogicNodeClasses.h"
 
 #include <cstdlib>
 #include <iterator>
@@ -9,6 +10,8 @@
 #include "comms/DiscoMsg.h"
 #include "foundation/Crc32.h"
 #include "foundation/tables/SubFamilyNames.h"
+#include "logic/XEvent.h"
+#include "model/BigSceneType.h"
 #include "model/ApplicationState.h"
 #include "model/NodeData.h"
 #include "model/XParent.h"
@@ -88,6 +91,38 @@ bool AddGroups(CXDomain& router)
     return true;
 }
 
+// An entry of the kind with its words set before its defaults, as the
+// routing-entry views make one.
+CXEvent* PlaceEntry(CXParent& routings, uint32_t kind, uint32_t id, const BigSceneType& trigger,
+                    const BigSceneType& action, const std::string& name)
+{
+    auto* entry = dynamic_cast<CXEvent*>(Place(routings, CProductId(kind, 0), id, name));
+    if (entry == nullptr)
+        return nullptr;
+    entry->SetAction(action.Word(), false);
+    entry->SetTrigger(trigger.Word(), false);
+    entry->SetDefaults(0);
+    return entry;
+}
+
+// The offices (group 1) lead the corridor (group 2): a scene call in the
+// offices lights the corridor for a while, the offices' off scene goes on to
+// the corridor, and the corridor's scene calls are fixed light.
+bool AddRoutingEntries(CXParent& routings)
+{
+    const uint16_t offices = static_cast<uint16_t>(kSampleGroups[0]);
+    const uint16_t corridor = static_cast<uint16_t>(kSampleGroups[1]);
+    CXEvent* link = PlaceEntry(routings, SF_RE_GroupLink, kSampleEntryId, BigSceneType(offices, 0, 0, 8),
+                               BigSceneType(corridor, 0, 0, 8), "Sample corridor follows offices");
+    if (link == nullptr)
+        return false;
+    link->SetLinkDuration(3000, false);
+    return PlaceEntry(routings, SF_RE_SceneRedirect, kSampleRedirectId, BigSceneType(offices, 0, 15, 0),
+                      BigSceneType(corridor, 0, 15, 0), "Sample offices off to corridor") != nullptr &&
+           PlaceEntry(routings, SF_RE_FixedLight, kSampleFixedLightId, BigSceneType(corridor, 0, 0, 14),
+                      BigSceneType(corridor, 0, 0, 14), "Sample corridor fixed light") != nullptr;
+}
+
 bool AddLogic(CXDomain& local)
 {
     CXParent* routings = Container(local, CXDomain::kRoutingsId, SF_Routings);
@@ -97,7 +132,7 @@ bool AddLogic(CXDomain& local)
         return false;
     CXParent* condition = PlaceParent(*conditions, CProductId(SF_Bracket_And, 0), kSampleConditionId,
                                       "Sample after hours");
-    return Place(*routings, CProductId(SF_RE_GroupLink, 0), kSampleEntryId, "Sample corridor follows offices") &&
+    return AddRoutingEntries(*routings) &&
            Place(*scheduler, CProductId(SF_Schedule_Schedule, 0), kSampleScheduleId, "Sample evening off") &&
            condition != nullptr && Place(*condition, CProductId(SF_Term_TimeRange, 0), 1, "Sample evening");
 }
@@ -219,6 +254,7 @@ void LoadBuiltInProducts(const std::string& emptyDataFolder)
     factory.ClearForTests();
     factory.LoadProducts();
     RegisterNodeClasses(factory);
+    RegisterLogicNodeClasses(factory);
     // The process-wide local node keeps its product record across loads.
     CXDomain& local = GetLocalNode();
     local.SetProductInfo(factory.GetProductInfoBySubFamily(local.GetSubFamily()));

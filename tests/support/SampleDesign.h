@@ -30,7 +30,10 @@ constexpr uint32_t kFirstRouterAddress = 0xC000020A;
 constexpr uint32_t kNetmask = 0xFFFFFF00;
 // The ids of the sample's logic nodes in their containers.
 constexpr uint32_t kSampleGroups[] = {1, 2};
-constexpr uint32_t kSampleEntryId = 1;
+// Routing entries stand above the two built-in entries at 0 and 1.
+constexpr uint32_t kSampleEntryId = 2;
+constexpr uint32_t kSampleRedirectId = 4;
+constexpr uint32_t kSampleFixedLightId = 6;
 constexpr uint32_t kSampleScheduleId = 1;
 constexpr uint32_t kSampleConditionId = 1;
 

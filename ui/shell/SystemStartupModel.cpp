@@ -1,6 +1,7 @@
 #include "ui/shell/SystemStartupModel.h"
 
 #include "devices/NodeClasses.h"
+#include "logic/LogicNodeClasses.h"
 
 #include "diagnostics/DiagnosticReader.h"
 #include "foundation/AppVersion.h"
@@ -24,6 +25,7 @@ void CSystemStartupModel::LoadProducts()
     CNodeFactory& factory = GetNodeFactory();
     factory.LoadProducts();
     RegisterNodeClasses(factory);
+    RegisterLogicNodeClasses(factory);
 }
 
 void CSystemStartupModel::StartDiagnostics()
