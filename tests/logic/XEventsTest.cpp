@@ -17,6 +17,7 @@
 #include "system/RootServices.h"
 #include "system/XDomain.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/NodeTestHelpers.h"
 #include "tests/support/RoutingTestBed.h"
 
 namespace {
@@ -76,13 +77,21 @@ protected:
     void SetUp() override
     {
         CaptureLog();
+        LetThrough(DF_EVENTS, DL_DETAIL);
+        LetThrough(kQueryFeature, DL_DETAIL);
         g_logged.clear();
     }
     void TearDown() override
     {
+        GetDiagnostics().SetFeatureEntry(DF_EVENTS, m_SavedEvents);
+        GetDiagnostics().SetFeatureEntry(kQueryFeature, m_SavedQueries);
         SetRootGroupServices(RootGroupServices{});
         SetNodeGuidSource(nullptr);
     }
+
+    static constexpr uint32_t kQueryFeature = 9;
+    DiagnosticsFeatureEntry m_SavedEvents = GetDiagnostics().GetFeatureEntry(DF_EVENTS);
+    DiagnosticsFeatureEntry m_SavedQueries = GetDiagnostics().GetFeatureEntry(kQueryFeature);
 };
 
 // ---- Maps ------------------------------------------------------------------------------------
