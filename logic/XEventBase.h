@@ -151,6 +151,11 @@ public:
     // ---- CXTNode timer operations -------------------------------------------------------
     bool TimeUp(uint32_t time) override;
     void SetNextTimeUp(uint32_t time) override;
+    // The process-wide next wake-up time that SetNextTimeUp lowers
+    // (kNoWakeUp while none is asked for); its owner sets it back.
+    static constexpr uint32_t kNoWakeUp = 0xFFFFFFFF;
+    static uint32_t GetNextWakeUp();
+    static void SetNextWakeUp(uint32_t time);
 
     // ---- The operations CXEventBase adds to the virtual interface, in order ----------------
     virtual void EventHook(uint32_t /*argument*/) {}

@@ -3,6 +3,7 @@
 // real home.
 #include <gtest/gtest.h>
 
+#include "comms/BrenikNet.h"
 #include "foundation/Diagnostics.h"
 #include "system/ProcessServices.h"
 #include "tests/support/TemporaryHome.h"
@@ -20,6 +21,13 @@ __attribute__((destructor(101))) void RemoveTestHome()
     temporaryhome::Remove();
 }
 
+// No test sends anything beyond this computer: the Ethernet outputs of
+// routing entries reach only loopback addresses (127.0.0.0/8).
+bool LoopbackOnly(uint32_t ipv4)
+{
+    return (ipv4 >> 24) == 127;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -28,6 +36,7 @@ int main(int argc, char** argv)
     // built (it reads the user profile of this process's own home).
     InstallProcessServices();
     PrepareDiagnostics();
+    CBrenikNet::SetDestinationFilter(&LoopbackOnly);
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
     RunEndOfMain();
