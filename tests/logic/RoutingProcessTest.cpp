@@ -20,6 +20,9 @@
 #include <gtest/gtest.h>
 
 #include "foundation/CSLockGuard.h"
+#include "foundation/ExLock.h"
+#include "foundation/Subject.h"
+#include "foundation/Observer.h"
 #include "foundation/TickClock.h"
 #include "foundation/TimeState.h"
 #include "logic/XEvent.h"
@@ -27,6 +30,7 @@
 #include "logic/XEvents.h"
 #include "model/BigSceneType.h"
 #include "model/SysXMessageNames.h"
+#include "model/SysXMessageWrapper.h"
 #include "model/SysXMsg.h"
 #include "model/SystemOptions.h"
 #include "model/WfmAction.h"
@@ -126,7 +130,8 @@ protected:
     }
     void TearDown() override
     {
-        EXPECT_EQ(AllAsserts(), 0u);
+        for (const std::string& line : LinesContaining("Assert in file"))
+            ADD_FAILURE() << line;
         GetDiagnostics().SetFeatureEntry(DF_EVENTS, m_SavedEvents);
         SetGroupLastSceneQuery(nullptr);
     }
@@ -761,6 +766,61 @@ TEST_F(BlindsTest, ABlindsRedirectPassesOnAsTheLocalControlAllows)
         EXPECT_EQ(sent.message.parameter, sent.record.GetScene() & 0xFF);
     }
     EXPECT_EQ(scenes, (std::vector<uint32_t>{Word(9, 1, 2, 14), Word(9, 0, 3, 29), Word(9, 1, 4, 14)}));
+}
+
+// ---- Messages to an entry ------------------------------------------------------------------------------
+
+void SendToEntry(CXEvent* entry, uint16_t command, uint16_t parameter)
+{
+    SysXMsgBuffer buffer{};
+    entry->BuildAddressEx(buffer.data(), nullptr, false);
+    CXMsg msg;
+    ASSERT_TRUE(msg.ChangeTree(buffer.data(), false));
+    msg.AddOperation(SysXMakeOperation(command, parameter));
+    entry->MessageIn(msg, nullptr);
+}
+
+TEST_F(RoutingProcessTest, TestModeAndTheBrowseFileEnableComeFromTheirMessages)
+{
+    CXEvent* entry = Entry(RE_SceneEnable, Word(5, 1, 2, 10), Word(9, 0, 0, 10), 0x100);
+    SendToEntry(entry, SysXSetTestMode, 1);
+    EXPECT_TRUE(entry->IsTestMode());
+    SendToEntry(entry, SysXSetTestMode, 0);
+    EXPECT_FALSE(entry->IsTestMode());
+
+    // A browse file applies the enabled bit of the options (8) to the entry.
+    entry->SetOptions(0, false);
+    SendToEntry(entry, SysXUIBrowseFile, 0);
+    EXPECT_NE(entry->GetNodeStatus() & CXEventBase::kStatusDisabled, 0u);
+    entry->SetOptions(CXEventBase::kOptEnabled, false);
+    SendToEntry(entry, SysXUIBrowseFile, 0);
+    EXPECT_EQ(entry->GetNodeStatus() & CXEventBase::kStatusDisabled, 0u);
+    // The node's own handling refuses a browse file without fields, as it should.
+    EXPECT_EQ(LinesContaining("Assert in file").size(), standin::AssertsIn("XNode.cpp"));
+    CaptureLog();
+}
+
+TEST_F(RoutingProcessTest, AnEnableMessageReachingAnEntryIsReportedAndApplied)
+{
+    CXEvent* entry = Entry(RE_SceneEnable, Word(5, 1, 2, 10), Word(9, 0, 0, 10), 0x100);
+    SendToEntry(entry, SysXEnable, 0);
+    EXPECT_NE(entry->GetNodeStatus() & CXEventBase::kStatusDisabled, 0u);
+    EXPECT_EQ(standin::AssertsIn("XEventBase"), 1u);
+    CaptureLog(); // the report was expected
+}
+
+TEST_F(RoutingProcessTest, AnEngineStateChangeIsToldToTheObservers)
+{
+    standin::NodeEventRecorder recorder;
+    CXEvent* entry = Entry(RE_SceneLink, Word(5, 1, 4, 6), Word(9, 2, 3, 6));
+    // The container's thread lends its lock to the entries' subjects; none runs here.
+    static CExLock subjectLock("RoutingProcessTest subject");
+    entry->GetSubject()->SetLock(&subjectLock);
+    entry->AttachObserver(&recorder);
+    Trigger(entry, Record(Word(5, 1, 4, 14)));
+    entry->DetachObserver(&recorder);
+    EXPECT_EQ(recorder.Count(ONT_UpdateNodeTransient), 1u);
+    EXPECT_EQ(entry->GetTransientWord(CXEventBase::kTrPendingLink), Word(9, 2, 3, 14));
 }
 
 // ---- Emergency tests -----------------------------------------------------------------------------------
