@@ -203,7 +203,7 @@ bool CXEvents::BuildLightingMessage(SysXMsg* buffer, const WfmAction* record, co
     const uint32_t localOrigin = incoming != nullptr ? (incomingWords[0] & SYSX_HDR_LOCAL_ORIGIN) : 0;
     uint32_t header = SYSX_HDR_SOURCE_FIELD | SYSX_HDR_ADDRESS_FOLLOWS | SYSX_HDR_GROUP | localOrigin;
 
-    CXNode* groups = GetGroupsNode();
+    CXNode* groups = GetGroupsContainer();
     if (groups == nullptr)
         ReportAssert(kModule, __LINE__);
 
