@@ -2,6 +2,7 @@
 // built-in entries, deletion, inserted addresses and the BrenikNet query.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -167,7 +168,10 @@ TEST_F(XEventsTest, EveryMapListsEachEntryOnceAndNeverADeletedOne)
     EXPECT_EQ(bed.events->GetTriggerMapSize(), 2u);
     EXPECT_EQ(bed.events->GetActionMapSize(), 2u);
     EXPECT_EQ(bed.events->GetGroupMapSize(), 2u);
-    EXPECT_EQ(bed.events->GetEntriesForGroup(4), (std::vector<CXEventBase*>{first, second}));
+    std::vector<CXEventBase*> filed = bed.events->GetEntriesForGroup(4);
+    EXPECT_EQ(filed.size(), 2u);
+    EXPECT_EQ(std::count(filed.begin(), filed.end(), first), 1);
+    EXPECT_EQ(std::count(filed.begin(), filed.end(), second), 1);
 
     SetChangesPending(false);
     ASSERT_TRUE(bed.events->DeleteChildUsingIndex(30, 0));
@@ -231,13 +235,14 @@ TEST_F(XEventsTest, EntriesAreProbedInTheFixedOrderOfTheirKeyClasses)
 {
     RoutingBed bed;
     // Added in reverse: the probe order, not the order of adding, decides.
-    ASSERT_NE(bed.AddEntry(RE_GroupRedirect, 40, Word(5, 0, 0, 2), Word(103, 0, 0, 2)), nullptr);
-    ASSERT_NE(bed.AddEntry(RE_BlockRedirect, 42, Word(5, 2, 0, 1), Word(102, 0, 0, 1)), nullptr);
-    ASSERT_NE(bed.AddEntry(RE_SceneRedirect, 44, Word(5, 2, 3, 0), Word(101, 0, 0, 0)), nullptr);
+    // None cancels the recall itself.
+    ASSERT_NE(bed.AddEntry(RE_GroupRedirect, 40, Word(5, 0, 0, 2), Word(103, 0, 0, 2), 0), nullptr);
+    ASSERT_NE(bed.AddEntry(RE_BlockRedirect, 42, Word(5, 2, 0, 1), Word(102, 0, 0, 1), 0), nullptr);
+    ASSERT_NE(bed.AddEntry(RE_SceneRedirect, 44, Word(5, 2, 3, 0), Word(101, 0, 0, 0), 0), nullptr);
     // Not matching: another scene, another block, another group.
-    ASSERT_NE(bed.AddEntry(RE_SceneRedirect, 46, Word(5, 2, 4, 0), Word(104, 0, 0, 0)), nullptr);
-    ASSERT_NE(bed.AddEntry(RE_BlockRedirect, 48, Word(5, 3, 0, 1), Word(105, 0, 0, 1)), nullptr);
-    ASSERT_NE(bed.AddEntry(RE_GroupRedirect, 50, Word(6, 0, 0, 2), Word(106, 0, 0, 2)), nullptr);
+    ASSERT_NE(bed.AddEntry(RE_SceneRedirect, 46, Word(5, 2, 4, 0), Word(104, 0, 0, 0), 0), nullptr);
+    ASSERT_NE(bed.AddEntry(RE_BlockRedirect, 48, Word(5, 3, 0, 1), Word(105, 0, 0, 1), 0), nullptr);
+    ASSERT_NE(bed.AddEntry(RE_GroupRedirect, 50, Word(6, 0, 0, 2), Word(106, 0, 0, 2), 0), nullptr);
 
     bed.Route(RoutingBed::Action(5, 2, 3, BigSceneType::kSceneRecall));
     // The redirected recalls, then the recall itself: no entry cancelled it.
