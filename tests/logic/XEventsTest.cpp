@@ -17,6 +17,7 @@
 #include "system/RootServices.h"
 #include "system/XDomain.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/NodeTestHelpers.h"
 #include "tests/support/RoutingTestBed.h"
 
 namespace {
@@ -76,13 +77,21 @@ protected:
     void SetUp() override
     {
         CaptureLog();
+        LetThrough(DF_EVENTS, DL_DETAIL);
+        LetThrough(kQueryFeature, DL_DETAIL);
         g_logged.clear();
     }
     void TearDown() override
     {
+        GetDiagnostics().SetFeatureEntry(DF_EVENTS, m_SavedEvents);
+        GetDiagnostics().SetFeatureEntry(kQueryFeature, m_SavedQueries);
         SetRootGroupServices(RootGroupServices{});
         SetNodeGuidSource(nullptr);
     }
+
+    static constexpr uint32_t kQueryFeature = 9;
+    DiagnosticsFeatureEntry m_SavedEvents = GetDiagnostics().GetFeatureEntry(DF_EVENTS);
+    DiagnosticsFeatureEntry m_SavedQueries = GetDiagnostics().GetFeatureEntry(kQueryFeature);
 };
 
 // ---- Maps ------------------------------------------------------------------------------------
@@ -477,6 +486,69 @@ TEST_F(XEventsTest, TheSceneNameQueryListsTheEthernetOutputScenes)
         EXPECT_FALSE(bed.events->ServiceBrenikNetQuery(other, reply, length));
     }
     EXPECT_EQ(LinesContaining("CXEvents::ServiceBrenikNetQuery - no case for cmd:170").size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// ---- Group colours and the clock -----------------------------------------------------------------
+
+std::vector<uint32_t> g_colourCalls;
+
+bool GetColourStandIn(CXNode* /*groups*/, uint32_t group, ColourValue& /*colour*/)
+{
+    g_colourCalls.push_back(group);
+    return group == 12;
+}
+
+bool SetHueSaturationStandIn(CXNode* /*groups*/, uint32_t group, const HueSaturationRecord& record)
+{
+    g_colourCalls.push_back(group + record.hue);
+    return true;
+}
+
+TEST_F(XEventsTest, GroupColoursGoThroughTheRoutersGroupsContainer)
+{
+    RoutingBed bed;
+    g_colourCalls.clear();
+    GroupColourAccess access;
+    access.getColour = &GetColourStandIn;
+    access.setHueSaturation = &SetHueSaturationStandIn;
+    SetGroupColourAccess(access);
+
+    // Without a groups container: no group, with a report.
+    ColourValue colour{};
+    const size_t asserts = standin::AssertsIn("XEvents");
+    EXPECT_FALSE(bed.events->GetGroupColour(12, colour));
+    EXPECT_GT(standin::AssertsIn("XEvents"), asserts);
+    EXPECT_TRUE(g_colourCalls.empty());
+
+    bed.tree.Add(bed.design, std::make_unique<standin::Branch>(SysXPseudoSubnetGroups));
+    EXPECT_TRUE(bed.events->GetGroupColour(12, colour));
+    EXPECT_FALSE(bed.events->GetGroupColour(13, colour));
+    HueSaturationRecord record;
+    record.hue = 100;
+    EXPECT_TRUE(bed.events->SetGroupHueSaturation(12, record));
+    // Not installed: not found.
+    EXPECT_FALSE(bed.events->SetGroupColour(12, colour));
+    EXPECT_FALSE(bed.events->GetGroupHueSaturation(12, record));
+    EXPECT_EQ(g_colourCalls, (std::vector<uint32_t>{12, 13, 112}));
+    SetGroupColourAccess(GroupColourAccess{});
+}
+
+TEST_F(XEventsTest, TheTimeUntilADueTimeCountsFromTheClock)
+{
+    RoutingBed bed;
+    bed.events->SetClock(1000);
+    EXPECT_EQ(bed.events->GetTimeUntil(1500), 500);
+    EXPECT_EQ(bed.events->GetTimeUntil(1000), 0);
+    EXPECT_EQ(bed.events->GetTimeUntil(999), -1);
+
+    SetChangesPending(false);
+    bed.events->SetGroupLinksDirty(1);
+    EXPECT_EQ(bed.events->GetGroupLinksDirty(), 1u);
+    EXPECT_TRUE(IsChangesPending());
 }
 
 } // namespace
