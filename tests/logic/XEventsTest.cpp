@@ -2,6 +2,7 @@
 // built-in entries, deletion, inserted addresses and the BrenikNet query.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -79,12 +80,14 @@ protected:
         CaptureLog();
         LetThrough(DF_EVENTS, DL_DETAIL);
         LetThrough(kQueryFeature, DL_DETAIL);
+        LetThrough(DF_SCHEDULER, DL_DETAIL);
         g_logged.clear();
     }
     void TearDown() override
     {
         GetDiagnostics().SetFeatureEntry(DF_EVENTS, m_SavedEvents);
         GetDiagnostics().SetFeatureEntry(kQueryFeature, m_SavedQueries);
+        GetDiagnostics().SetFeatureEntry(DF_SCHEDULER, m_SavedSchedules);
         SetRootGroupServices(RootGroupServices{});
         SetNodeGuidSource(nullptr);
     }
@@ -92,6 +95,7 @@ protected:
     static constexpr uint32_t kQueryFeature = 9;
     DiagnosticsFeatureEntry m_SavedEvents = GetDiagnostics().GetFeatureEntry(DF_EVENTS);
     DiagnosticsFeatureEntry m_SavedQueries = GetDiagnostics().GetFeatureEntry(kQueryFeature);
+    DiagnosticsFeatureEntry m_SavedSchedules = GetDiagnostics().GetFeatureEntry(DF_SCHEDULER);
 };
 
 // ---- Maps ------------------------------------------------------------------------------------
@@ -167,7 +171,10 @@ TEST_F(XEventsTest, EveryMapListsEachEntryOnceAndNeverADeletedOne)
     EXPECT_EQ(bed.events->GetTriggerMapSize(), 2u);
     EXPECT_EQ(bed.events->GetActionMapSize(), 2u);
     EXPECT_EQ(bed.events->GetGroupMapSize(), 2u);
-    EXPECT_EQ(bed.events->GetEntriesForGroup(4), (std::vector<CXEventBase*>{first, second}));
+    std::vector<CXEventBase*> filed = bed.events->GetEntriesForGroup(4);
+    EXPECT_EQ(filed.size(), 2u);
+    EXPECT_EQ(std::count(filed.begin(), filed.end(), first), 1);
+    EXPECT_EQ(std::count(filed.begin(), filed.end(), second), 1);
 
     SetChangesPending(false);
     ASSERT_TRUE(bed.events->DeleteChildUsingIndex(30, 0));
@@ -231,13 +238,14 @@ TEST_F(XEventsTest, EntriesAreProbedInTheFixedOrderOfTheirKeyClasses)
 {
     RoutingBed bed;
     // Added in reverse: the probe order, not the order of adding, decides.
-    ASSERT_NE(bed.AddEntry(RE_GroupRedirect, 40, Word(5, 0, 0, 2), Word(103, 0, 0, 2)), nullptr);
-    ASSERT_NE(bed.AddEntry(RE_BlockRedirect, 42, Word(5, 2, 0, 1), Word(102, 0, 0, 1)), nullptr);
-    ASSERT_NE(bed.AddEntry(RE_SceneRedirect, 44, Word(5, 2, 3, 0), Word(101, 0, 0, 0)), nullptr);
+    // None cancels the recall itself.
+    ASSERT_NE(bed.AddEntry(RE_GroupRedirect, 40, Word(5, 0, 0, 2), Word(103, 0, 0, 2), 0), nullptr);
+    ASSERT_NE(bed.AddEntry(RE_BlockRedirect, 42, Word(5, 2, 0, 1), Word(102, 0, 0, 1), 0), nullptr);
+    ASSERT_NE(bed.AddEntry(RE_SceneRedirect, 44, Word(5, 2, 3, 0), Word(101, 0, 0, 0), 0), nullptr);
     // Not matching: another scene, another block, another group.
-    ASSERT_NE(bed.AddEntry(RE_SceneRedirect, 46, Word(5, 2, 4, 0), Word(104, 0, 0, 0)), nullptr);
-    ASSERT_NE(bed.AddEntry(RE_BlockRedirect, 48, Word(5, 3, 0, 1), Word(105, 0, 0, 1)), nullptr);
-    ASSERT_NE(bed.AddEntry(RE_GroupRedirect, 50, Word(6, 0, 0, 2), Word(106, 0, 0, 2)), nullptr);
+    ASSERT_NE(bed.AddEntry(RE_SceneRedirect, 46, Word(5, 2, 4, 0), Word(104, 0, 0, 0), 0), nullptr);
+    ASSERT_NE(bed.AddEntry(RE_BlockRedirect, 48, Word(5, 3, 0, 1), Word(105, 0, 0, 1), 0), nullptr);
+    ASSERT_NE(bed.AddEntry(RE_GroupRedirect, 50, Word(6, 0, 0, 2), Word(106, 0, 0, 2), 0), nullptr);
 
     bed.Route(RoutingBed::Action(5, 2, 3, BigSceneType::kSceneRecall));
     // The redirected recalls, then the recall itself: no entry cancelled it.
@@ -549,6 +557,76 @@ TEST_F(XEventsTest, TheTimeUntilADueTimeCountsFromTheClock)
     bed.events->SetGroupLinksDirty(1);
     EXPECT_EQ(bed.events->GetGroupLinksDirty(), 1u);
     EXPECT_TRUE(IsChangesPending());
+}
+
+} // namespace
+
+namespace {
+
+// ---- LED tell-back, call-scene follow-ups, light-sensor probes ----------------------------------
+
+TEST_F(XEventsTest, KeypadLedsFollowTheEntriesThatActOnTheCalledScene)
+{
+    struct Case {
+        uint32_t kind;
+        uint32_t trigger;
+        uint32_t action;
+        uint8_t ledSceneByte; // byte 1 of the LED message's scene word
+    };
+    const Case cases[] = {
+        // Exact: the LED scene is the entry's own trigger scene.
+        {RE_SceneRedirect, Word(20, 0, 1, 0), Word(5, 2, 3, 0), 0x01},
+        // Block: the trigger's scene becomes the called one.
+        {RE_BlockRedirect, Word(20, 1, 0, 1), Word(5, 2, 0, 1), 0x13},
+        // Group: block and scene of the call.
+        {RE_GroupRedirect, Word(20, 0, 0, 2), Word(5, 0, 0, 2), 0x23},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        RoutingBed bed;
+        CaptureLog();
+        ASSERT_NE(bed.AddEntry(c.kind, 70, c.trigger, c.action, CXEventBase::kOptEnableLEDTellback), nullptr);
+        ASSERT_NE(bed.AddEntry(c.kind, 72, c.trigger | 0x10000u, c.action, 0), nullptr); // no tell-back
+        bed.Route(RoutingBed::Action(5, 2, 3, BigSceneType::kSceneRecall));
+        const std::vector<DecodedMessage> queued = bed.QueuedDecoded();
+        ASSERT_EQ(queued.size(), 2u);
+        EXPECT_EQ(queued[0].groupNumber, 5u);
+        EXPECT_EQ(queued[1].groupNumber, 20u);
+        EXPECT_EQ(queued[1].command, static_cast<uint32_t>(SysXCallSceneLEDOnly));
+        EXPECT_EQ(queued[1].parameter, c.ledSceneByte);
+        EXPECT_EQ(LinesContaining("Sending LED message").size(), 1u);
+
+        // Parameter 15 asks for it too; other parameters do not.
+        bed.ClearSent();
+        bed.Route(RoutingBed::Action(5, 2, 3, BigSceneType::kSceneRecall), 15);
+        EXPECT_EQ(bed.Queued().size(), 2u);
+        bed.ClearSent();
+        bed.Route(RoutingBed::Action(5, 2, 3, BigSceneType::kSceneRecall), 0);
+        EXPECT_EQ(bed.Queued().size(), 1u);
+    }
+}
+
+TEST_F(XEventsTest, SceneCallsAlsoReachTheEntriesOfScheduledRecallsOnTheSameScene)
+{
+    RoutingBed bed;
+    ASSERT_NE(bed.AddEntry(RE_SceneEnable, 80, Word(5, 2, 3, 9), Word(7, 1, 2, 9), 0), nullptr);
+    bed.Route(RoutingBed::Action(5, 2, 4, BigSceneType::kSceneRecall));
+    EXPECT_TRUE(LinesContaining("WFM_Schedule").empty());
+    bed.Route(RoutingBed::Action(5, 2, 3, BigSceneType::kSceneRecall));
+    EXPECT_EQ(LinesContaining("WFM_Schedule 7.2.3").size(), 1u);
+    // Only scene calls have the follow-ups.
+    bed.Route(RoutingBed::Action(5, 2, 3, 6));
+    EXPECT_EQ(LinesContaining("WFM_Schedule").size(), 1u);
+}
+
+TEST_F(XEventsTest, ALightSensorResultIsProbedAsSceneSixteenOfTheFirstBlock)
+{
+    RoutingBed bed;
+    bed.tree.Add(bed.design, std::make_unique<RecordingContainer>(SysXPseudoSubnetConditions));
+    ASSERT_NE(bed.AddEntry(RE_SceneRedirect, 44, Word(5, 0, 15, 0), Word(101, 0, 0, 0), kCancel), nullptr);
+    bed.Route(RoutingBed::Action(5, 3, 2, 42));
+    EXPECT_EQ(LinesContaining("OriginalGBSA: G:5,B:1,S:16,A:42").size(), 1u);
+    EXPECT_GT(LinesContaining("WFM_SceneRedirect").size(), 0u);
 }
 
 } // namespace
