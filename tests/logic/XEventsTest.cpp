@@ -2,6 +2,7 @@
 // built-in entries, deletion, inserted addresses and the BrenikNet query.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "system/XDomain.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/NodeTestHelpers.h"
+#include "tests/support/RecordingDialogs.h"
 #include "tests/support/RoutingTestBed.h"
 
 namespace {
@@ -79,12 +81,14 @@ protected:
         CaptureLog();
         LetThrough(DF_EVENTS, DL_DETAIL);
         LetThrough(kQueryFeature, DL_DETAIL);
+        LetThrough(DF_SCHEDULER, DL_DETAIL);
         g_logged.clear();
     }
     void TearDown() override
     {
         GetDiagnostics().SetFeatureEntry(DF_EVENTS, m_SavedEvents);
         GetDiagnostics().SetFeatureEntry(kQueryFeature, m_SavedQueries);
+        GetDiagnostics().SetFeatureEntry(DF_SCHEDULER, m_SavedSchedules);
         SetRootGroupServices(RootGroupServices{});
         SetNodeGuidSource(nullptr);
     }
@@ -92,6 +96,7 @@ protected:
     static constexpr uint32_t kQueryFeature = 9;
     DiagnosticsFeatureEntry m_SavedEvents = GetDiagnostics().GetFeatureEntry(DF_EVENTS);
     DiagnosticsFeatureEntry m_SavedQueries = GetDiagnostics().GetFeatureEntry(kQueryFeature);
+    DiagnosticsFeatureEntry m_SavedSchedules = GetDiagnostics().GetFeatureEntry(DF_SCHEDULER);
 };
 
 // ---- Maps ------------------------------------------------------------------------------------
@@ -167,7 +172,10 @@ TEST_F(XEventsTest, EveryMapListsEachEntryOnceAndNeverADeletedOne)
     EXPECT_EQ(bed.events->GetTriggerMapSize(), 2u);
     EXPECT_EQ(bed.events->GetActionMapSize(), 2u);
     EXPECT_EQ(bed.events->GetGroupMapSize(), 2u);
-    EXPECT_EQ(bed.events->GetEntriesForGroup(4), (std::vector<CXEventBase*>{first, second}));
+    std::vector<CXEventBase*> filed = bed.events->GetEntriesForGroup(4);
+    EXPECT_EQ(filed.size(), 2u);
+    EXPECT_EQ(std::count(filed.begin(), filed.end(), first), 1);
+    EXPECT_EQ(std::count(filed.begin(), filed.end(), second), 1);
 
     SetChangesPending(false);
     ASSERT_TRUE(bed.events->DeleteChildUsingIndex(30, 0));
@@ -231,13 +239,14 @@ TEST_F(XEventsTest, EntriesAreProbedInTheFixedOrderOfTheirKeyClasses)
 {
     RoutingBed bed;
     // Added in reverse: the probe order, not the order of adding, decides.
-    ASSERT_NE(bed.AddEntry(RE_GroupRedirect, 40, Word(5, 0, 0, 2), Word(103, 0, 0, 2)), nullptr);
-    ASSERT_NE(bed.AddEntry(RE_BlockRedirect, 42, Word(5, 2, 0, 1), Word(102, 0, 0, 1)), nullptr);
-    ASSERT_NE(bed.AddEntry(RE_SceneRedirect, 44, Word(5, 2, 3, 0), Word(101, 0, 0, 0)), nullptr);
+    // None cancels the recall itself.
+    ASSERT_NE(bed.AddEntry(RE_GroupRedirect, 40, Word(5, 0, 0, 2), Word(103, 0, 0, 2), 0), nullptr);
+    ASSERT_NE(bed.AddEntry(RE_BlockRedirect, 42, Word(5, 2, 0, 1), Word(102, 0, 0, 1), 0), nullptr);
+    ASSERT_NE(bed.AddEntry(RE_SceneRedirect, 44, Word(5, 2, 3, 0), Word(101, 0, 0, 0), 0), nullptr);
     // Not matching: another scene, another block, another group.
-    ASSERT_NE(bed.AddEntry(RE_SceneRedirect, 46, Word(5, 2, 4, 0), Word(104, 0, 0, 0)), nullptr);
-    ASSERT_NE(bed.AddEntry(RE_BlockRedirect, 48, Word(5, 3, 0, 1), Word(105, 0, 0, 1)), nullptr);
-    ASSERT_NE(bed.AddEntry(RE_GroupRedirect, 50, Word(6, 0, 0, 2), Word(106, 0, 0, 2)), nullptr);
+    ASSERT_NE(bed.AddEntry(RE_SceneRedirect, 46, Word(5, 2, 4, 0), Word(104, 0, 0, 0), 0), nullptr);
+    ASSERT_NE(bed.AddEntry(RE_BlockRedirect, 48, Word(5, 3, 0, 1), Word(105, 0, 0, 1), 0), nullptr);
+    ASSERT_NE(bed.AddEntry(RE_GroupRedirect, 50, Word(6, 0, 0, 2), Word(106, 0, 0, 2), 0), nullptr);
 
     bed.Route(RoutingBed::Action(5, 2, 3, BigSceneType::kSceneRecall));
     // The redirected recalls, then the recall itself: no entry cancelled it.
@@ -549,6 +558,170 @@ TEST_F(XEventsTest, TheTimeUntilADueTimeCountsFromTheClock)
     bed.events->SetGroupLinksDirty(1);
     EXPECT_EQ(bed.events->GetGroupLinksDirty(), 1u);
     EXPECT_TRUE(IsChangesPending());
+}
+
+} // namespace
+
+namespace {
+
+// ---- LED tell-back, call-scene follow-ups, light-sensor probes ----------------------------------
+
+TEST_F(XEventsTest, KeypadLedsFollowTheEntriesThatActOnTheCalledScene)
+{
+    struct Case {
+        uint32_t kind;
+        uint32_t trigger;
+        uint32_t action;
+        uint8_t ledSceneByte; // byte 1 of the LED message's scene word
+    };
+    const Case cases[] = {
+        // Exact: the LED scene is the entry's own trigger scene.
+        {RE_SceneRedirect, Word(20, 0, 1, 0), Word(5, 2, 3, 0), 0x01},
+        // Block: the trigger's scene becomes the called one.
+        {RE_BlockRedirect, Word(20, 1, 0, 1), Word(5, 2, 0, 1), 0x13},
+        // Group: block and scene of the call.
+        {RE_GroupRedirect, Word(20, 0, 0, 2), Word(5, 0, 0, 2), 0x23},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        RoutingBed bed;
+        CaptureLog();
+        ASSERT_NE(bed.AddEntry(c.kind, 70, c.trigger, c.action, CXEventBase::kOptEnableLEDTellback), nullptr);
+        ASSERT_NE(bed.AddEntry(c.kind, 72, c.trigger | 0x10000u, c.action, 0), nullptr); // no tell-back
+        bed.Route(RoutingBed::Action(5, 2, 3, BigSceneType::kSceneRecall));
+        const std::vector<DecodedMessage> queued = bed.QueuedDecoded();
+        ASSERT_EQ(queued.size(), 2u);
+        EXPECT_EQ(queued[0].groupNumber, 5u);
+        EXPECT_EQ(queued[1].groupNumber, 20u);
+        EXPECT_EQ(queued[1].command, static_cast<uint32_t>(SysXCallSceneLEDOnly));
+        EXPECT_EQ(queued[1].parameter, c.ledSceneByte);
+        EXPECT_EQ(LinesContaining("Sending LED message").size(), 1u);
+
+        // Parameter 15 asks for it too; other parameters do not.
+        bed.ClearSent();
+        bed.Route(RoutingBed::Action(5, 2, 3, BigSceneType::kSceneRecall), 15);
+        EXPECT_EQ(bed.Queued().size(), 2u);
+        bed.ClearSent();
+        bed.Route(RoutingBed::Action(5, 2, 3, BigSceneType::kSceneRecall), 0);
+        EXPECT_EQ(bed.Queued().size(), 1u);
+    }
+}
+
+TEST_F(XEventsTest, SceneCallsAlsoReachTheEntriesOfScheduledRecallsOnTheSameScene)
+{
+    RoutingBed bed;
+    ASSERT_NE(bed.AddEntry(RE_SceneEnable, 80, Word(5, 2, 3, 9), Word(7, 1, 2, 9), 0), nullptr);
+    bed.Route(RoutingBed::Action(5, 2, 4, BigSceneType::kSceneRecall));
+    EXPECT_TRUE(LinesContaining("WFM_Schedule").empty());
+    bed.Route(RoutingBed::Action(5, 2, 3, BigSceneType::kSceneRecall));
+    EXPECT_EQ(LinesContaining("WFM_Schedule 7.2.3").size(), 1u);
+    // Only scene calls have the follow-ups.
+    bed.Route(RoutingBed::Action(5, 2, 3, 6));
+    EXPECT_EQ(LinesContaining("WFM_Schedule").size(), 1u);
+}
+
+TEST_F(XEventsTest, ALightSensorResultIsProbedAsSceneSixteenOfTheFirstBlock)
+{
+    RoutingBed bed;
+    bed.tree.Add(bed.design, std::make_unique<RecordingContainer>(SysXPseudoSubnetConditions));
+    ASSERT_NE(bed.AddEntry(RE_SceneRedirect, 44, Word(5, 0, 15, 0), Word(101, 0, 0, 0), kCancel), nullptr);
+    bed.Route(RoutingBed::Action(5, 3, 2, 42));
+    EXPECT_EQ(LinesContaining("OriginalGBSA: G:5,B:1,S:16,A:42").size(), 1u);
+    EXPECT_GT(LinesContaining("WFM_SceneRedirect").size(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+// ---- Constant light over a group ----------------------------------------------------------------
+
+class ConstantLightSpreadTest : public XEventsTest {
+protected:
+    void SetUp() override
+    {
+        XEventsTest::SetUp();
+        SetUserDialogs(&dialogs);
+        source = bed.AddEntry(RE_ConstantLight, 90, Word(6, 0, 0, 5), Word(6, 0, 0, 5));
+        conditional = bed.AddEntry(RE_ConstantLight, 92, Word(6, 0, 0, 5), Word(6, 0, 0, 5));
+        plain = bed.AddEntry(RE_ConstantLight, 94, Word(6, 0, 0, 5), Word(6, 0, 0, 5));
+        elsewhere = bed.AddEntry(RE_ConstantLight, 96, Word(7, 0, 0, 5), Word(7, 0, 0, 5));
+        ASSERT_NE(source, nullptr);
+        ASSERT_NE(conditional, nullptr);
+        ASSERT_NE(plain, nullptr);
+        ASSERT_NE(elsewhere, nullptr);
+        for (CXEvent* entry : {source, conditional, plain, elsewhere})
+            entry->SetConditionRef(CXNode::kConditionAlways, false);
+        conditional->SetConditionRef(3, false);
+    }
+    void TearDown() override
+    {
+        SetUserDialogs(nullptr);
+        XEventsTest::TearDown();
+    }
+
+    RecordingDialogs dialogs;
+    RoutingBed bed;
+    CXEvent* source = nullptr;
+    CXEvent* conditional = nullptr;
+    CXEvent* plain = nullptr;
+    CXEvent* elsewhere = nullptr;
+};
+
+TEST_F(ConstantLightSpreadTest, ATargetLevelReachesTheGroupsEntriesOnlyWhenTheUserAgrees)
+{
+    const uint8_t before = plain->GetConstantLightTargetLevel(2);
+    dialogs.answer = DA_No;
+    CXEvents::QuestionState state;
+    bed.events->ApplyConstantLightTarget(source, 6, 2, 120, state);
+    EXPECT_EQ(source->GetConstantLightTargetLevel(2), 120u);
+    EXPECT_EQ(conditional->GetConstantLightTargetLevel(2), before);
+    EXPECT_EQ(plain->GetConstantLightTargetLevel(2), before);
+    EXPECT_TRUE(state.asked);
+    EXPECT_FALSE(state.answer);
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_EQ(dialogs.asked[0].buttons, DB_YesNo);
+    EXPECT_EQ(dialogs.asked[0].caption, "");
+
+    // A fresh edit asks again; yes takes every entry of the group, asked once.
+    dialogs.answer = DA_Yes;
+    state = {};
+    bed.events->ApplyConstantLightTarget(source, 6, 2, 130, state);
+    EXPECT_EQ(source->GetConstantLightTargetLevel(2), 130u);
+    EXPECT_EQ(conditional->GetConstantLightTargetLevel(2), 130u);
+    EXPECT_EQ(plain->GetConstantLightTargetLevel(2), 130u);
+    EXPECT_EQ(elsewhere->GetConstantLightTargetLevel(2), before);
+    EXPECT_EQ(dialogs.asked.size(), 2u);
+}
+
+TEST_F(ConstantLightSpreadTest, ALightsOffLevelKeepsItsAnswerProcessWide)
+{
+    dialogs.answer = DA_Yes;
+    CXEvents::LightsOffQuestionState() = {};
+    bed.events->ApplyLightsOffLevel(source, 6, 1, 150);
+    EXPECT_EQ(source->GetLightsOffLevel(1), 150u);
+    EXPECT_EQ(conditional->GetLightsOffLevel(1), 150u);
+    EXPECT_EQ(plain->GetLightsOffLevel(1), 150u);
+    EXPECT_NE(elsewhere->GetLightsOffLevel(1), 150u);
+    // Remembered: no second question.
+    bed.events->ApplyLightsOffLevel(source, 6, 1, 160);
+    EXPECT_EQ(plain->GetLightsOffLevel(1), 160u);
+    EXPECT_EQ(dialogs.asked.size(), 1u);
+    CXEvents::LightsOffQuestionState() = {};
+}
+
+TEST_F(ConstantLightSpreadTest, TheReferencePercentageIsTheLargestOfTheGroup)
+{
+    source->SetPercentage(40, false);
+    conditional->SetPercentage(70, false);
+    plain->SetPercentage(20, false);
+    elsewhere->SetPercentage(90, false);
+    bed.events->SetConstantLightReference(6, 50);
+    for (CXEvent* entry : {source, conditional, plain})
+        EXPECT_EQ(entry->GetReferencePercentage(), 70u);
+    EXPECT_NE(elsewhere->GetReferencePercentage(), 70u);
+    bed.events->SetConstantLightReference(6, 80);
+    EXPECT_EQ(plain->GetReferencePercentage(), 80u);
 }
 
 } // namespace
