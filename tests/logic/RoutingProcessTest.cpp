@@ -259,6 +259,16 @@ TEST_F(RoutingProcessTest, EachKindSendsItsActionWithTheFadeRulesOfItsKind)
          300, 0, true, SysXAction, 15, Word(5, 1, 2, 15), 300, 0},
         {"call scene ignores a level", RE_FixedLight, Word(5, 1, 2, 14), Word(5, 1, 2, 14), 0x100, Word(5, 1, 2, 36),
          300, 0, false, 0, 0, 0, 0, 0},
+        // Scheduled recall: the kind packed in the options is the action sent, with the entry's fade.
+        {"scheduled fixed-light recall", RE_FixedLight, Word(5, 1, 2, 9), Word(9, 1, 2, 9), 0x10100, Word(5, 1, 2, 14),
+         300, 0, true, SysXAction, 14, Word(9, 1, 2, 14), 200, 0},
+        {"scheduled constant-light recall", RE_FixedLight, Word(5, 1, 2, 9), Word(9, 1, 2, 9), 0x10100 | (1u << 18),
+         Word(5, 1, 2, 14), 300, 0, true, SysXAction, 15, Word(9, 1, 2, 15), 200, 0},
+        {"scheduled absolute-max enable", RE_FixedLight, Word(5, 1, 2, 9), Word(9, 1, 2, 9),
+         0x10100 | (1u << 17) | (1u << 18), Word(5, 1, 2, 14), 300, 0, true, SysXAction, 106, Word(9, 1, 2, 106), 200,
+         0},
+        {"scheduled recall of group 0", RE_FixedLight, Word(5, 1, 2, 9), Word(0, 1, 2, 9), 0x10100, Word(5, 1, 2, 14),
+         300, 0, false, 0, 0, 0, 0, 0},
     };
     for (const SendCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -288,6 +298,18 @@ TEST_F(RoutingProcessTest, EachKindSendsItsActionWithTheFadeRulesOfItsKind)
         // Further routing only with options bit 16.
         EXPECT_EQ(record.IsRoutable(), entry->IsAllowFurtherRouting());
     }
+}
+
+TEST_F(RoutingProcessTest, AnActionCodeWithoutBehaviourIsReportedAndSentAsItIs)
+{
+    CXEvent* entry = Entry(RE_FixedLight, Word(5, 1, 2, 14), Word(9, 1, 2, 50), 0x100);
+    Trigger(entry, Record(Word(5, 1, 2, 14), 300));
+    const std::vector<Sent> sent = QueuedActions();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].record.GetScene(), Word(9, 1, 2, 50));
+    EXPECT_EQ(sent[0].record.GetFadeTime(), 200u);
+    EXPECT_EQ(standin::AssertsIn("XEventBase"), 1u);
+    CaptureLog(); // the report was expected
 }
 
 TEST_F(RoutingProcessTest, TheOutgoingRecordCarriesTheIncomingColourAndRoutesOnWithBit16)
@@ -718,27 +740,48 @@ TEST_F(BlindsTest, RS485SendsItsPacketBehindProtocolAndLength)
     rs485->SetRecordWord(CXEventBase::kWord14, 0x55000000, false);
     rs485->SetOptions(0x100, false); // length 0: up to the last non-zero byte
     Trigger(rs485, Record(Word(5, 1, 3, 14)));
+    rs485->SetOptions(0x100 | (2u << 21), false);
+    Trigger(rs485, Record(Word(5, 1, 3, 29)));
+    // In local control (a router's shared state) nothing is sent.
+    rs485->SetTransientByte(CXEventBase::kTrEngineState, 1, false);
+    Trigger(rs485, Record(Word(5, 1, 3, 14)));
     const std::vector<std::vector<uint8_t>> blocks = Blocks();
-    ASSERT_EQ(blocks.size(), 1u);
+    ASSERT_EQ(blocks.size(), 2u);
     EXPECT_EQ(blocks[0], (std::vector<uint8_t>{2, 5, 0x11, 0x22, 0x33, 0x44, 0x55}));
+    EXPECT_EQ(blocks[1], (std::vector<uint8_t>{2, 2, 0x11, 0x22}));
 }
 
-TEST_F(BlindsTest, ASomfyEntryInLocalControlWaitsForConstantLightOnTheBlinds)
+TEST_F(BlindsTest, AnEntryInLocalControlWaitsForConstantLightOnTheBlinds)
 {
-    CXEvent* somfy = Blinds(RE_BlindsControlSomfy, 85);
-    // A local command on the blinds' own group enters local control and is sent.
-    Trigger(somfy, Record(Word(9, 0, 4, 14))); // scene 4: (1, 50)
-    // The automation's calls are remembered, not sent.
-    Trigger(somfy, Record(Word(5, 1, 1, 14)));
-    Trigger(somfy, Record(Word(5, 1, 6, 14)));
-    // Constant light on the blinds: back to automatic, with the remembered scene 6: (1, 25).
-    Trigger(somfy, Record(Word(9, 0, 0, 15)));
-    Trigger(somfy, Record(Word(5, 1, 7, 14))); // automatic again: (1, 12)
-    const std::vector<std::vector<uint8_t>> blocks = Blocks();
-    ASSERT_EQ(blocks.size(), 3u);
-    EXPECT_EQ(blocks[0][10], 50);
-    EXPECT_EQ(blocks[1][10], 25);
-    EXPECT_EQ(blocks[2][10], 12);
+    struct Case {
+        const char* name;
+        uint32_t kind;
+        uint8_t code;
+        size_t positionByte;
+        uint8_t scene4, scene6, scene7; // the positions of the defaults
+    };
+    const Case cases[] = {
+        {"Somfy", RE_BlindsControlSomfy, 85, 10, 50, 25, 12},
+        {"QMotion", RE_BlindsControlQMotion, 96, 4, 10, 4, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bed.ClearSent();
+        CXEvent* blinds = Blinds(c.kind, c.code);
+        // A local command on the blinds' own group enters local control and is sent.
+        Trigger(blinds, Record(Word(9, 0, 4, 14)));
+        // The automation's calls are remembered, not sent.
+        Trigger(blinds, Record(Word(5, 1, 1, 14)));
+        Trigger(blinds, Record(Word(5, 1, 6, 14)));
+        // Constant light on the blinds: back to automatic, with the remembered scene 6.
+        Trigger(blinds, Record(Word(9, 0, 0, 15)));
+        Trigger(blinds, Record(Word(5, 1, 7, 14))); // automatic again
+        const std::vector<std::vector<uint8_t>> blocks = Blocks();
+        ASSERT_EQ(blocks.size(), 3u);
+        EXPECT_EQ(blocks[0][c.positionByte], c.scene4);
+        EXPECT_EQ(blocks[1][c.positionByte], c.scene6);
+        EXPECT_EQ(blocks[2][c.positionByte], c.scene7);
+    }
 }
 
 TEST_F(BlindsTest, AnotherRoutersBlindsAreNotDriven)
