@@ -353,6 +353,11 @@ TEST_F(XEventsTest, AContainerOfARemoteRouterRoutesNothingButKeepsInputsAndSenso
     EXPECT_FALSE(bed.events->GetPolledInput(4, value));
     ASSERT_EQ(conditions->received.size(), 1u);
     EXPECT_EQ(conditions->received[0] >> 16, static_cast<uint32_t>(SysXAction));
+
+    // Its copy of an entry simply goes.
+    EXPECT_TRUE(bed.events->DeleteChildByID(44, 0));
+    EXPECT_EQ(bed.events->GetChild(44), nullptr);
+    EXPECT_EQ(bed.events->GetTriggerMapSize() + bed.events->GetActionMapSize() + bed.events->GetGroupMapSize(), 0u);
 }
 
 TEST_F(XEventsTest, AMessageWithoutAWholeRecordIsRefusedAndChangesNothing)
@@ -782,6 +787,33 @@ TEST_F(XEventsTest, LegacyBuiltInEntriesMoveToFreeAddressesWhenTheContainerHasIt
     ASSERT_NE(bed.events->GetChild(3), nullptr);
     EXPECT_EQ(bed.events->GetChild(2)->GetSubFamily(), static_cast<uint32_t>(RE_SceneRedirect));
     EXPECT_EQ(bed.events->GetChildCount(), 5u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(XEventsTest, DuplicateEntriesAreRemovedAndTheFirstStays)
+{
+    RoutingBed bed;
+    CXEvent* first = bed.AddEntry(RE_SceneRedirect, 10, Word(4, 0, 1, 0), Word(11, 0, 1, 0), 0);
+    CXEvent* copy = bed.AddEntry(RE_SceneRedirect, 20, Word(4, 0, 1, 0), Word(11, 0, 1, 0), 0);
+    CXEvent* other = bed.AddEntry(RE_SceneRedirect, 30, Word(4, 0, 2, 0), Word(11, 0, 1, 0), 0);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(other, nullptr);
+    for (CXEvent* entry : {first, copy, other})
+        entry->SetName("same", false);
+    ASSERT_TRUE(copy->IsSyncEquivalent(first));
+    ASSERT_FALSE(other->IsSyncEquivalent(first));
+
+    const size_t asserts = standin::AssertsIn("XEvents");
+    bed.events->RemoveDuplicateEntries();
+    EXPECT_EQ(bed.events->GetChild(10), first);
+    EXPECT_EQ(bed.events->GetChild(20), nullptr);
+    EXPECT_EQ(bed.events->GetChild(30), other);
+    EXPECT_EQ(standin::AssertsIn("XEvents"), asserts);
+    EXPECT_EQ(bed.events->GetTriggerEntries(Word(4, 0, 1, 0)), std::vector<CXEventBase*>{first});
 }
 
 } // namespace
