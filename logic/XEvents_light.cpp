@@ -577,6 +577,7 @@ bool CXEvents::BuildLightingMessage(SysXMsg* buffer, const WfmAction* record, co
         operation(kSysXCommand15, value);
         msg.AddOperationData(record->GetExtraData());
         break;
+    // Actions other nodes take care of: the devices get nothing for them.
     case WFM_Ignored34:
     case WFM_Ignored39:
     case WFM_LightSensorResult:
