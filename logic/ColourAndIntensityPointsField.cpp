@@ -1,5 +1,6 @@
 #include "logic/ColourAndIntensityPointsField.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "foundation/Diagnostics.h"
@@ -195,11 +196,9 @@ bool CColourAndIntensityPointsField::SetBytes(const uint8_t* bytes, size_t size)
         ReportAssert(kModule, __LINE__);
         return false;
     }
-    if (size > kMaxBytes) {
-        IsStorable(static_cast<uint32_t>(std::min<size_t>(size, 0xFFFFFFFF)), "CColourAndIntensityPointsField::SetBytes");
-        return false;
-    }
-    if (!IsStorable(static_cast<uint32_t>(size), "CColourAndIntensityPointsField::SetBytes"))
+    // Sizes beyond 32 bits are refused as the largest one.
+    const uint32_t checked = static_cast<uint32_t>(std::min<size_t>(size, 0xFFFFFFFF));
+    if (!IsStorable(checked, "CColourAndIntensityPointsField::SetBytes"))
         return false;
     m_bChanged = size != m_Bytes.size() || (size > 0 && std::memcmp(bytes, m_Bytes.data(), size) != 0);
     if (!m_bChanged)

@@ -649,6 +649,16 @@ TEST_F(TransientSync, ARecordOfAnotherLengthIsIgnoredWithItsLogLine)
     EXPECT_EQ(entry->GetState(), 1u);
 }
 
+TEST_F(TransientSync, ADeletedEntryLeavesTheTimedList)
+{
+    Arm(500);
+    ASSERT_EQ(queue->GetTimedListHead(), entry);
+    CCSLockGuard system(&CXNode::GetGlobalLock(), "TransientSync");
+    CCSLockGuard node(queue->GetLock(), "TransientSync");
+    ASSERT_TRUE(queue->DeleteChildByID(10, 0));
+    EXPECT_EQ(queue->GetTimedListHead(), nullptr);
+}
+
 TEST_F(XEventBaseTest, WithoutARunningContainerTheTransientRecordIsOnlyStored)
 {
     LetThrough(DF_EVENTS, DL_DETAIL);
