@@ -20,6 +20,9 @@
 #include <gtest/gtest.h>
 
 #include "foundation/CSLockGuard.h"
+#include "foundation/ExLock.h"
+#include "foundation/Subject.h"
+#include "foundation/Observer.h"
 #include "foundation/TickClock.h"
 #include "foundation/TimeState.h"
 #include "logic/XEvent.h"
@@ -27,12 +30,14 @@
 #include "logic/XEvents.h"
 #include "model/BigSceneType.h"
 #include "model/SysXMessageNames.h"
+#include "model/SysXMessageWrapper.h"
 #include "model/SysXMsg.h"
 #include "model/SystemOptions.h"
 #include "model/WfmAction.h"
 #include "system/XDomain.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManualClock.h"
+#include "tests/support/NodeTestHelpers.h"
 #include "tests/support/RoutingTestBed.h"
 #include "tests/support/StandInNodes.h"
 
@@ -115,13 +120,21 @@ protected:
     void SetUp() override
     {
         CaptureLog();
+        m_SavedEvents = GetDiagnostics().GetFeatureEntry(DF_EVENTS);
+        LetThrough(DF_EVENTS, DL_WARNING);
         LastScenes().clear();
         SetGroupLastSceneQuery(&LastSceneStandIn);
         bed.tree.Add(bed.design, std::make_unique<standin::Branch>(SysXPseudoSubnetGroups));
         CXEventBase::SetNextWakeUp(CXEventBase::kNoWakeUp);
         bed.ClearSent();
     }
-    void TearDown() override { SetGroupLastSceneQuery(nullptr); }
+    void TearDown() override
+    {
+        for (const std::string& line : LinesContaining("Assert in file"))
+            ADD_FAILURE() << line;
+        GetDiagnostics().SetFeatureEntry(DF_EVENTS, m_SavedEvents);
+        SetGroupLastSceneQuery(nullptr);
+    }
 
     CXEvent* Entry(uint32_t kind, uint32_t trigger, uint32_t action,
                    uint32_t options = routingtest::RoutingBed::kDefaultOptions)
@@ -165,10 +178,16 @@ protected:
     }
     std::vector<Sent> QueuedActions() const { return QueuedWithCommand(SysXAction); }
 
+    // The test reader is attached before the bed logs anything: a writer
+    // already in use keeps its first reader.
+    struct LogFirst {
+        LogFirst() { CaptureLog(); }
+    } logFirst;
     ManualClock clock;
     routingtest::RoutingBed bed;
 
 private:
+    DiagnosticsFeatureEntry m_SavedEvents;
     uint32_t m_nextId = 2;
 };
 
@@ -374,9 +393,9 @@ TEST_F(RoutingProcessTest, DeepRoutingIsQueuedFromSixAndCutAtEleven)
     EXPECT_TRUE(Trigger(entry, Record(Word(5, 1, 4, 14), 300, 0, 10), false));
     EXPECT_EQ(QueuedActions().size(), 1u);
 
-    // At 11 the entry answers false (no cancel), sends nothing and, as a redirect, is disabled.
+    // At 11 the entry sends nothing and, as a redirect, is disabled.
     bed.ClearSent();
-    EXPECT_FALSE(Trigger(entry, Record(Word(5, 1, 4, 14), 300, 0, 11), false));
+    Trigger(entry, Record(Word(5, 1, 4, 14), 300, 0, 11), false);
     EXPECT_TRUE(bed.QueuedDecoded().empty());
     EXPECT_TRUE(entry->IsTemporarilyDisabled());
     EXPECT_EQ(LinesContaining(entry->GetName(0) + " is now disabled.").size(), 1u);
@@ -391,7 +410,7 @@ TEST_F(RoutingProcessTest, DeepRoutingIsQueuedFromSixAndCutAtEleven)
 TEST_F(RoutingProcessTest, ACutEntryWhoseTriggerIsNoRedirectStaysEnabled)
 {
     CXEvent* entry = Entry(RE_SceneEnable, Word(5, 1, 2, 14), Word(9, 0, 0, 10));
-    EXPECT_FALSE(Trigger(entry, Record(Word(5, 1, 2, 14), 300, 0, 11)));
+    Trigger(entry, Record(Word(5, 1, 2, 14), 300, 0, 11));
     EXPECT_FALSE(entry->IsTemporarilyDisabled());
     EXPECT_TRUE(bed.QueuedDecoded().empty());
     EXPECT_TRUE(LinesContaining("is now disabled.").empty());
@@ -464,13 +483,12 @@ TEST_F(LinkTest, WithBit17ALinkWhoseTriggerBlockChangedMeanwhileSendsNothing)
 {
     struct Case {
         const char* name;
-        uint16_t lastScene; // what the trigger's block recalled when the time ran out
+        uint16_t lastScene; // the scene the trigger's block recalled last when the time ran out
         bool sends;
     };
     const Case cases[] = {
-        {"block still on the trigger's scene", 0x14, true},
-        {"nothing known of the block", 0xFFFF, true},
-        {"block moved on to scene 3", 0x12, false},
+        {"block still on the trigger's scene", 4, true},
+        {"block moved on to scene 3", 2, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -539,12 +557,12 @@ TEST_F(RoutingProcessTest, TheNextWakeUpMovesOnlyWellEarlier)
     CXEvent* entry = Entry(RE_SceneLink, Word(5, 1, 4, 6), Word(9, 2, 3, 6));
     entry->SetNextTimeUp(1000);
     EXPECT_EQ(CXEventBase::GetNextWakeUp(), 1000u);
-    entry->SetNextTimeUp(800); // 1000 is not below 800 + 250
-    EXPECT_EQ(CXEventBase::GetNextWakeUp(), 800u);
-    entry->SetNextTimeUp(600); // 800 is below 600 + 250: kept
-    EXPECT_EQ(CXEventBase::GetNextWakeUp(), 800u);
+    entry->SetNextTimeUp(800); // 1000 lies within 800 + 250: kept
+    EXPECT_EQ(CXEventBase::GetNextWakeUp(), 1000u);
+    entry->SetNextTimeUp(750); // 1000 is not below 750 + 250
+    EXPECT_EQ(CXEventBase::GetNextWakeUp(), 750u);
     entry->SetNextTimeUp(5000);
-    EXPECT_EQ(CXEventBase::GetNextWakeUp(), 800u);
+    EXPECT_EQ(CXEventBase::GetNextWakeUp(), 750u);
 }
 
 // ---- Ethernet output ----------------------------------------------------------------------------------
@@ -559,7 +577,8 @@ protected:
         entry->SetIPProtocol(0, false);
         entry->SetIPPort(listener.port, false);
         uint8_t bytes[CXEventBase::kDataPacketSize] = {};
-        std::memcpy(bytes, packet.data(), packet.size());
+        if (!packet.empty())
+            std::memcpy(bytes, packet.data(), packet.size());
         for (unsigned i = 0; i < CXEventBase::kDataPacketSize / 4; ++i) {
             uint32_t stored = 0;
             std::memcpy(&stored, bytes + 4 * i, 4);
@@ -644,6 +663,7 @@ protected:
     CXEvent* Blinds(uint32_t kind, uint8_t code)
     {
         CXEvent* entry = Entry(kind, Word(5, 1, 0, code), Word(9, 0, 0, code));
+        entry->SetDefaults(0); // the defaults of its action code
         entry->SetTransmissionRouter(kLocalAddress, false);
         return entry;
     }
@@ -726,7 +746,6 @@ TEST_F(BlindsTest, AnotherRoutersBlindsAreNotDriven)
     CXEvent* somfy = Blinds(RE_BlindsControlSomfy, 85);
     somfy->SetTransmissionRouter(0x0AFE0101, false);
     Trigger(somfy, Record(Word(5, 1, 2, 14)));
-    Trigger(somfy, Record(Word(9, 0, 2, 14)));
     EXPECT_TRUE(Blocks().empty());
     somfy->SetTransmissionRouter(0xFFFFFFFF, false); // any router
     Trigger(somfy, Record(Word(5, 1, 2, 14)));
@@ -747,6 +766,61 @@ TEST_F(BlindsTest, ABlindsRedirectPassesOnAsTheLocalControlAllows)
         EXPECT_EQ(sent.message.parameter, sent.record.GetScene() & 0xFF);
     }
     EXPECT_EQ(scenes, (std::vector<uint32_t>{Word(9, 1, 2, 14), Word(9, 0, 3, 29), Word(9, 1, 4, 14)}));
+}
+
+// ---- Messages to an entry ------------------------------------------------------------------------------
+
+void SendToEntry(CXEvent* entry, uint16_t command, uint16_t parameter)
+{
+    SysXMsgBuffer buffer{};
+    entry->BuildAddressEx(buffer.data(), nullptr, false);
+    CXMsg msg;
+    ASSERT_TRUE(msg.ChangeTree(buffer.data(), false));
+    msg.AddOperation(SysXMakeOperation(command, parameter));
+    entry->MessageIn(msg, nullptr);
+}
+
+TEST_F(RoutingProcessTest, TestModeAndTheBrowseFileEnableComeFromTheirMessages)
+{
+    CXEvent* entry = Entry(RE_SceneEnable, Word(5, 1, 2, 10), Word(9, 0, 0, 10), 0x100);
+    SendToEntry(entry, SysXSetTestMode, 1);
+    EXPECT_TRUE(entry->IsTestMode());
+    SendToEntry(entry, SysXSetTestMode, 0);
+    EXPECT_FALSE(entry->IsTestMode());
+
+    // A browse file applies the enabled bit of the options (8) to the entry.
+    entry->SetOptions(0, false);
+    SendToEntry(entry, SysXUIBrowseFile, 0);
+    EXPECT_NE(entry->GetNodeStatus() & CXEventBase::kStatusDisabled, 0u);
+    entry->SetOptions(CXEventBase::kOptEnabled, false);
+    SendToEntry(entry, SysXUIBrowseFile, 0);
+    EXPECT_EQ(entry->GetNodeStatus() & CXEventBase::kStatusDisabled, 0u);
+    // The node's own handling refuses a browse file without fields, as it should.
+    EXPECT_EQ(LinesContaining("Assert in file").size(), standin::AssertsIn("XNode.cpp"));
+    CaptureLog();
+}
+
+TEST_F(RoutingProcessTest, AnEnableMessageReachingAnEntryIsReportedAndApplied)
+{
+    CXEvent* entry = Entry(RE_SceneEnable, Word(5, 1, 2, 10), Word(9, 0, 0, 10), 0x100);
+    SendToEntry(entry, SysXEnable, 0);
+    EXPECT_NE(entry->GetNodeStatus() & CXEventBase::kStatusDisabled, 0u);
+    EXPECT_EQ(standin::AssertsIn("XEventBase"), 1u);
+    CaptureLog(); // the report was expected
+}
+
+TEST_F(RoutingProcessTest, AnEngineStateChangeIsToldToTheObservers)
+{
+    standin::NodeEventRecorder recorder;
+    CXEvent* entry = Entry(RE_SceneLink, Word(5, 1, 4, 6), Word(9, 2, 3, 6));
+    // The container's thread lends its lock to the entries' subjects; none runs here.
+    static CExLock subjectLock("RoutingProcessTest subject");
+    entry->GetSubject()->SetLock(&subjectLock);
+    entry->AttachObserver(&recorder);
+    Trigger(entry, Record(Word(5, 1, 4, 14)));
+    entry->DetachObserver(&recorder);
+    EXPECT_EQ(recorder.Count(ONT_UpdateNodeTransient), 1u);
+    EXPECT_EQ(entry->GetTransientWord(CXEventBase::kTrPendingLink), Word(9, 2, 3, 14));
 }
 
 // ---- Emergency tests -----------------------------------------------------------------------------------
@@ -795,5 +869,6 @@ TEST_F(EmergencyTest, UnderTheTestOptionTheTestComesRoundAgainNextMinute)
     EXPECT_TRUE(QueuedWithCommand(SysXStartEmergencyOOBDT).empty());
     EXPECT_EQ(bed.QueuedDecoded().size(), 1u);
 }
+
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "system/XDomain.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/NodeTestHelpers.h"
+#include "tests/support/RecordingDialogs.h"
 #include "tests/support/RoutingTestBed.h"
 
 namespace {
@@ -627,6 +628,100 @@ TEST_F(XEventsTest, ALightSensorResultIsProbedAsSceneSixteenOfTheFirstBlock)
     bed.Route(RoutingBed::Action(5, 3, 2, 42));
     EXPECT_EQ(LinesContaining("OriginalGBSA: G:5,B:1,S:16,A:42").size(), 1u);
     EXPECT_GT(LinesContaining("WFM_SceneRedirect").size(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+// ---- Constant light over a group ----------------------------------------------------------------
+
+class ConstantLightSpreadTest : public XEventsTest {
+protected:
+    void SetUp() override
+    {
+        XEventsTest::SetUp();
+        SetUserDialogs(&dialogs);
+        source = bed.AddEntry(RE_ConstantLight, 90, Word(6, 0, 0, 5), Word(6, 0, 0, 5));
+        conditional = bed.AddEntry(RE_ConstantLight, 92, Word(6, 0, 0, 5), Word(6, 0, 0, 5));
+        plain = bed.AddEntry(RE_ConstantLight, 94, Word(6, 0, 0, 5), Word(6, 0, 0, 5));
+        elsewhere = bed.AddEntry(RE_ConstantLight, 96, Word(7, 0, 0, 5), Word(7, 0, 0, 5));
+        ASSERT_NE(source, nullptr);
+        ASSERT_NE(conditional, nullptr);
+        ASSERT_NE(plain, nullptr);
+        ASSERT_NE(elsewhere, nullptr);
+        for (CXEvent* entry : {source, conditional, plain, elsewhere})
+            entry->SetConditionRef(CXNode::kConditionAlways, false);
+        conditional->SetConditionRef(3, false);
+    }
+    void TearDown() override
+    {
+        SetUserDialogs(nullptr);
+        XEventsTest::TearDown();
+    }
+
+    RecordingDialogs dialogs;
+    RoutingBed bed;
+    CXEvent* source = nullptr;
+    CXEvent* conditional = nullptr;
+    CXEvent* plain = nullptr;
+    CXEvent* elsewhere = nullptr;
+};
+
+TEST_F(ConstantLightSpreadTest, ATargetLevelReachesTheGroupsEntriesOnlyWhenTheUserAgrees)
+{
+    const uint8_t before = plain->GetConstantLightTargetLevel(2);
+    dialogs.answer = DA_No;
+    CXEvents::QuestionState state;
+    bed.events->ApplyConstantLightTarget(source, 6, 2, 120, state);
+    EXPECT_EQ(source->GetConstantLightTargetLevel(2), 120u);
+    EXPECT_EQ(conditional->GetConstantLightTargetLevel(2), before);
+    EXPECT_EQ(plain->GetConstantLightTargetLevel(2), before);
+    EXPECT_TRUE(state.asked);
+    EXPECT_FALSE(state.answer);
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_EQ(dialogs.asked[0].buttons, DB_YesNo);
+    EXPECT_EQ(dialogs.asked[0].caption, "");
+
+    // A fresh edit asks again; yes takes every entry of the group, asked once.
+    dialogs.answer = DA_Yes;
+    state = {};
+    bed.events->ApplyConstantLightTarget(source, 6, 2, 130, state);
+    EXPECT_EQ(source->GetConstantLightTargetLevel(2), 130u);
+    EXPECT_EQ(conditional->GetConstantLightTargetLevel(2), 130u);
+    EXPECT_EQ(plain->GetConstantLightTargetLevel(2), 130u);
+    EXPECT_EQ(elsewhere->GetConstantLightTargetLevel(2), before);
+    EXPECT_EQ(dialogs.asked.size(), 2u);
+}
+
+TEST_F(ConstantLightSpreadTest, ALightsOffLevelKeepsItsAnswerProcessWide)
+{
+    dialogs.answer = DA_Yes;
+    CXEvents::LightsOffQuestionState() = {};
+    bed.events->ApplyLightsOffLevel(source, 6, 1, 150);
+    EXPECT_EQ(source->GetLightsOffLevel(1), 150u);
+    EXPECT_EQ(conditional->GetLightsOffLevel(1), 150u);
+    EXPECT_EQ(plain->GetLightsOffLevel(1), 150u);
+    EXPECT_NE(elsewhere->GetLightsOffLevel(1), 150u);
+    // Remembered: no second question.
+    bed.events->ApplyLightsOffLevel(source, 6, 1, 160);
+    EXPECT_EQ(plain->GetLightsOffLevel(1), 160u);
+    EXPECT_EQ(dialogs.asked.size(), 1u);
+    CXEvents::LightsOffQuestionState() = {};
+}
+
+TEST_F(ConstantLightSpreadTest, TheReferencePercentageIsTheLargestOfTheGroup)
+{
+    source->SetPercentage(40, false);
+    conditional->SetPercentage(70, false);
+    plain->SetPercentage(20, false);
+    elsewhere->SetPercentage(90, false);
+    bed.events->SetConstantLightReference(6, 50);
+    for (CXEvent* entry : {source, conditional, plain})
+        EXPECT_EQ(entry->GetReferencePercentage(), 70u);
+    EXPECT_NE(elsewhere->GetReferencePercentage(), 70u);
+    bed.events->SetConstantLightReference(6, 80);
+    EXPECT_EQ(plain->GetReferencePercentage(), 80u);
 }
 
 } // namespace
