@@ -11,6 +11,7 @@
 #include "logic/XEvent.h"
 #include "logic/XEvents.h"
 #include "model/BigSceneType.h"
+#include "model/Legacy42xNode.h"
 #include "model/NodeGuid.h"
 #include "model/SysXMessageNames.h"
 #include "model/SysXMessageWrapper.h"
@@ -352,6 +353,11 @@ TEST_F(XEventsTest, AContainerOfARemoteRouterRoutesNothingButKeepsInputsAndSenso
     EXPECT_FALSE(bed.events->GetPolledInput(4, value));
     ASSERT_EQ(conditions->received.size(), 1u);
     EXPECT_EQ(conditions->received[0] >> 16, static_cast<uint32_t>(SysXAction));
+
+    // Its copy of an entry simply goes.
+    EXPECT_TRUE(bed.events->DeleteChildByID(44, 0));
+    EXPECT_EQ(bed.events->GetChild(44), nullptr);
+    EXPECT_EQ(bed.events->GetTriggerMapSize() + bed.events->GetActionMapSize() + bed.events->GetGroupMapSize(), 0u);
 }
 
 TEST_F(XEventsTest, AMessageWithoutAWholeRecordIsRefusedAndChangesNothing)
@@ -722,6 +728,92 @@ TEST_F(ConstantLightSpreadTest, TheReferencePercentageIsTheLargestOfTheGroup)
     EXPECT_NE(elsewhere->GetReferencePercentage(), 70u);
     bed.events->SetConstantLightReference(6, 80);
     EXPECT_EQ(plain->GetReferencePercentage(), 80u);
+}
+
+} // namespace
+
+namespace {
+
+// ---- Legacy designs ------------------------------------------------------------------------------
+
+// A record of a version 4.2x design: a routing entry (scene redirect) at an address, or the container.
+class LegacyRecord : public C42xNode {
+public:
+    explicit LegacyRecord(uint32_t address, bool entry = true) : m_address(address), m_entry(entry) {}
+    bool IsValid() const override { return true; }
+    uint16_t GetChildCount() const override { return static_cast<uint16_t>(children.size()); }
+    const C42xNode* GetChild(uint16_t index) const override { return index < children.size() ? &children[index] : nullptr; }
+    uint16_t GetFieldLength(unsigned /*n*/) const override { return 0; }
+    bool GetFieldData(unsigned /*n*/, uint16_t /*first*/, uint16_t /*last*/, uint8_t* /*out*/) const override
+    {
+        return false;
+    }
+    bool GetProductNumber(uint8_t (&bcd)[8]) const override
+    {
+        // 9900000000000004: the routing entries' type code.
+        const uint8_t code[8] = {0x99, 0, 0, 0, 0, 0, 0, 0x04};
+        std::memcpy(bcd, code, sizeof code);
+        return m_entry;
+    }
+    uint8_t GetVariant() const override { return 0; }
+    uint32_t GetAddress() const override { return m_address; }
+
+    std::vector<LegacyRecord> children;
+
+private:
+    uint32_t m_address;
+    bool m_entry;
+};
+
+TEST_F(XEventsTest, LegacyBuiltInEntriesMoveToFreeAddressesWhenTheContainerHasItsOwn)
+{
+    RoutingBed bed;
+    bed.events->CreateDefaultEntries();
+    CXNode* ownFirst = bed.events->GetChild(0);
+    CXNode* ownSecond = bed.events->GetChild(1);
+    ASSERT_NE(ownFirst, nullptr);
+    ASSERT_NE(ownSecond, nullptr);
+
+    LegacyRecord legacy(CXEvents::kAddress, false);
+    legacy.children = {LegacyRecord(0), LegacyRecord(1), LegacyRecord(5)};
+    EXPECT_EQ(bed.events->ConvertFromV4(&legacy), 3u);
+
+    EXPECT_EQ(bed.events->GetChild(0), ownFirst);
+    EXPECT_EQ(bed.events->GetChild(1), ownSecond);
+    ASSERT_NE(bed.events->GetChild(5), nullptr);
+    EXPECT_EQ(bed.events->GetChild(5)->GetSubFamily(), static_cast<uint32_t>(RE_SceneRedirect));
+    // The old built-in entries follow the others, at the first free addresses.
+    ASSERT_NE(bed.events->GetChild(2), nullptr);
+    ASSERT_NE(bed.events->GetChild(3), nullptr);
+    EXPECT_EQ(bed.events->GetChild(2)->GetSubFamily(), static_cast<uint32_t>(RE_SceneRedirect));
+    EXPECT_EQ(bed.events->GetChildCount(), 5u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(XEventsTest, DuplicateEntriesAreRemovedAndTheFirstStays)
+{
+    RoutingBed bed;
+    CXEvent* first = bed.AddEntry(RE_SceneRedirect, 10, Word(4, 0, 1, 0), Word(11, 0, 1, 0), 0);
+    CXEvent* copy = bed.AddEntry(RE_SceneRedirect, 20, Word(4, 0, 1, 0), Word(11, 0, 1, 0), 0);
+    CXEvent* other = bed.AddEntry(RE_SceneRedirect, 30, Word(4, 0, 2, 0), Word(11, 0, 1, 0), 0);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(other, nullptr);
+    for (CXEvent* entry : {first, copy, other})
+        entry->SetName("same", false);
+    ASSERT_TRUE(copy->IsSyncEquivalent(first));
+    ASSERT_FALSE(other->IsSyncEquivalent(first));
+
+    const size_t asserts = standin::AssertsIn("XEvents");
+    bed.events->RemoveDuplicateEntries();
+    EXPECT_EQ(bed.events->GetChild(10), first);
+    EXPECT_EQ(bed.events->GetChild(20), nullptr);
+    EXPECT_EQ(bed.events->GetChild(30), other);
+    EXPECT_EQ(standin::AssertsIn("XEvents"), asserts);
+    EXPECT_EQ(bed.events->GetTriggerEntries(Word(4, 0, 1, 0)), std::vector<CXEventBase*>{first});
 }
 
 } // namespace
