@@ -160,7 +160,12 @@ void BM_Routing(benchmark::State& state)
         state.SkipWithError("the container sent nothing");
         return;
     }
+    // Actions that match no entry would time the lighting messages alone.
     const uint64_t matchesPerPass = ScanScript(fixture);
+    if (matchesPerPass == 0) {
+        state.SkipWithError("no action matched an entry");
+        return;
+    }
     const PairedTimes times = TimePairs(
         state, [&] { RouteScript(fixture); }, [&] { benchmark::DoNotOptimize(ScanScript(fixture)); },
         [&] { fixture.bed.ClearSent(); });

@@ -15,6 +15,7 @@
 #include "model/SysXMessageWrapper.h"
 #include "model/VarLenFields.h"
 #include "model/queue/XQueue.h"
+#include "model/records/ProductId.h"
 #include "settings/UserNotification.h"
 #include "system/SysXRoot.h"
 #include "system/XDomain.h"

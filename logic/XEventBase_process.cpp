@@ -161,6 +161,14 @@ std::string PacketText(const uint8_t* bytes, uint16_t count)
     return std::string(text, written);
 }
 
+// The bytes an Ethernet output or RS485 packet sends: an all-zero packet
+// without a stored length still sends its one zero byte.
+uint16_t PacketSendLength(const CXEventBase& entry)
+{
+    const uint16_t length = entry.GetSendLength();
+    return length == 0 && entry.GetDataPacketLength() == 0 ? 1 : length;
+}
+
 // Local seconds since 1970 to the day of the week, Sunday 0 (1970-01-01 was a Thursday).
 bool IsSunday(uint32_t localSeconds)
 {
@@ -618,11 +626,11 @@ bool CXEventBase::ProcessEthernetOutput(const WfmAction& record, Outgoing& out)
     if (localAddress == transmitter) {
         const uint16_t port = GetIPPort();
         const uint16_t protocol = GetIPProtocol();
+        const uint8_t* packet = GetDataPacket(); // null (reported) for a short record
         if (GetOptionBit(kOptPacketSuppressed)) {
             DIAG_LOG(kFeatureEthernet, DL_DETAIL, 0, "\x1b" "34mCXEventBase::Process() WFM_SceneEIO/WFM_ScheduleEIO - td:%u",
                      1u);
-        } else {
-            const uint8_t* packet = GetDataPacket();
+        } else if (packet != nullptr) {
             const uint16_t stored = GetDataPacketLength();
             const std::string text = PacketText(packet, kDataPacketSize);
             DIAG_LOG(kFeatureEthernet, DL_DETAIL, 0,
@@ -632,7 +640,7 @@ bool CXEventBase::ProcessEthernetOutput(const WfmAction& record, Outgoing& out)
                      "\x1b" "34mCXEventBase::Process() WFM_SceneEIO/WFM_ScheduleEIO - EthIOStrFieldSz:%u, "
                      "EthIODataPacketLength:%u, buff:%s",
                      static_cast<unsigned>(kDataPacketSize), static_cast<unsigned>(stored), text.c_str());
-            const uint16_t length = GetSendLength();
+            const uint16_t length = PacketSendLength(*this);
             DIAG_LOG(kFeatureEthernet, DL_DETAIL, 0,
                      "\x1b" "34mCXEventBase::Process() WFM_SceneEIO/WFM_ScheduleEIO - explicit msglen:%u",
                      static_cast<unsigned>(length));
@@ -742,10 +750,13 @@ bool CXEventBase::ProcessBlinds(const WfmAction& record, Outgoing& out)
     uint8_t block[2 + kDataPacketSize] = {};
     uint16_t size = 12;
     if (code == kBlindsRS485) {
-        const uint16_t length = GetSendLength();
+        const uint8_t* packet = GetDataPacket();
+        if (packet == nullptr)
+            return false;
+        const uint16_t length = PacketSendLength(*this);
         block[0] = kProtocolRS485;
         block[1] = static_cast<uint8_t>(length);
-        std::memcpy(block + 2, GetDataPacket(), length);
+        std::memcpy(block + 2, packet, length);
         size = static_cast<uint16_t>(2 + length);
     } else if (code == kBlindsQMotion) {
         block[0] = kProtocolQMotion;

@@ -179,12 +179,21 @@ uint32_t CXEvents::GetDescendantCount(bool /*ownChildrenToo*/) const
 
 void CXEvents::DeleteChildrenFast()
 {
-    CCSLockGuard system(&GetGlobalLock(), "CXEvents::DeleteChildrenFast");
+    {
+        CCSLockGuard system(&GetGlobalLock(), "CXEvents::DeleteChildrenFast");
+        CCSLockGuard node(GetLock(), "CXEvents::DeleteChildrenFast");
+        m_TriggerMap.clear();
+        m_ActionMap.clear();
+        m_GroupMap.clear();
+        if (GetChildList() == nullptr)
+            return;
+    }
+    // The queue stops the threads below before it takes the locks again itself.
+    CXQueue::DeleteChildrenFast();
     CCSLockGuard node(GetLock(), "CXEvents::DeleteChildrenFast");
     m_TriggerMap.clear();
     m_ActionMap.clear();
     m_GroupMap.clear();
-    CXQueue::DeleteChildrenFast();
 }
 
 void CXEvents::DeleteChildren(uint32_t reason)
@@ -358,8 +367,13 @@ void CXEvents::UpdateClock()
 
 uint32_t CXEvents::CustomThreadStart()
 {
-    if (!IsLive())
+    // Insertion takes the locks in its own order (global, root, node).
+    if (!IsLive()) {
+        CCSLockGuard system(&GetGlobalLock(), "CXEvents::CustomThreadStart");
         CreateDefaultEntries();
+    }
+    CCSLockGuard system(&GetGlobalLock(), "CXEvents::CustomThreadStart");
+    CCSLockGuard node(GetLock(), "CXEvents::CustomThreadStart");
     RebuildTriggerMaps();
     CXNode* app = GetAppRoot();
     if (app == nullptr)

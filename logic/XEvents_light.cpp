@@ -203,7 +203,7 @@ bool CXEvents::BuildLightingMessage(SysXMsg* buffer, const WfmAction* record, co
     const uint32_t localOrigin = incoming != nullptr ? (incomingWords[0] & SYSX_HDR_LOCAL_ORIGIN) : 0;
     uint32_t header = SYSX_HDR_SOURCE_FIELD | SYSX_HDR_ADDRESS_FOLLOWS | SYSX_HDR_GROUP | localOrigin;
 
-    CXNode* groups = GetGroupsNode();
+    CXNode* groups = GetGroupsContainer();
     if (groups == nullptr)
         ReportAssert(kModule, __LINE__);
 
@@ -577,6 +577,7 @@ bool CXEvents::BuildLightingMessage(SysXMsg* buffer, const WfmAction* record, co
         operation(kSysXCommand15, value);
         msg.AddOperationData(record->GetExtraData());
         break;
+    // Actions other nodes take care of: the devices get nothing for them.
     case WFM_Ignored34:
     case WFM_Ignored39:
     case WFM_LightSensorResult:

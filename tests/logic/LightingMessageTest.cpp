@@ -494,6 +494,19 @@ TEST_F(LightingMessageTest, NoRecordIsReportedAndBuildsNothing)
     EXPECT_FALSE(LinesContaining("Assert in file XEvents").empty());
 }
 
+TEST_F(LightingMessageTest, ARouterWithoutGroupsIsReportedAndTheSceneCallStillGoesOut)
+{
+    bed.reset();
+    bed = std::make_unique<RoutingBed>();
+    const WfmAction record = Record(14);
+    TestReader().Clear();
+    ASSERT_TRUE(bed->events->BuildLightingMessage(buffer.data(), &record, nullptr));
+    EXPECT_FALSE(LinesContaining("Assert in file XEvents").empty());
+    CXMsg msg;
+    ASSERT_TRUE(msg.ChangeTree(buffer.data(), false));
+    EXPECT_EQ(msg.GetOperation(), SysXMakeOperation(1, kBlockScene));
+}
+
 // ---- Colours from the group's state --------------------------------------------------------------
 
 TEST_F(LightingMessageTest, HueOrSaturationKeepsTheOtherHalfOfTheGroupsPair)

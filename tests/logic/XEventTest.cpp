@@ -213,6 +213,7 @@ TEST_F(EntryTest, TheSearchFlagKeepsAnEntryOutOfItsGroupsExceptAtAddressesZeroAn
         entry->BuildGroupAssociations();
         EXPECT_EQ(In(3, entry), c.joins);
         EXPECT_EQ(In(5, entry), c.joins);
+        bed->events->RemoveEntryFromMaps(entry);
         std::unique_ptr<CXNode> gone(bed->events->RemoveSubNodeUsingNodeID(c.address, false));
     }
 }
@@ -332,6 +333,7 @@ TEST_F(EntryTest, DestroyingAnEntryLeavesNoGroupPointingAtIt)
         bed->ClearSent();
         const size_t asserts = AllAsserts();
 
+        bed->events->RemoveEntryFromMaps(entry);
         std::unique_ptr<CXNode> gone(bed->events->RemoveSubNodeUsingNodeID(24, false));
         ASSERT_EQ(gone.get(), entry);
         const CXNode* address = gone.get();

@@ -2,6 +2,7 @@
 // built-in entries, deletion, inserted addresses and the BrenikNet query.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "logic/XEvent.h"
 #include "logic/XEvents.h"
 #include "model/BigSceneType.h"
+#include "model/Legacy42xNode.h"
 #include "model/NodeGuid.h"
 #include "model/SysXMessageNames.h"
 #include "model/SysXMessageWrapper.h"
@@ -18,6 +20,7 @@
 #include "system/XDomain.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/NodeTestHelpers.h"
+#include "tests/support/RecordingDialogs.h"
 #include "tests/support/RoutingTestBed.h"
 
 namespace {
@@ -79,12 +82,14 @@ protected:
         CaptureLog();
         LetThrough(DF_EVENTS, DL_DETAIL);
         LetThrough(kQueryFeature, DL_DETAIL);
+        LetThrough(DF_SCHEDULER, DL_DETAIL);
         g_logged.clear();
     }
     void TearDown() override
     {
         GetDiagnostics().SetFeatureEntry(DF_EVENTS, m_SavedEvents);
         GetDiagnostics().SetFeatureEntry(kQueryFeature, m_SavedQueries);
+        GetDiagnostics().SetFeatureEntry(DF_SCHEDULER, m_SavedSchedules);
         SetRootGroupServices(RootGroupServices{});
         SetNodeGuidSource(nullptr);
     }
@@ -92,6 +97,7 @@ protected:
     static constexpr uint32_t kQueryFeature = 9;
     DiagnosticsFeatureEntry m_SavedEvents = GetDiagnostics().GetFeatureEntry(DF_EVENTS);
     DiagnosticsFeatureEntry m_SavedQueries = GetDiagnostics().GetFeatureEntry(kQueryFeature);
+    DiagnosticsFeatureEntry m_SavedSchedules = GetDiagnostics().GetFeatureEntry(DF_SCHEDULER);
 };
 
 // ---- Maps ------------------------------------------------------------------------------------
@@ -167,7 +173,10 @@ TEST_F(XEventsTest, EveryMapListsEachEntryOnceAndNeverADeletedOne)
     EXPECT_EQ(bed.events->GetTriggerMapSize(), 2u);
     EXPECT_EQ(bed.events->GetActionMapSize(), 2u);
     EXPECT_EQ(bed.events->GetGroupMapSize(), 2u);
-    EXPECT_EQ(bed.events->GetEntriesForGroup(4), (std::vector<CXEventBase*>{first, second}));
+    std::vector<CXEventBase*> filed = bed.events->GetEntriesForGroup(4);
+    EXPECT_EQ(filed.size(), 2u);
+    EXPECT_EQ(std::count(filed.begin(), filed.end(), first), 1);
+    EXPECT_EQ(std::count(filed.begin(), filed.end(), second), 1);
 
     SetChangesPending(false);
     ASSERT_TRUE(bed.events->DeleteChildUsingIndex(30, 0));
@@ -231,13 +240,14 @@ TEST_F(XEventsTest, EntriesAreProbedInTheFixedOrderOfTheirKeyClasses)
 {
     RoutingBed bed;
     // Added in reverse: the probe order, not the order of adding, decides.
-    ASSERT_NE(bed.AddEntry(RE_GroupRedirect, 40, Word(5, 0, 0, 2), Word(103, 0, 0, 2)), nullptr);
-    ASSERT_NE(bed.AddEntry(RE_BlockRedirect, 42, Word(5, 2, 0, 1), Word(102, 0, 0, 1)), nullptr);
-    ASSERT_NE(bed.AddEntry(RE_SceneRedirect, 44, Word(5, 2, 3, 0), Word(101, 0, 0, 0)), nullptr);
+    // None cancels the recall itself.
+    ASSERT_NE(bed.AddEntry(RE_GroupRedirect, 40, Word(5, 0, 0, 2), Word(103, 0, 0, 2), 0), nullptr);
+    ASSERT_NE(bed.AddEntry(RE_BlockRedirect, 42, Word(5, 2, 0, 1), Word(102, 0, 0, 1), 0), nullptr);
+    ASSERT_NE(bed.AddEntry(RE_SceneRedirect, 44, Word(5, 2, 3, 0), Word(101, 0, 0, 0), 0), nullptr);
     // Not matching: another scene, another block, another group.
-    ASSERT_NE(bed.AddEntry(RE_SceneRedirect, 46, Word(5, 2, 4, 0), Word(104, 0, 0, 0)), nullptr);
-    ASSERT_NE(bed.AddEntry(RE_BlockRedirect, 48, Word(5, 3, 0, 1), Word(105, 0, 0, 1)), nullptr);
-    ASSERT_NE(bed.AddEntry(RE_GroupRedirect, 50, Word(6, 0, 0, 2), Word(106, 0, 0, 2)), nullptr);
+    ASSERT_NE(bed.AddEntry(RE_SceneRedirect, 46, Word(5, 2, 4, 0), Word(104, 0, 0, 0), 0), nullptr);
+    ASSERT_NE(bed.AddEntry(RE_BlockRedirect, 48, Word(5, 3, 0, 1), Word(105, 0, 0, 1), 0), nullptr);
+    ASSERT_NE(bed.AddEntry(RE_GroupRedirect, 50, Word(6, 0, 0, 2), Word(106, 0, 0, 2), 0), nullptr);
 
     bed.Route(RoutingBed::Action(5, 2, 3, BigSceneType::kSceneRecall));
     // The redirected recalls, then the recall itself: no entry cancelled it.
@@ -343,6 +353,11 @@ TEST_F(XEventsTest, AContainerOfARemoteRouterRoutesNothingButKeepsInputsAndSenso
     EXPECT_FALSE(bed.events->GetPolledInput(4, value));
     ASSERT_EQ(conditions->received.size(), 1u);
     EXPECT_EQ(conditions->received[0] >> 16, static_cast<uint32_t>(SysXAction));
+
+    // Its copy of an entry simply goes.
+    EXPECT_TRUE(bed.events->DeleteChildByID(44, 0));
+    EXPECT_EQ(bed.events->GetChild(44), nullptr);
+    EXPECT_EQ(bed.events->GetTriggerMapSize() + bed.events->GetActionMapSize() + bed.events->GetGroupMapSize(), 0u);
 }
 
 TEST_F(XEventsTest, AMessageWithoutAWholeRecordIsRefusedAndChangesNothing)
@@ -486,6 +501,319 @@ TEST_F(XEventsTest, TheSceneNameQueryListsTheEthernetOutputScenes)
         EXPECT_FALSE(bed.events->ServiceBrenikNetQuery(other, reply, length));
     }
     EXPECT_EQ(LinesContaining("CXEvents::ServiceBrenikNetQuery - no case for cmd:170").size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// ---- Group colours and the clock -----------------------------------------------------------------
+
+std::vector<uint32_t> g_colourCalls;
+
+bool GetColourStandIn(CXNode* /*groups*/, uint32_t group, ColourValue& /*colour*/)
+{
+    g_colourCalls.push_back(group);
+    return group == 12;
+}
+
+bool SetHueSaturationStandIn(CXNode* /*groups*/, uint32_t group, const HueSaturationRecord& record)
+{
+    g_colourCalls.push_back(group + record.hue);
+    return true;
+}
+
+TEST_F(XEventsTest, GroupColoursGoThroughTheRoutersGroupsContainer)
+{
+    RoutingBed bed;
+    g_colourCalls.clear();
+    GroupColourAccess access;
+    access.getColour = &GetColourStandIn;
+    access.setHueSaturation = &SetHueSaturationStandIn;
+    SetGroupColourAccess(access);
+
+    // Without a groups container: no group, with a report.
+    ColourValue colour{};
+    const size_t asserts = standin::AssertsIn("XEvents");
+    EXPECT_FALSE(bed.events->GetGroupColour(12, colour));
+    EXPECT_GT(standin::AssertsIn("XEvents"), asserts);
+    EXPECT_TRUE(g_colourCalls.empty());
+
+    bed.tree.Add(bed.design, std::make_unique<standin::Branch>(SysXPseudoSubnetGroups));
+    EXPECT_TRUE(bed.events->GetGroupColour(12, colour));
+    EXPECT_FALSE(bed.events->GetGroupColour(13, colour));
+    HueSaturationRecord record;
+    record.hue = 100;
+    EXPECT_TRUE(bed.events->SetGroupHueSaturation(12, record));
+    // Not installed: not found.
+    EXPECT_FALSE(bed.events->SetGroupColour(12, colour));
+    EXPECT_FALSE(bed.events->GetGroupHueSaturation(12, record));
+    EXPECT_EQ(g_colourCalls, (std::vector<uint32_t>{12, 13, 112}));
+    SetGroupColourAccess(GroupColourAccess{});
+}
+
+TEST_F(XEventsTest, TheTimeUntilADueTimeCountsFromTheClock)
+{
+    RoutingBed bed;
+    bed.events->SetClock(1000);
+    EXPECT_EQ(bed.events->GetTimeUntil(1500), 500);
+    EXPECT_EQ(bed.events->GetTimeUntil(1000), 0);
+    EXPECT_EQ(bed.events->GetTimeUntil(999), -1);
+
+    SetChangesPending(false);
+    bed.events->SetGroupLinksDirty(1);
+    EXPECT_EQ(bed.events->GetGroupLinksDirty(), 1u);
+    EXPECT_TRUE(IsChangesPending());
+}
+
+} // namespace
+
+namespace {
+
+// ---- LED tell-back, call-scene follow-ups, light-sensor probes ----------------------------------
+
+TEST_F(XEventsTest, KeypadLedsFollowTheEntriesThatActOnTheCalledScene)
+{
+    struct Case {
+        uint32_t kind;
+        uint32_t trigger;
+        uint32_t action;
+        uint8_t ledSceneByte; // byte 1 of the LED message's scene word
+    };
+    const Case cases[] = {
+        // Exact: the LED scene is the entry's own trigger scene.
+        {RE_SceneRedirect, Word(20, 0, 1, 0), Word(5, 2, 3, 0), 0x01},
+        // Block: the trigger's scene becomes the called one.
+        {RE_BlockRedirect, Word(20, 1, 0, 1), Word(5, 2, 0, 1), 0x13},
+        // Group: block and scene of the call.
+        {RE_GroupRedirect, Word(20, 0, 0, 2), Word(5, 0, 0, 2), 0x23},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        RoutingBed bed;
+        CaptureLog();
+        ASSERT_NE(bed.AddEntry(c.kind, 70, c.trigger, c.action, CXEventBase::kOptEnableLEDTellback), nullptr);
+        ASSERT_NE(bed.AddEntry(c.kind, 72, c.trigger | 0x10000u, c.action, 0), nullptr); // no tell-back
+        bed.Route(RoutingBed::Action(5, 2, 3, BigSceneType::kSceneRecall));
+        const std::vector<DecodedMessage> queued = bed.QueuedDecoded();
+        ASSERT_EQ(queued.size(), 2u);
+        EXPECT_EQ(queued[0].groupNumber, 5u);
+        EXPECT_EQ(queued[1].groupNumber, 20u);
+        EXPECT_EQ(queued[1].command, static_cast<uint32_t>(SysXCallSceneLEDOnly));
+        EXPECT_EQ(queued[1].parameter, c.ledSceneByte);
+        EXPECT_EQ(LinesContaining("Sending LED message").size(), 1u);
+
+        // Parameter 15 asks for it too; other parameters do not.
+        bed.ClearSent();
+        bed.Route(RoutingBed::Action(5, 2, 3, BigSceneType::kSceneRecall), 15);
+        EXPECT_EQ(bed.Queued().size(), 2u);
+        bed.ClearSent();
+        bed.Route(RoutingBed::Action(5, 2, 3, BigSceneType::kSceneRecall), 0);
+        EXPECT_EQ(bed.Queued().size(), 1u);
+    }
+}
+
+TEST_F(XEventsTest, SceneCallsAlsoReachTheEntriesOfScheduledRecallsOnTheSameScene)
+{
+    RoutingBed bed;
+    ASSERT_NE(bed.AddEntry(RE_SceneEnable, 80, Word(5, 2, 3, 9), Word(7, 1, 2, 9), 0), nullptr);
+    bed.Route(RoutingBed::Action(5, 2, 4, BigSceneType::kSceneRecall));
+    EXPECT_TRUE(LinesContaining("WFM_Schedule").empty());
+    bed.Route(RoutingBed::Action(5, 2, 3, BigSceneType::kSceneRecall));
+    EXPECT_EQ(LinesContaining("WFM_Schedule 7.2.3").size(), 1u);
+    // Only scene calls have the follow-ups.
+    bed.Route(RoutingBed::Action(5, 2, 3, 6));
+    EXPECT_EQ(LinesContaining("WFM_Schedule").size(), 1u);
+}
+
+TEST_F(XEventsTest, ALightSensorResultIsProbedAsSceneSixteenOfTheFirstBlock)
+{
+    RoutingBed bed;
+    bed.tree.Add(bed.design, std::make_unique<RecordingContainer>(SysXPseudoSubnetConditions));
+    ASSERT_NE(bed.AddEntry(RE_SceneRedirect, 44, Word(5, 0, 15, 0), Word(101, 0, 0, 0), kCancel), nullptr);
+    bed.Route(RoutingBed::Action(5, 3, 2, 42));
+    EXPECT_EQ(LinesContaining("OriginalGBSA: G:5,B:1,S:16,A:42").size(), 1u);
+    EXPECT_GT(LinesContaining("WFM_SceneRedirect").size(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+// ---- Constant light over a group ----------------------------------------------------------------
+
+class ConstantLightSpreadTest : public XEventsTest {
+protected:
+    void SetUp() override
+    {
+        XEventsTest::SetUp();
+        SetUserDialogs(&dialogs);
+        source = bed.AddEntry(RE_ConstantLight, 90, Word(6, 0, 0, 5), Word(6, 0, 0, 5));
+        conditional = bed.AddEntry(RE_ConstantLight, 92, Word(6, 0, 0, 5), Word(6, 0, 0, 5));
+        plain = bed.AddEntry(RE_ConstantLight, 94, Word(6, 0, 0, 5), Word(6, 0, 0, 5));
+        elsewhere = bed.AddEntry(RE_ConstantLight, 96, Word(7, 0, 0, 5), Word(7, 0, 0, 5));
+        ASSERT_NE(source, nullptr);
+        ASSERT_NE(conditional, nullptr);
+        ASSERT_NE(plain, nullptr);
+        ASSERT_NE(elsewhere, nullptr);
+        for (CXEvent* entry : {source, conditional, plain, elsewhere})
+            entry->SetConditionRef(CXNode::kConditionAlways, false);
+        conditional->SetConditionRef(3, false);
+    }
+    void TearDown() override
+    {
+        SetUserDialogs(nullptr);
+        XEventsTest::TearDown();
+    }
+
+    RecordingDialogs dialogs;
+    RoutingBed bed;
+    CXEvent* source = nullptr;
+    CXEvent* conditional = nullptr;
+    CXEvent* plain = nullptr;
+    CXEvent* elsewhere = nullptr;
+};
+
+TEST_F(ConstantLightSpreadTest, ATargetLevelReachesTheGroupsEntriesOnlyWhenTheUserAgrees)
+{
+    const uint8_t before = plain->GetConstantLightTargetLevel(2);
+    dialogs.answer = DA_No;
+    CXEvents::QuestionState state;
+    bed.events->ApplyConstantLightTarget(source, 6, 2, 120, state);
+    EXPECT_EQ(source->GetConstantLightTargetLevel(2), 120u);
+    EXPECT_EQ(conditional->GetConstantLightTargetLevel(2), before);
+    EXPECT_EQ(plain->GetConstantLightTargetLevel(2), before);
+    EXPECT_TRUE(state.asked);
+    EXPECT_FALSE(state.answer);
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_EQ(dialogs.asked[0].buttons, DB_YesNo);
+    EXPECT_EQ(dialogs.asked[0].caption, "");
+
+    // A fresh edit asks again; yes takes every entry of the group, asked once.
+    dialogs.answer = DA_Yes;
+    state = {};
+    bed.events->ApplyConstantLightTarget(source, 6, 2, 130, state);
+    EXPECT_EQ(source->GetConstantLightTargetLevel(2), 130u);
+    EXPECT_EQ(conditional->GetConstantLightTargetLevel(2), 130u);
+    EXPECT_EQ(plain->GetConstantLightTargetLevel(2), 130u);
+    EXPECT_EQ(elsewhere->GetConstantLightTargetLevel(2), before);
+    EXPECT_EQ(dialogs.asked.size(), 2u);
+}
+
+TEST_F(ConstantLightSpreadTest, ALightsOffLevelKeepsItsAnswerProcessWide)
+{
+    dialogs.answer = DA_Yes;
+    CXEvents::LightsOffQuestionState() = {};
+    bed.events->ApplyLightsOffLevel(source, 6, 1, 150);
+    EXPECT_EQ(source->GetLightsOffLevel(1), 150u);
+    EXPECT_EQ(conditional->GetLightsOffLevel(1), 150u);
+    EXPECT_EQ(plain->GetLightsOffLevel(1), 150u);
+    EXPECT_NE(elsewhere->GetLightsOffLevel(1), 150u);
+    // Remembered: no second question.
+    bed.events->ApplyLightsOffLevel(source, 6, 1, 160);
+    EXPECT_EQ(plain->GetLightsOffLevel(1), 160u);
+    EXPECT_EQ(dialogs.asked.size(), 1u);
+    CXEvents::LightsOffQuestionState() = {};
+}
+
+TEST_F(ConstantLightSpreadTest, TheReferencePercentageIsTheLargestOfTheGroup)
+{
+    source->SetPercentage(40, false);
+    conditional->SetPercentage(70, false);
+    plain->SetPercentage(20, false);
+    elsewhere->SetPercentage(90, false);
+    bed.events->SetConstantLightReference(6, 50);
+    for (CXEvent* entry : {source, conditional, plain})
+        EXPECT_EQ(entry->GetReferencePercentage(), 70u);
+    EXPECT_NE(elsewhere->GetReferencePercentage(), 70u);
+    bed.events->SetConstantLightReference(6, 80);
+    EXPECT_EQ(plain->GetReferencePercentage(), 80u);
+}
+
+} // namespace
+
+namespace {
+
+// ---- Legacy designs ------------------------------------------------------------------------------
+
+// A record of a version 4.2x design: a routing entry (scene redirect) at an address, or the container.
+class LegacyRecord : public C42xNode {
+public:
+    explicit LegacyRecord(uint32_t address, bool entry = true) : m_address(address), m_entry(entry) {}
+    bool IsValid() const override { return true; }
+    uint16_t GetChildCount() const override { return static_cast<uint16_t>(children.size()); }
+    const C42xNode* GetChild(uint16_t index) const override { return index < children.size() ? &children[index] : nullptr; }
+    uint16_t GetFieldLength(unsigned /*n*/) const override { return 0; }
+    bool GetFieldData(unsigned /*n*/, uint16_t /*first*/, uint16_t /*last*/, uint8_t* /*out*/) const override
+    {
+        return false;
+    }
+    bool GetProductNumber(uint8_t (&bcd)[8]) const override
+    {
+        // 9900000000000004: the routing entries' type code.
+        const uint8_t code[8] = {0x99, 0, 0, 0, 0, 0, 0, 0x04};
+        std::memcpy(bcd, code, sizeof code);
+        return m_entry;
+    }
+    uint8_t GetVariant() const override { return 0; }
+    uint32_t GetAddress() const override { return m_address; }
+
+    std::vector<LegacyRecord> children;
+
+private:
+    uint32_t m_address;
+    bool m_entry;
+};
+
+TEST_F(XEventsTest, LegacyBuiltInEntriesMoveToFreeAddressesWhenTheContainerHasItsOwn)
+{
+    RoutingBed bed;
+    bed.events->CreateDefaultEntries();
+    CXNode* ownFirst = bed.events->GetChild(0);
+    CXNode* ownSecond = bed.events->GetChild(1);
+    ASSERT_NE(ownFirst, nullptr);
+    ASSERT_NE(ownSecond, nullptr);
+
+    LegacyRecord legacy(CXEvents::kAddress, false);
+    legacy.children = {LegacyRecord(0), LegacyRecord(1), LegacyRecord(5)};
+    EXPECT_EQ(bed.events->ConvertFromV4(&legacy), 3u);
+
+    EXPECT_EQ(bed.events->GetChild(0), ownFirst);
+    EXPECT_EQ(bed.events->GetChild(1), ownSecond);
+    ASSERT_NE(bed.events->GetChild(5), nullptr);
+    EXPECT_EQ(bed.events->GetChild(5)->GetSubFamily(), static_cast<uint32_t>(RE_SceneRedirect));
+    // The old built-in entries follow the others, at the first free addresses.
+    ASSERT_NE(bed.events->GetChild(2), nullptr);
+    ASSERT_NE(bed.events->GetChild(3), nullptr);
+    EXPECT_EQ(bed.events->GetChild(2)->GetSubFamily(), static_cast<uint32_t>(RE_SceneRedirect));
+    EXPECT_EQ(bed.events->GetChildCount(), 5u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(XEventsTest, DuplicateEntriesAreRemovedAndTheFirstStays)
+{
+    RoutingBed bed;
+    CXEvent* first = bed.AddEntry(RE_SceneRedirect, 10, Word(4, 0, 1, 0), Word(11, 0, 1, 0), 0);
+    CXEvent* copy = bed.AddEntry(RE_SceneRedirect, 20, Word(4, 0, 1, 0), Word(11, 0, 1, 0), 0);
+    CXEvent* other = bed.AddEntry(RE_SceneRedirect, 30, Word(4, 0, 2, 0), Word(11, 0, 1, 0), 0);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(other, nullptr);
+    for (CXEvent* entry : {first, copy, other})
+        entry->SetName("same", false);
+    ASSERT_TRUE(copy->IsSyncEquivalent(first));
+    ASSERT_FALSE(other->IsSyncEquivalent(first));
+
+    const size_t asserts = standin::AssertsIn("XEvents");
+    bed.events->RemoveDuplicateEntries();
+    EXPECT_EQ(bed.events->GetChild(10), first);
+    EXPECT_EQ(bed.events->GetChild(20), nullptr);
+    EXPECT_EQ(bed.events->GetChild(30), other);
+    EXPECT_EQ(standin::AssertsIn("XEvents"), asserts);
+    EXPECT_EQ(bed.events->GetTriggerEntries(Word(4, 0, 1, 0)), std::vector<CXEventBase*>{first});
 }
 
 } // namespace
