@@ -6,11 +6,13 @@
 #include <cstdlib>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "comms/DiscoMsg.h"
 #include "foundation/Crc32.h"
 #include "foundation/tables/SubFamilyNames.h"
 #include "logic/XEvent.h"
+#include "logic/XEvents.h"
 #include "model/BigSceneType.h"
 #include "model/ApplicationState.h"
 #include "model/NodeData.h"
@@ -110,6 +112,19 @@ CXEvent* PlaceEntry(CXParent& routings, uint32_t kind, uint32_t id, const BigSce
 // the corridor, and the corridor's scene calls are fixed light.
 bool AddRoutingEntries(CXParent& routings)
 {
+    // The two built-in presence entries, as the container's thread makes them
+    // when a design is opened.
+    if (auto* events = dynamic_cast<CXEvents*>(&routings)) {
+        events->CreateDefaultEntries();
+        // Sample data: fixed identities in place of the fresh GUIDs, so that
+        // the shipped file is what the generator makes.
+        for (uint32_t address : {0u, 1u}) {
+            if (CXNode* entry = routings.GetChild(address)) {
+                entry->GetNodeData()->SetFieldU32(13, 0, 0x53414D50u, false);
+                entry->GetNodeData()->SetFieldU32(13, 1, 0x4C450000u + address, false);
+            }
+        }
+    }
     const uint16_t offices = static_cast<uint16_t>(kSampleGroups[0]);
     const uint16_t corridor = static_cast<uint16_t>(kSampleGroups[1]);
     CXEvent* link = PlaceEntry(routings, SF_RE_GroupLink, kSampleEntryId, BigSceneType(offices, 0, 0, 8),
@@ -117,10 +132,18 @@ bool AddRoutingEntries(CXParent& routings)
     if (link == nullptr)
         return false;
     link->SetLinkDuration(3000, false);
-    return PlaceEntry(routings, SF_RE_SceneRedirect, kSampleRedirectId, BigSceneType(offices, 0, 15, 0),
-                      BigSceneType(corridor, 0, 15, 0), "Sample offices off to corridor") != nullptr &&
-           PlaceEntry(routings, SF_RE_FixedLight, kSampleFixedLightId, BigSceneType(corridor, 0, 0, 14),
-                      BigSceneType(corridor, 0, 0, 14), "Sample corridor fixed light") != nullptr;
+    if (PlaceEntry(routings, SF_RE_SceneRedirect, kSampleRedirectId, BigSceneType(offices, 0, 15, 0),
+                   BigSceneType(corridor, 0, 15, 0), "Sample offices off to corridor") == nullptr ||
+        PlaceEntry(routings, SF_RE_FixedLight, kSampleFixedLightId, BigSceneType(corridor, 0, 0, 14),
+                   BigSceneType(corridor, 0, 0, 14), "Sample corridor fixed light") == nullptr)
+        return false;
+    // The entries' run-time state as loading leaves it, so that a loaded
+    // sample saves as it was shipped.
+    std::vector<CXNode*> entries;
+    dynamic_cast<CXParent&>(routings).GetChildren(entries);
+    for (CXNode* entry : entries)
+        entry->LoadFinished();
+    return true;
 }
 
 bool AddLogic(CXDomain& local)

@@ -30,6 +30,8 @@
 #include "system/SysXRoot.h"
 #include "system/Win32FileMngr.h"
 #include "system/XDomain.h"
+#include "logic/XEvent.h"
+#include "logic/XEvents.h"
 #include "tests/support/DesignFileRecords.h"
 #include "tests/support/FactoryRoots.h"
 #include "tests/support/FileText.h"
@@ -223,9 +225,31 @@ TEST_F(DesignFileRoundTripTest, SampleLoadsWithItsRoutersLinesDevicesAndLogic)
     ASSERT_NE(groups, nullptr);
     EXPECT_EQ(groups->GetChildCount(), std::size(kSampleGroups));
     EXPECT_EQ(Leaf(groups, kSampleGroups[1])->GetName(), "Sample corridor");
-    CXNode* entry = Leaf(Child(local, CXDomain::kRoutingsId), kSampleEntryId);
-    ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(entry->GetSubFamily(), static_cast<uint32_t>(SF_RE_GroupLink));
+    // The routing entries in their own classes: the two built-in presence
+    // entries, then the offices' link, redirect and the corridor's fixed light.
+    auto* routings = dynamic_cast<CXEvents*>(local->GetChild(CXDomain::kRoutingsId));
+    ASSERT_NE(routings, nullptr);
+    const struct {
+        uint32_t id;
+        uint32_t kind;
+        uint32_t trigger;
+        uint32_t action;
+    } entries[] = {{0, SF_RE_PresenceRedirect, 0x00000004, 0x00000004},
+                   {1, SF_RE_PresenceRedirect, 0x00001004, 0x00000004},
+                   {kSampleEntryId, SF_RE_GroupLink, 0x00010008, 0x00020008},
+                   {kSampleRedirectId, SF_RE_SceneRedirect, 0x00010F00, 0x00020F00},
+                   {kSampleFixedLightId, SF_RE_FixedLight, 0x0002000E, 0x0002000E}};
+    EXPECT_EQ(routings->GetChildCount(), std::size(entries));
+    for (const auto& e : entries) {
+        SCOPED_TRACE(e.id);
+        auto* entry = dynamic_cast<CXEvent*>(routings->GetChild(e.id));
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->GetSubFamily(), e.kind);
+        EXPECT_EQ(entry->GetTrigger(), e.trigger);
+        EXPECT_EQ(entry->GetAction(), e.action);
+        EXPECT_EQ(routings->FindForwardEntry(CXEvents::TriggerKeyOf(*entry), false) != nullptr, true);
+    }
+    EXPECT_EQ(dynamic_cast<CXEvent*>(routings->GetChild(kSampleEntryId))->GetLinkDuration(), 3000u);
     CXNode* schedule = Leaf(Child(local, CXDomain::kSchedulerId), kSampleScheduleId);
     ASSERT_NE(schedule, nullptr);
     EXPECT_EQ(schedule->GetSubFamily(), static_cast<uint32_t>(SF_Schedule_Schedule));
