@@ -139,14 +139,15 @@ void NotifyRecordChanged(CXEventBase& entry)
     entry.FieldChanged(CXEventBase::kRecordFieldsMask);
 }
 
-// The place after the last non-zero byte of the packet; 0 when all are zero.
+// The place after the last non-zero byte of the packet; 1 when all are zero
+// (an empty packet still sends its one zero byte).
 uint16_t UsedPacketLength(const uint8_t* packet)
 {
     for (uint16_t i = CXEventBase::kDataPacketSize; i > 0; --i) {
         if (packet[i - 1] != 0)
             return i;
     }
-    return 0;
+    return 1;
 }
 
 // The 40 bytes of the data packet, cleared without notification.
@@ -634,7 +635,7 @@ void CXEventBase::GetDataPacketText(char* buffer, size_t size, bool hex)
         return;
     uint16_t length = GetDataPacketLength();
     if (length == 0) {
-        length = std::max<uint16_t>(UsedPacketLength(packet), 1);
+        length = UsedPacketLength(packet);
         SetOptions((GetOptions() & ~kPacketLengthMask) | (uint32_t{length} << kPacketLengthShift), true);
     }
     // The length has 11 bits; the packet has 40 bytes.

@@ -161,14 +161,6 @@ std::string PacketText(const uint8_t* bytes, uint16_t count)
     return std::string(text, written);
 }
 
-// The bytes an Ethernet output or RS485 packet sends: an all-zero packet
-// without a stored length still sends its one zero byte.
-uint16_t PacketSendLength(const CXEventBase& entry)
-{
-    const uint16_t length = entry.GetSendLength();
-    return length == 0 && entry.GetDataPacketLength() == 0 ? 1 : length;
-}
-
 // Local seconds since 1970 to the day of the week, Sunday 0 (1970-01-01 was a Thursday).
 bool IsSunday(uint32_t localSeconds)
 {
@@ -640,7 +632,7 @@ bool CXEventBase::ProcessEthernetOutput(const WfmAction& record, Outgoing& out)
                      "\x1b" "34mCXEventBase::Process() WFM_SceneEIO/WFM_ScheduleEIO - EthIOStrFieldSz:%u, "
                      "EthIODataPacketLength:%u, buff:%s",
                      static_cast<unsigned>(kDataPacketSize), static_cast<unsigned>(stored), text.c_str());
-            const uint16_t length = PacketSendLength(*this);
+            const uint16_t length = GetSendLength();
             DIAG_LOG(kFeatureEthernet, DL_DETAIL, 0,
                      "\x1b" "34mCXEventBase::Process() WFM_SceneEIO/WFM_ScheduleEIO - explicit msglen:%u",
                      static_cast<unsigned>(length));
@@ -753,7 +745,7 @@ bool CXEventBase::ProcessBlinds(const WfmAction& record, Outgoing& out)
         const uint8_t* packet = GetDataPacket();
         if (packet == nullptr)
             return false;
-        const uint16_t length = PacketSendLength(*this);
+        const uint16_t length = GetSendLength();
         block[0] = kProtocolRS485;
         block[1] = static_cast<uint8_t>(length);
         std::memcpy(block + 2, packet, length);
