@@ -676,6 +676,10 @@ public:
     void SendBrowseSet(uint16_t mask, uint32_t destinations);
     void SendFieldsExceptCRC(uint16_t mask);
     bool HandleBrowseSet(CXMsg& msg, bool notify);
+    // The checks of HandleBrowseSet that may refuse a message (a refused
+    // message changes nothing): the fields and byte range it names and the
+    // size of its payload.
+    bool CheckBrowseSet(const CXMsg& msg, uint16_t& mask, uint32_t& range) const;
     bool ApplyFields(const uint8_t* payload, uint16_t mask, uint32_t range, bool notify, uint16_t payloadSize);
     void ApplyFieldMessage(CXMsg& msg);
     void UpdateTimeStampAndForward(CXMsg& msg);
@@ -770,9 +774,7 @@ private:
     bool AddressFirstReachableRouter(CXMsg& msg, const char* hint);
     bool AddOperationAndSend(CXMsg& msg, uint16_t command, uint16_t parameter, uint32_t dataWord,
                              uint32_t destinations);
-    // Steps of HandleBrowseSet: the checks that may refuse the message (a
-    // refused message changes nothing) and the application of a checked one.
-    bool CheckBrowseSet(const CXMsg& msg, uint16_t& mask, uint32_t& range) const;
+    // Steps of HandleBrowseSet: the application of a checked message.
     bool ApplyCheckedBrowseSet(CXMsg& msg, uint16_t mask, uint32_t range, bool notify);
     // Records that bytes first..last of the field data changed: when they
     // touch a field the CRC covers, field 14 no longer holds the CRC of the data.

@@ -948,6 +948,8 @@ bool CXParent::CreateOrReplaceChild(CXMsg& msg, uint8_t* replyBuffer, uint32_t l
                            zero != nullptr ? static_cast<size_t>(zero - payload) : nameArea);
     const int32_t subFamily = GetSubFamilyNames().GetId(name);
     if (subFamily == static_cast<int32_t>(kNoSubFamily)) {
+        DIAG_LOG(0x1000E, DL_ERROR, 0, "PMIn - %s: a record of the unknown kind \"%s\" @%u refused",
+                 GetAddressPath().c_str(), name.c_str(), static_cast<unsigned>(lower));
         ReportAssert(kModule, __LINE__);
         return true;
     }
@@ -1005,7 +1007,10 @@ bool CXParent::CreateOrReplaceChild(CXMsg& msg, uint8_t* replyBuffer, uint32_t l
         ReportAssert(kModule, __LINE__);
         return true;
     }
-    CXNode* child = CreateChildFromMessage(msg, productId, lower, IsLive(), replyBuffer);
+    bool refused = false;
+    CXNode* child = CreateChildFromMessage(msg, productId, lower, IsLive(), replyBuffer, refused);
+    if (refused)
+        return true;
     if (child == nullptr) {
         DIAG_LOG(0x1000E, DL_ERROR, 0, "PMIn - %s: Could not create object with family \"%s\" unrecognized",
                  GetAddressPath().c_str(), name.c_str());
@@ -1042,8 +1047,9 @@ bool CXParent::HandleGroupMsg(CXMsg& msg)
 }
 
 CXNode* CXParent::CreateChildFromMessage(CXMsg& msg, const CProductId& productId, uint32_t address, bool live,
-                                         uint8_t* replyBuffer)
+                                         uint8_t* replyBuffer, bool& refused)
 {
+    refused = false;
     CXNode* node = nullptr;
     try {
         node = GetNodeCatalogue().CreateNode(productId, address, live);
@@ -1076,6 +1082,17 @@ CXNode* CXParent::CreateChildFromMessage(CXMsg& msg, const CProductId& productId
     uint32_t stamp = 0;
     if (msg.HasOperation() && msg.GetTimeStamp(stamp))
         node->UpdateTimeStamp(stamp);
+    // A record whose field data does not fit the kind's fields would leave a
+    // node of defaults in the tree: it is refused, and what was there stays.
+    uint16_t mask = 0;
+    uint32_t range = 0;
+    if (!node->CheckBrowseSet(msg, mask, range)) {
+        DIAG_LOG(0x1000E, DL_ERROR, 0, "PMIn - %s: the record of %s @%u does not fit the fields of its kind; refused",
+                 GetAddressPath().c_str(), productId.ToString().c_str(), static_cast<unsigned>(address));
+        DestroyChild(node);
+        refused = true;
+        return nullptr;
+    }
     // The new node takes its fields from the payload before it is placed.
     node->MessageIn(msg, replyBuffer);
     return node;

@@ -817,3 +817,71 @@ TEST_F(XEventsTest, DuplicateEntriesAreRemovedAndTheFirstStays)
 }
 
 } // namespace
+
+namespace {
+
+// ---- Bad records --------------------------------------------------------------------------------
+
+// A design-file record of an entry, as a router or a design file hands it to
+// the container; the entry itself is taken out again.
+SysXMsgBuffer RecordOfEntry(RoutingBed& bed, uint32_t kind, uint32_t id)
+{
+    SysXMsgBuffer buffer{};
+    CXEvent* entry = bed.AddEntry(kind, id, Word(3, 0, 1, 0), Word(4, 0, 1, 0));
+    EXPECT_NE(entry, nullptr);
+    if (entry == nullptr)
+        return buffer;
+    entry->BuildFileRecord(buffer.data());
+    delete bed.events->RemoveSubNode(id, false);
+    return buffer;
+}
+
+TEST_F(XEventsTest, AnEntryRecordOfAnUnknownKindOrTheWrongLengthIsRefusedAndTheOtherEntriesStay)
+{
+    RoutingBed bed;
+    ASSERT_NE(bed.AddEntry(RE_SceneRedirect, 2, Word(5, 0, 1, 0), Word(6, 0, 1, 0)), nullptr);
+    const SysXMsgBuffer good = RecordOfEntry(bed, RE_SceneRedirect, 10);
+    ASSERT_NE(good[0] & SYSX_HDR_LENGTH, 0u);
+
+    struct Case {
+        const char* name;
+        bool created;
+        const char* logText;
+    };
+    const Case cases[] = {{"as it is", true, nullptr},
+                          {"unknown kind name", false, "a record of the unknown kind \"RE_NoSuchKind\" @10 refused"},
+                          {"four bytes short", false, "does not fit the fields of its kind; refused"},
+                          {"four bytes long", false, "does not fit the fields of its kind; refused"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CaptureLog();
+        SysXMsgBuffer words = good;
+        CXMsg msg;
+        ASSERT_TRUE(msg.ChangeTree(words.data(), false));
+        const std::string variant = c.name;
+        if (variant == "unknown kind name") {
+            std::memcpy(msg.GetPayload(), "RE_NoSuchKind\0", 14);
+        } else if (variant == "four bytes short") {
+            words[0] = (words[0] & ~SYSX_HDR_LENGTH) | ((words[0] & SYSX_HDR_LENGTH) - 4);
+        } else if (variant == "four bytes long") {
+            words[0] = (words[0] & ~SYSX_HDR_LENGTH) | ((words[0] & SYSX_HDR_LENGTH) + 4);
+        }
+        CXMsg sent;
+        if (sent.ChangeTree(words.data(), false))
+            bed.events->MessageIn(sent, nullptr);
+
+        EXPECT_EQ(bed.events->GetChild(10) != nullptr, c.created);
+        if (c.logText != nullptr) {
+            EXPECT_FALSE(LinesContaining(c.logText).empty());
+        }
+        // The entry that was there stays as it was, still found by its trigger.
+        auto* kept = dynamic_cast<CXEvent*>(bed.events->GetChild(2));
+        ASSERT_NE(kept, nullptr);
+        EXPECT_EQ(kept->GetTrigger(), Word(5, 0, 1, 0));
+        EXPECT_EQ(bed.events->FindForwardEntry(Word(5, 0, 1, 0), false), kept);
+        if (bed.events->GetChild(10) != nullptr)
+            delete bed.events->RemoveSubNode(10, false);
+    }
+}
+
+} // namespace
