@@ -878,48 +878,40 @@ CXNode* CXEvents::GetGroupsContainer() const
     return nullptr;
 }
 
-bool CXEvents::GetGroupColour(uint32_t group, ColourValue& colour)
+namespace {
+
+// Asks the router's groups container through the installed access; a router
+// without one is reported, and an access not installed finds no group.
+template <class Value, class Call>
+bool AskGroups(CXNode* groups, Call call, uint32_t group, Value& value)
 {
-    CXNode* groups = GetGroupsContainer();
     if (groups == nullptr) {
         ReportAssert(kModule, __LINE__);
         return false;
     }
-    const GroupColourAccess& access = GetGroupColourAccess();
-    return access.getColour != nullptr && access.getColour(groups, group, colour);
+    return call != nullptr && call(groups, group, value);
+}
+
+} // namespace
+
+bool CXEvents::GetGroupColour(uint32_t group, ColourValue& colour)
+{
+    return AskGroups(GetGroupsContainer(), GetGroupColourAccess().getColour, group, colour);
 }
 
 bool CXEvents::SetGroupColour(uint32_t group, const ColourValue& colour)
 {
-    CXNode* groups = GetGroupsContainer();
-    if (groups == nullptr) {
-        ReportAssert(kModule, __LINE__);
-        return false;
-    }
-    const GroupColourAccess& access = GetGroupColourAccess();
-    return access.setColour != nullptr && access.setColour(groups, group, colour);
+    return AskGroups(GetGroupsContainer(), GetGroupColourAccess().setColour, group, colour);
 }
 
 bool CXEvents::GetGroupHueSaturation(uint32_t group, HueSaturationRecord& record)
 {
-    CXNode* groups = GetGroupsContainer();
-    if (groups == nullptr) {
-        ReportAssert(kModule, __LINE__);
-        return false;
-    }
-    const GroupColourAccess& access = GetGroupColourAccess();
-    return access.getHueSaturation != nullptr && access.getHueSaturation(groups, group, record);
+    return AskGroups(GetGroupsContainer(), GetGroupColourAccess().getHueSaturation, group, record);
 }
 
 bool CXEvents::SetGroupHueSaturation(uint32_t group, const HueSaturationRecord& record)
 {
-    CXNode* groups = GetGroupsContainer();
-    if (groups == nullptr) {
-        ReportAssert(kModule, __LINE__);
-        return false;
-    }
-    const GroupColourAccess& access = GetGroupColourAccess();
-    return access.setHueSaturation != nullptr && access.setHueSaturation(groups, group, record);
+    return AskGroups(GetGroupsContainer(), GetGroupColourAccess().setHueSaturation, group, record);
 }
 
 // ---- Change markers ------------------------------------------------------------------------

@@ -53,10 +53,12 @@ struct Tree {
     CXDomain* router = nullptr;
 };
 
+// Never destroyed: the root would notify process-wide objects that the exit
+// has already taken down.
 Tree& TheTree()
 {
-    static Tree tree;
-    return tree;
+    static Tree* tree = new Tree;
+    return *tree;
 }
 
 // Takes bytes from the front of the input.
