@@ -47,7 +47,7 @@ bool Decode(const standin::CapturedMessage& message, DecodedMessage& out)
     out.group = msg.IsGroupMessage();
     if (out.group)
         out.groupNumber = msg.GetGroup();
-    for (uint16_t i = 1; i <= msg.GetChainWordCount(); ++i)
+    for (uint16_t i = 1; i < msg.GetChainWordCount(); ++i)
         out.address.push_back(buffer[i]);
     out.hasOperation = msg.HasOperation();
     if (out.hasOperation) {
