@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 
 #include "system/ProcessServices.h"
@@ -25,6 +26,20 @@ Fixture& TheBenchFixture()
         fixture = std::make_unique<Fixture>();
     return *fixture;
 }
+
+// A small fixed generator, so every run of a benchmark replays the same script.
+class Lcg {
+public:
+    explicit Lcg(uint32_t seed) : m_State(seed) {}
+    uint32_t Next(uint32_t bound)
+    {
+        m_State = m_State * 1664525u + 1013904223u;
+        return (m_State >> 8) % bound;
+    }
+
+private:
+    uint32_t m_State;
+};
 
 // The nanoseconds since start: the figure the benchmarks report per item.
 inline double Nanoseconds(std::chrono::steady_clock::time_point start)

@@ -39,25 +39,12 @@ struct ScriptFrame {
     bool flag;
 };
 
-// A small fixed generator, so every run replays the same script.
-class Lcg {
-public:
-    uint32_t Next(uint32_t bound)
-    {
-        m_State = m_State * 1664525u + 1013904223u;
-        return (m_State >> 8) % bound;
-    }
-
-private:
-    uint32_t m_State = 54321;
-};
-
 std::vector<ScriptFrame> RecordedScript()
 {
     std::vector<ScriptFrame> frames;
     frames.reserve(kFrames + 16);
     auto add = [&frames](uint8_t address, uint8_t data, bool flag = false) { frames.push_back({address, data, flag}); };
-    Lcg random;
+    Lcg random(54321);
     uint32_t polled = 0;
     while (frames.size() < kFrames) {
         const uint32_t pick = random.Next(100);

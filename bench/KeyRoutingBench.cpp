@@ -32,19 +32,6 @@ namespace {
 constexpr uint32_t kKeys = 8;
 constexpr uint32_t kEvents = 100000;
 
-// A small fixed generator, so every run replays the same script.
-class Lcg {
-public:
-    uint32_t Next(uint32_t bound)
-    {
-        m_State = m_State * 1664525u + 1013904223u;
-        return (m_State >> 8) % bound;
-    }
-
-private:
-    uint32_t m_State = 4711;
-};
-
 struct Fixture {
     Fixture() : bed(kKeys)
     {
@@ -61,7 +48,7 @@ struct Fixture {
             }
             plain.push_back(key);
         }
-        Lcg random;
+        Lcg random(4711);
         for (uint32_t n = 0; n < kEvents; ++n) {
             const uint32_t index = random.Next(kKeys);
             // Short events only, except a touch-dim key's hold now and then.

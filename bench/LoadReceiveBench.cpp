@@ -42,19 +42,6 @@ struct ScriptFrame {
     bool repeat;
 };
 
-// A small fixed generator, so every run replays the same script.
-class Lcg {
-public:
-    uint32_t Next(uint32_t bound)
-    {
-        m_State = m_State * 1664525u + 1013904223u;
-        return (m_State >> 8) % bound;
-    }
-
-private:
-    uint32_t m_State = 12345;
-};
-
 std::vector<ScriptFrame> RecordedScript()
 {
     std::vector<ScriptFrame> frames;
@@ -63,7 +50,7 @@ std::vector<ScriptFrame> RecordedScript()
         const bool repeat = !frames.empty() && frames.back().address == address && frames.back().data == data;
         frames.push_back({address, data, repeat});
     };
-    Lcg random;
+    Lcg random(12345);
     uint32_t polled = 0;
     while (frames.size() < kFrames) {
         const uint32_t pick = random.Next(100);

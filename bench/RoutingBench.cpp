@@ -38,19 +38,6 @@ constexpr uint32_t kActions = 1000;
 constexpr uint32_t kTriggerGroups = 200;
 constexpr uint32_t kActionGroups = 300;
 
-// A small fixed generator, so every run replays the same script.
-class Lcg {
-public:
-    uint32_t Next(uint32_t bound)
-    {
-        m_State = m_State * 1664525u + 1013904223u;
-        return (m_State >> 8) % bound;
-    }
-
-private:
-    uint32_t m_State = 2718;
-};
-
 // Entry kinds and the action code their trigger carries.
 struct EntryKind {
     uint32_t kind;
@@ -75,7 +62,7 @@ uint32_t ProbeKey(uint32_t word, uint8_t code)
 struct Fixture {
     Fixture()
     {
-        Lcg random;
+        Lcg random(2718);
         for (uint32_t i = 0; i < kEntries; ++i) {
             const EntryKind& kind = kKinds[i % std::size(kKinds)];
             const auto group = static_cast<uint16_t>(1 + random.Next(kTriggerGroups));
