@@ -106,11 +106,24 @@ bool ReadInputConfig(const CXNode& input, uint32_t& type, uint32_t& number)
     return true;
 }
 
+// The group of an input node: the common group of its input functions, its
+// own when it is a key, else that of its first key.
 uint32_t InputGroupOf(const CXNode& input)
 {
     uint32_t group = 0;
-    if (const auto* key = dynamic_cast<const CKeyBase*>(&input))
+    if (const auto* key = dynamic_cast<const CKeyBase*>(&input)) {
         key->GetInputConditionType(group);
+        return group;
+    }
+    if (const auto* device = dynamic_cast<const CXParent*>(&input)) {
+        std::vector<CXNode*> children;
+        device->GetChildren(children);
+        for (const CXNode* child : children)
+            if (const auto* key = dynamic_cast<const CKeyBase*>(child)) {
+                key->GetInputConditionType(group);
+                return group;
+            }
+    }
     return group;
 }
 
