@@ -4,6 +4,7 @@
 // mismatch checks, the limits and the lookups.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -420,6 +421,64 @@ TEST_F(ConditionsTest, TheReferenceTraceStartsFromEmptyReferencedBySetsAndNamesT
     EXPECT_TRUE(target->GetReferencedBy().empty());
     EXPECT_EQ(LinesContaining("Start RefBy ***** Conditions *****").size(), 1u);
     EXPECT_EQ(LinesContaining("End RefBy ***** Conditions *****").size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// ---- Upload ----------------------------------------------------------------------------------
+
+TEST_F(ConditionsTest, AnUploadMergesIdenticalNewConditionsAndRedirectsTheirReferences)
+{
+    // The live container of a router: two identical conditions and one that refers to the second.
+    auto* router = bed.tree.Add(static_cast<CXParent*>(bed.tree.root),
+                                std::make_unique<CXDomain>(CProductId(standin::kRouterKind), 0xA80116, nullptr));
+    auto* live = bed.tree.Add(
+        router, std::make_unique<CConditions>(CProductId(CConditions::kKind), CConditions::kAddress, nullptr));
+    live->SetFlag(CXNode::Design, false);
+    auto addLive = [&](uint32_t id, uint32_t dayMask) {
+        std::unique_ptr<CXNode> node(GetNodeFactory().CreateNode(CProductId(kinds::kAnd), id, false));
+        auto* condition = dynamic_cast<CCondition*>(node.get());
+        EXPECT_TRUE(condition != nullptr && live->AddSubNode(condition));
+        node.release();
+        std::unique_ptr<CXNode> made(GetNodeFactory().CreateNode(CProductId(kinds::kDaysOfWeek), 0, false));
+        auto* term = dynamic_cast<CConditionTerm*>(made.get());
+        term->SetDefaults(0);
+        term->SetDayMask(dayMask, false);
+        EXPECT_TRUE(condition->AddSubNode(term));
+        made.release();
+        return condition;
+    };
+    addLive(10, 0x3E);
+    addLive(11, 0x3E);
+    addLive(13, 0x41);
+    std::unique_ptr<CXNode> node(GetNodeFactory().CreateNode(CProductId(kinds::kAnd), 12, false));
+    auto* referring = dynamic_cast<CCondition*>(node.get());
+    ASSERT_TRUE(referring != nullptr && live->AddSubNode(referring));
+    node.release();
+    std::unique_ptr<CXNode> made(GetNodeFactory().CreateNode(CProductId(kinds::kConditionRef), 0, false));
+    auto* reference = dynamic_cast<CConditionTerm*>(made.get());
+    ASSERT_TRUE(reference != nullptr && referring->AddSubNode(reference));
+    made.release();
+    reference->SetConditionRef(11, false);
+
+    ASSERT_TRUE(bed.conditions->SetMatchedNode(live));
+    bed.conditions->Upload(CConditions::kUploadMerge, false);
+
+    // Four copied, the second of the identical pair merged into the first.
+    const std::vector<CCondition*> kept = bed.conditions->GetConditions();
+    ASSERT_EQ(kept.size(), 3u);
+    const std::map<uint32_t, uint32_t>& map = bed.conditions->GetUploadAddressMap();
+    ASSERT_EQ(map.size(), 4u);
+    EXPECT_EQ(map.at(11), map.at(10));
+    EXPECT_NE(map.at(13), map.at(10));
+    EXPECT_EQ(bed.conditions->GetChild(map.at(10))->GetChildCount(), 1u);
+    // The reference to the merged condition names the one that stayed.
+    auto* copied = dynamic_cast<CCondition*>(bed.conditions->GetChild(map.at(12)));
+    ASSERT_NE(copied, nullptr);
+    ASSERT_EQ(copied->GetConditionRefTerms().size(), 1u);
+    EXPECT_EQ(copied->GetConditionRefTerms()[0]->GetRecordWord(2), map.at(10));
 }
 
 } // namespace
