@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/NetValues.h"
 #include "model/XNode.h"
 
 // The node kinds of condition terms.
@@ -176,7 +177,7 @@ public:
     uint8_t GetPreviousResult() const { return m_PreviousResult; }
     uint8_t GetPreviousValid() const { return m_PreviousValid; }
     // Host order; kNoReaction when none is pending.
-    uint32_t GetReactionTime() const;
+    uint32_t GetReactionTime() const { return m_ReactionTime.Get(); }
 
     // Kind groups.
     static bool IsTermKind(uint32_t kind) { return kind >= kFirstKind && kind <= kLastKind; }
@@ -197,5 +198,5 @@ private:
     int8_t m_PreviousState = 0;
     uint8_t m_PreviousResult = 0;
     uint8_t m_PreviousValid = 0;
-    uint32_t m_ReactionTime = kNoReaction; // network order
+    NetU32 m_ReactionTime{kNoReaction};
 };
