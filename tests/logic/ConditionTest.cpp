@@ -11,7 +11,6 @@
 #include "logic/ConditionTerm.h"
 #include "logic/Conditions.h"
 #include "model/XNode.h"
-#include "products/NodeFactory.h"
 #include "tests/support/ConditionsTestBed.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/NodeTestHelpers.h"
@@ -41,10 +40,6 @@ protected:
         CaptureLog();
         LetThrough(DF_CONDITIONS, DL_DETAIL);
         bed = std::make_unique<ConditionsBed>();
-        // The classes under test, whatever the program's registration holds so
-        // far; after the bed, whose stand-ins take the first kinds.
-        RegisterNodeClassConstructor(GetNodeFactory(), "CCondition", &MakeNodeOfClass<CCondition>);
-        RegisterNodeClassConstructor(GetNodeFactory(), "CConditionTerm", &MakeNodeOfClass<CConditionTerm>);
         CaptureLog();
     }
 
@@ -241,9 +236,9 @@ TEST_F(ConditionTest, CircularReferencesStopAtTheDepthLimit)
     CaptureLog();
     EXPECT_EQ(a->IsLogicMet(kNoon, 0, false), 0u);
     EXPECT_EQ(LinesContaining("You have circular conditions configured!").size(), 1u);
-    // Each condition of the circle was entered at most ten times.
+    // At most ten references deep, after the condition first asked.
     EXPECT_LE(LinesContaining("CCondition::IsLogicMet SF:Bracket_And").size(),
-              static_cast<size_t>(CXNode::kMaxConditionDepth));
+              static_cast<size_t>(CXNode::kMaxConditionDepth) + 1);
 
 }
 
