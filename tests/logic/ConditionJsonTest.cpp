@@ -141,8 +141,9 @@ TEST(ConditionTermProperties, SetAndGetByTable)
         }
         EXPECT_NE(answer, 0u);
         EXPECT_EQ(c.byte ? read.bytes[0] : read.Word(), c.readBack);
-        if (c.id == 683)
+        if (c.id == 683) {
             EXPECT_EQ(answer & kPropReadOnly, kPropReadOnly);
+        }
     }
 }
 
