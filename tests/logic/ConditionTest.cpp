@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/DiagnosticsTypes.h"
@@ -10,7 +11,9 @@
 #include "logic/Condition.h"
 #include "logic/ConditionTerm.h"
 #include "logic/Conditions.h"
+#include "model/Legacy42xNode.h"
 #include "model/XNode.h"
+#include "products/NodeFactory.h"
 #include "tests/support/ConditionsTestBed.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/NodeTestHelpers.h"
@@ -547,6 +550,95 @@ TEST_F(ConditionTest, TheLatestTimestampCoversTheTerms)
     second->UpdateTimeStamp(200);
     EXPECT_EQ(condition->GetLatestTimestamp(), 300u);
     EXPECT_EQ(condition->GetEarliestTimestamp(), 300u);
+}
+
+// A version 4.2x bracket: only its field 2 word.
+class LegacyBracket : public C42xNode {
+public:
+    explicit LegacyBracket(std::vector<uint8_t> field2) : m_field2(std::move(field2)) {}
+    bool IsValid() const override { return true; }
+    uint16_t GetChildCount() const override { return 0; }
+    const C42xNode* GetChild(uint16_t /*index*/) const override { return nullptr; }
+    uint16_t GetFieldLength(unsigned n) const override { return n == 2 ? static_cast<uint16_t>(m_field2.size()) : 0; }
+    bool GetFieldData(unsigned n, uint16_t first, uint16_t last, uint8_t* out) const override
+    {
+        if (n != 2 || last >= m_field2.size() || first > last)
+            return false;
+        std::copy(m_field2.begin() + first, m_field2.begin() + last + 1, out);
+        return true;
+    }
+    bool GetProductNumber(uint8_t (&/*bcd*/)[8]) const override { return false; }
+    uint8_t GetVariant() const override { return 0; }
+    uint32_t GetAddress() const override { return 0; }
+
+private:
+    std::vector<uint8_t> m_field2;
+};
+
+TEST_F(ConditionTest, ConversionKeepsTheLegacyWordInField3)
+{
+    CCondition* converted = Condition(kinds::kAnd, 0);
+    CCondition* tooShort = Condition(kinds::kAnd, 1);
+    ASSERT_NE(converted, nullptr);
+    ASSERT_NE(tooShort, nullptr);
+    const uint8_t* before = tooShort->GetFieldPointer(CCondition::kLegacyWordField);
+    ASSERT_NE(before, nullptr);
+    const std::vector<uint8_t> untouched(before, before + 4);
+
+    LegacyBracket legacy({0x12, 0x34, 0x56, 0x78, 0x9A});
+    converted->ConvertFromV4(&legacy);
+    const uint8_t* word = converted->GetFieldPointer(CCondition::kLegacyWordField);
+    ASSERT_NE(word, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(word, word + 4), (std::vector<uint8_t>{0x12, 0x34, 0x56, 0x78}));
+
+    LegacyBracket shortRecord({0x12, 0x34});
+    tooShort->ConvertFromV4(&shortRecord);
+    const uint8_t* after = tooShort->GetFieldPointer(CCondition::kLegacyWordField);
+    EXPECT_EQ(std::vector<uint8_t>(after, after + 4), untouched);
+}
+
+TEST_F(ConditionTest, SyncingADesignConditionReleasesItsTermsGroups)
+{
+    CCondition* condition = Condition(kinds::kOr, 0);
+    ASSERT_NE(condition, nullptr);
+    ASSERT_TRUE(condition->HasFlag(CXNode::Design));
+    CConditionTerm* input = SwitchTerm(condition, true);
+    CConditionTerm* dated = bed->AddTerm(condition, kinds::kTimeRange, 1);
+    ASSERT_NE(input, nullptr);
+    ASSERT_NE(dated, nullptr);
+    input->SetGroup(6, false);
+    ASSERT_EQ(input->GetGroup(), 6u);
+
+    condition->SyncToRouter();
+    EXPECT_EQ(input->GetGroup(), 0u);
+    EXPECT_EQ(AssertsNaming("Condition"), 0u);
+
+    // A router's copy is not synced from here.
+    condition->SetFlag(CXNode::Design, false);
+    input->SetGroup(6, false);
+    EXPECT_FALSE(condition->SyncToRouter());
+    EXPECT_EQ(input->GetGroup(), 6u);
+    EXPECT_EQ(AssertsNaming("Condition"), 1u);
+}
+
+TEST_F(ConditionTest, AConditionNeedsCreationWhenTheMatchedContainerLacksIt)
+{
+    CCondition* condition = Condition(kinds::kAnd, 0);
+    ASSERT_NE(condition, nullptr);
+    SwitchTerm(condition, true);
+    // Neither the container nor the condition is matched with a router's.
+    EXPECT_FALSE(condition->NeedsCreate());
+
+    CConditions live(CProductId(CConditions::kKind), CConditions::kAddress, nullptr);
+    ASSERT_TRUE(bed->conditions->SetMatchedNode(&live));
+    EXPECT_TRUE(condition->NeedsCreate());
+    std::unique_ptr<CXNode> twin(GetNodeFactory().CreateNode(CProductId(kinds::kAnd), 0, false));
+    ASSERT_NE(dynamic_cast<CCondition*>(twin.get()), nullptr);
+    ASSERT_TRUE(live.AddSubNode(twin.get()));
+    twin.release();
+    // The router has it, only not matched yet.
+    EXPECT_FALSE(condition->NeedsCreate());
+    bed->conditions->SetMatchedNode(nullptr);
 }
 
 } // namespace
