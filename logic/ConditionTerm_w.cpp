@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -214,6 +215,48 @@ void AddMonth(rapidjson::Value& object, const char* name, uint32_t month, JsonAl
         JSONObject::AddUInt(object, name, month, allocator);
     else
         JSONObject::AddStringCopy(object, name, JSONObject::MonthName(month), allocator);
+}
+
+
+// The time of a "timeFrom" or "timeTo" text. A sun offset is written as the
+// offset's own words ("1h 30m", "45 min", "2 hours" and the event): each number
+// counts in the unit that follows it, hours or minutes. Clock texts and bare
+// numbers of minutes go the common way.
+constexpr uint32_t kHourText = 1808;
+constexpr uint32_t kHoursText = 1809;
+
+uint32_t ParseTermTime(const std::string& text, const std::string& type)
+{
+    const uint32_t code = JSONObject::SunOffsetCode(type);
+    if (code == 0)
+        return JSONObject::ParseTimeWithSunOffset(text, type);
+    const std::string& hour = GetLang().GetTextA(kHourText);
+    const std::string& hours = GetLang().GetTextA(kHoursText);
+    uint64_t seconds = 0;
+    bool units = false;
+    size_t at = 0;
+    while (at < text.size()) {
+        if (text[at] < '0' || text[at] > '9') {
+            ++at;
+            continue;
+        }
+        char* end = nullptr;
+        const double value = std::strtod(text.c_str() + at, &end);
+        at = static_cast<size_t>(end - text.c_str());
+        while (at < text.size() && text[at] == ' ')
+            ++at;
+        size_t wordEnd = at;
+        while (wordEnd < text.size() && text[wordEnd] != ' ' && (text[wordEnd] < '0' || text[wordEnd] > '9'))
+            ++wordEnd;
+        const std::string word = text.substr(at, wordEnd - at);
+        const bool inHours = word == "h" || (!hour.empty() && word == hour) || (!hours.empty() && word == hours);
+        units = units || inHours || word == "m";
+        seconds += static_cast<uint64_t>(value * (inHours ? 3600.0 : 60.0) + 0.5);
+        at = wordEnd;
+    }
+    if (!units)
+        return JSONObject::ParseTimeWithSunOffset(text, type);
+    return (code << 24) | static_cast<uint32_t>(std::min<uint64_t>(seconds, TimeOfDayWord::kSecondsMask));
 }
 
 } // namespace
@@ -749,11 +792,11 @@ void CConditionTerm::Deserialize(const rapidjson::Value& object, bool update)
         uint32_t end = GetEndTime();
         if (in.Text("timeFrom", text)) {
             in.Text("timeFromType", type);
-            start = JSONObject::ParseTimeWithSunOffset(text, type);
+            start = ParseTermTime(text, type);
         }
         if (in.Text("timeTo", text)) {
             in.Text("timeToType", type);
-            end = JSONObject::ParseTimeWithSunOffset(text, type);
+            end = ParseTermTime(text, type);
         }
         SetTimeRange(start, end, update);
         break;
