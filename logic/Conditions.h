@@ -22,13 +22,10 @@
 
 #include <rapidjson/fwd.h>
 
+#include "logic/Condition.h"
 #include "model/queue/XQueue.h"
 
-class CCondition;
-
-// The reference terms a conditions document names, read after every condition
-// of the document exists: (condition, term object).
-using DeferredReferenceTerms = std::vector<std::pair<CCondition*, const rapidjson::Value*>>;
+class CConditionTerm;
 
 class CConditions : public CXQueue {
 public:
@@ -140,10 +137,15 @@ private:
                         std::vector<std::vector<CCondition*>>& paths);
     // One pass of the upload's merge; whether it deleted anything.
     bool MergeIdenticalConditions();
-    static bool AreConditionsIdentical(const CXNode* a, const CXNode* b);
+    static bool AreConditionsIdentical(const CCondition& a, const CCondition& b);
+    // The local router node's container: the conditions that condition-reference terms name.
+    CCondition* FindReferencedCondition(uint32_t reference) const;
 
     std::map<uint32_t, uint32_t> m_UploadAddressMap; // source id -> address here
     uint32_t m_FirstNewIndex = 0;
+    // The conditions that were there before the upload added new ones: the
+    // new ones are the others, wherever their ids sort them.
+    std::vector<const CXNode*> m_ExistingBeforeUpload;
     std::vector<uint32_t> m_DeleteList;
     // Group number -> its sequence records (owned).
     std::map<uint32_t, std::vector<std::unique_ptr<std::vector<uint8_t>>>> m_GroupSequences;

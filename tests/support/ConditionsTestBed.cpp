@@ -3,7 +3,11 @@
 #include <memory>
 
 #include "foundation/tables/NodeFamilies.h"
+#include "logic/Condition.h"
+#include "logic/ConditionTerm.h"
 #include "logic/Conditions.h"
+#include "logic/XEvent.h"
+#include "logic/XEvents.h"
 #include "logic/LogicNodeClasses.h"
 #include "model/SysXMessageNames.h"
 #include "model/SysXMessageWrapper.h"
@@ -32,8 +36,17 @@ bool RegisterKinds()
         if (kind != standin::kTermKind && kind != 29)
             factory.AddProduct(std::make_unique<CProductInfo>(CProductId(kind), 161, NF_ConditionTerm,
                                                               "Stand-in condition term", 0.0, 1, 0, 9));
+    // The routing entries that hold condition references.
+    factory.AddProduct(std::make_unique<CProductInfo>(CProductId(CXEvents::kKind), 161, NF_RouterRoot,
+                                                      "Stand-in routings", 0.0, 1, 0, 9));
+    for (uint32_t kind = CXEvent::kFirstKind + 1; kind <= CXEvent::kLastKind; ++kind)
+        factory.AddProduct(std::make_unique<CProductInfo>(CProductId(kind), 161, NF_RouterEntry,
+                                                          "Stand-in routing entry", 0.0, 1, 0, 9));
     RegisterLogicNodeClasses(factory);
+    // The condition classes, for as long as the logic's registration lacks them.
     RegisterNodeClassConstructor(factory, "CConditions", &MakeNodeOfClass<CConditions>);
+    RegisterNodeClassConstructor(factory, "CCondition", &MakeNodeOfClass<CCondition>);
+    RegisterNodeClassConstructor(factory, "CConditionTerm", &MakeNodeOfClass<CConditionTerm>);
     return true;
 }
 
@@ -85,6 +98,27 @@ CXNode* ConditionsBed::AddTermNode(CXParent* condition, uint32_t kind, uint32_t 
     if (!condition->AddSubNode(node.get()))
         return nullptr;
     return node.release();
+}
+
+CXEvents* ConditionsBed::Routings()
+{
+    if (routings == nullptr)
+        routings = tree.Add(design, std::make_unique<CXEvents>(CProductId(CXEvents::kKind), CXEvents::kAddress, nullptr));
+    return routings;
+}
+
+CXEvent* ConditionsBed::AddRoutingEntry(uint32_t id, uint32_t conditionRef)
+{
+    std::unique_ptr<CXNode> node(GetNodeFactory().CreateNode(CProductId(CXEvent::kFirstKind), id, false));
+    auto* entry = dynamic_cast<CXEvent*>(node.get());
+    if (entry == nullptr)
+        return nullptr;
+    entry->SetDefaults(0);
+    entry->SetRecordWord(CXEventBase::kWordCondition, conditionRef, false);
+    if (!Routings()->AddSubNode(entry))
+        return nullptr;
+    node.release();
+    return entry;
 }
 
 void ConditionsBed::Deliver(const void* payload, uint16_t size, uint16_t command, uint16_t parameter,

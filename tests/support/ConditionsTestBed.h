@@ -18,6 +18,8 @@ class CCondition;
 class CConditions;
 class CConditionTerm;
 class CXDomain;
+class CXEvent;
+class CXEvents;
 class CXNode;
 class CXParent;
 
@@ -71,6 +73,11 @@ public:
         return dynamic_cast<Term*>(AddTermNode(condition, kind, id));
     }
 
+    // The design domain's routing-entry container (made on first use) and an
+    // entry in it that holds the condition reference.
+    CXEvents* Routings();
+    CXEvent* AddRoutingEntry(uint32_t id, uint32_t conditionRef);
+
     // A SysXAction message addressed to the container carrying the record,
     // delivered through the container's MessageIn; group: the message's group
     // (0 for none: an address message).
@@ -85,6 +92,7 @@ public:
     standin::StandInTree tree;
     CXDomain* design = nullptr;
     CConditions* conditions = nullptr;
+    CXEvents* routings = nullptr;
 };
 
 } // namespace conditionstest
