@@ -343,6 +343,22 @@ TEST_F(ConditionsDocument, ReadsBackWhatItWrote)
     EXPECT_EQ(later[0]->GetConditionRef(), CXNode::kConditionNever);
 }
 
+TEST_F(ConditionsDocument, AConditionWithoutOperatorIsWrittenAsTheAndItEvaluatesAs)
+{
+    ConditionsBed bed;
+    CCondition* boolean = bed.AddCondition(kinds::kBoolean, 1, "Plain");
+    ASSERT_NE(boolean, nullptr);
+    rapidjson::Document document = EmptyDocument();
+    boolean->SerializeOperation(document, {});
+    ASSERT_EQ(document["operations"].Size(), 1u);
+    EXPECT_STREQ(document["operations"][0]["type"].GetString(), "conditionAnd");
+    // Without an "operations" array the condition appends nothing.
+    rapidjson::Document bare;
+    bare.SetObject();
+    boolean->SerializeOperation(bare, {});
+    EXPECT_FALSE(bare.HasMember("operations"));
+}
+
 TEST_F(ConditionsDocument, KeyListSelectsTermMembers)
 {
     ConditionsBed bed;
