@@ -664,6 +664,14 @@ void CCondition::MarkTermsChanged()
 
 CXParent* CCondition::MasterContainer() const
 {
-    CXParent* conditions = GetLocalNode().GetConditionsContainer();
+    // The master list is the conditions container of the program's own router
+    // node: the root's local domain, else the process-wide local node.
+    CXParent* conditions = nullptr;
+    if (CSysXRoot* root = GetRoot()) {
+        if (CXDomain* local = root->GetLocalDomain())
+            conditions = local->GetConditionsContainer();
+    }
+    if (conditions == nullptr)
+        conditions = GetLocalNode().GetConditionsContainer();
     return conditions != nullptr ? dynamic_cast<CXParent*>(conditions->GetChild(GetID())) : nullptr;
 }

@@ -11,6 +11,7 @@
 #include "foundation/StringUtils.h"
 #include "foundation/TimeOfDayWord.h"
 #include "foundation/TimeState.h"
+#include "logic/Condition.h"
 #include "logic/XEventsBase.h"
 #include "model/BigSceneType.h"
 #include "model/ConditionTermTypeNames.h"
@@ -1014,8 +1015,13 @@ void CConditionTerm::CollectReferencedGroups(std::vector<uint32_t>& list) const
     if (std::find(list.begin(), list.end(), reference) != list.end())
         return;
     list.push_back(reference);
-    if (CXNode* condition = FindInRouterConditions(reference))
+    CXNode* node = FindInRouterConditions(reference);
+    if (auto* condition = dynamic_cast<CCondition*>(node)) {
+        condition->AddToReferencedBy(const_cast<CConditionTerm*>(this));
         condition->CollectReferencedGroups(list);
+    } else if (node != nullptr) {
+        ReportAssert(kModule, __LINE__);
+    }
 }
 
 bool CConditionTerm::RemoveGroup(uint32_t group)
