@@ -20,6 +20,7 @@
 #include "model/PropertyResultCodes.h"
 #include "tests/support/ConditionsTestBed.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/NodeTestHelpers.h"
 
 namespace {
 
@@ -79,6 +80,41 @@ void Import(CConditions& conditions, const std::string& text)
     conditions.Deserialize(document, false);
 }
 
+// The reader's log lines: captured, with the features of the readers' lines let
+// through for the test and put back afterwards.
+class LogLetThrough {
+public:
+    LogLetThrough() : m_Info(GetDiagnostics().GetFeatureEntry(DF_INFO)), m_Json(GetDiagnostics().GetFeatureEntry(DF_JSON))
+    {
+        CaptureLog();
+        LetThrough(DF_INFO, DL_ERROR);
+        LetThrough(DF_JSON, DL_ERROR);
+    }
+    ~LogLetThrough()
+    {
+        GetDiagnostics().SetFeatureEntry(DF_INFO, m_Info);
+        GetDiagnostics().SetFeatureEntry(DF_JSON, m_Json);
+    }
+    LogLetThrough(const LogLetThrough&) = delete;
+    LogLetThrough& operator=(const LogLetThrough&) = delete;
+
+private:
+    DiagnosticsFeatureEntry m_Info;
+    DiagnosticsFeatureEntry m_Json;
+};
+
+// Every test captures the log before its bed logs anything: the first log
+// line of the process builds the writer, which the reader must be attached to.
+class ConditionTermProperties : public ::testing::Test {
+    const LogLetThrough m_Log;
+};
+class ConditionProperties : public ::testing::Test {
+    const LogLetThrough m_Log;
+};
+class ConditionsDocument : public ::testing::Test {
+    const LogLetThrough m_Log;
+};
+
 // The conditions of the bed's container in id order.
 std::vector<CCondition*> Conditions(const ConditionsBed& bed)
 {
@@ -97,7 +133,7 @@ struct TermPropertyCase {
     bool byte;         // a 1-byte entry
 };
 
-TEST(ConditionTermProperties, SetAndGetByTable)
+TEST_F(ConditionTermProperties, SetAndGetByTable)
 {
     const TermPropertyCase cases[] = {
         {"threshold is capped at 200", kinds::kLightLevel, 710, WordValue(250), kPropSupported, 200, false},
@@ -147,7 +183,7 @@ TEST(ConditionTermProperties, SetAndGetByTable)
     }
 }
 
-TEST(ConditionTermProperties, DayBitsAndPairsLandInTheRecord)
+TEST_F(ConditionTermProperties, DayBitsAndPairsLandInTheRecord)
 {
     ConditionsBed bed;
     CCondition* condition = bed.AddCondition(kinds::kAnd, 1);
@@ -170,7 +206,7 @@ TEST(ConditionTermProperties, DayBitsAndPairsLandInTheRecord)
     EXPECT_EQ(yearly->GetLastMonth(), 5u);
 }
 
-TEST(ConditionTermProperties, SizeMismatchQueryAndOwnCondition)
+TEST_F(ConditionTermProperties, SizeMismatchQueryAndOwnCondition)
 {
     ConditionsBed bed;
     CCondition* condition = bed.AddCondition(kinds::kAnd, 4);
@@ -190,7 +226,7 @@ TEST(ConditionTermProperties, SizeMismatchQueryAndOwnCondition)
 
 // ---- Condition properties -----------------------------------------------------------------------
 
-TEST(ConditionProperties, CountOperatorAndMetState)
+TEST_F(ConditionProperties, CountOperatorAndMetState)
 {
     ConditionsBed bed;
     CCondition* first = bed.AddCondition(kinds::kAnd, 1);
@@ -266,7 +302,7 @@ void BuildDesign(ConditionsBed& bed)
     never->SetConditionRef(CXNode::kConditionNever, false);
 }
 
-TEST(ConditionsDocument, ReadsBackWhatItWrote)
+TEST_F(ConditionsDocument, ReadsBackWhatItWrote)
 {
     std::string written;
     {
@@ -307,7 +343,23 @@ TEST(ConditionsDocument, ReadsBackWhatItWrote)
     EXPECT_EQ(later[0]->GetConditionRef(), CXNode::kConditionNever);
 }
 
-TEST(ConditionsDocument, KeyListSelectsTermMembers)
+TEST_F(ConditionsDocument, AConditionWithoutOperatorIsWrittenAsTheAndItEvaluatesAs)
+{
+    ConditionsBed bed;
+    CCondition* boolean = bed.AddCondition(kinds::kBoolean, 1, "Plain");
+    ASSERT_NE(boolean, nullptr);
+    rapidjson::Document document = EmptyDocument();
+    boolean->SerializeOperation(document, {});
+    ASSERT_EQ(document["operations"].Size(), 1u);
+    EXPECT_STREQ(document["operations"][0]["type"].GetString(), "conditionAnd");
+    // Without an "operations" array the condition appends nothing.
+    rapidjson::Document bare;
+    bare.SetObject();
+    boolean->SerializeOperation(bare, {});
+    EXPECT_FALSE(bare.HasMember("operations"));
+}
+
+TEST_F(ConditionsDocument, KeyListSelectsTermMembers)
 {
     ConditionsBed bed;
     CCondition* condition = bed.AddCondition(kinds::kAnd, 1);
@@ -324,7 +376,7 @@ TEST(ConditionsDocument, KeyListSelectsTermMembers)
     EXPECT_EQ(Text(both), R"({"day":3,"month":"jul"})");
 }
 
-TEST(ConditionsDocument, ReadsTheTextsOfTheTermKinds)
+TEST_F(ConditionsDocument, ReadsTheTextsOfTheTermKinds)
 {
     ConditionsBed bed;
     Import(*bed.conditions, R"({"type":"conditions","operations":[
@@ -353,9 +405,8 @@ struct LoggedCase {
     const char* logged;
 };
 
-TEST(ConditionsDocument, BadMembersAreLoggedAndTheRestLoads)
+TEST_F(ConditionsDocument, BadMembersAreLoggedAndTheRestLoads)
 {
-    CaptureLog();
     ConditionsBed bed;
     Import(*bed.conditions, R"({"type":"conditions","operations":[
         {"type":"conditionXor","name":"skipped"},
@@ -408,9 +459,8 @@ TEST(ConditionsDocument, BadMembersAreLoggedAndTheRestLoads)
         EXPECT_FALSE(LinesContaining(c.logged).empty()) << c.what;
 }
 
-TEST(ConditionsDocument, RootThatIsNoObjectCreatesNothing)
+TEST_F(ConditionsDocument, RootThatIsNoObjectCreatesNothing)
 {
-    CaptureLog();
     ConditionsBed bed;
     Import(*bed.conditions, R"([{"type":"conditionAnd"}])");
     Import(*bed.conditions, R"({"type":"routings","operations":[{"type":"conditionAnd"}]})");
