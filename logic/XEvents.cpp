@@ -384,7 +384,9 @@ uint32_t CXEvents::CustomThreadStart()
             entry->SetSystemRoot(app);
         }
     CalculateTimeout();
-    if (app != nullptr)
+    // Only a flag that is set is written: the root's own start reads its
+    // flags on another thread meanwhile.
+    if (app != nullptr && app->HasFlag(CXNode::Building))
         app->SetFlag(CXNode::Building, false);
     return 0;
 }
