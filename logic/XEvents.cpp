@@ -384,9 +384,7 @@ uint32_t CXEvents::CustomThreadStart()
             entry->SetSystemRoot(app);
         }
     CalculateTimeout();
-    // Only a flag that is set is written: the root's own start reads its
-    // flags on another thread meanwhile.
-    if (app != nullptr && app->HasFlag(CXNode::Building))
+    if (app != nullptr)
         app->SetFlag(CXNode::Building, false);
     return 0;
 }
