@@ -370,7 +370,13 @@ uint32_t CXEvents::CustomThreadStart()
     // Insertion takes the locks in its own order (global, root, node).
     if (!IsLive()) {
         CCSLockGuard system(&GetGlobalLock(), "CXEvents::CustomThreadStart");
+        // The built-in entries are no edit of the design: within this hold of
+        // the global lock the root's building flag comes back as it was.
+        CXNode* root = GetAppRoot();
+        const bool building = root != nullptr && root->HasFlag(CXNode::Building);
         CreateDefaultEntries();
+        if (root != nullptr && !building)
+            root->SetFlag(CXNode::Building, false);
     }
     CCSLockGuard system(&GetGlobalLock(), "CXEvents::CustomThreadStart");
     CCSLockGuard node(GetLock(), "CXEvents::CustomThreadStart");

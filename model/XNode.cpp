@@ -1070,7 +1070,7 @@ void CXNode::Assign(const CXNode& other)
     if (GetDataSize() != other.GetDataSize())
         ReportAssert(kModule, __LINE__);
     m_ID = other.m_ID;
-    m_Flags = other.m_Flags;
+    m_Flags = other.m_Flags.load(std::memory_order_relaxed);
     if (m_pNodeData && other.m_pNodeData && m_pNodeData->GetLayout() && other.m_pNodeData->GetLayout() &&
         std::memcmp(m_pNodeData->GetLayout()->ends, other.m_pNodeData->GetLayout()->ends,
                     sizeof(m_pNodeData->GetLayout()->ends)) == 0) {

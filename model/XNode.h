@@ -9,6 +9,7 @@
 // of the family shares (CXTNode and CXParent extend the list). Do not reorder
 // them or insert new ones in between: add new ones only where a later class
 // extends the list. The design-side operations live in XNode_w.cpp.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -467,9 +468,18 @@ public:
     uint64_t GetSerialNumber() const { return m_SerialNumber; } // never reused; the registry's key
 
     // Flags, level and time stamp.
-    uint32_t GetFlags() const { return m_Flags; }
-    bool HasFlag(uint32_t bits) const { return (m_Flags & bits) != 0; }
-    void SetFlag(uint32_t bits, bool on) { m_Flags = on ? (m_Flags | bits) : (m_Flags & ~bits); }
+    // The flag word is read and changed from several threads (a queue's
+    // thread clears the root's flags while the root still starts): each bit
+    // operation is atomic.
+    uint32_t GetFlags() const { return m_Flags.load(std::memory_order_relaxed); }
+    bool HasFlag(uint32_t bits) const { return (m_Flags.load(std::memory_order_relaxed) & bits) != 0; }
+    void SetFlag(uint32_t bits, bool on)
+    {
+        if (on)
+            m_Flags.fetch_or(bits, std::memory_order_relaxed);
+        else
+            m_Flags.fetch_and(~bits, std::memory_order_relaxed);
+    }
     uint16_t GetLevel() const { return m_Level; }
     void SetLevel(uint16_t level) { m_Level = level; }
     uint32_t GetTimeStamp() const { return m_TimeStamp; }
@@ -743,7 +753,7 @@ protected:
 
     std::unique_ptr<CVarLenFields> m_pVarLenFields;
     uint16_t m_Level = 0;
-    uint32_t m_Flags = 0;
+    std::atomic<uint32_t> m_Flags{0};
     uint32_t m_CachedStatus = 0;
     std::vector<CXNode*> m_AssociatedNodes; // under GetLock
     std::unique_ptr<NodeData> m_pNodeData;

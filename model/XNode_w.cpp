@@ -570,7 +570,7 @@ void CXNode::HandOverTo(CXNode* target)
     flags = IsLoadDevice() ? (flags | LoadDevice) : (flags & ~LoadDevice);
     flags = (flags & ~(Design | CRCValid)) | (target->m_Flags & (Design | CRCValid));
     m_Flags = flags;
-    target->m_Flags = m_Flags & ~UnderConstruction;
+    target->m_Flags = m_Flags.load(std::memory_order_relaxed) & ~UnderConstruction;
 }
 
 bool CXNode::CopyVariableFields(const CXNode* node)

@@ -244,7 +244,11 @@ CSysXRoot* CreateSysXRoot(CWorkgroup& record, CObserver* observer, bool /*refres
         // Restarting discovery on the local node's address comes with
         // discovery's sockets.
         root->Create();
+        // Closed before the threads start: a container's thread may file its
+        // first entries at once, and the closing walks the same children.
+        CloseConstruction(*root);
         root->StartThreads(0);
+        return root;
     }
     CloseConstruction(*root);
     return root;

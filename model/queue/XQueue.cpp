@@ -504,7 +504,11 @@ bool CXQueue::QServiceEvent(uint32_t event)
         MyResetEvent(EventWatchExit);
         return true;
     }
-    UpdateClock();
+    {
+        // A queue's own clock is read under its node lock (timers, messages).
+        CCSLockGuard node(m_pcsObjects.load(std::memory_order_acquire), "CXQueue::QServiceEvent");
+        UpdateClock();
+    }
     if (event == EventMessageReady) {
         MyResetEvent(EventMessageReady);
         while (PopAndProcess()) {

@@ -1,9 +1,14 @@
 #include "ui/shell/RootDesignState.h"
 
+#include "foundation/CSLockGuard.h"
+#include "foundation/ExLock.h"
 #include "system/SysXRoot.h"
 
 bool CRootDesignState::HasUnsavedChanges(CSysXRoot* root)
 {
+    // Under the global lock: a queue thread that adds its built-in nodes
+    // restores the flag before it lets the lock go.
+    CCSLockGuard guard(&CXNode::GetGlobalLock(), "CRootDesignState::HasUnsavedChanges");
     return root != nullptr && root->HasFlag(CXNode::Building);
 }
 
