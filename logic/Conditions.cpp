@@ -723,6 +723,7 @@ uint32_t CConditions::Upload(uint32_t mode, bool flag)
     CCSLockGuard node(GetLock(), "CConditions::Upload");
     m_UploadAddressMap.clear();
     m_DeleteList.clear();
+    m_RedirectedTerms.clear();
     if (GetMatchedNode() == nullptr)
         return 0;
     const uint32_t result = CXNode::Upload(flag) ? 1 : 0;
@@ -741,10 +742,12 @@ uint32_t CConditions::Upload(uint32_t mode, bool flag)
         std::vector<CXNode*> children;
         GetChildren(children);
         m_ExistingBeforeUpload.assign(children.begin(), children.end());
-        UploadAdd(false, true);
+        // The new conditions go after the existing ones, at the first new addresses.
+        UploadAdd(false, false);
         while (MergeIdenticalConditions()) {
         }
         m_ExistingBeforeUpload.clear();
+        m_RedirectedTerms.clear();
         UploadChildren(1);
         break;
     }
@@ -769,6 +772,9 @@ CXNode* CConditions::CreateChildFrom(uint32_t address, CXNode* source)
         return nullptr;
     }
     made.release();
+    // The copies carry the source's records from the start: the merge below
+    // compares them and redirects the references they hold.
+    live->CXNode::CopyDataTo(condition, false);
     condition->SetCached(true);
     m_UploadAddressMap[live->GetID()] = address;
     for (const CConditionTerm* term : live->GetTerms()) {
@@ -777,7 +783,7 @@ CXNode* CConditions::CreateChildFrom(uint32_t address, CXNode* source)
             ReportAssert(kDesignModule, __LINE__);
             continue;
         }
-        copy.release();
+        term->CopyDataTo(copy.release(), false);
     }
     live->RecurseUploadState(kUploadStateBuilding);
     condition->RecurseUploadState(kUploadStateBuilding);
@@ -841,8 +847,18 @@ bool CConditions::MergeIdenticalConditions()
         if (isExisting(condition) || onDeleteList(condition->GetID()))
             continue;
         for (CConditionTerm* term : condition->GetConditionRefTerms()) {
-            auto found = m_UploadAddressMap.find(term->GetConditionRef());
-            if (found != m_UploadAddressMap.end() && found->second != term->GetConditionRef())
+            // The stored word: it names a condition of the source container,
+            // which the reading accessor would not find here.
+            // A term redirected by an earlier pass holds an address of this
+            // container already, which a source id could equal.
+            if (m_RedirectedTerms.count(term) != 0)
+                continue;
+            const uint32_t held = term->GetRecordWord(2);
+            auto found = m_UploadAddressMap.find(held);
+            if (found == m_UploadAddressMap.end())
+                continue;
+            m_RedirectedTerms.insert(term);
+            if (found->second != held)
                 term->SetConditionRef(found->second, true);
         }
     }

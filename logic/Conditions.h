@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -146,6 +147,8 @@ private:
     // The conditions that were there before the upload added new ones: the
     // new ones are the others, wherever their ids sort them.
     std::vector<const CXNode*> m_ExistingBeforeUpload;
+    // The reference terms the merge has redirected already.
+    std::set<const CXNode*> m_RedirectedTerms;
     std::vector<uint32_t> m_DeleteList;
     // Group number -> its sequence records (owned).
     std::map<uint32_t, std::vector<std::unique_ptr<std::vector<uint8_t>>>> m_GroupSequences;

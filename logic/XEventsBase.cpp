@@ -137,6 +137,13 @@ CXNode* CXEventsBase::InsertNodeAtAddress(uint32_t address, const CProductId& pr
     return InsertEntryAtAddress(address, productId, description, address == 0 || address == 1);
 }
 
+void CXEventsBase::StartThreads(int32_t priority)
+{
+    if (HasFlag(DesignOnly))
+        return;
+    MyCreateThread(priority);
+}
+
 void CXEventsBase::UpdateClock()
 {
     uint32_t seconds = 0;

@@ -35,6 +35,9 @@ public:
     uint32_t GetAddressRangeEnd() const override { return 0x3FFFFFFE; }
     CXNode* InsertNodeAtAddress(uint32_t address, const CProductId& productId, const std::string& description) override;
     void UpdateClock() override;
+    // Only the container's own thread: entries start none, and that thread
+    // files the built-in entries at once, so the start walks no children.
+    void StartThreads(int32_t priority) override;
 
     // ---- The operations CXEventsBase adds, in order ------------------------------------------------
     virtual void OnEventsChanged() = 0;
