@@ -358,6 +358,8 @@ uint32_t CConditionTerm::GetGroup() const
 }
 
 // ---- Setters ---------------------------------------------------------------------------------------
+// A setter called on a term of another kind writes nothing: its words would
+// overwrite what that kind keeps there.
 
 bool CConditionTerm::SetInvert(uint32_t value, bool send)
 {
@@ -366,20 +368,23 @@ bool CConditionTerm::SetInvert(uint32_t value, bool send)
 
 bool CConditionTerm::SetTimeRange(uint32_t start, uint32_t end, bool send)
 {
-    CheckKind(Term_TimeRange, __LINE__);
+    if (!CheckKind(Term_TimeRange, __LINE__))
+        return false;
     const bool changed = WriteWord(kWord2, start, send);
     return WriteWord(kWord3, end, send) || changed;
 }
 
 bool CConditionTerm::SetDayMask(uint32_t mask, bool send)
 {
-    CheckKind(Term_DaysOfTheWeek, __LINE__);
+    if (!CheckKind(Term_DaysOfTheWeek, __LINE__))
+        return false;
     return WriteWord(kWord2, mask, send);
 }
 
 bool CConditionTerm::SetDayAndMonth(uint32_t day, uint32_t month, bool send)
 {
-    CheckKind(Term_DayAndMonth, __LINE__);
+    if (!CheckKind(Term_DayAndMonth, __LINE__))
+        return false;
     const bool changed = WriteWord(kWord2, day, send);
     return WriteWord(kWord3, month, send) || changed;
 }
@@ -387,7 +392,8 @@ bool CConditionTerm::SetDayAndMonth(uint32_t day, uint32_t month, bool send)
 bool CConditionTerm::SetYearlyRange(uint32_t firstDay, uint32_t firstMonth, uint32_t lastDay, uint32_t lastMonth,
                                     bool firstChanged, bool send)
 {
-    CheckKind(Term_DateRangeYearly, __LINE__);
+    if (!CheckKind(Term_DateRangeYearly, __LINE__))
+        return false;
     const bool lastBeforeFirst = lastMonth < firstMonth || (lastMonth == firstMonth && lastDay < firstDay);
     if (lastBeforeFirst) {
         if (firstChanged) {
@@ -406,7 +412,8 @@ bool CConditionTerm::SetYearlyRange(uint32_t firstDay, uint32_t firstMonth, uint
 
 bool CConditionTerm::SetDateRange(uint32_t first, uint32_t last, uint32_t word4, bool firstChanged, bool send)
 {
-    CheckKind(Term_DateRange, __LINE__);
+    if (!CheckKind(Term_DateRange, __LINE__))
+        return false;
     if (last < first) {
         if (firstChanged)
             last = first;
@@ -420,7 +427,8 @@ bool CConditionTerm::SetDateRange(uint32_t first, uint32_t last, uint32_t word4,
 
 bool CConditionTerm::SetAnalogRange(uint32_t low, uint32_t high, bool send)
 {
-    CheckKind(Term_Analog, __LINE__);
+    if (!CheckKind(Term_Analog, __LINE__))
+        return false;
     high = std::min<uint32_t>(high, 255);
     low = std::min({low, uint32_t{255}, high});
     const bool changed = WriteWord(kWord4, low, send);
@@ -429,31 +437,36 @@ bool CConditionTerm::SetAnalogRange(uint32_t low, uint32_t high, bool send)
 
 bool CConditionTerm::SetThreshold(uint32_t value, bool send)
 {
-    CheckKind(Term_LightLevel, __LINE__);
+    if (!CheckKind(Term_LightLevel, __LINE__))
+        return false;
     return WriteWord(kWord2, std::min(value, kMaxThreshold), send);
 }
 
 bool CConditionTerm::SetPeriodAbove(uint32_t value, bool send)
 {
-    CheckKind(Term_LightLevel, __LINE__);
+    if (!CheckKind(Term_LightLevel, __LINE__))
+        return false;
     return WriteWord(kWord4, std::max(value, kMinPeriod), send);
 }
 
 bool CConditionTerm::SetPeriodBelow(uint32_t value, bool send)
 {
-    CheckKind(Term_LightLevel, __LINE__);
+    if (!CheckKind(Term_LightLevel, __LINE__))
+        return false;
     return WriteWord(kWord5, std::max(value, kMinPeriod), send);
 }
 
 bool CConditionTerm::SetInputSource(uint32_t value, bool send)
 {
-    CheckKind(Term_Analog, Term_Switch, __LINE__);
+    if (!CheckKind(Term_Analog, Term_Switch, __LINE__))
+        return false;
     return WriteWord(kWord2, value, send);
 }
 
 bool CConditionTerm::SetSceneWord(uint32_t value, bool send)
 {
-    CheckKind(Term_LastScene, __LINE__);
+    if (!CheckKind(Term_LastScene, __LINE__))
+        return false;
     const bool changed = WriteWord(kWord2, value, send);
     return WriteWord(kWord3, value, send) || changed;
 }
@@ -487,7 +500,8 @@ uint32_t CConditionTerm::GetConditionRef() const
 
 bool CConditionTerm::SetConditionRef(uint32_t reference, bool notify)
 {
-    CheckKind(Term_ConditionRef, __LINE__);
+    if (!CheckKind(Term_ConditionRef, __LINE__))
+        return false;
     // The check logs an unknown condition; the word is written all the same,
     // as a reference may name a condition that a later step creates.
     VerifyConditionRef(reference);
@@ -1099,7 +1113,7 @@ void CConditionTerm::ModifySynchedConditionRef(uint32_t oldReference, uint32_t n
             ReportAssert(kModule, __LINE__);
         SetConditionRef(newReference, true);
         if (condition != nullptr)
-            condition->ResetCRC();
+            condition->ComputeCRC(true, 0);
         MarkFieldsChanged(static_cast<uint16_t>(GetFieldMask() & kSyncedFieldMask));
         UpdateHardware(false, true);
         return;
@@ -1126,12 +1140,12 @@ void CConditionTerm::ModifySynchedConditionRef(uint32_t oldReference, uint32_t n
     // that is sync-equivalent takes the new reference as this copy does.
     if (theirTerm != nullptr && theirTerm->IsSyncEquivalent(this)) {
         theirTerm->SetConditionRef(newReference, true);
-        theirCondition->ResetCRC();
+        theirCondition->ComputeCRC(true, 0);
         theirTerm->PushNodeData(static_cast<uint16_t>(theirTerm->GetFieldMask() & kSyncedFieldMask));
     }
     SetConditionRef(newReference, true);
     if (condition != nullptr)
-        condition->ResetCRC();
+        condition->ComputeCRC(true, 0);
 }
 
 void CConditionTerm::UpdateAllVersions(CXNode* routerNode, CXMsg& msg, uint32_t context)

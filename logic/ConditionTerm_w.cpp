@@ -769,13 +769,14 @@ void CConditionTerm::Deserialize(const rapidjson::Value& object, bool update)
         SetInvert(invert->IsBool() && invert->GetBool() ? 1 : 0, update);
     }
 
-    // The group exists in the router's groups before the term joins it.
+    // The group exists in the router's groups before the term joins it. The
+    // groups container installs the creator; until then no group is made.
     auto joinGroup = [&](uint32_t group) {
-        if (GroupCreator creator = GetGroupCreator()) {
-            CXNode* groups = GetGroupsNode();
-            if (groups != nullptr && groups->GetChild(group) == nullptr)
-                creator(groups, group, true);
-        }
+        CXDomain* router = RouterOf(*this);
+        CXNode* groups = router != nullptr ? router->GetGroupsContainer() : nullptr;
+        if (GroupCreator creator = GetGroupCreator(); creator != nullptr && groups != nullptr &&
+                                                      groups->GetChild(group) == nullptr)
+            creator(groups, group, true);
         AddTermToGroup(group, update);
     };
     auto readGroup = [&]() {

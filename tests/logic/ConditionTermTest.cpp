@@ -8,15 +8,19 @@
 #include "foundation/Lang.h"
 #include "foundation/MyTime.h"
 #include "foundation/TimeOfDayWord.h"
+#include "logic/Condition.h"
 #include "logic/ConditionTerm.h"
+#include "logic/Conditions.h"
 #include "logic/XEvents.h"
 #include "model/ApplicationState.h"
 #include "model/BigSceneType.h"
 #include "model/GroupingRecord.h"
 #include "model/NodeData.h"
 #include "model/SysXMsg.h"
+#include "model/WfmAction.h"
 #include "model/XNode.h"
 #include "system/XDomain.h"
+#include "tests/support/ConditionsTestBed.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RoutingTestBed.h"
 #include "tests/support/StandInNodes.h"
@@ -645,6 +649,21 @@ TEST_F(ConditionTermTest, AWordOfAnotherKindAssertsAndIsReadAllTheSame)
     EXPECT_EQ(TermAsserts(), before + 1);
 }
 
+TEST_F(ConditionTermTest, ASetterOfAnotherKindWritesNothing)
+{
+    CConditionTerm* term = AddTerm(Term_TimeRange);
+    ASSERT_NE(term, nullptr);
+    term->SetTimeRange(Clock(1, 0), Clock(2, 0), false);
+    const size_t before = TermAsserts();
+    EXPECT_FALSE(term->SetDayMask(62, true));
+    EXPECT_FALSE(term->SetThreshold(5, true));
+    EXPECT_FALSE(term->SetConditionRef(1, true));
+    EXPECT_FALSE(term->SetGroup(3, true));
+    EXPECT_EQ(TermAsserts(), before + 4);
+    EXPECT_EQ(term->GetStartTime(), Clock(1, 0));
+    EXPECT_EQ(term->GetEndTime(), Clock(2, 0));
+}
+
 TEST_F(ConditionTermTest, TheMissingBitIsNeverKept)
 {
     CConditionTerm* term = AddTerm(Term_Switch);
@@ -706,6 +725,103 @@ TEST_F(ConditionTermTest, DescriptionsComeFromTheNameOrTheRecord)
     reference->SetConditionRef(CXNode::kConditionNever, false);
     EXPECT_EQ(reference->GetFullName(), GetLang().GetText(181));
     EXPECT_EQ(time->GetTypeName(), GetLang().GetText(205));
+}
+
+// ---- Through the condition container -----------------------------------------------------------------------
+
+class TermInContainerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CaptureLog();
+        GetApplicationState().SetStartUpMode(5);
+        bed = std::make_unique<conditionstest::ConditionsBed>(true);
+        bed->ClearSent();
+    }
+    void TearDown() override
+    {
+        bed.reset();
+        GetApplicationState().SetStartUpMode(savedMode);
+        SetChangesPending(false);
+        GetChangedGroupNumbers().clear();
+    }
+
+    int32_t savedMode = GetApplicationState().GetStartUpMode();
+    std::unique_ptr<conditionstest::ConditionsBed> bed;
+};
+
+TEST_F(TermInContainerTest, AReferenceTermEvaluatesTheConditionItNames)
+{
+    CCondition* weekdays = bed->AddCondition(conditionstest::kAnd, 1, "weekdays");
+    CCondition* outer = bed->AddCondition(conditionstest::kAnd, 2, "outer");
+    ASSERT_NE(outer, nullptr);
+    CConditionTerm* days = bed->AddTerm(weekdays, Term_DaysOfTheWeek, 0);
+    CConditionTerm* reference = bed->AddTerm(outer, Term_ConditionRef, 0);
+    ASSERT_NE(reference, nullptr);
+    days->SetDayMask(62, false);
+    const uint32_t monday = At(2026, 3, 2);
+    const uint32_t sunday = At(2026, 3, 1);
+    struct Case {
+        uint32_t reference;
+        uint32_t time;
+        uint32_t met;
+    };
+    const Case cases[] = {
+        {1, monday, 1},
+        {1, sunday, 0},
+        {CXNode::kConditionAlways, sunday, 1},
+        {CXNode::kConditionNever, monday, 0},
+        {9, sunday, 1}, // no such condition: read as always
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "reference " << c.reference);
+        reference->SetConditionRef(c.reference, false);
+        EXPECT_EQ(reference->IsMet(c.time, 0, false), c.met);
+        EXPECT_EQ(outer->IsLogicMet(c.time, 0, false), c.met);
+    }
+}
+
+TEST_F(TermInContainerTest, TheContainersMessagesFeedTheInputAndLightLevelTerms)
+{
+    CCondition* condition = bed->AddCondition(conditionstest::kAnd, 1);
+    ASSERT_NE(condition, nullptr);
+    CConditionTerm* analog = bed->AddTerm(condition, Term_Analog, 0);
+    CConditionTerm* light = bed->AddTerm(condition, Term_LightLevel, 1);
+    ASSERT_NE(light, nullptr);
+    analog->SetGroup(3, false);
+    analog->SetInputSource(12, false);
+    light->SetGroup(3, false);
+
+    WfmAction input;
+    input.SetScene(BigSceneType(3, 0, 0, 14).Word());
+    input.SetPolled(12, 40);
+    bed->DeliverAction(input, 3);
+    EXPECT_EQ(analog->GetCurrentInputValue(), 40u);
+
+    WfmAction sensor;
+    sensor.SetScene(BigSceneType(3, 0, 0, 42).Word());
+    sensor.SetValue(127); // 127 x 200 / 254 = 100
+    bed->DeliverAction(sensor, 3);
+    EXPECT_EQ(light->GetCurrentInputValue(), 100u);
+    EXPECT_EQ(light->GetPreviousState(), 1) << "evaluated as the level arrived";
+    EXPECT_NE(light->GetReactionTime(), CConditionTerm::kNoReaction);
+}
+
+TEST_F(TermInContainerTest, CollectingReferencesEntersTheTermIntoTheReferencedCondition)
+{
+    CCondition* first = bed->AddCondition(conditionstest::kAnd, 1);
+    CCondition* second = bed->AddCondition(conditionstest::kAnd, 2);
+    ASSERT_NE(second, nullptr);
+    CConditionTerm* toSecond = bed->AddTerm(first, Term_ConditionRef, 0);
+    CConditionTerm* toFirst = bed->AddTerm(second, Term_ConditionRef, 0);
+    ASSERT_NE(toFirst, nullptr);
+    toSecond->SetConditionRef(2, false);
+    toFirst->SetConditionRef(1, false);
+    std::vector<uint32_t> list;
+    toSecond->CollectReferencedGroups(list);
+    EXPECT_EQ(list, (std::vector<uint32_t>{2, 1})) << "each reference once, the cycle ends";
+    EXPECT_EQ(second->GetReferencedBy().count(toSecond), 1u);
+    EXPECT_EQ(first->GetReferencedBy().count(toFirst), 1u);
 }
 
 } // namespace
