@@ -20,7 +20,9 @@
 #include "model/Legacy42xNode.h"
 #include "model/NodeData.h"
 #include "model/NodeLayouts.h"
+#include "model/SysXMessageWrapper.h"
 #include "model/XParent.h"
+#include "system/SysXRoot.h"
 #include "system/XDomain.h"
 
 namespace {
@@ -1150,8 +1152,52 @@ void CConditionTerm::ModifySynchedConditionRef(uint32_t oldReference, uint32_t n
 
 void CConditionTerm::UpdateAllVersions(CXNode* routerNode, CXMsg& msg, uint32_t context)
 {
-    // The router twins of a term are found as every logic node's are.
-    SendToOtherRouters(routerNode, msg, context != 0);
+    // A term's twins lie under the routers' condition containers (router ->
+    // conditions -> condition -> term), not under a child of the router named
+    // by the condition's id, so the common walk of the logic nodes does not fit.
+    const auto* condition = dynamic_cast<const CXNode*>(GetParent());
+    CSysXRoot* root = GetSystemRoot() != nullptr ? GetSystemRoot() : GetRoot();
+    if (condition == nullptr || root == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        return;
+    }
+    std::vector<CXNode*> routers;
+    for (CXDomain* router : root->GetRouters()) {
+        if (router != routerNode)
+            routers.push_back(router);
+    }
+    CXNode* local = root->GetDesignRoot();
+    if (local != nullptr && local != routerNode && std::find(routers.begin(), routers.end(), local) == routers.end())
+        routers.push_back(local);
+    for (CXNode* router : routers) {
+        CXNode* conditions = router->GetChild(SysXPseudoSubnetConditions);
+        if (conditions == nullptr) {
+            ReportAssert(kModule, __LINE__);
+            continue;
+        }
+        auto* theirCondition = dynamic_cast<CXParent*>(conditions->GetChild(condition->GetID()));
+        if (theirCondition == nullptr)
+            continue;
+        CXNode* theirTerm = theirCondition->GetChild(GetID());
+        if (theirTerm == nullptr && !router->HasFlag(Design)) {
+            std::unique_ptr<CXNode> copy(Clone());
+            if (copy != nullptr && theirCondition->AddSubNode(copy.get())) {
+                theirTerm = copy.release();
+                theirTerm->MarkFieldsChanged(0x2003); // fields 0, 1 and 13
+            }
+        }
+        if (theirTerm == nullptr || theirTerm == this)
+            continue;
+        if (theirTerm->HandleBrowseSet(msg, true)) {
+            uint32_t stamp = 0;
+            if (msg.GetTimeStamp(stamp))
+                theirTerm->UpdateTimeStamp(stamp);
+        }
+        if (!theirTerm->HasFlag(Design))
+            theirTerm->UpdateHardware(false, context != 0);
+        if (GetSubFamily() == Term_ConditionRef)
+            CopyReferencedConditions(theirTerm, router);
+    }
 }
 
 bool CConditionTerm::UploadClassData(uint32_t /*context*/)
