@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "logic/Condition.h"
+#include "logic/ConditionTerm.h"
+#include "logic/Conditions.h"
 #include "logic/XEvent.h"
 #include "logic/XEvents.h"
 #include "model/BigSceneType.h"
@@ -34,6 +37,11 @@ void RegisterLogicNodeClasses(CNodeFactory& factory)
 {
     RegisterNodeClassConstructor(factory, "CXEvents", &MakeNodeOfClass<CXEvents>);
     RegisterNodeClassConstructor(factory, "CXEvent", &MakeNodeOfClass<CXEvent>);
+    RegisterNodeClassConstructor(factory, "CConditions", &MakeNodeOfClass<CConditions>);
+    RegisterNodeClassConstructor(factory, "CCondition", &MakeNodeOfClass<CCondition>);
+    RegisterNodeClassConstructor(factory, "CConditionTerm", &MakeNodeOfClass<CConditionTerm>);
+    // Conditions are evaluated through the conditions containers.
+    CConditions::InstallEvaluator();
     // The scene word names and finds routing entries through the containers.
     SetRoutingEntryNameQuery(&RoutingEntryName);
     SetForwardEntryQuery(&ForwardEntry);
