@@ -9,6 +9,7 @@
 #include "foundation/Observer.h"
 #include "foundation/StringUtils.h"
 #include "logic/ConditionTerm.h"
+#include "logic/RouterDeletionNotice.h"
 #include "model/Legacy42xNode.h"
 #include "model/NodeCatalogue.h"
 #include "model/NodeData.h"
@@ -380,23 +381,11 @@ bool CCondition::DeleteChildByID(uint32_t address, uint32_t reason)
         return true;
     }
 
-    // The routers' copies go too: a set-fields message without fields addressed to the term.
-    SysXMsgBuffer buffer{};
-    term->BuildAddressEx(buffer.data(), nullptr, false);
-    CXMsg msg;
-    const bool haveMessage = msg.ChangeTree(buffer.data(), false);
-    if (haveMessage)
-        msg.AddOperation(SysXMakeOperation(SysXUIBrowseSet, 0));
-    else
-        ReportAssert(kModule, __LINE__);
+    // The routers' copies go too.
+    CRouterDeletionNotice notice(*term);
     if (!CXParent::DeleteChildByID(address, reason))
         return false;
-    if (haveMessage) {
-        if (CSysXRoot* root = GetSystemRoot())
-            root->SendToAllRouters(msg);
-        else
-            ReportAssert(kModule, __LINE__);
-    }
+    notice.SendToAllRouters(GetSystemRoot());
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "foundation/Observer.h"
 #include "foundation/TimeState.h"
 #include "logic/ConditionTerm.h"
+#include "logic/RouterDeletionNotice.h"
 #include "model/ContainerNodeData.h"
 #include "model/NodeData.h"
 #include "model/SortedNodeVector.h"
@@ -323,22 +324,11 @@ bool CConditions::DeleteChildByID(uint32_t address, uint32_t reason)
             CXNode::DeleteNode(removed);
         return true;
     }
-    // The routers' copies go with a set-fields message without fields to the condition.
-    std::unique_ptr<SysXMsgBuffer> buffer = child->NewMessageToMe(0);
-    CXMsg msg;
-    const bool haveMessage = buffer && msg.ChangeTree(buffer->data(), false);
-    if (haveMessage)
-        msg.SetOperation(SysXMakeOperation(SysXUIBrowseSet, 0));
-    else
-        ReportAssert(kModule, __LINE__);
+    // The routers' copies go too.
+    CRouterDeletionNotice notice(*child);
     if (!CXQueue::DeleteChildByID(address, reason))
         return false;
-    if (haveMessage) {
-        if (CSysXRoot* root = GetSystemRoot())
-            root->SendToAllRouters(msg);
-        else
-            ReportAssert(kModule, __LINE__);
-    }
+    notice.SendToAllRouters(GetSystemRoot());
     if (reason == kReasonRemoveReferences) {
         RemoveConditionRef(address, false);
         UpdateHardware(false, false);

@@ -9,6 +9,7 @@
 #include "foundation/ReplyBuffer.h"
 #include "foundation/TickClock.h"
 #include "foundation/UserDialogs.h"
+#include "logic/RouterDeletionNotice.h"
 #include "logic/XEvent.h"
 #include "model/ApplicationState.h"
 #include "model/BigSceneType.h"
@@ -315,15 +316,8 @@ bool CXEvents::DeleteChildByID(uint32_t address, uint32_t reason)
         return true;
     }
 
-    // The routers hear of the deletion as a set-fields message without fields.
-    SysXMsgBuffer buffer{};
-    child->BuildAddressEx(buffer.data(), nullptr, false);
-    CXMsg msg;
-    const bool haveMessage = msg.ChangeTree(buffer.data(), false);
-    if (haveMessage)
-        msg.AddOperation(SysXMakeOperation(SysXUIBrowseSet, 0));
-    else
-        ReportAssert(kModule, __LINE__);
+    // The routers hear of the deletion.
+    CRouterDeletionNotice notice(*child);
     if (!CXQueue::DeleteChildByID(address, reason)) {
         if (reason != kDuplicateReason)
             ReportAssert(kModule, __LINE__);
@@ -331,12 +325,7 @@ bool CXEvents::DeleteChildByID(uint32_t address, uint32_t reason)
             AddEntryToMaps(entry);
         return false;
     }
-    if (haveMessage) {
-        if (CSysXRoot* root = GetSystemRoot())
-            root->SendToAllRouters(msg);
-        else
-            ReportAssert(kModule, __LINE__);
-    }
+    notice.SendToAllRouters(GetSystemRoot());
     SetChangesPending(true);
     m_GroupLinksDirty = 2;
     m_SequenceState = 2;
