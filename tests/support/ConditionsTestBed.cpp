@@ -16,6 +16,7 @@
 #include "model/records/ProductInfo.h"
 #include "products/NodeFactory.h"
 #include "system/XDomain.h"
+#include "tests/support/MessageWords.h"
 
 namespace conditionstest {
 
@@ -124,16 +125,9 @@ CXEvent* ConditionsBed::AddRoutingEntry(uint32_t id, uint32_t conditionRef)
 void ConditionsBed::Deliver(const void* payload, uint16_t size, uint16_t command, uint16_t parameter,
                             bool withOperation)
 {
-    SysXMsgBuffer buffer{};
-    conditions->BuildAddressEx(buffer.data(), nullptr, false);
-    CXMsg msg;
-    if (!msg.ChangeTree(buffer.data(), false))
-        return;
-    if (withOperation)
-        msg.AddOperation(SysXMakeOperation(command, parameter));
-    if (size > 0)
-        msg.SetPayload(payload, size);
-    conditions->MessageIn(msg, nullptr);
+    NodeMessage m(*conditions, command, parameter, payload, size, withOperation);
+    if (m.ok)
+        conditions->MessageIn(m.msg, nullptr);
 }
 
 void ConditionsBed::DeliverAction(const WfmAction& record, uint16_t group)

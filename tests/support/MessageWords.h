@@ -6,6 +6,7 @@
 
 #include "model/SysXMessageWrapper.h"
 #include "model/SysXMsg.h"
+#include "model/XNode.h"
 
 // A header word as the system builds it: the four-bit field all ones.
 constexpr SysXMsg Hdr(uint32_t length, uint32_t flags = 0)
@@ -48,4 +49,28 @@ struct FieldMessage {
     }
     SysXMsgBuffer buffer{};
     CXMsg msg;
+};
+
+// A message addressed to a node, as its router would deliver it: the node's
+// address, then an operation word (unless withOperation is false) and the
+// payload. ok is false when the address did not parse. The message points
+// into the buffer beside it, so the pair is neither copied nor moved.
+struct NodeMessage {
+    NodeMessage(const CXNode& node, uint16_t cmd, uint16_t parameter, const void* payload = nullptr,
+                uint16_t size = 0, bool withOperation = true)
+    {
+        node.BuildAddressEx(buffer.data(), nullptr, false);
+        ok = msg.ChangeTree(buffer.data(), false);
+        if (!ok)
+            return;
+        if (withOperation)
+            msg.AddOperation(SysXMakeOperation(cmd, parameter));
+        if (size > 0)
+            msg.SetPayload(payload, size);
+    }
+    NodeMessage(const NodeMessage&) = delete;
+    NodeMessage& operator=(const NodeMessage&) = delete;
+    SysXMsgBuffer buffer{};
+    CXMsg msg;
+    bool ok = false;
 };

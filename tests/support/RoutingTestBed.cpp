@@ -15,6 +15,7 @@
 #include "model/records/ProductInfo.h"
 #include "products/NodeFactory.h"
 #include "system/XDomain.h"
+#include "tests/support/MessageWords.h"
 
 namespace routingtest {
 
@@ -94,16 +95,9 @@ CXEvent* RoutingBed::AddEntry(uint32_t kind, uint32_t id, uint32_t trigger, uint
 
 void RoutingBed::Deliver(const void* payload, uint16_t size, uint16_t command, uint16_t parameter, bool withOperation)
 {
-    SysXMsgBuffer buffer{};
-    events->BuildAddressEx(buffer.data(), nullptr, false);
-    CXMsg msg;
-    if (!msg.ChangeTree(buffer.data(), false))
-        return;
-    if (withOperation)
-        msg.AddOperation(SysXMakeOperation(command, parameter));
-    if (size > 0)
-        msg.SetPayload(payload, size);
-    events->MessageFromQ(msg, nullptr);
+    NodeMessage m(*events, command, parameter, payload, size, withOperation);
+    if (m.ok)
+        events->MessageFromQ(m.msg, nullptr);
 }
 
 void RoutingBed::Route(const WfmAction& record, uint16_t parameter)
