@@ -76,6 +76,8 @@ public:
     uint32_t ConvertFromV4(const C42xNode* legacy) override;
     uint32_t MergeMatchState(CXNode* other) override;
     bool Upload(bool live) override;
+    // The container is uploaded: it carries the names of its groups.
+    bool IsUploadable() const override { return true; }
     void MessageFromQ(CXMsg& msg, uint8_t* replyBuffer) override;
     // Creates the object lock in the local domain only; no thread is started.
     void MyCreateThread(int32_t priority) override;
