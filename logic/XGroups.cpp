@@ -74,12 +74,6 @@ std::string ToLower(std::string text)
     return text;
 }
 
-std::string ClusterText(uint32_t cluster)
-{
-    std::string text;
-    return IPv4ToString(IPv4(cluster).Stored(), text);
-}
-
 // ---- The services the groups install ----------------------------------------------------------
 
 CXGroups* AsGroups(CXNode* node)
