@@ -18,26 +18,11 @@ bool IsAsciiLetterOrDigit(unsigned char c)
     return c < 0x80 && std::isalnum(c) != 0;
 }
 
-// Bytes of UTF-8 sequences: names in other scripts stay names.
+// Bytes of UTF-8 sequences: names in other scripts stay names. A cut name may
+// end inside a sequence; the group's name is cut shorter again when it is set.
 bool IsUtf8Byte(unsigned char c)
 {
     return c >= 0x80;
-}
-
-// A name cut at its limit may end inside a UTF-8 sequence: that part goes.
-void DropIncompleteSequence(std::string& name)
-{
-    size_t lead = name.size();
-    while (lead > 0 && (static_cast<unsigned char>(name[lead - 1]) & 0xC0) == 0x80)
-        --lead;
-    if (lead == 0)
-        return;
-    const auto first = static_cast<unsigned char>(name[lead - 1]);
-    if (first < 0xC0) // ASCII: no sequence was open
-        return;
-    const size_t length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : 2;
-    if (name.size() - (lead - 1) < length)
-        name.erase(lead - 1);
 }
 
 // The number of the group the name stands for: found, or made. 0 (with the
@@ -95,7 +80,6 @@ void GroupListFromText(GroupListValue& value, const std::string& text, CXGroups*
     const auto endName = [&]() -> bool {
         while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back())) != 0)
             name.pop_back();
-        DropIncompleteSequence(name);
         const bool skipped = name.empty() || name == ungrouped || name == broadcast;
         if (!skipped) {
             if (count == value.size())

@@ -129,6 +129,13 @@ bool SetHueSaturation(CXNode* container, uint32_t number, const HueSaturationRec
     return WithGroup(container, number, [&](CXGroup& group) { group.SetHueSaturation(record); });
 }
 
+// The root names clusters and router members by their host-order values; the
+// groups keep them in network order.
+uint32_t Net(uint32_t host)
+{
+    return NetU32(host).Stored();
+}
+
 CXGroup* AsGroup(CXNode* node)
 {
     auto* group = dynamic_cast<CXGroup*>(node);
@@ -151,7 +158,7 @@ void ServiceLogEvent(CXNode* container, const CXMsg& msg)
 bool ServiceHasClusterMember(const CXNode* node, uint32_t cluster)
 {
     const CXGroup* group = AsGroup(node);
-    return group != nullptr && group->IsClusterMember(cluster);
+    return group != nullptr && group->IsClusterMember(Net(cluster));
 }
 
 bool ServiceHasRouterMembers(const CXNode* node)
@@ -170,25 +177,25 @@ void ServiceApplyRouterMembersTo(const CXNode* node, CXNode* target)
 bool ServiceRetireRouterMember(CXNode* node, uint32_t member)
 {
     CXGroup* group = AsGroup(node);
-    return group != nullptr && group->RetireRouterMember(member, true);
+    return group != nullptr && group->RetireRouterMember(Net(member), true);
 }
 
 bool ServiceRetireClusterMember(CXNode* node, uint32_t cluster)
 {
     CXGroup* group = AsGroup(node);
-    return group != nullptr && group->RetireClusterMember(cluster, true);
+    return group != nullptr && group->RetireClusterMember(Net(cluster), true);
 }
 
 bool ServiceAddRouterMember(CXNode* node, uint32_t member)
 {
     CXGroup* group = AsGroup(node);
-    return group != nullptr && group->AddRouterMember(member, true);
+    return group != nullptr && group->AddRouterMember(Net(member), true);
 }
 
 bool ServiceAddClusterMember(CXNode* node, uint32_t cluster)
 {
     CXGroup* group = AsGroup(node);
-    return group != nullptr && group->AddClusterMember(cluster, true);
+    return group != nullptr && group->AddClusterMember(Net(cluster), true);
 }
 
 } // namespace
@@ -321,7 +328,7 @@ CXGroup* CXGroups::AddGroup(uint32_t number, bool markChanged)
     if (!IsLocalDomainContainer()) {
         auto* router = dynamic_cast<CXDomain*>(GetParent());
         if (router != nullptr)
-            added->AddClusterMember(router->GetNetworkAddress().Get(), markChanged);
+            added->AddClusterMember(router->GetNetworkAddress().Stored(), markChanged);
         else
             ReportAssert(kModule, __LINE__);
     }

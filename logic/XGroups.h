@@ -112,7 +112,8 @@ public:
     uint16_t GetLastSceneInGroup(uint32_t group);
 
     // ---- Clusters and maintenance ---------------------------------------------------------------------
-    // Network-order ClusterIds; false for 0.0.0.0 or 255.255.255.255 as either.
+    // ClusterIds in network order, as the groups keep them; false for 0.0.0.0
+    // or 255.255.255.255 as either.
     bool ChangeCluster(uint32_t oldCluster, uint32_t newCluster);
 
     // The name under which the container's export folder is made: the
