@@ -698,10 +698,31 @@ TEST_F(XGroupsTest, UploadAndMatchingOfAMatchedPair)
     target->ClearMatch();
 }
 
-TEST_F(XGroupsTest, GroupNameOrNumberFallsBackToTheNumber)
+TEST_F(XGroupsTest, GroupNameOrNumberReadsTheLocalNodesGroups)
 {
-    const std::string text = GetGroupNameOrNumber(4321);
-    EXPECT_EQ(text, GetLang().GetTextA(941) + " 4321");
+    GroupsBed bed; // the kinds
+    CXDomain& node = GetLocalNode();
+    const bool hadContainer = node.GetGroupsContainer() != nullptr;
+    if (!hadContainer) {
+        ASSERT_TRUE(node.AddSubNode(new CXGroups(CProductId(CXGroups::kKind), CXGroups::kAddress, nullptr)));
+    }
+    auto* groups = dynamic_cast<CXGroups*>(node.GetGroupsContainer());
+    ASSERT_NE(groups, nullptr);
+    const bool hadGroup = groups->GetGroup(4321) != nullptr;
+    if (!hadGroup) {
+        ASSERT_NE(groups->AddGroup(4321, false), nullptr);
+    }
+    groups->GetGroup(4321)->SetName("Porch", false);
+    EXPECT_EQ(GetGroupNameOrNumber(4321), "Porch");
+
+    const size_t before = AssertsIn("XGroups");
+    EXPECT_EQ(GetGroupNameOrNumber(4322), GetLang().GetTextA(941) + " 4322");
+    EXPECT_EQ(AssertsIn("XGroups"), before + 1);
+
+    if (!hadGroup)
+        groups->DeleteChildByID(4321, 1);
+    if (!hadContainer)
+        node.DeleteChildByID(CXGroups::kAddress, 1);
 }
 
 } // namespace
