@@ -185,7 +185,7 @@ private:
     void MirrorIntoLocalDomain(CXMsg& msg, uint16_t command);
     // Sends the list with the command; the shared steps of UpdateHardwareCM/RM.
     void SendMemberList(CGroupMemb* list, uint16_t command, uint16_t parameter, bool toAllRouters,
-                        const char* logText);
+                        const char* caller);
     void SetLastScenes(const LastScenesRecord& record);
 
     // The hue and saturation record as two words, as the routing engine keeps it.
@@ -193,6 +193,12 @@ private:
     uint32_t m_HueSaturation1 = 0;
     uint8_t m_bLastClusterRemoval = 0;
 };
+
+// Asks the program's own router node for a group validation after a member
+// list message (the group validation is built with the routers' group
+// memberships and installs it); until then nothing is asked.
+using GroupValidationRequest = void (*)();
+void SetGroupValidationRequest(GroupValidationRequest request);
 
 // The short text of a scene code (its low byte): "%u" of code + 1 below 128,
 // the special scenes' texts above.
