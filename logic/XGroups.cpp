@@ -12,7 +12,6 @@
 #include "foundation/StringUtils.h"
 #include "foundation/Subject.h"
 #include "foundation/TextEncoding.h"
-#include "logic/Condition.h"
 #include "logic/ConditionTerm.h"
 #include "logic/Conditions.h"
 #include "logic/XEvents.h"
@@ -344,7 +343,9 @@ CXGroup* CXGroups::FindOrAddGroup(uint32_t number, bool markChanged)
 
 CXGroup* CXGroups::AddNewGroup()
 {
-    uint32_t number = 0;
+    // Number 0 is the Ungrouped group, which a router's container need not
+    // hold: a new group there would stand for "no group" in every list.
+    uint32_t number = 1;
     if (!FindFreeAddress(number)) {
         ReportAssert(kModule, __LINE__);
         return nullptr;

@@ -88,7 +88,8 @@ public:
     // container the router's cluster becomes a cluster member of the group.
     CXGroup* AddGroup(uint32_t number, bool markChanged);
     CXGroup* FindOrAddGroup(uint32_t number, bool markChanged);
-    // A group at the lowest free number; null (with the assertion report) when every number is taken.
+    // A group at the lowest free number from 1 (0 is the Ungrouped group); null
+    // (with the assertion report) when every number is taken.
     CXGroup* AddNewGroup();
     // Every group that a last-scene term of the condition container names gets a group here.
     void AddGroupsUsedByLastSceneTerms(CXNode* conditions);

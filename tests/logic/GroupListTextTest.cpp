@@ -91,6 +91,15 @@ TEST_F(GroupListTextTest, NamesNotFoundBecomeGroupsAtTheLowestFreeNumbers)
     EXPECT_EQ(Listed(value), (std::vector<uint32_t>{3, 1}));
 }
 
+TEST_F(GroupListTextTest, ANewNameInARoutersContainerNeverBecomesGroupZero)
+{
+    // Group 0 would end the list for its readers and stand for "no group".
+    GroupListFromText(value, "Porch, Attic", bed.groupsA);
+    EXPECT_EQ(Listed(value), (std::vector<uint32_t>{1, 2}));
+    EXPECT_EQ(bed.groupsA->GetGroup(0), nullptr);
+    EXPECT_EQ(bed.groupsA->GetGroup(1)->GetName(1), "Porch");
+}
+
 TEST_F(GroupListTextTest, TheUngroupedAndBroadcastNamesAreSkipped)
 {
     const std::string ungrouped = GetLang().GetTextA(912);

@@ -182,6 +182,12 @@ TEST_F(XGroupsTest, AddNewGroupTakesTheLowestFreeNumber)
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(first->GetID(), 2u);
     EXPECT_EQ(second->GetID(), 4u);
+
+    // A router's container holds no Ungrouped group: number 0 is never given.
+    CXGroup* routers = bed.groupsA->AddNewGroup();
+    ASSERT_NE(routers, nullptr);
+    EXPECT_EQ(routers->GetID(), 1u);
+    EXPECT_EQ(bed.groupsA->GetGroup(0), nullptr);
 }
 
 TEST_F(XGroupsTest, LastSceneTermsGetTheirGroups)
