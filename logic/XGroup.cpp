@@ -17,6 +17,7 @@
 #include "logic/GroupMemb.h"
 #include "logic/XEventBase.h"
 #include "logic/XEvents.h"
+#include "logic/XGroups.h"
 #include "model/NodeData.h"
 #include "model/NodeLayouts.h"
 #include "model/SysXMessageNames.h"
@@ -260,26 +261,24 @@ void CXGroup::MessageIn(CXMsg& msg, uint8_t* replyBuffer)
     Trace(kMessageLog, "CXGroup::MessageIn After - ");
 }
 
-CXParent* CXGroup::LocalGroupsContainer() const
+CXGroups* CXGroup::LocalGroupsContainer() const
 {
     CSysXRoot* root = GetRoot();
     CXDomain* local = root != nullptr ? root->GetLocalDomain() : nullptr;
-    return local != nullptr ? local->GetGroupsContainer() : nullptr;
+    return local != nullptr ? dynamic_cast<CXGroups*>(local->GetGroupsContainer()) : nullptr;
 }
 
 void CXGroup::MirrorIntoLocalDomain(CXMsg& msg, uint16_t command)
 {
-    CXParent* groups = LocalGroupsContainer();
+    CXGroups* groups = LocalGroupsContainer();
     if (groups == nullptr) {
         ReportAssert(kModule, __LINE__);
         return;
     }
     const uint32_t number = GetID();
-    auto* group = dynamic_cast<CXGroup*>(groups->GetChild(number));
-    if (group == nullptr) {
-        const GroupCreator creator = GetGroupCreator();
-        group = dynamic_cast<CXGroup*>(creator != nullptr ? creator(groups, number, false) : nullptr);
-    }
+    CXGroup* group = groups->GetGroup(number);
+    if (group == nullptr)
+        group = groups->AddGroup(number, false);
     if (group == nullptr || group == this) {
         ReportAssert(kModule, __LINE__);
         return;

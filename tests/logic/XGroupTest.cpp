@@ -16,6 +16,7 @@
 #include "foundation/Subject.h"
 #include "logic/GroupMemb.h"
 #include "logic/XEvents.h"
+#include "logic/XGroups.h"
 #include "model/ApplicationState.h"
 #include "model/NodeData.h"
 #include "model/PropertyDescriptor.h"
@@ -28,6 +29,7 @@
 #include "model/XParent.h"
 #include "system/SysXRoot.h"
 #include "system/XDomain.h"
+#include "tests/support/GroupsTestBed.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/StandInNodes.h"
 
@@ -52,22 +54,6 @@ std::vector<uint32_t> HostValues(const Cu32xMemb* list)
         for (uint32_t v : list->GetValues())
             values.push_back(ntohl(v));
     return values;
-}
-
-// Makes the group record a groups container asks for, as CXGroups::AddGroup does.
-CXNode* CreateGroup(CXNode* groups, uint32_t number, bool markChanged)
-{
-    auto* container = dynamic_cast<CXParent*>(groups);
-    if (container == nullptr)
-        return nullptr;
-    auto* group = new CXGroup(CXGroup::kGroupKind, number);
-    if (!container->AddSubNode(group)) {
-        delete group;
-        return nullptr;
-    }
-    if (markChanged)
-        group->MarkFieldsChanged(0x2003);
-    return group;
 }
 
 // A design-file writer that keeps the records' headers.
@@ -96,19 +82,17 @@ protected:
         local->SetIPv4(IPv4(kLocalAddress));
         tree.root->SetLocalDomain(local, true);
         local->SetParent(tree.root);
-        localGroups = tree.Add(local, std::make_unique<standin::Branch>(CXDomain::kGroupsId));
+        localGroups = tree.Add(local, std::make_unique<CXGroups>(CProductId(CXGroups::kKind), CXGroups::kAddress, nullptr));
         localGroups->SetFlag(CXNode::Design, true);
         routerA = AddRouter(kNetA | 1, 0x111);
         routerB = AddRouter(kNetA | 2, 0x222);
         routerD = AddRouter(kNetB | 1, 0x333);
         SetMasters(IPv4(kNetA), IPv4(kNetA | 1), IPv4(kNetA | 2));
         SetMasters(IPv4(kNetB), IPv4(kNetB | 1), IPv4(kNetB | 1));
-        SetGroupCreator(&CreateGroup);
         tree.Sent().clear();
     }
     void TearDown() override
     {
-        SetGroupCreator(nullptr);
         GetApplicationState().SetUserMode(kLowLevel);
         CDisco& disco = GetDisco();
         CCSLockGuard guard(disco.GetLock(), "XGroupTest");
@@ -123,7 +107,7 @@ protected:
         router->SetClusterMask(IPv4(kMask24));
         router->SetRouterMemberId(member);
         EXPECT_TRUE(tree.root->AddRouter(router));
-        tree.Add(router, std::make_unique<standin::Branch>(CXDomain::kGroupsId));
+        tree.Add(router, std::make_unique<CXGroups>(CProductId(CXGroups::kKind), CXGroups::kAddress, nullptr));
         return router;
     }
     static void SetMasters(IPv4 key, IPv4 primary, IPv4 secondary)
@@ -185,14 +169,14 @@ protected:
     // The log is captured, and the stand-in products are there, before the tree is built.
     bool registered = [] {
         CaptureLog();
-        standin::RegisterStandInProducts();
+        groupstest::RegisterGroupKinds();
         return true;
     }();
     // Outlives the tree: the groups still notify as they go.
     CExLock subjectLock{"XGroupTest subject"};
     standin::StandInTree tree;
     CXDomain* local = nullptr;
-    CXParent* localGroups = nullptr;
+    CXGroups* localGroups = nullptr;
     CXDomain* routerA = nullptr;
     CXDomain* routerB = nullptr;
     CXDomain* routerD = nullptr;
@@ -686,12 +670,13 @@ TEST_F(XGroupTest, TheLocalDomainsGroupHoldsWhatEveryRoutersGroupReports)
 TEST_F(XGroupTest, WithoutALocalDomainContainerNothingIsMirrored)
 {
     CXGroup* a = AddGroup(routerA->GetGroupsContainer(), 5);
-    SetGroupCreator(nullptr);
+    ASSERT_TRUE(local->DeleteChildByID(CXDomain::kGroupsId, 0));
+    localGroups = nullptr;
     const size_t asserts = standin::AssertsIn("XGroup");
     const uint32_t list[] = {Net(0x111)};
     Deliver(a, SysXBrowseSetVarLenField, CGroupMemb::kRouterList, list, sizeof list);
-    EXPECT_EQ(standin::AssertsIn("XGroup"), asserts + 1) << "the group could not be made";
-    EXPECT_EQ(HostValues(a->GetRouterMembers()), (std::vector<uint32_t>{0x111}));
+    EXPECT_EQ(standin::AssertsIn("XGroup"), asserts + 1);
+    EXPECT_EQ(HostValues(a->GetRouterMembers()), (std::vector<uint32_t>{0x111})) << "the router's own list is kept";
 }
 
 TEST_F(XGroupTest, MemberListCommandsReplaceTheNamedList)
