@@ -370,6 +370,18 @@ void CXGroup::SendMemberList(CGroupMemb* list, uint16_t command, uint16_t parame
         ReportAssert(kModule, __LINE__);
         return;
     }
+    // A list that one message cannot hold is not sent: a cut or empty list
+    // would take the missing members away from the routers (and an emptied
+    // router list deletes the router's group). It stays marked to be sent.
+    const uint32_t length = list->GetLength();
+    const uint32_t room = SYSXMSGSIZE_MAX - (msg.GetLength() + 8u); // the Operation and time-stamp words
+    if (length > room) {
+        DIAG_LOG(DF_GROUPS, DL_ERROR, 0,
+                 "%s - list %u of group %u holds %u bytes, more than a message takes (%u); not sent", caller,
+                 static_cast<unsigned>(parameter), static_cast<unsigned>(GetID()), static_cast<unsigned>(length),
+                 static_cast<unsigned>(room));
+        return;
+    }
     if (command == SysXUIBrowseSetGlobalGroupMembers && toAllRouters)
         msg.SetRouterAddress(kAllRouters);
     msg.AddOperation(SysXMakeOperation(command, parameter));
@@ -381,17 +393,8 @@ void CXGroup::SendMemberList(CGroupMemb* list, uint16_t command, uint16_t parame
     msg.AddTimeStamp(GetTimeStamp());
     if (DiagShouldLog(kVersionLog, DL_DETAIL))
         DiagLog(kVersionLog, DL_DETAIL, 0, "%s - GetVersionStamp: 0x%08x", caller, static_cast<unsigned>(GetTimeStamp()));
-    const uint32_t length = list->GetLength();
-    if (length > 0) {
-        // A list longer than one message takes is cut, never read past.
-        const uint32_t room = SYSXMSGSIZE_MAX - msg.GetLength();
-        if (length > room) {
-            DIAG_LOG(DF_GROUPS, DL_ERROR, 0, "CXGroup::SendMemberList - list %u of group %u (%u bytes) cut to %u bytes",
-                     static_cast<unsigned>(parameter), static_cast<unsigned>(GetID()), static_cast<unsigned>(length),
-                     static_cast<unsigned>(room & ~3u));
-        }
-        msg.SetPayload(list->GetData(), static_cast<uint16_t>(std::min(length, room & ~3u)));
-    }
+    if (length > 0)
+        msg.SetPayload(list->GetData(), static_cast<uint16_t>(length));
     list->ClearChanged();
     SendToTransport(msg, Send_Routers | Send_Clients);
 }

@@ -15,6 +15,7 @@
 #include "foundation/Observer.h"
 #include "foundation/Subject.h"
 #include "logic/GroupMemb.h"
+#include "logic/XEvent.h"
 #include "logic/XEvents.h"
 #include "logic/XGroups.h"
 #include "model/ApplicationState.h"
@@ -897,6 +898,84 @@ TEST_F(XGroupTest, AGroupIsNoMemberOfGroupsAndAnswersItsNameQuery)
     EXPECT_EQ(std::string(reinterpret_cast<char*>(reply), 3), "Hal");
     BrenikNetMsg other(104);
     EXPECT_FALSE(group->ServiceBrenikNetQuery(other, reply, length));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(XGroupTest, PresenceDetectionIsAnAssociatedPresenceRedirect)
+{
+    CXGroup* group = AddGroup(localGroups, 5);
+    auto link = std::make_unique<CXEvent>(CProductId(RE_SceneLink), 1, nullptr);
+    auto plain = std::make_unique<standin::StandInNode>(RE_PresenceRedirect, 2);
+    group->Associate(link.get());
+    group->Associate(plain.get());
+    EXPECT_FALSE(group->HasPresenceDetection()) << "a link, and a node of the kind that is no routing entry";
+
+    auto presence = std::make_unique<CXEvent>(CProductId(RE_PresenceRedirect), 3, nullptr);
+    group->Associate(presence.get());
+    EXPECT_TRUE(group->HasPresenceDetection());
+    group->Dissociate(presence.get());
+    EXPECT_FALSE(group->HasPresenceDetection());
+
+    // An entry that has gone is skipped, never read.
+    auto gone = std::make_unique<CXEvent>(CProductId(RE_PresenceRedirect), 4, nullptr);
+    group->Associate(gone.get());
+    gone.reset();
+    EXPECT_FALSE(group->HasPresenceDetection());
+    group->Dissociate(link.get());
+    group->Dissociate(plain.get());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(XGroupTest, GroupCommandsAreAppliedAsFieldWritesWithoutAMirror)
+{
+    for (const uint16_t command : {SysXUpdateGroupDescription, SysXUIBrowseSetLocalGroup, SysXUIBrowseSetGlobalGroup}) {
+        CXGroup* group = AddGroup(routerA->GetGroupsContainer(), command);
+        NodeData* data = group->GetNodeData();
+        const uint16_t first = data->GetFieldOffset(CXGroup::kNameField, 0);
+        char name[64] = "Stairs";
+        SysXMsgBuffer buffer{};
+        group->BuildAddress(buffer.data(), false);
+        CXMsg msg;
+        ASSERT_TRUE(msg.ChangeTree(buffer.data(), false));
+        msg.AddOperation(SysXMakeOperation(command, 1u << CXGroup::kNameField));
+        msg.AddOperationData(first | (static_cast<uint32_t>(first + 63) << 16));
+        msg.SetPayload(name, sizeof name);
+        group->MessageIn(msg, nullptr);
+        EXPECT_EQ(group->GetName(), "Stairs") << command;
+        EXPECT_EQ(msg.GetCommand(), command) << "the command is put back";
+        EXPECT_EQ(LocalGroup(command), nullptr) << "not mirrored";
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A list longer than a message takes is kept for later rather than sent cut:
+// a cut or empty list would take members away from the routers.
+TEST_F(XGroupTest, AMemberListThatNoMessageHoldsIsNotSentCut)
+{
+    CXGroup* group = AddGroup(routerA->GetGroupsContainer(), 5);
+    group->SetFlag(CXNode::Live, true);
+    for (uint32_t member = 1; member <= 369; ++member)
+        group->AddRouterMember(Net(member), true);
+    group->UpdateHardwareRM();
+    ASSERT_EQ(tree.Sent().size(), 1u) << "369 values fill one message";
+    EXPECT_EQ(tree.Sent()[0].Payload().size(), 369u * 4);
+
+    group->AddRouterMember(Net(370), true);
+    tree.Sent().clear();
+    group->UpdateHardwareRM();
+    EXPECT_TRUE(tree.Sent().empty());
+    EXPECT_TRUE(group->GetRouterMembers()->IsChanged()) << "still to be sent";
+    EXPECT_EQ(group->GetRouterMembWordCount(), 370u);
+    EXPECT_EQ(LinesContaining("more than a message takes").size(), 1u);
 }
 
 } // namespace
