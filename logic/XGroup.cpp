@@ -286,7 +286,7 @@ void CXGroup::MirrorIntoLocalDomain(CXMsg& msg, uint16_t command)
     switch (command) {
     case SysXUIBrowseSet:
     case SysXBrowseSetReply:
-        group->MessageIn(msg, nullptr);
+        group->CXNode::MessageIn(msg, nullptr);
         break;
     case SysXBrowseSetVarLenField:
     case SysXBrowseFileVarLenField: {
