@@ -53,5 +53,10 @@ public:
     void AssociateWithUngrouped();
 
 private:
+    // The values in host order, as stored (ascending).
+    std::vector<uint32_t> HostValues() const;
+    // The owner leaves every group of the field that sorted does not hold.
+    void LeaveGroupsNotIn(const std::vector<uint32_t>& sorted);
+
     CXNode* m_pOwner;
 };

@@ -33,7 +33,6 @@ class GroupListTextTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        CaptureLog();
         groups = bed.localGroups;
         groups->CreateChildren(); // group 0, Ungrouped
         groups->AddGroup(2, false)->SetName("Hall", true);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "diagnostics/Diagnostics.h"
 #include "foundation/IPv4.h"
 #include "foundation/Lang.h"
 #include "logic/Condition.h"
@@ -26,6 +27,7 @@
 #include "tests/support/GroupsTestBed.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MatchedTrees.h"
+#include "tests/support/NodeTestHelpers.h"
 #include "tests/support/StandInNodes.h"
 #include "tests/support/TempFolder.h"
 
@@ -60,7 +62,16 @@ private:
 
 class XGroupsTest : public ::testing::Test {
 protected:
-    void SetUp() override { CaptureLog(); }
+    // The container's detail lines (level 3) are let through.
+    void SetUp() override
+    {
+        CaptureLog();
+        m_Saved = GetDiagnostics().GetFeatureEntry(DF_GROUPS);
+        LetThrough(DF_GROUPS, DL_DETAIL);
+    }
+    void TearDown() override { GetDiagnostics().SetFeatureEntry(DF_GROUPS, m_Saved); }
+
+    DiagnosticsFeatureEntry m_Saved{};
 
     static std::vector<uint32_t> Clusters(const CXGroup* group)
     {
@@ -204,6 +215,8 @@ TEST_F(XGroupsTest, GetGroupFromDescriptionFindsNamesBeforeNumbers)
     GroupsBed bed;
     CXGroups* groups = bed.localGroups;
     groups->CreateChildren(); // group 0, Ungrouped
+    // Named otherwise, group 0 shows that "0" and "Ungrouped" never find it by number.
+    groups->GetGroup(0)->SetName("Spare", true);
     groups->AddGroup(3, false)->SetName("Kitchen", true);
     groups->AddGroup(5, false);
     groups->AddGroup(7, false); // unnamed: found by its type name
@@ -235,6 +248,7 @@ TEST_F(XGroupsTest, GetGroupFromDescriptionFindsNamesBeforeNumbers)
         {" Ungrouped ", true, false, -1},
         {"0", true, true, 0},       // taken literally, 0 is group 0
         {"Nothing", true, false, 0}, // reads as 0: group 0 by number
+        {"spare", true, false, 0},
         {unnamed7, true, false, 7},
         {shouted7, false, false, 7},
         {"99", true, false, -1},
@@ -554,9 +568,12 @@ TEST_F(XGroupsTest, ExportFolderNamesStayInsideTheirFolder)
     ASSERT_FALSE(temp.path.empty());
     const std::filesystem::path target = temp.Path() / "target";
     std::filesystem::create_directory(target);
-    for (const std::string& name : {std::string(".."), std::string("."), std::string("../escape")}) {
+    for (const std::string& name : {std::string(".."), std::string("."), std::string(""), std::string("../escape")}) {
         SCOPED_TRACE(name);
-        EXPECT_TRUE(std::filesystem::create_directory(target / CXGroups::MakeExportFolderName(name)));
+        const std::filesystem::path made = target / CXGroups::MakeExportFolderName(name);
+        std::filesystem::create_directory(made);
+        ASSERT_TRUE(std::filesystem::is_directory(made));
+        EXPECT_EQ(std::filesystem::canonical(made).parent_path(), std::filesystem::canonical(target));
     }
     // Everything made stays below the target: nothing beside it.
     size_t besides = 0;
@@ -656,6 +673,8 @@ TEST_F(XGroupsTest, UploadAndMatchingOfAMatchedPair)
     target->AddGroup(1, false)->SetName("Hall", false);
     target->AddGroup(2, false);
     source->AddGroup(1, false)->SetName("Hall", false);
+    // The member lists are part of the configuration compared.
+    source->GetGroup(1)->AddClusterMember(Net(kClusterAB), false);
     source->AddGroup(2, false)->SetName("Kitchen", false);
     source->AddGroup(3, false)->SetName("Stairs", false);
     source->AddGroup(4, false); // unnamed: nothing to upload
@@ -700,8 +719,10 @@ TEST_F(XGroupsTest, UploadAndMatchingOfAMatchedPair)
 
 TEST_F(XGroupsTest, GroupNameOrNumberFallsBackToTheNumber)
 {
-    const std::string text = GetGroupNameOrNumber(4321);
-    EXPECT_EQ(text, GetLang().GetTextA(941) + " 4321");
+    // The local node of the test program holds no such group.
+    const size_t before = AssertsIn("XGroups");
+    EXPECT_EQ(GetGroupNameOrNumber(4322), GetLang().GetTextA(941) + " 4322");
+    EXPECT_EQ(AssertsIn("XGroups"), before + 1);
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "model/records/ProductInfo.h"
 #include "products/NodeFactory.h"
 #include "system/XDomain.h"
+#include "tests/support/LogCapture.h"
 
 namespace groupstest {
 
@@ -53,6 +54,8 @@ void RegisterGroupKinds()
 
 GroupsBed::GroupsBed(bool installServices) : m_bServices(installServices)
 {
+    // The reader is attached before a root is built, and cleared again once the bed stands.
+    CaptureLog();
     RegisterGroupKinds();
     m_SavedServices = GetRootGroupServices();
     ForgetMasters();
@@ -80,6 +83,7 @@ GroupsBed::GroupsBed(bool installServices) : m_bServices(installServices)
     if (m_bServices)
         CXGroups::InstallServices();
     root->sent.clear();
+    CaptureLog();
 }
 
 GroupsBed::~GroupsBed()

@@ -10,7 +10,8 @@
 // The root is not live, and the discovery knows both clusters (their primary
 // and secondary masters), so the root's cluster helpers find the routers of
 // a cluster. The groups' services are installed for the bed's lifetime unless
-// it is told not to; the previous services come back when it goes.
+// it is told not to; the previous services come back when it goes. The
+// test log is captured from the moment the bed is built.
 #include <cstdint>
 #include <memory>
 #include <string>
