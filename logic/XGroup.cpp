@@ -17,6 +17,7 @@
 #include "logic/GroupMemb.h"
 #include "logic/XEventBase.h"
 #include "logic/XEvents.h"
+#include "logic/XGroups.h"
 #include "model/NodeData.h"
 #include "model/NodeLayouts.h"
 #include "model/SysXMessageNames.h"
@@ -260,26 +261,24 @@ void CXGroup::MessageIn(CXMsg& msg, uint8_t* replyBuffer)
     Trace(kMessageLog, "CXGroup::MessageIn After - ");
 }
 
-CXParent* CXGroup::LocalGroupsContainer() const
+CXGroups* CXGroup::LocalGroupsContainer() const
 {
     CSysXRoot* root = GetRoot();
     CXDomain* local = root != nullptr ? root->GetLocalDomain() : nullptr;
-    return local != nullptr ? local->GetGroupsContainer() : nullptr;
+    return local != nullptr ? dynamic_cast<CXGroups*>(local->GetGroupsContainer()) : nullptr;
 }
 
 void CXGroup::MirrorIntoLocalDomain(CXMsg& msg, uint16_t command)
 {
-    CXParent* groups = LocalGroupsContainer();
+    CXGroups* groups = LocalGroupsContainer();
     if (groups == nullptr) {
         ReportAssert(kModule, __LINE__);
         return;
     }
     const uint32_t number = GetID();
-    auto* group = dynamic_cast<CXGroup*>(groups->GetChild(number));
-    if (group == nullptr) {
-        const GroupCreator creator = GetGroupCreator();
-        group = dynamic_cast<CXGroup*>(creator != nullptr ? creator(groups, number, false) : nullptr);
-    }
+    CXGroup* group = groups->GetGroup(number);
+    if (group == nullptr)
+        group = groups->AddGroup(number, false);
     if (group == nullptr || group == this) {
         ReportAssert(kModule, __LINE__);
         return;
@@ -287,7 +286,7 @@ void CXGroup::MirrorIntoLocalDomain(CXMsg& msg, uint16_t command)
     switch (command) {
     case SysXUIBrowseSet:
     case SysXBrowseSetReply:
-        group->MessageIn(msg, nullptr);
+        group->CXNode::MessageIn(msg, nullptr);
         break;
     case SysXBrowseSetVarLenField:
     case SysXBrowseFileVarLenField: {
@@ -371,6 +370,18 @@ void CXGroup::SendMemberList(CGroupMemb* list, uint16_t command, uint16_t parame
         ReportAssert(kModule, __LINE__);
         return;
     }
+    // A list that one message cannot hold is not sent: a cut or empty list
+    // would take the missing members away from the routers (and an emptied
+    // router list deletes the router's group). It stays marked to be sent.
+    const uint32_t length = list->GetLength();
+    const uint32_t room = SYSXMSGSIZE_MAX - (msg.GetLength() + 8u); // the Operation and time-stamp words
+    if (length > room) {
+        DIAG_LOG(DF_GROUPS, DL_ERROR, 0,
+                 "%s - list %u of group %u holds %u bytes, more than a message takes (%u); not sent", caller,
+                 static_cast<unsigned>(parameter), static_cast<unsigned>(GetID()), static_cast<unsigned>(length),
+                 static_cast<unsigned>(room));
+        return;
+    }
     if (command == SysXUIBrowseSetGlobalGroupMembers && toAllRouters)
         msg.SetRouterAddress(kAllRouters);
     msg.AddOperation(SysXMakeOperation(command, parameter));
@@ -382,17 +393,8 @@ void CXGroup::SendMemberList(CGroupMemb* list, uint16_t command, uint16_t parame
     msg.AddTimeStamp(GetTimeStamp());
     if (DiagShouldLog(kVersionLog, DL_DETAIL))
         DiagLog(kVersionLog, DL_DETAIL, 0, "%s - GetVersionStamp: 0x%08x", caller, static_cast<unsigned>(GetTimeStamp()));
-    const uint32_t length = list->GetLength();
-    if (length > 0) {
-        // A list longer than one message takes is cut, never read past.
-        const uint32_t room = SYSXMSGSIZE_MAX - msg.GetLength();
-        if (length > room) {
-            DIAG_LOG(DF_GROUPS, DL_ERROR, 0, "CXGroup::SendMemberList - list %u of group %u (%u bytes) cut to %u bytes",
-                     static_cast<unsigned>(parameter), static_cast<unsigned>(GetID()), static_cast<unsigned>(length),
-                     static_cast<unsigned>(room & ~3u));
-        }
-        msg.SetPayload(list->GetData(), static_cast<uint16_t>(std::min(length, room & ~3u)));
-    }
+    if (length > 0)
+        msg.SetPayload(list->GetData(), static_cast<uint16_t>(length));
     list->ClearChanged();
     SendToTransport(msg, Send_Routers | Send_Clients);
 }

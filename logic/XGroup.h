@@ -32,6 +32,7 @@
 #include "model/XNode.h"
 
 class CGroupMemb;
+class CXGroups;
 struct HueSaturationRecord;
 
 // Node field 11: the scene each block last recalled and the scene of the
@@ -180,7 +181,7 @@ public:
 private:
     void Init(uint32_t number);
     // The local domain's groups container of the group's root; null without.
-    CXParent* LocalGroupsContainer() const;
+    CXGroups* LocalGroupsContainer() const;
     // The mirror step of MessageIn for a router's group.
     void MirrorIntoLocalDomain(CXMsg& msg, uint16_t command);
     // Sends the list with the command; the shared steps of UpdateHardwareCM/RM.

@@ -15,7 +15,9 @@
 #include "foundation/Observer.h"
 #include "foundation/Subject.h"
 #include "logic/GroupMemb.h"
+#include "logic/XEvent.h"
 #include "logic/XEvents.h"
+#include "logic/XGroups.h"
 #include "model/ApplicationState.h"
 #include "model/NodeData.h"
 #include "model/PropertyDescriptor.h"
@@ -28,6 +30,7 @@
 #include "model/XParent.h"
 #include "system/SysXRoot.h"
 #include "system/XDomain.h"
+#include "tests/support/GroupsTestBed.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/StandInNodes.h"
 
@@ -52,22 +55,6 @@ std::vector<uint32_t> HostValues(const Cu32xMemb* list)
         for (uint32_t v : list->GetValues())
             values.push_back(ntohl(v));
     return values;
-}
-
-// Makes the group record a groups container asks for, as CXGroups::AddGroup does.
-CXNode* CreateGroup(CXNode* groups, uint32_t number, bool markChanged)
-{
-    auto* container = dynamic_cast<CXParent*>(groups);
-    if (container == nullptr)
-        return nullptr;
-    auto* group = new CXGroup(CXGroup::kGroupKind, number);
-    if (!container->AddSubNode(group)) {
-        delete group;
-        return nullptr;
-    }
-    if (markChanged)
-        group->MarkFieldsChanged(0x2003);
-    return group;
 }
 
 // A design-file writer that keeps the records' headers.
@@ -96,19 +83,17 @@ protected:
         local->SetIPv4(IPv4(kLocalAddress));
         tree.root->SetLocalDomain(local, true);
         local->SetParent(tree.root);
-        localGroups = tree.Add(local, std::make_unique<standin::Branch>(CXDomain::kGroupsId));
+        localGroups = tree.Add(local, std::make_unique<CXGroups>(CProductId(CXGroups::kKind), CXGroups::kAddress, nullptr));
         localGroups->SetFlag(CXNode::Design, true);
         routerA = AddRouter(kNetA | 1, 0x111);
         routerB = AddRouter(kNetA | 2, 0x222);
         routerD = AddRouter(kNetB | 1, 0x333);
         SetMasters(IPv4(kNetA), IPv4(kNetA | 1), IPv4(kNetA | 2));
         SetMasters(IPv4(kNetB), IPv4(kNetB | 1), IPv4(kNetB | 1));
-        SetGroupCreator(&CreateGroup);
         tree.Sent().clear();
     }
     void TearDown() override
     {
-        SetGroupCreator(nullptr);
         GetApplicationState().SetUserMode(kLowLevel);
         CDisco& disco = GetDisco();
         CCSLockGuard guard(disco.GetLock(), "XGroupTest");
@@ -123,7 +108,7 @@ protected:
         router->SetClusterMask(IPv4(kMask24));
         router->SetRouterMemberId(member);
         EXPECT_TRUE(tree.root->AddRouter(router));
-        tree.Add(router, std::make_unique<standin::Branch>(CXDomain::kGroupsId));
+        tree.Add(router, std::make_unique<CXGroups>(CProductId(CXGroups::kKind), CXGroups::kAddress, nullptr));
         return router;
     }
     static void SetMasters(IPv4 key, IPv4 primary, IPv4 secondary)
@@ -185,14 +170,14 @@ protected:
     // The log is captured, and the stand-in products are there, before the tree is built.
     bool registered = [] {
         CaptureLog();
-        standin::RegisterStandInProducts();
+        groupstest::RegisterGroupKinds();
         return true;
     }();
     // Outlives the tree: the groups still notify as they go.
     CExLock subjectLock{"XGroupTest subject"};
     standin::StandInTree tree;
     CXDomain* local = nullptr;
-    CXParent* localGroups = nullptr;
+    CXGroups* localGroups = nullptr;
     CXDomain* routerA = nullptr;
     CXDomain* routerB = nullptr;
     CXDomain* routerD = nullptr;
@@ -686,12 +671,13 @@ TEST_F(XGroupTest, TheLocalDomainsGroupHoldsWhatEveryRoutersGroupReports)
 TEST_F(XGroupTest, WithoutALocalDomainContainerNothingIsMirrored)
 {
     CXGroup* a = AddGroup(routerA->GetGroupsContainer(), 5);
-    SetGroupCreator(nullptr);
+    ASSERT_TRUE(local->DeleteChildByID(CXDomain::kGroupsId, 0));
+    localGroups = nullptr;
     const size_t asserts = standin::AssertsIn("XGroup");
     const uint32_t list[] = {Net(0x111)};
     Deliver(a, SysXBrowseSetVarLenField, CGroupMemb::kRouterList, list, sizeof list);
-    EXPECT_EQ(standin::AssertsIn("XGroup"), asserts + 1) << "the group could not be made";
-    EXPECT_EQ(HostValues(a->GetRouterMembers()), (std::vector<uint32_t>{0x111}));
+    EXPECT_EQ(standin::AssertsIn("XGroup"), asserts + 1);
+    EXPECT_EQ(HostValues(a->GetRouterMembers()), (std::vector<uint32_t>{0x111})) << "the router's own list is kept";
 }
 
 TEST_F(XGroupTest, MemberListCommandsReplaceTheNamedList)
@@ -912,6 +898,84 @@ TEST_F(XGroupTest, AGroupIsNoMemberOfGroupsAndAnswersItsNameQuery)
     EXPECT_EQ(std::string(reinterpret_cast<char*>(reply), 3), "Hal");
     BrenikNetMsg other(104);
     EXPECT_FALSE(group->ServiceBrenikNetQuery(other, reply, length));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(XGroupTest, PresenceDetectionIsAnAssociatedPresenceRedirect)
+{
+    CXGroup* group = AddGroup(localGroups, 5);
+    auto link = std::make_unique<CXEvent>(CProductId(RE_SceneLink), 1, nullptr);
+    auto plain = std::make_unique<standin::StandInNode>(RE_PresenceRedirect, 2);
+    group->Associate(link.get());
+    group->Associate(plain.get());
+    EXPECT_FALSE(group->HasPresenceDetection()) << "a link, and a node of the kind that is no routing entry";
+
+    auto presence = std::make_unique<CXEvent>(CProductId(RE_PresenceRedirect), 3, nullptr);
+    group->Associate(presence.get());
+    EXPECT_TRUE(group->HasPresenceDetection());
+    group->Dissociate(presence.get());
+    EXPECT_FALSE(group->HasPresenceDetection());
+
+    // An entry that has gone is skipped, never read.
+    auto gone = std::make_unique<CXEvent>(CProductId(RE_PresenceRedirect), 4, nullptr);
+    group->Associate(gone.get());
+    gone.reset();
+    EXPECT_FALSE(group->HasPresenceDetection());
+    group->Dissociate(link.get());
+    group->Dissociate(plain.get());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(XGroupTest, GroupCommandsAreAppliedAsFieldWritesWithoutAMirror)
+{
+    for (const uint16_t command : {SysXUpdateGroupDescription, SysXUIBrowseSetLocalGroup, SysXUIBrowseSetGlobalGroup}) {
+        CXGroup* group = AddGroup(routerA->GetGroupsContainer(), command);
+        NodeData* data = group->GetNodeData();
+        const uint16_t first = data->GetFieldOffset(CXGroup::kNameField, 0);
+        char name[64] = "Stairs";
+        SysXMsgBuffer buffer{};
+        group->BuildAddress(buffer.data(), false);
+        CXMsg msg;
+        ASSERT_TRUE(msg.ChangeTree(buffer.data(), false));
+        msg.AddOperation(SysXMakeOperation(command, 1u << CXGroup::kNameField));
+        msg.AddOperationData(first | (static_cast<uint32_t>(first + 63) << 16));
+        msg.SetPayload(name, sizeof name);
+        group->MessageIn(msg, nullptr);
+        EXPECT_EQ(group->GetName(), "Stairs") << command;
+        EXPECT_EQ(msg.GetCommand(), command) << "the command is put back";
+        EXPECT_EQ(LocalGroup(command), nullptr) << "not mirrored";
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A list longer than a message takes is kept for later rather than sent cut:
+// a cut or empty list would take members away from the routers.
+TEST_F(XGroupTest, AMemberListThatNoMessageHoldsIsNotSentCut)
+{
+    CXGroup* group = AddGroup(routerA->GetGroupsContainer(), 5);
+    group->SetFlag(CXNode::Live, true);
+    for (uint32_t member = 1; member <= 369; ++member)
+        group->AddRouterMember(Net(member), true);
+    group->UpdateHardwareRM();
+    ASSERT_EQ(tree.Sent().size(), 1u) << "369 values fill one message";
+    EXPECT_EQ(tree.Sent()[0].Payload().size(), 369u * 4);
+
+    group->AddRouterMember(Net(370), true);
+    tree.Sent().clear();
+    group->UpdateHardwareRM();
+    EXPECT_TRUE(tree.Sent().empty());
+    EXPECT_TRUE(group->GetRouterMembers()->IsChanged()) << "still to be sent";
+    EXPECT_EQ(group->GetRouterMembWordCount(), 370u);
+    EXPECT_EQ(LinesContaining("more than a message takes").size(), 1u);
 }
 
 } // namespace
