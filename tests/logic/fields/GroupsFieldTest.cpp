@@ -1,6 +1,6 @@
 // The group-membership field with real DALI loads on a line under a router
 // that records what reaches it of the domain's membership, in a system whose
-// local domain holds a groups container (group nodes made by the node factory);
+// local domain holds a groups container;
 // a second such system stands for the design side of an upload. And the text
 // forms of a group list.
 #include <gtest/gtest.h>
@@ -15,6 +15,8 @@
 #include "devices/DaliGenericDE.h"
 #include "foundation/tables/NodeFamilies.h"
 #include "logic/fields/GroupListValue.h"
+#include "logic/XGroup.h"
+#include "logic/XGroups.h"
 #include "logic/fields/GroupsField.h"
 #include "model/ApplicationState.h"
 #include "model/SysXMsg.h"
@@ -25,6 +27,7 @@
 #include "products/NodeFactory.h"
 #include "system/SysXRoot.h"
 #include "system/XDomain.h"
+#include "tests/support/GroupsTestBed.h"
 #include "tests/support/LoadTestBed.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManualClock.h"
@@ -32,27 +35,18 @@
 
 namespace {
 
-constexpr uint32_t kLoadKind = 89;     // an LED load
-constexpr uint32_t kUngroupedKind = 13; // the Ungrouped group's kind
-constexpr uint32_t kGroupKind = standin::kGroupKind;
+constexpr uint32_t kLoadKind = 89; // an LED load
 
-// The groups the container's AddGroup would make: a group node of the factory,
-// added to the container. Installed for as long as the groups install none.
-CXNode* MakeGroupNode(CXNode* container, uint32_t group, bool /*markChanged*/)
+// What JoinGroup and the upload make a missing group with: the container's AddGroup.
+CXNode* MakeGroup(CXNode* container, uint32_t group, bool markChanged)
 {
-    auto* parent = dynamic_cast<CXParent*>(container);
-    std::unique_ptr<CXNode> node(
-        GetNodeFactory().CreateNodeBySubFamily(group == 0 ? kUngroupedKind : kGroupKind, group, false));
-    if (parent == nullptr || !node || !parent->AddSubNode(node.get()))
-        return nullptr;
-    return node.release();
+    auto* groups = dynamic_cast<CXGroups*>(container);
+    return groups != nullptr ? groups->AddGroup(group, markChanged) : nullptr;
 }
 
 bool RegisterKinds()
 {
-    standin::RegisterStandInProducts();
-    GetNodeFactory().AddProduct(std::make_unique<CProductInfo>(CProductId(kUngroupedKind), 161, NF_Group,
-                                                               "Stand-in ungrouped", 0.0, 1, 0, 9));
+    groupstest::RegisterGroupKinds();
     return true;
 }
 
@@ -94,11 +88,12 @@ public:
         router = tree.Add(tree.root, std::make_unique<standin::MembershipRouter>(6));
         line = tree.Add(router, std::make_unique<loadtest::RecordingDaliLine>(3));
         local = new CXDomain(CProductId(standin::kRouterKind), 0x14, nullptr);
-        local->SetFlag(CXNode::Design, true);
         tree.root->SetLocalDomain(local, true);
         local->SetParent(tree.root);
-        std::unique_ptr<CXNode> made(GetNodeFactory().CreateNodeBySubFamily(11, SysXPseudoSubnetGroups, false));
-        groups = dynamic_cast<CXParent*>(made.get());
+        local->SetFlag(CXNode::Design, true);
+        std::unique_ptr<CXNode> made(
+            GetNodeFactory().CreateNodeBySubFamily(CXGroups::kKind, SysXPseudoSubnetGroups, false));
+        groups = dynamic_cast<CXGroups*>(made.get());
         if (groups != nullptr && local->AddSubNode(groups))
             made.release();
         else
@@ -107,13 +102,7 @@ public:
     }
 
     // Group n of the local domain, made when missing.
-    CXNode* Group(uint32_t n)
-    {
-        if (groups == nullptr)
-            return nullptr;
-        CXNode* group = groups->GetChild(n);
-        return group != nullptr ? group : MakeGroupNode(groups, n, false);
-    }
+    CXNode* Group(uint32_t n) { return groups != nullptr ? groups->FindOrAddGroup(n, false) : nullptr; }
 
     CDaliGenericDE* AddLoad(uint32_t shortAddress, const std::vector<uint32_t>& memberships = {})
     {
@@ -143,7 +132,7 @@ public:
     standin::MembershipRouter* router = nullptr;
     loadtest::RecordingDaliLine* line = nullptr;
     CXDomain* local = nullptr;
-    CXParent* groups = nullptr;
+    CXGroups* groups = nullptr;
 
 private:
     std::vector<std::unique_ptr<CDaliDeviceProductInfo>>& m_Products;
@@ -156,8 +145,7 @@ protected:
         ASSERT_NE(live.groups, nullptr) << "the local domain takes the factory's groups container";
         ASSERT_NE(live.Group(0), nullptr);
         m_SavedCreator = GetGroupCreator();
-        if (m_SavedCreator == nullptr)
-            SetGroupCreator(&MakeGroupNode);
+        SetGroupCreator(&MakeGroup);
     }
     void TearDown() override { SetGroupCreator(m_SavedCreator); }
 
