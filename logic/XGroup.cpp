@@ -784,7 +784,12 @@ SetFieldResult CXGroup::MergeLastScenes(const LastScenesRecord* record)
         const uint16_t word = record->GetWord(block);
         if (word == LastScenesRecord::kNone)
             continue;
-        if (SetLastSceneInBlock(block, word)) {
+        // A word below 16 is a scene within its block, as the record keeps it
+        // (a saved design, another program); 16 and above a code of the whole
+        // group as routers send it. Either way the block keeps its own scene.
+        const uint16_t code =
+            word < kScenesPerBlock ? static_cast<uint16_t>(block * kScenesPerBlock + word) : word;
+        if (SetLastSceneInBlock(block, code)) {
             result.changed = true;
             result.size = 2;
         }

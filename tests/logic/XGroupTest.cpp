@@ -343,6 +343,17 @@ TEST_F(XGroupTest, MergingARecordTakesTheNamedWordsAndFlagsADisagreement)
     EXPECT_EQ(Words(group), (std::vector<uint16_t>{N, 3, N, N, 1, N, N, N, 0x41})) << "words of none keep theirs";
     EXPECT_NE(group->GetNodeStatus() & CXGroup::kStatusConflict, 0u);
 
+    // A record as a group keeps it (a saved design): scenes within their
+    // blocks, which come back as they were.
+    CXGroup* saved = AddGroup(localGroups, 9);
+    saved->LogSceneRecall(0x13);
+    saved->LogSceneRecall(0x47);
+    CXGroup* loaded = AddGroup(localGroups, 10);
+    const LastScenesRecord kept = saved->GetLastScenes();
+    loaded->MergeLastScenes(&kept);
+    EXPECT_EQ(Words(loaded), Words(saved));
+    EXPECT_EQ(Words(loaded), (std::vector<uint16_t>{N, 3, N, N, 7, N, N, N, 0x47}));
+
     result = group->MergeLastScenes(nullptr);
     EXPECT_FALSE(result.changed);
 }
