@@ -52,6 +52,9 @@ public:
     uint32_t GetLogicKind() const override { return 2; }
     void CollectDiagnostics(std::vector<GroupingRecord>& list, uint32_t flags,
                             const std::vector<uint32_t>& groups = {}) override;
+    // Properties 660-673 (Schedule_w.cpp); other ids as the node's.
+    uint32_t GetProperty(uint32_t id, void* value, const PropertyDescriptor* descriptor, bool first) override;
+    uint32_t SetProperty(uint32_t id, const void* value, const PropertyDescriptor* descriptor) override;
 
     // ---- CXEventBase operations ---------------------------------------------------------------
     uint32_t ClockToTimeStamp(uint32_t clock) const override;
@@ -78,8 +81,11 @@ public:
     // The scheduler above the entry; null when there is none.
     CScheduler* GetScheduler() const;
     bool IsArmed() const { return HasTime(); }
+    // The entries at addresses 0 and 1 are the built-in emergency tests.
+    bool IsBuiltIn() const { return GetAddress() <= 1; }
 
 private:
+    uint32_t SetPropertyValue(uint32_t id, const void* value);
     // Takes the entry off the scheduler's timed list when it is there.
     void Disarm(CScheduler& scheduler);
 };

@@ -12,6 +12,7 @@
 #include "logic/Schedule.h"
 #include "logic/Scheduler.h"
 #include "model/BigSceneType.h"
+#include "model/PropertyDescriptor.h"
 #include "platform/TimeZone.h"
 #include "tests/platform/TestZone.h"
 #include "tests/support/LogCapture.h"
@@ -214,6 +215,50 @@ TEST_F(ScheduleTest, ADeletedEntryLeavesTheTimedList)
         EXPECT_EQ(bed.scheduler->GetChild(10), nullptr);
         // The built-in entries (01:00 and 02:00) are past: nothing is left.
         EXPECT_EQ(bed.scheduler->GetTimedListHead(), nullptr);
+    });
+}
+
+TEST_F(ScheduleTest, ThePropertiesReadAndWriteTheRecord)
+{
+    ASSERT_TRUE(bed.Start());
+    RecordingSchedule* entry = bed.AddEntry(SK_Schedule, Clock(8, 0, 0), 10);
+    const PropertyDescriptor four{0, 0, 4};
+    const PropertyDescriptor one{0, 0, 1};
+    bed.Locked([&] {
+        const uint32_t time = Clock(9, 15, 0);
+        EXPECT_EQ(entry->SetProperty(662, &time, &four), 1u);
+        const uint32_t group = 21;
+        EXPECT_EQ(entry->SetProperty(666, &group, &four), 1u);
+        const uint32_t scene = 3;
+        EXPECT_EQ(entry->SetProperty(670, &scene, &four), 1u);
+        const uint8_t further = 1;
+        EXPECT_EQ(entry->SetProperty(663, &further, &one), 1u);
+
+        EXPECT_EQ(entry->GetTimeWord(), time);
+        EXPECT_EQ(BigSceneType(entry->GetAction()).Group(), 21u);
+        EXPECT_EQ(BigSceneType(entry->GetAction()).GetScene(), 3u);
+        EXPECT_EQ(BigSceneType(entry->GetAction()).Action(), 9u);
+        EXPECT_TRUE(entry->IsAllowFurtherRouting());
+
+        uint32_t value = 0;
+        EXPECT_EQ(entry->GetProperty(661, &value, &four, true) & 0x200u, 0x200u); // the action code is read-only
+        EXPECT_EQ(value, 9u);
+        EXPECT_EQ(entry->GetProperty(662, &value, &four, true) & 0x200u, 0u);
+        EXPECT_EQ(value, time);
+
+        // A value of the wrong size is refused and changes nothing.
+        const size_t before = LinesContaining("Assert in file Schedule_w line").size();
+        const uint16_t small = 5;
+        const PropertyDescriptor two{0, 0, 2};
+        EXPECT_EQ(entry->SetProperty(662, &small, &two), 2u);
+        EXPECT_EQ(entry->GetTimeWord(), time);
+        EXPECT_EQ(LinesContaining("Assert in file Schedule_w line").size(), before + 1);
+
+        // The built-in entries show every value read-only.
+        auto* builtIn = dynamic_cast<CSchedule*>(bed.scheduler->GetChild(0));
+        ASSERT_NE(builtIn, nullptr);
+        EXPECT_EQ(builtIn->GetProperty(662, &value, &four, true) & 0x200u, 0x200u);
+        EXPECT_EQ(value, 3600u);
     });
 }
 
