@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <rapidjson/fwd.h>
+
 #include "logic/XEventBase.h"
 
 class CScheduler;
@@ -55,6 +57,14 @@ public:
     // Properties 660-673 (Schedule_w.cpp); other ids as the node's.
     uint32_t GetProperty(uint32_t id, void* value, const PropertyDescriptor* descriptor, bool first) override;
     uint32_t SetProperty(uint32_t id, const void* value, const PropertyDescriptor* descriptor) override;
+    // The JSON form (Schedule_w.cpp): the node's members, then "type",
+    // "conditionRef", the kind's members and "triggerTime".
+    void Serialize(rapidjson::Value& object, rapidjson::MemoryPoolAllocator<rapidjson::CrtAllocator>& allocator,
+                   const std::vector<uint32_t>& keys) override;
+    void Deserialize(const rapidjson::Value& object, bool update) override;
+    // The JSON "type" text of an action code ("" for codes without one), and back (0 for none).
+    static const char* TypeTextOf(uint8_t code);
+    static uint8_t ActionCodeOfTypeText(const std::string& text);
 
     // ---- CXEventBase operations ---------------------------------------------------------------
     uint32_t ClockToTimeStamp(uint32_t clock) const override;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+
+#include <rapidjson/document.h>
 #include <string>
 #include <vector>
 
@@ -260,6 +262,80 @@ TEST_F(ScheduleTest, ThePropertiesReadAndWriteTheRecord)
         EXPECT_EQ(builtIn->GetProperty(662, &value, &four, true) & 0x200u, 0x200u);
         EXPECT_EQ(value, 3600u);
     });
+}
+
+TEST_F(ScheduleTest, TheJsonFormWritesTheTypeTheTargetAndTheTriggerTime)
+{
+    ASSERT_TRUE(bed.Start());
+    struct Case {
+        const char* name;
+        uint32_t word;
+        const char* style;
+        double offset; // minutes; -1 for a clock time
+    };
+    const Case cases[] = {
+        {"30 minutes after sunset", 0x04000708, "After Sunset", 30},
+        {"1830 s after sunset: whole minutes", TimeOfDayWord(TOD_AfterDusk, 1830).Get(), "After Sunset", 30},
+        {"10 minutes before sunrise", TimeOfDayWord(TOD_BeforeDawn, 600).Get(), "Before Sunrise", 10},
+        {"a clock time", Clock(7, 5, 0), "Clock", -1},
+    };
+    uint32_t id = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingSchedule* entry = bed.AddEntry(SK_Schedule, c.word, id++);
+        rapidjson::Document document(rapidjson::kObjectType);
+        bed.Locked([&] { entry->Serialize(document, document.GetAllocator(), {}); });
+        ASSERT_TRUE(document.HasMember("triggerTime"));
+        const rapidjson::Value& trigger = document["triggerTime"];
+        EXPECT_STREQ(trigger["timeStyle"].GetString(), c.style);
+        if (c.offset < 0) {
+            EXPECT_STREQ(trigger["time"].GetString(), "07:05:00");
+        } else {
+            EXPECT_EQ(trigger["offset"].GetDouble(), c.offset);
+            EXPECT_STREQ(trigger["offsetUnits"].GetString(), "minutes");
+        }
+        EXPECT_STREQ(document["type"].GetString(), "Scheduled Scene Recall");
+        EXPECT_STREQ(document["conditionRef"].GetString(), "Always");
+    }
+
+    // Enable and Disable entries have no type text.
+    RecordingSchedule* enable = bed.AddEntry(SK_Enable, Clock(20, 0, 0), 20);
+    rapidjson::Document document(rapidjson::kObjectType);
+    bed.Locked([&] { enable->Serialize(document, document.GetAllocator(), {}); });
+    EXPECT_STREQ(document["type"].GetString(), "");
+}
+
+TEST_F(ScheduleTest, AScheduledRecallReadsBackWhatItWrote)
+{
+    ASSERT_TRUE(bed.Start());
+    RecordingSchedule* source = bed.AddEntry(SK_Schedule, TimeOfDayWord(TOD_AfterDusk, 1800).Get(), 10);
+    RecordingSchedule* copy = bed.AddEntry(SK_Schedule, Clock(12, 0, 0), 11);
+    rapidjson::Document document(rapidjson::kObjectType);
+    bed.Locked([&] {
+        source->SetAction(BigSceneType(5, 2, 3, 9).Word(), false);
+        source->SetOptionBit(CXEventBase::kOptAllowFurtherRouting, true, false);
+        source->SetFadeTime(250, false);
+        source->Serialize(document, document.GetAllocator(), {});
+        ASSERT_TRUE(document.HasMember("action"));
+        EXPECT_EQ(document["action"]["G"].GetUint(), 5u);
+        EXPECT_EQ(document["action"]["B"].GetUint(), 3u);
+        EXPECT_EQ(document["action"]["S"].GetUint(), 4u);
+        copy->Deserialize(document, false);
+        EXPECT_EQ(copy->GetAction(), source->GetAction());
+        EXPECT_EQ(copy->GetTimeWord(), source->GetTimeWord());
+        EXPECT_EQ(copy->GetFadeTime(), 250u);
+        EXPECT_TRUE(copy->IsAllowFurtherRouting());
+        EXPECT_EQ(copy->GetConditionRef(), CXNode::kConditionAlways);
+    });
+
+    // A trigger time of the wrong type is reported and keeps the entry's time.
+    rapidjson::Document bad;
+    bad.Parse(R"({"type": "Scheduled Scene Recall", "triggerTime": "07:00"})");
+    bed.Locked([&] {
+        copy->Deserialize(bad, false);
+        EXPECT_EQ(copy->GetTimeWord(), source->GetTimeWord());
+    });
+    EXPECT_EQ(LinesContaining("\"triggerTime\" is not an object").size(), 1u);
 }
 
 TEST_F(ScheduleTest, TheSummaryGivesTheTimeOfDay)
