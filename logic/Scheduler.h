@@ -59,6 +59,8 @@ public:
                   uint16_t last = 0xFFFF) override;
     void MessageIn(CXMsg& msg, uint8_t* replyBuffer) override;
     void UpdateAllVersions(CXNode* routerNode, CXMsg& msg, uint32_t context) override;
+    // The router's own scheduler takes the message's fields.
+    void SendToVersionInRouter(CXNode* router, CXMsg& msg, bool update) override;
     uint32_t GetMaxChildren() const override;
     uint32_t GetDescendantCount(bool ownChildrenToo) const override;
     uint32_t GetMaxAddress() const override { return 0x3FFFFFFF; }

@@ -13,6 +13,7 @@
 #include "foundation/TimeState.h"
 #include "logic/Scheduler.h"
 #include "model/PropertyDescriptor.h"
+#include "model/SysXMessageWrapper.h"
 #include "model/PropertyResultCodes.h"
 #include "settings/JSONObject.h"
 #include "system/XDomain.h"
@@ -113,6 +114,20 @@ uint32_t CScheduler::SetProperty(uint32_t id, const void* value, const PropertyD
     else
         SetLocationAndTime(now, word, GetLatitude(), true);
     return kPropSupported;
+}
+
+void CScheduler::SendToVersionInRouter(CXNode* router, CXMsg& msg, bool /*update*/)
+{
+    auto* domain = dynamic_cast<CXDomain*>(router);
+    CXNode* scheduler = domain != nullptr ? domain->GetSchedulerContainer() : nullptr;
+    if (scheduler == nullptr) {
+        ReportAssert(kDesignModule, __LINE__);
+        return;
+    }
+    uint32_t stamp = 0;
+    if (scheduler->HandleBrowseSet(msg, true) && msg.GetTimeStamp(stamp))
+        scheduler->UpdateTimeStamp(stamp);
+    scheduler->UpdateHardware(false, false);
 }
 
 void CScheduler::SerializeOperation(rapidjson::Document& document, const std::vector<uint32_t>& keys)

@@ -20,6 +20,7 @@
 #include "system/XDomain.h"
 #include "tests/platform/TestZone.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/MessageWords.h"
 #include "tests/support/NodeTestHelpers.h"
 #include "tests/support/SchedulerTestBed.h"
 
@@ -328,6 +329,34 @@ TEST_F(SchedulerTest, TheLocationAsProperties)
     PropertyDescriptor text{0, 0, 64};
     EXPECT_NE(bed.scheduler->GetProperty(37, zone, &text, true) & 0x200u, 0u); // read-only
     EXPECT_STREQ(zone, "GMT");
+}
+
+TEST_F(SchedulerTest, ALocationChangeReachesTheSchedulerOfAnotherRouter)
+{
+    auto other = std::make_unique<CXDomain>(CProductId(standin::kRouterKind), 2, nullptr);
+    auto* twin = new CScheduler(CProductId(CScheduler::kKind), CScheduler::kAddress,
+                                GetNodeFactory().GetProductInfoBySubFamily(CScheduler::kKind));
+    ASSERT_TRUE(other->AddSubNode(twin));
+    SysXMsgBuffer buffer = Buffer({Hdr(4)});
+    CXMsg msg;
+    bed.Locked([&] {
+        bed.scheduler->SetLocationWord(CScheduler::kLatitude, 185400);
+        bed.scheduler->SetLocationWord(CScheduler::kLongitude, -3600);
+        bed.scheduler->MarkFieldsChanged(1u << CScheduler::kLocationField);
+        ASSERT_TRUE(msg.ChangeTree(buffer.data(), false));
+        ASSERT_TRUE(bed.scheduler->AddChangedFieldsToMessage(msg));
+        msg.SetTimeStamp(0x12345);
+        bed.scheduler->SendToVersionInRouter(other.get(), msg, false);
+    });
+    EXPECT_EQ(twin->GetLatitude(), 185400);
+    EXPECT_EQ(twin->GetLongitude(), -3600);
+    EXPECT_GE(twin->GetTimeStamp(), 0x12345u);
+
+    // A router without a scheduler is reported and changes nothing.
+    CXDomain bare(CProductId(standin::kRouterKind), 3, nullptr);
+    const size_t before = LinesContaining("Assert in file Scheduler_w line").size();
+    bed.Locked([&] { bed.scheduler->SendToVersionInRouter(&bare, msg, false); });
+    EXPECT_EQ(LinesContaining("Assert in file Scheduler_w line").size(), before + 1);
 }
 
 TEST_F(SchedulerTest, TheLocationInJson)
