@@ -3,6 +3,7 @@
 // "timeAndLocation".
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,11 +12,16 @@
 #include "foundation/Diagnostics.h"
 #include "foundation/GeoCoordinate.h"
 #include "foundation/TimeState.h"
+#include "logic/Conditions.h"
+#include "logic/Schedule.h"
 #include "logic/Scheduler.h"
+#include "model/BigSceneType.h"
 #include "model/PropertyDescriptor.h"
 #include "model/SysXMessageWrapper.h"
 #include "model/PropertyResultCodes.h"
 #include "settings/JSONObject.h"
+#include "products/NodeFactory.h"
+#include "system/SysXRoot.h"
 #include "system/XDomain.h"
 
 namespace {
@@ -34,6 +40,9 @@ constexpr uint32_t kTimeZoneTextSize = 64;
 constexpr uint32_t kKeyTimeAndLocation = 170;
 // Discovery flags bit 2: the router keeps daylight-saving time.
 constexpr uint32_t kDiscoDaylightBit = 0x4;
+// The reason an uploaded entry is added with, and the upload state of a built copy.
+constexpr uint32_t kUploadReason = 7;
+constexpr uint32_t kUploadStateBuilt = 11;
 
 // A member absent reads 0; one that is no 32-bit integer is reported and
 // leaves the stored word as it was.
@@ -128,6 +137,56 @@ void CScheduler::SendToVersionInRouter(CXNode* router, CXMsg& msg, bool /*update
     if (scheduler->HandleBrowseSet(msg, true) && msg.GetTimeStamp(stamp))
         scheduler->UpdateTimeStamp(stamp);
     scheduler->UpdateHardware(false, false);
+}
+
+CXNode* CScheduler::CreateChildFrom(uint32_t address, CXNode* source)
+{
+    auto* live = dynamic_cast<CSchedule*>(source);
+    if (source == nullptr) {
+        ReportAssert(kDesignModule, __LINE__);
+        return nullptr;
+    }
+    std::unique_ptr<CXNode> made(GetNodeFactory().CreateNode(source->GetProductId(), address, HasFlag(Discovered)));
+    auto* entry = dynamic_cast<CSchedule*>(made.get());
+    if (entry == nullptr || live == nullptr) {
+        ReportAssert(kDesignModule, __LINE__);
+        UpdateUploadState();
+        return nullptr;
+    }
+    if (!AddSubNode(entry, kUploadReason, false)) {
+        ReportAssert(kDesignModule, __LINE__);
+        UpdateUploadState();
+        return nullptr;
+    }
+    made.release();
+    entry->SetCached(true);
+    // The copy carries the live entry's record and its match state.
+    live->CXNode::CopyDataTo(entry, false);
+    live->MergeMatchState(entry);
+    entry->RecurseUploadState(kUploadStateBuilt);
+    live->RecurseUploadState(kUploadStateBuilt);
+    entry->AddToGroup(BigSceneType(entry->GetTrigger()).Group(), 0);
+    entry->Upload(true);
+
+    const uint32_t reference = entry->GetConditionRef();
+    if (reference != kConditionAlways && reference != kConditionNever) {
+        CSysXRoot* root = GetSystemRoot();
+        CXDomain* local = root != nullptr ? root->GetLocalDomain() : nullptr;
+        auto* conditions = local != nullptr ? dynamic_cast<CConditions*>(local->GetConditionsContainer()) : nullptr;
+        if (conditions == nullptr) {
+            ReportAssert(kDesignModule, __LINE__);
+            UpdateUploadState();
+            return entry;
+        }
+        // A reference the upload did not renumber stays as it is.
+        const auto& map = conditions->GetUploadAddressMap();
+        const auto found = map.find(reference);
+        const uint32_t mapped = found != map.end() ? found->second : reference;
+        if (entry->SetConditionRef(mapped, true))
+            entry->UpdateHardware(true, true);
+    }
+    UpdateUploadState();
+    return entry;
 }
 
 void CScheduler::SerializeOperation(rapidjson::Document& document, const std::vector<uint32_t>& keys)

@@ -359,6 +359,33 @@ TEST_F(SchedulerTest, ALocationChangeReachesTheSchedulerOfAnotherRouter)
     EXPECT_EQ(LinesContaining("Assert in file Scheduler_w line").size(), before + 1);
 }
 
+TEST_F(SchedulerTest, AnUploadedEntryIsADesignCopyOfTheLiveOne)
+{
+    const CEntity* info = GetNodeFactory().GetProductInfoBySubFamily(SK_Schedule);
+    CSchedule live(CProductId(SK_Schedule), 40, info);
+    live.SetTimeWord(TimeOfDayWord(TOD_BeforeDusk, 900).Get(), false);
+    live.SetAction(BigSceneType(7, 1, 2, 9).Word(), false);
+    live.SetConditionRef(CXNode::kConditionAlways, false);
+    CSchedule conditional(CProductId(SK_Schedule), 41, info);
+    conditional.SetConditionRef(6, false);
+    const size_t before = LinesContaining("Assert in file Scheduler_w line").size();
+    bed.Locked([&] {
+        auto* copy = dynamic_cast<CSchedule*>(bed.scheduler->CreateChildFrom(50, &live));
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(bed.scheduler->GetChild(50), copy);
+        EXPECT_EQ(copy->GetSubFamily(), static_cast<uint32_t>(SK_Schedule));
+        EXPECT_EQ(copy->GetTimeWord(), live.GetTimeWord());
+        EXPECT_EQ(copy->GetAction(), live.GetAction());
+        EXPECT_EQ(copy->GetConditionRef(), CXNode::kConditionAlways);
+
+        // Without a conditions container a condition cannot be mapped: reported, the copy stays.
+        EXPECT_NE(bed.scheduler->CreateChildFrom(51, &conditional), nullptr);
+        EXPECT_EQ(bed.scheduler->CreateChildFrom(52, nullptr), nullptr);
+        EXPECT_EQ(bed.scheduler->GetChild(52), nullptr);
+    });
+    EXPECT_EQ(LinesContaining("Assert in file Scheduler_w line").size(), before + 2);
+}
+
 TEST_F(SchedulerTest, TheLocationInJson)
 {
     bed.Locked([&] { bed.scheduler->SetLocationAndTime(bed.Now(), -7200, 185400, false); });
