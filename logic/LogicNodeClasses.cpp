@@ -5,6 +5,8 @@
 #include "logic/Condition.h"
 #include "logic/ConditionTerm.h"
 #include "logic/Conditions.h"
+#include "logic/Schedule.h"
+#include "logic/Scheduler.h"
 #include "logic/XEvent.h"
 #include "logic/XGroup.h"
 #include "logic/XGroups.h"
@@ -41,6 +43,8 @@ void RegisterLogicNodeClasses(CNodeFactory& factory)
     RegisterNodeClassConstructor(factory, "CXGroup", &MakeNodeOfClass<CXGroup>);
     RegisterNodeClassConstructor(factory, "CXEvents", &MakeNodeOfClass<CXEvents>);
     RegisterNodeClassConstructor(factory, "CXEvent", &MakeNodeOfClass<CXEvent>);
+    RegisterNodeClassConstructor(factory, "CScheduler", &MakeNodeOfClass<CScheduler>);
+    RegisterNodeClassConstructor(factory, "CSchedule", &MakeNodeOfClass<CSchedule>);
     RegisterNodeClassConstructor(factory, "CConditions", &MakeNodeOfClass<CConditions>);
     RegisterNodeClassConstructor(factory, "CCondition", &MakeNodeOfClass<CCondition>);
     RegisterNodeClassConstructor(factory, "CConditionTerm", &MakeNodeOfClass<CConditionTerm>);
