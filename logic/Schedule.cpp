@@ -235,9 +235,7 @@ void CSchedule::RefreshGroupAssociation(bool noCreate)
 
 void CSchedule::BuildGroupAssociations()
 {
-    // Entries marked by options bit 20 (the built-in ones apart) stay out of the groups.
-    const uint32_t address = GetAddress();
-    if (!IsSearchFlag() || address == 0 || address == 1)
+    if (JoinsGroupsOnBuild())
         RefreshGroupAssociation(false);
 }
 

@@ -274,18 +274,6 @@ bool CScheduler::DeleteChildByID(uint32_t address, uint32_t reason)
     return true;
 }
 
-bool CScheduler::IsRouterReference(CXNode* node)
-{
-    if (HasFlag(Design))
-        return true;
-    // The program's own router holds the master copy of every router's entries.
-    if (auto* local = dynamic_cast<CXParent*>(GetLocalNode().GetChild(GetID())))
-        CXParent::CopyNodeIntoParent(node, local);
-    else
-        ReportAssert(kModule, __LINE__);
-    return true;
-}
-
 bool CScheduler::CheckScheduleLimit() const
 {
     if ((GetNodeStatus() & kStatusDisabled) == 0)

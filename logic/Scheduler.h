@@ -90,7 +90,6 @@ public:
     void StartThreads(int32_t priority) override;
     bool DeleteChildUsingIndex(uint32_t address, uint32_t reason) override;
     bool DeleteChildByID(uint32_t address, uint32_t reason) override;
-    bool IsRouterReference(CXNode* node) override;
     // A design entry made from a live one (the upload of a router's schedules).
     CXNode* CreateChildFrom(uint32_t address, CXNode* source) override;
     void MessageFromQ(CXMsg& msg, uint8_t* replyBuffer) override;

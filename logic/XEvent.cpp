@@ -257,9 +257,7 @@ void CXEvent::RefreshGroupAssociation(bool noCreate)
 
 void CXEvent::BuildGroupAssociations()
 {
-    // Entries marked by options bit 20 (the built-in ones apart) stay out of the groups.
-    const uint32_t address = GetAddress();
-    if (!IsSearchFlag() || address == 0 || address == 1)
+    if (JoinsGroupsOnBuild())
         RefreshGroupAssociation(false);
 }
 

@@ -196,6 +196,13 @@ public:
     bool IsAllowFurtherRouting() const { return GetOptionBit(kOptAllowFurtherRouting); }
     bool IsEnableLEDTellback() const { return GetOptionBit(kOptEnableLEDTellback); }
     bool IsSearchFlag() const { return GetOptionBit(kOptSearchFlag); }
+    // Entries marked by options bit 20 (the built-in ones apart) stay out of
+    // the groups when the associations are built.
+    bool JoinsGroupsOnBuild() const
+    {
+        const uint32_t address = GetAddress();
+        return !IsSearchFlag() || address == 0 || address == 1;
+    }
     // Options bits 21-31.
     uint16_t GetDataPacketLength() const { return static_cast<uint16_t>(GetOptions() >> kPacketLengthShift); }
 

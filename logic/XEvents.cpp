@@ -332,18 +332,6 @@ bool CXEvents::DeleteChildByID(uint32_t address, uint32_t reason)
     return true;
 }
 
-bool CXEvents::IsRouterReference(CXNode* node)
-{
-    if (HasFlag(Design))
-        return true;
-    // The program's own router holds the master copy of every router's entries.
-    if (auto* local = dynamic_cast<CXParent*>(GetLocalNode().GetChild(GetID())))
-        CXParent::CopyNodeIntoParent(node, local);
-    else
-        ReportAssert(kModule, __LINE__);
-    return true;
-}
-
 void CXEvents::UpdateClock()
 {
     uint32_t seconds = 0;

@@ -75,7 +75,6 @@ public:
     bool AddSubNode(CXNode* node, uint32_t flags = 4, bool changed = false) override;
     bool DeleteChildUsingIndex(uint32_t address, uint32_t reason) override;
     bool DeleteChildByID(uint32_t address, uint32_t reason) override;
-    bool IsRouterReference(CXNode* node) override;
     void MessageFromQ(CXMsg& msg, uint8_t* replyBuffer) override;
     void UpdateClock() override;
     uint32_t CustomThreadStart() override;

@@ -172,8 +172,7 @@ CXNode* CXEventsBase::InsertEntryAtAddress(uint32_t address, const CProductId& p
     uint32_t number = GetChildCount();
     if (!HasFlag(Design)) {
         // A remote router's entry also lives in this program's own router, the master copy.
-        auto* local = dynamic_cast<CXParent*>(GetLocalNode().GetChild(GetID()));
-        if (local != nullptr)
+        if (CXParent* local = MasterCopy())
             number = CXParent::CopyNodeIntoParent(entry, local);
         else
             ReportAssert(kModule, __LINE__);
@@ -230,4 +229,20 @@ int32_t CXEventsBase::GetTimeUntil(uint32_t dueTime) const
     if (dueTime < m_Clock)
         return -1;
     return static_cast<int32_t>(dueTime - m_Clock);
+}
+
+CXParent* CXEventsBase::MasterCopy() const
+{
+    return dynamic_cast<CXParent*>(GetLocalNode().GetChild(GetID()));
+}
+
+bool CXEventsBase::IsRouterReference(CXNode* node)
+{
+    if (HasFlag(Design))
+        return true;
+    if (CXParent* local = MasterCopy())
+        CXParent::CopyNodeIntoParent(node, local);
+    else
+        ReportAssert(kModule, __LINE__);
+    return true;
 }

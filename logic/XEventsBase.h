@@ -29,6 +29,9 @@ public:
     bool CanInsertChildren() const override { return false; }
     uint32_t GetGroupLimit() const override { return 0xFFFF; }
     void BuildGroupAssociations() override;
+    // A remote router's entry is copied into this program's own router, which
+    // holds the master copy of every router's entries.
+    bool IsRouterReference(CXNode* node) override;
     uint32_t ConvertFromV4(const C42xNode* legacy) override;
     bool IsConfigurationEqual(const CXNode* other) const override;
     bool Upload(bool live) override;
@@ -64,6 +67,8 @@ public:
     void SetSequenceState(uint32_t value) { m_SequenceState = value; }
 
 protected:
+    // This container in the program's own router (its master copy); null when there is none.
+    CXParent* MasterCopy() const;
     std::vector<std::unique_ptr<GroupLinkRecord>> m_GroupLinks;
     uint32_t m_GroupLinksDirty = 0;
     uint32_t m_ClockHundredths = 0;

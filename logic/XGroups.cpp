@@ -197,6 +197,17 @@ bool ServiceAddClusterMember(CXNode* node, uint32_t cluster)
     return group != nullptr && group->AddClusterMember(Net(cluster), true);
 }
 
+// The group number a group command addresses (its level-3 address); an
+// address that does not read is reported.
+bool AddressedGroup(const CXMsg& msg, uint32_t& number)
+{
+    uint32_t first = 0;
+    if (msg.GetDeviceAddress(first, number))
+        return true;
+    ReportAssert(kModule, __LINE__);
+    return false;
+}
+
 } // namespace
 
 // ---- Construction --------------------------------------------------------------------------------
@@ -404,12 +415,9 @@ void CXGroups::MessageIn(CXMsg& msg, uint8_t* replyBuffer)
         break;
     case kCommandSetLocalGroup:
     case kCommandSetGlobalGroup: {
-        uint32_t first = 0;
         uint32_t number = 0;
-        if (!msg.GetDeviceAddress(first, number)) {
-            ReportAssert(kModule, __LINE__);
+        if (!AddressedGroup(msg, number))
             break;
-        }
         if (CXGroup* group = FindOrAddGroup(number, true))
             group->MessageIn(msg, replyBuffer);
         break;
@@ -434,12 +442,9 @@ void CXGroups::MessageFromQ(CXMsg& msg, uint8_t* replyBuffer)
 void CXGroups::HandleRouterMembers(CXMsg& msg, uint8_t* replyBuffer)
 {
     CCSLockGuard guard(ObjectLock(), "CXGroups::MessageIn");
-    uint32_t first = 0;
     uint32_t number = 0;
-    if (!msg.GetDeviceAddress(first, number)) {
-        ReportAssert(kModule, __LINE__);
+    if (!AddressedGroup(msg, number))
         return;
-    }
     CXGroup* group = msg.GetPayloadSize() != 0 ? FindOrAddGroup(number, true) : GetGroup(number);
     if (group == nullptr)
         return;
@@ -458,12 +463,9 @@ void CXGroups::HandleRouterMembers(CXMsg& msg, uint8_t* replyBuffer)
 void CXGroups::HandleClusterMembers(CXMsg& msg, uint8_t* replyBuffer)
 {
     CCSLockGuard guard(ObjectLock(), "CXGroups::MessageIn");
-    uint32_t first = 0;
     uint32_t number = 0;
-    if (!msg.GetDeviceAddress(first, number)) {
-        ReportAssert(kModule, __LINE__);
+    if (!AddressedGroup(msg, number))
         return;
-    }
     // Our own list coming back must not bring a deleted group back to life.
     CXGroup* group = msg.IsLocallyOriginated() ? GetGroup(number) : FindOrAddGroup(number, true);
     if (group == nullptr)
