@@ -178,11 +178,7 @@ protected:
     }
     std::vector<Sent> QueuedActions() const { return QueuedWithCommand(SysXAction); }
 
-    // The test reader is attached before the bed logs anything: a writer
-    // already in use keeps its first reader.
-    struct LogFirst {
-        LogFirst() { CaptureLog(); }
-    } logFirst;
+    CaptureLogFirst logFirst;
     ManualClock clock;
     routingtest::RoutingBed bed;
 

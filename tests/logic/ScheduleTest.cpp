@@ -85,11 +85,7 @@ protected:
         return due;
     }
 
-    // The test reader is attached before the bed logs anything: a writer
-    // already in use keeps its first reader.
-    struct LogFirst {
-        LogFirst() { CaptureLog(); }
-    } logFirst;
+    CaptureLogFirst logFirst;
     SchedulerBed bed{UtcSeconds(2024, 6, 21, 6, 0, 0)};
 };
 

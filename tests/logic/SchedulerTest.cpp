@@ -68,11 +68,7 @@ protected:
         return count;
     }
 
-    // The test reader is attached before the bed logs anything: a writer
-    // already in use keeps its first reader.
-    struct LogFirst {
-        LogFirst() { CaptureLog(); }
-    } logFirst;
+    CaptureLogFirst logFirst;
     SchedulerBed bed{UtcSeconds(2024, 6, 21, 10, 15, 20)};
 };
 

@@ -13,5 +13,11 @@ FakeDiagnosticReader& TestReader();
 // logging on and clears what the reader has seen so far.
 FakeDiagnosticReader& CaptureLog();
 
+// A fixture's first member, so that the test reader is attached before the
+// members after it log anything: a writer already in use keeps its first reader.
+struct CaptureLogFirst {
+    CaptureLogFirst() { CaptureLog(); }
+};
+
 // Lines seen by the test reader that contain the text.
 std::vector<std::string> LinesContaining(const std::string& text);
