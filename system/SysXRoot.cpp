@@ -1309,7 +1309,16 @@ CXNode* CSysXRoot::GetFirstNodeFromGroup(uint32_t group, uint32_t subFamily)
         return nullptr;
     }
     CXNode* record = groups->GetChild(group);
-    return record != nullptr ? record->GetFirstNodeFromGroup(group, subFamily) : nullptr;
+    if (record == nullptr)
+        return nullptr;
+    // The group's members are the nodes associated with its record.
+    CCSLockGuard guard(record->GetLock(), "CSysXRoot::GetFirstNodeFromGroup");
+    for (CXNode* member : record->GetAssociatedNodes()) {
+        if (member != nullptr && IsNodeAlive(member) != nullptr &&
+            (subFamily == kNoSubFamily || member->GetSubFamily() == subFamily))
+            return member;
+    }
+    return nullptr;
 }
 
 bool CSysXRoot::RemoveGroup(uint32_t group)

@@ -278,6 +278,27 @@ TEST_F(SysXRootTest, ConstructionGivesTheRootItsIdentityQueuesAndLock)
     EXPECT_NE(root->GetEmergencyLog(), nullptr);
 }
 
+// The first member of a group is looked for among the nodes associated with
+// the local domain's group record, by sub-family.
+TEST_F(SysXRootTest, TheFirstNodeOfAGroupIsAMemberOfItsRecord)
+{
+    local->HoldGroups({5});
+    CXParent* groups = local->GetGroupsContainer();
+    CXNode* record = groups != nullptr ? groups->GetChild(5) : nullptr;
+    ASSERT_NE(record, nullptr);
+    standin::StandInNode plain(standin::kDeviceKind, 1);
+    standin::StandInNode other(standin::kGroupKind, 2);
+    record->Associate(&other);
+    record->Associate(&plain);
+
+    EXPECT_EQ(root->GetFirstNodeFromGroup(5, standin::kDeviceKind), &plain);
+    EXPECT_EQ(root->GetFirstNodeFromGroup(5, CXNode::kNoSubFamily), &other);
+    EXPECT_EQ(root->GetFirstNodeFromGroup(5, standin::kRouterKind), nullptr);
+    EXPECT_EQ(root->GetFirstNodeFromGroup(6, CXNode::kNoSubFamily), nullptr) << "no such group";
+    record->Dissociate(&other);
+    record->Dissociate(&plain);
+}
+
 // ---- Routing ----------------------------------------------------------------------------
 
 TEST_F(SysXRootTest, GroupMessageReachesRoutersByClusterMembershipAndHeldGroups)
