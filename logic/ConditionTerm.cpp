@@ -1064,8 +1064,11 @@ void CConditionTerm::RefreshGroupAssociation(bool noCreate)
         return;
     const uint32_t group = GetGroup();
     JoinGroup(group, !noCreate);
-    // The condition's own refresh is the bracket's; it learns the group by its
-    // terms' GetGroups.
+    // The condition joins too (without creating) and passes the group on up.
+    if (CXNode* condition = GetParent()) {
+        uint32_t passed = group;
+        condition->GetGroupCount(passed);
+    }
 }
 
 void CConditionTerm::LeaveAllGroups()

@@ -606,6 +606,9 @@ TEST_F(ConditionTermTest, AddingATermToAGroupMovesItAndMarksTheRouting)
         EXPECT_TRUE(term->AddTermToGroup(5, true));
         EXPECT_FALSE(In(3, term));
         EXPECT_TRUE(In(5, term));
+        // A refresh passes the group on to the term's condition.
+        term->RefreshGroupAssociation(true);
+        EXPECT_TRUE(In(5, term->GetParent()));
         std::vector<uint32_t> list;
         term->GetGroups(list);
         EXPECT_EQ(list, std::vector<uint32_t>{5});
