@@ -204,7 +204,7 @@ size_t CXEventBase::GetMemorySize() const
 {
     const CVarLenFields* fields = GetVarLenFields();
     return sizeof(*this) + (m_PendingList.capacity() + m_SensorSources.capacity()) * sizeof(uint32_t) +
-           (fields != nullptr ? fields->GetMemorySize() : 0);
+           m_CLReadings.capacity() + m_LoTStepPoints.capacity() + (fields != nullptr ? fields->GetMemorySize() : 0);
 }
 
 // ---- The record -------------------------------------------------------------------------------
