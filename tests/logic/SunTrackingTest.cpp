@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/TimeState.h"
 #include "system/ScheduleLocation.h"
 #include "tests/logic/EngineTestFixture.h"
 
@@ -173,7 +174,14 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        bed.tree.Add(bed.design, std::make_unique<LocationStandIn>(kLatitude, kLongitude));
+        auto location = std::make_unique<LocationStandIn>(kLatitude, kLongitude);
+        m_Location = location.get();
+        bed.tree.Add(bed.design, std::move(location));
+    }
+    void MoveTo(double latitude, double longitude)
+    {
+        m_Location->SetLocationAndTime(0, static_cast<int32_t>(longitude * 3600), static_cast<int32_t>(latitude * 3600),
+                                       false);
     }
     // A sun-tracking entry with the default profile (0 12 25 37 50 62 75 87
     // 90, unused, "sun not usable" at scene 15) driving group 8.
@@ -193,6 +201,39 @@ protected:
         RunTimer(entry);
     }
     std::vector<Sent> Recalls() const { return QueuedActions(); }
+
+private:
+    LocationStandIn* m_Location = nullptr;
+};
+
+// The router's zone in force, restored afterwards.
+class RouterZone {
+public:
+    RouterZone(int32_t secondsEast, bool daylight)
+        : m_Override(TimeState::RouterZoneOverride.load()), m_Offset(TimeState::RouterZoneOffset.load()),
+          m_Daylight(TimeState::RouterZoneDaylight.load()), m_ClockOffset(TimeState::RouterClockOffset.load())
+    {
+        TimeState::RouterZoneOverride = true;
+        TimeState::RouterZoneOffset = -secondsEast;
+        TimeState::RouterZoneDaylight = daylight;
+        // The router's clock shows its zone's time, summer time included.
+        TimeState::RouterClockOffset = GetSystemZoneBiasSeconds() + secondsEast + (daylight ? kDaylightSeconds : 0);
+    }
+    ~RouterZone()
+    {
+        TimeState::RouterZoneOverride = m_Override;
+        TimeState::RouterZoneOffset = m_Offset;
+        TimeState::RouterZoneDaylight = m_Daylight;
+        TimeState::RouterClockOffset = m_ClockOffset;
+    }
+    RouterZone(const RouterZone&) = delete;
+    RouterZone& operator=(const RouterZone&) = delete;
+
+private:
+    bool m_Override;
+    int32_t m_Offset;
+    bool m_Daylight;
+    int32_t m_ClockOffset;
 };
 
 TEST_F(SunTrackingTest, TheElevationPicksItsSceneAndASunOutOfViewPicksSceneFifteen)
@@ -223,6 +264,39 @@ TEST_F(SunTrackingTest, TheElevationPicksItsSceneAndASunOutOfViewPicksSceneFifte
         const auto azimuth = static_cast<int32_t>(entry->GetTransientWord(CXEventBase::kTrLoTLevel));
         EXPECT_NEAR(elevation, expected.elevation, 1.0);
         EXPECT_LT(AngleBetween(azimuth, expected.azimuth), 1.5);
+    }
+}
+
+TEST_F(SunTrackingTest, TheRoutersZoneKeepsItsHalfHourAndSummerTimeIsTakenOff)
+{
+    struct Case {
+        const char* name;
+        double latitude, longitude;
+        int32_t secondsEast;
+        bool daylight;
+        int month, day, hour, minute; // UTC, 2024
+    };
+    const Case cases[] = {
+        {"Delhi, UTC+5:30", 28.6, 77.2, 19800, false, 9, 1, 4, 0},
+        {"Adelaide, UTC+9:30", -34.9, 138.6, 34200, false, 6, 10, 1, 30},
+        {"Paris in summer time", 48.85, 2.35, 3600, true, 6, 21, 7, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RouterZone zone(c.secondsEast, c.daylight);
+        MoveTo(c.latitude, c.longitude);
+        CXEvent* entry = SunTracking();
+        const int64_t utc = Utc(2024, c.month, c.day, c.hour, c.minute);
+        RunAt(entry, utc);
+        const Position expected = AlmanacPosition(c.latitude, c.longitude, utc);
+        const auto elevation = static_cast<int32_t>(entry->GetTransientWord(CXEventBase::kTrLoTColour));
+        const auto azimuth = static_cast<int32_t>(entry->GetTransientWord(CXEventBase::kTrLoTLevel));
+        EXPECT_NEAR(elevation, expected.elevation, 1.0);
+        EXPECT_LT(AngleBetween(azimuth, expected.azimuth), 1.5);
+        // The minute of the day as the router's clock shows it.
+        EXPECT_EQ(entry->GetTransientWord(CXEventBase::kTrSunMinute),
+                  static_cast<uint32_t>(((utc + c.secondsEast + (c.daylight ? 3600 : 0)) / 60) % 1440));
+        entry->DisarmTimer();
     }
 }
 
