@@ -15,6 +15,7 @@
 #include "foundation/Diagnostics.h"
 #include "foundation/EAN13Type.h"
 #include "foundation/Subject.h"
+#include "logic/fields/GroupsField.h"
 #include "model/ApplicationState.h"
 #include "model/DefaultSceneLevels.h"
 #include "model/NodeData.h"
@@ -131,7 +132,7 @@ void CBaseDaliDE::InitDaliNodeData(const NodeLayout& layout)
         if (data->GetFieldLength(kLevelPairField) >= sizeof(LevelPair))
             BindLevelPair(reinterpret_cast<LevelPair*>(data->GetFieldData(kLevelPairField)));
     }
-    GetVarLenFields()->AddField(new Cu32xMemb());
+    GetVarLenFields()->AddField(new CGroupsField(this));
     GetVarLenFields()->SetNode(this);
 }
 

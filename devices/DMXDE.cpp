@@ -8,6 +8,7 @@
 #include "devices/DMXSubnetInterface.h"
 #include "foundation/Diagnostics.h"
 #include "foundation/Lang.h"
+#include "logic/fields/GroupsField.h"
 #include "model/DefaultSceneLevels.h"
 #include "model/NodeData.h"
 #include "model/NodeLayouts.h"
@@ -111,7 +112,7 @@ CDMXDE::CDMXDE(uint32_t subFamily, uint32_t id, const CEntity* productInfo)
         return;
     }
     std::memcpy(data->GetFieldData(kSceneField), kInitialSceneLevels.data(), sizeof(kInitialSceneLevels));
-    GetVarLenFields()->AddField(new Cu32xMemb());
+    GetVarLenFields()->AddField(new CGroupsField(this));
     GetVarLenFields()->SetNode(this);
     BindLevelPair(reinterpret_cast<LevelPair*>(data->GetFieldData(kLevelPairField)));
     BindOutputRecord(data->GetFieldData(kStatusField) + 4);

@@ -12,6 +12,7 @@
 #include "foundation/CSLockGuard.h"
 #include "foundation/Diagnostics.h"
 #include "foundation/ExLock.h"
+#include "logic/fields/GroupsField.h"
 #include "model/ApplicationState.h"
 #include "model/NodeData.h"
 #include "model/SysXMessageNames.h"
@@ -860,12 +861,6 @@ const Cu32xMemb* CDevice::GetGroupMembershipConst() const
     return const_cast<CDevice*>(this)->GetGroupMembership();
 }
 
-bool CDevice::IsGroupMembershipFull() const
-{
-    const Cu32xMemb* groups = GetGroupMembershipConst();
-    return groups == nullptr || groups->GetCount() >= kMaxGroups;
-}
-
 namespace {
 
 uint32_t ToNet(uint32_t value)
@@ -873,7 +868,22 @@ uint32_t ToNet(uint32_t value)
     return htonl(value);
 }
 
+// The membership field when it is a groups field; the test beds' devices keep
+// a plain member list and take the older way of each operation.
+CGroupsField* GroupsFieldOf(Cu32xMemb* groups)
+{
+    return dynamic_cast<CGroupsField*>(groups);
+}
+
 } // namespace
+
+bool CDevice::IsGroupMembershipFull() const
+{
+    const Cu32xMemb* groups = GetGroupMembershipConst();
+    if (const auto* field = dynamic_cast<const CGroupsField*>(groups))
+        return field->IsFull();
+    return groups == nullptr || groups->GetCount() >= kMaxGroups;
+}
 
 bool CDevice::IsInGroup(uint32_t group, uint32_t context) const
 {
@@ -932,6 +942,8 @@ bool CDevice::RemoveGroup(uint32_t group)
     if (group > 0xFFFE)
         return false;
     Cu32xMemb* groups = GetGroupMembership();
+    if (CGroupsField* field = GroupsFieldOf(groups))
+        return field->RemoveGroup(group, true);
     if (groups != nullptr) {
         if (!groups->RemoveMember(ToNet(group), true))
             return false;
@@ -947,8 +959,14 @@ bool CDevice::RemoveGroup(uint32_t group)
 
 void CDevice::BuildGroupAssociations()
 {
-    if (GetGroupMembership() == nullptr) {
+    Cu32xMemb* groups = GetGroupMembership();
+    if (groups == nullptr) {
         CXParent::BuildGroupAssociations();
+        return;
+    }
+    // After loading and after membership changes the groups exist already.
+    if (CGroupsField* field = GroupsFieldOf(groups)) {
+        field->BuildGroupAssociations(true);
         return;
     }
     std::vector<uint32_t> list;
@@ -964,7 +982,13 @@ void CDevice::BuildGroupAssociations()
 void CDevice::GetGroupCount(uint32_t& flag) const
 {
     auto* self = const_cast<CDevice*>(this);
-    if (GetGroupMembershipConst() != nullptr) {
+    Cu32xMemb* groups = self->GetGroupMembership();
+    // Flag 0 lets the field create the groups it names.
+    if (CGroupsField* field = GroupsFieldOf(groups)) {
+        field->BuildGroupAssociations(flag != 0);
+        return;
+    }
+    if (groups != nullptr) {
         self->BuildGroupAssociations();
         return;
     }
@@ -992,6 +1016,10 @@ bool CDevice::IsGroupReferenced(uint32_t flag) const
         return false;
     std::vector<uint32_t> list;
     GetGroups(list);
+    if (CGroupsField* field = GroupsFieldOf(groups)) {
+        field->RemoveAllGroups(true);
+        return !list.empty();
+    }
     for (uint32_t group : list) {
         groups->RemoveMember(ToNet(group), true);
         self->LeaveGroup(group);

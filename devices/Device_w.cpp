@@ -16,6 +16,7 @@
 #include "foundation/ExLock.h"
 #include "foundation/Subject.h"
 #include "foundation/tables/JsonKeyNames.h"
+#include "logic/fields/GroupsField.h"
 #include "model/ApplicationState.h"
 #include "model/GroupingRecord.h"
 #include "model/Legacy42xNode.h"
@@ -56,8 +57,7 @@ enum DeviceProperty : uint32_t {
     kPropRVox3 = 130,
 };
 
-constexpr uint32_t kGroupListSize = 1024;
-constexpr size_t kGroupListEntries = kGroupListSize / sizeof(uint32_t);
+constexpr uint32_t kGroupListSize = sizeof(GroupListValue);
 constexpr uint32_t kMaxGroupNumber = 0xFFFE;
 constexpr uint32_t kLoadRatingMax = 0xFFFE;
 
@@ -350,6 +350,12 @@ uint32_t CDevice::GetProperty(uint32_t id, void* value, const PropertyDescriptor
     auto number = [&](uint32_t word) { return CompareAndCopy(value, &word, sizeof(word), first); };
     auto groupList = [&](bool withGroups) {
         uint32_t record[kGroupListEntries] = {};
+        if (const auto* field = dynamic_cast<const CGroupsField*>(GetGroupMembershipConst())) {
+            GroupListValue numbers{};
+            if (withGroups)
+                field->CopyGroupNumbers(numbers);
+            return CompareAndCopy(value, numbers.data(), sizeof(numbers), first);
+        }
         if (withGroups) {
             std::vector<uint32_t> groups;
             GetGroups(groups);
@@ -433,6 +439,16 @@ uint32_t CDevice::SetProperty(uint32_t id, const void* value, const PropertyDesc
     }
 
     if (size == kGroupListSize) {
+        if (auto* field = dynamic_cast<CGroupsField*>(GetGroupMembership())) {
+            GroupListValue numbers;
+            std::memcpy(numbers.data(), value, sizeof(numbers));
+            if (id == kPropGroups)
+                field->SetGroups(numbers);
+            else
+                field->AddNewGroups(numbers);
+            NotifyRootOfGroups(*this);
+            return kPropSupported;
+        }
         uint32_t record[kGroupListEntries];
         std::memcpy(record, value, sizeof(record));
         std::vector<uint32_t> wanted;
@@ -785,6 +801,10 @@ bool CDevice::UploadVariableFields()
     if (matched == nullptr) {
         ReportAssert(kModule, __LINE__);
         return false;
+    }
+    if (auto* field = dynamic_cast<CGroupsField*>(GetGroupMembership())) {
+        field->UploadGroups(matched);
+        return true;
     }
     std::vector<uint32_t> theirs;
     matched->GetGroups(theirs);

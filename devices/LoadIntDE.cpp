@@ -11,6 +11,7 @@
 #include "foundation/Diagnostics.h"
 #include "foundation/Levels.h"
 #include "foundation/tables/DaliLevelCurve.h"
+#include "logic/fields/GroupsField.h"
 #include "model/ApplicationState.h"
 #include "model/DefaultSceneLevels.h"
 #include "model/NodeData.h"
@@ -122,7 +123,7 @@ CLoadIntDE::CLoadIntDE(const CProductId& productId, uint32_t id, const CEntity* 
         ReportAssert("VarLenFields", __LINE__);
         return;
     }
-    fields->AddField(new Cu32xMemb());
+    fields->AddField(new CGroupsField(this));
     fields->SetNode(this);
 }
 

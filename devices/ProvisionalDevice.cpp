@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "logic/fields/GroupsField.h"
 #include "model/DefaultSceneLevels.h"
 #include "model/NodeData.h"
 #include "model/VarLenFields.h"
@@ -41,7 +42,7 @@ CProvisionalDevice::CProvisionalDevice(uint32_t subFamily, uint32_t id, const CE
         std::memcpy(data->GetFieldData(kSceneField), kInitialSceneLevels.data(), sizeof(kInitialSceneLevels));
     if (data->GetFieldLength(kLevelPairField) >= sizeof(LevelPair) && data->GetFieldLength(kSceneField) > 0)
         BindLevelPair(reinterpret_cast<LevelPair*>(data->GetFieldData(kLevelPairField)));
-    GetVarLenFields()->AddField(new Cu32xMemb());
+    GetVarLenFields()->AddField(new CGroupsField(this));
     GetVarLenFields()->SetNode(this);
 }
 

@@ -5,7 +5,11 @@
 #include "logic/Condition.h"
 #include "logic/ConditionTerm.h"
 #include "logic/Conditions.h"
+#include "logic/Schedule.h"
+#include "logic/Scheduler.h"
 #include "logic/XEvent.h"
+#include "logic/XGroup.h"
+#include "logic/XGroups.h"
 #include "logic/XEvents.h"
 #include "model/BigSceneType.h"
 #include "products/NodeFactory.h"
@@ -35,11 +39,17 @@ CXNode* ForwardEntry(CXNode* events, uint32_t word, bool loose)
 
 void RegisterLogicNodeClasses(CNodeFactory& factory)
 {
+    RegisterNodeClassConstructor(factory, "CXGroups", &MakeNodeOfClass<CXGroups>);
+    RegisterNodeClassConstructor(factory, "CXGroup", &MakeNodeOfClass<CXGroup>);
     RegisterNodeClassConstructor(factory, "CXEvents", &MakeNodeOfClass<CXEvents>);
     RegisterNodeClassConstructor(factory, "CXEvent", &MakeNodeOfClass<CXEvent>);
+    RegisterNodeClassConstructor(factory, "CScheduler", &MakeNodeOfClass<CScheduler>);
+    RegisterNodeClassConstructor(factory, "CSchedule", &MakeNodeOfClass<CSchedule>);
     RegisterNodeClassConstructor(factory, "CConditions", &MakeNodeOfClass<CConditions>);
     RegisterNodeClassConstructor(factory, "CCondition", &MakeNodeOfClass<CCondition>);
     RegisterNodeClassConstructor(factory, "CConditionTerm", &MakeNodeOfClass<CConditionTerm>);
+    // Groups are made, found and logged to through the groups containers.
+    CXGroups::InstallServices();
     // Conditions are evaluated through the conditions containers.
     CConditions::InstallEvaluator();
     // The scene word names and finds routing entries through the containers.

@@ -9,6 +9,7 @@
 #include "foundation/StringUtils.h"
 #include "foundation/TickClock.h"
 #include "logic/ColourAndIntensityPointsField.h"
+#include "logic/Scheduler.h"
 #include "logic/XEvents.h"
 #include "model/BigSceneType.h"
 #include "model/NodeData.h"
@@ -98,13 +99,18 @@ const std::string& Text(uint32_t id)
     return GetLang().GetTextA(id);
 }
 
-// The routing-entry container of the system root's local domain, or null.
-CXEvents* LocalRoutingContainer(const CXNode& node)
+CXDomain* LocalDomainOf(const CXNode& node)
 {
     CSysXRoot* root = node.GetSystemRoot();
     if (root == nullptr)
         root = node.GetRoot();
-    CXDomain* local = root != nullptr ? root->GetLocalDomain() : nullptr;
+    return root != nullptr ? root->GetLocalDomain() : nullptr;
+}
+
+// The routing-entry container of the system root's local domain, or null.
+CXEvents* LocalRoutingContainer(const CXNode& node)
+{
+    CXDomain* local = LocalDomainOf(node);
     return local != nullptr ? dynamic_cast<CXEvents*>(local->GetRoutingsContainer()) : nullptr;
 }
 
@@ -307,8 +313,9 @@ void CXEvent::ChangeGroupAndMarkSequences(uint32_t group, bool force)
         container->SetSequenceState(2);
         container->SetGroupLinksDirtyWord(2);
         SetChangesPending(true);
-        // The scheduler's group-links dirty word is cleared here too once the
-        // scheduler keeps group links; its node is still a plain container.
+        CXDomain* local = LocalDomainOf(*this);
+        if (auto* scheduler = local != nullptr ? dynamic_cast<CScheduler*>(local->GetSchedulerContainer()) : nullptr)
+            scheduler->SetGroupLinksDirtyWord(0);
     } else {
         container->SetSequenceState(1);
         AddChangedGroupNumber(GetChangedGroupNumbers(), group);

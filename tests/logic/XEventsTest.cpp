@@ -286,10 +286,11 @@ TEST_F(XEventsTest, ARecordWithoutTheRoutableBitMeetsNoEntry)
 
 TEST_F(XEventsTest, ACancelledRecallIsLoggedToTheGroupsOnlyWhenTheEntryAsksForIt)
 {
-    RootGroupServices services;
+    RoutingBed bed;
+    // After the bed: its registration installs the real groups' services.
+    RootGroupServices services = GetRootGroupServices();
     services.logEvent = &LogEventStandIn;
     SetRootGroupServices(services);
-    RoutingBed bed;
     auto* groups = bed.tree.Add(bed.design, std::make_unique<standin::Branch>(SysXPseudoSubnetGroups));
     CXEvent* entry = bed.AddEntry(RE_SceneRedirect, 44, Word(5, 2, 3, 0), Word(101, 0, 0, 0), kCancel);
     ASSERT_NE(entry, nullptr);

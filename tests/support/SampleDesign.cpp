@@ -12,6 +12,7 @@
 #include "foundation/Crc32.h"
 #include "foundation/tables/SubFamilyNames.h"
 #include "logic/XEvent.h"
+#include "logic/Scheduler.h"
 #include "logic/XEvents.h"
 #include "model/BigSceneType.h"
 #include "model/ApplicationState.h"
@@ -153,6 +154,17 @@ bool AddLogic(CXDomain& local)
     CXParent* conditions = Container(local, CXDomain::kConditionsId, SF_Conditions);
     if (!AddGroups(local) || routings == nullptr || scheduler == nullptr || conditions == nullptr)
         return false;
+    // The two built-in emergency-test schedules, as the scheduler's thread
+    // makes them when a design is opened, with fixed sample identities.
+    if (auto* schedules = dynamic_cast<CScheduler*>(scheduler)) {
+        schedules->CreateDefaultSchedules();
+        for (uint32_t address : {0u, 1u}) {
+            if (CXNode* entry = scheduler->GetChild(address)) {
+                entry->GetNodeData()->SetFieldU32(13, 0, 0x53414D50u, false);
+                entry->GetNodeData()->SetFieldU32(13, 1, 0x53430000u + address, false);
+            }
+        }
+    }
     CXParent* condition = PlaceParent(*conditions, CProductId(SF_Bracket_And, 0), kSampleConditionId,
                                       "Sample after hours");
     return AddRoutingEntries(*routings) &&

@@ -34,7 +34,7 @@ constexpr uint32_t kSampleGroups[] = {1, 2};
 constexpr uint32_t kSampleEntryId = 2;
 constexpr uint32_t kSampleRedirectId = 4;
 constexpr uint32_t kSampleFixedLightId = 6;
-constexpr uint32_t kSampleScheduleId = 1;
+constexpr uint32_t kSampleScheduleId = 2; // after the two built-in schedules
 constexpr uint32_t kSampleConditionId = 1;
 
 // The shape of a generated design. The local domain has the four logic

@@ -21,6 +21,7 @@
 #include "model/SysXMessageNames.h"
 #include "model/SysXMessageWrapper.h"
 #include "model/SysXMsgCoding.h"
+#include "model/NodeLayouts.h"
 #include "model/VarLenField.h"
 #include "model/VarLenFields.h"
 #include "model/XParent.h"
@@ -32,6 +33,7 @@
 #include "system/XDomain.h"
 #include "logic/XEvent.h"
 #include "logic/XEvents.h"
+#include "logic/XGroup.h"
 #include "tests/support/DesignFileRecords.h"
 #include "tests/support/FactoryRoots.h"
 #include "tests/support/FileText.h"
@@ -46,13 +48,39 @@ using namespace sampledesign;
 constexpr size_t kHeaderSize = 8;
 constexpr unsigned kNameBytes = 24; // the kind name at the start of a file record's payload
 
-// A record as it compares across saves: expanded, with its time-stamp word cleared.
+// A group's scene record is what the opened design recalled since (its
+// logic runs), not what the file gave it: cleared for the comparison.
+void ClearGroupSceneRecord(CXMsg& msg)
+{
+    constexpr unsigned kSceneRecordField = 11;
+    uint8_t* payload = msg.GetPayload();
+    const uint16_t size = msg.GetPayloadSize();
+    uint32_t operation = 0;
+    if (payload == nullptr || size < kNameBytes || !msg.TryGetOperation(operation) ||
+        std::strncmp(reinterpret_cast<const char*>(payload), "Group", kNameBytes) != 0)
+        return;
+    const uint16_t mask = static_cast<uint16_t>(operation & 0xFFFF);
+    if ((mask & (1u << kSceneRecordField)) == 0)
+        return;
+    size_t offset = 0;
+    for (unsigned n = 0; n < kSceneRecordField; ++n)
+        if (mask & (1u << n))
+            offset += kXGroupLayout.ends[n] - (n == 0 ? 0 : kXGroupLayout.ends[n - 1]);
+    const size_t length = kXGroupLayout.ends[kSceneRecordField] - kXGroupLayout.ends[kSceneRecordField - 1];
+    if (offset + length <= size)
+        std::memset(payload + offset, 0, length);
+}
+
+// A record as it compares across saves: expanded, with its time-stamp word
+// and a group's scene record cleared.
 std::vector<uint8_t> Comparable(const DesignFileRecord& record)
 {
     SysXMsgBuffer words = record.words;
     CXMsg msg;
     if (msg.ChangeTree(words.data(), false) && msg.HasTimeStamp())
         msg.SetTimeStamp(0);
+    if (msg.GetLength() > 0)
+        ClearGroupSceneRecord(msg);
     const auto* bytes = reinterpret_cast<const uint8_t*>(words.data());
     return std::vector<uint8_t>(bytes, bytes + (words[0] & SYSX_HDR_LENGTH));
 }
@@ -223,8 +251,13 @@ TEST_F(DesignFileRoundTripTest, SampleLoadsWithItsRoutersLinesDevicesAndLogic)
     EXPECT_EQ(local->GetID(), CSysXRoot::RouterIdOf(IPv4(kDesignAddress)));
     CXParent* groups = local->GetGroupsContainer();
     ASSERT_NE(groups, nullptr);
-    EXPECT_EQ(groups->GetChildCount(), std::size(kSampleGroups));
-    EXPECT_EQ(Leaf(groups, kSampleGroups[1])->GetName(), "Sample corridor");
+    // The design's groups in their own class, beside the Ungrouped group that
+    // every workgroup has and no file holds.
+    EXPECT_EQ(groups->GetChildCount(), std::size(kSampleGroups) + 1);
+    EXPECT_NE(dynamic_cast<CXGroup*>(Leaf(groups, 0)), nullptr);
+    auto* corridor = dynamic_cast<CXGroup*>(Leaf(groups, kSampleGroups[1]));
+    ASSERT_NE(corridor, nullptr);
+    EXPECT_EQ(corridor->GetName(), "Sample corridor");
     // The routing entries in their own classes: the two built-in presence
     // entries, then the offices' link, redirect and the corridor's fixed light.
     auto* routings = dynamic_cast<CXEvents*>(local->GetChild(CXDomain::kRoutingsId));
