@@ -204,7 +204,7 @@ size_t CXEventBase::GetMemorySize() const
 {
     const CVarLenFields* fields = GetVarLenFields();
     return sizeof(*this) + (m_PendingList.capacity() + m_SensorSources.capacity()) * sizeof(uint32_t) +
-           (fields != nullptr ? fields->GetMemorySize() : 0);
+           m_CLReadings.capacity() + m_LoTStepPoints.capacity() + (fields != nullptr ? fields->GetMemorySize() : 0);
 }
 
 // ---- The record -------------------------------------------------------------------------------
@@ -1236,6 +1236,12 @@ void CXEventBase::ArmTimer(uint32_t delay)
     if (queue == nullptr)
         return;
     DisarmTimer();
+    // Until the container's thread runs nobody keeps its clock: a timer filed
+    // against the stale one (at load, 0) would fall due the moment it starts.
+    if (!queue->IsThreadRunning()) {
+        if (auto* container = dynamic_cast<CXEventsBase*>(GetParent()))
+            container->UpdateClock();
+    }
     uint32_t due = GetContainerClock() + delay;
     // Due time 0 means no timer.
     if (due == 0)

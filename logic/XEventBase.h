@@ -10,8 +10,9 @@
 //   field 13  word 2 the reference number
 // Every multi-byte value is in network order in the store; the accessors give
 // host order. The engine that runs an entry is in XEventBase_process.cpp; the
-// engines of presence detection, constant light, open-loop recall, Light over
-// Time and sun tracking in XEventBase_engines.cpp.
+// engines of presence detection (XEventBase_presence.cpp), constant light and
+// open-loop recall (XEventBase_light.cpp), Light over Time and sun tracking
+// (XEventBase_lot.cpp), with their shared helpers in XEventBase_engines.cpp.
 //
 // Setters take a notify flag and answer whether the stored value changed. With
 // notify a record change marks fields 0x200B changed and calls FieldChanged so
@@ -350,6 +351,22 @@ public:
     void SetLoTBaseTime(int32_t seconds) { m_LoTBaseTime = seconds; }
     int32_t GetLoTSecondTime() const { return m_LoTSecondTime; }
 
+    // The sun seen from a place at a local date and time (NOAA method, no
+    // refraction). dayFraction: 0..1 of the local day; zoneHours: east of UTC
+    // (a fraction keeps a half-hour zone). Azimuth in degrees clockwise from
+    // north (0..360), elevation in degrees. degenerate: the azimuth had no
+    // direction or its arc cosine left its range (the poles, the sun straight
+    // up or down, the midnight sun due north) and was given a defined value.
+    struct SunPosition {
+        double azimuth = 0;
+        double elevation = 0;
+        bool degenerate = false;
+    };
+    static SunPosition ComputeSunPosition(double latitude, double longitude, int year, int month, int day,
+                                          double dayFraction, double zoneHours);
+    // The previous output level the constant-light engine sent (-1: none).
+    int32_t GetCLPreviousProportionSent() const { return m_CLPreviousProportionSent; }
+
     // Runs with the start-up flag from LoadFinished, without it from
     // UpdateHardware and the defaults.
     void Initialise(bool startUp);
@@ -411,9 +428,42 @@ private:
     bool ProcessBlinds(const WfmAction& record, Outgoing& out);
     bool ProcessBlindsRedirect(const WfmAction& record, Outgoing& out);
 
+    // ---- Timed-engine helpers (XEventBase_engines.cpp) ------------------------------------------
+    // The routing-entry container the entry lives in, or null.
+    CXEvents* EngineContainer() const;
+    // Whether the condition holds at the record's time.
+    bool ConditionHoldsFor(uint32_t reference, const WfmAction& record) const;
+    // Sends the scene word with exactly this fade (group 0 sends nothing).
+    void SendWithFade(Outgoing& out, uint32_t sceneWord, uint32_t fade);
+    // Keeps in transient byte 11 whether a deferred send also goes to BrenikNet clients.
+    void SaveDestinationSet(const Outgoing& out);
+    // 14 or 15 by options bit 18.
+    uint8_t SceneCallCode() const;
+
+    // ---- Constant light (XEventBase_light.cpp) -------------------------------------------------
+    bool RunConstantLight(const WfmAction& record, Outgoing& out, uint8_t code, bool openLoop, bool actionable,
+                          bool& consumed, bool& notConsumed);
+    // The reading of a light-sensor message, averaged over the last readings
+    // when more than one sensor reports to the in group; sceneRecall picks
+    // the open-loop scene recall's log wording.
+    uint8_t TakeLightReading(const WfmAction& record, bool sceneRecall);
+    int32_t CLProportionLimit() const;
+
+    // ---- Sun tracking (XEventBase_lot.cpp) ------------------------------------------------------
+    // Azimuth and elevation for the router's location now; false without one.
+    bool CurrentSunPosition(int32_t& azimuth, int32_t& elevation, uint32_t& minuteOfDay) const;
+
     std::vector<uint32_t> m_PendingList;
     std::vector<uint32_t> m_SensorSources; // kept sorted
     int32_t m_LoTBaseTime = 0;
     int32_t m_LoTSecondTime = 0;
     bool m_bTemporarilyDisabled = false;
+    // Constant light: the last reading's source, whether more than one sensor
+    // reports, the last readings (at most 10) and the last output level sent.
+    uint32_t m_CLLastSource = 0;
+    bool m_bCLMultiSource = false;
+    std::vector<uint8_t> m_CLReadings;
+    int32_t m_CLPreviousProportionSent = -1;
+    // The LoT points as the last step saw them.
+    std::vector<uint8_t> m_LoTStepPoints;
 };

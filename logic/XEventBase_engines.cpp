@@ -1,38 +1,45 @@
-// The engines of presence detection, constant light, open-loop scene recall,
-// Light over Time and sun tracking.
+// What the timed engines share: the container, condition checks, sends with a
+// fade of their own and the saved destination set of a deferred send.
+#include "foundation/TickClock.h"
 #include "logic/XEventBase.h"
+#include "logic/XEvents.h"
+#include "model/SysXMsg.h"
 
-bool CXEventBase::ProcessPresenceDetection(const CXMsg* /*header*/, const WfmAction& /*record*/, Outgoing& /*out*/,
-                                           bool /*actionable*/, bool& /*consumed*/, bool& /*notConsumed*/)
+namespace {
+
+// Transient byte 11: deferred sends also go to the BrenikNet clients.
+constexpr uint8_t kSavedBrenikNetFlag = 0x10;
+
+} // namespace
+
+CXEvents* CXEventBase::EngineContainer() const
 {
-    // The presence-detection engine is not built yet: nothing is sent.
-    return false;
+    return dynamic_cast<CXEvents*>(GetParent());
 }
 
-bool CXEventBase::ProcessConstantLight(const CXMsg* /*header*/, const WfmAction& /*record*/, Outgoing& /*out*/,
-                                       bool /*actionable*/, bool& /*consumed*/, bool& /*notConsumed*/)
+bool CXEventBase::ConditionHoldsFor(uint32_t reference, const WfmAction& record) const
 {
-    // The constant-light engine is not built yet: nothing is sent.
-    return false;
+    return EvaluateCondition(reference, TickToMyTime(record.GetTime()), 0, 0) != 0;
 }
 
-bool CXEventBase::ProcessOpenLoopSceneRecall(const CXMsg* /*header*/, const WfmAction& /*record*/, Outgoing& /*out*/,
-                                             bool /*actionable*/, bool& /*consumed*/, bool& /*notConsumed*/)
+void CXEventBase::SendWithFade(Outgoing& out, uint32_t sceneWord, uint32_t fade)
 {
-    // The open-loop scene-recall engine is not built yet: nothing is sent.
-    return false;
+    out.payload.SetFadeTime(fade);
+    if ((sceneWord >> 16) == 0)
+        return;
+    SendOutgoing(out, sceneWord);
 }
 
-bool CXEventBase::ProcessLightOverTime(const CXMsg* /*header*/, const WfmAction& /*record*/, Outgoing& /*out*/,
-                                       bool /*actionable*/, bool& /*consumed*/, bool& /*notConsumed*/)
+void CXEventBase::SaveDestinationSet(const Outgoing& out)
 {
-    // The Light over Time engine is not built yet: nothing is sent.
-    return false;
+    const uint8_t saved = GetTransientByte(kTrDestinationFlags);
+    const uint8_t flags = (out.destinations & Send_BrenikNetClients) != 0
+                              ? static_cast<uint8_t>(saved | kSavedBrenikNetFlag)
+                              : static_cast<uint8_t>(saved & ~kSavedBrenikNetFlag);
+    SetTransientByte(kTrDestinationFlags, flags, false);
 }
 
-bool CXEventBase::ProcessSunTracking(const CXMsg* /*header*/, const WfmAction& /*record*/, Outgoing& /*out*/,
-                                     bool /*actionable*/, bool& /*consumed*/, bool& /*notConsumed*/)
+uint8_t CXEventBase::SceneCallCode() const
 {
-    // The sun-tracking engine is not built yet: nothing is sent.
-    return false;
+    return GetOptionBit(kOptConstantLight) ? 15 : 14;
 }

@@ -340,6 +340,8 @@ void CXEvents::UpdateClock()
     GetNowHundredths(seconds, hundredths, total);
     m_Clock = total;
     m_ClockHundredths = hundredths;
+    // The queue services the timed list against this clock.
+    m_CurrentTime.store(m_Clock, std::memory_order_relaxed);
 }
 
 uint32_t CXEvents::CustomThreadStart()

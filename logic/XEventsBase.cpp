@@ -152,6 +152,8 @@ void CXEventsBase::UpdateClock()
     GetNowHundredths(seconds, hundredths, total);
     m_Clock = seconds;
     m_ClockHundredths = hundredths;
+    // The queue services the timed list against this clock.
+    m_CurrentTime.store(m_Clock, std::memory_order_relaxed);
 }
 
 CXNode* CXEventsBase::InsertEntryAtAddress(uint32_t address, const CProductId& productId, const std::string& name,

@@ -60,7 +60,11 @@ public:
 
     uint32_t GetClock() const { return m_Clock; }
     // Tests and the design side set the clock directly.
-    void SetClock(uint32_t clock) { m_Clock = clock; }
+    void SetClock(uint32_t clock)
+    {
+        m_Clock = clock;
+        m_CurrentTime.store(clock, std::memory_order_relaxed);
+    }
     uint32_t GetGroupLinksDirty() const { return m_GroupLinksDirty; }
     void SetGroupLinksDirtyWord(uint32_t value) { m_GroupLinksDirty = value; }
     uint32_t GetSequenceState() const { return m_SequenceState; }
