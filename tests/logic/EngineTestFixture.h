@@ -30,29 +30,10 @@
 
 namespace enginetest {
 
-inline uint32_t Word(uint16_t group, uint8_t block, uint8_t scene, uint8_t code)
-{
-    return BigSceneType(group, block, scene, code).Word();
-}
-
-// One queued message with its action record read back.
-struct Sent {
-    routingtest::DecodedMessage message;
-    WfmAction record;
-};
-
-// The last scene each group and block recalled, as the groups would answer.
-inline std::map<std::pair<uint16_t, uint8_t>, uint16_t>& LastScenes()
-{
-    static std::map<std::pair<uint16_t, uint8_t>, uint16_t> scenes;
-    return scenes;
-}
-
-inline uint16_t LastSceneStandIn(CXNode* /*groups*/, uint16_t group, uint8_t block)
-{
-    const auto it = LastScenes().find({group, block});
-    return it != LastScenes().end() ? it->second : 0xFFFF;
-}
+using routingtest::LastScenes;
+using routingtest::LastSceneStandIn;
+using routingtest::Sent;
+using routingtest::Word;
 
 class EngineTest : public ::testing::Test {
 protected:
@@ -86,7 +67,7 @@ protected:
     CXEvent* Entry(uint32_t kind, uint32_t trigger, uint32_t action,
                    uint32_t options = routingtest::RoutingBed::kDefaultOptions)
     {
-        CXEvent* entry = bed.AddEntry(kind, m_nextId++, trigger, action, options);
+        CXEvent* entry = bed.NextEntry(kind, trigger, action, options);
         EXPECT_NE(entry, nullptr);
         return entry;
     }
@@ -131,20 +112,8 @@ protected:
         return entry->HasTime() ? entry->GetDueTime() - bed.events->GetClock() : 0;
     }
 
-    std::vector<Sent> QueuedWithCommand(uint16_t command) const
-    {
-        std::vector<Sent> sent;
-        for (const routingtest::DecodedMessage& message : bed.QueuedDecoded()) {
-            if (!message.hasOperation || message.command != command)
-                continue;
-            Sent one{message, WfmAction()};
-            if (message.payload.size() >= WfmAction::kSize)
-                one.record = WfmAction::FromBytes(message.payload.data());
-            sent.push_back(one);
-        }
-        return sent;
-    }
-    std::vector<Sent> QueuedActions() const { return QueuedWithCommand(SysXAction); }
+    std::vector<Sent> QueuedWithCommand(uint16_t command) const { return bed.QueuedWithCommand(command); }
+    std::vector<Sent> QueuedActions() const { return bed.QueuedActions(); }
 
     // The test reader is attached before the bed logs anything: a writer
     // already in use keeps its first reader.
@@ -158,7 +127,6 @@ private:
     std::optional<CCSLockGuard> m_SystemLock;
     std::optional<CCSLockGuard> m_NodeLock;
     DiagnosticsFeatureEntry m_SavedEvents;
-    uint32_t m_nextId = 2;
 };
 
 } // namespace enginetest

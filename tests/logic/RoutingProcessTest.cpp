@@ -44,27 +44,14 @@
 namespace {
 
 using routingtest::DecodedMessage;
+using routingtest::LastScenes;
+using routingtest::LastSceneStandIn;
+using routingtest::Sent;
+using routingtest::Word;
 
 constexpr uint32_t kNone = WfmAction::kNone;
 constexpr uint32_t kLocalAddress = routingtest::RoutingBed::kDefaultAddress;
 constexpr uint32_t kLoopback = 0x7F000001;
-
-uint32_t Word(uint16_t group, uint8_t block, uint8_t scene, uint8_t code)
-{
-    return BigSceneType(group, block, scene, code).Word();
-}
-
-std::map<std::pair<uint16_t, uint8_t>, uint16_t>& LastScenes()
-{
-    static std::map<std::pair<uint16_t, uint8_t>, uint16_t> scenes;
-    return scenes;
-}
-
-uint16_t LastSceneStandIn(CXNode* /*groups*/, uint16_t group, uint8_t block)
-{
-    const auto it = LastScenes().find({group, block});
-    return it != LastScenes().end() ? it->second : 0xFFFF;
-}
 
 // A UDP socket on an ephemeral port of 127.0.0.1.
 class UdpListener {
@@ -109,12 +96,6 @@ private:
     int m_fd;
 };
 
-// One queued message with its action record read back.
-struct Sent {
-    DecodedMessage message;
-    WfmAction record;
-};
-
 class RoutingProcessTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -139,7 +120,7 @@ protected:
     CXEvent* Entry(uint32_t kind, uint32_t trigger, uint32_t action,
                    uint32_t options = routingtest::RoutingBed::kDefaultOptions)
     {
-        CXEvent* entry = bed.AddEntry(kind, m_nextId++, trigger, action, options);
+        CXEvent* entry = bed.NextEntry(kind, trigger, action, options);
         EXPECT_NE(entry, nullptr);
         return entry;
     }
@@ -163,20 +144,8 @@ protected:
         return entry->HandleTrigger(nullptr, record, 14, record.GetTime(), forceQueue);
     }
 
-    std::vector<Sent> QueuedWithCommand(uint16_t command) const
-    {
-        std::vector<Sent> sent;
-        for (const DecodedMessage& message : bed.QueuedDecoded()) {
-            if (!message.hasOperation || message.command != command)
-                continue;
-            Sent one{message, WfmAction()};
-            if (message.payload.size() >= WfmAction::kSize)
-                one.record = WfmAction::FromBytes(message.payload.data());
-            sent.push_back(one);
-        }
-        return sent;
-    }
-    std::vector<Sent> QueuedActions() const { return QueuedWithCommand(SysXAction); }
+    std::vector<Sent> QueuedWithCommand(uint16_t command) const { return bed.QueuedWithCommand(command); }
+    std::vector<Sent> QueuedActions() const { return bed.QueuedActions(); }
 
     CaptureLogFirst logFirst;
     ManualClock clock;
@@ -184,7 +153,6 @@ protected:
 
 private:
     DiagnosticsFeatureEntry m_SavedEvents;
-    uint32_t m_nextId = 2;
 };
 
 // ---- Redirects, hold, enable, call-scene: the action each sends ------------------------------------

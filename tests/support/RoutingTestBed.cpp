@@ -100,6 +100,47 @@ void RoutingBed::Deliver(const void* payload, uint16_t size, uint16_t command, u
         events->MessageFromQ(m.msg, nullptr);
 }
 
+CXEvent* RoutingBed::NextEntry(uint32_t kind, uint32_t trigger, uint32_t action, uint32_t options)
+{
+    return AddEntry(kind, m_NextId++, trigger, action, options);
+}
+
+std::vector<Sent> RoutingBed::QueuedWithCommand(uint16_t command) const
+{
+    std::vector<Sent> sent;
+    for (const DecodedMessage& message : QueuedDecoded()) {
+        if (!message.hasOperation || message.command != command)
+            continue;
+        Sent one{message, WfmAction()};
+        if (message.payload.size() >= WfmAction::kSize)
+            one.record = WfmAction::FromBytes(message.payload.data());
+        sent.push_back(one);
+    }
+    return sent;
+}
+
+std::vector<Sent> RoutingBed::QueuedActions() const
+{
+    return QueuedWithCommand(SysXAction);
+}
+
+uint32_t Word(uint16_t group, uint8_t block, uint8_t scene, uint8_t code)
+{
+    return BigSceneType(group, block, scene, code).Word();
+}
+
+std::map<std::pair<uint16_t, uint8_t>, uint16_t>& LastScenes()
+{
+    static std::map<std::pair<uint16_t, uint8_t>, uint16_t> scenes;
+    return scenes;
+}
+
+uint16_t LastSceneStandIn(CXNode* /*groups*/, uint16_t group, uint8_t block)
+{
+    const auto it = LastScenes().find({group, block});
+    return it != LastScenes().end() ? it->second : 0xFFFF;
+}
+
 void RoutingBed::Route(const WfmAction& record, uint16_t parameter)
 {
     Deliver(record.Bytes(), WfmAction::kSize, SysXAction, parameter);

@@ -5,7 +5,9 @@
 // no thread started: every message is handled at once on the caller's thread).
 // The root keeps every message the container and its entries send or queue.
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "model/WfmAction.h"
@@ -33,6 +35,20 @@ struct DecodedMessage {
 // False when the message does not parse.
 bool Decode(const standin::CapturedMessage& message, DecodedMessage& out);
 
+// One queued message with its action record read back.
+struct Sent {
+    DecodedMessage message;
+    WfmAction record;
+};
+
+// The scene word of a group, block, scene and action code.
+uint32_t Word(uint16_t group, uint8_t block, uint8_t scene, uint8_t code);
+
+// The last scene each group and block recalled, as a test has the groups
+// answer through the last-scene query; 0xFFFF for none.
+std::map<std::pair<uint16_t, uint8_t>, uint16_t>& LastScenes();
+uint16_t LastSceneStandIn(CXNode* groups, uint16_t group, uint8_t block);
+
 class RoutingBed {
 public:
     static constexpr uint32_t kDefaultAddress = 0xC0A80114; // 192.168.1.20
@@ -50,6 +66,9 @@ public:
     CXEvent* AddEntry(uint32_t kind, uint32_t id, uint32_t trigger, uint32_t action,
                       uint32_t options = kDefaultOptions);
 
+    // AddEntry at the next free id of the bed's own count (from 2, after the
+    // built-in entries); null when it was refused.
+    CXEvent* NextEntry(uint32_t kind, uint32_t trigger, uint32_t action, uint32_t options = kDefaultOptions);
     // A SysXAction message (parameter as given) addressed to the container,
     // carrying the record, handed to the container's MessageFromQ.
     void Route(const WfmAction& record, uint16_t parameter = 14);
@@ -63,12 +82,18 @@ public:
     // The messages queued into the root's queue, in order.
     std::vector<standin::CapturedMessage> Queued() const;
     std::vector<DecodedMessage> QueuedDecoded() const;
+    // The queued messages of the command, each with the action record its payload holds.
+    std::vector<Sent> QueuedWithCommand(uint16_t command) const;
+    std::vector<Sent> QueuedActions() const;
     void ClearSent() { tree.Sent().clear(); }
 
     bool registered;
     standin::StandInTree tree;
     CXDomain* design = nullptr;
     CXEvents* events = nullptr;
+
+private:
+    uint32_t m_NextId = 2;
 };
 
 } // namespace routingtest
