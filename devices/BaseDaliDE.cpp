@@ -15,7 +15,7 @@
 #include "foundation/Diagnostics.h"
 #include "foundation/EAN13Type.h"
 #include "foundation/Subject.h"
-#include "logic/fields/GroupsField.h"
+#include "devices/GroupsField.h"
 #include "model/ApplicationState.h"
 #include "model/DefaultSceneLevels.h"
 #include "model/NodeData.h"

@@ -8,7 +8,7 @@
 #include "devices/DMXSubnetInterface.h"
 #include "foundation/Diagnostics.h"
 #include "foundation/Lang.h"
-#include "logic/fields/GroupsField.h"
+#include "devices/GroupsField.h"
 #include "model/DefaultSceneLevels.h"
 #include "model/NodeData.h"
 #include "model/NodeLayouts.h"

@@ -12,7 +12,7 @@
 #include "foundation/CSLockGuard.h"
 #include "foundation/Diagnostics.h"
 #include "foundation/ExLock.h"
-#include "logic/fields/GroupsField.h"
+#include "devices/GroupsField.h"
 #include "model/ApplicationState.h"
 #include "model/NodeData.h"
 #include "model/SysXMessageNames.h"

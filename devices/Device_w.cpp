@@ -16,7 +16,7 @@
 #include "foundation/ExLock.h"
 #include "foundation/Subject.h"
 #include "foundation/tables/JsonKeyNames.h"
-#include "logic/fields/GroupsField.h"
+#include "devices/GroupsField.h"
 #include "model/ApplicationState.h"
 #include "model/GroupingRecord.h"
 #include "model/Legacy42xNode.h"

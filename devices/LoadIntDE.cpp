@@ -11,7 +11,7 @@
 #include "foundation/Diagnostics.h"
 #include "foundation/Levels.h"
 #include "foundation/tables/DaliLevelCurve.h"
-#include "logic/fields/GroupsField.h"
+#include "devices/GroupsField.h"
 #include "model/ApplicationState.h"
 #include "model/DefaultSceneLevels.h"
 #include "model/NodeData.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "logic/fields/GroupsField.h"
+#include "devices/GroupsField.h"
 #include "model/DefaultSceneLevels.h"
 #include "model/NodeData.h"
 #include "model/VarLenFields.h"

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "logic/fields/GroupListValue.h"
+#include "devices/GroupListValue.h"
 
 class CXGroups;
 

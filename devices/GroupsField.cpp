@@ -1,4 +1,4 @@
-#include "logic/fields/GroupsField.h"
+#include "devices/GroupsField.h"
 
 #include <arpa/inet.h>
 

@@ -1,4 +1,4 @@
-#include "logic/fields/GroupListValue.h"
+#include "devices/GroupListValue.h"
 
 #include <cstdio>
 

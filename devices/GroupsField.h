@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "logic/fields/GroupListValue.h"
+#include "devices/GroupListValue.h"
 #include "model/u32xMemb.h"
 
 class CXNode;

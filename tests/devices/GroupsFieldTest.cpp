@@ -14,10 +14,10 @@
 
 #include "devices/DaliGenericDE.h"
 #include "foundation/tables/NodeFamilies.h"
-#include "logic/fields/GroupListValue.h"
+#include "devices/GroupListValue.h"
 #include "logic/XGroup.h"
 #include "logic/XGroups.h"
-#include "logic/fields/GroupsField.h"
+#include "devices/GroupsField.h"
 #include "model/ApplicationState.h"
 #include "model/SysXMsg.h"
 #include "model/VarLenField.h"
