@@ -64,6 +64,7 @@
 #include "products/NodeFactory.h"
 #include "system/XDomain.h"
 #include "tests/support/MessageWords.h"
+#include "tests/support/RoutingTestBed.h"
 #include "tests/support/SchedulerTestBed.h"
 #include "tests/support/StandInNodes.h"
 
@@ -90,10 +91,7 @@ constexpr uint32_t kConstantLights = 1; // its 5 s polls outnumber all the other
 constexpr uint8_t kUnoccupied = 1;
 constexpr uint16_t kFirstPolledInput = 77;
 
-uint32_t Word(uint16_t group, uint8_t block, uint8_t scene, uint8_t code)
-{
-    return BigSceneType(group, block, scene, code).Word();
-}
+using routingtest::Word;
 
 // The groups would answer an ordinary scene: presence is checked and absence confirmed.
 uint16_t LastSceneStandIn(CXNode* /*groups*/, uint16_t /*group*/, uint8_t /*block*/)
@@ -161,13 +159,7 @@ struct Fixture {
     // the factory (a fresh factory would drop the records the scheduler uses).
     bool AddEngines()
     {
-        CNodeFactory& factory = GetNodeFactory();
-        factory.AddProduct(std::make_unique<CProductInfo>(CProductId(CXEvents::kKind), 161, NF_RouterRoot,
-                                                          "Stand-in routings", 0.0, 1, 0, 9));
-        for (uint32_t kind = CXEvent::kFirstKind + 1; kind <= CXEvent::kLastKind; ++kind)
-            factory.AddProduct(std::make_unique<CProductInfo>(CProductId(kind), 161, NF_RouterEntry,
-                                                              "Stand-in routing entry", 0.0, 1, 0, 9));
-        RegisterLogicNodeClasses(factory);
+        routingtest::AddRoutingKinds(GetNodeFactory());
         SetGroupLastSceneQuery(&LastSceneStandIn);
         bed.tree.Add(bed.design, std::make_unique<standin::Branch>(SysXPseudoSubnetGroups));
         events = bed.tree.Add(bed.design,

@@ -258,10 +258,7 @@ bool CScheduler::DeleteChildByID(uint32_t address, uint32_t reason)
     if (auto* timed = dynamic_cast<CXTNode*>(child); timed != nullptr && !HasNoThread())
         RemoveFromTimedList(timed, true);
     if (!HasFlag(Design)) {
-        // A copy of a router this program does not run: only the copy goes.
-        CXNode* removed = RemoveSubNodeUsingNodeID(address, reason != 0);
-        if (removed != nullptr)
-            CXNode::DeleteNode(removed);
+        DeleteCopiedChild(address, reason);
         return true;
     }
     // The routers hear of the deletion.

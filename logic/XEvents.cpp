@@ -309,10 +309,7 @@ bool CXEvents::DeleteChildByID(uint32_t address, uint32_t reason)
         RemoveFromTimedList(timed, true);
 
     if (!HasFlag(Design)) {
-        // A copy of a router this program does not run: only the copy goes.
-        CXNode* removed = RemoveSubNodeUsingNodeID(address, reason != 0);
-        if (removed != nullptr)
-            CXNode::DeleteNode(removed);
+        DeleteCopiedChild(address, reason);
         return true;
     }
 

@@ -248,3 +248,9 @@ bool CXEventsBase::IsRouterReference(CXNode* node)
         ReportAssert(kModule, __LINE__);
     return true;
 }
+
+void CXEventsBase::DeleteCopiedChild(uint32_t address, uint32_t reason)
+{
+    if (CXNode* removed = RemoveSubNodeUsingNodeID(address, reason != 0))
+        CXNode::DeleteNode(removed);
+}

@@ -73,6 +73,9 @@ public:
 protected:
     // This container in the program's own router (its master copy); null when there is none.
     CXParent* MasterCopy() const;
+    // In a copy of a router this program does not run only the copy of the
+    // child goes: no notice to the routers, no change to send.
+    void DeleteCopiedChild(uint32_t address, uint32_t reason);
     std::vector<std::unique_ptr<GroupLinkRecord>> m_GroupLinks;
     uint32_t m_GroupLinksDirty = 0;
     uint32_t m_ClockHundredths = 0;

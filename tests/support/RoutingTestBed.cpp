@@ -19,12 +19,8 @@
 
 namespace routingtest {
 
-namespace {
-
-bool RegisterKinds()
+void AddRoutingKinds(CNodeFactory& factory)
 {
-    standin::RegisterStandInProducts();
-    CNodeFactory& factory = GetNodeFactory();
     // The stand-ins bring the first entry kind; the container and the other kinds join it.
     factory.AddProduct(std::make_unique<CProductInfo>(CProductId(CXEvents::kKind), 161, NF_RouterRoot,
                                                       "Stand-in routings", 0.0, 1, 0, 9));
@@ -32,6 +28,14 @@ bool RegisterKinds()
         factory.AddProduct(std::make_unique<CProductInfo>(CProductId(kind), 161, NF_RouterEntry,
                                                           "Stand-in routing entry", 0.0, 1, 0, 9));
     RegisterLogicNodeClasses(factory);
+}
+
+namespace {
+
+bool RegisterKinds()
+{
+    standin::RegisterStandInProducts();
+    AddRoutingKinds(GetNodeFactory());
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "model/WfmAction.h"
 #include "tests/support/StandInNodes.h"
 
+class CNodeFactory;
 class CXDomain;
 class CXEvent;
 class CXEvents;
@@ -40,6 +41,10 @@ struct Sent {
     DecodedMessage message;
     WfmAction record;
 };
+
+// Adds the routing container's and the entry kinds' product records beside
+// the stand-in products already there, and registers the logic classes.
+void AddRoutingKinds(CNodeFactory& factory);
 
 // The scene word of a group, block, scene and action code.
 uint32_t Word(uint16_t group, uint8_t block, uint8_t scene, uint8_t code);
