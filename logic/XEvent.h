@@ -63,6 +63,10 @@ public:
     uint32_t ClockToTimeStamp(uint32_t clock) const override;
     std::string GetSummaryText() const override;
 
+    // ---- Properties and design side (XEvent_w.cpp) ----------------------------------------------
+
+    // ---- JSON (XEvent_json.cpp) --------------------------------------------------------------------
+
     // ---- The operation CXEvent adds --------------------------------------------------------------
     virtual bool IsRoutingEntry() const { return true; }
 

@@ -170,6 +170,13 @@ public:
     virtual std::string GetSummaryText() const = 0;
     // ---- End of the operations CXEventBase adds --------------------------------------------
 
+    // ---- Texts (XEventBase_text.cpp) -----------------------------------------------------------
+
+    // ---- Properties and design side (XEventBase_w.cpp) -------------------------------------------
+
+    // ---- JSON (XEvent_json.cpp) ------------------------------------------------------------------
+
+
     // ---- The record ---------------------------------------------------------------------
     uint32_t GetRecordWord(unsigned word) const;
     bool SetRecordWord(unsigned word, uint32_t value, bool notify);

@@ -371,19 +371,6 @@ uint32_t CXEvents::CustomThreadStart()
     return 0;
 }
 
-void CXEvents::RebuildRoutingData()
-{
-    // The group-link rebuild comes with the group and event sequences; until
-    // then the list stays as it is.
-}
-
-uint32_t CXEvents::CheckCircularRedirect(CXEventBase* /*entry*/)
-{
-    // The circular-redirect check comes with the routing diagnostics; until
-    // then no entry is taken to close a circle.
-    return 0;
-}
-
 // ---- Routing -------------------------------------------------------------------------------
 
 void CXEvents::MessageFromQ(CXMsg& msg, uint8_t* replyBuffer)

@@ -79,8 +79,19 @@ public:
     void UpdateClock() override;
     uint32_t CustomThreadStart() override;
     void OnEventsChanged() override {}
-    // The group-link rebuild of the sequences; it comes with them.
+
+    // ---- Group and event sequences (XEvents_sequences.cpp) --------------------------------
     void RebuildRoutingData() override;
+
+    // ---- Circular redirects and routing diagnostics (XEvents_diagnostics.cpp) ---------------
+    // The circular-redirect check of an entry: non-zero when the entry closes
+    // a circle of redirects.
+    uint32_t CheckCircularRedirect(CXEventBase* entry);
+
+    // ---- Design side (XEvents_w.cpp) ----------------------------------------------------------
+
+    // ---- Routing documents (XEvents_json.cpp) ---------------------------------------------------
+
 
     // ---- Maps ------------------------------------------------------------------------------------
     // Clears the entry's temporarily-disabled flag and files it in the trigger
@@ -139,9 +150,6 @@ public:
     void SetRoutingChanged(bool on) { m_RoutingChanged = on ? 1 : 0; }
     bool IsWarningsFlagSet() const { return m_WarningsFlag != 0; }
     void SetWarningsFlag() { m_WarningsFlag = 1; }
-    // The circular-redirect check of an entry: non-zero when the entry closes
-    // a circle of redirects. It comes with the routing diagnostics.
-    uint32_t CheckCircularRedirect(CXEventBase* entry);
 
 private:
     using EntryMap = std::multimap<uint32_t, CXEventBase*>;
@@ -161,4 +169,10 @@ private:
     uint8_t m_RoutingChanged = 0;
     uint8_t m_WarningsFlag = 0;
     std::vector<CXNode*> m_WorkVector;
+
+    // ---- State of the sequences ----
+
+    // ---- State of the diagnostics ----
+
+    // ---- State of the design side ----
 };
