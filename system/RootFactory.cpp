@@ -6,6 +6,7 @@
 
 #include "comms/DiscoMsg.h"
 #include "comms/Workgroup.h"
+#include "foundation/CSLockGuard.h"
 #include "foundation/Crc32.h"
 #include "foundation/Diagnostics.h"
 #include "foundation/ExLock.h"
@@ -68,6 +69,9 @@ CSysXRoot* NewRoot(const CWorkgroup* record)
 
 void CloseConstruction(CSysXRoot& root)
 {
+    // The logic containers' threads are running by now and file their
+    // built-in entries under the system lock, counting changes up to the root.
+    CCSLockGuard system(&CXNode::GetGlobalLock(), "CreateSysXRoot");
     root.EndChildChange();
     root.ClearBuildingFlag();
 }
