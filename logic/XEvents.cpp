@@ -191,10 +191,23 @@ void CXEvents::DeleteChildrenFast()
     }
     // The queue stops the threads below before it takes the locks again itself.
     CXQueue::DeleteChildrenFast();
-    CCSLockGuard node(GetLock(), "CXEvents::DeleteChildrenFast");
-    m_TriggerMap.clear();
-    m_ActionMap.clear();
-    m_GroupMap.clear();
+    // Its walk lists children as the views do: the entries it left out go here.
+    std::vector<CXNode*> left;
+    {
+        CCSLockGuard system(&GetGlobalLock(), "CXEvents::DeleteChildrenFast");
+        CCSLockGuard node(GetLock(), "CXEvents::DeleteChildrenFast");
+        m_TriggerMap.clear();
+        m_ActionMap.clear();
+        m_GroupMap.clear();
+        if (GetChildList() != nullptr) {
+            CXParent::GetChildren(left);
+            for (auto it = left.rbegin(); it != left.rend(); ++it)
+                m_pChildren->Remove((*it)->GetID());
+        }
+    }
+    // Destroyed after the node lock is let go, as the queue's own pass does.
+    for (CXNode* child : left)
+        delete child;
 }
 
 void CXEvents::DeleteChildren(uint32_t reason)
@@ -239,8 +252,9 @@ bool CXEvents::ServiceBrenikNetQuery(BrenikNetMsg& query, uint8_t* reply, uint32
         }
         CCSLockGuard node(GetLock(), "CXEvents::ServiceBrenikNetQuery");
         ReplyBuffer names(64);
+        // The scene table's fixed-light entries name their scenes too.
         std::vector<CXNode*> children;
-        GetChildren(children);
+        CXParent::GetChildren(children);
         for (CXNode* child : children) {
             if (const auto* entry = dynamic_cast<const CXEvent*>(child))
                 entry->GetEIOSceneName(names);
@@ -631,8 +645,9 @@ void CXEvents::RebuildTriggerMaps()
     m_TriggerMap.clear();
     m_ActionMap.clear();
     m_GroupMap.clear();
+    // Every entry, also those the views do not list.
     std::vector<CXNode*> children;
-    GetChildren(children);
+    CXParent::GetChildren(children);
     for (CXNode* child : children) {
         if (auto* entry = dynamic_cast<CXEventBase*>(child))
             AddEntryToMaps(entry);

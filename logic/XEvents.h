@@ -18,6 +18,7 @@
 
 #include "foundation/ColourValue.h"
 #include "foundation/ExLock.h"
+#include "logic/RoutingDropRequest.h"
 #include "logic/XEventsBase.h"
 #include "model/WfmAction.h"
 
@@ -89,6 +90,32 @@ public:
     uint32_t CheckCircularRedirect(CXEventBase* entry);
 
     // ---- Design side (XEvents_w.cpp) ----------------------------------------------------------
+    // Upload: the routing entry made from a design entry, given its trigger
+    // and action groups, the conditions' new numbers and sent when they changed.
+    CXNode* CreateChildFrom(uint32_t address, CXNode* source) override;
+    // The node kind of the entry that carries the action code in its trigger
+    // when a device is dropped; 0 for a code without one (every code above 105).
+    static uint32_t KindForActionCode(uint32_t code);
+    // The scene table's fixed-light entry for the scene word: the one marked
+    // with options bit 20, else a new one handed to the routers.
+    CXEventBase* FindOrCreateFixedLightEntry(uint32_t sceneWord, bool searchFlag);
+    // A presence-redirect entry for a presence sensor (kind 132) dropped on a group.
+    bool CreatePresenceEntryForSensor(const CXNode* node, const RoutingDropRequest& request);
+    // The entry for a group dropped on a group, by the trigger's action code.
+    bool CreateEntryForDroppedDevice(const RoutingDropRequest& request);
+    // Re-files the entry under a new trigger and action word.
+    void SetEntryWords(CXEventBase* entry, uint32_t trigger, uint32_t action);
+    // The views do not list the scene table's fixed-light entries (action code
+    // 14, options bit 20); the answer counts every child.
+    uint32_t GetChildren(std::vector<CXNode*>& children) const override;
+    // A container keeps the router it was first placed in.
+    void SetParent(CXParent* parent) override;
+    bool IsEmpty() const override;
+    uint32_t ConvertFromV4(const C42xNode* legacy) override;
+    CXNode* ConvertFromV4Ex(const C42xNode* legacyRecord) override;
+    void LoadFinished() override;
+    // Every entry is saved, the ones the views do not list too.
+    void Save(IRecordWriter* fileManager) override;
 
     // ---- Routing documents (XEvents_json.cpp) ---------------------------------------------------
 

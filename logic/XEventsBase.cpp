@@ -109,8 +109,9 @@ bool CXEventsBase::IsConfigurationEqual(const CXNode* other) const
 {
     if (!CXNode::IsConfigurationEqual(other))
         return true;
+    // Every entry, also those the views do not list.
     std::vector<CXNode*> children;
-    GetChildren(children);
+    CXParent::GetChildren(children);
     for (const CXNode* child : children) {
         const uint32_t state = child->GetMatchState();
         if (state < 8 || state > 11)
@@ -123,7 +124,7 @@ bool CXEventsBase::Upload(bool live)
 {
     if (IsUploadable()) {
         std::vector<CXNode*> children;
-        GetChildren(children);
+        CXParent::GetChildren(children);
         for (CXNode* child : children)
             child->Upload(live);
     }
@@ -193,7 +194,7 @@ void CXEventsBase::RemoveDuplicateEntries()
     // are sparse, so every later child is a candidate, not only those below
     // the child count.
     std::vector<CXNode*> children;
-    GetChildren(children);
+    CXParent::GetChildren(children);
     std::vector<uint32_t> ids;
     for (const CXNode* child : children)
         ids.push_back(child->GetID());
@@ -253,4 +254,10 @@ void CXEventsBase::DeleteCopiedChild(uint32_t address, uint32_t reason)
 {
     if (CXNode* removed = RemoveSubNodeUsingNodeID(address, reason != 0))
         CXNode::DeleteNode(removed);
+}
+
+uint32_t CXEventsBase::TranslateNode(uint32_t id) const
+{
+    const auto it = m_UploadTranslation.find(id);
+    return it != m_UploadTranslation.end() ? it->second : id;
 }

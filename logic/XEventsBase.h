@@ -5,6 +5,7 @@
 // conversion, upload forwarding and the two hooks their classes fill in.
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,6 +71,12 @@ public:
     uint32_t GetSequenceState() const { return m_SequenceState; }
     void SetSequenceState(uint32_t value) { m_SequenceState = value; }
 
+    // The router node an upload made from a design node (by id), or the id
+    // itself when the upload did not map it. The map holds the conditions'
+    // numbers of the upload in progress; the uploads of keys and schedules
+    // read their condition references through it too.
+    uint32_t TranslateNode(uint32_t id) const;
+
 protected:
     // This container in the program's own router (its master copy); null when there is none.
     CXParent* MasterCopy() const;
@@ -81,4 +88,6 @@ protected:
     uint32_t m_ClockHundredths = 0;
     uint32_t m_SequenceState = 0;
     uint32_t m_Clock = 0;
+    // Design node id -> router node id, filled during an upload.
+    std::map<uint32_t, uint32_t> m_UploadTranslation;
 };

@@ -264,6 +264,8 @@ public:
         void (*addScheduleIfConcerned)(CXDomain& router, CXNode* schedule) = nullptr;
         // Whether the Shift key is held at this moment.
         bool (*isShiftKeyDown)() = nullptr;
+        // Gives a new routing entry to the routers that hold members of its groups.
+        void (*distributeRoutingEntry)(CSysXRoot& root, CXNode* entry) = nullptr;
     };
     static void SetDesignServices(const DesignServices& services);
     static const DesignServices& GetDesignServices();
