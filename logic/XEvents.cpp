@@ -191,23 +191,10 @@ void CXEvents::DeleteChildrenFast()
     }
     // The queue stops the threads below before it takes the locks again itself.
     CXQueue::DeleteChildrenFast();
-    // Its walk lists children as the views do: the entries it left out go here.
-    std::vector<CXNode*> left;
-    {
-        CCSLockGuard system(&GetGlobalLock(), "CXEvents::DeleteChildrenFast");
-        CCSLockGuard node(GetLock(), "CXEvents::DeleteChildrenFast");
-        m_TriggerMap.clear();
-        m_ActionMap.clear();
-        m_GroupMap.clear();
-        if (GetChildList() != nullptr) {
-            CXParent::GetChildren(left);
-            for (auto it = left.rbegin(); it != left.rend(); ++it)
-                m_pChildren->Remove((*it)->GetID());
-        }
-    }
-    // Destroyed after the node lock is let go, as the queue's own pass does.
-    for (CXNode* child : left)
-        delete child;
+    CCSLockGuard node(GetLock(), "CXEvents::DeleteChildrenFast");
+    m_TriggerMap.clear();
+    m_ActionMap.clear();
+    m_GroupMap.clear();
 }
 
 void CXEvents::DeleteChildren(uint32_t reason)

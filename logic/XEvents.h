@@ -107,15 +107,13 @@ public:
     void SetEntryWords(CXEventBase* entry, uint32_t trigger, uint32_t action);
     // The views do not list the scene table's fixed-light entries (action code
     // 14, options bit 20); the answer counts every child.
-    uint32_t GetChildren(std::vector<CXNode*>& children) const override;
+    uint32_t GetShownChildren(std::vector<CXNode*>& children) const override;
     // A container keeps the router it was first placed in.
     void SetParent(CXParent* parent) override;
     bool IsEmpty() const override;
     uint32_t ConvertFromV4(const C42xNode* legacy) override;
     CXNode* ConvertFromV4Ex(const C42xNode* legacyRecord) override;
     void LoadFinished() override;
-    // Every entry is saved, the ones the views do not list too.
-    void Save(IRecordWriter* fileManager) override;
 
     // ---- Routing documents (XEvents_json.cpp) ---------------------------------------------------
 

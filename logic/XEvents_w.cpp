@@ -269,8 +269,11 @@ bool CXEvents::CreateEntryForDroppedDevice(const RoutingDropRequest& request)
 
 // ---- Node operations -------------------------------------------------------------------------
 
-uint32_t CXEvents::GetChildren(std::vector<CXNode*>& children) const
+uint32_t CXEvents::GetShownChildren(std::vector<CXNode*>& children) const
 {
+    // The scene table's fixed-light entries belong to the scene table's view,
+    // not to the tree; saves, uploads and deletes still reach them through
+    // GetChildren.
     CCSLockGuard node(GetLock(), "CXEvents::GetChildren");
     std::vector<CXNode*> all;
     CXParent::GetChildren(all);
@@ -327,14 +330,4 @@ void CXEvents::LoadFinished()
     CXParent::GetChildren(children);
     for (CXNode* child : children)
         child->LoadFinished();
-}
-
-void CXEvents::Save(IRecordWriter* fileManager)
-{
-    // The container's record first, then every entry's: the loader meets the parent first.
-    CXNode::Save(fileManager);
-    std::vector<CXNode*> children;
-    CXParent::GetChildren(children);
-    for (CXNode* child : children)
-        child->Save(fileManager);
 }

@@ -106,6 +106,9 @@ public:
     virtual void GetContextWord(uint32_t& word) const { word = 0; }
     // Appends every child, in list order; answers GetChildCount.
     virtual uint32_t GetChildren(std::vector<CXNode*>& children) const;
+    // The children a view lists: every child unless the parent keeps some out
+    // of sight. The model's own walks always use GetChildren.
+    virtual uint32_t GetShownChildren(std::vector<CXNode*>& children) const { return GetChildren(children); }
     // Discovery collects its on-line routers.
     virtual uint32_t GetOnlineChildren() const { return 0; }
     virtual bool SendSwapNodeIDs(uint32_t a, uint32_t b, uint32_t c, uint32_t destinations);

@@ -289,7 +289,7 @@ TEST_F(RoutingDesignTest, TheViewsMissTheSceneTablesFixedLightEntriesButTheConta
     EXPECT_FALSE(bed.events->IsEmpty());
 
     std::vector<CXNode*> children;
-    EXPECT_EQ(bed.events->GetChildren(children), 4u);
+    EXPECT_EQ(bed.events->GetShownChildren(children), 4u);
     EXPECT_EQ(children.size(), 3u);
     EXPECT_EQ(std::count(children.begin(), children.end(), sceneTable), 0);
     for (CXNode* shown : {static_cast<CXNode*>(plain), static_cast<CXNode*>(fixedUnmarked),

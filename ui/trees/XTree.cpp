@@ -440,7 +440,7 @@ void CXTree::ExpandNodeTo(CXNode* node, uint32_t depth, bool byKind)
             ReportAssert(kModule, __LINE__);
             return;
         }
-        parent->GetChildren(children);
+        parent->GetShownChildren(children);
     }
     // Not under the node's lock: each child takes its own.
     for (CXNode* child : children)
@@ -959,7 +959,7 @@ uint32_t CXTree::FindChildByName(const std::string& text)
                 ReportAssert(kModule, __LINE__);
                 return 0;
             }
-            parent->GetChildren(children);
+            parent->GetShownChildren(children);
         }
         for (CXNode* child : children) {
             if (child != nullptr && child->GetName() == text) {

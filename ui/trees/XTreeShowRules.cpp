@@ -65,7 +65,7 @@ std::vector<CXNode*> CXTreeShowRules::ChildrenToShow(CXNode* node, const Mode& m
         return nodes;
     }
     std::vector<CXNode*> children;
-    parent->GetChildren(children);
+    parent->GetShownChildren(children);
     for (CXNode* child : children) {
         if (child != nullptr && shown(*child))
             nodes.push_back(child);
