@@ -171,6 +171,15 @@ public:
     // ---- End of the operations CXEventBase adds --------------------------------------------
 
     // ---- Texts (XEventBase_text.cpp) -----------------------------------------------------------
+    // The entry's kind, by its action code.
+    std::string GetTypeName() const override;
+    // One line saying what the entry does.
+    std::string GetActionDescription() const;
+    // The run-time status: time remaining, the engine's state, the last values.
+    std::string GetStatusText() const;
+    // A time left in hundredths as the status shows it, rounded up to whole
+    // days, hours or five seconds.
+    static std::string GetDurationText(uint32_t hundredths);
 
     // ---- Properties and design side (XEventBase_w.cpp) -------------------------------------------
 
