@@ -66,6 +66,11 @@ public:
     // ---- Properties and design side (XEvent_w.cpp) ----------------------------------------------
 
     // ---- JSON (XEvent_json.cpp) --------------------------------------------------------------------
+    // The node's own members, then the entry's by node kind.
+    void Serialize(rapidjson::Value& object, rapidjson::MemoryPoolAllocator<rapidjson::CrtAllocator>& allocator,
+                   const std::vector<uint32_t>& keys) override;
+    // Sets the entry from the members present; notify goes to every setter.
+    void Deserialize(const rapidjson::Value& object, bool notify) override;
 
     // ---- The operation CXEvent adds --------------------------------------------------------------
     virtual bool IsRoutingEntry() const { return true; }

@@ -184,6 +184,11 @@ public:
     // ---- Properties and design side (XEventBase_w.cpp) -------------------------------------------
 
     // ---- JSON (XEvent_json.cpp) ------------------------------------------------------------------
+    // After an import: moves the trigger group (trigger) and the action group
+    // (action) by the import's offset unless the group is excluded; a group
+    // the offset would carry beyond 0xFFFE is refused with a log line and
+    // stays. A name prefix goes before the name with one blank.
+    void ApplyGroupOffset(const class RoutingEntryImport& import, bool trigger, bool action);
 
 
     // ---- The record ---------------------------------------------------------------------

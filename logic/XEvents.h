@@ -116,6 +116,14 @@ public:
     void LoadFinished() override;
 
     // ---- Routing documents (XEvents_json.cpp) ---------------------------------------------------
+    using CXEventsBase::Deserialize;
+    // Adds the entries of a routing document to the routing-entry container
+    // of the program's own router, whichever container it is called on;
+    // answers how many were added.
+    virtual uint32_t Deserialize(const rapidjson::Value& document);
+    // The document's "offset", "namePrefix" and "exclusions"; an absent key
+    // leaves the record's default.
+    static void ReadImportOptions(const rapidjson::Value& document, class RoutingEntryImport& import);
 
 
     // ---- Maps ------------------------------------------------------------------------------------
