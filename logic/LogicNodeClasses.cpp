@@ -55,4 +55,6 @@ void RegisterLogicNodeClasses(CNodeFactory& factory)
     // The scene word names and finds routing entries through the containers.
     SetRoutingEntryNameQuery(&RoutingEntryName);
     SetForwardEntryQuery(&ForwardEntry);
+    // The system root refreshes the routing warnings through the containers.
+    CXEvents::InstallWarningsService();
 }

@@ -18,6 +18,7 @@
 
 #include "foundation/ColourValue.h"
 #include "foundation/ExLock.h"
+#include "logic/RedirectPair.h"
 #include "logic/RoutingDropRequest.h"
 #include "logic/XEventsBase.h"
 #include "model/WfmAction.h"
@@ -85,9 +86,34 @@ public:
     void RebuildRoutingData() override;
 
     // ---- Circular redirects and routing diagnostics (XEvents_diagnostics.cpp) ---------------
-    // The circular-redirect check of an entry: non-zero when the entry closes
-    // a circle of redirects.
-    uint32_t CheckCircularRedirect(CXEventBase* entry);
+    // The circular-redirect check of an entry: 0 no circle, 1 the entry's
+    // trigger word is its action word, 2 the entry closes a circle through
+    // other entries. Without a record list every check starts afresh; with
+    // one, a circle found is added to it as a record (flags 8) once.
+    uint32_t CheckCircularRedirect(CXEventBase* entry, std::vector<DiagnosticsRecord>* records = nullptr);
+    // The depth-first walk of the check from the entry's action word along
+    // the trigger map; true when a word is reached twice. Every word reached
+    // stays in the list.
+    bool WalkRedirects(CXEventBase* entry, std::vector<RedirectPair>& current);
+    // Whether a circle through both words was found already.
+    bool IsInListOfVisitedCurrentLists(uint32_t trigger, uint32_t action) const;
+    // The circle text (the words along the circle) and the names of the
+    // entries along it.
+    void DescribeRedirectCircle(const std::vector<RedirectPair>& current, std::string& circle,
+                                std::string& names) const;
+    // One record per circle among all the entries of the trigger map.
+    void TraceForwardEventEntries(std::vector<DiagnosticsRecord>& records);
+    // Request flag 8: the circles of the container.
+    void GetDiagnosticsData(std::vector<DiagnosticsRecord>& list, uint32_t context,
+                            std::vector<uint32_t>& counters) override;
+    // Sets every entry's temporarily-disabled flag from the check.
+    void UpdateEventWarnings();
+    // Flags 0x04: the trigger and action groups of the entries, by the
+    // category 0x20 (all), 0x40 (ungrouped) or 0x80 (of the groups given).
+    void CollectDiagnostics(std::vector<GroupingRecord>& list, uint32_t flags,
+                            const std::vector<uint32_t>& groups = {}) override;
+    // Installs the system root's hook that refreshes the warnings after edits.
+    static void InstallWarningsService();
 
     // ---- Design side (XEvents_w.cpp) ----------------------------------------------------------
     // Upload: the routing entry made from a design entry, given its trigger
@@ -206,6 +232,8 @@ private:
     // ---- State of the sequences ----
 
     // ---- State of the diagnostics ----
+    // The circles found since the last fresh start of the check.
+    std::vector<std::vector<RedirectPair>> m_VisitedLists;
 
     // ---- State of the design side ----
 };
