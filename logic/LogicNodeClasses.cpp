@@ -52,6 +52,8 @@ void RegisterLogicNodeClasses(CNodeFactory& factory)
     CXGroups::InstallServices();
     // Conditions are evaluated through the conditions containers.
     CConditions::InstallEvaluator();
+    // The system root reads whether a router's sequences are stale.
+    CXEvents::InstallSequenceServices();
     // The scene word names and finds routing entries through the containers.
     SetRoutingEntryNameQuery(&RoutingEntryName);
     SetForwardEntryQuery(&ForwardEntry);

@@ -150,6 +150,7 @@ void CXEvents::DestructorHelper()
         CCSLockGuard sequences(&m_SequencesLock, "CXEvents::DestructorHelper");
         m_SequenceRecords[0].clear();
         m_SequenceRecords[1].clear();
+        DeleteStoredSequences();
     }
     KillThreadAndEvents();
     CXQueue::DestructorHelper(false);

@@ -18,6 +18,7 @@
 
 #include "foundation/ColourValue.h"
 #include "foundation/ExLock.h"
+#include "logic/EventLinkSequence.h"
 #include "logic/RedirectPair.h"
 #include "logic/RoutingDropRequest.h"
 #include "logic/XEventsBase.h"
@@ -83,7 +84,25 @@ public:
     void OnEventsChanged() override {}
 
     // ---- Group and event sequences (XEvents_sequences.cpp) --------------------------------
+    // Rebuilds the group-link list when its dirty word is set.
     void RebuildRoutingData() override;
+    // With recalculate, works the chains of the entries out again and stores
+    // them; otherwise nothing.
+    void CalculateEventSequences(bool recalculate);
+    // The stored chains (recalculated first with recalculate) that touch the
+    // filter groups. An empty filter hands out the stored pointers themselves:
+    // they stay the container's and are valid until the next recalculation.
+    // Otherwise out gets one copy per chain and touched group, cut after the
+    // chain's last link with that group (loops are never cut); the caller
+    // owns the copies (OwnedPtrVector::clear).
+    void CalculateGroupSequences(const std::vector<uint32_t>& filterGroups, std::vector<EventLinkSequence*>& out,
+                                 bool recalculate, bool matchConditionGroups);
+    // Logs the stored chains, recalculated first when they are stale.
+    void PrintSequences();
+    // The word the user interface sets; it also raises the changes-pending flag.
+    void SetSequenceState(uint32_t value);
+    // Gives the system root the sequence-state word of a routing-entry container.
+    static void InstallSequenceServices();
 
     // ---- Circular redirects and routing diagnostics (XEvents_diagnostics.cpp) ---------------
     // The circular-redirect check of an entry: 0 no circle, 1 the entry's
@@ -230,6 +249,9 @@ private:
     std::vector<CXNode*> m_WorkVector;
 
     // ---- State of the sequences ----
+    // The chains of the last calculation, owned; read and written only under m_SequencesLock.
+    std::vector<EventLinkSequence*> m_Sequences;
+    void DeleteStoredSequences();
 
     // ---- State of the diagnostics ----
     // The circles found since the last fresh start of the check.
