@@ -148,9 +148,8 @@ void CXEvents::DestructorHelper()
         // The design side owns what the work vector points at.
         m_WorkVector.clear();
         CCSLockGuard sequences(&m_SequencesLock, "CXEvents::DestructorHelper");
-        m_SequenceRecords[0].clear();
-        m_SequenceRecords[1].clear();
         DeleteStoredSequences();
+        m_VisitedLists.clear();
     }
     KillThreadAndEvents();
     CXQueue::DestructorHelper(false);

@@ -238,7 +238,6 @@ private:
     void SendLedTellback(const WfmAction& record);
     CXNode* GetGroupsContainer() const;
 
-    std::vector<std::unique_ptr<std::vector<uint8_t>>> m_SequenceRecords[2];
     CExLock m_SequencesLock{"sequences lock"};
     std::map<uint16_t, uint16_t> m_PolledInputs;
     EntryMap m_GroupMap;
