@@ -64,6 +64,16 @@ public:
     std::string GetSummaryText() const override;
 
     // ---- Properties and design side (XEvent_w.cpp) ----------------------------------------------
+    // The property page of a routing entry; see XEvent_w.cpp for the table.
+    uint32_t GetProperty(uint32_t id, void* value, const PropertyDescriptor* descriptor, bool first) override;
+    // Marks the container (warnings, routing changed, observers told with
+    // code 4) around every write; group, block and scene writes re-file the
+    // entry in the container's maps.
+    uint32_t SetProperty(uint32_t id, const void* value, const PropertyDescriptor* descriptor) override;
+    // Forgets the user's answers of the constant-light spreading (the two
+    // target-level ranges and the lights-off levels); the property view
+    // calls it at the start of a multi-node edit.
+    static void ResetSpreadQuestions();
 
     // ---- JSON (XEvent_json.cpp) --------------------------------------------------------------------
     // The node's own members, then the entry's by node kind.

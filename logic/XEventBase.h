@@ -182,6 +182,65 @@ public:
     static std::string GetDurationText(uint32_t hundredths);
 
     // ---- Properties and design side (XEventBase_w.cpp) -------------------------------------------
+    // The property page's values of the record that schedules share with
+    // routing entries (the summary text, the Ethernet-output words); every
+    // value of the built-in entries at addresses 0 and 1 reads read-only.
+    uint32_t GetProperty(uint32_t id, void* value, const PropertyDescriptor* descriptor, bool first) override;
+    uint32_t SetProperty(uint32_t id, const void* value, const PropertyDescriptor* descriptor) override;
+    // Command 82 is refused (false).
+    bool SendToMe(uint16_t command, uint16_t parameter, uint32_t dataWord, uint32_t destinations,
+                  int32_t routerHint = -1) override;
+    // A built-in entry marked by options bit 20 is never synchronised.
+    bool SyncToRouter() override;
+    // The condition references of the entry (presence: also word 9; sun
+    // tracking: words 18 and 19) and, through each condition, the ones it reaches.
+    void CollectReferencedGroups(std::vector<uint32_t>& list) const override;
+    // skip false gives tooltip kind 0, true kind 1.
+    bool GetToolTipText(bool skip, std::string& out) const override;
+    // Kind 0 the summary (a call-scene entry: its type name), 1 the action,
+    // 2 the condition; false for any other kind.
+    bool GetToolTipTextOfKind(uint32_t kind, std::string& out) const;
+    void ModifySynchedConditionRef(uint32_t oldReference, uint32_t newReference) override;
+    // liveRoot: the live routing-entry container whose entry of the same id
+    // keeps versions; null for an entry of the router this program runs.
+    void ModifySynchedConditionRef(uint32_t oldReference, uint32_t newReference, CXNode* liveRoot);
+    void ReplaceConditionRef(uint32_t oldReference, uint32_t newReference) override;
+    void RemoveConditionRef(uint32_t reference, bool notify) override;
+    uint32_t ConvertFromV4(const C42xNode* legacy) override;
+    bool CanPasteFrom(const CXNode* node) const override;
+    bool ClearMatch() override;
+    bool MatchWith(CXNode* node, bool clearFirst = true, void* window = nullptr) override;
+    bool Upload(bool live) override;
+    bool NeedsCreate() const override;
+    bool IsUploadable() const override { return false; }
+    // The type text of the action code.
+    std::string GetSubFamilyName() const override;
+
+    // The text of the condition reference; a reference to a condition that
+    // is gone is first stored as -1 (-2 for 0xFFFE).
+    std::string GetConditionRefText();
+    // Options bits 8-12; with a change the entry is marked to be sent. Whether it changed.
+    bool SetEnabledOption(bool on);
+    bool SetOptionBit9(bool on);
+    bool SetCancelTriggerSceneRecall(bool on);
+    bool SetLogCancelledTriggerSceneRecall(bool on);
+    bool SetCalledAtPowerUp(bool on);
+    bool IsSunTracking() const { return GetActionCode() == 82; }
+    // The routing-entry view colours the rows of these action codes.
+    bool IsHighlightedActionKind() const;
+    // A record of the views: a node, a value and the numbers it stands for.
+    struct NumberListRecord {
+        const CXNode* id = nullptr;
+        uint32_t value = 0;
+        std::vector<uint32_t> numbers;
+    };
+    // The id of the first record whose numbers hold the value; null when none.
+    static const CXNode* FindRecordContaining(const std::vector<NumberListRecord>& records, uint32_t value);
+    // Adds the member "entities" holding an empty object.
+    static void AddEmptyEntities(rapidjson::Value& object,
+                                 rapidjson::MemoryPoolAllocator<rapidjson::CrtAllocator>& allocator);
+    // The sun-tracking status: time of day, field of view and the sun's azimuth.
+    std::string GetSunTrackingStatusText() const;
 
     // ---- JSON (XEvent_json.cpp) ------------------------------------------------------------------
     // After an import: moves the trigger group (trigger) and the action group
