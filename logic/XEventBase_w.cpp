@@ -164,7 +164,8 @@ uint32_t CXEventBase::GetProperty(uint32_t id, void* value, const PropertyDescri
         auto number = [&](uint32_t word) { return CompareAndCopy(value, &word, sizeof(word), first); };
         if (id == kPropSummary) {
             std::string summary = Text((GetNodeStatus() & kStatusDisabled) == 0 ? kTextEnabled : kTextDisabled);
-            summary += " ,";
+            // One separator throughout: the stored order put the blank before the comma.
+            summary += ", ";
             summary += Text(GetOptionBit(kOptEnabled) ? kTextEnabledOption : kTextDisabledOption);
             if (IsCalledAtStartup()) {
                 summary += ", ";

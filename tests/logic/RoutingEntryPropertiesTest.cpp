@@ -397,10 +397,10 @@ TEST_F(RoutingEntryPropertiesTest, TheSummaryPropertyNamesTheStateOfTheEntry)
         std::string expected;
     };
     const Case cases[] = {
-        {false, true, false, false, Text(1253) + " ," + Text(757)},
-        {true, false, false, false, Text(1251) + " ," + Text(756)},
-        {false, true, true, false, Text(1253) + " ," + Text(757) + ", " + Text(755)},
-        {false, false, true, true, Text(1253) + " ," + Text(756) + ", " + Text(755) + ", " + Text(2824)},
+        {false, true, false, false, Text(1253) + ", " + Text(757)},
+        {true, false, false, false, Text(1251) + ", " + Text(756)},
+        {false, true, true, false, Text(1253) + ", " + Text(757) + ", " + Text(755)},
+        {false, false, true, true, Text(1253) + ", " + Text(756) + ", " + Text(755) + ", " + Text(2824)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
