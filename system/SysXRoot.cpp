@@ -372,6 +372,7 @@ void CSysXRoot::PostCachingProcessing()
     else if (GetRootGroupServices().requestLightLevelTermData != nullptr)
         GetRootGroupServices().requestLightLevelTermData(conditions);
     BuildGroupAssociations();
+    RecalculateSequences();
 }
 
 void CSysXRoot::CheckEmergencyTests()
@@ -835,7 +836,9 @@ void CSysXRoot::FinishCaching()
     DIAG_LOG(kCachingFeature, DL_WARNING, 0, "\x1b" "35mCSysXRoot::FinishCaching - Finished caching routers - %d nodes cached",
              static_cast<int>(cached));
     GetUserNotifications().Notify(8, GetName().c_str());
-    GetUserNotifications().PushLoadSummary(SystemStats{});
+    SystemStats stats;
+    GetSystemStats(stats);
+    GetUserNotifications().PushLoadSummary(stats);
     // The local node's record no longer says that routers are being cached.
     CXDomain& local = GetLocalNode();
     if (local.GetDiscoFlags() & kDiscoFlagCachingRouters)
@@ -1259,10 +1262,11 @@ void CSysXRoot::LoadFinished()
     DIAG_LOG(DF_INFO, DL_WARNING, 0, "\x1b" "31mBuilding Group Associations...");
     BuildGroupAssociations();
     DIAG_LOG(DF_INFO, DL_WARNING, 0, "\x1b" "31mBuild data sets for cleaning...");
+    RecalculateSequences();
     DIAG_LOG(DF_INFO, DL_WARNING, 0, "\x1b" "31mFile load finished!");
-    // The counters of the summary come with the system statistics; a zeroed
-    // record pushes nothing.
-    GetUserNotifications().PushLoadSummary(SystemStats{});
+    SystemStats stats;
+    GetSystemStats(stats);
+    GetUserNotifications().PushLoadSummary(stats);
     // The tolerance the local node's discovery record announces.
     CUserProfile& profile = GetUserProfile();
     const uint32_t tolerance =

@@ -36,6 +36,7 @@ class CDiagnosticReader;
 class CWorkgroup;
 class CXDomain;
 class CWin32FileMngr;
+struct SystemStats;
 
 class CSysXRoot : public CXQueue {
 public:
@@ -346,6 +347,60 @@ public:
         std::function<void(IPv4 local, IPv4 multicast)> createMulticast;
     };
     static void SetTransportPropertyServices(TransportPropertyServices services);
+
+    // ---- Diagnostics data, statistics and export (SysXRoot_diagnostics.cpp)
+    // The routers' problem records, then the root's checks of the local
+    // domain's conditions against the inputs of the workgroup (request bits
+    // 0x10, 0x400, 0x800, and 0x1000 only together with 0x800), then with bit 8
+    // the local domain's routing-entry container's records.
+    void GetDiagnosticsData(std::vector<DiagnosticsRecord>& list, uint32_t context,
+                            std::vector<uint32_t>& counters) override;
+    // The root and its routers, then the local domain.
+    void CollectDiagnostics(std::vector<GroupingRecord>& list, uint32_t flags,
+                            const std::vector<uint32_t>& groups = {}) override;
+    // With selection bit 2 (value 4) the routers are appended after the subtree's nodes.
+    void CollectForReport(std::vector<GroupingRecord>& list, uint32_t flags) override;
+    // Adds the routers' counts to the record, then stores the circular
+    // condition references (with the names of those whose first condition is
+    // still there) and the forwarding problems of the local domain's logic.
+    void GetSystemStats(SystemStats& stats);
+    // The whole system as a folder tree: one folder below the base folder,
+    // named after the root (made safe as one entry of a path), holding the
+    // root's records file, the local domain's tree and each router's tree.
+    void ExportToFileSystem(const std::string& folder) override;
+    // A text file of the routers for scripting: a "# " heading line with the
+    // root's name and router count, then one line per router. An existing file
+    // is replaced; nothing is written when the file cannot be created.
+    void TraceRouterList(const std::string& path) const;
+    // The derived sequence data of the local domain's logic, then every
+    // router's condition groups.
+    void RecalculateSequences();
+    // What these operations need of the later subsystems (the DALI subnets,
+    // the keys, the condition and routing-entry containers); each installs its
+    // part, and until then a step without its hook finds nothing or does nothing.
+    struct DiagnosticsServices {
+        // A DALI subnet appends the inputs of its input units (device kinds 136 to 138).
+        void (*collectInputUnitData)(CXNode* subnet, std::vector<CXNode*>& inputs) = nullptr;
+        // Whether no other input of the list reports to the input's group with its polling input.
+        bool (*isGroupAndPollingInputUnique)(const std::vector<CXNode*>& inputs, const CXNode* input) = nullptr;
+        // Every circle of condition references of the container, each as its
+        // conditions in walk order, the first the one it starts from.
+        void (*findCircularReferences)(CXNode* conditions, std::vector<std::vector<CXNode*>>& paths) = nullptr;
+        // (condition, mismatching item) for each condition whose input terms do not fit the inputs.
+        void (*checkInputConditionMismatch)(CXNode* conditions, const std::vector<CXNode*>& inputs,
+                                            std::vector<std::pair<CXNode*, CXNode*>>& mismatches) = nullptr;
+        // The conditions whose input terms have no input source and group among the inputs.
+        void (*getConditionsWithoutInputSource)(CXNode* conditions, const std::vector<CXNode*>& inputs,
+                                                std::vector<CXNode*>& conditionsFound) = nullptr;
+        // The problem records of the routing-entry container's forwarding chains (logged as well).
+        void (*traceForwardEventEntries)(CXNode* routings, std::vector<DiagnosticsRecord>& records) = nullptr;
+        // The routing-entry container recalculates all its sequences.
+        void (*calculateEventSequences)(CXNode* routings) = nullptr;
+        // A routing-entry or schedule container rebuilds its routing data.
+        void (*rebuildRoutingData)(CXNode* container) = nullptr;
+    };
+    static void SetDiagnosticsServices(const DiagnosticsServices& services);
+    static const DiagnosticsServices& GetDiagnosticsServices();
 
 protected:
     // The transport root's additions (network identity of this computer, the
