@@ -328,6 +328,12 @@ void CXEvents::CollectDiagnostics(std::vector<GroupingRecord>& list, uint32_t fl
 
 void CXEvents::InstallWarningsService()
 {
+    CSysXRoot::DiagnosticsServices diagnostics = CSysXRoot::GetDiagnosticsServices();
+    diagnostics.traceForwardEventEntries = [](CXNode* routings, std::vector<DiagnosticsRecord>& records) {
+        if (auto* container = dynamic_cast<CXEvents*>(routings))
+            container->TraceForwardEventEntries(records);
+    };
+    CSysXRoot::SetDiagnosticsServices(diagnostics);
     CSysXRoot::DesignServices services = CSysXRoot::GetDesignServices();
     if (services.updateEventWarnings != nullptr)
         return;

@@ -201,6 +201,18 @@ uint32_t GetSequenceStateOf(const CXNode* routings)
     return container != nullptr ? container->GetSequenceState() : 0;
 }
 
+void CalculateAllSequences(CXNode* routings)
+{
+    if (auto* container = dynamic_cast<CXEvents*>(routings))
+        container->CalculateEventSequences(true);
+}
+
+void RebuildRoutingDataOf(CXNode* container)
+{
+    if (auto* logic = dynamic_cast<CXEventsBase*>(container))
+        logic->RebuildRoutingData();
+}
+
 } // namespace
 
 // ---- Calculation -----------------------------------------------------------------------------
@@ -421,6 +433,10 @@ void CXEvents::InstallSequenceServices()
     CSysXRoot::DesignServices services = CSysXRoot::GetDesignServices();
     services.groupSequenceState = &GetSequenceStateOf;
     CSysXRoot::SetDesignServices(services);
+    CSysXRoot::DiagnosticsServices diagnostics = CSysXRoot::GetDiagnosticsServices();
+    diagnostics.calculateEventSequences = &CalculateAllSequences;
+    diagnostics.rebuildRoutingData = &RebuildRoutingDataOf;
+    CSysXRoot::SetDiagnosticsServices(diagnostics);
 }
 
 // ---- Group links --------------------------------------------------------------------------------
