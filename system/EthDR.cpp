@@ -511,14 +511,14 @@ bool CEthDR::MatchWith(CXNode* node, bool clearFirst, void* /*window*/)
     return true;
 }
 
-void CEthDR::RecalculateMastersAfterRemoval(IPv4 /*address*/)
+void CEthDR::RecalculateMastersAfterRemoval(IPv4 address)
 {
-    // CSysXRoot::RemoveSubNodeRecalculateMasters comes with the cluster masters.
+    RemoveSubNodeRecalculateMasters(address);
 }
 
-void CEthDR::RecalculateOfflineMastersAfterAdd(IPv4 /*clusterKey*/)
+void CEthDR::RecalculateOfflineMastersAfterAdd(IPv4 clusterKey)
 {
-    // CSysXRoot::AddSubNodeRecalculateOfflineMasters comes with the cluster masters.
+    AddSubNodeRecalculateOfflineMasters(clusterKey);
 }
 
 uint32_t CEthDR::GetProperty(uint32_t id, void* value, const PropertyDescriptor* descriptor, bool first)

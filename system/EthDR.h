@@ -132,9 +132,9 @@ private:
     // The lowest router member id from 1 up that no router child holds.
     uint32_t FreeRouterMemberId() const;
 
-    // Hooks for the recalculation of the cluster masters, which comes with
-    // other parts of the root (CSysXRoot::RemoveSubNodeRecalculateMasters and
-    // CSysXRoot::AddSubNodeRecalculateOfflineMasters).
+    // The cluster masters follow a router added or removed here
+    // (CSysXRoot::AddSubNodeRecalculateOfflineMasters and
+    // CSysXRoot::RemoveSubNodeRecalculateMasters).
     void RecalculateMastersAfterRemoval(IPv4 address);
     void RecalculateOfflineMastersAfterAdd(IPv4 clusterKey);
 

@@ -353,7 +353,7 @@ void CSysXRoot::ThreadProcRoot()
             events[RE_CalculateTimeout]->Reset();
             break;
         case platform::kWaitTimeout:
-            CheckEmergencyTests();
+            DoEmergencyTestCheck();
             break;
         default:
             break; // RE_PopulateDB, RE_DeleteDB: nothing
@@ -373,11 +373,6 @@ void CSysXRoot::PostCachingProcessing()
         GetRootGroupServices().requestLightLevelTermData(conditions);
     BuildGroupAssociations();
     RecalculateSequences();
-}
-
-void CSysXRoot::CheckEmergencyTests()
-{
-    // The emergency-test check comes with the emergency logs.
 }
 
 void CSysXRoot::KillThreadAndEvents()
@@ -785,8 +780,8 @@ void CSysXRoot::LogToHistory(CXMsg& msg)
             } else if (command == SysXPropagateHistory || command == kObserverAttach || command == kObserverDetach) {
                 return;
             } else if ((command >= 73 && command <= 78) || command == 89 || command == 90) {
-                if (command == 73 || command == 74)
-                    StartEmergencyTestTimeout(msg);
+                if (command == SysXStartEmergencyFT || command == SysXStartEmergencyDT)
+                    StartEmergencyCheckTimeout(command);
                 if (m_pEmergencyLog)
                     m_pEmergencyLog->LogMessage(msg, sourceWord, 0);
                 return;
@@ -799,11 +794,6 @@ void CSysXRoot::LogToHistory(CXMsg& msg)
         words[0] |= SYSX_HDR_IN_HISTORY;
         m_pHistoryLog->LogMessage(msg, sourceWord, 0);
     }
-}
-
-void CSysXRoot::StartEmergencyTestTimeout(const CXMsg& /*msg*/)
-{
-    // The emergency-test time-out comes with the emergency-test check.
 }
 
 // ---- The end of caching ----------------------------------------------------------------
@@ -893,8 +883,10 @@ bool CSysXRoot::AddRouter(CXDomain* router)
     if (!AddSubNode(router))
         return false;
     router->SetSystemRoot(this);
-    if (!IsLive())
+    if (!IsLive()) {
         GetDisco().AddOfflineRouterIPv4(router->GetIPv4());
+        AddSubNodeRecalculateOfflineMasters(router->GetNetworkAddress());
+    }
     return true;
 }
 
@@ -924,9 +916,10 @@ bool CSysXRoot::RemoveRouter(CXDomain* router)
     if (router->IsVirtualRouter())
         return RemoveDomain(router, m_Routers.get());
     CCSLockGuard guard(GetLock(), "CSysXRoot::RemoveRouter");
-    if (GetChild(router->GetID()) != router)
+    if (GetChild(router->GetID()) != router || RemoveSubNodeUsingNodeID(router->GetID(), true) == nullptr)
         return false;
-    return RemoveSubNodeUsingNodeID(router->GetID(), true) != nullptr;
+    RemoveSubNodeRecalculateMasters(router->GetIPv4());
+    return true;
 }
 
 CXDomain* CSysXRoot::GetDomain(IPv4 address) const
@@ -1460,30 +1453,6 @@ uint32_t CSysXRoot::GetWorkgroupProfileEntry() const
     uint32_t count = 0;
     GetUserProfile().GetRouterCount(entry, count);
     return count;
-}
-
-bool CSysXRoot::ChangeRouterIPv4(CXDomain* router, IPv4 address, IPv4 old)
-{
-    if (router == nullptr) {
-        ReportAssert(kModule, __LINE__);
-        return false;
-    }
-    CCSLockGuard guard(GetLock(), "CSysXRoot::ChangeRouterIPv4");
-    if (GetChildList() == nullptr || GetChild(RouterIdOf(old)) != router || !RemoveRouter(router))
-        return false;
-    const uint32_t oldId = router->GetID();
-    router->SetIPv4(address);
-    router->SetID(RouterIdOf(address));
-    if (AddRouter(router))
-        return true;
-    // The new RouterId could not take it: the router stays in the design where it was.
-    DIAG_LOG(DF_INFO, DL_ERROR, 0, "CSysXRoot::ChangeRouterIPv4 - %s cannot move to %s; left at its address",
-             router->GetName().c_str(), IPv4Text(address).c_str());
-    router->SetIPv4(old);
-    router->SetID(oldId);
-    if (!AddRouter(router))
-        ReportAssert(kModule, __LINE__);
-    return false;
 }
 
 // The time-zone offset (seconds west of UTC) and daylight flag the schedules

@@ -326,12 +326,6 @@ public:
     // The "Router Count" of the user profile's workgroup entry of the root's
     // workgroup; 0 without the entry or the member.
     uint32_t GetWorkgroupProfileEntry() const;
-    // Moves a router of the child list from the old address to the new one and
-    // registers it again under the new RouterId; false, with the router left
-    // where it was, when it is not the child at the old address or the new
-    // RouterId cannot take it. The routers' group and cluster records do not
-    // follow the move yet.
-    bool ChangeRouterIPv4(CXDomain* router, IPv4 address, IPv4 old);
     // What the transport root's property additions need of the computer and of
     // discovery; unset members find no adapter and start no multicast.
     struct AdapterInterface {
@@ -402,6 +396,51 @@ public:
     static void SetDiagnosticsServices(const DiagnosticsServices& services);
     static const DiagnosticsServices& GetDiagnosticsServices();
 
+    // ---- Emergency-test check (SysXRoot_emergency.cpp)
+    // One line of an emergency report: a device and its result word, of which
+    // the root reads bit 2 (the test is still pending) and bit 4 (the line is
+    // about the duration test; clear, the function test).
+    struct EmergencyReportItem {
+        CXNode* node = nullptr;
+        uint32_t result = 0;
+    };
+    // Appends the report lines of the emergency devices below the root for the
+    // query options. The emergency devices install it; until then a report is empty.
+    using EmergencyReportCollector = void (*)(CSysXRoot& root, uint32_t options,
+                                              std::vector<EmergencyReportItem>& report);
+    static void SetEmergencyReportCollector(EmergencyReportCollector collector);
+    // Pending tests, function and duration tests, no age window for either,
+    // and the devices that hold no result yet.
+    static constexpr uint32_t kEmergencyReportOptions = 0x309C;
+    static constexpr uint32_t kFunctionTestCheckDelayMs = 180 * 1000;
+    static constexpr uint32_t kDurationTestCheckDelayMs = 51840 * 1000;
+    static constexpr uint32_t kShortTestCheckDelayMs = 10 * 1000;
+    // A test start was logged (SysXStartEmergencyFT, else the duration test):
+    // schedules the check of its kind and wakes the "Root" thread.
+    void StartEmergencyCheckTimeout(uint32_t command);
+    // Run by the "Root" thread at each time-out of its wait: when a check has
+    // fallen due, the emergency log gets a line for every device not tested
+    // and every test still pending.
+    void DoEmergencyTestCheck();
+
+    // ---- Masters and address changes (SysXRoot_masters.cpp)
+    // The routers of the cluster range get the key's masters from discovery
+    // into their records; offline roots only.
+    void AddSubNodeRecalculateOfflineMasters(IPv4 clusterKey);
+    // After a router has left the child list: the masters of its cluster follow.
+    void RemoveSubNodeRecalculateMasters(IPv4 address);
+    // Offline: the lowest and the highest remaining member of the cluster
+    // become its masters, in discovery and in every member's record.
+    void RemoveSubNodeRecalculateOfflineMasters(IPv4 clusterKey);
+    // Moves a router of the child list from the old address to the new one,
+    // its cluster and router memberships of groups with it; false, with
+    // nothing changed, when it is not the child at the old address or another
+    // router holds the new RouterId.
+    bool ChangeRouterIPv4(CXDomain* router, IPv4 address, IPv4 old);
+    // Addresses as host-order numbers: the router at b moves to c (unless c is
+    // a), then the router at a moves to b.
+    void SwapNodeIDs(uint32_t a, uint32_t b, uint32_t c) override;
+
 protected:
     // The transport root's additions (network identity of this computer, the
     // common router settings); its GetProperty and SetProperty overrides call
@@ -424,11 +463,8 @@ private:
     static void* RootThreadEntry(void* self);
     void ThreadProcRoot();
     void PostCachingProcessing();
-    // The emergency-test check and its time-out come with the emergency logs.
-    void CheckEmergencyTests();
     // Byte 252 of the local node's discovery record.
     void SetLocalNodeTolerance(uint32_t tolerance);
-    void StartEmergencyTestTimeout(const CXMsg& msg);
     // The address whose RouterId is given, completed with the first octet of
     // the first router's address (of the process-wide local node's without one).
     IPv4 CompleteRouterAddress(uint32_t routerId) const;
@@ -456,7 +492,6 @@ private:
     std::unique_ptr<IRootLog> m_pHistoryLog;
     std::unique_ptr<IRootLog> m_pSceneEventLog;
     std::unique_ptr<IRootLog> m_pEmergencyLog;
-    std::array<uint32_t, 4> m_EmergencyWords{};
     CDiagnosticReader* m_pDiagnosticsReader = nullptr;
     uint32_t m_LastScene = 0xFFFFFFFF;
     uint8_t m_LastSceneFlag = 0;
@@ -479,6 +514,21 @@ private:
         CSysXRoot& m_Root;
     };
     RootQueueOwner m_RootQueueOwner{*this};
+
+    // ---- State of the emergency-test check
+    // A scheduled check: its tick and whether one is set at all (any tick,
+    // 0 among them, can be a due time).
+    struct EmergencyCheckTime {
+        uint32_t due = 0;
+        bool armed = false;
+    };
+    // Start times are logged on whichever thread delivers the message; the
+    // "Root" thread runs the check.
+    mutable std::mutex m_EmergencyTimesLock;
+    EmergencyCheckTime m_TfirstFTcheck;
+    EmergencyCheckTime m_TrecheckFT;
+    EmergencyCheckTime m_TfirstDTcheck;
+    EmergencyCheckTime m_TrecheckDT;
 };
 
 // A node's roots are system roots: the node core holds them as nodes.
