@@ -21,7 +21,42 @@
 #include "devices/RotaryDE.h"
 #include "devices/SliderDE.h"
 #include "devices/TravlDE.h"
+#include "foundation/CSLockGuard.h"
+#include "model/XParent.h"
+#include "system/SysXRoot.h"
 #include "system/XDomain.h"
+
+#include <vector>
+
+namespace {
+
+// The emergency units below a node report their lines for the root's check.
+void CollectEmergencyLines(CXNode& node, uint32_t options, std::vector<EmergencyReportEntry>& lines)
+{
+    if (auto* unit = dynamic_cast<CDaliEmergencyDE*>(&node))
+        unit->RouterTime(lines, options);
+    auto* parent = dynamic_cast<CXParent*>(&node);
+    if (parent == nullptr || parent->GetChildList() == nullptr)
+        return;
+    std::vector<CXNode*> children;
+    parent->GetChildren(children);
+    for (CXNode* child : children)
+        if (child != nullptr)
+            CollectEmergencyLines(*child, options, lines);
+}
+
+void CollectEmergencyReport(CSysXRoot& root, uint32_t options, std::vector<CSysXRoot::EmergencyReportItem>& report)
+{
+    std::vector<EmergencyReportEntry> lines;
+    {
+        CCSLockGuard system(&CXNode::GetGlobalLock(), "CollectEmergencyReport");
+        CollectEmergencyLines(root, options, lines);
+    }
+    for (const EmergencyReportEntry& line : lines)
+        report.push_back({line.device, line.code});
+}
+
+} // namespace
 
 void RegisterNodeClasses(CNodeFactory& factory)
 {
@@ -50,4 +85,5 @@ void RegisterNodeClasses(CNodeFactory& factory)
     RegisterEnOceanGatewayDENodeClass(factory);
     RegisterEnOceanControlDENodeClass(factory);
     CRootHistoryLog::Install();
+    CSysXRoot::SetEmergencyReportCollector(&CollectEmergencyReport);
 }
