@@ -133,9 +133,14 @@ bool AddRoutingEntries(CXParent& routings)
     if (link == nullptr)
         return false;
     link->SetLinkDuration(3000, false);
-    if (PlaceEntry(routings, SF_RE_SceneRedirect, kSampleRedirectId, BigSceneType(offices, 0, 15, 0),
-                   BigSceneType(corridor, 0, 15, 0), "Sample offices off to corridor") == nullptr ||
-        PlaceEntry(routings, SF_RE_FixedLight, kSampleFixedLightId, BigSceneType(corridor, 0, 0, 14),
+    // The offices' off scene reaches the corridor only after hours, so the
+    // routing sequence from the offices carries the condition's groups.
+    CXEvent* redirect = PlaceEntry(routings, SF_RE_SceneRedirect, kSampleRedirectId, BigSceneType(offices, 0, 15, 0),
+                                   BigSceneType(corridor, 0, 15, 0), "Sample offices off to corridor");
+    if (redirect == nullptr)
+        return false;
+    redirect->SetConditionRef(kSampleConditionId, false);
+    if (PlaceEntry(routings, SF_RE_FixedLight, kSampleFixedLightId, BigSceneType(corridor, 0, 0, 14),
                    BigSceneType(corridor, 0, 0, 14), "Sample corridor fixed light") == nullptr)
         return false;
     // The entries' run-time state as loading leaves it, so that a loaded

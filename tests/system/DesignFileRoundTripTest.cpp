@@ -31,6 +31,7 @@
 #include "system/SysXRoot.h"
 #include "system/Win32FileMngr.h"
 #include "system/XDomain.h"
+#include "logic/EventLinkSequence.h"
 #include "logic/XEvent.h"
 #include "logic/XEvents.h"
 #include "logic/XGroup.h"
@@ -283,6 +284,18 @@ TEST_F(DesignFileRoundTripTest, SampleLoadsWithItsRoutersLinesDevicesAndLogic)
         EXPECT_EQ(routings->FindForwardEntry(CXEvents::TriggerKeyOf(*entry), false) != nullptr, true);
     }
     EXPECT_EQ(dynamic_cast<CXEvent*>(routings->GetChild(kSampleEntryId))->GetLinkDuration(), 3000u);
+    EXPECT_EQ(routings->GetChild(kSampleRedirectId)->GetConditionRef(), kSampleConditionId);
+    // Loading worked out the routing sequences: the link and the redirect both
+    // lead from the offices to the corridor, one chain of groups kept once.
+    EXPECT_EQ(routings->GetSequenceState(), 0u);
+    std::vector<EventLinkSequence*> sequences;
+    routings->CalculateGroupSequences({}, sequences, false, true);
+    ASSERT_EQ(sequences.size(), 1u);
+    for (const EventLinkSequence* sequence : sequences) {
+        ASSERT_EQ(sequence->size(), 2u);
+        EXPECT_EQ(sequence->front().Group(), kSampleGroups[0]);
+        EXPECT_EQ(sequence->back().Group(), kSampleGroups[1]);
+    }
     CXNode* schedule = Leaf(Child(local, CXDomain::kSchedulerId), kSampleScheduleId);
     ASSERT_NE(schedule, nullptr);
     EXPECT_EQ(schedule->GetSubFamily(), static_cast<uint32_t>(SF_Schedule_Schedule));
