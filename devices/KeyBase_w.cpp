@@ -295,36 +295,6 @@ bool IsActionChangeItem(uint32_t id)
 // The block of an action word: bits 12-15, 0 when bit 15 (no block) is set.
 uint32_t BlockOf(uint32_t word) { return (word & kNoBlockBit) != 0 ? 0 : (word >> 12) & 0xF; }
 
-// The groups a condition reference reaches: the groups of that condition of
-// the local router's conditions; none for always and never.
-std::vector<uint32_t> ConditionGroups(const CXNode& node, uint32_t reference)
-{
-    std::vector<uint32_t> groups;
-    if (reference != CXNode::kConditionAlways && reference != CXNode::kConditionNever)
-        node.GetConditionGroups(groups, reference);
-    std::sort(groups.begin(), groups.end());
-    groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
-    groups.erase(std::remove(groups.begin(), groups.end(), 0u), groups.end());
-    return groups;
-}
-
-// Stands in for the node core's CollectRelated until the conditions have it:
-// 1 when the old condition reaches no group and the new one does (the new
-// groups are noted as changed), 2 when both reach groups and the lists
-// differ, else 0.
-uint32_t CollectRelated(const CXNode& node, uint32_t newReference, uint32_t oldReference)
-{
-    const std::vector<uint32_t> added = ConditionGroups(node, newReference);
-    const std::vector<uint32_t> old = ConditionGroups(node, oldReference);
-    if (old.empty() && !added.empty()) {
-        for (const uint32_t group : added)
-            AddChangedGroupNumber(GetChangedGroupNumbers(), group);
-        return 1;
-    }
-    if (!old.empty() && !added.empty() && old != added)
-        return 2;
-    return 0;
-}
 
 // The block of the first of the functions and kSame; when a later function
 // has another block, the first such block and kDiffer.
@@ -353,7 +323,7 @@ void CKeyBase::ConditionRefChanged(uint32_t newReference, uint32_t oldReference)
     // The router's group bookkeeping of the key: the conditions the key's
     // groups need go to its router (the conditions install the copier).
     CXNode::CopyReferencedConditions(this, router);
-    const uint32_t change = CollectRelated(*this, newReference, oldReference);
+    const uint32_t change = CollectRelated(newReference, oldReference);
     if (change == 0)
         return;
     if (CXDomain* domain = dynamic_cast<CXDomain*>(router))

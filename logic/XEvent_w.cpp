@@ -261,40 +261,12 @@ CXDomain* LocalDomainOf(const CXNode& node)
     return root != nullptr ? root->GetLocalDomain() : nullptr;
 }
 
-std::vector<uint32_t> ConditionGroups(const CXNode& node, uint32_t reference)
-{
-    std::vector<uint32_t> groups;
-    if (reference != CXNode::kConditionAlways && reference != CXNode::kConditionNever)
-        node.GetConditionGroups(groups, reference);
-    std::sort(groups.begin(), groups.end());
-    groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
-    groups.erase(std::remove(groups.begin(), groups.end(), 0u), groups.end());
-    return groups;
-}
-
-// Stands in for the node core's CollectRelated until the conditions have it:
-// 1 when the old condition reaches no group and the new one does (the new
-// groups are noted as changed), 2 when both reach groups and the lists
-// differ, else 0.
-uint32_t CollectRelated(const CXNode& node, uint32_t newReference, uint32_t oldReference)
-{
-    const std::vector<uint32_t> added = ConditionGroups(node, newReference);
-    const std::vector<uint32_t> old = ConditionGroups(node, oldReference);
-    if (old.empty() && !added.empty()) {
-        for (const uint32_t group : added)
-            AddChangedGroupNumber(GetChangedGroupNumbers(), group);
-        return 1;
-    }
-    if (!old.empty() && !added.empty() && old != added)
-        return 2;
-    return 0;
-}
 
 // A changed condition may change the groups the logic of the entry reaches:
 // the local domain's sequences and group links are marked to be rebuilt.
 void MarkLogicChange(const CXEvent& entry, uint32_t newReference, uint32_t oldReference)
 {
-    const uint32_t change = CollectRelated(entry, newReference, oldReference);
+    const uint32_t change = entry.CollectRelated(newReference, oldReference);
     if (change == 0)
         return;
     CXDomain* local = LocalDomainOf(entry);

@@ -531,6 +531,11 @@ public:
     // 2: both conditions have the same groups; 1: only the first has groups
     // (they are noted as changed groups); 0 otherwise.
     uint32_t CompareConditionGroups(uint32_t first, uint32_t second) const;
+    // What a change of condition reference from oldReference to newReference
+    // means for the logic around the groups: 1 when the old condition reaches
+    // no group and the new one does (the new groups are noted as changed), 2
+    // when both reach groups and the sets differ, else 0.
+    uint32_t CollectRelated(uint32_t newReference, uint32_t oldReference) const;
     // The value a window keeps at the node; SetViewData only replaces a value
     // that the view has already.
     void SetViewData(const void* view, uint32_t value);

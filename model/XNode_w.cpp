@@ -1859,8 +1859,7 @@ void CXNode::GetConditionGroups(std::vector<uint32_t>& list, uint32_t condition)
         ReportAssert(kModule, __LINE__);
         return;
     }
-    if (conditions->GetChildCount() < condition)
-        return;
+    // Condition ids are addresses, not positions: a count says nothing of them.
     if (CXNode* node = conditions->GetChild(condition))
         node->GetGroups(list);
 }
@@ -1880,6 +1879,37 @@ uint32_t CXNode::CompareConditionGroups(uint32_t first, uint32_t second) const
         }
         return 1;
     }
+    return 0;
+}
+
+namespace {
+
+// The groups a condition reference reaches, each once and without group 0;
+// none for always and never.
+std::vector<uint32_t> ReachedGroups(const CXNode& node, uint32_t reference)
+{
+    std::vector<uint32_t> groups;
+    if (reference != CXNode::kConditionAlways && reference != CXNode::kConditionNever)
+        node.GetConditionGroups(groups, reference);
+    std::sort(groups.begin(), groups.end());
+    groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
+    groups.erase(std::remove(groups.begin(), groups.end(), 0u), groups.end());
+    return groups;
+}
+
+} // namespace
+
+uint32_t CXNode::CollectRelated(uint32_t newReference, uint32_t oldReference) const
+{
+    const std::vector<uint32_t> added = ReachedGroups(*this, newReference);
+    const std::vector<uint32_t> old = ReachedGroups(*this, oldReference);
+    if (old.empty() && !added.empty()) {
+        for (const uint32_t group : added)
+            AddChangedGroupNumber(g_ChangedGroupNumbers, group);
+        return 1;
+    }
+    if (!old.empty() && !added.empty() && old != added)
+        return 2;
     return 0;
 }
 
