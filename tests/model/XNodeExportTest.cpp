@@ -435,6 +435,8 @@ private:
 
 class XNodeGroupHooksTest : public ::testing::Test {
 protected:
+    static constexpr uint32_t kSparseCondition = 0x2345678;
+
     void SetUp() override
     {
         CaptureLog();
@@ -448,6 +450,8 @@ protected:
         Place<Condition>(conditions, 1, std::vector<uint32_t>{1, 2});
         Place<Condition>(conditions, 2, std::vector<uint32_t>{1, 2});
         Place<Condition>(conditions, 3, std::vector<uint32_t>{});
+        // Conditions made later stand at generated addresses far above the count.
+        Place<Condition>(conditions, kSparseCondition, std::vector<uint32_t>{9, 0, 4, 9});
         root = std::make_unique<DesignedRoot>();
         root->design = design.get();
         router = Place<MembershipRouter>(root.get(), 5);
@@ -513,6 +517,29 @@ TEST_F(XNodeGroupHooksTest, ConditionGroupsCompareAndNoteTheGroupsTheSecondLacks
     EXPECT_TRUE(IsChangesPending());
 
     EXPECT_EQ(device->CompareConditionGroups(3, 1), 0u);
+}
+
+TEST_F(XNodeGroupHooksTest, AConditionChangeSaysWhetherItReachesOtherGroups)
+{
+    const struct {
+        uint32_t newReference;
+        uint32_t oldReference;
+        uint32_t answer;
+        std::vector<uint32_t> noted;
+    } cases[] = {
+        {kSparseCondition, 3, 1, {4, 9}}, // from no groups to some: they are noted
+        {kSparseCondition, CXNode::kConditionAlways, 1, {4, 9}},
+        {kSparseCondition, 1, 2, {}},     // both reach groups, other ones
+        {2, 1, 0, {}},                    // the same groups
+        {3, 1, 0, {}},                    // to no groups
+        {CXNode::kConditionNever, kSparseCondition, 0, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.newReference << " from " << c.oldReference);
+        GetChangedGroupNumbers().clear();
+        EXPECT_EQ(device->CollectRelated(c.newReference, c.oldReference), c.answer);
+        EXPECT_EQ(GetChangedGroupNumbers(), c.noted);
+    }
 }
 
 // --- Diagnostics and grouping records ------------------------------------------------------------
