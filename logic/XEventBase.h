@@ -200,6 +200,7 @@ public:
     // Kind 0 the summary (a call-scene entry: its type name), 1 the action,
     // 2 the condition; false for any other kind.
     bool GetToolTipTextOfKind(uint32_t kind, std::string& out) const;
+    bool GetToolTipLine(uint32_t n, std::string& out) const override { return GetToolTipTextOfKind(n, out); }
     void ModifySynchedConditionRef(uint32_t oldReference, uint32_t newReference) override;
     // liveRoot: the live routing-entry container whose entry of the same id
     // keeps versions; null for an entry of the router this program runs.

@@ -311,6 +311,12 @@ public:
     // mode 0x8000000).
     virtual bool AllowsExpertCommands() const { return false; }
     virtual bool GetToolTipText(bool skip, std::string& out) const;
+    // Tooltip line n, false past the last: lines 0 and 1 are GetToolTipText
+    // without and with skip; a node with more lines overrides this.
+    virtual bool GetToolTipLine(uint32_t n, std::string& out) const
+    {
+        return n < 2 && GetToolTipText(n != 0, out);
+    }
     virtual std::string GetTypeName() const;
     virtual std::string GetNameAtAddress(uint32_t context = 0) const;
     virtual std::string GetTypeLetterText(uint32_t context = 0) const;

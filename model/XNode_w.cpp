@@ -2430,7 +2430,8 @@ uint32_t CXNode::GetProperty(uint32_t id, void* value, const PropertyDescriptor*
         // Lines until the node has no further one; the value bounds the loop too.
         std::string lines;
         std::string line;
-        for (uint32_t n = 0; lines.size() < size && GetToolTipText(n != 0, line); ++n) {
+        // Asked by number: the skip flag alone would repeat a second line for ever.
+        for (uint32_t n = 0; lines.size() < size && GetToolTipLine(n, line); ++n) {
             if (n != 0)
                 lines += "\r\n";
             lines += line;

@@ -459,6 +459,18 @@ TEST_F(RoutingEntryPropertiesTest, TheConditionTooltipShowsTheConditionOrAlwaysO
     EXPECT_EQ(text.rfind(Text(769) + " ", 0), 0u) << text;
     EXPECT_NE(text.find('2'), std::string::npos) << text;
     EXPECT_FALSE(fixed->GetToolTipTextOfKind(3, text));
+
+    // The tooltip property holds each line once: summary, description, condition.
+    const PropertyDescriptor lines{0, 0, 1023};
+    std::vector<char> value(1023, 0);
+    entry->SetRecordWord(CXEventBase::kWordCondition, 1, false);
+    entry->GetProperty(13, value.data(), &lines, true);
+    std::string expected;
+    for (uint32_t kind = 0; kind < 3; ++kind) {
+        ASSERT_TRUE(entry->GetToolTipTextOfKind(kind, text));
+        expected += (kind == 0 ? "" : "\r\n") + text;
+    }
+    EXPECT_EQ(std::string(value.data(), strnlen(value.data(), value.size())), expected);
 }
 
 TEST_F(RoutingEntryPropertiesTest, TheSunTrackingStatusPlacesTheSunAgainstTheFieldOfView)
