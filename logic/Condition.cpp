@@ -81,8 +81,7 @@ std::string JoinTerms(const std::vector<CConditionTerm*>& terms, uint32_t depth)
 }
 
 // The router copy of the condition with the newest time stamp, which wins a
-// conflict. The system root keeps no query of its own for it: the routers'
-// containers are asked directly.
+// conflict; the system root searches its routers for it.
 CCondition* MostRecentVersion(const CCondition& condition)
 {
     CSysXRoot* root = condition.GetSystemRoot();
@@ -90,16 +89,9 @@ CCondition* MostRecentVersion(const CCondition& condition)
         root = condition.GetRoot();
     if (root == nullptr)
         return nullptr;
-    CCondition* newest = nullptr;
-    for (CXDomain* router : root->GetRouters()) {
-        CXParent* container = router != nullptr ? router->GetConditionsContainer() : nullptr;
-        auto* copy = container != nullptr ? dynamic_cast<CCondition*>(container->GetChild(condition.GetID())) : nullptr;
-        if (copy == nullptr || copy == &condition)
-            continue;
-        if (newest == nullptr || copy->GetLatestTimestamp() > newest->GetLatestTimestamp())
-            newest = copy;
-    }
-    return newest;
+    CXNode* newest = nullptr;
+    root->GetMostRecentVersion(condition.GetID(), newest);
+    return dynamic_cast<CCondition*>(newest);
 }
 
 } // namespace

@@ -373,6 +373,9 @@ void CSysXRoot::PostCachingProcessing()
         GetRootGroupServices().requestLightLevelTermData(conditions);
     BuildGroupAssociations();
     RecalculateSequences();
+    if (HasLogicConflicts())
+        FixLogicConflicts();
+    ValidateRouterCommonSettings();
 }
 
 void CSysXRoot::KillThreadAndEvents()

@@ -441,6 +441,21 @@ public:
     // a), then the router at a moves to b.
     void SwapNodeIDs(uint32_t a, uint32_t b, uint32_t c) override;
 
+    // ---- Logic conflicts and common router settings (SysXRoot_conflicts.cpp)
+    // Whether a design routing entry, the schedule container or a schedule,
+    // or a design condition holds versions (differing router copies).
+    bool HasLogicConflicts();
+    // Resolves every design node with versions in favour of its newest copy;
+    // the root's observers hear of it when something was resolved.
+    void FixLogicConflicts();
+    // The router copy of the condition with the greatest latest time stamp
+    // (the first such router wins ties); the output stays as the caller set
+    // it when no router holds a copy with a stamp.
+    void GetMostRecentVersion(uint32_t conditionId, CXNode*& newest);
+    // Makes DiscoFlags bits 3 and 12 agree on all routers, taking them from
+    // the newest router that disagreed; true when they disagreed.
+    bool ValidateRouterCommonSettings();
+
 protected:
     // The transport root's additions (network identity of this computer, the
     // common router settings); its GetProperty and SetProperty overrides call
