@@ -269,7 +269,8 @@ TEST_F(XNodePropertiesTest, TheStatusTextListsTheSetBitsInTheirOrder)
 class TalkativeNode : public StandInNode {
 public:
     TalkativeNode() : StandInNode(kWorkgroupKind, 3) {}
-    bool GetToolTipText(bool /*skip*/, std::string& out) const override
+    // Line after line without end: the value's size stops the tooltip.
+    bool GetToolTipLine(uint32_t /*n*/, std::string& out) const override
     {
         out = std::string(100, 'L');
         return true;
