@@ -166,6 +166,12 @@ bool ServiceHasRouterMembers(const CXNode* node)
     return group != nullptr && group->GetRouterMembWordCount() != 0;
 }
 
+bool ServiceHasRouterMember(const CXNode* node, uint32_t member)
+{
+    const CXGroup* group = AsGroup(node);
+    return group != nullptr && group->IsRouterMember(Net(member));
+}
+
 void ServiceApplyRouterMembersTo(const CXNode* node, CXNode* target)
 {
     const CXGroup* group = AsGroup(node);
@@ -247,6 +253,7 @@ void CXGroups::InstallServices()
     services.logEvent = &ServiceLogEvent;
     services.hasClusterMember = &ServiceHasClusterMember;
     services.hasRouterMembers = &ServiceHasRouterMembers;
+    services.hasRouterMember = &ServiceHasRouterMember;
     services.applyRouterMembersTo = &ServiceApplyRouterMembersTo;
     services.retireRouterMember = &ServiceRetireRouterMember;
     services.retireClusterMember = &ServiceRetireClusterMember;

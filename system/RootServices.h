@@ -37,6 +37,8 @@ struct RootGroupServices {
     bool (*hasClusterMember)(const CXNode* group, uint32_t clusterId) = nullptr;
     // Whether the record has any router member left.
     bool (*hasRouterMembers)(const CXNode* group) = nullptr;
+    // Whether the record has a router-member set, and whether the member is in it.
+    bool (*hasRouterMember)(const CXNode* group, uint32_t member) = nullptr;
     // Lends the record's router members to another record.
     void (*applyRouterMembersTo)(const CXNode* group, CXNode* target) = nullptr;
     bool (*retireRouterMember)(CXNode* group, uint32_t member) = nullptr;

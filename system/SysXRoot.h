@@ -456,6 +456,18 @@ public:
     // the newest router that disagreed; true when they disagreed.
     bool ValidateRouterCommonSettings();
 
+    // ---- Group validation and repair (SysXRoot_groups.cpp)
+    // Checks every router's group records against the groups the routers'
+    // subnets use, and with bRepair mends them (a second pass checks the
+    // mended design); the number of problems found in all passes.
+    int ValidateAndRepairGroups(bool bRepair);
+    // Deletes, in the local domain and every router, each group record that
+    // no node of the local domain uses.
+    void DeleteEmptyGroups();
+    // A cluster a repair found missing in a group goes into the local
+    // domain's record (made when missing) and into every router's record of it.
+    void SpreadClusterToGroup(uint32_t group, IPv4 clusterId);
+
 protected:
     // The transport root's additions (network identity of this computer, the
     // common router settings); its GetProperty and SetProperty overrides call

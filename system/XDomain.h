@@ -462,6 +462,25 @@ public:
     // The router's connection; null, with an assertion report, when it has none.
     IRouterSocket* GetTCPSocket() const;
 
+    // ---- Group validation and repair (XDomain_groups.cpp)
+    // Rebuilds MyGroups from the subnets and checks the router's own claim to
+    // each of them; the number of problems found (repaired with bRepair).
+    int ValidateAndRepairGroups(bool bRepair);
+    // This router judges the claim that the router at claimIPv4 with that
+    // router member id (host order) uses the group: 0 to 3 problems.
+    int CheckAndRepairGroupMembership(uint32_t memberId, const IPv4& claimIPv4, uint32_t group, bool bRepair);
+    // Logs the groups the last check found without a record here.
+    void TraceLostGroups();
+    // One announcement step: the next group of MyGroups into MemberOfGroup.
+    void SetMemberOfGroup();
+    // Deletes the router's record of the group; false without a groups container.
+    bool DeleteGroup(uint32_t group);
+    // Retires the router's record of the group and the group from its
+    // children and logic containers; false only for group 0.
+    bool RemoveGroup(uint32_t group) override;
+    uint32_t GetGroupTxIt() const { return GroupTxIt; }
+    uint32_t GetMyGroupIdxTx() const { return MyGroupIdxTx; }
+
 private:
     CXParent* ContainerAt(uint32_t id) const;
     void WriteDiscoMsg(const CDiscoMsg& record, bool markChanged);
@@ -494,6 +513,10 @@ private:
     int m_RouterClockOffset = 0;
     uint32_t m_RouterTime = 0;
     PingResult m_PingResult;
+    // The announcement cycle over MyGroups.
+    uint32_t MyGroupIdxTx = 0;
+    uint32_t GroupTxIt = 0;
+    uint32_t m_GroupTxCountdown = 0;
 };
 
 // Registers the router node's constructor in the factory for the router kinds
