@@ -35,19 +35,6 @@ constexpr uint32_t kPendingDeletion = 2;
 // The fields a group record sends when it is new: 0, 1 and 13.
 constexpr uint16_t kRecordFields = 0x2003;
 
-std::vector<CXDomain*> RouterChildren(const CSysXRoot& root)
-{
-    std::vector<CXNode*> children;
-    root.GetChildren(children);
-    std::vector<CXDomain*> routers;
-    routers.reserve(children.size());
-    for (CXNode* child : children) {
-        if (auto* router = dynamic_cast<CXDomain*>(child))
-            routers.push_back(router);
-    }
-    return routers;
-}
-
 } // namespace
 
 int CSysXRoot::ValidateAndRepairGroups(bool bRepair)
@@ -59,7 +46,7 @@ int CSysXRoot::ValidateAndRepairGroups(bool bRepair)
         CCSLockGuard root(GetLock(), hint);
         const unsigned phases = bRepair ? 2 : 1;
         const unsigned repair = bRepair ? 1 : 0;
-        const std::vector<CXDomain*> routers = RouterChildren(*this);
+        const std::vector<CXDomain*> routers = GetRouters();
         for (unsigned phase = 1; phase <= phases; ++phase) {
             DIAG_LOG(kCheckLog, DL_ERROR, 0, "CSysXRoot::ValidateAndRepairGroups - bRepair=%u phase %u of %u step 1",
                      repair, phase, phases);
@@ -131,7 +118,7 @@ void CSysXRoot::DeleteEmptyGroups()
             continue;
         CCSLockGuard system(&GetGlobalLock(), hint);
         CCSLockGuard root(GetLock(), hint);
-        for (CXDomain* router : RouterChildren(*this)) {
+        for (CXDomain* router : GetRouters()) {
             CXParent* groups = router->GetGroupsContainer();
             CXNode* copy = groups != nullptr ? groups->GetChild(group) : nullptr;
             if (copy == nullptr)

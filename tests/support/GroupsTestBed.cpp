@@ -1,5 +1,6 @@
 #include "tests/support/GroupsTestBed.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "comms/Disco.h"
@@ -9,6 +10,7 @@
 #include "logic/Condition.h"
 #include "logic/ConditionTerm.h"
 #include "logic/Conditions.h"
+#include "logic/GroupMemb.h"
 #include "logic/XEvents.h"
 #include "logic/XGroup.h"
 #include "logic/XGroups.h"
@@ -22,6 +24,16 @@
 #include "tests/support/LogCapture.h"
 
 namespace groupstest {
+
+std::vector<uint32_t> MemberValues(const CGroupMemb* list)
+{
+    std::vector<uint32_t> values;
+    if (list != nullptr)
+        for (const uint32_t stored : list->GetValues())
+            values.push_back(NetU32::FromStored(stored).Get());
+    std::sort(values.begin(), values.end());
+    return values;
+}
 
 namespace {
 

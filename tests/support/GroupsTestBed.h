@@ -24,6 +24,8 @@ class CXDomain;
 class CXGroup;
 class CXGroups;
 
+class CGroupMemb;
+
 namespace groupstest {
 
 // Documentation addresses, host order (the first octet most significant).
@@ -38,6 +40,9 @@ constexpr uint32_t kClusterC = 0xC6336400;     // 198.51.100.0
 constexpr uint32_t kMemberA = 101;
 constexpr uint32_t kMemberB = 102;
 constexpr uint32_t kMemberC = 103;
+
+// The values of a member list (host order), sorted; none for no list.
+std::vector<uint32_t> MemberValues(const CGroupMemb* list);
 
 // Registers the product records and node classes of the groups (container,
 // group, Ungrouped, Broadcast) and of the condition kinds a last-scene term needs.

@@ -56,16 +56,6 @@ uint32_t Stored(uint32_t host)
     return NetU32(host).Stored();
 }
 
-std::vector<uint32_t> Values(const CGroupMemb* list)
-{
-    std::vector<uint32_t> values;
-    if (list != nullptr)
-        for (const uint32_t stored : list->GetValues())
-            values.push_back(NetU32::FromStored(stored).Get());
-    std::sort(values.begin(), values.end());
-    return values;
-}
-
 class UserMode {
 public:
     explicit UserMode(uint32_t mode) : m_Previous(GetApplicationState().GetUserMode())
@@ -134,12 +124,12 @@ protected:
     static std::vector<uint32_t> Clusters(CXGroups* groups, uint32_t number)
     {
         CXGroup* group = Group(groups, number);
-        return group != nullptr ? Values(group->GetClusterMembers()) : std::vector<uint32_t>{};
+        return group != nullptr ? groupstest::MemberValues(group->GetClusterMembers()) : std::vector<uint32_t>{};
     }
     static std::vector<uint32_t> Routers(CXGroups* groups, uint32_t number)
     {
         CXGroup* group = Group(groups, number);
-        return group != nullptr ? Values(group->GetRouterMembers()) : std::vector<uint32_t>{};
+        return group != nullptr ? groupstest::MemberValues(group->GetRouterMembers()) : std::vector<uint32_t>{};
     }
 
     size_t NotificationCount() const { return GetUserNotifications().GetNotifications().size(); }

@@ -50,22 +50,13 @@ private:
     uint32_t m_Group;
 };
 
-std::vector<uint32_t> Values(const CGroupMemb* list)
-{
-    std::vector<uint32_t> values;
-    if (list != nullptr)
-        for (const uint32_t stored : list->GetValues())
-            values.push_back(NetU32::FromStored(stored).Get());
-    std::sort(values.begin(), values.end());
-    return values;
-}
 std::vector<uint32_t> Clusters(const CXGroup* group)
 {
-    return group != nullptr ? Values(group->GetClusterMembers()) : std::vector<uint32_t>{};
+    return group != nullptr ? groupstest::MemberValues(group->GetClusterMembers()) : std::vector<uint32_t>{};
 }
 std::vector<uint32_t> Routers(const CXGroup* group)
 {
-    return group != nullptr ? Values(group->GetRouterMembers()) : std::vector<uint32_t>{};
+    return group != nullptr ? groupstest::MemberValues(group->GetRouterMembers()) : std::vector<uint32_t>{};
 }
 
 // The masters a router's record names, and discovery's masters of a key.
