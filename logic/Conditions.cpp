@@ -1,5 +1,7 @@
 #include "logic/Conditions.h"
 
+#include "logic/XEvents.h"
+
 #include <algorithm>
 #include <ctime>
 #include <mutex>
@@ -692,17 +694,22 @@ void CConditions::TraceRefBy()
 
 // ---- Group sequences -----------------------------------------------------------------------
 
-void CConditions::CalculateGroupSequences(void* /*context*/)
+void CConditions::CalculateGroupSequences(CXEvents* routings)
 {
     std::vector<uint32_t> groups;
     for (const CCondition* condition : GetConditions())
         condition->GetGroups(groups);
     m_GroupSequences.clear();
-    // The records of a group come from the routing-entry container's group
-    // sequence calculation, which comes with the sequences; until then every
-    // group the terms use has its entry with no records.
-    for (uint32_t group : groups)
-        m_GroupSequences[group];
+    for (uint32_t group : groups) {
+        auto& kept = m_GroupSequences[group];
+        if (routings == nullptr)
+            continue;
+        // A non-empty filter hands out copies, which this map owns.
+        std::vector<EventLinkSequence*> copies;
+        routings->CalculateGroupSequences({group}, copies, false, false);
+        for (EventLinkSequence* copy : copies)
+            kept.emplace_back(copy);
+    }
 }
 
 // ---- Upload (design side) --------------------------------------------------------------------

@@ -24,9 +24,11 @@
 #include <rapidjson/fwd.h>
 
 #include "logic/Condition.h"
+#include "logic/EventLinkSequence.h"
 #include "model/queue/XQueue.h"
 
 class CConditionTerm;
+class CXEvents;
 
 class CConditions : public CXQueue {
 public:
@@ -113,9 +115,16 @@ public:
     std::vector<CCondition*> GetConditions() const;
 
     // ---- Group sequences --------------------------------------------------------------------------------
-    // Rebuilds the group sequence map from the groups the terms use.
-    void CalculateGroupSequences(void* context);
+    // Rebuilds the group sequence map from the groups the terms use: for each
+    // group, the routing sequences of the container that touch it.
+    void CalculateGroupSequences(CXEvents* routings);
     size_t GetGroupSequenceCount() const { return m_GroupSequences.size(); }
+    // The routing sequences kept for a group (none when it has no entry).
+    const std::vector<std::unique_ptr<EventLinkSequence>>* GetGroupSequences(uint32_t group) const
+    {
+        const auto it = m_GroupSequences.find(group);
+        return it != m_GroupSequences.end() ? &it->second : nullptr;
+    }
 
     // ---- JSON form (Conditions_w.cpp) -------------------------------------------------------------------
     void SerializeOperation(rapidjson::Document& document, const std::vector<uint32_t>& keys) override;
@@ -151,5 +160,5 @@ private:
     std::set<const CXNode*> m_RedirectedTerms;
     std::vector<uint32_t> m_DeleteList;
     // Group number -> its sequence records (owned).
-    std::map<uint32_t, std::vector<std::unique_ptr<std::vector<uint8_t>>>> m_GroupSequences;
+    std::map<uint32_t, std::vector<std::unique_ptr<EventLinkSequence>>> m_GroupSequences;
 };

@@ -488,6 +488,25 @@ TEST(EventSequencesConditionsTest, TheConditionsFollowTheCalculation)
     EXPECT_EQ(bed.conditions->GetGroupSequenceCount(), 0u);
     routings->CalculateEventSequences(true);
     EXPECT_EQ(bed.conditions->GetGroupSequenceCount(), 1u);
+    ASSERT_NE(bed.conditions->GetGroupSequences(3), nullptr);
+    EXPECT_TRUE(bed.conditions->GetGroupSequences(3)->empty()) << "no entry leads through group 3 yet";
+
+    // An entry from group 3 to group 4: the group keeps its own copy of the
+    // sequence, cut after its last link in group 3.
+    CXEvent* entry = bed.AddRoutingEntry(8, CXNode::kConditionAlways);
+    ASSERT_NE(entry, nullptr);
+    entry->SetTrigger(BigSceneType(3, 0, 0, 14).Word(), false);
+    entry->SetAction(BigSceneType(4, 0, 0, 14).Word(), false);
+    routings->CalculateEventSequences(true);
+    const auto* kept = bed.conditions->GetGroupSequences(3);
+    ASSERT_NE(kept, nullptr);
+    ASSERT_EQ(kept->size(), 1u);
+    ASSERT_EQ(kept->front()->size(), 1u);
+    EXPECT_EQ(kept->front()->front().Group(), 3u);
+    std::vector<EventLinkSequence*> stored;
+    routings->CalculateGroupSequences({}, stored, false, true);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_NE(stored.front(), kept->front().get()) << "a copy, not the container's own";
 }
 
 // ---- Group links ------------------------------------------------------------------------------------
