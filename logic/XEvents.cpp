@@ -239,9 +239,8 @@ bool CXEvents::ServiceBrenikNetQuery(BrenikNetMsg& query, uint8_t* reply, uint32
         }
         CCSLockGuard node(GetLock(), "CXEvents::ServiceBrenikNetQuery");
         ReplyBuffer names(64);
-        // The scene table's fixed-light entries name their scenes too.
         std::vector<CXNode*> children;
-        CXParent::GetChildren(children);
+        GetChildren(children);
         for (CXNode* child : children) {
             if (const auto* entry = dynamic_cast<const CXEvent*>(child))
                 entry->GetEIOSceneName(names);
@@ -632,9 +631,8 @@ void CXEvents::RebuildTriggerMaps()
     m_TriggerMap.clear();
     m_ActionMap.clear();
     m_GroupMap.clear();
-    // Every entry, also those the views do not list.
     std::vector<CXNode*> children;
-    CXParent::GetChildren(children);
+    GetChildren(children);
     for (CXNode* child : children) {
         if (auto* entry = dynamic_cast<CXEventBase*>(child))
             AddEntryToMaps(entry);

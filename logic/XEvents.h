@@ -158,7 +158,6 @@ public:
     bool IsEmpty() const override;
     uint32_t ConvertFromV4(const C42xNode* legacy) override;
     CXNode* ConvertFromV4Ex(const C42xNode* legacyRecord) override;
-    void LoadFinished() override;
 
     // ---- Routing documents (XEvents_json.cpp) ---------------------------------------------------
     using CXEventsBase::Deserialize;

@@ -109,9 +109,8 @@ bool CXEventsBase::IsConfigurationEqual(const CXNode* other) const
 {
     if (!CXNode::IsConfigurationEqual(other))
         return true;
-    // Every entry, also those the views do not list.
     std::vector<CXNode*> children;
-    CXParent::GetChildren(children);
+    GetChildren(children);
     for (const CXNode* child : children) {
         const uint32_t state = child->GetMatchState();
         if (state < 8 || state > 11)
@@ -124,7 +123,7 @@ bool CXEventsBase::Upload(bool live)
 {
     if (IsUploadable()) {
         std::vector<CXNode*> children;
-        CXParent::GetChildren(children);
+        GetChildren(children);
         for (CXNode* child : children)
             child->Upload(live);
     }
@@ -194,7 +193,7 @@ void CXEventsBase::RemoveDuplicateEntries()
     // are sparse, so every later child is a candidate, not only those below
     // the child count.
     std::vector<CXNode*> children;
-    CXParent::GetChildren(children);
+    GetChildren(children);
     std::vector<uint32_t> ids;
     for (const CXNode* child : children)
         ids.push_back(child->GetID());

@@ -323,11 +323,3 @@ CXNode* CXEvents::ConvertFromV4Ex(const C42xNode* legacyRecord)
     return node;
 }
 
-void CXEvents::LoadFinished()
-{
-    CCSLockGuard node(GetLock(), "CXEvents::LoadFinished");
-    std::vector<CXNode*> children;
-    CXParent::GetChildren(children);
-    for (CXNode* child : children)
-        child->LoadFinished();
-}

@@ -53,7 +53,7 @@ RoutingDropRequest Request(uint32_t trigger, uint32_t action, uint32_t condition
 std::vector<CXEventBase*> Entries(const CXEvents& events)
 {
     std::vector<CXNode*> children;
-    events.CXParent::GetChildren(children);
+    events.GetChildren(children);
     std::vector<CXEventBase*> entries;
     for (CXNode* child : children)
         if (auto* entry = dynamic_cast<CXEventBase*>(child))
