@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "foundation/CSLockGuard.h"
-#include "logic/EventLinkSequence.h"
+#include "model/EventLinkSequence.h"
 #include "logic/XEvent.h"
 #include "logic/XEvents.h"
 #include "model/BigSceneType.h"

@@ -24,7 +24,7 @@
 #include <rapidjson/fwd.h>
 
 #include "logic/Condition.h"
-#include "logic/EventLinkSequence.h"
+#include "model/EventLinkSequence.h"
 #include "model/queue/XQueue.h"
 
 class CConditionTerm;

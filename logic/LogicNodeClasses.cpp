@@ -13,6 +13,7 @@
 #include "logic/XEvents.h"
 #include "model/BigSceneType.h"
 #include "products/NodeFactory.h"
+#include "system/RootServices.h"
 
 namespace {
 
@@ -33,6 +34,110 @@ CXNode* ForwardEntry(CXNode* events, uint32_t word, bool loose)
 {
     auto* container = dynamic_cast<CXEvents*>(events);
     return container != nullptr ? container->FindForwardEntry(word, loose) : nullptr;
+}
+
+// ---- What the root's distribution of logic reads of the containers
+
+bool DescribeEntry(const CXNode* node, LogicEntryFacts& facts)
+{
+    const auto* entry = dynamic_cast<const CXEventBase*>(node);
+    if (entry == nullptr)
+        return false;
+    facts.action = entry->GetActionCode();
+    facts.options = entry->GetOptions();
+    facts.triggerGroup = BigSceneType(entry->GetTrigger()).Group();
+    facts.transmissionRouter = entry->GetTransmissionRouter();
+    return true;
+}
+
+bool HasInputTerms(const CXNode* node)
+{
+    const auto* condition = dynamic_cast<const CCondition*>(node);
+    return condition != nullptr && condition->HasInputTerm();
+}
+
+void CreateDefaultEntries(CXNode* node)
+{
+    if (auto* routings = dynamic_cast<CXEvents*>(node))
+        routings->CreateDefaultEntries();
+}
+
+void CreateDefaultSchedules(CXNode* node)
+{
+    if (auto* scheduler = dynamic_cast<CScheduler*>(node))
+        scheduler->CreateDefaultSchedules();
+}
+
+void EntriesForTrigger(const CXNode* node, uint32_t key, std::vector<CXNode*>& out)
+{
+    if (const auto* routings = dynamic_cast<const CXEvents*>(node)) {
+        for (CXEventBase* entry : routings->GetEntriesForGroup(key))
+            out.push_back(entry);
+    }
+}
+
+void SchedulesOfType(const CXNode* node, uint32_t key, std::vector<CXNode*>& out)
+{
+    if (const auto* scheduler = dynamic_cast<const CScheduler*>(node)) {
+        std::vector<CSchedule*> schedules;
+        scheduler->GetSchedulesOfType(key, schedules);
+        out.insert(out.end(), schedules.begin(), schedules.end());
+    }
+}
+
+void GroupLinks(CXNode* node, bool rebuild, const std::vector<uint32_t>& groups, std::vector<GroupLinkRecord>& out)
+{
+    auto* container = dynamic_cast<CXEventsBase*>(node);
+    if (container == nullptr)
+        return;
+    if (rebuild)
+        container->GetGroupLinks(groups, out);
+    else
+        container->CopyGroupLinks(groups, out);
+}
+
+void GroupSequences(CXNode* node, const std::vector<uint32_t>& groups, bool recalculate,
+                    std::vector<EventLinkSequence>& out)
+{
+    auto* routings = dynamic_cast<CXEvents*>(node);
+    if (routings == nullptr)
+        return;
+    std::vector<EventLinkSequence*> found;
+    routings->CalculateGroupSequences(groups, found, recalculate, false);
+    for (const EventLinkSequence* sequence : found) {
+        if (sequence != nullptr)
+            out.push_back(*sequence);
+    }
+    // A filtered answer is the caller's copies; the unfiltered one the container's own list.
+    if (!groups.empty())
+        OwnedPtrVector::clear(found);
+}
+
+void ConditionSequencesOfGroup(const CXNode* node, uint32_t group, std::vector<EventLinkSequence>& out)
+{
+    const auto* conditions = dynamic_cast<const CConditions*>(node);
+    const auto* kept = conditions != nullptr ? conditions->GetGroupSequences(group) : nullptr;
+    if (kept == nullptr)
+        return;
+    for (const std::unique_ptr<EventLinkSequence>& sequence : *kept) {
+        if (sequence != nullptr)
+            out.push_back(*sequence);
+    }
+}
+
+void InstallRootLogicServices()
+{
+    RootLogicServices services;
+    services.describeEntry = &DescribeEntry;
+    services.hasInputTerms = &HasInputTerms;
+    services.createDefaultEntries = &CreateDefaultEntries;
+    services.createDefaultSchedules = &CreateDefaultSchedules;
+    services.entriesForTrigger = &EntriesForTrigger;
+    services.schedulesOfType = &SchedulesOfType;
+    services.groupLinks = &GroupLinks;
+    services.groupSequences = &GroupSequences;
+    services.conditionSequencesOfGroup = &ConditionSequencesOfGroup;
+    SetRootLogicServices(services);
 }
 
 } // namespace
@@ -59,4 +164,6 @@ void RegisterLogicNodeClasses(CNodeFactory& factory)
     SetForwardEntryQuery(&ForwardEntry);
     // The system root refreshes the routing warnings through the containers.
     CXEvents::InstallWarningsService();
+    // The root hands the design's logic out to the routers through the containers.
+    InstallRootLogicServices();
 }

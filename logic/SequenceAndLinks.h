@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "logic/EventLinkSequence.h"
+#include "model/EventLinkSequence.h"
 
 class SequenceAndLinks : public EventLinkSequence {
 public:

@@ -18,7 +18,7 @@
 
 #include "foundation/ColourValue.h"
 #include "foundation/ExLock.h"
-#include "logic/EventLinkSequence.h"
+#include "model/EventLinkSequence.h"
 #include "logic/RedirectPair.h"
 #include "logic/RoutingDropRequest.h"
 #include "logic/XEventsBase.h"

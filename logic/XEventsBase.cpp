@@ -217,6 +217,11 @@ void CXEventsBase::RemoveDuplicateEntries()
 void CXEventsBase::GetGroupLinks(const std::vector<uint32_t>& filter, std::vector<GroupLinkRecord>& out)
 {
     RebuildRoutingData();
+    CopyGroupLinks(filter, out);
+}
+
+void CXEventsBase::CopyGroupLinks(const std::vector<uint32_t>& filter, std::vector<GroupLinkRecord>& out) const
+{
     out.clear();
     for (const std::unique_ptr<GroupLinkRecord>& record : m_GroupLinks) {
         if (record == nullptr)

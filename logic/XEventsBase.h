@@ -10,13 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "model/GroupLinkRecord.h"
 #include "model/queue/XQueue.h"
-
-// One group's links: the groups its entries lead to.
-struct GroupLinkRecord {
-    uint32_t group = 0;
-    std::vector<uint32_t> linked;
-};
 
 class CXEventsBase : public CXQueue {
 public:
@@ -56,6 +51,8 @@ public:
     // Runs RebuildRoutingData, then copies the records of the groups in the
     // filter (every record when it is empty).
     void GetGroupLinks(const std::vector<uint32_t>& filter, std::vector<GroupLinkRecord>& out);
+    // The records as they stand, without the rebuild.
+    void CopyGroupLinks(const std::vector<uint32_t>& filter, std::vector<GroupLinkRecord>& out) const;
     // -1 when the due time lies before the clock, else due time minus clock.
     int32_t GetTimeUntil(uint32_t dueTime) const;
 

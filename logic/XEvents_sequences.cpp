@@ -15,7 +15,7 @@
 #include "foundation/Diagnostics.h"
 #include "foundation/StringUtils.h"
 #include "logic/Conditions.h"
-#include "logic/EventLinkSequence.h"
+#include "model/EventLinkSequence.h"
 #include "logic/GroupLink.h"
 #include "logic/SequenceAndLinks.h"
 #include "logic/XEventBase.h"

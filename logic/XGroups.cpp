@@ -179,28 +179,35 @@ void ServiceApplyRouterMembersTo(const CXNode* node, CXNode* target)
         const_cast<CXGroup*>(group)->ApplyRouterMembersTo(AsGroup(target), true);
 }
 
-bool ServiceRetireRouterMember(CXNode* node, uint32_t member)
+void ServiceApplyClusterMembersTo(const CXNode* node, CXNode* target)
 {
-    CXGroup* group = AsGroup(node);
-    return group != nullptr && group->RetireRouterMember(Net(member), true);
+    const CXGroup* group = AsGroup(node);
+    if (group != nullptr)
+        const_cast<CXGroup*>(group)->ApplyClusterMembersTo(target);
 }
 
-bool ServiceRetireClusterMember(CXNode* node, uint32_t cluster)
+bool ServiceRetireRouterMember(CXNode* node, uint32_t member, bool markChanged)
 {
     CXGroup* group = AsGroup(node);
-    return group != nullptr && group->RetireClusterMember(Net(cluster), true);
+    return group != nullptr && group->RetireRouterMember(Net(member), markChanged);
 }
 
-bool ServiceAddRouterMember(CXNode* node, uint32_t member)
+bool ServiceRetireClusterMember(CXNode* node, uint32_t cluster, bool markChanged)
 {
     CXGroup* group = AsGroup(node);
-    return group != nullptr && group->AddRouterMember(Net(member), true);
+    return group != nullptr && group->RetireClusterMember(Net(cluster), markChanged);
 }
 
-bool ServiceAddClusterMember(CXNode* node, uint32_t cluster)
+bool ServiceAddRouterMember(CXNode* node, uint32_t member, bool markChanged)
 {
     CXGroup* group = AsGroup(node);
-    return group != nullptr && group->AddClusterMember(Net(cluster), true);
+    return group != nullptr && group->AddRouterMember(Net(member), markChanged);
+}
+
+bool ServiceAddClusterMember(CXNode* node, uint32_t cluster, bool markChanged)
+{
+    CXGroup* group = AsGroup(node);
+    return group != nullptr && group->AddClusterMember(Net(cluster), markChanged);
 }
 
 // The group number a group command addresses (its level-3 address); an
@@ -255,6 +262,7 @@ void CXGroups::InstallServices()
     services.hasRouterMembers = &ServiceHasRouterMembers;
     services.hasRouterMember = &ServiceHasRouterMember;
     services.applyRouterMembersTo = &ServiceApplyRouterMembersTo;
+    services.applyClusterMembersTo = &ServiceApplyClusterMembersTo;
     services.retireRouterMember = &ServiceRetireRouterMember;
     services.retireClusterMember = &ServiceRetireClusterMember;
     services.addRouterMember = &ServiceAddRouterMember;

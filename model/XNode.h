@@ -260,7 +260,7 @@ public:
     virtual uint32_t RemoveFromGroup(uint32_t group, uint32_t id, uint32_t context);
     virtual bool RemoveGroup(uint32_t /*group*/) { return false; }
     virtual CXNode* GetFirstNodeFromGroup(uint32_t group, uint32_t subFamily);
-    virtual void UpdateDomainGroupMembership(uint32_t group, bool join, uint32_t context);
+    virtual bool UpdateDomainGroupMembership(uint32_t group, bool join, uint32_t context);
     virtual bool IsRouterCompatible() const { return true; }
     virtual bool CanAddChildType(uint32_t family) const;
     virtual bool IsNetworkNode() const { return false; }

@@ -1832,16 +1832,16 @@ void CXNode::CopyReferencedConditions(CXNode* node, CXNode* router)
         copier(router, LocalConditionsOf(*node), numbers, 1);
 }
 
-void CXNode::UpdateDomainGroupMembership(uint32_t group, bool join, uint32_t context)
+bool CXNode::UpdateDomainGroupMembership(uint32_t group, bool join, uint32_t context)
 {
     if (GetApplicationState().GetStandAlone() != 0)
-        return;
+        return false;
     if (m_pParent == nullptr) {
         ReportAssert(kModule, __LINE__);
-        return;
+        return false;
     }
     // The routers keep the membership of their domain.
-    m_pParent->UpdateDomainGroupMembership(group, join, context);
+    return m_pParent->UpdateDomainGroupMembership(group, join, context);
 }
 
 void CXNode::AddToGroup(uint32_t group, uint32_t context)

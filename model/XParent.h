@@ -206,7 +206,7 @@ public:
     uint32_t RemoveFromGroup(uint32_t group, uint32_t id, uint32_t context) override;
     bool RemoveGroup(uint32_t group) override;
     void AddToGroup(uint32_t group, uint32_t context) override;
-    void UpdateDomainGroupMembership(uint32_t group, bool join, uint32_t context) override;
+    bool UpdateDomainGroupMembership(uint32_t group, bool join, uint32_t context) override;
     void CopyConfigurationFrom(const CXNode* other) override;
     // Saving counts the children to save (m_ChildrenToSave) and saves one unit per SaveToFlash call.
     bool SetToBeSaved() override;

@@ -624,17 +624,18 @@ void CXParent::AddToGroup(uint32_t group, uint32_t context)
     });
 }
 
-void CXParent::UpdateDomainGroupMembership(uint32_t group, bool join, uint32_t context)
+bool CXParent::UpdateDomainGroupMembership(uint32_t group, bool join, uint32_t context)
 {
     if (GetApplicationState().GetApplicationMode() != 0)
-        return;
+        return false;
     if (GetParent() == nullptr) {
         ReportAssert(kModule, __LINE__);
-        return;
+        return false;
     }
-    GetParent()->UpdateDomainGroupMembership(group, join, context);
+    const bool changed = GetParent()->UpdateDomainGroupMembership(group, join, context);
     if (join)
         JoinGroup(group, false);
+    return changed;
 }
 
 void CXParent::CopyConfigurationFrom(const CXNode* other)

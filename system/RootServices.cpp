@@ -2,6 +2,10 @@
 
 #include <atomic>
 
+#include "model/VarLenFields.h"
+#include "model/XNode.h"
+#include "model/u32xMemb.h"
+
 namespace {
 std::atomic<RootLogMaker> g_logMaker{nullptr};
 
@@ -9,6 +13,18 @@ RootGroupServices& Services()
 {
     static RootGroupServices services;
     return services;
+}
+
+RootLogicServices& LogicServices()
+{
+    static RootLogicServices services;
+    return services;
+}
+
+const Cu32xMemb* MemberSet(const CXNode* group, unsigned index)
+{
+    const CVarLenFields* fields = group != nullptr ? group->GetVarLenFields() : nullptr;
+    return fields != nullptr ? dynamic_cast<const Cu32xMemb*>(fields->GetField(index)) : nullptr;
 }
 } // namespace
 
@@ -31,4 +47,34 @@ void SetRootGroupServices(const RootGroupServices& services)
 const RootGroupServices& GetRootGroupServices()
 {
     return Services();
+}
+
+void SetRootLogicServices(const RootLogicServices& services)
+{
+    LogicServices() = services;
+}
+
+const RootLogicServices& GetRootLogicServices()
+{
+    return LogicServices();
+}
+
+const Cu32xMemb* GroupClusterMembers(const CXNode* group)
+{
+    return MemberSet(group, 0);
+}
+
+const Cu32xMemb* GroupRouterMembers(const CXNode* group)
+{
+    return MemberSet(group, 1);
+}
+
+Cu32xMemb* GroupClusterMembers(CXNode* group)
+{
+    return const_cast<Cu32xMemb*>(MemberSet(group, 0));
+}
+
+Cu32xMemb* GroupRouterMembers(CXNode* group)
+{
+    return const_cast<Cu32xMemb*>(MemberSet(group, 1));
 }

@@ -6,7 +6,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "model/EventLinkSequence.h"
+#include "model/GroupLinkRecord.h"
+
+class Cu32xMemb;
 class CXMsg;
 class CXNode;
 class CSysXRoot;
@@ -41,10 +46,13 @@ struct RootGroupServices {
     bool (*hasRouterMember)(const CXNode* group, uint32_t member) = nullptr;
     // Lends the record's router members to another record.
     void (*applyRouterMembersTo)(const CXNode* group, CXNode* target) = nullptr;
-    bool (*retireRouterMember)(CXNode* group, uint32_t member) = nullptr;
-    bool (*retireClusterMember)(CXNode* group, uint32_t clusterId) = nullptr;
-    bool (*addRouterMember)(CXNode* group, uint32_t member) = nullptr;
-    bool (*addClusterMember)(CXNode* group, uint32_t clusterId) = nullptr;
+    // Each is true when the set changed; markChanged marks the set for the next upload.
+    bool (*retireRouterMember)(CXNode* group, uint32_t member, bool markChanged) = nullptr;
+    bool (*retireClusterMember)(CXNode* group, uint32_t clusterId, bool markChanged) = nullptr;
+    bool (*addRouterMember)(CXNode* group, uint32_t member, bool markChanged) = nullptr;
+    bool (*addClusterMember)(CXNode* group, uint32_t clusterId, bool markChanged) = nullptr;
+    // The target record's cluster members become the union of its own and the record's.
+    void (*applyClusterMembersTo)(const CXNode* group, CXNode* target) = nullptr;
     // The scene word of a SysXCallSceneLastTP message; false when it has none.
     bool (*decodeScene)(const CXMsg& msg, uint32_t& scene) = nullptr;
     // The conditions container asks for the data of its light-level terms.
@@ -52,3 +60,51 @@ struct RootGroupServices {
 };
 void SetRootGroupServices(const RootGroupServices& services);
 const RootGroupServices& GetRootGroupServices();
+
+// A group record's member sets (its first two variable-length fields): the
+// cluster members and the router members; null for a node without them.
+Cu32xMemb* GroupClusterMembers(CXNode* group);
+Cu32xMemb* GroupRouterMembers(CXNode* group);
+const Cu32xMemb* GroupClusterMembers(const CXNode* group);
+const Cu32xMemb* GroupRouterMembers(const CXNode* group);
+
+// What the root and the routers read of a routing entry or a schedule.
+struct LogicEntryFacts {
+    // The action code (byte 0 of the action word) and the options word.
+    uint32_t action = 0;
+    uint32_t options = 0;
+    // The group part of the trigger word.
+    uint32_t triggerGroup = 0;
+    // The router that sends an Ethernet output, as stored (network order).
+    uint32_t transmissionRouter = 0;
+};
+
+// The operations of the logic containers that the root's distribution of
+// logic and its condition and sequence groups run. A null entry does nothing
+// (or answers false, or gives nothing).
+struct RootLogicServices {
+    // A routing entry's or schedule's facts; false for any other node.
+    bool (*describeEntry)(const CXNode* entry, LogicEntryFacts& facts) = nullptr;
+    // Whether a condition has input terms.
+    bool (*hasInputTerms)(const CXNode* condition) = nullptr;
+    // The built-in entries of a routing-entry container, the built-in schedules of a scheduler.
+    void (*createDefaultEntries)(CXNode* routings) = nullptr;
+    void (*createDefaultSchedules)(CXNode* scheduler) = nullptr;
+    // The entries a routing-entry container files under a trigger key, and
+    // the schedules a scheduler files under a key, in the containers' order.
+    void (*entriesForTrigger)(const CXNode* routings, uint32_t key, std::vector<CXNode*>& out) = nullptr;
+    void (*schedulesOfType)(const CXNode* scheduler, uint32_t key, std::vector<CXNode*>& out) = nullptr;
+    // A routing-entry or schedule container's group links of the groups (all
+    // of them for an empty list), as they stand or rebuilt first.
+    void (*groupLinks)(CXNode* container, bool rebuild, const std::vector<uint32_t>& groups,
+                       std::vector<GroupLinkRecord>& out) = nullptr;
+    // Copies of the routing sequences of a routing-entry container that touch
+    // the groups (all of them for an empty list), recalculated first with recalculate.
+    void (*groupSequences)(CXNode* routings, const std::vector<uint32_t>& groups, bool recalculate,
+                           std::vector<EventLinkSequence>& out) = nullptr;
+    // Copies of the routing sequences a conditions container keeps for a group.
+    void (*conditionSequencesOfGroup)(const CXNode* conditions, uint32_t group,
+                                      std::vector<EventLinkSequence>& out) = nullptr;
+};
+void SetRootLogicServices(const RootLogicServices& services);
+const RootLogicServices& GetRootLogicServices();

@@ -1085,12 +1085,12 @@ void CSysXRoot::RemoveRouterFromClusterGroups(CXDomain* router, uint32_t group, 
         if (record == nullptr)
             continue;
         if (services.retireRouterMember != nullptr)
-            services.retireRouterMember(record, router->GetRouterMemberId());
+            services.retireRouterMember(record, router->GetRouterMemberId(), true);
         const bool empty = services.hasRouterMembers == nullptr || !services.hasRouterMembers(record);
         if (!empty)
             continue;
         if (services.retireClusterMember != nullptr)
-            services.retireClusterMember(record, cluster.Get());
+            services.retireClusterMember(record, cluster.Get(), true);
         if (removeEmpty) {
             record->SetUnused(1);
             if (!IsLive())
@@ -1118,7 +1118,7 @@ void CSysXRoot::AddRouterToClusterGroups(CXDomain* router, CXNode* group, uint32
         if (record == nullptr)
             continue;
         const bool added =
-            services.addRouterMember != nullptr && services.addRouterMember(record, router->GetRouterMemberId());
+            services.addRouterMember != nullptr && services.addRouterMember(record, router->GetRouterMemberId(), true);
         if (added && !name.empty())
             record->SetName(name, true);
     }
@@ -1140,18 +1140,18 @@ void CSysXRoot::ForGroupInAllRouters(uint32_t group, const std::function<void(CX
     }
 }
 
-void CSysXRoot::RetireClusterFromGroupInAllRouters(uint32_t group, IPv4 clusterId, uint32_t /*flag*/)
+void CSysXRoot::RetireClusterFromGroupInAllRouters(uint32_t group, IPv4 clusterId, uint32_t flag)
 {
     const auto retire = GetRootGroupServices().retireClusterMember;
     if (retire != nullptr)
-        ForGroupInAllRouters(group, [&](CXNode* record) { retire(record, clusterId.Get()); });
+        ForGroupInAllRouters(group, [&](CXNode* record) { retire(record, clusterId.Get(), flag != 0); });
 }
 
-void CSysXRoot::AddClusterToGroupInAllRouters(uint32_t group, IPv4 clusterId, uint32_t /*flag*/)
+void CSysXRoot::AddClusterToGroupInAllRouters(uint32_t group, IPv4 clusterId, uint32_t flag)
 {
     const auto add = GetRootGroupServices().addClusterMember;
     if (add != nullptr)
-        ForGroupInAllRouters(group, [&](CXNode* record) { add(record, clusterId.Get()); });
+        ForGroupInAllRouters(group, [&](CXNode* record) { add(record, clusterId.Get(), flag != 0); });
 }
 
 CXDomain* CSysXRoot::RecreateDesignRoot(IPv4 address, uint32_t kind)

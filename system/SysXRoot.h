@@ -130,7 +130,17 @@ public:
     // The transport creates its sockets and threads here.
     virtual void Create() {}
     virtual bool ClusterExists(IPv4 clusterId, bool skipMissing);
+    // Adds (or retires) the cluster in the local domain's record of the group
+    // and in every router's record of it; true when something changed (when
+    // retiring, also when the design has no such record). force marks the
+    // record's cluster set changed even when the cluster was already in it.
+    virtual bool UpdateSystemClusterGroupMembership(uint32_t group, IPv4 clusterId, bool add, bool markChanged,
+                                                    bool force);
     virtual bool IsWorkgroupMember(uint32_t group, IPv4 clusterId) const;
+    // Whether some router of the cluster has a child in the group.
+    virtual bool IsClusterInGroup(uint32_t group, IPv4 clusterId);
+    // Every router that is not missing follows the sequence's links.
+    virtual void UpdateLRMsForSequence(const EventLinkSequence& sequence);
     virtual void UpdateHardwareEx(bool updateTimeStamp, bool updateVersions);
     // Kept for whoever wants it; nothing in the system reads it.
     virtual void SetRootText(const std::string& text) { m_RootText = text; }
@@ -456,6 +466,93 @@ public:
     // the newest router that disagreed; true when they disagreed.
     bool ValidateRouterCommonSettings();
 
+    // ---- Clusters and condition groups (SysXRoot_clusters.cpp)
+    // One set of cluster members that some holders of a group have; the
+    // address 0.0.0.0 among the routers stands for the design.
+    struct GroupClusterVariant {
+        std::vector<IPv4> routers;
+        std::vector<uint32_t> clusterMembers; // stored values (network order), as the set keeps them
+    };
+    using GroupClusterVariants = std::vector<GroupClusterVariant>;
+    // The router member ids of the routers of the cluster, in router order.
+    std::vector<uint32_t> GetClusterMembers(IPv4 clusterId) const;
+    // The cluster id of the first (the last) router; 0.0.0.0 without routers.
+    IPv4 GetSystemCluster() const;
+    IPv4 GetLastRouterCluster() const;
+    // Empties the list, then appends every router's node id in router order.
+    void GetListOfRouterIDs(std::vector<uint32_t>& ids) const;
+    // Every router's member id goes into its cluster siblings' records of its groups.
+    void AddSiblingGroups();
+    void CleanUpNonSiblingMembers() override;
+    using CXParent::CleanNonExistantClusters;
+    void CleanNonExistantClusters(const std::vector<uint32_t>& clusters, bool markChanged);
+    // Fills the variant map; true when no group is held with two cluster sets.
+    bool ValidateGroupsClusterMembers();
+    void ValidateGroupClusterMembers(uint32_t group);
+    // The inconsistent groups' routers take the design's cluster members; true when any did.
+    bool EnsureClusterMemberships();
+    bool CheckAndRepairClusterMemberships(bool repair);
+    // The inconsistent groups' names joined by ", "; their number.
+    uint32_t GetInconsistentGroupsText(std::string& text) const;
+    bool HasGroupClusterConflict(uint32_t group) const;
+    void ClearNodeMap();
+    // The group's variants; an empty list is made for a group without any.
+    GroupClusterVariants& LookupNodeMap(uint32_t group);
+    // Recomputes the groups the routers' conditions and sequences make them members of.
+    void CleanGroups();
+    void RemoveRoutersFromConditionGroups();
+    void RemoveRoutersFromSequenceGroups();
+    void AddRoutersToConditionGroups();
+    // Waits, holding no lock, while the root's queue is more than a quarter full.
+    void AddRoutersToSequenceGroups();
+    void CalculateRoutersConditionGroups();
+    void RemoveRoutersFromEventBaseConditionGroups(const std::vector<GroupLinkRecord>& links);
+    void AddRoutersToEventBaseConditionGroups(const std::vector<GroupLinkRecord>& links);
+    // 2 when a present router's logic changed so that its condition groups
+    // are to be recomputed with removal, else 1 when one changed, else 0.
+    uint32_t AreRoutersConditionsGroupsChanged() const;
+    // The user profile's "Max Sequence Depth" (default 2), read once.
+    static uint32_t GetMaxSequenceDepth();
+    static constexpr const char* kMaxSequenceDepthKey = "Max Sequence Depth";
+
+    // ---- Distribution of logic to routers (SysXRoot_distribution.cpp)
+    void AddRoutingEntryToRouters(CXNode* entry);
+    void DistributeRoutingEntry(CXNode* entry);
+    void CleanRoutingEntries();
+    void CleanSchedules();
+    void CleanConditions();
+    void CleanAllLogic();
+    void AddRoutingEntriesToRouter(CXDomain* router);
+    void AddSchedulesToRouter(CXDomain* router);
+    void AddConditionsToRouter(CXDomain* router);
+    void AddLogicToRouter(CXDomain* router);
+    void AddRoutingEntriesToAllRouters();
+    void AddSchedulesToAllRouters();
+    void AddConditionsToAllRouters();
+    void AddLogicToAllRouters();
+    void CollectRoutersOfChangedGroups();
+    void AddRoutingEntriesToRouters();
+    void AddSchedulesToRouters();
+    void AddConditionsToRouters();
+    void AddLogicToRouters();
+    void CopyAllRoutingEntriesToAllRouters();
+    void CopyAllSchedulesToAllRouters();
+    void CopyAllConditionsToAllRouters();
+    void CopyAllRoutingEntriesToRouter(CXDomain* router);
+    void CopyAllSchedulesToRouter(CXDomain* router);
+    void CopyAllConditionsToRouter(CXDomain* router);
+    void PruneRoutingEntries();
+    void PruneSchedules();
+    void PruneConditions();
+    void PruneAllLogic();
+    void PruneRoutingEntriesFromRouters();
+    void PruneSchedulesFromRouters();
+    void PruneConditionsFromRouters();
+    void PruneChangedLogic();
+    void AddRoutingEntryToRouterIfMissing(CXDomain* router, CXNode* entry);
+    void WakeUpAllRouterThreads();
+    void RestartTransport();
+
     // ---- Group validation and repair (SysXRoot_groups.cpp)
     // Checks every router's group records against the groups the routers'
     // subnets use, and with bRepair mends them (a second pass checks the
@@ -525,7 +622,7 @@ private:
     pthread_t m_hRootThread{};
     bool m_bHaveRootThread = false;
     platform::Event m_RootThreadEnded{true, false};
-    std::map<uint32_t, std::vector<uint32_t>> m_mGroupClusterMembership;
+    std::map<uint32_t, GroupClusterVariants> m_mGroupClusterMembership;
     std::string m_RootText;
 
     // The root message queue reaches the root through this.

@@ -96,7 +96,7 @@ void CSysXRoot::SpreadClusterToGroup(uint32_t group, IPv4 clusterId)
         } else {
             record->SetUnused(0);
             if (services.addClusterMember != nullptr)
-                services.addClusterMember(record, clusterId.Get());
+                services.addClusterMember(record, clusterId.Get(), true);
             // The record goes to the routers whole, as a new one does.
             record->MarkFieldsChanged(kRecordFields);
             record->MarkNameChanged();

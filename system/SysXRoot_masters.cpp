@@ -184,9 +184,9 @@ bool CSysXRoot::ChangeRouterIPv4(CXDomain* router, IPv4 address, IPv4 old)
                 // in the group; the new one becomes a member either way, or the
                 // group's messages would pass the moved router by.
                 if (!ClusterHasRouterInGroup(oldCluster, number) && services.retireClusterMember != nullptr)
-                    services.retireClusterMember(record, oldKey.Get());
+                    services.retireClusterMember(record, oldKey.Get(), true);
                 if (services.addClusterMember != nullptr)
-                    services.addClusterMember(record, newKey.Get());
+                    services.addClusterMember(record, newKey.Get(), true);
             }
         }
     }
@@ -198,7 +198,7 @@ bool CSysXRoot::ChangeRouterIPv4(CXDomain* router, IPv4 address, IPv4 old)
             for (const uint32_t number : groups) {
                 CXNode* record = siblingGroups->GetChild(number);
                 if (record != nullptr && services.addRouterMember != nullptr)
-                    services.addRouterMember(record, member);
+                    services.addRouterMember(record, member, true);
             }
         }
     }

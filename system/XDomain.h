@@ -24,6 +24,8 @@
 
 #include "comms/DiscoMsg.h"
 #include "foundation/IPv4.h"
+#include "model/EventLinkSequence.h"
+#include "model/GroupLinkRecord.h"
 #include "model/queue/XQueue.h"
 
 class CNodeFactory;
@@ -480,6 +482,52 @@ public:
     bool RemoveGroup(uint32_t group) override;
     uint32_t GetGroupTxIt() const { return GroupTxIt; }
     uint32_t GetMyGroupIdxTx() const { return MyGroupIdxTx; }
+
+    // ---- Group membership and condition groups (XDomain_membership.cpp)
+    // A child (not skip) joins or leaves a group: the router's record, the
+    // local domain's and the root's cluster bookkeeping follow; true when the
+    // cluster's membership in the workgroup changed. context is the mark flag.
+    uint32_t RemoveFromGroup(uint32_t group, uint32_t skip, uint32_t context) override;
+    bool UpdateDomainGroupMembership(uint32_t group, bool join, uint32_t context) override;
+    void RemoveRouterMember(uint32_t member) override;
+    void RemoveClusterMember(uint32_t cluster) override;
+    void CleanUpNonSiblingMembers() override;
+    using CXQueue::CleanNonExistantClusters;
+    void CleanNonExistantClusters(const std::vector<uint32_t>& clusters, bool markChanged);
+    void AddRemoveRouterFromLocalDomainGroup(uint32_t group, bool add);
+    void OrClusterMembersFromLocalDomain(CXNode* record);
+    void RemoveRouterFromConditionGroups();
+    void AddRouterToConditionGroups();
+    void RemoveRouterFromEventBaseConditionGroups(const std::vector<GroupLinkRecord>& links);
+    void AddRouterToEventBaseConditionGroups(const std::vector<GroupLinkRecord>& links);
+    void RemoveRouterFromSequenceGroups(const std::vector<EventLinkSequence>& sequences);
+    void UpdateLRMsForSequence(const EventLinkSequence& sequence, uint8_t depth);
+    void UpdateLRMsForLink(const EventLinkSequence& sequence, size_t i, size_t j, uint8_t depth);
+    void AddRouterMemberToGroups(uint32_t member, const std::vector<uint32_t>& groups);
+    void RemoveNonSiblingMembers(const std::vector<uint32_t>& members, bool markChanged);
+    void ApplyGroupClusterMembers(CXNode* design);
+    // Whether the router's own record of the group lists the router.
+    bool IsGroupMember(uint32_t group);
+    // The inputs of the input units of the router's DALI subnets, appended.
+    void CollectInputUnitData(std::vector<CXNode*>& inputs);
+
+    // ---- The router's share of the logic (XDomain_logic.cpp)
+    // collect: the conditions the entry refers to come along.
+    void AddRoutingEntry(CXNode* entry, bool collect);
+    void AddSchedule(CXNode* schedule, bool collect);
+    void AddCondition(CXNode* condition);
+    void AddConditions(CXNode* source, const std::vector<uint32_t>& ids, bool onlyMissing);
+    void CollectGroupMembership(CXNode* entry);
+    void AddRoutingEntryIfConcerned(CXNode* entry);
+    void AddScheduleIfConcerned(CXNode* schedule);
+    void AddScheduleForGroup(CXNode* schedule, uint32_t group);
+    void PruneAll();
+    void PruneRoutingEntries();
+    void PruneSchedules();
+    void PruneConditions();
+    void CopyRoutingEntriesFromLocalDomain();
+    void CopySchedulesFromLocalDomain();
+    void CopyConditionsFromLocalDomain();
 
 private:
     CXParent* ContainerAt(uint32_t id) const;

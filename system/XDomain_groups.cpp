@@ -146,7 +146,7 @@ int CXDomain::CheckAndRepairGroupMembership(uint32_t memberId, const IPv4& claim
                  self().c_str(), clusterText.c_str(), static_cast<unsigned>(group), claimant().c_str());
         if (bRepair) {
             if (services.addClusterMember != nullptr)
-                services.addClusterMember(record, cluster);
+                services.addClusterMember(record, cluster, true);
             if (CSysXRoot* root = GetRoot())
                 root->SpreadClusterToGroup(group, IPv4(cluster));
         }
@@ -160,7 +160,7 @@ int CXDomain::CheckAndRepairGroupMembership(uint32_t memberId, const IPv4& claim
                  "serial number %u @ %s",
                  self().c_str(), static_cast<unsigned>(group), static_cast<unsigned>(memberId), claimant().c_str());
         if (bRepair && services.addRouterMember != nullptr)
-            services.addRouterMember(record, memberId);
+            services.addRouterMember(record, memberId, true);
         ++problems;
     }
     return problems;

@@ -11,7 +11,7 @@
 #include "logic/Condition.h"
 #include "logic/ConditionTerm.h"
 #include "logic/Conditions.h"
-#include "logic/EventLinkSequence.h"
+#include "model/EventLinkSequence.h"
 #include "logic/GroupLink.h"
 #include "logic/XEvent.h"
 #include "logic/XEvents.h"

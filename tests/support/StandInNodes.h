@@ -117,9 +117,10 @@ public:
 class MembershipRouter : public StandInRouter {
 public:
     explicit MembershipRouter(uint32_t id) : StandInRouter(id) { holdsAnyKind = true; }
-    void UpdateDomainGroupMembership(uint32_t group, bool join, uint32_t /*context*/) override
+    bool UpdateDomainGroupMembership(uint32_t group, bool join, uint32_t /*context*/) override
     {
         updates.emplace_back(group, join);
+        return true;
     }
     std::vector<std::pair<uint32_t, bool>> updates;
 };

@@ -31,7 +31,7 @@
 #include "system/SysXRoot.h"
 #include "system/Win32FileMngr.h"
 #include "system/XDomain.h"
-#include "logic/EventLinkSequence.h"
+#include "model/EventLinkSequence.h"
 #include "logic/XEvent.h"
 #include "logic/XEvents.h"
 #include "logic/XGroup.h"

@@ -80,9 +80,10 @@ public:
         if (auto* target = dynamic_cast<CXDomain*>(other))
             target->SetIPv4(GetIPv4());
     }
-    void UpdateDomainGroupMembership(uint32_t group, bool join, uint32_t /*context*/) override
+    bool UpdateDomainGroupMembership(uint32_t group, bool join, uint32_t /*context*/) override
     {
         joined.emplace_back(group, join);
+        return true;
     }
     void GetGroups(std::vector<uint32_t>& list) const override { list.insert(list.end(), groups.begin(), groups.end()); }
     std::vector<uint32_t> RefreshGroups() override { return referenced; }

@@ -566,9 +566,9 @@ TEST_F(SysXRootTest, ClusterWalksVisitTheSiblingsThatHoldTheGroup)
     c->HoldGroups({6});
     RootGroupServices services;
     services.hasClusterMember = &HasClusterMember;
-    services.retireRouterMember = [](CXNode* g, uint32_t m) { return RecordCall("retire router", g, m); };
-    services.retireClusterMember = [](CXNode* g, uint32_t k) { return RecordCall("retire cluster", g, k); };
-    services.addRouterMember = [](CXNode* g, uint32_t m) { return RecordCall("add router", g, m); };
+    services.retireRouterMember = [](CXNode* g, uint32_t m, bool) { return RecordCall("retire router", g, m); };
+    services.retireClusterMember = [](CXNode* g, uint32_t k, bool) { return RecordCall("retire cluster", g, k); };
+    services.addRouterMember = [](CXNode* g, uint32_t m, bool) { return RecordCall("add router", g, m); };
     services.applyRouterMembersTo = [](const CXNode* g, CXNode*) { RecordCall("apply", const_cast<CXNode*>(g), 0); };
     SetRootGroupServices(services);
 

@@ -1,4 +1,4 @@
-#include "logic/EventLinkSequence.h"
+#include "model/EventLinkSequence.h"
 
 #include <algorithm>
 
