@@ -131,13 +131,3 @@ uint32_t CSysXRoot::GetInconsistentGroupsText(std::string& /*text*/) const { ret
 bool CSysXRoot::HasGroupClusterConflict(uint32_t /*group*/) const { return false; }
 void CSysXRoot::ClearNodeMap() { m_mGroupClusterMembership.clear(); }
 CSysXRoot::GroupClusterVariants& CSysXRoot::LookupNodeMap(uint32_t group) { return m_mGroupClusterMembership[group]; }
-void CSysXRoot::CleanGroups() {}
-void CSysXRoot::RemoveRoutersFromConditionGroups() {}
-void CSysXRoot::RemoveRoutersFromSequenceGroups() {}
-void CSysXRoot::AddRoutersToConditionGroups() {}
-void CSysXRoot::AddRoutersToSequenceGroups() {}
-void CSysXRoot::CalculateRoutersConditionGroups() {}
-void CSysXRoot::RemoveRoutersFromEventBaseConditionGroups(const std::vector<GroupLinkRecord>& /*links*/) {}
-void CSysXRoot::AddRoutersToEventBaseConditionGroups(const std::vector<GroupLinkRecord>& /*links*/) {}
-uint32_t CSysXRoot::AreRoutersConditionsGroupsChanged() const { return 0; }
-uint32_t CSysXRoot::GetMaxSequenceDepth() { return 2; }

@@ -35,10 +35,6 @@ bool CXDomain::IsGroupMember(uint32_t group)
 
 uint32_t CXDomain::RemoveFromGroup(uint32_t /*group*/, uint32_t /*skip*/, uint32_t /*context*/) { return 0; }
 bool CXDomain::UpdateDomainGroupMembership(uint32_t /*group*/, bool /*join*/, uint32_t /*context*/) { return false; }
-void CXDomain::RemoveRouterMember(uint32_t /*member*/) {}
-void CXDomain::RemoveClusterMember(uint32_t /*cluster*/) {}
-void CXDomain::CleanUpNonSiblingMembers() {}
-void CXDomain::CleanNonExistantClusters(const std::vector<uint32_t>& /*clusters*/, bool /*markChanged*/) {}
 void CXDomain::AddRemoveRouterFromLocalDomainGroup(uint32_t /*group*/, bool /*add*/) {}
 void CXDomain::OrClusterMembersFromLocalDomain(CXNode* /*record*/) {}
 void CXDomain::RemoveRouterFromConditionGroups() {}
@@ -48,7 +44,4 @@ void CXDomain::AddRouterToEventBaseConditionGroups(const std::vector<GroupLinkRe
 void CXDomain::RemoveRouterFromSequenceGroups(const std::vector<EventLinkSequence>& /*sequences*/) {}
 void CXDomain::UpdateLRMsForSequence(const EventLinkSequence& /*sequence*/, uint8_t /*depth*/) {}
 void CXDomain::UpdateLRMsForLink(const EventLinkSequence& /*sequence*/, size_t /*i*/, size_t /*j*/, uint8_t /*depth*/) {}
-void CXDomain::AddRouterMemberToGroups(uint32_t /*member*/, const std::vector<uint32_t>& /*groups*/) {}
-void CXDomain::RemoveNonSiblingMembers(const std::vector<uint32_t>& /*members*/, bool /*markChanged*/) {}
-void CXDomain::ApplyGroupClusterMembers(CXNode* /*design*/) {}
 void CXDomain::CollectInputUnitData(std::vector<CXNode*>& /*inputs*/) {}
