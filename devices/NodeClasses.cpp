@@ -13,6 +13,7 @@
 #include "devices/InputUnit358DE.h"
 #include "devices/LumivexControlDE.h"
 #include "devices/LumivexControlDE_DDP.h"
+#include "devices/KeyBase.h"
 #include "devices/LumivexKey.h"
 #include "devices/MSensorDE.h"
 #include "devices/MiniInputUnitDE.h"
@@ -86,4 +87,8 @@ void RegisterNodeClasses(CNodeFactory& factory)
     RegisterEnOceanControlDENodeClass(factory);
     CRootHistoryLog::Install();
     CSysXRoot::SetEmergencyReportCollector(&CollectEmergencyReport);
+    // The root's diagnostics ask the keys whether an input's group and polling input are shared.
+    CSysXRoot::DiagnosticsServices diagnostics = CSysXRoot::GetDiagnosticsServices();
+    diagnostics.isGroupAndPollingInputUnique = &CKeyBase::IsGroupAndPollingInputUnique;
+    CSysXRoot::SetDiagnosticsServices(diagnostics);
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "devices/KeyBase.h"
 #include "logic/Condition.h"
 #include "logic/ConditionTerm.h"
 #include "logic/Conditions.h"
@@ -14,6 +15,7 @@
 #include "model/BigSceneType.h"
 #include "products/NodeFactory.h"
 #include "system/RootServices.h"
+#include "system/SysXRoot.h"
 
 namespace {
 
@@ -125,8 +127,89 @@ void ConditionSequencesOfGroup(const CXNode* node, uint32_t group, std::vector<E
     }
 }
 
+uint32_t ConditionGroupState(const CXNode* node)
+{
+    const auto* container = dynamic_cast<const CXEventsBase*>(node);
+    return container != nullptr ? container->GetGroupLinksDirty() : 0;
+}
+
+void RebuildTriggerMaps(CXNode* node)
+{
+    if (auto* routings = dynamic_cast<CXEvents*>(node))
+        routings->RebuildTriggerMaps();
+}
+
+void RebuildScheduleMap(CXNode* node)
+{
+    if (auto* scheduler = dynamic_cast<CScheduler*>(node))
+        scheduler->RebuildScheduleMap();
+}
+
+// ---- What the root's diagnostics ask of the conditions
+
+std::vector<CCondition*> AsConditions(const std::vector<CXNode*>& nodes)
+{
+    std::vector<CCondition*> conditions;
+    for (CXNode* node : nodes) {
+        if (auto* condition = dynamic_cast<CCondition*>(node))
+            conditions.push_back(condition);
+    }
+    return conditions;
+}
+
+void FindCircularReferences(CXNode* node, std::vector<std::vector<CXNode*>>& paths)
+{
+    auto* conditions = dynamic_cast<CConditions*>(node);
+    if (conditions == nullptr)
+        return;
+    std::vector<std::vector<CCondition*>> found;
+    conditions->StartCCSearch(found);
+    for (const std::vector<CCondition*>& path : found)
+        paths.emplace_back(path.begin(), path.end());
+}
+
+std::string CircularPathText(CXNode* node, const std::vector<CXNode*>& path)
+{
+    const auto* conditions = dynamic_cast<const CConditions*>(node);
+    return conditions != nullptr ? conditions->CreateCCPathString(AsConditions(path)) : std::string();
+}
+
+void CheckInputConditionMismatch(CXNode* node, const std::vector<CXNode*>& inputs,
+                                 std::vector<std::pair<CXNode*, CXNode*>>& mismatches)
+{
+    if (auto* conditions = dynamic_cast<CConditions*>(node))
+        conditions->CheckForInputConditionMismatch(inputs, mismatches);
+}
+
+void GetConditionsWithoutInputSource(CXNode* node, const std::vector<CXNode*>& inputs, std::vector<CXNode*>& found)
+{
+    if (const auto* conditions = dynamic_cast<const CConditions*>(node))
+        conditions->GetConditionsWithoutInputSource(inputs, found);
+}
+
+uint32_t TranslateUploadNode(CXNode* node, uint32_t id)
+{
+    const auto* events = dynamic_cast<const CXEventsBase*>(node);
+    return events != nullptr ? events->TranslateNode(id) : id;
+}
+
 void InstallRootLogicServices()
 {
+    CKeyBase::SetEventsNodeTranslator(&TranslateUploadNode);
+
+    CSysXRoot::DiagnosticsServices diagnostics = CSysXRoot::GetDiagnosticsServices();
+    diagnostics.findCircularReferences = &FindCircularReferences;
+    diagnostics.circularPathText = &CircularPathText;
+    diagnostics.checkInputConditionMismatch = &CheckInputConditionMismatch;
+    diagnostics.getConditionsWithoutInputSource = &GetConditionsWithoutInputSource;
+    CSysXRoot::SetDiagnosticsServices(diagnostics);
+
+    CSysXRoot::DesignServices design = CSysXRoot::GetDesignServices();
+    design.conditionGroupState = &ConditionGroupState;
+    design.rebuildTriggerMaps = &RebuildTriggerMaps;
+    design.rebuildScheduleMap = &RebuildScheduleMap;
+    CSysXRoot::SetDesignServices(design);
+
     RootLogicServices services;
     services.describeEntry = &DescribeEntry;
     services.hasInputTerms = &HasInputTerms;

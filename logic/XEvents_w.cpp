@@ -206,8 +206,8 @@ CXEventBase* CXEvents::FindOrCreateFixedLightEntry(uint32_t sceneWord, bool sear
     CSysXRoot* root = GetSystemRoot();
     if (root == nullptr)
         ReportAssert(kModule, __LINE__);
-    else if (const auto distribute = CSysXRoot::GetDesignServices().distributeRoutingEntry)
-        distribute(*root, entry);
+    else
+        root->DistributeRoutingEntry(entry);
     return entry;
 }
 

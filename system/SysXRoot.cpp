@@ -1185,6 +1185,19 @@ CXNode* CSysXRoot::GetFirstReachableRouter()
 
 // ---- Tree-wide operations -------------------------------------------------------------------
 
+bool CSysXRoot::WaitForQueueRoom()
+{
+    // The queue's consumer takes these locks to handle a message: a caller
+    // that holds one would wait for ever, so it goes on and the queue paces
+    // the messages itself.
+    const CCSLock* rootLock = GetLock();
+    if (GetGlobalLock().IsHeldByCurrentThread() || (rootLock != nullptr && rootLock->IsHeldByCurrentThread()))
+        return false;
+    while (IsLive() && GetQueuedCount() > GetQueueSize() / 4)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return true;
+}
+
 void CSysXRoot::UpdateHardware(bool updateTimeStamp, bool updateVersions)
 {
     const uint32_t previous = GetChangedChildren();
@@ -1193,10 +1206,7 @@ void CSysXRoot::UpdateHardware(bool updateTimeStamp, bool updateVersions)
     const uint32_t count = GetChildCount();
     uint32_t changed = 0;
     for (uint32_t i = 0; i < count; ++i) {
-        if (IsLive()) {
-            while (GetQueuedCount() > GetQueueSize() / 4)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        WaitForQueueRoom();
         CCSLockGuard system(&GetGlobalLock(), "CSysXRoot::UpdateHardware");
         CCSLockGuard node(GetLock(), "CSysXRoot::UpdateHardware");
         std::vector<CXNode*> children;

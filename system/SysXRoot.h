@@ -242,41 +242,13 @@ public:
         // (0 unchanged, 1 changed, 2 to recompute).
         uint32_t (*groupSequenceState)(const CXNode* routings) = nullptr;
         uint32_t (*conditionGroupState)(const CXNode* container) = nullptr;
-        // The routing sequences that touch the groups (every group for an
-        // empty list), recalculated first with recalculate, each handed to
-        // the target's UpdateLRMsForSequence and freed.
-        void (*updateSequencesOfGroups)(CSysXRoot& target, CXNode* routings, const std::vector<uint32_t>& groups,
-                                        bool recalculate) = nullptr;
-        // The container's group links for the groups (every group for an
-        // empty list), handed to the target's AddRoutersToEventBaseConditionGroups and freed.
-        void (*addGroupLinksToConditionGroups)(CSysXRoot& target, CXNode* container,
-                                               const std::vector<uint32_t>& groups) = nullptr;
         void (*rebuildTriggerMaps)(CXNode* routings) = nullptr;
         void (*rebuildScheduleMap)(CXNode* scheduler) = nullptr;
         // Clears the warnings-refresh flag and the flag beside it; whether it was set.
         bool (*takeWarningsRefresh)(CXNode* routings) = nullptr;
         void (*updateEventWarnings)(CXNode* routings) = nullptr;
-        // The root's group clean-up and its distribution of all logic.
-        void (*cleanGroups)(CSysXRoot& root) = nullptr;
-        void (*addLogicToAllRouters)(CSysXRoot& root) = nullptr;
-        // Adds the addresses (host order) of the routers that are members of the groups.
-        void (*addRoutersOfGroups)(CSysXRoot& root, const std::vector<uint32_t>& groups,
-                                   std::set<uint32_t>& routers) = nullptr;
-        // The logic of the routers in the update-routers set.
-        void (*addRoutingEntriesToRouters)(CSysXRoot& root) = nullptr;
-        void (*addSchedulesToRouters)(CSysXRoot& root) = nullptr;
-        void (*addConditionsToRouters)(CSysXRoot& root) = nullptr;
-        // A router's share of the local domain's logic.
-        void (*copyRoutingEntriesFromLocalDomain)(CXDomain& router, CXDomain& localDomain) = nullptr;
-        void (*copySchedulesFromLocalDomain)(CXDomain& router, CXDomain& localDomain) = nullptr;
-        void (*copyConditionsFromLocalDomain)(CXDomain& router, CXDomain& localDomain) = nullptr;
-        // The router takes the routing entry or schedule when it concerns it.
-        void (*addRoutingEntryIfConcerned)(CXDomain& router, CXNode* entry) = nullptr;
-        void (*addScheduleIfConcerned)(CXDomain& router, CXNode* schedule) = nullptr;
         // Whether the Shift key is held at this moment.
         bool (*isShiftKeyDown)() = nullptr;
-        // Gives a new routing entry to the routers that hold members of its groups.
-        void (*distributeRoutingEntry)(CSysXRoot& root, CXNode* entry) = nullptr;
     };
     static void SetDesignServices(const DesignServices& services);
     static const DesignServices& GetDesignServices();
@@ -390,6 +362,8 @@ public:
         // Every circle of condition references of the container, each as its
         // conditions in walk order, the first the one it starts from.
         void (*findCircularReferences)(CXNode* conditions, std::vector<std::vector<CXNode*>>& paths) = nullptr;
+        // A circle's text: its conditions' names joined by " --> ".
+        std::string (*circularPathText)(CXNode* conditions, const std::vector<CXNode*>& path) = nullptr;
         // (condition, mismatching item) for each condition whose input terms do not fit the inputs.
         void (*checkInputConditionMismatch)(CXNode* conditions, const std::vector<CXNode*>& inputs,
                                             std::vector<std::pair<CXNode*, CXNode*>>& mismatches) = nullptr;
@@ -582,6 +556,10 @@ private:
     void ForEachRouterPaced(uint32_t progressKind, const char* hint, const std::function<void(CXNode* child)>& step);
 
     void InitRoot();
+    // While the root is live, waits in 10 ms steps until its queue is no more
+    // than a quarter full; never while the calling thread holds the global
+    // or the root lock (false then, at once).
+    bool WaitForQueueRoom();
     // Lets a local domain that the root does not own go without leaving it pointing here.
     void ReleaseLocalNode(CXDomain* node);
     static void* RootThreadEntry(void* self);

@@ -109,8 +109,12 @@ void CSysXRoot::GetDiagnosticsData(std::vector<DiagnosticsRecord>& list, uint32_
             std::vector<std::vector<CXNode*>> paths;
             services.findCircularReferences(conditions, paths);
             for (const std::vector<CXNode*>& path : paths) {
-                if (!path.empty())
-                    list.push_back(DiagnosticsRecord{path.front(), kCircularReference});
+                if (path.empty())
+                    continue;
+                DiagnosticsRecord record{path.front(), kCircularReference};
+                if (services.circularPathText != nullptr)
+                    record.text = services.circularPathText(conditions, path);
+                list.push_back(std::move(record));
             }
         }
         if ((context & kInputConditionMismatch) && services.checkInputConditionMismatch != nullptr) {
@@ -269,7 +273,5 @@ void CSysXRoot::RecalculateSequences()
         ReportAssert(kModule, __LINE__);
     else if (services.rebuildRoutingData != nullptr)
         services.rebuildRoutingData(schedules);
-    // Every router's condition groups follow the recalculated logic; the lists they answer are not needed here.
-    for (CXDomain* router : GetRouters())
-        router->RefreshGroups();
+    CalculateRoutersConditionGroups();
 }

@@ -422,11 +422,7 @@ void CSysXRoot::ApplyPendingLogicChanges(bool force)
         const auto stateOf = [](uint32_t (*query)(const CXNode*), const CXNode* container) {
             return query != nullptr ? query(container) : 0u;
         };
-        bool rcgc = false;
-        for (CXDomain* router : GetRouters()) {
-            if (!router->IsMissing() && router->GetLogicChanged() == static_cast<int>(kConditionGroupsToRecompute))
-                rcgc = true;
-        }
+        const bool rcgc = AreRoutersConditionsGroupsChanged() == kConditionGroupsToRecompute;
         const uint32_t sequenceState = stateOf(services.groupSequenceState, routings);
         const bool gsnr = sequenceState == kConditionGroupsToRecompute;
         const bool ecgnr = stateOf(services.conditionGroupState, routings) == kConditionGroupsToRecompute;
@@ -439,27 +435,27 @@ void CSysXRoot::ApplyPendingLogicChanges(bool force)
         const bool anyIndicator = rcgc || gsnr || ecgnr || scgnr || ldcgc || gr;
         const bool fullAllowed = force || (GetSystemOptions().GetPreferences() & kPreferFullRedistribution) != 0;
         if (anyIndicator && fullAllowed) {
-            if (services.cleanGroups != nullptr)
-                services.cleanGroups(*this);
-            if (services.addLogicToAllRouters != nullptr)
-                services.addLogicToAllRouters(*this);
+            CleanGroups();
+            AddLogicToAllRouters();
         } else if (!changedGroups.empty()) {
-            if (services.updateSequencesOfGroups != nullptr)
-                services.updateSequencesOfGroups(*this, routings, changedGroups, sequenceState != 0);
-            if (services.addGroupLinksToConditionGroups != nullptr) {
-                services.addGroupLinksToConditionGroups(*this, routings, changedGroups);
-                services.addGroupLinksToConditionGroups(*this, schedules, changedGroups);
+            const RootLogicServices& logic = GetRootLogicServices();
+            std::vector<EventLinkSequence> sequences;
+            if (logic.groupSequences != nullptr)
+                logic.groupSequences(routings, changedGroups, sequenceState != 0, sequences);
+            for (const EventLinkSequence& sequence : sequences)
+                UpdateLRMsForSequence(sequence);
+            if (logic.groupLinks != nullptr) {
+                for (CXParent* container : {routings, schedules}) {
+                    std::vector<GroupLinkRecord> links;
+                    logic.groupLinks(container, true, changedGroups, links);
+                    AddRoutersToEventBaseConditionGroups(links);
+                }
             }
-            std::set<uint32_t>& updateRouters = RoutersToReceiveLogic;
-            if (services.addRoutersOfGroups != nullptr)
-                services.addRoutersOfGroups(*this, changedGroups, updateRouters);
-            if (services.addRoutingEntriesToRouters != nullptr)
-                services.addRoutingEntriesToRouters(*this);
-            if (services.addSchedulesToRouters != nullptr)
-                services.addSchedulesToRouters(*this);
-            if (services.addConditionsToRouters != nullptr)
-                services.addConditionsToRouters(*this);
-            updateRouters.clear();
+            CollectRoutersOfChangedGroups();
+            AddRoutingEntriesToRouters();
+            AddSchedulesToRouters();
+            AddConditionsToRouters();
+            RoutersToReceiveLogic.clear();
         }
     }
     // Consumed whichever path ran, and also when the containers are missing.
@@ -508,15 +504,22 @@ void CSysXRoot::CopyInto(CXNode* other) const
     }
 
     const DesignServices& services = GetDesignServices();
+    const RootLogicServices& logic = GetRootLogicServices();
     CXParent* routings = local->GetRoutingsContainer();
     CXParent* schedules = local->GetSchedulerContainer();
     if (routings != nullptr && schedules != nullptr) {
         const std::vector<uint32_t> allGroups;
-        if (services.updateSequencesOfGroups != nullptr)
-            services.updateSequencesOfGroups(*target, routings, allGroups, true);
-        if (services.addGroupLinksToConditionGroups != nullptr) {
-            services.addGroupLinksToConditionGroups(*target, routings, allGroups);
-            services.addGroupLinksToConditionGroups(*target, schedules, allGroups);
+        std::vector<EventLinkSequence> sequences;
+        if (logic.groupSequences != nullptr)
+            logic.groupSequences(routings, allGroups, true, sequences);
+        for (const EventLinkSequence& sequence : sequences)
+            target->UpdateLRMsForSequence(sequence);
+        if (logic.groupLinks != nullptr) {
+            for (CXParent* container : {routings, schedules}) {
+                std::vector<GroupLinkRecord> links;
+                logic.groupLinks(container, true, allGroups, links);
+                target->AddRoutersToEventBaseConditionGroups(links);
+            }
         }
     }
     if (routings != nullptr && services.rebuildTriggerMaps != nullptr)
@@ -532,12 +535,9 @@ void CSysXRoot::CopyInto(CXNode* other) const
             ReportAssert(kModule, __LINE__);
             continue;
         }
-        if (services.copyRoutingEntriesFromLocalDomain != nullptr)
-            services.copyRoutingEntriesFromLocalDomain(*router, *local);
-        if (services.copySchedulesFromLocalDomain != nullptr)
-            services.copySchedulesFromLocalDomain(*router, *local);
-        if (services.copyConditionsFromLocalDomain != nullptr)
-            services.copyConditionsFromLocalDomain(*router, *local);
+        router->CopyRoutingEntriesFromLocalDomain();
+        router->CopySchedulesFromLocalDomain();
+        router->CopyConditionsFromLocalDomain();
     }
 }
 
@@ -604,11 +604,10 @@ void CSysXRoot::AddEventToRouter(IPv4 address, CXNode* node)
     CXDomain* router = GetDomain(address);
     if (router == nullptr)
         return;
-    const DesignServices& services = GetDesignServices();
-    if (family == kFamilyRouterEntry && services.addRoutingEntryIfConcerned != nullptr)
-        services.addRoutingEntryIfConcerned(*router, node);
-    else if (family == kFamilySchedulerEntry && services.addScheduleIfConcerned != nullptr)
-        services.addScheduleIfConcerned(*router, node);
+    if (family == kFamilyRouterEntry)
+        router->AddRoutingEntryIfConcerned(node);
+    else
+        router->AddScheduleIfConcerned(node);
 }
 
 CXNode* CSysXRoot::FindNodeByAddressVector(const AddressVector& vector) const

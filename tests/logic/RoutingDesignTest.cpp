@@ -89,18 +89,23 @@ protected:
     {
         CaptureLog();
         g_distributed.clear();
-        CSysXRoot::DesignServices services = CSysXRoot::GetDesignServices();
-        services.distributeRoutingEntry = [](CSysXRoot&, CXNode* entry) { g_distributed.push_back(entry); };
-        CSysXRoot::SetDesignServices(services);
+        // The root reads a routing entry it hands out first: that read marks the hand-out.
+        RootLogicServices services = GetRootLogicServices();
+        services.describeEntry = [](const CXNode* entry, LogicEntryFacts&) {
+            if (g_distributed.empty() || g_distributed.back() != entry)
+                g_distributed.push_back(const_cast<CXNode*>(entry));
+            return false;
+        };
+        SetRootLogicServices(services);
     }
     void TearDown() override
     {
-        CSysXRoot::SetDesignServices(m_SavedServices);
+        SetRootLogicServices(m_SavedServices);
         SetNodeGuidSource(nullptr);
         GetApplicationState().SetOptionBitsTo(kDropOption, false);
     }
 
-    CSysXRoot::DesignServices m_SavedServices = CSysXRoot::GetDesignServices();
+    RootLogicServices m_SavedServices = GetRootLogicServices();
 };
 
 // ---- Drops ------------------------------------------------------------------------------------

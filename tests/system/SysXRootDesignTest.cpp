@@ -160,13 +160,6 @@ CSysXRoot::DesignServices RecordingServices()
     s.conditionGroupState = [](const CXNode* container) {
         return container->GetSubFamily() == kRoutingsKind ? g_routingsConditionState : 0u;
     };
-    s.updateSequencesOfGroups = [](CSysXRoot&, CXNode*, const std::vector<uint32_t>& groups, bool recalculate) {
-        Hooks().Add("sequences " + Join(groups) + (recalculate ? " recalculated" : ""));
-    };
-    s.addGroupLinksToConditionGroups = [](CSysXRoot&, CXNode* container, const std::vector<uint32_t>& groups) {
-        Hooks().Add(std::string("links ") + (container->GetSubFamily() == kRoutingsKind ? "routings " : "schedules ") +
-                    Join(groups));
-    };
     s.rebuildTriggerMaps = [](CXNode*) { Hooks().Add("trigger maps"); };
     s.rebuildScheduleMap = [](CXNode*) { Hooks().Add("schedule map"); };
     s.takeWarningsRefresh = [](CXNode*) {
@@ -175,35 +168,31 @@ CSysXRoot::DesignServices RecordingServices()
         return was;
     };
     s.updateEventWarnings = [](CXNode*) { Hooks().Add("warnings"); };
-    s.cleanGroups = [](CSysXRoot&) {
+    return s;
+}
+
+// The logic containers' answers: what the root asks of them, in order.
+RootLogicServices RecordingLogic()
+{
+    RootLogicServices s;
+    s.groupSequences = [](CXNode*, const std::vector<uint32_t>& groups, bool recalculate,
+                          std::vector<EventLinkSequence>&) {
         Hooks().globalLockHeld = Hooks().globalLockHeld && CXNode::GetGlobalLock().IsHeldByCurrentThread();
-        Hooks().Add("clean groups");
+        Hooks().Add("sequences " + Join(groups) + (recalculate ? " recalculated" : ""));
     };
-    s.addLogicToAllRouters = [](CSysXRoot&) { Hooks().Add("all logic"); };
-    s.addRoutersOfGroups = [](CSysXRoot&, const std::vector<uint32_t>&, std::set<uint32_t>& routers) {
-        Hooks().globalLockHeld = Hooks().globalLockHeld && CXNode::GetGlobalLock().IsHeldByCurrentThread();
-        routers.insert(kNet | 1);
-        Hooks().Add("routers of groups");
+    s.groupLinks = [](CXNode* container, bool, const std::vector<uint32_t>& groups, std::vector<GroupLinkRecord>&) {
+        Hooks().Add(std::string("links ") + (container->GetSubFamily() == kRoutingsKind ? "routings " : "schedules ") +
+                    Join(groups));
     };
-    s.addRoutingEntriesToRouters = [](CSysXRoot&) {
-        Hooks().Add("entries to " + std::to_string(RoutersToReceiveLogic.size()) + " routers");
+    s.describeEntry = [](const CXNode* entry, LogicEntryFacts&) {
+        Hooks().Add("describe " + std::to_string(entry->GetSubFamily()));
+        return false;
     };
-    s.addSchedulesToRouters = [](CSysXRoot&) { Hooks().Add("schedules to routers"); };
-    s.addConditionsToRouters = [](CSysXRoot&) { Hooks().Add("conditions to routers"); };
-    s.copyRoutingEntriesFromLocalDomain = [](CXDomain& router, CXDomain&) {
-        Hooks().Add("copy entries " + std::to_string(router.GetID()));
+    s.createDefaultEntries = [](CXNode* routings) {
+        Hooks().Add("built-in entries " + std::to_string(routings->GetParent()->GetID()));
     };
-    s.copySchedulesFromLocalDomain = [](CXDomain& router, CXDomain&) {
-        Hooks().Add("copy schedules " + std::to_string(router.GetID()));
-    };
-    s.copyConditionsFromLocalDomain = [](CXDomain& router, CXDomain&) {
-        Hooks().Add("copy conditions " + std::to_string(router.GetID()));
-    };
-    s.addRoutingEntryIfConcerned = [](CXDomain& router, CXNode*) {
-        Hooks().Add("entry to " + std::to_string(router.GetID()));
-    };
-    s.addScheduleIfConcerned = [](CXDomain& router, CXNode*) {
-        Hooks().Add("schedule to " + std::to_string(router.GetID()));
+    s.createDefaultSchedules = [](CXNode* scheduler) {
+        Hooks().Add("built-in schedules " + std::to_string(scheduler->GetParent()->GetID()));
     };
     return s;
 }
@@ -252,6 +241,8 @@ protected:
         g_warningsRefresh = false;
         TestRouter::PushLog().clear();
         CSysXRoot::SetDesignServices(RecordingServices());
+        savedLogic = GetRootLogicServices();
+        SetRootLogicServices(RecordingLogic());
 
         root = MakeRoot();
         local = new TestRouter(standin::kRouterKind, kNet | 0x10);
@@ -266,6 +257,7 @@ protected:
             root->KillThreadAndEvents();
         root.reset();
         CSysXRoot::SetDesignServices(CSysXRoot::DesignServices{});
+        SetRootLogicServices(savedLogic);
         CSysXRoot::SetPresentRouterCount(0);
         ClearPending();
         ClearMasters();
@@ -305,6 +297,7 @@ protected:
     uint32_t savedPreferences = 0;
     uint32_t savedMorePreferences = 0;
     uint32_t savedUserMode = 0;
+    RootLogicServices savedLogic;
     std::unique_ptr<CSysXRoot> root;
     TestRouter* local = nullptr;
 };
@@ -543,10 +536,9 @@ TEST_F(DesignRootTest, AppliedChangesTakeTheFullOrTheIncrementalPathAndAreConsum
         std::vector<uint32_t> changed;
         std::vector<std::string> calls;
     };
-    const std::vector<std::string> full = {"clean groups", "all logic"};
-    const std::vector<std::string> incremental = {"sequences 4,9", "links routings 4,9", "links schedules 4,9",
-                                                  "routers of groups", "entries to 1 routers",
-                                                  "schedules to routers", "conditions to routers"};
+    // The full path recomputes the condition groups (its log line) and asks nothing of the containers here.
+    const std::vector<std::string> full = {"clean groups"};
+    const std::vector<std::string> incremental = {"sequences 4,9", "links routings 4,9", "links schedules 4,9"};
     const Case cases[] = {
         {"a router's condition groups to recompute", 2, 0, 0, 0, false, true, false, {4}, full},
         {"only a missing router's: no indicator", 0, 2, 0, 0, false, true, false, {}, {}},
@@ -571,11 +563,15 @@ TEST_F(DesignRootTest, AppliedChangesTakeTheFullOrTheIncrementalPathAndAreConsum
         if (c.removedGroups)
             RetiredGroups.push_back(6);
         SetChangesPending(true);
+        CaptureLog();
         root->NotifyChangesHaveBeenApplied(c.force);
         std::vector<std::string> expected = c.calls;
         if (c.sequenceState != 0 && !expected.empty() && expected[0].rfind("sequences", 0) == 0)
             expected[0] += " recalculated";
-        EXPECT_EQ(Hooks().Calls(), expected);
+        std::vector<std::string> calls = Hooks().Calls();
+        if (!LinesContaining("CleanGroups took").empty())
+            calls.insert(calls.begin(), "clean groups");
+        EXPECT_EQ(calls, expected);
         EXPECT_FALSE(IsChangesPending());
         EXPECT_TRUE(GetChangedGroupNumbers().empty());
         EXPECT_TRUE(RetiredGroups.empty());
@@ -669,9 +665,8 @@ TEST_F(DesignRootTest, CopyIntoAnotherRootCopiesLocalDomainRoutersAndGroups)
     const std::string idB = std::to_string(b->GetID());
     EXPECT_EQ(Hooks().Calls(), (std::vector<std::string>{
                                    "sequences  recalculated", "links routings ", "links schedules ", "trigger maps",
-                                   "schedule map", "copy entries " + idA, "copy schedules " + idA,
-                                   "copy conditions " + idA, "copy entries " + idB, "copy schedules " + idB,
-                                   "copy conditions " + idB}));
+                                   "schedule map", "built-in entries " + idA, "built-in schedules " + idA,
+                                   "built-in entries " + idB, "built-in schedules " + idB}));
 }
 
 TEST_F(DesignRootTest, CopyIntoANodeThatIsNoRootCopiesNothing)
@@ -764,7 +759,9 @@ TEST_F(DesignRootTest, EventsGoToTheRouterOfTheAddressByKind)
     root->AddEventToRouter(IPv4(kNet | 1), &schedule);
     root->AddEventToRouter(IPv4(kNet | 1), &device);
     root->AddEventToRouter(IPv4(kNet | 9), &entry);
-    EXPECT_EQ(Hooks().Calls(), (std::vector<std::string>{"entry to " + id, "schedule to " + id}));
+    // The router reads each entry's kind and groups to decide whether it concerns it.
+    EXPECT_EQ(Hooks().Calls(), (std::vector<std::string>{"describe " + std::to_string(standin::kRoutingEntryKind),
+                                                         "describe " + std::to_string(standin::kScheduleKind)}));
 }
 
 TEST_F(DesignRootTest, ChannelsAreTheRoutersSumIn16BitsOrTheLocalDomainsStandAlone)
