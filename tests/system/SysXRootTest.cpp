@@ -685,6 +685,32 @@ TEST_F(SysXRootTest, UpdateHardwareWithoutChangedChildrenReturnsAtOnce)
     EXPECT_TRUE(a->HasFlag(CXNode::Modified));
 }
 
+TEST_F(SysXRootTest, UpdateHardwareUnderTheRootLockGoesOnWhileItsQueueCannotDrain)
+{
+    RecordingRouter* a = AddRouter(1);
+    root->BeginChildChange();
+    a->BeginChildChange();
+    ASSERT_GT(root->GetChangedChildren(), 0u);
+    ASSERT_TRUE(a->IsModified());
+    root->StartThreads(0);
+    root->SetFlag(CXNode::Live, true);
+    {
+        // The queue's thread needs the root lock for every message: while this
+        // thread holds it the queue only grows.
+        CCSLockGuard hold(root->GetLock(), "test");
+        SysXMsgBuffer buffer = Buffer({Hdr(8, kOp), SysXMakeOperation(123, 0)});
+        CXMsg msg;
+        ASSERT_TRUE(msg.ChangeTree(buffer.data(), false));
+        for (int i = 0; i < 4000 && root->GetQueuedCount() <= root->GetQueueSize() / 4; ++i)
+            root->MessageIn(msg, nullptr);
+        ASSERT_GT(root->GetQueuedCount(), root->GetQueueSize() / 4);
+        root->UpdateHardware(true, false);
+        EXPECT_EQ(a->hardwareUpdates, 1);
+    }
+    EXPECT_TRUE(WaitUntil([&] { return root->GetQueuedCount() == 0; }, 10s));
+    root->SetFlag(CXNode::Live, false);
+}
+
 TEST_F(SysXRootTest, LocalDomainCannotBeDeletedAsAChild)
 {
     EXPECT_FALSE(root->DeleteChildUsingIndex(local->GetID(), 0));
