@@ -97,8 +97,12 @@ void CXDomain::ApplyGroupClusterMembers(CXNode* design)
         return;
     DIAG_LOG(DF_GROUPS, DL_WARNING, 0, "%s --> %s", design->GetNameAtAddress().c_str(),
              record->GetNameAtAddress().c_str());
-    if (const auto apply = GetRootGroupServices().applyClusterMembersTo)
-        apply(design, record);
+    // The record takes the design's set as it is: a union would keep a
+    // cluster the design no longer has, and the groups would stay apart.
+    const Cu32xMemb* wanted = GroupClusterMembers(static_cast<const CXNode*>(design));
+    Cu32xMemb* own = GroupClusterMembers(record);
+    if (wanted != nullptr && own != nullptr && own->AssignIfDifferent(*wanted, true) && own->GetCount() != 0)
+        record->SetUnused(0);
     // The design's set goes out again, so that the routers take it whole.
     if (Cu32xMemb* clusters = GroupClusterMembers(design))
         clusters->CheckAndAddFieldsChanged(clusters->MarkChanged(true));

@@ -445,6 +445,12 @@ TEST_F(ClusterMembershipTest, EnsuringGivesTheRoutersTheDesignsClustersAndSendsT
     EXPECT_EQ(LinesContaining(" --> ").size(), 3u) << "one line per router holding the group";
     EXPECT_TRUE(Root().ValidateGroupsClusterMembers());
     EXPECT_EQ(AllAsserts(), 0u);
+
+    // A cluster the design does not list leaves the router's record too.
+    bed->groupsB->GetGroup(5)->AddClusterMember(Stored(kClusterC), false);
+    EXPECT_TRUE(Root().EnsureClusterMemberships());
+    EXPECT_EQ(Clusters(bed->groupsB, 5), (Hosts{kClusterAB}));
+    EXPECT_TRUE(Root().ValidateGroupsClusterMembers());
 }
 
 TEST_F(ClusterMembershipTest, ARouterWithoutTheRecordTakesNothing)
