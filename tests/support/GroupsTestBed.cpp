@@ -35,6 +35,40 @@ std::vector<uint32_t> MemberValues(const CGroupMemb* list)
     return values;
 }
 
+uint32_t Stored(uint32_t host)
+{
+    return NetU32(host).Stored();
+}
+
+CXGroup* Record(CXGroups* groups, uint32_t number, const std::vector<uint32_t>& clusters,
+                const std::vector<uint32_t>& members, const std::string& name)
+{
+    CXGroup* group = groups != nullptr ? groups->FindOrAddGroup(number, false) : nullptr;
+    if (group == nullptr)
+        return nullptr;
+    for (const uint32_t cluster : clusters)
+        group->AddClusterMember(Stored(cluster), false);
+    for (const uint32_t member : members)
+        group->AddRouterMember(Stored(member), false);
+    if (!name.empty())
+        group->SetName(name, false);
+    return group;
+}
+
+void GroupsBed::BuildSoundRecords(const std::vector<std::string>& designNames)
+{
+    const auto name = [&designNames](size_t i) { return i < designNames.size() ? designNames[i] : std::string(); };
+    Record(groupsA, 5, {kClusterAB}, {kMemberA});
+    Record(groupsA, 7, {kClusterAB, kClusterC}, {kMemberA, kMemberB});
+    Record(groupsB, 5, {kClusterAB}, {kMemberA});
+    Record(groupsB, 7, {kClusterAB, kClusterC}, {kMemberA, kMemberB});
+    Record(groupsC, 7, {kClusterAB, kClusterC}, {kMemberC});
+    Record(groupsC, 9, {kClusterC}, {kMemberC});
+    Record(localGroups, 5, {kClusterAB}, {}, name(0));
+    Record(localGroups, 7, {kClusterAB, kClusterC}, {}, name(1));
+    Record(localGroups, 9, {kClusterC}, {}, name(2));
+}
+
 namespace {
 
 void AddRecord(CNodeFactory& factory, uint32_t kind, uint32_t family, const char* name)

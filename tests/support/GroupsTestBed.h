@@ -44,6 +44,14 @@ constexpr uint32_t kMemberC = 103;
 // The values of a member list (host order), sorted; none for no list.
 std::vector<uint32_t> MemberValues(const CGroupMemb* list);
 
+// A host-order value as a member list stores it.
+uint32_t Stored(uint32_t host);
+
+// Finds or makes record number in the container and adds the clusters and
+// members (host order) without marking them; a name is given when not empty.
+CXGroup* Record(CXGroups* groups, uint32_t number, const std::vector<uint32_t>& clusters,
+                const std::vector<uint32_t>& members, const std::string& name = {});
+
 // Registers the product records and node classes of the groups (container,
 // group, Ungrouped, Broadcast) and of the condition kinds a last-scene term needs.
 void RegisterGroupKinds();
@@ -54,6 +62,12 @@ public:
     ~GroupsBed();
     GroupsBed(const GroupsBed&) = delete;
     GroupsBed& operator=(const GroupsBed&) = delete;
+
+    // The sound design: A and B hold groups 5 and 7, C holds 7 and 9; each
+    // router's record lists the clusters that use the group and the routers
+    // of its cluster that use it, and so does each design record (without
+    // router members), named by designNames (5, 7, 9) when given.
+    void BuildSoundRecords(const std::vector<std::string>& designNames = {});
 
     // A member-list or group message for group n of the container, with the
     // values (host order) as payload; locallyOriginated sets header bit 28.

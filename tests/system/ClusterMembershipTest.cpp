@@ -26,10 +26,6 @@ namespace {
 
 using namespace groupstest;
 
-uint32_t Stored(uint32_t host)
-{
-    return NetU32(host).Stored();
-}
 
 // A router's DALI subnet that is in the groups it is given.
 class GroupedSubnet : public standin::StandInNode {
@@ -56,15 +52,13 @@ protected:
     {
         m_SavedGroups = GetDiagnostics().GetFeatureEntry(DF_GROUPS);
         bed = std::make_unique<GroupsBed>();
-        Record(bed->localGroups, 5, {kClusterAB}, {}, "Hall");
-        Record(bed->localGroups, 7, {kClusterAB, kClusterC}, {}, "Stairs");
-        Record(bed->localGroups, 9, {kClusterC}, {}, "Lobby");
-        Record(bed->groupsA, 5, {kClusterAB}, {kMemberA});
-        Record(bed->groupsA, 7, {kClusterAB, kClusterC}, {kMemberA, kMemberB});
-        Record(bed->groupsB, 5, {kClusterAB}, {kMemberA});
-        Record(bed->groupsB, 7, {kClusterAB, kClusterC}, {kMemberA, kMemberB});
-        Record(bed->groupsC, 7, {kClusterAB, kClusterC}, {kMemberC});
-        Record(bed->groupsC, 9, {kClusterC}, {kMemberC});
+        bed->BuildSoundRecords({"Hall", "Stairs", "Lobby"});
+        for (CXGroups* groups : {bed->localGroups, bed->groupsA, bed->groupsB, bed->groupsC}) {
+            for (const uint32_t number : {5u, 7u, 9u}) {
+                if (CXGroup* group = groups->GetGroup(number))
+                    ClearMarks(group);
+            }
+        }
         CaptureLog();
     }
     void TearDown() override
@@ -76,14 +70,8 @@ protected:
     static void Record(CXGroups* groups, uint32_t number, const std::vector<uint32_t>& clusters,
                        const std::vector<uint32_t>& members, const std::string& name = {})
     {
-        CXGroup* group = groups->FindOrAddGroup(number, false);
+        CXGroup* group = groupstest::Record(groups, number, clusters, members, name);
         ASSERT_NE(group, nullptr);
-        for (const uint32_t cluster : clusters)
-            group->AddClusterMember(Stored(cluster), false);
-        for (const uint32_t member : members)
-            group->AddRouterMember(Stored(member), false);
-        if (!name.empty())
-            group->SetName(name, false);
         ClearMarks(group);
     }
     // The lists start unmarked, so that a test sees what the operation marked.

@@ -51,10 +51,6 @@ private:
     std::vector<uint32_t> m_Groups;
 };
 
-uint32_t Stored(uint32_t host)
-{
-    return NetU32(host).Stored();
-}
 
 class UserMode {
 public:
@@ -97,27 +93,9 @@ protected:
         return subnet;
     }
 
-    static void Record(CXGroups* groups, uint32_t number, std::vector<uint32_t> clusters, std::vector<uint32_t> members)
-    {
-        CXGroup* group = groups->FindOrAddGroup(number, false);
-        ASSERT_NE(group, nullptr);
-        for (const uint32_t cluster : clusters)
-            group->AddClusterMember(Stored(cluster), false);
-        for (const uint32_t member : members)
-            group->AddRouterMember(Stored(member), false);
-    }
-
     void BuildSoundDesign()
     {
-        Record(bed->groupsA, 5, {kClusterAB}, {kMemberA});
-        Record(bed->groupsA, 7, {kClusterAB, kClusterC}, {kMemberA, kMemberB});
-        Record(bed->groupsB, 5, {kClusterAB}, {kMemberA});
-        Record(bed->groupsB, 7, {kClusterAB, kClusterC}, {kMemberA, kMemberB});
-        Record(bed->groupsC, 7, {kClusterAB, kClusterC}, {kMemberC});
-        Record(bed->groupsC, 9, {kClusterC}, {kMemberC});
-        Record(bed->localGroups, 5, {kClusterAB}, {});
-        Record(bed->localGroups, 7, {kClusterAB, kClusterC}, {});
-        Record(bed->localGroups, 9, {kClusterC}, {});
+        bed->BuildSoundRecords();
     }
 
     static CXGroup* Group(CXGroups* groups, uint32_t number) { return groups->GetGroup(number); }
