@@ -10,7 +10,14 @@
 // counts them. Each is run with the group log lines passed (every level and
 // sub-feature of the groups feature) and with the groups feature off.
 //
-// Counters: ms_per_run (one check or repair), ms_per_run_count (the counting
+// Beside them the clean-up of the condition groups on the same design: every
+// router's conditions reference the 500 groups its subnet uses, and the
+// design's logic counts as changed with removal, so each run tests every
+// router's 500 references for removal and joins each again (the design has
+// no routing sequences or group links: those steps find nothing to do). The
+// sound design stays sound, so every run does the same work.
+//
+// Counters: ms_per_run (one check, repair or clean-up), ms_per_run_count (the counting
 // pass), ratio_vs_count (the first over the second), records and problems.
 // Figures to watch, not limits.
 #include <benchmark/benchmark.h>
@@ -23,10 +30,12 @@
 
 #include "diagnostics/Diagnostics.h"
 #include "foundation/IPv4.h"
+#include "foundation/tables/ModuleContainers.h"
 #include "logic/GroupMemb.h"
 #include "logic/XGroup.h"
 #include "logic/XGroups.h"
 #include "model/ApplicationState.h"
+#include "model/XNode.h"
 #include "products/NodeFactory.h"
 #include "system/SysXRoot.h"
 #include "system/XDomain.h"
@@ -51,7 +60,7 @@ uint32_t RouterMember(uint32_t i)
     return 1000 + i;
 }
 
-// A DALI subnet that uses groups 1 to kGroups.
+// A DALI subnet that uses groups 1 to kGroups, and whose conditions refer to them.
 class UsingSubnet : public standin::StandInNode {
 public:
     explicit UsingSubnet(uint32_t id) : StandInNode(standin::kDaliSubnetKind, id) {}
@@ -60,6 +69,8 @@ public:
         for (uint32_t group = 1; group <= kGroups; ++group)
             list.push_back(group);
     }
+    bool IsInGroup(uint32_t group, uint32_t /*context*/) const override { return group >= 1 && group <= kGroups; }
+    void CollectReferencedGroups(std::vector<uint32_t>& list) const override { GetGroups(list); }
 };
 
 CXGroups* AddGroupsContainer(CXDomain* router)
@@ -116,6 +127,10 @@ struct Fixture {
         local->SetParent(root.get());
         local->SetFlag(CXNode::Design, true);
         CXGroups* localGroups = AddGroupsContainer(local);
+        // The design's routing-entry and schedule containers: the clean-up runs its steps.
+        local->AddSubNode(new standin::Branch(CXDomain::kRoutingsId));
+        local->AddSubNode(new standin::Branch(CXDomain::kSchedulerId));
+        localDomain = local;
 
         std::vector<uint32_t> clusters;
         for (uint32_t i = 0; i < kRouters; ++i) {
@@ -176,6 +191,7 @@ struct Fixture {
     }
 
     std::unique_ptr<standin::CapturingRoot> root;
+    CXDomain* localDomain = nullptr;
     std::vector<CXDomain*> routers;
     std::vector<CXGroups*> containers;
     DiagnosticsFeatureEntry saved;
@@ -216,10 +232,47 @@ void BM_GroupRepairLogged(benchmark::State& state)
     RunGroupCheck(state, true, true);
 }
 
+void RunCleanGroups(benchmark::State& state, bool logging)
+{
+    Fixture& fixture = TheBenchFixture<Fixture>();
+    fixture.SetLogging(logging);
+    uint64_t records = 0;
+    const PairedTimes times = TimePairs(
+        state,
+        [&] {
+            fixture.localDomain->SetLogicChanged(2);
+            fixture.root->CleanGroups();
+        },
+        [&] { records = fixture.CountRecords(); benchmark::DoNotOptimize(records); },
+        // The joins note their groups and routers for distribution: none is made here.
+        [] {
+            GetChangedGroupNumbers().clear();
+            RoutersToReceiveLogic.clear();
+            SetChangesPending(false);
+        });
+    fixture.SetLogging(false);
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["ms_per_run"] = times.work / runs / 1e6;
+    state.counters["ms_per_run_count"] = times.baseline / runs / 1e6;
+    state.counters["ratio_vs_count"] = times.baseline > 0 ? times.work / times.baseline : 0;
+    state.counters["records"] = static_cast<double>(records);
+}
+
+void BM_CleanGroups(benchmark::State& state)
+{
+    RunCleanGroups(state, false);
+}
+void BM_CleanGroupsLogged(benchmark::State& state)
+{
+    RunCleanGroups(state, true);
+}
+
 BENCHMARK(BM_GroupCheck)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_GroupCheckLogged)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_GroupRepair)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_GroupRepairLogged)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CleanGroups)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CleanGroupsLogged)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
