@@ -4,8 +4,6 @@
 #include "system/SysXRoot.h"
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 #include <vector>
 
 #include "foundation/CSLockGuard.h"
@@ -24,9 +22,6 @@ constexpr DiagnosticsFeatureWord kCleanLog = 0x20000D;
 
 // A router whose logic changed so that its condition groups are recomputed with removal.
 constexpr int kRecomputeWithRemoval = 2;
-
-// The pause while the root's queue drains.
-constexpr auto kQueuePause = std::chrono::milliseconds(10);
 
 // The container's group links as they stand, or rebuilt first.
 std::vector<GroupLinkRecord> GroupLinksOf(CXNode* container, bool rebuild)
@@ -143,20 +138,9 @@ void CSysXRoot::AddRoutersToSequenceGroups()
     const auto stateOf = GetDesignServices().groupSequenceState;
     const bool recalculate = stateOf != nullptr && stateOf(routings) != 0;
     const std::vector<EventLinkSequence> sequences = SequencesOf(routings, recalculate);
-    // The root's queue thread needs the locks to drain the queue: a caller
-    // that holds one of them would wait for ever, so it goes on at once.
-    const CCSLock* rootLock = GetLock();
-    const bool holdsLocks =
-        GetGlobalLock().IsHeldByCurrentThread() || (rootLock != nullptr && rootLock->IsHeldByCurrentThread());
-    const auto queueBusy = [this] {
-        return IsLive() && uint64_t{GetRootQueueCount()} * 4 > uint64_t{GetRootQueueCapacity()};
-    };
     for (const EventLinkSequence& sequence : sequences) {
         UpdateLRMsForSequence(sequence);
-        if (holdsLocks)
-            continue;
-        while (queueBusy())
-            std::this_thread::sleep_for(kQueuePause);
+        WaitForQueueRoom();
     }
 }
 

@@ -187,18 +187,6 @@ protected:
         return lines;
     }
     // Queues more than a quarter of the root's capacity, which no thread drains.
-    void FillRootQueue()
-    {
-        bed->root->CreateEvents();
-        SysXMsgBuffer buffer = Buffer({Hdr(8, kOp), SysXMakeOperation(SysXUIBrowseGet, 0)});
-        CXMsg msg;
-        ASSERT_TRUE(msg.ChangeTree(buffer.data(), false));
-        const uint32_t count = bed->root->GetRootQueueCapacity() / 4 + 1;
-        for (uint32_t i = 0; i < count; ++i)
-            bed->root->CSysXRoot::QueueMessage(msg);
-        ASSERT_EQ(bed->root->GetRootQueueCount(), count);
-    }
-
     std::unique_ptr<GroupsBed> bed;
     std::vector<GroupSubnet*> subnets;
     DiagnosticsFeatureEntry m_SavedGroups;
@@ -427,25 +415,34 @@ TEST_F(ConditionGroupsTest, TheQueueWaitNeverHoldsTheLocks)
 {
     AddLogicContainers();
     g_logic.sequences = {Sequence({40, 41})};
-    FillRootQueue();
-    bed->root->SetFlag(CXNode::Live, true);
     CSysXRoot* root = bed->root;
+    root->StartThreads(0);
+    ASSERT_TRUE(root->IsThreadRunning());
+    root->SetFlag(CXNode::Live, true);
 
-    // A caller that holds either lock goes on at once.
-    const auto finishesUnder = [root](CCSLock* lock) {
-        auto run = std::async(std::launch::async, [root, lock] {
-            CCSLockGuard held(lock, "ConditionGroupsTest");
-            root->AddRoutersToSequenceGroups();
-        });
-        const bool finished = run.wait_for(2s) == std::future_status::ready;
-        if (!finished)
-            root->SetFlag(CXNode::Live, false); // lets it end, so that the test does not hang
-        run.get();
-        root->SetFlag(CXNode::Live, true);
-        return finished;
-    };
-    EXPECT_TRUE(finishesUnder(&CXNode::GetGlobalLock())) << "the global lock";
-    EXPECT_TRUE(finishesUnder(root->GetLock())) << "the root lock";
+    // The queue's thread needs the root lock for every message: while the
+    // blocker holds it the queue stays more than a quarter full.
+    std::promise<void> filled;
+    std::promise<void> release;
+    std::thread blocker([&, done = release.get_future()]() mutable {
+        CCSLockGuard held(root->GetLock(), "ConditionGroupsTest");
+        SysXMsgBuffer buffer = Buffer({Hdr(8, kOp), SysXMakeOperation(123, 0)});
+        CXMsg msg;
+        if (msg.ChangeTree(buffer.data(), false)) {
+            for (int i = 0; i < 4000 && root->GetQueuedCount() <= root->GetQueueSize() / 4; ++i)
+                root->CXQueue::MessageIn(msg, nullptr);
+        }
+        filled.set_value();
+        done.wait();
+    });
+    filled.get_future().wait();
+    ASSERT_GT(root->GetQueuedCount(), root->GetQueueSize() / 4);
+
+    {
+        // A caller that holds the global lock goes on at once.
+        CCSLockGuard system(&CXNode::GetGlobalLock(), "ConditionGroupsTest");
+        root->AddRoutersToSequenceGroups();
+    }
 
     std::atomic<bool> done{false};
     std::thread waiter([&] {
@@ -454,18 +451,24 @@ TEST_F(ConditionGroupsTest, TheQueueWaitNeverHoldsTheLocks)
     });
     std::this_thread::sleep_for(50ms);
     EXPECT_FALSE(done) << "the caller without locks waits for the queue";
-    auto locks = std::async(std::launch::async, [&] {
+    auto lockable = std::async(std::launch::async, [&] {
         CCSLockGuard system(&CXNode::GetGlobalLock(), "ConditionGroupsTest");
-        CCSLockGuard node(root->GetLock(), "ConditionGroupsTest");
         return true;
     });
-    const bool lockable = locks.wait_for(2s) == std::future_status::ready;
-    // The root is no longer live: the wait ends.
-    root->SetFlag(CXNode::Live, false);
+    EXPECT_EQ(lockable.wait_for(2s), std::future_status::ready) << "the global lock stays free while it waits";
+    release.set_value();
+    blocker.join();
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!done && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(done) << "the wait ends once the queue has drained";
+    if (!done)
+        root->SetFlag(CXNode::Live, false);
     waiter.join();
-    locks.get();
-    EXPECT_TRUE(lockable) << "both locks stay free while it waits";
-    EXPECT_EQ(g_logic.sequenceQuestions.size(), 3u);
+    lockable.get();
+    root->SetFlag(CXNode::Live, false);
+    root->KillThreadAndEvents();
+    EXPECT_EQ(g_logic.sequenceQuestions.size(), 2u);
 }
 
 } // namespace

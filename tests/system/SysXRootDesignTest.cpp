@@ -536,8 +536,10 @@ TEST_F(DesignRootTest, AppliedChangesTakeTheFullOrTheIncrementalPathAndAreConsum
         std::vector<uint32_t> changed;
         std::vector<std::string> calls;
     };
-    // The full path recomputes the condition groups (its log line) and asks nothing of the containers here.
-    const std::vector<std::string> full = {"clean groups"};
+    // The full path takes the groups out along the current sequences and
+    // links, then in again along the fresh ones.
+    const std::vector<std::string> full = {"sequences ",     "links routings ", "links schedules ",
+                                           "sequences fresh", "links routings ", "links schedules "};
     const std::vector<std::string> incremental = {"sequences 4,9", "links routings 4,9", "links schedules 4,9"};
     const Case cases[] = {
         {"a router's condition groups to recompute", 2, 0, 0, 0, false, true, false, {4}, full},
@@ -563,15 +565,15 @@ TEST_F(DesignRootTest, AppliedChangesTakeTheFullOrTheIncrementalPathAndAreConsum
         if (c.removedGroups)
             RetiredGroups.push_back(6);
         SetChangesPending(true);
-        CaptureLog();
         root->NotifyChangesHaveBeenApplied(c.force);
         std::vector<std::string> expected = c.calls;
-        if (c.sequenceState != 0 && !expected.empty() && expected[0].rfind("sequences", 0) == 0)
-            expected[0] += " recalculated";
-        std::vector<std::string> calls = Hooks().Calls();
-        if (!LinesContaining("CleanGroups took").empty())
-            calls.insert(calls.begin(), "clean groups");
-        EXPECT_EQ(calls, expected);
+        for (std::string& call : expected) {
+            if (call == "sequences fresh")
+                call = c.sequenceState != 0 ? "sequences  recalculated" : "sequences ";
+            else if (c.sequenceState != 0 && call == "sequences 4,9")
+                call += " recalculated";
+        }
+        EXPECT_EQ(Hooks().Calls(), expected);
         EXPECT_FALSE(IsChangesPending());
         EXPECT_TRUE(GetChangedGroupNumbers().empty());
         EXPECT_TRUE(RetiredGroups.empty());
