@@ -35,6 +35,33 @@ std::vector<uint32_t> MemberValues(const CGroupMemb* list)
     return values;
 }
 
+std::vector<uint32_t> Clusters(const CXGroups* groups, uint32_t number)
+{
+    const CXGroup* group = groups != nullptr ? groups->GetGroup(number) : nullptr;
+    return group != nullptr ? MemberValues(group->GetClusterMembers()) : std::vector<uint32_t>{};
+}
+
+std::vector<uint32_t> Routers(const CXGroups* groups, uint32_t number)
+{
+    const CXGroup* group = groups != nullptr ? groups->GetGroup(number) : nullptr;
+    return group != nullptr ? MemberValues(group->GetRouterMembers()) : std::vector<uint32_t>{};
+}
+
+bool GroupSubnet::IsInGroup(uint32_t group, uint32_t /*context*/) const
+{
+    return std::find(inGroups.begin(), inGroups.end(), group) != inGroups.end();
+}
+
+void GroupSubnet::GetGroups(std::vector<uint32_t>& list) const
+{
+    list.insert(list.end(), inGroups.begin(), inGroups.end());
+}
+
+void GroupSubnet::CollectReferencedGroups(std::vector<uint32_t>& list) const
+{
+    list.insert(list.end(), referenced.begin(), referenced.end());
+}
+
 uint32_t Stored(uint32_t host)
 {
     return NetU32(host).Stored();

@@ -44,6 +44,22 @@ constexpr uint32_t kMemberC = 103;
 // The values of a member list (host order), sorted; none for no list.
 std::vector<uint32_t> MemberValues(const CGroupMemb* list);
 
+// A record's cluster members and router members (host order, sorted); none without the record.
+std::vector<uint32_t> Clusters(const CXGroups* groups, uint32_t number);
+std::vector<uint32_t> Routers(const CXGroups* groups, uint32_t number);
+
+// A router's DALI subnet: it is in the groups it is given and references
+// (through its conditions) the groups it is told.
+class GroupSubnet : public standin::StandInNode {
+public:
+    explicit GroupSubnet(uint32_t id = 1) : StandInNode(standin::kDaliSubnetKind, id) {}
+    bool IsInGroup(uint32_t group, uint32_t context) const override;
+    void GetGroups(std::vector<uint32_t>& list) const override;
+    void CollectReferencedGroups(std::vector<uint32_t>& list) const override;
+    std::vector<uint32_t> inGroups;
+    std::vector<uint32_t> referenced;
+};
+
 // A host-order value as a member list stores it.
 uint32_t Stored(uint32_t host);
 

@@ -81,16 +81,6 @@ protected:
         group->GetRouterMembers()->ClearChanged();
     }
 
-    static std::vector<uint32_t> Clusters(CXGroups* groups, uint32_t number)
-    {
-        CXGroup* group = groups->GetGroup(number);
-        return group != nullptr ? MemberValues(group->GetClusterMembers()) : std::vector<uint32_t>{};
-    }
-    static std::vector<uint32_t> Routers(CXGroups* groups, uint32_t number)
-    {
-        CXGroup* group = groups->GetGroup(number);
-        return group != nullptr ? MemberValues(group->GetRouterMembers()) : std::vector<uint32_t>{};
-    }
 
     CSysXRoot& Root() { return *bed->root; }
     // A fresh bed for the next case of a table.

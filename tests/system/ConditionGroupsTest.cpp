@@ -33,25 +33,6 @@ namespace {
 using namespace groupstest;
 using namespace std::chrono_literals;
 
-// A router's DALI subnet: in the groups it is given, referencing the groups it is told.
-class GroupSubnet : public standin::StandInNode {
-public:
-    GroupSubnet() : StandInNode(standin::kDaliSubnetKind, 1) {}
-    bool IsInGroup(uint32_t group, uint32_t /*context*/) const override
-    {
-        return std::find(inGroups.begin(), inGroups.end(), group) != inGroups.end();
-    }
-    void GetGroups(std::vector<uint32_t>& list) const override
-    {
-        list.insert(list.end(), inGroups.begin(), inGroups.end());
-    }
-    void CollectReferencedGroups(std::vector<uint32_t>& list) const override
-    {
-        list.insert(list.end(), referenced.begin(), referenced.end());
-    }
-    std::vector<uint32_t> inGroups;
-    std::vector<uint32_t> referenced;
-};
 
 // What the design's logic containers answer, and what they were asked.
 struct LogicAnswers {
@@ -166,11 +147,6 @@ protected:
     {
         for (const uint32_t number : numbers)
             ASSERT_NE(bed->localGroups->FindOrAddGroup(number, false), nullptr);
-    }
-    static std::vector<uint32_t> Routers(CXGroups* groups, uint32_t number)
-    {
-        CXGroup* group = groups->GetGroup(number);
-        return group != nullptr ? MemberValues(group->GetRouterMembers()) : std::vector<uint32_t>{};
     }
     static void SetMissing(CXDomain* router, bool missing)
     {

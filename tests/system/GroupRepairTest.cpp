@@ -99,16 +99,6 @@ protected:
     }
 
     static CXGroup* Group(CXGroups* groups, uint32_t number) { return groups->GetGroup(number); }
-    static std::vector<uint32_t> Clusters(CXGroups* groups, uint32_t number)
-    {
-        CXGroup* group = Group(groups, number);
-        return group != nullptr ? groupstest::MemberValues(group->GetClusterMembers()) : std::vector<uint32_t>{};
-    }
-    static std::vector<uint32_t> Routers(CXGroups* groups, uint32_t number)
-    {
-        CXGroup* group = Group(groups, number);
-        return group != nullptr ? groupstest::MemberValues(group->GetRouterMembers()) : std::vector<uint32_t>{};
-    }
 
     size_t NotificationCount() const { return GetUserNotifications().GetNotifications().size(); }
 

@@ -28,26 +28,6 @@ namespace {
 
 using namespace groupstest;
 
-// A router's DALI subnet: it is in the groups it is given and references
-// (through its conditions) the groups it is told.
-class GroupSubnet : public standin::StandInNode {
-public:
-    explicit GroupSubnet(uint32_t id) : StandInNode(standin::kDaliSubnetKind, id) {}
-    bool IsInGroup(uint32_t group, uint32_t /*context*/) const override
-    {
-        return std::find(inGroups.begin(), inGroups.end(), group) != inGroups.end();
-    }
-    void GetGroups(std::vector<uint32_t>& list) const override
-    {
-        list.insert(list.end(), inGroups.begin(), inGroups.end());
-    }
-    void CollectReferencedGroups(std::vector<uint32_t>& list) const override
-    {
-        list.insert(list.end(), referenced.begin(), referenced.end());
-    }
-    std::vector<uint32_t> inGroups;
-    std::vector<uint32_t> referenced;
-};
 
 // The conditions container's sequences of a group, as the test sets them.
 std::map<uint32_t, std::vector<EventLinkSequence>> g_conditionSequences;
@@ -86,10 +66,6 @@ EventLinkSequence Sequence(std::vector<EventLink> links, uint8_t loop = 0)
     return sequence;
 }
 
-uint32_t Stored(uint32_t host)
-{
-    return NetU32(host).Stored();
-}
 
 void ForgetPendingChanges()
 {
@@ -157,28 +133,8 @@ protected:
         for (const uint32_t cluster : clusters)
             group->AddClusterMember(Stored(cluster), false);
     }
-    static void Record(CXGroups* groups, uint32_t number, std::vector<uint32_t> clusters,
-                       std::vector<uint32_t> members)
-    {
-        CXGroup* group = groups->FindOrAddGroup(number, false);
-        ASSERT_NE(group, nullptr);
-        for (const uint32_t cluster : clusters)
-            group->AddClusterMember(Stored(cluster), false);
-        for (const uint32_t member : members)
-            group->AddRouterMember(Stored(member), false);
-    }
 
     static bool Holds(CXGroups* groups, uint32_t number) { return groups->GetGroup(number) != nullptr; }
-    static std::vector<uint32_t> Clusters(CXGroups* groups, uint32_t number)
-    {
-        CXGroup* group = groups->GetGroup(number);
-        return group != nullptr ? MemberValues(group->GetClusterMembers()) : std::vector<uint32_t>{};
-    }
-    static std::vector<uint32_t> Routers(CXGroups* groups, uint32_t number)
-    {
-        CXGroup* group = groups->GetGroup(number);
-        return group != nullptr ? MemberValues(group->GetRouterMembers()) : std::vector<uint32_t>{};
-    }
 
     std::unique_ptr<GroupsBed> bed;
     GroupSubnet* subnetA = nullptr;
