@@ -198,6 +198,17 @@ bool AddDevices(CXParent& line, uint32_t count, uint32_t lineNumber)
     return true;
 }
 
+// The first three luminaires light the offices, the next three the
+// corridor: the router's records and the design's follow the joins.
+void JoinSampleGroups(CXParent& line)
+{
+    constexpr uint32_t kPerGroup = 3;
+    for (uint32_t i = 0; i < kPerGroup * std::size(kSampleGroups); ++i) {
+        if (CXNode* device = line.GetChild(i))
+            device->AddToGroup(kSampleGroups[i / kPerGroup], 0);
+    }
+}
+
 // One control device of each kind an installation has on its lines, after
 // the loads: a multisensor, a rotary, a dual slider, a button panel with four
 // scene keys, the control device with four scene keys, an off key and the up
@@ -346,6 +357,8 @@ bool BuildDesign(CSysXRoot& root, const Shape& shape)
                 subnet = PlaceParent(*router, CProductId(SF_DaliSubnet, 0), line, std::string());
             if (subnet == nullptr || !AddDevices(*subnet, shape.devicesPerLine, line + 1))
                 return false;
+            if (shape.withLogic && r == 0 && line == 0)
+                JoinSampleGroups(*subnet);
             if (shape.withControls && r == 0 && line == 0 && !AddControls(*subnet))
                 return false;
         }

@@ -242,8 +242,17 @@ TEST_F(DesignFileRoundTripTest, SampleLoadsWithItsRoutersLinesDevicesAndLogic)
         EXPECT_EQ(device->GetName(), "Sample DMX channel " + std::to_string(channel));
     }
     EXPECT_EQ(Child(routers[1], 0), nullptr) << "the second router has no line";
-    for (const uint32_t group : kSampleGroups)
-        EXPECT_NE(Leaf(routers[0]->GetGroupsContainer(), group), nullptr) << group;
+    // The first router's luminaires light both groups: its records list it,
+    // and the design's list its cluster.
+    const uint32_t member = routers[0]->GetRouterMemberId();
+    const uint32_t cluster = routers[0]->GetNetworkAddress().Stored();
+    for (const uint32_t group : kSampleGroups) {
+        auto* record = dynamic_cast<CXGroup*>(Leaf(routers[0]->GetGroupsContainer(), group));
+        ASSERT_NE(record, nullptr) << group;
+        EXPECT_TRUE(record->IsRouterMember(NetU32(member).Stored())) << group;
+        EXPECT_TRUE(record->IsClusterMember(cluster)) << group;
+        EXPECT_TRUE(line->GetChild(3 * (group - kSampleGroups[0]))->IsInGroup(group, 1)) << group;
+    }
 
     // The design's logic in the local domain, which took the design's address.
     CXDomain* local = root->GetLocalDomain();
@@ -259,6 +268,7 @@ TEST_F(DesignFileRoundTripTest, SampleLoadsWithItsRoutersLinesDevicesAndLogic)
     auto* corridor = dynamic_cast<CXGroup*>(Leaf(groups, kSampleGroups[1]));
     ASSERT_NE(corridor, nullptr);
     EXPECT_EQ(corridor->GetName(), "Sample corridor");
+    EXPECT_TRUE(corridor->IsClusterMember(cluster));
     // The routing entries in their own classes: the two built-in presence
     // entries, then the offices' link, redirect and the corridor's fixed light.
     auto* routings = dynamic_cast<CXEvents*>(local->GetChild(CXDomain::kRoutingsId));
