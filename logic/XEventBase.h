@@ -187,6 +187,8 @@ public:
     // value of the built-in entries at addresses 0 and 1 reads read-only.
     uint32_t GetProperty(uint32_t id, void* value, const PropertyDescriptor* descriptor, bool first) override;
     uint32_t SetProperty(uint32_t id, const void* value, const PropertyDescriptor* descriptor) override;
+    // The entry's own properties and its base's, without the warnings request.
+    uint32_t SetEntryProperty(uint32_t id, const void* value, const PropertyDescriptor* descriptor);
     // Command 82 is refused (false).
     bool SendToMe(uint16_t command, uint16_t parameter, uint32_t dataWord, uint32_t destinations,
                   int32_t routerHint = -1) override;

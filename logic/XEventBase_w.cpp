@@ -13,6 +13,7 @@
 #include "foundation/HundredthsDuration.h"
 #include "foundation/Lang.h"
 #include "foundation/StringUtils.h"
+#include "logic/XEvents.h"
 #include "logic/RoutingEntryTypeTexts.h"
 #include "logic/XEventBase.h"
 #include "logic/XEventsBase.h"
@@ -197,6 +198,17 @@ uint32_t CXEventBase::GetProperty(uint32_t id, void* value, const PropertyDescri
 }
 
 uint32_t CXEventBase::SetProperty(uint32_t id, const void* value, const PropertyDescriptor* descriptor)
+{
+    const uint32_t result = SetEntryProperty(id, value, descriptor);
+    // An edit of the entry can change what the routing warnings find.
+    if (value != nullptr && result == kPropSupported) {
+        if (auto* container = dynamic_cast<CXEvents*>(GetParent()))
+            container->RequestWarningsRefresh();
+    }
+    return result;
+}
+
+uint32_t CXEventBase::SetEntryProperty(uint32_t id, const void* value, const PropertyDescriptor* descriptor)
 {
     const uint32_t size = id == kPropSummary ? 0 : OwnPropertySize(*this, id);
     if (size == 0)

@@ -294,6 +294,7 @@ bool CXEvents::DeleteChildUsingIndex(uint32_t address, uint32_t reason)
     SetChangesPending(true);
     m_GroupLinksDirty = 2;
     m_SequenceState = 2;
+    RequestWarningsRefresh();
     return true;
 }
 
@@ -326,6 +327,7 @@ bool CXEvents::DeleteChildByID(uint32_t address, uint32_t reason)
     SetChangesPending(true);
     m_GroupLinksDirty = 2;
     m_SequenceState = 2;
+    RequestWarningsRefresh();
     return true;
 }
 

@@ -10,6 +10,7 @@
 // The maps are ordered multimaps keyed by 32-bit words, touched only under the
 // node lock "CXEvents::m_pcs".
 #include <cstddef>
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -105,6 +106,11 @@ public:
     static void InstallSequenceServices();
 
     // ---- Circular redirects and routing diagnostics (XEvents_diagnostics.cpp) ---------------
+    // An entry was edited or deleted: the routing warnings are refreshed
+    // once the edit has been applied. TakeWarningsRefresh answers whether one
+    // was asked for and clears the request.
+    void RequestWarningsRefresh() { m_WarningsRefresh.store(true, std::memory_order_release); }
+    bool TakeWarningsRefresh() { return m_WarningsRefresh.exchange(false, std::memory_order_acq_rel); }
     // The circular-redirect check of an entry: 0 no circle, 1 the entry's
     // trigger word is its action word, 2 the entry closes a circle through
     // other entries. Without a record list every check starts afresh; with
@@ -252,6 +258,7 @@ private:
     void DeleteStoredSequences();
 
     // ---- State of the diagnostics ----
+    std::atomic<bool> m_WarningsRefresh{false};
     // The circles found since the last fresh start of the check.
     std::vector<std::vector<RedirectPair>> m_VisitedLists;
 

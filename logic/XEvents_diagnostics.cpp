@@ -335,8 +335,11 @@ void CXEvents::InstallWarningsService()
     };
     CSysXRoot::SetDiagnosticsServices(diagnostics);
     CSysXRoot::DesignServices services = CSysXRoot::GetDesignServices();
-    if (services.updateEventWarnings != nullptr)
-        return;
-    services.updateEventWarnings = &RefreshEventWarnings;
+    services.takeWarningsRefresh = [](CXNode* routings) {
+        auto* container = dynamic_cast<CXEvents*>(routings);
+        return container != nullptr && container->TakeWarningsRefresh();
+    };
+    if (services.updateEventWarnings == nullptr)
+        services.updateEventWarnings = &RefreshEventWarnings;
     CSysXRoot::SetDesignServices(services);
 }

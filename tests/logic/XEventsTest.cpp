@@ -10,6 +10,7 @@
 #include "foundation/ReplyBuffer.h"
 #include "logic/XEvent.h"
 #include "logic/XEvents.h"
+#include "model/PropertyResultCodes.h"
 #include "model/BigSceneType.h"
 #include "model/Legacy42xNode.h"
 #include "model/NodeGuid.h"
@@ -135,6 +136,13 @@ TEST_F(XEventsTest, LookupsByTriggerForwardKeyAndGroup)
     ASSERT_NE(output, nullptr);
     output->SetTransmissionRouter(0xC0A80114, false);
     bed.events->AddEntryToMaps(output);
+    // An edit of an entry asks for the routing warnings; a refused one does not.
+    const uint32_t port = 0x10000;
+    EXPECT_NE(output->SetProperty(622, &port, nullptr), kPropSupported);
+    EXPECT_FALSE(bed.events->TakeWarningsRefresh());
+    const uint32_t router = 0xC0A80114;
+    EXPECT_EQ(output->SetProperty(492, &router, nullptr), kPropSupported);
+    EXPECT_TRUE(bed.events->TakeWarningsRefresh());
 
     // By trigger: the word is read with action 14; the flag asks for options bit 20.
     EXPECT_EQ(bed.events->FindEntryByTrigger(Word(8, 1, 2, 0), false), plain);
@@ -179,7 +187,10 @@ TEST_F(XEventsTest, EveryMapListsEachEntryOnceAndNeverADeletedOne)
     EXPECT_EQ(std::count(filed.begin(), filed.end(), second), 1);
 
     SetChangesPending(false);
+    EXPECT_FALSE(bed.events->TakeWarningsRefresh());
     ASSERT_TRUE(bed.events->DeleteChildUsingIndex(30, 0));
+    EXPECT_TRUE(bed.events->TakeWarningsRefresh()) << "a deletion asks for the routing warnings once";
+    EXPECT_FALSE(bed.events->TakeWarningsRefresh());
     EXPECT_EQ(bed.events->GetEntriesForGroup(4), std::vector<CXEventBase*>{second});
     EXPECT_TRUE(bed.events->GetTriggerEntries(Word(4, 0, 1, 0)).empty());
     EXPECT_TRUE(bed.events->GetActionEntries(Word(11, 0, 1, 0)).empty());
@@ -188,6 +199,7 @@ TEST_F(XEventsTest, EveryMapListsEachEntryOnceAndNeverADeletedOne)
     EXPECT_TRUE(IsChangesPending());
 
     ASSERT_TRUE(bed.events->DeleteChildByID(32, 0));
+    EXPECT_TRUE(bed.events->TakeWarningsRefresh());
     EXPECT_TRUE(bed.events->GetEntriesForGroup(4).empty());
     EXPECT_EQ(bed.events->GetTriggerMapSize(), 0u);
     EXPECT_EQ(bed.events->GetActionMapSize(), 0u);
