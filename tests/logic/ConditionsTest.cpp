@@ -18,6 +18,7 @@
 #include "model/NodeLayout.h"
 #include "model/WfmAction.h"
 #include "system/XDomain.h"
+#include "system/SysXRoot.h"
 #include "tests/support/ConditionsTestBed.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/NodeTestHelpers.h"
@@ -116,6 +117,15 @@ TEST_F(ConditionsTest, ACircleThroughTwoOthersAnswersNotMetLogsOnceAndIsFoundByT
     paths.clear();
     bed.conditions->StartCCSearch(paths);
     EXPECT_EQ(paths.size(), 1u);
+
+    // The root's diagnostics find the same circle and write the same path.
+    const CSysXRoot::DiagnosticsServices& root = CSysXRoot::GetDiagnosticsServices();
+    ASSERT_NE(root.findCircularReferences, nullptr);
+    ASSERT_NE(root.circularPathText, nullptr);
+    std::vector<std::vector<CXNode*>> nodes;
+    root.findCircularReferences(bed.conditions, nodes);
+    ASSERT_EQ(nodes.size(), 1u);
+    EXPECT_EQ(root.circularPathText(bed.conditions, nodes[0]), "A --> B --> C");
 }
 
 TEST_F(ConditionsTest, ACircleReachedByManyPathsIsEvaluatedOncePerDepth)
