@@ -2,43 +2,816 @@
 // to the routers it concerns: rebuilt, added, copied and pruned.
 #include "system/SysXRoot.h"
 
+#include <algorithm>
+#include <chrono>
+#include <set>
+#include <vector>
+
+#include "foundation/CSLockGuard.h"
+#include "foundation/Diagnostics.h"
+#include "foundation/tables/ModuleContainers.h"
+#include "foundation/tables/NodeFamilies.h"
+#include "model/ApplicationState.h"
+#include "model/SystemOptions.h"
+#include "model/XParent.h"
+#include "model/u32xMemb.h"
+#include "settings/ProgressInfo.h"
+#include "system/RootServices.h"
 #include "system/XDomain.h"
 
-// ---- Still to be written ------------------------------------------------------------------
+namespace {
 
-void CSysXRoot::AddRoutingEntryToRouters(CXNode* /*entry*/) {}
-void CSysXRoot::DistributeRoutingEntry(CXNode* /*entry*/) {}
-void CSysXRoot::CleanRoutingEntries() {}
-void CSysXRoot::CleanSchedules() {}
-void CSysXRoot::CleanConditions() {}
-void CSysXRoot::CleanAllLogic() {}
-void CSysXRoot::AddRoutingEntriesToRouter(CXDomain* /*router*/) {}
-void CSysXRoot::AddSchedulesToRouter(CXDomain* /*router*/) {}
-void CSysXRoot::AddConditionsToRouter(CXDomain* /*router*/) {}
-void CSysXRoot::AddLogicToRouter(CXDomain* /*router*/) {}
-void CSysXRoot::AddRoutingEntriesToAllRouters() {}
-void CSysXRoot::AddSchedulesToAllRouters() {}
-void CSysXRoot::AddConditionsToAllRouters() {}
-void CSysXRoot::AddLogicToAllRouters() {}
-void CSysXRoot::CollectRoutersOfChangedGroups() {}
-void CSysXRoot::AddRoutingEntriesToRouters() {}
-void CSysXRoot::AddSchedulesToRouters() {}
-void CSysXRoot::AddConditionsToRouters() {}
-void CSysXRoot::AddLogicToRouters() {}
-void CSysXRoot::CopyAllRoutingEntriesToAllRouters() {}
-void CSysXRoot::CopyAllSchedulesToAllRouters() {}
-void CSysXRoot::CopyAllConditionsToAllRouters() {}
-void CSysXRoot::CopyAllRoutingEntriesToRouter(CXDomain* /*router*/) {}
-void CSysXRoot::CopyAllSchedulesToRouter(CXDomain* /*router*/) {}
-void CSysXRoot::CopyAllConditionsToRouter(CXDomain* /*router*/) {}
-void CSysXRoot::PruneRoutingEntries() {}
-void CSysXRoot::PruneSchedules() {}
-void CSysXRoot::PruneConditions() {}
-void CSysXRoot::PruneAllLogic() {}
-void CSysXRoot::PruneRoutingEntriesFromRouters() {}
-void CSysXRoot::PruneSchedulesFromRouters() {}
-void CSysXRoot::PruneConditionsFromRouters() {}
-void CSysXRoot::PruneChangedLogic() {}
-void CSysXRoot::AddRoutingEntryToRouterIfMissing(CXDomain* /*router*/, CXNode* /*entry*/) {}
-void CSysXRoot::WakeUpAllRouterThreads() {}
-void CSysXRoot::RestartTransport() {}
+constexpr const char* kModule = "SysXRoot_distribution";
+
+constexpr DiagnosticsFeatureWord kCleanLog = DF_GROUPS | 0x200000;
+
+// Progress types (language texts).
+constexpr uint32_t kCleanRoutingEntriesProgress = 2994;
+constexpr uint32_t kCleanSchedulesProgress = 2995;
+constexpr uint32_t kCleanConditionsProgress = 2996;
+constexpr uint32_t kPruneRoutingEntriesProgress = 3001;
+constexpr uint32_t kPruneSchedulesProgress = 3002;
+constexpr uint32_t kPruneConditionsProgress = 3003;
+constexpr uint32_t kAddRoutingEntriesProgress = 3005;
+constexpr uint32_t kAddSchedulesProgress = 3006;
+constexpr uint32_t kAddConditionsProgress = 3007;
+constexpr uint32_t kCopyRoutingEntriesProgress = 3060;
+constexpr uint32_t kCopySchedulesProgress = 3061;
+constexpr uint32_t kCopyConditionsProgress = 3062;
+
+// Application option bit 21: the operation runs inside another that shows its own progress.
+constexpr uint32_t kOptionNoProgress = 0x200000;
+// "More Preferences" bit 11: the routers run queue threads of their own.
+constexpr uint32_t kMorePrefRouterThreads = 0x800;
+
+constexpr uint32_t kActPresenceDetection = 4;
+constexpr uint32_t kActDaylightSavingEnable = 12;
+constexpr uint32_t kActDaylightSavingDisable = 13;
+constexpr uint32_t kActEmergencyFunctionTest = 71;
+constexpr uint32_t kActEmergencyDurationTest = 72;
+constexpr uint32_t kActSceneEthernetOutput = 80;
+constexpr uint32_t kActTimeEthernetOutput = 81;
+constexpr uint32_t kOptionWorkgroupWide = 0x100000;
+
+bool ProgressShown()
+{
+    return (GetApplicationState().GetOptionBits() & kOptionNoProgress) == 0;
+}
+
+void StartProgress(uint32_t type, uint32_t limit)
+{
+    if (ProgressShown())
+        GetProgressInfo().StartWithLimit(type, limit);
+}
+
+void StepProgress()
+{
+    if (ProgressShown())
+        GetProgressInfo().IncrementValue(1);
+}
+
+bool IsRoutingEntry(const CXNode* node)
+{
+    return node != nullptr && node->GetFamily() == static_cast<uint32_t>(NF_RouterEntry);
+}
+
+bool IsSchedule(const CXNode* node)
+{
+    return node != nullptr && node->GetFamily() == static_cast<uint32_t>(NF_SchedulerEntry);
+}
+
+bool IsCondition(const CXNode* node)
+{
+    return node != nullptr && node->GetFamily() == static_cast<uint32_t>(NF_ConditionBracket);
+}
+
+std::vector<CXNode*> ChildrenOf(const CXParent* parent)
+{
+    std::vector<CXNode*> children;
+    if (parent != nullptr && parent->GetChildList() != nullptr)
+        parent->GetChildren(children);
+    return children;
+}
+
+// The routers among the root's children; any other child is reported and left out.
+std::vector<CXDomain*> RoutersOf(const CSysXRoot& root)
+{
+    std::vector<CXDomain*> routers;
+    for (CXNode* child : ChildrenOf(&root)) {
+        if (auto* router = dynamic_cast<CXDomain*>(child))
+            routers.push_back(router);
+        else
+            ReportAssert(kModule, __LINE__);
+    }
+    return routers;
+}
+
+// The addresses of a set of the edit pipeline (stored words), in ascending host order.
+std::vector<IPv4> AddressesOf(const std::set<uint32_t>& set)
+{
+    std::vector<IPv4> addresses;
+    for (const uint32_t stored : set)
+        addresses.push_back(IPv4::FromStored(stored));
+    std::sort(addresses.begin(), addresses.end());
+    return addresses;
+}
+
+bool Describe(const CXNode* entry, LogicEntryFacts& facts)
+{
+    const RootLogicServices& services = GetRootLogicServices();
+    return entry != nullptr && services.describeEntry != nullptr && services.describeEntry(entry, facts);
+}
+
+std::vector<uint32_t> GroupsOf(const CXNode* node)
+{
+    std::vector<uint32_t> groups;
+    node->GetGroups(groups);
+    return groups;
+}
+
+bool HasRealGroup(const CXNode* node)
+{
+    const std::vector<uint32_t> groups = GroupsOf(node);
+    return std::any_of(groups.begin(), groups.end(), [](uint32_t group) { return group != 0; });
+}
+
+// The router member ids (host order) of the local record of the group; false,
+// with an assertion, when there is no such record.
+bool LocalRecordMembers(const CXParent* localGroups, uint32_t group, std::vector<uint32_t>& members)
+{
+    CXNode* record = localGroups->GetChildList() != nullptr ? localGroups->GetChild(group) : nullptr;
+    if (record == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        return false;
+    }
+    if (const Cu32xMemb* set = GroupRouterMembers(record)) {
+        for (const uint32_t stored : set->GetValues())
+            members.push_back(NetU32::FromStored(stored).Get());
+    }
+    return true;
+}
+
+// Empties every router's container of one kind (made with the others when
+// missing), with the progress counting the routers.
+void EmptyRouterContainers(const std::vector<CXDomain*>& routers, CXParent* (CXDomain::*container)() const)
+{
+    for (CXDomain* router : routers) {
+        if (CXParent* own = (router->*container)()) {
+            own->SendBrowseSetRequest(true);
+            own->DeleteChildrenFast();
+        } else {
+            router->CreateLogicContainers();
+        }
+        StepProgress();
+    }
+}
+
+class ElapsedSeconds {
+public:
+    int Get() const
+    {
+        return static_cast<int>(
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - m_Start).count());
+    }
+
+private:
+    std::chrono::steady_clock::time_point m_Start = std::chrono::steady_clock::now();
+};
+
+} // namespace
+
+// ---- Routing entries to the routers they concern ---------------------------------------------------
+
+void CSysXRoot::AddRoutingEntryToRouters(CXNode* entry)
+{
+    const char* hint = "CSysXRoot::AddRoutingEntryToRouters";
+    CCSLockGuard system(&GetGlobalLock(), hint);
+    CCSLockGuard root(GetLock(), hint);
+    DistributeRoutingEntry(entry);
+}
+
+void CSysXRoot::DistributeRoutingEntry(CXNode* entry)
+{
+    LogicEntryFacts facts;
+    if (entry == nullptr || !Describe(entry, facts))
+        return;
+    if (facts.action == kActPresenceDetection && (facts.options & kOptionWorkgroupWide) != 0 &&
+        !HasRealGroup(entry)) {
+        for (CXDomain* router : RoutersOf(*this))
+            router->AddRoutingEntry(entry, false);
+        return;
+    }
+    if (facts.action == kActSceneEthernetOutput) {
+        if (CXDomain* router = GetDomain(IPv4(facts.transmissionRouter)))
+            router->AddRoutingEntry(entry, false);
+        else
+            ReportAssert(kModule, __LINE__);
+        return;
+    }
+    CXParent* localGroups = m_pLocalDomain != nullptr ? m_pLocalDomain->GetGroupsContainer() : nullptr;
+    if (localGroups == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        return;
+    }
+    for (const uint32_t group : GroupsOf(entry)) {
+        if (group == 0)
+            continue;
+        std::vector<uint32_t> members;
+        if (!LocalRecordMembers(localGroups, group, members))
+            continue;
+        for (const uint32_t member : members) {
+            CXDomain* router = GetDomainBySerial(member);
+            if (router == nullptr) {
+                ReportAssert(kModule, __LINE__);
+                continue;
+            }
+            if (router->IsGroupMember(group))
+                router->AddRoutingEntry(entry, false);
+        }
+    }
+}
+
+// ---- Rebuilding ---------------------------------------------------------------------------------------
+
+void CSysXRoot::CleanRoutingEntries()
+{
+    const char* hint = "CSysXRoot::CleanRoutingEntries";
+    DIAG_LOG(kCleanLog, DL_INFO, 0, "CleanRoutingEntries starting");
+    const ElapsedSeconds timer;
+    if (m_pLocalDomain == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        return;
+    }
+    CXParent* design = m_pLocalDomain->GetRoutingsContainer();
+    if (design == nullptr || m_pLocalDomain->GetGroupsContainer() == nullptr) {
+        ReportAssert(kModule, __LINE__);
+    } else {
+        CCSLockGuard system(&GetGlobalLock(), hint);
+        CCSLockGuard root(GetLock(), hint);
+        CCSLockGuard container(design->GetLock(), hint);
+        const std::vector<CXDomain*> routers = RoutersOf(*this);
+        StartProgress(kCleanRoutingEntriesProgress, static_cast<uint32_t>(routers.size()));
+        EmptyRouterContainers(routers, &CXDomain::GetRoutingsContainer);
+        StartProgress(kAddRoutingEntriesProgress, design->GetChildCount());
+        for (CXNode* entry : ChildrenOf(design)) {
+            if (entry == nullptr)
+                continue;
+            if (IsRoutingEntry(entry))
+                AddRoutingEntryToRouters(entry);
+            StepProgress();
+        }
+    }
+    DIAG_LOG(kCleanLog, DL_INFO, 0, "CleanRoutingEntries took %d seconds", timer.Get());
+}
+
+void CSysXRoot::CleanSchedules()
+{
+    const char* hint = "CSysXRoot::CleanSchedules";
+    DIAG_LOG(kCleanLog, DL_INFO, 0, "CleanSchedules starting");
+    const ElapsedSeconds timer;
+    if (m_pLocalDomain == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        return;
+    }
+    CXParent* design = m_pLocalDomain->GetSchedulerContainer();
+    if (design == nullptr || m_pLocalDomain->GetGroupsContainer() == nullptr) {
+        ReportAssert(kModule, __LINE__);
+    } else {
+        CCSLockGuard system(&GetGlobalLock(), hint);
+        CCSLockGuard root(GetLock(), hint);
+        CCSLockGuard container(design->GetLock(), hint);
+        const std::vector<CXDomain*> routers = RoutersOf(*this);
+        StartProgress(kCleanSchedulesProgress, static_cast<uint32_t>(routers.size()));
+        EmptyRouterContainers(routers, &CXDomain::GetSchedulerContainer);
+        StartProgress(kCleanSchedulesProgress, design->GetChildCount());
+        for (CXNode* schedule : ChildrenOf(design)) {
+            if (schedule == nullptr)
+                continue;
+            LogicEntryFacts facts;
+            if (IsSchedule(schedule) && Describe(schedule, facts)) {
+                bool byGroups = false;
+                switch (facts.action) {
+                case kActDaylightSavingEnable:
+                case kActDaylightSavingDisable:
+                    for (CXDomain* router : routers)
+                        router->AddSchedule(schedule, false);
+                    break;
+                case kActEmergencyFunctionTest:
+                case kActEmergencyDurationTest:
+                    if ((facts.options & kOptionWorkgroupWide) != 0 && !HasRealGroup(schedule)) {
+                        for (CXDomain* router : routers)
+                            router->AddSchedule(schedule, false);
+                    } else {
+                        byGroups = true;
+                    }
+                    break;
+                case kActTimeEthernetOutput:
+                    if (CXDomain* router = GetDomain(IPv4(facts.transmissionRouter)))
+                        router->AddSchedule(schedule, false);
+                    else
+                        ReportAssert(kModule, __LINE__);
+                    break;
+                default:
+                    byGroups = true;
+                    break;
+                }
+                if (byGroups) {
+                    CXParent* localGroups = m_pLocalDomain->GetGroupsContainer();
+                    for (const uint32_t group : GroupsOf(schedule)) {
+                        if (group == 0)
+                            continue;
+                        std::vector<uint32_t> members;
+                        if (!LocalRecordMembers(localGroups, group, members))
+                            continue;
+                        for (const uint32_t member : members) {
+                            CXDomain* router = GetDomainBySerial(member);
+                            CXParent* groups = router != nullptr ? router->GetGroupsContainer() : nullptr;
+                            if (groups == nullptr) {
+                                ReportAssert(kModule, __LINE__);
+                                continue;
+                            }
+                            const Cu32xMemb* own =
+                                groups->GetChildList() != nullptr ? GroupRouterMembers(groups->GetChild(group)) : nullptr;
+                            if (own != nullptr && own->IsMemberHost(router->GetRouterMemberId()))
+                                router->AddScheduleForGroup(schedule, group);
+                        }
+                    }
+                }
+            }
+            StepProgress();
+        }
+    }
+    DIAG_LOG(kCleanLog, DL_INFO, 0, "CleanSchedules took %d seconds", timer.Get());
+}
+
+void CSysXRoot::CleanConditions()
+{
+    const char* hint = "CSysXRoot::CleanConditions";
+    DIAG_LOG(kCleanLog, DL_INFO, 0, "CleanConditions starting");
+    const ElapsedSeconds timer;
+    if (m_pLocalDomain == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        return;
+    }
+    CXParent* design = m_pLocalDomain->GetConditionsContainer();
+    if (design == nullptr) {
+        ReportAssert(kModule, __LINE__);
+    } else {
+        CCSLockGuard system(&GetGlobalLock(), hint);
+        CCSLockGuard root(GetLock(), hint);
+        CCSLockGuard container(design->GetLock(), hint);
+        const std::vector<CXDomain*> routers = RoutersOf(*this);
+        StartProgress(kCleanConditionsProgress, static_cast<uint32_t>(routers.size()));
+        EmptyRouterContainers(routers, &CXDomain::GetConditionsContainer);
+        StartProgress(kCleanConditionsProgress, static_cast<uint32_t>(routers.size()));
+        for (CXDomain* router : routers) {
+            std::vector<uint32_t> referenced;
+            router->CollectReferencedGroups(referenced);
+            router->AddConditions(design, referenced, false);
+            StepProgress();
+        }
+    }
+    DIAG_LOG(kCleanLog, DL_INFO, 0, "CleanConditions took %d seconds", timer.Get());
+}
+
+void CSysXRoot::CleanAllLogic()
+{
+    CleanRoutingEntries();
+    CleanSchedules();
+    CleanConditions();
+}
+
+// ---- Adding to one router and to all of them ------------------------------------------------------------
+
+void CSysXRoot::AddRoutingEntriesToRouter(CXDomain* router)
+{
+    const char* hint = "CSysXRoot::AddRoutingEntriesToRouter";
+    CXParent* design = m_pLocalDomain != nullptr ? m_pLocalDomain->GetRoutingsContainer() : nullptr;
+    if (router == nullptr || design == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        return;
+    }
+    CCSLockGuard system(&GetGlobalLock(), hint);
+    CCSLockGuard root(GetLock(), hint);
+    CCSLockGuard container(design->GetLock(), hint);
+    for (CXNode* entry : ChildrenOf(design)) {
+        if (IsRoutingEntry(entry))
+            router->AddRoutingEntryIfConcerned(entry);
+    }
+}
+
+void CSysXRoot::AddSchedulesToRouter(CXDomain* router)
+{
+    const char* hint = "CSysXRoot::AddSchedulesToRouter";
+    CXParent* design = m_pLocalDomain != nullptr ? m_pLocalDomain->GetSchedulerContainer() : nullptr;
+    if (router == nullptr || design == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        return;
+    }
+    CCSLockGuard system(&GetGlobalLock(), hint);
+    CCSLockGuard root(GetLock(), hint);
+    CCSLockGuard container(design->GetLock(), hint);
+    for (CXNode* schedule : ChildrenOf(design)) {
+        if (IsSchedule(schedule))
+            router->AddScheduleIfConcerned(schedule);
+    }
+}
+
+void CSysXRoot::AddConditionsToRouter(CXDomain* router)
+{
+    CXParent* design = m_pLocalDomain != nullptr ? m_pLocalDomain->GetConditionsContainer() : nullptr;
+    if (router == nullptr || design == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        return;
+    }
+    std::vector<uint32_t> referenced;
+    router->CollectReferencedGroups(referenced);
+    router->AddConditions(design, referenced, false);
+}
+
+void CSysXRoot::AddLogicToRouter(CXDomain* router)
+{
+    const char* hint = "CSysXRoot::AddLogicToRouter";
+    if (router == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        return;
+    }
+    CCSLockGuard system(&GetGlobalLock(), hint);
+    CCSLockGuard root(GetLock(), hint);
+    CCSLockGuard node(router->GetLock(), hint);
+    AddRoutingEntriesToRouter(router);
+    AddSchedulesToRouter(router);
+    AddConditionsToRouter(router);
+    router->UpdateHardware(true, true);
+}
+
+void CSysXRoot::AddRoutingEntriesToAllRouters()
+{
+    const char* hint = "CSysXRoot::AddRoutingEntriesToAllRouters";
+    CCSLockGuard system(&GetGlobalLock(), hint);
+    CCSLockGuard root(GetLock(), hint);
+    const std::vector<CXDomain*> routers = RoutersOf(*this);
+    StartProgress(kAddRoutingEntriesProgress, static_cast<uint32_t>(routers.size()));
+    for (CXDomain* router : routers) {
+        AddRoutingEntriesToRouter(router);
+        StepProgress();
+    }
+}
+
+void CSysXRoot::AddSchedulesToAllRouters()
+{
+    const char* hint = "CSysXRoot::AddSchedulesToAllRouters";
+    CCSLockGuard system(&GetGlobalLock(), hint);
+    CCSLockGuard root(GetLock(), hint);
+    const std::vector<CXDomain*> routers = RoutersOf(*this);
+    StartProgress(kAddSchedulesProgress, static_cast<uint32_t>(routers.size()));
+    for (CXDomain* router : routers) {
+        AddSchedulesToRouter(router);
+        StepProgress();
+    }
+}
+
+void CSysXRoot::AddConditionsToAllRouters()
+{
+    const char* hint = "CSysXRoot::AddConditionsToAllRouters";
+    CCSLockGuard system(&GetGlobalLock(), hint);
+    CCSLockGuard root(GetLock(), hint);
+    const std::vector<CXDomain*> routers = RoutersOf(*this);
+    StartProgress(kAddConditionsProgress, static_cast<uint32_t>(routers.size()));
+    for (CXDomain* router : routers) {
+        AddConditionsToRouter(router);
+        StepProgress();
+    }
+}
+
+void CSysXRoot::AddLogicToAllRouters()
+{
+    const char* hint = "CSysXRoot::AddLogicToAllRouters";
+    CCSLockGuard system(&GetGlobalLock(), hint);
+    CCSLockGuard root(GetLock(), hint);
+    for (CXDomain* router : RoutersOf(*this)) {
+        AddRoutingEntriesToRouter(router);
+        AddSchedulesToRouter(router);
+        AddConditionsToRouter(router);
+    }
+}
+
+// ---- Adding to the routers of the edited groups -----------------------------------------------------------
+
+void CSysXRoot::CollectRoutersOfChangedGroups()
+{
+    CXParent* localGroups = m_pLocalDomain != nullptr ? m_pLocalDomain->GetGroupsContainer() : nullptr;
+    if (localGroups == nullptr || localGroups->GetChildList() == nullptr)
+        return;
+    for (const uint32_t group : GetChangedGroupNumbers()) {
+        const Cu32xMemb* members = GroupRouterMembers(localGroups->GetChild(group));
+        if (members == nullptr)
+            continue;
+        for (const uint32_t stored : members->GetValues()) {
+            CXDomain* router = nullptr;
+            {
+                CCSLockGuard root(GetLock(), "CSysXRoot::GetDomainEx");
+                router = GetDomainByUniqueId(NetU32::FromStored(stored).Get(), GetChildList());
+            }
+            if (router != nullptr)
+                RoutersToReceiveLogic.insert(router->GetIPv4().Stored());
+        }
+    }
+}
+
+void CSysXRoot::AddRoutingEntriesToRouters()
+{
+    const char* hint = "CSysXRoot::AddRoutingEntriesToRouters";
+    CXParent* design = m_pLocalDomain != nullptr ? m_pLocalDomain->GetRoutingsContainer() : nullptr;
+    if (design == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        return;
+    }
+    CCSLockGuard system(&GetGlobalLock(), hint);
+    CCSLockGuard root(GetLock(), hint);
+    CCSLockGuard container(design->GetLock(), hint);
+    const std::vector<IPv4> addresses = AddressesOf(RoutersToReceiveLogic);
+    for (CXNode* entry : ChildrenOf(design)) {
+        if (!IsRoutingEntry(entry))
+            continue;
+        for (const IPv4 address : addresses) {
+            if (CXDomain* router = GetDomain(address))
+                router->AddRoutingEntryIfConcerned(entry);
+        }
+    }
+}
+
+void CSysXRoot::AddSchedulesToRouters()
+{
+    const char* hint = "CSysXRoot::AddSchedulesToRouters";
+    CXParent* design = m_pLocalDomain != nullptr ? m_pLocalDomain->GetSchedulerContainer() : nullptr;
+    if (design == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        return;
+    }
+    CCSLockGuard system(&GetGlobalLock(), hint);
+    CCSLockGuard root(GetLock(), hint);
+    CCSLockGuard container(design->GetLock(), hint);
+    const std::vector<IPv4> addresses = AddressesOf(RoutersToReceiveLogic);
+    for (CXNode* schedule : ChildrenOf(design)) {
+        if (!IsSchedule(schedule))
+            continue;
+        for (const IPv4 address : addresses) {
+            CXDomain* router = GetDomain(address);
+            CXParent* own = router != nullptr ? router->GetSchedulerContainer() : nullptr;
+            if (own == nullptr || (own->GetChildList() != nullptr && own->GetChild(schedule->GetID()) != nullptr))
+                continue;
+            router->AddScheduleIfConcerned(schedule);
+        }
+    }
+}
+
+void CSysXRoot::AddConditionsToRouters()
+{
+    const char* hint = "CSysXRoot::AddConditionsToRouters";
+    CXParent* design = m_pLocalDomain != nullptr ? m_pLocalDomain->GetConditionsContainer() : nullptr;
+    if (design == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        return;
+    }
+    CCSLockGuard system(&GetGlobalLock(), hint);
+    CCSLockGuard root(GetLock(), hint);
+    CCSLockGuard container(design->GetLock(), hint);
+    for (const IPv4 address : AddressesOf(RoutersToReceiveLogic)) {
+        CXDomain* router = GetDomain(address);
+        if (router == nullptr) {
+            ReportAssert(kModule, __LINE__);
+            continue;
+        }
+        std::vector<uint32_t> referenced;
+        router->CollectReferencedGroups(referenced);
+        router->AddConditions(design, referenced, false);
+    }
+}
+
+void CSysXRoot::AddLogicToRouters()
+{
+    AddRoutingEntriesToRouters();
+    AddSchedulesToRouters();
+    AddConditionsToRouters();
+    RoutersToReceiveLogic.clear();
+}
+
+// ---- Copying every design entry ---------------------------------------------------------------------------
+
+void CSysXRoot::CopyAllRoutingEntriesToAllRouters()
+{
+    const char* hint = "CSysXRoot::CopyAllRoutingEntriesToAllRouters";
+    CCSLockGuard system(&GetGlobalLock(), hint);
+    CCSLockGuard root(GetLock(), hint);
+    const std::vector<CXDomain*> routers = RoutersOf(*this);
+    StartProgress(kCopyRoutingEntriesProgress, static_cast<uint32_t>(routers.size()));
+    for (CXDomain* router : routers) {
+        CopyAllRoutingEntriesToRouter(router);
+        StepProgress();
+    }
+}
+
+void CSysXRoot::CopyAllSchedulesToAllRouters()
+{
+    const char* hint = "CSysXRoot::CopyAllSchedulesToAllRouters";
+    CCSLockGuard system(&GetGlobalLock(), hint);
+    CCSLockGuard root(GetLock(), hint);
+    const std::vector<CXDomain*> routers = RoutersOf(*this);
+    StartProgress(kCopySchedulesProgress, static_cast<uint32_t>(routers.size()));
+    for (CXDomain* router : routers) {
+        CopyAllSchedulesToRouter(router);
+        StepProgress();
+    }
+}
+
+void CSysXRoot::CopyAllConditionsToAllRouters()
+{
+    const char* hint = "CSysXRoot::CopyAllConditionsToAllRouters";
+    CCSLockGuard system(&GetGlobalLock(), hint);
+    CCSLockGuard root(GetLock(), hint);
+    const std::vector<CXDomain*> routers = RoutersOf(*this);
+    StartProgress(kCopyConditionsProgress, static_cast<uint32_t>(routers.size()));
+    for (CXDomain* router : routers) {
+        CopyAllConditionsToRouter(router);
+        StepProgress();
+    }
+}
+
+void CSysXRoot::CopyAllRoutingEntriesToRouter(CXDomain* router)
+{
+    const char* hint = "CSysXRoot::CopyAllRoutingEntriesToRouter";
+    CXParent* design = m_pLocalDomain != nullptr ? m_pLocalDomain->GetRoutingsContainer() : nullptr;
+    if (router == nullptr || design == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        return;
+    }
+    CCSLockGuard system(&GetGlobalLock(), hint);
+    CCSLockGuard root(GetLock(), hint);
+    CCSLockGuard container(design->GetLock(), hint);
+    for (CXNode* entry : ChildrenOf(design)) {
+        if (IsRoutingEntry(entry))
+            router->AddRoutingEntry(entry, false);
+    }
+}
+
+void CSysXRoot::CopyAllSchedulesToRouter(CXDomain* router)
+{
+    const char* hint = "CSysXRoot::CopyAllSchedulesToRouter";
+    CXParent* design = m_pLocalDomain != nullptr ? m_pLocalDomain->GetSchedulerContainer() : nullptr;
+    if (router == nullptr || design == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        return;
+    }
+    CCSLockGuard system(&GetGlobalLock(), hint);
+    CCSLockGuard root(GetLock(), hint);
+    CCSLockGuard container(design->GetLock(), hint);
+    for (CXNode* schedule : ChildrenOf(design)) {
+        if (IsSchedule(schedule))
+            router->AddSchedule(schedule, false);
+    }
+}
+
+void CSysXRoot::CopyAllConditionsToRouter(CXDomain* router)
+{
+    const char* hint = "CSysXRoot::CopyAllConditionsToRouter";
+    CXParent* design = m_pLocalDomain != nullptr ? m_pLocalDomain->GetConditionsContainer() : nullptr;
+    if (router == nullptr || design == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        return;
+    }
+    CCSLockGuard system(&GetGlobalLock(), hint);
+    CCSLockGuard root(GetLock(), hint);
+    CCSLockGuard container(design->GetLock(), hint);
+    for (CXNode* condition : ChildrenOf(design)) {
+        if (IsCondition(condition))
+            router->AddCondition(condition);
+    }
+}
+
+// ---- Pruning ------------------------------------------------------------------------------------------------
+
+namespace {
+
+// Every router prunes one kind. The progress is started only when shown, but
+// stepped whenever a progress runs: that of an operation around this one.
+void PruneEach(CSysXRoot& root, uint32_t progressType, const char* hint, void (CXDomain::*prune)())
+{
+    StartProgress(progressType, root.GetChildCount());
+    CCSLockGuard system(&CXNode::GetGlobalLock(), hint);
+    CCSLockGuard rootLock(root.GetLock(), hint);
+    for (CXDomain* router : RoutersOf(root)) {
+        (router->*prune)();
+        CProgressInfo& progress = GetProgressInfo();
+        if (progress.IsBusy())
+            progress.IncrementValue(1);
+    }
+}
+
+void PruneRemoved(CSysXRoot& root, const char* hint, void (CXDomain::*prune)())
+{
+    CCSLockGuard system(&CXNode::GetGlobalLock(), hint);
+    CCSLockGuard rootLock(root.GetLock(), hint);
+    for (const IPv4 address : AddressesOf(RoutersToPrune)) {
+        if (CXDomain* router = root.GetDomain(address))
+            (router->*prune)();
+        else
+            ReportAssert(kModule, __LINE__);
+    }
+}
+
+} // namespace
+
+void CSysXRoot::PruneRoutingEntries()
+{
+    PruneEach(*this, kPruneRoutingEntriesProgress, "CSysXRoot::PruneRoutingEntries", &CXDomain::PruneRoutingEntries);
+}
+
+void CSysXRoot::PruneSchedules()
+{
+    PruneEach(*this, kPruneSchedulesProgress, "CSysXRoot::PruneSchedules", &CXDomain::PruneSchedules);
+}
+
+void CSysXRoot::PruneConditions()
+{
+    PruneEach(*this, kPruneConditionsProgress, "CSysXRoot::PruneConditions", &CXDomain::PruneConditions);
+}
+
+void CSysXRoot::PruneAllLogic()
+{
+    PruneRoutingEntries();
+    PruneSchedules();
+    PruneConditions();
+}
+
+void CSysXRoot::PruneRoutingEntriesFromRouters()
+{
+    PruneRemoved(*this, "CSysXRoot::PruneRoutingEntriesFromRouters", &CXDomain::PruneRoutingEntries);
+}
+
+void CSysXRoot::PruneSchedulesFromRouters()
+{
+    PruneRemoved(*this, "CSysXRoot::PruneSchedulesFromRouters", &CXDomain::PruneSchedules);
+}
+
+void CSysXRoot::PruneConditionsFromRouters()
+{
+    PruneRemoved(*this, "CSysXRoot::PruneConditionsFromRouters", &CXDomain::PruneConditions);
+}
+
+void CSysXRoot::PruneChangedLogic()
+{
+    if (!RoutersToPrune.empty())
+        PruneRoutingEntriesFromRouters();
+    else
+        PruneRoutingEntries();
+    if (!RoutersToPrune.empty())
+        PruneSchedulesFromRouters();
+    else
+        PruneSchedules();
+    if (!RoutersToPrune.empty())
+        PruneConditionsFromRouters();
+    else
+        PruneConditions();
+    RoutersToPrune.clear();
+}
+
+// ---- One entry, threads and transport -----------------------------------------------------------------------
+
+void CSysXRoot::AddRoutingEntryToRouterIfMissing(CXDomain* router, CXNode* entry)
+{
+    if (router == nullptr || entry == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        return;
+    }
+    CXParent* routings = router->GetRoutingsContainer();
+    if (routings == nullptr || (routings->GetChildList() != nullptr && routings->GetChild(entry->GetID()) != nullptr))
+        return;
+    for (const uint32_t group : GroupsOf(entry)) {
+        if (router->IsGroupMember(group))
+            router->AddRoutingEntry(entry, true);
+    }
+}
+
+void CSysXRoot::WakeUpAllRouterThreads()
+{
+    if ((GetSystemOptions().GetMorePreferences() & kMorePrefRouterThreads) == 0)
+        return;
+    CCSLockGuard root(GetLock(), "CSysXRoot::WakeUpAllRouterThreads");
+    for (CXNode* child : ChildrenOf(this)) {
+        if (child == nullptr) {
+            ReportAssert(kModule, __LINE__);
+            continue;
+        }
+        auto* router = dynamic_cast<CXDomain*>(child);
+        if (router != nullptr && router->IsThreadRunning())
+            router->MySetEvent(CXQueue::EventWakeup);
+    }
+}
+
+void CSysXRoot::RestartTransport()
+{
+    KillThreadAndEvents();
+    Create();
+    StartThreads(0);
+}
