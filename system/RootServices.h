@@ -75,7 +75,7 @@ struct LogicEntryFacts {
     uint32_t options = 0;
     // The group part of the trigger word.
     uint32_t triggerGroup = 0;
-    // The router that sends an Ethernet output, as stored (network order).
+    // The router that sends an Ethernet output, in host order (IPv4::Get).
     uint32_t transmissionRouter = 0;
 };
 

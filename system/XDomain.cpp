@@ -188,6 +188,11 @@ void RegisterRouterNodeClass(CNodeFactory& factory)
 {
     for (const uint32_t kind : {CXDomain::kRouterKind, CXDomain::kTessaryDomainKind, CXDomain::kPantrelDomainKind})
         factory.RegisterConstructor(kind, &MakeRouterNode);
+    // A node copied into a router brings the conditions it refers to.
+    SetConditionCopier([](CXNode* node, CXNode* conditions, const std::vector<uint32_t>& numbers, uint32_t flag) {
+        if (auto* router = dynamic_cast<CXDomain*>(node))
+            router->AddConditions(conditions, numbers, flag != 0);
+    });
 }
 
 CXDomain& GetLocalNode()

@@ -89,7 +89,12 @@ protected:
     {
         CaptureLog();
         g_distributed.clear();
-        // The root reads a routing entry it hands out first: that read marks the hand-out.
+        WatchDistribution();
+    }
+    // The root reads a routing entry it hands out first: that read marks the
+    // hand-out. A bed registers the logic classes afresh: call again after one.
+    static void WatchDistribution()
+    {
         RootLogicServices services = GetRootLogicServices();
         services.describeEntry = [](const CXNode* entry, LogicEntryFacts&) {
             if (g_distributed.empty() || g_distributed.back() != entry)
@@ -213,6 +218,7 @@ TEST_F(RoutingDesignTest, AnInsertionThatFailsMakesNothingAndLetsTheDropOptionGo
 {
     // Addresses 0 and 1 are taken, so new entries get the GUID's address, which is taken too.
     RoutingBed bed;
+    WatchDistribution();
     ASSERT_NE(bed.AddEntry(RE_PresenceRedirect, 0, Word(0, 0, 0, 4), Word(0, 0, 0, 4)), nullptr);
     ASSERT_NE(bed.AddEntry(RE_PresenceRedirect, 1, Word(0, 1, 0, 4), Word(0, 1, 0, 4)), nullptr);
     ASSERT_NE(bed.AddEntry(RE_SceneRedirect, 0x10, Word(1, 0, 0, 0), Word(2, 0, 0, 0)), nullptr);
@@ -239,6 +245,7 @@ TEST_F(RoutingDesignTest, AFixedLightEntryIsReusedOnlyWhenItCarriesTheSearchFlag
 {
     const uint32_t scene = Word(4, 1, 2, 14);
     RoutingBed bed;
+    WatchDistribution();
     CXEvent* marked = bed.AddEntry(RE_FixedLight, 6, scene, scene, kSearchFlag);
     ASSERT_NE(marked, nullptr);
     EXPECT_EQ(bed.events->FindOrCreateFixedLightEntry(scene, true), marked);
@@ -247,6 +254,7 @@ TEST_F(RoutingDesignTest, AFixedLightEntryIsReusedOnlyWhenItCarriesTheSearchFlag
 
     // An entry on the same word without the flag is not the scene table's: a second one is made.
     RoutingBed other;
+    WatchDistribution();
     CXEvent* unmarked = other.AddEntry(RE_FixedLight, 6, scene, scene, 0);
     ASSERT_NE(unmarked, nullptr);
     CXEventBase* made = other.events->FindOrCreateFixedLightEntry(scene, true);

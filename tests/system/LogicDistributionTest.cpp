@@ -17,6 +17,7 @@
 #include "logic/XEvents.h"
 #include "model/ApplicationState.h"
 #include "settings/ProgressInfo.h"
+#include "products/NodeFactory.h"
 #include "system/XDomain.h"
 #include "tests/support/DistributionTestBed.h"
 #include "tests/support/LogCapture.h"
@@ -285,6 +286,12 @@ TEST_F(LogicDistributionTest, ConditionsGoWhereTheEntriesThatReferToThemGo)
     EXPECT_EQ(ConditionHolders(30), "AC");
     EXPECT_EQ(ConditionHolders(31), "AB");
     EXPECT_EQ(ConditionHolders(32), "");
+
+    // A node copied into a router brings the conditions it refers to (the
+    // router class's registration lets the node core copy them).
+    RegisterRouterNodeClass(GetNodeFactory());
+    CXNode::CopyReferencedConditions(entry, B());
+    EXPECT_EQ(ConditionHolders(30), "ABC");
     EXPECT_EQ(RouterAsserts(), 0u);
 }
 
