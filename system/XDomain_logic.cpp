@@ -190,10 +190,17 @@ void CXDomain::AddCondition(CXNode* condition)
     CXNode* placed = clone.release();
     if (placed->GetParent() != conditions)
         ReportAssert(kModule, __LINE__);
+    // The copy takes the container's lock and kind as a peer would: it sits
+    // below the container, its terms below it, so that its records carry
+    // the router in their addresses.
+    const auto level = static_cast<uint16_t>(conditions->GetLevel() + 1);
+    placed->SetLevel(level);
     placed->MarkFieldsChanged(kAllFields);
     for (CXNode* term : ChildrenOf(dynamic_cast<CXParent*>(placed))) {
-        if (term != nullptr)
-            term->MarkFieldsChanged(kAllFields);
+        if (term == nullptr)
+            continue;
+        term->SetLevel(static_cast<uint16_t>(level + 1));
+        term->MarkFieldsChanged(kAllFields);
     }
 }
 

@@ -282,6 +282,8 @@ CXDomain* AddRouter(CSysXRoot& root, uint32_t index)
     router->SetIPv4(address);
     router->SetClusterMask(IPv4(kNetmask));
     router->SetSerialNumber(kFirstSerial + index);
+    // A router's unique id carries its serial number, by which the root finds a group's routers.
+    router->SetUniqueID(kFirstSerial + index, 0, false);
     router->EnsureRouterMemberId();
     router->ChangeDiscoMsg(
         [index](CDiscoMsg& disco) {
@@ -344,7 +346,7 @@ bool BuildDesign(CSysXRoot& root, const Shape& shape)
     for (uint32_t r = 0; r < shape.routers; ++r) {
         // A router of a design keeps its own record of the groups it takes
         // part in; its copies of the logic are made when the logic is handed
-        // out to the routers, so it has no logic containers of its own yet.
+        // out to the routers, at the end.
         CXDomain* router = AddRouter(root, r);
         if (router == nullptr || Container(*router, CXDomain::kGroupsId, SF_Groups) == nullptr)
             return false;
@@ -365,6 +367,10 @@ bool BuildDesign(CSysXRoot& root, const Shape& shape)
         if (r == 0 && shape.dmxChannels != 0 && !AddDmxLine(*router, lines, shape.dmxChannels))
             return false;
     }
+    // Each router takes its share of the design's logic, as a design handed
+    // out to its routers has it.
+    if (shape.withLogic)
+        root.CleanAllLogic();
     return true;
 }
 

@@ -254,6 +254,18 @@ TEST_F(DesignFileRoundTripTest, SampleLoadsWithItsRoutersLinesDevicesAndLogic)
         EXPECT_TRUE(line->GetChild(3 * (group - kSampleGroups[0]))->IsInGroup(group, 1)) << group;
     }
 
+    // Each router holds its share of the logic: the first the entries of the
+    // groups its luminaires light and the condition they wait for, the second none of them.
+    for (const uint32_t id : {kSampleEntryId, kSampleRedirectId, kSampleFixedLightId}) {
+        ASSERT_NE(routers[0]->GetRoutingsContainer(), nullptr);
+        ASSERT_NE(routers[1]->GetRoutingsContainer(), nullptr);
+        EXPECT_NE(routers[0]->GetRoutingsContainer()->GetChild(id), nullptr) << id;
+        EXPECT_EQ(routers[1]->GetRoutingsContainer()->GetChild(id), nullptr) << id;
+    }
+    ASSERT_NE(routers[0]->GetConditionsContainer(), nullptr);
+    EXPECT_NE(routers[0]->GetConditionsContainer()->GetChild(kSampleConditionId), nullptr);
+    EXPECT_EQ(routers[1]->GetConditionsContainer()->GetChild(kSampleConditionId), nullptr);
+
     // The design's logic in the local domain, which took the design's address.
     CXDomain* local = root->GetLocalDomain();
     ASSERT_NE(local, nullptr);
