@@ -101,21 +101,20 @@ TEST_F(XTreeDeviceTest, TheGroupsFilterTakesTheGroupsContainersOutAndBringsThemB
 
 TEST_F(XTreeDeviceTest, TheRoutersContainersFollowTheAccessLevel)
 {
-    // The second router has only its empty groups container; it is given the
-    // other three, the routing entries with one entry.
+    // The second router holds its share of the design's logic (the built-in
+    // entries and the daylight-saving schedules), no condition and an empty
+    // groups container.
     CXDomain* router = Router(1);
-    router->CreateLogicContainers();
     CXParent* routings = router->GetRoutingsContainer();
     ASSERT_NE(routings, nullptr);
-    CXNode* entry = GetNodeFactory().CreateNode(CProductId(SF_RE_GroupLink, 0), 1, false);
-    ASSERT_NE(entry, nullptr);
-    entry->SetDefaults(4);
-    ASSERT_TRUE(routings->AddSubNode(entry, 4, true));
+    ASSERT_NE(routings->GetChildCount(), 0u);
     CXNode* groups = router->GetGroupsContainer();
     CXNode* conditions = router->GetConditionsContainer();
     CXNode* schedules = router->GetSchedulerContainer();
     ASSERT_TRUE(groups != nullptr && conditions != nullptr && schedules != nullptr);
     ASSERT_EQ(groups->GetChildCount(), 0u);
+    ASSERT_EQ(conditions->GetChildCount(), 0u);
+    ASSERT_NE(schedules->GetChildCount(), 0u);
 
     SetLevel(kUserLevel3);
     Item(design.get())->setExpanded(true);
@@ -131,7 +130,7 @@ TEST_F(XTreeDeviceTest, TheRoutersContainersFollowTheAccessLevel)
     EXPECT_NE(Item(groups), nullptr) << "the groups container shows even when empty";
     EXPECT_NE(Item(routings), nullptr) << "a container with content shows";
     EXPECT_EQ(Item(conditions), nullptr) << "an empty container stays out";
-    EXPECT_EQ(Item(schedules), nullptr) << "an empty container stays out";
+    EXPECT_NE(Item(schedules), nullptr) << "a container with content shows";
     ASSERT_NE(Item(groups), nullptr);
     EXPECT_EQ(Item(groups)->parent(), Item(router));
 

@@ -4,6 +4,8 @@
 // painting of the marks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QImage>
 #include <QPixmap>
@@ -211,16 +213,12 @@ TEST_F(XTreeLookTest, AnInsertCommandAddsOneEntryToTheSelectedRoutingEntryContai
 {
     auto frame = std::make_unique<CDeviceTreeDockingFrame>();
     CXTreeDevice& tree = frame->Tree();
-    // The second router is given its containers, the routing entries with one
-    // entry so that the container shows.
+    // The second router holds its share of the design's logic: its routing
+    // entries show.
     CXDomain* router = live->GetRouters().at(1);
-    router->CreateLogicContainers();
     CXParent* routings = router->GetRoutingsContainer();
     ASSERT_NE(routings, nullptr);
-    CXNode* entry = GetNodeFactory().CreateNode(CProductId(SF_RE_GroupLink, 0), 1, false);
-    ASSERT_NE(entry, nullptr);
-    entry->SetDefaults(4);
-    ASSERT_TRUE(routings->AddSubNode(entry, 4, true));
+    ASSERT_NE(routings->GetChildCount(), 0u);
     {
         CCSLockGuard guard(&CXNode::GetGlobalLock(), "test");
         tree.SetDeviceRoot(live.get());
@@ -240,12 +238,14 @@ TEST_F(XTreeLookTest, AnInsertCommandAddsOneEntryToTheSelectedRoutingEntryContai
         uint32_t command;
         uint32_t entriesAfter;
     };
+    // The entries each command leaves in the container beyond those it held.
+    const uint32_t held = routings->GetChildCount();
     const Case cases[] = {
-        {"a router selected", {router}, 51623, 1},
-        {"the container and its router selected", {routings, router}, 51623, 1},
-        {"a command without a kind of entry", {routings}, 51608, 1},
-        {"a group link into the container", {routings}, 51623, 2},
-        {"a corridor hold into the container", {routings}, 51626, 3},
+        {"a router selected", {router}, 51623, 0},
+        {"the container and its router selected", {routings, router}, 51623, 0},
+        {"a command without a kind of entry", {routings}, 51608, 0},
+        {"a group link into the container", {routings}, 51623, 1},
+        {"a corridor hold into the container", {routings}, 51626, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -254,12 +254,14 @@ TEST_F(XTreeLookTest, AnInsertCommandAddsOneEntryToTheSelectedRoutingEntryContai
             tree.FindNodeItem(node)->setSelected(true);
         // As the frame forwards a command to the active pane.
         frame->OnPaneCommand(static_cast<int32_t>(c.command));
-        EXPECT_EQ(routings->GetChildCount(), c.entriesAfter);
+        EXPECT_EQ(routings->GetChildCount(), held + c.entriesAfter);
         EXPECT_EQ(router->GetChildCount(), routerChildren);
     }
     std::vector<CXNode*> entries = ChildrenOf(routings);
-    ASSERT_EQ(entries.size(), 3u);
-    EXPECT_EQ(entries[1]->GetSubFamily(), static_cast<uint32_t>(SF_RE_GroupLink));
+    ASSERT_EQ(entries.size(), held + 2u);
+    EXPECT_EQ(std::count_if(entries.begin(), entries.end(),
+                            [](const CXNode* e) { return e->GetSubFamily() == SF_RE_GroupLink; }),
+              1);
 
     // The new entries reach the tree through the container's notification.
     routingsItem->setExpanded(true);
