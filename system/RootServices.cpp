@@ -1,6 +1,9 @@
 #include "system/RootServices.h"
 
+#include <algorithm>
 #include <atomic>
+
+#include "foundation/tables/NodeFamilies.h"
 
 #include "model/VarLenFields.h"
 #include "model/XNode.h"
@@ -78,3 +81,41 @@ Cu32xMemb* GroupRouterMembers(CXNode* group)
 {
     return const_cast<Cu32xMemb*>(MemberSet(group, 1));
 }
+
+namespace logicentry {
+
+bool IsRoutingEntry(const CXNode* node)
+{
+    return node != nullptr && node->GetFamily() == static_cast<uint32_t>(NF_RouterEntry);
+}
+
+bool IsSchedule(const CXNode* node)
+{
+    return node != nullptr && node->GetFamily() == static_cast<uint32_t>(NF_SchedulerEntry);
+}
+
+bool IsCondition(const CXNode* node)
+{
+    return node != nullptr && node->GetFamily() == static_cast<uint32_t>(NF_ConditionBracket);
+}
+
+bool Describe(const CXNode* entry, LogicEntryFacts& facts)
+{
+    const RootLogicServices& services = GetRootLogicServices();
+    return entry != nullptr && services.describeEntry != nullptr && services.describeEntry(entry, facts);
+}
+
+bool HasRealGroup(const CXNode* node)
+{
+    std::vector<uint32_t> groups;
+    if (node != nullptr)
+        node->GetGroups(groups);
+    return std::any_of(groups.begin(), groups.end(), [](uint32_t group) { return group != 0; });
+}
+
+bool IsWorkgroupWide(const LogicEntryFacts& facts, const CXNode* entry)
+{
+    return (facts.options & kWorkgroupWide) != 0 && !HasRealGroup(entry);
+}
+
+} // namespace logicentry

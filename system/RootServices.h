@@ -79,6 +79,32 @@ struct LogicEntryFacts {
     uint32_t transmissionRouter = 0;
 };
 
+// What the root and its routers decide the distribution of logic by.
+namespace logicentry {
+// Action codes.
+constexpr uint32_t kPresenceDetection = 4;
+constexpr uint32_t kDaylightSavingEnable = 12;
+constexpr uint32_t kDaylightSavingDisable = 13;
+constexpr uint32_t kTriggerGroupOnly = 14;
+constexpr uint32_t kEmergencyFunctionTest = 71;
+constexpr uint32_t kEmergencyDurationTest = 72;
+constexpr uint32_t kSceneEthernetOutput = 80;
+constexpr uint32_t kTimeEthernetOutput = 81;
+// Options bit 20: the entry serves the whole workgroup when it names no group.
+constexpr uint32_t kWorkgroupWide = 0x100000;
+
+bool IsRoutingEntry(const CXNode* node);
+bool IsSchedule(const CXNode* node);
+bool IsCondition(const CXNode* node);
+// The entry's facts through the logic's answer; false (nothing to decide by)
+// for a node that is no entry.
+bool Describe(const CXNode* entry, LogicEntryFacts& facts);
+// Whether the node names a group other than 0.
+bool HasRealGroup(const CXNode* node);
+// Options bit 20 and no group.
+bool IsWorkgroupWide(const LogicEntryFacts& facts, const CXNode* entry);
+} // namespace logicentry
+
 // The operations of the logic containers that the root's distribution of
 // logic and its condition and sequence groups run. A null entry does nothing
 // (or answers false, or gives nothing).

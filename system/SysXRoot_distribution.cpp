@@ -19,6 +19,8 @@
 #include "system/RootServices.h"
 #include "system/XDomain.h"
 
+using namespace logicentry;
+
 namespace {
 
 constexpr const char* kModule = "SysXRoot_distribution";
@@ -44,14 +46,6 @@ constexpr uint32_t kOptionNoProgress = 0x200000;
 // "More Preferences" bit 11: the routers run queue threads of their own.
 constexpr uint32_t kMorePrefRouterThreads = 0x800;
 
-constexpr uint32_t kActPresenceDetection = 4;
-constexpr uint32_t kActDaylightSavingEnable = 12;
-constexpr uint32_t kActDaylightSavingDisable = 13;
-constexpr uint32_t kActEmergencyFunctionTest = 71;
-constexpr uint32_t kActEmergencyDurationTest = 72;
-constexpr uint32_t kActSceneEthernetOutput = 80;
-constexpr uint32_t kActTimeEthernetOutput = 81;
-constexpr uint32_t kOptionWorkgroupWide = 0x100000;
 
 bool ProgressShown()
 {
@@ -68,21 +62,6 @@ void StepProgress()
 {
     if (ProgressShown())
         GetProgressInfo().IncrementValue(1);
-}
-
-bool IsRoutingEntry(const CXNode* node)
-{
-    return node != nullptr && node->GetFamily() == static_cast<uint32_t>(NF_RouterEntry);
-}
-
-bool IsSchedule(const CXNode* node)
-{
-    return node != nullptr && node->GetFamily() == static_cast<uint32_t>(NF_SchedulerEntry);
-}
-
-bool IsCondition(const CXNode* node)
-{
-    return node != nullptr && node->GetFamily() == static_cast<uint32_t>(NF_ConditionBracket);
 }
 
 std::vector<CXNode*> ChildrenOf(const CXParent* parent)
@@ -116,23 +95,11 @@ std::vector<IPv4> AddressesOf(const std::set<uint32_t>& set)
     return addresses;
 }
 
-bool Describe(const CXNode* entry, LogicEntryFacts& facts)
-{
-    const RootLogicServices& services = GetRootLogicServices();
-    return entry != nullptr && services.describeEntry != nullptr && services.describeEntry(entry, facts);
-}
-
 std::vector<uint32_t> GroupsOf(const CXNode* node)
 {
     std::vector<uint32_t> groups;
     node->GetGroups(groups);
     return groups;
-}
-
-bool HasRealGroup(const CXNode* node)
-{
-    const std::vector<uint32_t> groups = GroupsOf(node);
-    return std::any_of(groups.begin(), groups.end(), [](uint32_t group) { return group != 0; });
 }
 
 // The router member ids (host order) of the local record of the group; false,
@@ -178,6 +145,21 @@ private:
     std::chrono::steady_clock::time_point m_Start = std::chrono::steady_clock::now();
 };
 
+// One root operation for every router in turn, under the system and root
+// locks, with its progress.
+void EachRouterWithProgress(CSysXRoot& root, const char* hint, uint32_t progress,
+                            void (CSysXRoot::*step)(CXDomain* router))
+{
+    CCSLockGuard system(&CXNode::GetGlobalLock(), hint);
+    CCSLockGuard rootLock(root.GetLock(), hint);
+    const std::vector<CXDomain*> routers = RoutersOf(root);
+    StartProgress(progress, static_cast<uint32_t>(routers.size()));
+    for (CXDomain* router : routers) {
+        (root.*step)(router);
+        StepProgress();
+    }
+}
+
 } // namespace
 
 // ---- Routing entries to the routers they concern ---------------------------------------------------
@@ -195,13 +177,12 @@ void CSysXRoot::DistributeRoutingEntry(CXNode* entry)
     LogicEntryFacts facts;
     if (entry == nullptr || !Describe(entry, facts))
         return;
-    if (facts.action == kActPresenceDetection && (facts.options & kOptionWorkgroupWide) != 0 &&
-        !HasRealGroup(entry)) {
+    if (facts.action == kPresenceDetection && IsWorkgroupWide(facts, entry)) {
         for (CXDomain* router : RoutersOf(*this))
             router->AddRoutingEntry(entry, false);
         return;
     }
-    if (facts.action == kActSceneEthernetOutput) {
+    if (facts.action == kSceneEthernetOutput) {
         if (CXDomain* router = GetDomain(IPv4(facts.transmissionRouter)))
             router->AddRoutingEntry(entry, false);
         else
@@ -291,21 +272,21 @@ void CSysXRoot::CleanSchedules()
             if (IsSchedule(schedule) && Describe(schedule, facts)) {
                 bool byGroups = false;
                 switch (facts.action) {
-                case kActDaylightSavingEnable:
-                case kActDaylightSavingDisable:
+                case kDaylightSavingEnable:
+                case kDaylightSavingDisable:
                     for (CXDomain* router : routers)
                         router->AddSchedule(schedule, false);
                     break;
-                case kActEmergencyFunctionTest:
-                case kActEmergencyDurationTest:
-                    if ((facts.options & kOptionWorkgroupWide) != 0 && !HasRealGroup(schedule)) {
+                case kEmergencyFunctionTest:
+                case kEmergencyDurationTest:
+                    if (IsWorkgroupWide(facts, schedule)) {
                         for (CXDomain* router : routers)
                             router->AddSchedule(schedule, false);
                     } else {
                         byGroups = true;
                     }
                     break;
-                case kActTimeEthernetOutput:
+                case kTimeEthernetOutput:
                     if (CXDomain* router = GetDomain(IPv4(facts.transmissionRouter)))
                         router->AddSchedule(schedule, false);
                     else
@@ -447,41 +428,17 @@ void CSysXRoot::AddLogicToRouter(CXDomain* router)
 
 void CSysXRoot::AddRoutingEntriesToAllRouters()
 {
-    const char* hint = "CSysXRoot::AddRoutingEntriesToAllRouters";
-    CCSLockGuard system(&GetGlobalLock(), hint);
-    CCSLockGuard root(GetLock(), hint);
-    const std::vector<CXDomain*> routers = RoutersOf(*this);
-    StartProgress(kAddRoutingEntriesProgress, static_cast<uint32_t>(routers.size()));
-    for (CXDomain* router : routers) {
-        AddRoutingEntriesToRouter(router);
-        StepProgress();
-    }
+    EachRouterWithProgress(*this, "CSysXRoot::AddRoutingEntriesToAllRouters", kAddRoutingEntriesProgress, &CSysXRoot::AddRoutingEntriesToRouter);
 }
 
 void CSysXRoot::AddSchedulesToAllRouters()
 {
-    const char* hint = "CSysXRoot::AddSchedulesToAllRouters";
-    CCSLockGuard system(&GetGlobalLock(), hint);
-    CCSLockGuard root(GetLock(), hint);
-    const std::vector<CXDomain*> routers = RoutersOf(*this);
-    StartProgress(kAddSchedulesProgress, static_cast<uint32_t>(routers.size()));
-    for (CXDomain* router : routers) {
-        AddSchedulesToRouter(router);
-        StepProgress();
-    }
+    EachRouterWithProgress(*this, "CSysXRoot::AddSchedulesToAllRouters", kAddSchedulesProgress, &CSysXRoot::AddSchedulesToRouter);
 }
 
 void CSysXRoot::AddConditionsToAllRouters()
 {
-    const char* hint = "CSysXRoot::AddConditionsToAllRouters";
-    CCSLockGuard system(&GetGlobalLock(), hint);
-    CCSLockGuard root(GetLock(), hint);
-    const std::vector<CXDomain*> routers = RoutersOf(*this);
-    StartProgress(kAddConditionsProgress, static_cast<uint32_t>(routers.size()));
-    for (CXDomain* router : routers) {
-        AddConditionsToRouter(router);
-        StepProgress();
-    }
+    EachRouterWithProgress(*this, "CSysXRoot::AddConditionsToAllRouters", kAddConditionsProgress, &CSysXRoot::AddConditionsToRouter);
 }
 
 void CSysXRoot::AddLogicToAllRouters()
@@ -601,41 +558,17 @@ void CSysXRoot::AddLogicToRouters()
 
 void CSysXRoot::CopyAllRoutingEntriesToAllRouters()
 {
-    const char* hint = "CSysXRoot::CopyAllRoutingEntriesToAllRouters";
-    CCSLockGuard system(&GetGlobalLock(), hint);
-    CCSLockGuard root(GetLock(), hint);
-    const std::vector<CXDomain*> routers = RoutersOf(*this);
-    StartProgress(kCopyRoutingEntriesProgress, static_cast<uint32_t>(routers.size()));
-    for (CXDomain* router : routers) {
-        CopyAllRoutingEntriesToRouter(router);
-        StepProgress();
-    }
+    EachRouterWithProgress(*this, "CSysXRoot::CopyAllRoutingEntriesToAllRouters", kCopyRoutingEntriesProgress, &CSysXRoot::CopyAllRoutingEntriesToRouter);
 }
 
 void CSysXRoot::CopyAllSchedulesToAllRouters()
 {
-    const char* hint = "CSysXRoot::CopyAllSchedulesToAllRouters";
-    CCSLockGuard system(&GetGlobalLock(), hint);
-    CCSLockGuard root(GetLock(), hint);
-    const std::vector<CXDomain*> routers = RoutersOf(*this);
-    StartProgress(kCopySchedulesProgress, static_cast<uint32_t>(routers.size()));
-    for (CXDomain* router : routers) {
-        CopyAllSchedulesToRouter(router);
-        StepProgress();
-    }
+    EachRouterWithProgress(*this, "CSysXRoot::CopyAllSchedulesToAllRouters", kCopySchedulesProgress, &CSysXRoot::CopyAllSchedulesToRouter);
 }
 
 void CSysXRoot::CopyAllConditionsToAllRouters()
 {
-    const char* hint = "CSysXRoot::CopyAllConditionsToAllRouters";
-    CCSLockGuard system(&GetGlobalLock(), hint);
-    CCSLockGuard root(GetLock(), hint);
-    const std::vector<CXDomain*> routers = RoutersOf(*this);
-    StartProgress(kCopyConditionsProgress, static_cast<uint32_t>(routers.size()));
-    for (CXDomain* router : routers) {
-        CopyAllConditionsToRouter(router);
-        StepProgress();
-    }
+    EachRouterWithProgress(*this, "CSysXRoot::CopyAllConditionsToAllRouters", kCopyConditionsProgress, &CSysXRoot::CopyAllConditionsToRouter);
 }
 
 void CSysXRoot::CopyAllRoutingEntriesToRouter(CXDomain* router)

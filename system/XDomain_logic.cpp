@@ -17,38 +17,14 @@
 #include "system/RootServices.h"
 #include "system/SysXRoot.h"
 
+using namespace logicentry;
+
 namespace {
 
 constexpr const char* kModule = "XDomain_logic";
 
-// Action codes the router decides by.
-constexpr uint32_t kActPresenceDetection = 4;
-constexpr uint32_t kActDaylightSavingEnable = 12;
-constexpr uint32_t kActDaylightSavingDisable = 13;
-constexpr uint32_t kActTriggerGroupOnly = 14;
-constexpr uint32_t kActEmergencyFunctionTest = 71;
-constexpr uint32_t kActEmergencyDurationTest = 72;
-constexpr uint32_t kActSceneEthernetOutput = 80;
-constexpr uint32_t kActTimeEthernetOutput = 81;
-// Options bit 20: the entry serves the whole workgroup when it names no group.
-constexpr uint32_t kOptionWorkgroupWide = 0x100000;
 
 constexpr uint16_t kAllFields = 0xFFFF;
-
-bool IsRoutingEntry(const CXNode* node)
-{
-    return node != nullptr && node->GetFamily() == static_cast<uint32_t>(NF_RouterEntry);
-}
-
-bool IsSchedule(const CXNode* node)
-{
-    return node != nullptr && node->GetFamily() == static_cast<uint32_t>(NF_SchedulerEntry);
-}
-
-bool IsCondition(const CXNode* node)
-{
-    return node != nullptr && node->GetFamily() == static_cast<uint32_t>(NF_ConditionBracket);
-}
 
 bool IsGroupRecord(const CXNode* node)
 {
@@ -63,28 +39,11 @@ std::vector<CXNode*> ChildrenOf(const CXParent* parent)
     return children;
 }
 
-// The entry's facts; false (nothing to decide by) for a node that is no entry.
-bool Describe(const CXNode* entry, LogicEntryFacts& facts)
-{
-    const RootLogicServices& services = GetRootLogicServices();
-    return entry != nullptr && services.describeEntry != nullptr && services.describeEntry(entry, facts);
-}
-
 std::vector<uint32_t> GroupsOf(const CXNode* node)
 {
     std::vector<uint32_t> groups;
     node->GetGroups(groups);
     return groups;
-}
-
-bool HasRealGroup(const std::vector<uint32_t>& groups)
-{
-    return std::any_of(groups.begin(), groups.end(), [](uint32_t group) { return group != 0; });
-}
-
-bool IsWorkgroupWide(const LogicEntryFacts& facts, const CXNode* entry)
-{
-    return (facts.options & kOptionWorkgroupWide) != 0 && !HasRealGroup(GroupsOf(entry));
 }
 
 // Every id goes at once after the walk, the container's observers hear of it.
@@ -259,17 +218,17 @@ void CXDomain::AddRoutingEntryIfConcerned(CXNode* entry)
         return;
     }
     switch (facts.action) {
-    case kActPresenceDetection:
+    case kPresenceDetection:
         if (IsWorkgroupWide(facts, entry))
             AddRoutingEntry(entry, false);
         else if (facts.triggerGroup != 0 && IsGroupMember(facts.triggerGroup))
             AddRoutingEntry(entry, true);
         break;
-    case kActTriggerGroupOnly:
+    case kTriggerGroupOnly:
         if (facts.triggerGroup != 0 && IsGroupMember(facts.triggerGroup))
             AddRoutingEntry(entry, true);
         break;
-    case kActSceneEthernetOutput:
+    case kSceneEthernetOutput:
         if (facts.transmissionRouter == GetIPv4().Get())
             AddRoutingEntry(entry, false);
         break;
@@ -290,16 +249,16 @@ void CXDomain::AddScheduleIfConcerned(CXNode* schedule)
         return;
     }
     switch (facts.action) {
-    case kActDaylightSavingEnable:
-    case kActDaylightSavingDisable:
+    case kDaylightSavingEnable:
+    case kDaylightSavingDisable:
         AddSchedule(schedule, false);
         return;
-    case kActTimeEthernetOutput:
+    case kTimeEthernetOutput:
         if (facts.transmissionRouter == GetIPv4().Get())
             AddSchedule(schedule, false);
         return;
-    case kActEmergencyFunctionTest:
-    case kActEmergencyDurationTest:
+    case kEmergencyFunctionTest:
+    case kEmergencyDurationTest:
         if (IsWorkgroupWide(facts, schedule)) {
             AddSchedule(schedule, false);
             return;
@@ -358,9 +317,9 @@ void CXDomain::PruneRoutingEntries()
         if (!IsRoutingEntry(entry) || !Describe(entry, facts))
             continue;
         bool keep = false;
-        if (facts.action == kActPresenceDetection && (facts.options & kOptionWorkgroupWide) != 0)
+        if (facts.action == kPresenceDetection && (facts.options & kWorkgroupWide) != 0)
             keep = true;
-        else if (facts.action == kActSceneEthernetOutput)
+        else if (facts.action == kSceneEthernetOutput)
             keep = facts.transmissionRouter == own;
         else
             keep = PassesGroupTest(*this, entry);
@@ -390,15 +349,15 @@ void CXDomain::PruneSchedules()
             continue;
         bool keep = false;
         switch (facts.action) {
-        case kActDaylightSavingEnable:
-        case kActDaylightSavingDisable:
+        case kDaylightSavingEnable:
+        case kDaylightSavingDisable:
             keep = true;
             break;
-        case kActEmergencyFunctionTest:
-        case kActEmergencyDurationTest:
-            keep = (facts.options & kOptionWorkgroupWide) != 0 || PassesGroupTest(*this, schedule);
+        case kEmergencyFunctionTest:
+        case kEmergencyDurationTest:
+            keep = (facts.options & kWorkgroupWide) != 0 || PassesGroupTest(*this, schedule);
             break;
-        case kActTimeEthernetOutput:
+        case kTimeEthernetOutput:
             // Only the sending router runs it, as only that one is given it.
             keep = facts.transmissionRouter == own;
             break;
