@@ -197,6 +197,16 @@ struct Fixture {
     DiagnosticsFeatureEntry saved;
 };
 
+// The work's time per run against the counting pass over the same records.
+void ReportTimes(benchmark::State& state, const PairedTimes& times, uint64_t records)
+{
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["ms_per_run"] = times.work / runs / 1e6;
+    state.counters["ms_per_run_count"] = times.baseline / runs / 1e6;
+    state.counters["ratio_vs_count"] = times.baseline > 0 ? times.work / times.baseline : 0;
+    state.counters["records"] = static_cast<double>(records);
+}
+
 void RunGroupCheck(benchmark::State& state, bool repair, bool logging)
 {
     Fixture& fixture = TheBenchFixture<Fixture>();
@@ -207,11 +217,7 @@ void RunGroupCheck(benchmark::State& state, bool repair, bool logging)
         state, [&] { problems += fixture.root->ValidateAndRepairGroups(repair); },
         [&] { records = fixture.CountRecords(); benchmark::DoNotOptimize(records); });
     fixture.SetLogging(false);
-    const double runs = static_cast<double>(state.iterations());
-    state.counters["ms_per_run"] = times.work / runs / 1e6;
-    state.counters["ms_per_run_count"] = times.baseline / runs / 1e6;
-    state.counters["ratio_vs_count"] = times.baseline > 0 ? times.work / times.baseline : 0;
-    state.counters["records"] = static_cast<double>(records);
+    ReportTimes(state, times, records);
     state.counters["problems"] = problems;
 }
 
@@ -251,11 +257,7 @@ void RunCleanGroups(benchmark::State& state, bool logging)
             SetChangesPending(false);
         });
     fixture.SetLogging(false);
-    const double runs = static_cast<double>(state.iterations());
-    state.counters["ms_per_run"] = times.work / runs / 1e6;
-    state.counters["ms_per_run_count"] = times.baseline / runs / 1e6;
-    state.counters["ratio_vs_count"] = times.baseline > 0 ? times.work / times.baseline : 0;
-    state.counters["records"] = static_cast<double>(records);
+    ReportTimes(state, times, records);
 }
 
 void BM_CleanGroups(benchmark::State& state)
