@@ -487,7 +487,6 @@ public:
     uint32_t AreRoutersConditionsGroupsChanged() const;
     // The user profile's "Max Sequence Depth" (default 2), read once.
     static uint32_t GetMaxSequenceDepth();
-    static constexpr const char* kMaxSequenceDepthKey = "Max Sequence Depth";
 
     // ---- Distribution of logic to routers (SysXRoot_distribution.cpp)
     void AddRoutingEntryToRouters(CXNode* entry);

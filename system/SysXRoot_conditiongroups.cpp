@@ -8,8 +8,7 @@
 
 #include "foundation/CSLockGuard.h"
 #include "foundation/Diagnostics.h"
-#include "settings/ProfileKeys.h"
-#include "settings/UserProfile.h"
+#include "model/MaxSequenceDepth.h"
 #include "system/RootServices.h"
 #include "system/XDomain.h"
 
@@ -190,7 +189,7 @@ uint32_t CSysXRoot::AreRoutersConditionsGroupsChanged() const
 
 uint32_t CSysXRoot::GetMaxSequenceDepth()
 {
-    static const uint32_t depth = GetUserProfile().GetUInt(
-        kMaxSequenceDepthKey, ProfileKeyDefaultNumber(ProfileId::kUser, kMaxSequenceDepthKey));
-    return depth;
+    // The program's start reads it; a root used without that start reads it here, once.
+    LoadMaxSequenceDepth();
+    return gMaxSequenceDepth;
 }
