@@ -148,6 +148,12 @@ const CXGroup* AsGroup(const CXNode* node)
     return AsGroup(const_cast<CXNode*>(node));
 }
 
+void ServiceAddGroupsUsedByLastSceneTerms(CXNode* container, CXNode* conditions)
+{
+    if (CXGroups* groups = AsGroups(container))
+        groups->AddGroupsUsedByLastSceneTerms(conditions);
+}
+
 void ServiceLogEvent(CXNode* container, const CXMsg& msg)
 {
     if (CXGroups* groups = AsGroups(container))
@@ -258,6 +264,7 @@ void CXGroups::InstallServices()
     // The other entries belong to others (scene decoding, light-level terms).
     RootGroupServices services = GetRootGroupServices();
     services.logEvent = &ServiceLogEvent;
+    services.addGroupsUsedByLastSceneTerms = &ServiceAddGroupsUsedByLastSceneTerms;
     services.hasClusterMember = &ServiceHasClusterMember;
     services.hasRouterMembers = &ServiceHasRouterMembers;
     services.hasRouterMember = &ServiceHasRouterMember;

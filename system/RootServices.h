@@ -55,6 +55,9 @@ struct RootGroupServices {
     void (*applyClusterMembersTo)(const CXNode* group, CXNode* target) = nullptr;
     // The scene word of a SysXCallSceneLastTP message; false when it has none.
     bool (*decodeScene)(const CXMsg& msg, uint32_t& scene) = nullptr;
+    // The groups container makes the groups that the last-scene terms of the
+    // conditions container refer to.
+    void (*addGroupsUsedByLastSceneTerms)(CXNode* groups, CXNode* conditions) = nullptr;
     // The conditions container asks for the data of its light-level terms.
     void (*requestLightLevelTermData)(CXNode* conditions) = nullptr;
 };

@@ -1263,8 +1263,14 @@ void CSysXRoot::Save(IRecordWriter* fileManager)
 
 void CSysXRoot::LoadFinished()
 {
-    if (m_pLocalDomain != nullptr)
+    if (m_pLocalDomain != nullptr) {
         m_pLocalDomain->LoadFinished();
+        // The groups that the last-scene terms refer to exist before the associations are built.
+        CXParent* groups = m_pLocalDomain->GetGroupsContainer();
+        const auto addGroups = GetRootGroupServices().addGroupsUsedByLastSceneTerms;
+        if (groups != nullptr && addGroups != nullptr)
+            addGroups(groups, m_pLocalDomain->GetConditionsContainer());
+    }
     DIAG_LOG(DF_INFO, DL_WARNING, 0, "\x1b" "31mBuilding Group Associations...");
     BuildGroupAssociations();
     DIAG_LOG(DF_INFO, DL_WARNING, 0, "\x1b" "31mBuild data sets for cleaning...");
@@ -1273,6 +1279,7 @@ void CSysXRoot::LoadFinished()
     SystemStats stats;
     GetSystemStats(stats);
     GetUserNotifications().PushLoadSummary(stats);
+    ValidateAndRepairGroups(false);
     // The tolerance the local node's discovery record announces.
     CUserProfile& profile = GetUserProfile();
     const uint32_t tolerance =

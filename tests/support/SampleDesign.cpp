@@ -14,6 +14,7 @@
 #include "logic/XEvent.h"
 #include "logic/Scheduler.h"
 #include "logic/XEvents.h"
+#include "model/NodeGuid.h"
 #include "model/BigSceneType.h"
 #include "model/ApplicationState.h"
 #include "model/NodeData.h"
@@ -359,18 +360,29 @@ bool BuildDesign(CSysXRoot& root, const Shape& shape)
                 subnet = PlaceParent(*router, CProductId(SF_DaliSubnet, 0), line, std::string());
             if (subnet == nullptr || !AddDevices(*subnet, shape.devicesPerLine, line + 1))
                 return false;
-            if (shape.withLogic && r == 0 && line == 0)
-                JoinSampleGroups(*subnet);
             if (shape.withControls && r == 0 && line == 0 && !AddControls(*subnet))
                 return false;
         }
         if (r == 0 && shape.dmxChannels != 0 && !AddDmxLine(*router, lines, shape.dmxChannels))
             return false;
     }
-    // Each router takes its share of the design's logic, as a design handed
-    // out to its routers has it.
-    if (shape.withLogic)
+    if (shape.withLogic) {
+        // The luminaires join their groups once every router is in place.
+        const std::vector<CXDomain*> routers = root.GetRouters();
+        // The routers' containers of the logic they are to be handed.
+        for (CXDomain* router : routers)
+            router->CreateLogicContainers();
+        auto* line = routers.empty() ? nullptr : dynamic_cast<CXParent*>(routers.front()->GetChild(0));
+        if (line != nullptr)
+            JoinSampleGroups(*line);
+        // A design made offline has no masters from discovery to find a
+        // router's cluster siblings by: the group repair gives the siblings
+        // their records, as an engineer's repair would.
+        root.ValidateAndRepairGroups(true);
+        // Each router takes its share of the design's logic, as a design
+        // handed out to its routers has it.
         root.CleanAllLogic();
+    }
     return true;
 }
 
@@ -393,6 +405,20 @@ std::vector<CXNode*> LineDevices(CXNode* node)
     return devices;
 }
 
+namespace {
+
+constexpr uint32_t kFirstCountedGuid = 0x5A300000;
+uint32_t g_NextGuid = kFirstCountedGuid;
+
+bool CountedGuid(NodeGuid& out)
+{
+    out = NodeGuid{};
+    out.Data1 = g_NextGuid++;
+    return true;
+}
+
+} // namespace
+
 bool WriteSampleDesign(const std::string& path)
 {
     // Made as the program makes a design after an ordinary start, whose
@@ -400,11 +426,16 @@ bool WriteSampleDesign(const std::string& path)
     CApplicationState& state = GetApplicationState();
     const int32_t mode = state.GetStartUpMode();
     state.SetStartUpMode(5);
+    // The identities the design's nodes are given are counted, not drawn, so
+    // that the generator makes the same file each time.
+    g_NextGuid = kFirstCountedGuid;
+    SetNodeGuidSource(&CountedGuid);
     std::unique_ptr<CSysXRoot> root = NewDesignRoot();
     const bool built = BuildDesign(*root, kSampleShape);
     CWin32FileMngr file(path);
     const bool written = built && file.Write(root.get(), false);
     root.reset();
+    SetNodeGuidSource(nullptr);
     state.SetStartUpMode(mode);
     return written;
 }

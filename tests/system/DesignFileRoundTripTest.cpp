@@ -181,6 +181,9 @@ TEST_F(DesignFileRoundTripTest, SampleLoadsWithItsRoutersLinesDevicesAndLogic)
     Open(ShippedSamplePath());
     EXPECT_EQ(LinesContaining("Reading file parts OK").size(), 1u);
     EXPECT_EQ(LinesContaining("File load finished!").size(), 1u);
+    // The loaded groups are checked, and the sound sample has nothing to mend.
+    EXPECT_EQ(LinesContaining("ValidateAndRepairGroups - bRepair=0 phase 1 of 1 step 2").size(), 1u);
+    EXPECT_EQ(root->ValidateAndRepairGroups(false), 0);
 
     const std::vector<CXDomain*> routers = root->GetRouters();
     ASSERT_EQ(routers.size(), 2u);
