@@ -579,8 +579,11 @@ TEST_F(KeyBasePropertiesTest, EveryKeyItemHasADescriptorWithAnEnglishCaption)
         if (id != 243 && id != 244)
             ids.push_back(id);
     }
-    for (uint32_t id = 811; id <= 918; ++id)
-        ids.push_back(id);
+    // The bank bases 817, 834, ... 902 stand for no property.
+    for (uint32_t id = 811; id <= 918; ++id) {
+        if (id < 817 || (id - 817) % 17 != 0)
+            ids.push_back(id);
+    }
     for (const uint32_t id : ids) {
         const PropertyDescriptor* descriptor = GetPropertyDefinition(id);
         ASSERT_NE(descriptor, nullptr) << id;

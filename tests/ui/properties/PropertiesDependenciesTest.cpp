@@ -20,7 +20,8 @@
 
 namespace {
 
-// Keys without descriptors in the sample table, given some for these tests.
+// Keys given descriptors of these tests' own while they run (the table's are
+// put back afterwards).
 constexpr uint32_t kCategoryKey = 700;
 constexpr uint32_t kModeKey = 701;      // a number other properties follow
 constexpr uint32_t kExpertKey = 702;    // only for the highest user level
@@ -86,6 +87,10 @@ protected:
         CaptureLog();
         standin::RegisterStandInProducts();
         userMode = GetApplicationState().GetUserMode();
+        for (uint32_t key = kCategoryKey; key <= kUnlistedKey; ++key)
+            savedDefinitions.push_back(*GetPropertyDefinition(key));
+        for (uint32_t i = 0; i < kPropertyDisplayConditionCount; ++i)
+            savedConditions.push_back(*GetPropertyDisplayCondition(i));
         Describe(kCategoryKey, PUI_Category, kNoCondition);
         Describe(kModeKey, PUI_Number, kNoCondition);
         Describe(kExpertKey, PUI_Number, kNoCondition);
@@ -102,9 +107,9 @@ protected:
     {
         node.reset();
         for (uint32_t key = kCategoryKey; key <= kUnlistedKey; ++key)
-            *GetPropertyDefinition(key) = PropertyDescriptor{};
+            *GetPropertyDefinition(key) = savedDefinitions[key - kCategoryKey];
         for (uint32_t i = 0; i < kPropertyDisplayConditionCount; ++i)
-            *GetPropertyDisplayCondition(i) = PropertyDisplayCondition{};
+            *GetPropertyDisplayCondition(i) = savedConditions[i];
         GetApplicationState().SetUserMode(userMode);
     }
     void Show()
@@ -115,6 +120,8 @@ protected:
     const CXTPPropertyGridItem* Item(uint32_t key) const { return model.FindByKey(key); }
 
     uint32_t userMode = 0;
+    std::vector<PropertyDescriptor> savedDefinitions;
+    std::vector<PropertyDisplayCondition> savedConditions;
     std::unique_ptr<GenericNode> node;
     CPropertiesViewModel model;
 };
@@ -194,6 +201,33 @@ TEST_F(PropertiesDependenciesTest, DisplayConditionsReadTheListedValueByItsLengt
             *GetPropertyDisplayCondition(20 + i) = PropertyDisplayCondition{};
     }
     EXPECT_TRUE(CPropertiesViewModel::DisplayConditionHolds(kPropertyDisplayConditionCount, list));
+}
+
+TEST_F(PropertiesDependenciesTest, TheTablesSectionRulesDecideByTheirProperty)
+{
+    // Section 44 shows while the schedule entry's action (661) is 0; section 56
+    // while the key's mode (234) is not -1; section 77 always.
+    struct Case {
+        const char* what;
+        uint32_t section;
+        uint32_t key;
+        uint32_t value;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"44, action 0", 44, 661, 0, true},
+        {"44, action 9", 44, 661, 9, false},
+        {"56, mode 3", 56, 234, 3, true},
+        {"56, mode -1", 56, 234, 0xFFFFFFFFu, false},
+        {"77, mode -1", kPropertyNoSection, 234, 0xFFFFFFFFu, true},
+    };
+    for (const Case& c : cases) {
+        CPropertyList list;
+        auto item = std::make_unique<CPropertyItem>(c.key, PropertyWidthOf(c.key));
+        std::memcpy(item->GetValue(), &c.value, sizeof(c.value));
+        list.Append(std::move(item));
+        EXPECT_EQ(CPropertiesViewModel::DisplayConditionHolds(c.section, list), c.holds) << c.what;
+    }
 }
 
 TEST_F(PropertiesDependenciesTest, AccessLevelsOfTheFlagsAdmitUserModes)
