@@ -508,6 +508,8 @@ public:
     void ApplyGroupClusterMembers(CXNode* design);
     // Whether the router's own record of the group lists the router.
     bool IsGroupMember(uint32_t group);
+    // The same, and plainly false for a router without a groups container.
+    bool IsRouterMemberOfGroup(uint32_t group);
     // The inputs of the input units of the router's DALI subnets, appended.
     void CollectInputUnitData(std::vector<CXNode*>& inputs);
 

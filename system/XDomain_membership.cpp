@@ -78,6 +78,11 @@ bool CXDomain::IsGroupMember(uint32_t group)
     return members != nullptr && members->IsMemberHost(GetRouterMemberId());
 }
 
+bool CXDomain::IsRouterMemberOfGroup(uint32_t group)
+{
+    return GetGroupsContainer() != nullptr && IsGroupMember(group);
+}
+
 uint32_t CXDomain::RemoveFromGroup(uint32_t group, uint32_t skip, uint32_t context)
 {
     if (GetChildList() == nullptr) {

@@ -211,6 +211,36 @@ TEST_F(RouterMembershipTest, JoiningAgainAnswersFalseWithoutTheClusterBookkeepin
     EXPECT_EQ(Routers(bed->groupsA, 5), std::vector<uint32_t>{kMemberA});
 }
 
+TEST_F(RouterMembershipTest, ARouterIsAMemberOfAGroupOnlyByItsOwnRecord)
+{
+    DesignRecord(5);
+    ASSERT_TRUE(bed->routerA->UpdateDomainGroupMembership(5, true, 1));
+    // B holds the record as A's sibling, without itself among its router members.
+    ASSERT_NE(bed->groupsB->GetGroup(5), nullptr);
+    const struct {
+        const char* what;
+        CXDomain* router;
+        uint32_t group;
+        bool member;
+    } cases[] = {
+        {"the router that joined", bed->routerA, 5, true},
+        {"a sibling holding the record", bed->routerB, 5, false},
+        {"a group without a record", bed->routerA, 6, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.router->IsRouterMemberOfGroup(c.group), c.member);
+        EXPECT_EQ(c.router->IsGroupMember(c.group), c.member);
+    }
+    EXPECT_EQ(AllAsserts(), 0u);
+
+    // Without a groups container the question has a plain answer.
+    bed->routerC->DeleteChildByID(CXDomain::kGroupsId, 0);
+    ASSERT_EQ(bed->routerC->GetGroupsContainer(), nullptr);
+    EXPECT_FALSE(bed->routerC->IsRouterMemberOfGroup(5));
+    EXPECT_EQ(AllAsserts(), 0u);
+}
+
 TEST_F(RouterMembershipTest, LeavingKeepsTheClusterWhileASiblingStaysAndDropsItAfterTheLast)
 {
     DesignRecord(7);
