@@ -72,6 +72,12 @@ const Cu32xMemb* GroupRouterMembers(const CXNode* group)
     return MemberSet(group, 1);
 }
 
+bool ListsRouterMember(const CXNode* group, uint32_t member)
+{
+    const Cu32xMemb* members = GroupRouterMembers(group);
+    return members != nullptr && members->IsMemberHost(member);
+}
+
 Cu32xMemb* GroupClusterMembers(CXNode* group)
 {
     return const_cast<Cu32xMemb*>(MemberSet(group, 0));

@@ -70,6 +70,8 @@ Cu32xMemb* GroupClusterMembers(CXNode* group);
 Cu32xMemb* GroupRouterMembers(CXNode* group);
 const Cu32xMemb* GroupClusterMembers(const CXNode* group);
 const Cu32xMemb* GroupRouterMembers(const CXNode* group);
+// Whether the record lists the router member id (host order) among its router members.
+bool ListsRouterMember(const CXNode* group, uint32_t member);
 
 // What the root and the routers read of a routing entry or a schedule.
 struct LogicEntryFacts {

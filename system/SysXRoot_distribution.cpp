@@ -3,6 +3,7 @@
 #include "system/SysXRoot.h"
 
 #include <algorithm>
+#include <functional>
 #include <chrono>
 #include <set>
 #include <vector>
@@ -144,6 +145,26 @@ public:
 private:
     std::chrono::steady_clock::time_point m_Start = std::chrono::steady_clock::now();
 };
+
+// Under the system, root and design container locks, each design child of
+// the kind in the local domain's container goes to the router's step.
+void GiveDesignChildren(CSysXRoot& root, CXParent* (CXDomain::*container)() const, CXDomain* router,
+                        const char* hint, bool (*isKind)(const CXNode*), const std::function<void(CXNode*)>& give)
+{
+    CXDomain* local = root.GetLocalDomain();
+    CXParent* design = local != nullptr ? (local->*container)() : nullptr;
+    if (router == nullptr || design == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        return;
+    }
+    CCSLockGuard system(&CXNode::GetGlobalLock(), hint);
+    CCSLockGuard rootLock(root.GetLock(), hint);
+    CCSLockGuard designLock(design->GetLock(), hint);
+    for (CXNode* child : ChildrenOf(design)) {
+        if (isKind(child))
+            give(child);
+    }
+}
 
 // One root operation for every router in turn, under the system and root
 // locks, with its progress.
@@ -306,14 +327,11 @@ void CSysXRoot::CleanSchedules()
                             continue;
                         for (const uint32_t member : members) {
                             CXDomain* router = GetDomainBySerial(member);
-                            CXParent* groups = router != nullptr ? router->GetGroupsContainer() : nullptr;
-                            if (groups == nullptr) {
+                            if (router == nullptr || router->GetGroupsContainer() == nullptr) {
                                 ReportAssert(kModule, __LINE__);
                                 continue;
                             }
-                            const Cu32xMemb* own =
-                                groups->GetChildList() != nullptr ? GroupRouterMembers(groups->GetChild(group)) : nullptr;
-                            if (own != nullptr && own->IsMemberHost(router->GetRouterMemberId()))
+                            if (router->IsGroupMember(group))
                                 router->AddScheduleForGroup(schedule, group);
                         }
                     }
@@ -366,36 +384,14 @@ void CSysXRoot::CleanAllLogic()
 
 void CSysXRoot::AddRoutingEntriesToRouter(CXDomain* router)
 {
-    const char* hint = "CSysXRoot::AddRoutingEntriesToRouter";
-    CXParent* design = m_pLocalDomain != nullptr ? m_pLocalDomain->GetRoutingsContainer() : nullptr;
-    if (router == nullptr || design == nullptr) {
-        ReportAssert(kModule, __LINE__);
-        return;
-    }
-    CCSLockGuard system(&GetGlobalLock(), hint);
-    CCSLockGuard root(GetLock(), hint);
-    CCSLockGuard container(design->GetLock(), hint);
-    for (CXNode* entry : ChildrenOf(design)) {
-        if (IsRoutingEntry(entry))
-            router->AddRoutingEntryIfConcerned(entry);
-    }
+    GiveDesignChildren(*this, &CXDomain::GetRoutingsContainer, router, "CSysXRoot::AddRoutingEntriesToRouter",
+                       &IsRoutingEntry, [router](CXNode* entry) { router->AddRoutingEntryIfConcerned(entry); });
 }
 
 void CSysXRoot::AddSchedulesToRouter(CXDomain* router)
 {
-    const char* hint = "CSysXRoot::AddSchedulesToRouter";
-    CXParent* design = m_pLocalDomain != nullptr ? m_pLocalDomain->GetSchedulerContainer() : nullptr;
-    if (router == nullptr || design == nullptr) {
-        ReportAssert(kModule, __LINE__);
-        return;
-    }
-    CCSLockGuard system(&GetGlobalLock(), hint);
-    CCSLockGuard root(GetLock(), hint);
-    CCSLockGuard container(design->GetLock(), hint);
-    for (CXNode* schedule : ChildrenOf(design)) {
-        if (IsSchedule(schedule))
-            router->AddScheduleIfConcerned(schedule);
-    }
+    GiveDesignChildren(*this, &CXDomain::GetSchedulerContainer, router, "CSysXRoot::AddSchedulesToRouter",
+                       &IsSchedule, [router](CXNode* schedule) { router->AddScheduleIfConcerned(schedule); });
 }
 
 void CSysXRoot::AddConditionsToRouter(CXDomain* router)
@@ -428,17 +424,20 @@ void CSysXRoot::AddLogicToRouter(CXDomain* router)
 
 void CSysXRoot::AddRoutingEntriesToAllRouters()
 {
-    EachRouterWithProgress(*this, "CSysXRoot::AddRoutingEntriesToAllRouters", kAddRoutingEntriesProgress, &CSysXRoot::AddRoutingEntriesToRouter);
+    EachRouterWithProgress(*this, "CSysXRoot::AddRoutingEntriesToAllRouters", kAddRoutingEntriesProgress,
+                           &CSysXRoot::AddRoutingEntriesToRouter);
 }
 
 void CSysXRoot::AddSchedulesToAllRouters()
 {
-    EachRouterWithProgress(*this, "CSysXRoot::AddSchedulesToAllRouters", kAddSchedulesProgress, &CSysXRoot::AddSchedulesToRouter);
+    EachRouterWithProgress(*this, "CSysXRoot::AddSchedulesToAllRouters", kAddSchedulesProgress,
+                           &CSysXRoot::AddSchedulesToRouter);
 }
 
 void CSysXRoot::AddConditionsToAllRouters()
 {
-    EachRouterWithProgress(*this, "CSysXRoot::AddConditionsToAllRouters", kAddConditionsProgress, &CSysXRoot::AddConditionsToRouter);
+    EachRouterWithProgress(*this, "CSysXRoot::AddConditionsToAllRouters", kAddConditionsProgress,
+                           &CSysXRoot::AddConditionsToRouter);
 }
 
 void CSysXRoot::AddLogicToAllRouters()
@@ -558,68 +557,38 @@ void CSysXRoot::AddLogicToRouters()
 
 void CSysXRoot::CopyAllRoutingEntriesToAllRouters()
 {
-    EachRouterWithProgress(*this, "CSysXRoot::CopyAllRoutingEntriesToAllRouters", kCopyRoutingEntriesProgress, &CSysXRoot::CopyAllRoutingEntriesToRouter);
+    EachRouterWithProgress(*this, "CSysXRoot::CopyAllRoutingEntriesToAllRouters", kCopyRoutingEntriesProgress,
+                           &CSysXRoot::CopyAllRoutingEntriesToRouter);
 }
 
 void CSysXRoot::CopyAllSchedulesToAllRouters()
 {
-    EachRouterWithProgress(*this, "CSysXRoot::CopyAllSchedulesToAllRouters", kCopySchedulesProgress, &CSysXRoot::CopyAllSchedulesToRouter);
+    EachRouterWithProgress(*this, "CSysXRoot::CopyAllSchedulesToAllRouters", kCopySchedulesProgress,
+                           &CSysXRoot::CopyAllSchedulesToRouter);
 }
 
 void CSysXRoot::CopyAllConditionsToAllRouters()
 {
-    EachRouterWithProgress(*this, "CSysXRoot::CopyAllConditionsToAllRouters", kCopyConditionsProgress, &CSysXRoot::CopyAllConditionsToRouter);
+    EachRouterWithProgress(*this, "CSysXRoot::CopyAllConditionsToAllRouters", kCopyConditionsProgress,
+                           &CSysXRoot::CopyAllConditionsToRouter);
 }
 
 void CSysXRoot::CopyAllRoutingEntriesToRouter(CXDomain* router)
 {
-    const char* hint = "CSysXRoot::CopyAllRoutingEntriesToRouter";
-    CXParent* design = m_pLocalDomain != nullptr ? m_pLocalDomain->GetRoutingsContainer() : nullptr;
-    if (router == nullptr || design == nullptr) {
-        ReportAssert(kModule, __LINE__);
-        return;
-    }
-    CCSLockGuard system(&GetGlobalLock(), hint);
-    CCSLockGuard root(GetLock(), hint);
-    CCSLockGuard container(design->GetLock(), hint);
-    for (CXNode* entry : ChildrenOf(design)) {
-        if (IsRoutingEntry(entry))
-            router->AddRoutingEntry(entry, false);
-    }
+    GiveDesignChildren(*this, &CXDomain::GetRoutingsContainer, router, "CSysXRoot::CopyAllRoutingEntriesToRouter",
+                       &IsRoutingEntry, [router](CXNode* entry) { router->AddRoutingEntry(entry, false); });
 }
 
 void CSysXRoot::CopyAllSchedulesToRouter(CXDomain* router)
 {
-    const char* hint = "CSysXRoot::CopyAllSchedulesToRouter";
-    CXParent* design = m_pLocalDomain != nullptr ? m_pLocalDomain->GetSchedulerContainer() : nullptr;
-    if (router == nullptr || design == nullptr) {
-        ReportAssert(kModule, __LINE__);
-        return;
-    }
-    CCSLockGuard system(&GetGlobalLock(), hint);
-    CCSLockGuard root(GetLock(), hint);
-    CCSLockGuard container(design->GetLock(), hint);
-    for (CXNode* schedule : ChildrenOf(design)) {
-        if (IsSchedule(schedule))
-            router->AddSchedule(schedule, false);
-    }
+    GiveDesignChildren(*this, &CXDomain::GetSchedulerContainer, router, "CSysXRoot::CopyAllSchedulesToRouter",
+                       &IsSchedule, [router](CXNode* schedule) { router->AddSchedule(schedule, false); });
 }
 
 void CSysXRoot::CopyAllConditionsToRouter(CXDomain* router)
 {
-    const char* hint = "CSysXRoot::CopyAllConditionsToRouter";
-    CXParent* design = m_pLocalDomain != nullptr ? m_pLocalDomain->GetConditionsContainer() : nullptr;
-    if (router == nullptr || design == nullptr) {
-        ReportAssert(kModule, __LINE__);
-        return;
-    }
-    CCSLockGuard system(&GetGlobalLock(), hint);
-    CCSLockGuard root(GetLock(), hint);
-    CCSLockGuard container(design->GetLock(), hint);
-    for (CXNode* condition : ChildrenOf(design)) {
-        if (IsCondition(condition))
-            router->AddCondition(condition);
-    }
+    GiveDesignChildren(*this, &CXDomain::GetConditionsContainer, router, "CSysXRoot::CopyAllConditionsToRouter",
+                       &IsCondition, [router](CXNode* condition) { router->AddCondition(condition); });
 }
 
 // ---- Pruning ------------------------------------------------------------------------------------------------

@@ -13,7 +13,6 @@
 #include "foundation/tables/NodeFamilies.h"
 #include "model/VarLenFields.h"
 #include "model/XParent.h"
-#include "model/u32xMemb.h"
 #include "system/RootServices.h"
 #include "system/SysXRoot.h"
 
@@ -430,8 +429,7 @@ void CopyShare(CXDomain& router, CXParent* target, const CXParent* design, Keyed
             ReportAssert(kModule, __LINE__);
             continue;
         }
-        const Cu32xMemb* members = GroupRouterMembers(record);
-        if (members == nullptr || !members->IsMemberHost(member))
+        if (!ListsRouterMember(record, member))
             continue;
         std::vector<CXNode*> entries;
         if (query != nullptr)

@@ -74,8 +74,7 @@ bool CXDomain::IsGroupMember(uint32_t group)
         return false;
     }
     CCSLockGuard guard(groups->GetLock(), "CXDomain::IsGroupMember");
-    const Cu32xMemb* members = GroupRouterMembers(groups->GetChild(group));
-    return members != nullptr && members->IsMemberHost(GetRouterMemberId());
+    return ListsRouterMember(groups->GetChild(group), GetRouterMemberId());
 }
 
 bool CXDomain::IsRouterMemberOfGroup(uint32_t group)
@@ -412,8 +411,7 @@ void CXDomain::UpdateLRMsForLink(const EventLinkSequence& sequence, size_t i, si
         if (nextInUse && recordA != nullptr) {
             const size_t before = RouterMemberCount(recordA);
             MergeRouterMembers(recordA, recordB);
-            const Cu32xMemb* members = GroupRouterMembers(recordA);
-            if (members != nullptr && members->IsMemberHost(GetRouterMemberId()))
+            if (ListsRouterMember(recordA, GetRouterMemberId()))
                 AddRemoveRouterFromLocalDomainGroup(a, true);
             if (RouterMemberCount(recordA) > before) {
                 if (services.addClusterMember != nullptr)
