@@ -30,7 +30,7 @@ public:
     virtual void QueueDevice(uint8_t shortAddress, uint32_t priority) = 0;
     // Queues one frame (with the enabling frames an extended command needs);
     // the number of frames queued.
-    virtual uint32_t SendDaliFrame(uint8_t flags, uint8_t address, uint16_t command) = 0;
+    virtual uint32_t SendDaliFrame(uint32_t flags, uint8_t address, uint32_t command) = 0;
     // Starts a discovery of that kind (4 = resolve the address) on the address.
     virtual void DoRefresh(uint32_t kind, uint8_t shortAddress) = 0;
     // Whether the device at the address (255 none) is in its test state.

@@ -32,3 +32,14 @@ uint32_t BrenikNetMsg::GetReplySize(const BrenikNetMsg& query)
         return 4;
     }
 }
+
+void BrenikNetMsg::SetDaliMessage(const uint8_t* bytes, uint8_t length)
+{
+    m_DaliMessage.fill(0);
+    if (bytes == nullptr)
+        return;
+    const uint8_t taken = length < kDaliMessageBytes ? length : static_cast<uint8_t>(kDaliMessageBytes - 1);
+    m_DaliMessage[0] = taken;
+    for (uint8_t i = 0; i < taken; ++i)
+        m_DaliMessage[1u + i] = bytes[i];
+}

@@ -54,6 +54,23 @@ public:
     uint32_t GetReplyCode() const { return m_ReplyCode; }
     void SetReplyCode(uint32_t code) { m_ReplyCode = code; }
 
+    // The subnet field of the query: 0 when not given, else the subnet's id + 1.
+    uint32_t GetSubnetField() const { return m_SubnetField; }
+    void SetSubnetField(uint32_t subnet) { m_SubnetField = subnet; }
+    // The query's parameter value.
+    uint32_t GetParameter() const { return m_Parameter; }
+    void SetParameter(uint32_t value) { m_Parameter = value; }
+    // The kind of the message: a query, or a reply (kind 11) that nodes do not answer.
+    static constexpr uint32_t kReplyKind = 11;
+    uint32_t GetKind() const { return m_Kind; }
+    void SetKind(uint32_t kind) { m_Kind = kind; }
+    // The DALI message of a "Direct DALI Message": a length byte and at most
+    // 30 bytes, as the parser read them.
+    static constexpr unsigned kDaliMessageBytes = 31;
+    const uint8_t* GetDaliMessage() const { return m_DaliMessage.data(); }
+    // Bytes past 30 are not taken.
+    void SetDaliMessage(const uint8_t* bytes, uint8_t length);
+
     // The reply's error code: 0 until a node that cannot answer sets one.
     uint32_t GetErrorCode() const { return m_ErrorCode; }
     void SetErrorCode(uint32_t code) { m_ErrorCode = code; }
@@ -67,4 +84,8 @@ private:
     uint8_t m_Category = 0;
     uint8_t m_VersionByte = 0;
     ReplyBuffer* m_pTextReply = nullptr;
+    uint32_t m_SubnetField = 0;
+    uint32_t m_Parameter = 0;
+    uint32_t m_Kind = 0;
+    std::array<uint8_t, kDaliMessageBytes> m_DaliMessage{};
 };

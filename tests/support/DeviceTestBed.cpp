@@ -13,9 +13,9 @@
 
 namespace devicetest {
 
-uint32_t FakeDaliSubnet::SendDaliFrame(uint8_t flags, uint8_t address, uint16_t command)
+uint32_t FakeDaliSubnet::SendDaliFrame(uint32_t flags, uint8_t address, uint32_t command)
 {
-    frames.push_back({flags, address, command});
+    frames.push_back({static_cast<uint8_t>(flags), address, static_cast<uint16_t>(command)});
     return 1;
 }
 

@@ -42,7 +42,7 @@ public:
     };
 
     void QueueDevice(uint8_t shortAddress, uint32_t priority) override { queued.push_back({shortAddress, priority}); }
-    uint32_t SendDaliFrame(uint8_t flags, uint8_t address, uint16_t command) override;
+    uint32_t SendDaliFrame(uint32_t flags, uint8_t address, uint32_t command) override;
     void DoRefresh(uint32_t kind, uint8_t shortAddress) override { refreshes.push_back({kind, shortAddress}); }
     bool IsDeviceInState(uint8_t shortAddress) override { return shortAddress != 255 && deviceInState; }
     void ReportEvent(uint32_t code, uint16_t parameter) override { events.push_back({code, parameter}); }

@@ -1,0 +1,380 @@
+#pragma once
+// CDaliSubnet: the node of one DALI line and its line engine. The engine turns
+// the work of the line's devices and of its own operations into packets of
+// DALI frames, hands each packet to the line interface, reads back what the
+// interface reports (acknowledgements, replies, frames seen on the line, line
+// and interface events), gives the replies to whoever asked and records every
+// event in the line's history log.
+//
+// The engine runs on the subnet's queue thread. While that thread does not run
+// (the line has not been started) every transaction is carried out at once and
+// the packet is looped back as if the line had echoed it, so that the device
+// models see the frames.
+//
+// The packet is written by the interface subclass (Write), never while the
+// queue thread holds the global or node lock: the engine hands it to its
+// sender, whose thread does the write, so an interface that does not answer
+// cannot stall the tree.
+//
+// The class's definitions span several files: DaliSubnet.cpp (the engine: the
+// transmit side, the pending list, operations, system messages),
+// DaliSubnet_rx.cpp (interface messages and replies), DaliSubnet_w.cpp (the
+// settings word, properties, texts and diagnostics) and DaliSubnet_query.cpp
+// (text-protocol queries and trace files).
+//
+// The virtual operations CDaliSubnet adds follow those of CXSubNet in their
+// fixed order: StartSubnet, Write, SendInterfaceReset.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "devices/DaliSubnetInterface.h"
+#include "subnets/DaliPacketSender.h"
+#include "subnets/XSubNet.h"
+
+class CBaseDaliDE;
+class COperation;
+
+// The bits of the driver state (0 is DriverIdle).
+enum DriverState : uint8_t {
+    DriverIdle = 0x00,
+    DriverTxPending = 0x01,  // a packet went to the interface; its acknowledgement is due
+    TxReplyPending = 0x02,   // a frame of another master awaits its replies
+    DriverStarting = 0x04,   // the start command went out; the status message is due
+    DriverLineDown = 0x08,   // the line has no power
+};
+
+// One entry of the pending list: the address (0..63 a device, 64 the subnet's
+// own operation and work) and its priority word.
+struct PendingDevice {
+    uint32_t priority = 0;
+    uint16_t address = 0;
+};
+
+// The kinds of progress an operation reports.
+enum DiscoProgress : uint32_t {
+    DP_None = 0,
+};
+
+class CDaliSubnet : public CXSubNet, public IDaliSubnet {
+public:
+    static constexpr uint32_t kSubFamily = 7;
+    static constexpr uint16_t kNoAddress = 0xFFFF;
+    static constexpr uint16_t kSubnetAddress = 64;
+    static constexpr uint32_t kPendingSlots = 65;
+    static constexpr uint32_t kMaxFramesPerPacket = 8;
+    static constexpr uint32_t kPacketBytes = 30;       // after the length byte
+    static constexpr uint32_t kReceiveBytes = 27;      // after the length byte
+    static constexpr uint32_t kReplySlots = 20;
+    static constexpr uint32_t kMaxDeferredBytes = 1499;
+    static constexpr uint32_t kWatchdogMs = 25000;
+    static constexpr uint32_t kPingPeriod = 630;
+
+    // Frame flags (the first byte of every frame).
+    static constexpr uint8_t kFlagsForward = 0x50;
+    static constexpr uint8_t kFlagReplyExpected = 0x04;
+    static constexpr uint8_t kFlagSendTwice = 0x80;
+    static constexpr uint8_t kFlagOwnCommandSet = 0x08;
+    static constexpr uint8_t kFlagDtr1 = 0x01;
+
+    // Reply values of the reply slots beyond a backward frame's byte.
+    static constexpr uint32_t kReplyNone = 256;
+    static constexpr uint32_t kReplyCollision = 257;
+    static constexpr uint32_t kReplyMissing = 258;
+    static constexpr uint32_t kReplyFailed = 259;
+
+    // The subnet's own work bits (its priority on the pending list).
+    static constexpr uint32_t kWorkFades = 0x40000;
+    static constexpr uint32_t kWorkEmergencyIdentify = 0x100;
+
+    // The settings word's bits (node field 3).
+    enum SettingsBit : uint32_t {
+        AutoHealByType = 1u << 0,
+        AllowHealByShortAddress = 1u << 1,
+        PropagateHistory = 1u << 2,
+        DisableBackgroundPolling = 1u << 3,
+        DisableForegroundPolling = 1u << 4,
+        AllowHealByLongAddress = 1u << 5,
+        DisableFadeAcceleration = 1u << 6,
+        DirectProportionChange = 1u << 7,
+        SettingsFlag8 = 1u << 8,
+        SimulateDevices = 1u << 9,
+    };
+    static constexpr unsigned kSettingsField = 3;
+    static constexpr unsigned kVersionField = 7;
+    static constexpr unsigned kSystemSizeShift = 10;
+    static constexpr uint32_t kSystemSizeMask = 0x3F;
+    static constexpr unsigned kDiscoveryPolicyShift = 16;
+    static constexpr unsigned kPollingRateShift = 24;
+    static constexpr uint32_t kDefaultPollingRate = 100;
+    static constexpr uint32_t kMinPollingRate = 10;
+
+    // Node status bits of the line.
+    static constexpr uint32_t kStatusMissing = 0x4;
+    static constexpr uint32_t kStatusNoFreeAddresses = 0x10000000;
+    static constexpr uint32_t kStatusInterfaceFault = 0x100000;
+
+    CDaliSubnet(const CProductId& productId, uint32_t id, const CEntity* productInfo);
+    ~CDaliSubnet() override;
+    CDaliSubnet(const CDaliSubnet&) = delete;
+    CDaliSubnet& operator=(const CDaliSubnet&) = delete;
+
+    // ---- Node operations the DALI line overrides (DaliSubnet.cpp) -------------------------------
+    void DestructorHelper() override { DestructorHelper(false); }
+    // Also ends the sender after its write in progress: a subclass's destructor
+    // calls it while the subclass's Write still exists.
+    void KillThreadAndEvents() override;
+    size_t GetMemorySize() const override;
+    bool SupportsEmergencyTests() const override { return true; }
+    uint32_t GetNodeStatus() const override;
+    void CacheNodeStatus() override;
+    uint32_t GetMaxChildren() const override { return 64; }
+    bool SupportsHistory() const override { return true; }
+    bool CanBeScanned() const override;
+    uint32_t GetBrenikNetDeviceType() const override { return 1; }
+    CXNode* RemoveSubNode(uint32_t address, bool notify) override;
+    bool DeleteChildUsingIndex(uint32_t address, uint32_t reason) override;
+    void MessageFromQ(CXMsg& msg, uint8_t* replyBuffer) override;
+    uint32_t CustomThreadStart() override;
+    bool PopAndProcess() override;
+    void ReportEvent(uint32_t code, uint16_t parameter) override;
+    void AddSerialNodeId(CXNode* device, uint32_t nodeId) override { CXSubNet::AddSerialNodeId(device, nodeId); }
+
+    // ---- Settings, properties, texts and diagnostics (DaliSubnet_w.cpp) -------------------------
+    uint32_t GetProperty(uint32_t id, void* value, const PropertyDescriptor* descriptor, bool first) override;
+    uint32_t SetProperty(uint32_t id, const void* value, const PropertyDescriptor* descriptor) override;
+    bool MatchesSearchText(const std::string& text) const override;
+    bool GetToolTipText(bool skip, std::string& out) const override;
+    uint32_t ConvertFromV4(const C42xNode* legacy) override;
+    void GetDiagnosticsData(std::vector<DiagnosticsRecord>& list, uint32_t context,
+                            std::vector<uint32_t>& counters) override;
+    std::unique_ptr<CLogDE> CreateHistoryLog(const std::string& name) override;
+    // The tooltip of a kind: 1 the interface-fault detail, 0 the missing devices.
+    bool GetToolTipTextOfKind(uint32_t kind, std::string& out) const;
+    // The history log sets up its folder again with the mode when the record's
+    // kind is the line's own; other kinds go to the children.
+    void RouteLogRecordOfKind(uint32_t kind, uint32_t mode);
+    // Whether the user's access level is at least 0x8000000.
+    bool IsHighAccessLevel() const;
+
+    // ---- Text-protocol queries and trace files (DaliSubnet_query.cpp) ---------------------------
+    bool ServiceBrenikNetQuery(BrenikNetMsg& query, uint8_t* reply, uint32_t& replyLength) override;
+    void ImportTraceFile(const std::string& path);
+    // One record (length byte first) of at most available bytes; the bytes used.
+    uint32_t ImportTraceRecord(const uint8_t* record, uint32_t available);
+
+    // ---- The operations CDaliSubnet adds, in order -----------------------------------------------
+    virtual void StartSubnet();
+    // The interface sends the packet (a length byte and the frames; the short
+    // form only the three bytes after the length byte). It may block while the
+    // interface does not take the bytes: it runs on the sender's thread, with no
+    // node lock held. False when the packet could not be sent.
+    virtual bool Write(const uint8_t* packet, bool shortForm) = 0;
+    virtual void SendInterfaceReset() {}
+
+    // The form that only stops the thread (fromDestructor) leaves the queue's tear-down out.
+    void DestructorHelper(bool fromDestructor);
+
+    // ---- What the device nodes ask of their line (IDaliSubnet) ----------------------------------
+    void QueueDevice(uint8_t address, uint32_t priority) override;
+    uint32_t SendDaliFrame(uint32_t flags, uint8_t address, uint32_t command) override;
+    // 0xFF: the whole line.
+    void DoRefresh(uint32_t mode, uint8_t address) override;
+    bool IsDeviceInState(uint8_t address) override { return IsEmergencyDeviceUnderTest(address); }
+    void StoreModifier(uint8_t shortAddress, const DaliMessage& message) override;
+    bool CancelAcceleration(uint32_t group) override;
+    bool GetSettingsBit6() const override { return GetDisableFadeAcceleration(); }
+    bool GetSettingsBit7() const override { return GetDirectProportionChange(); }
+    void LogDaliFrame(const uint8_t* record) override;
+    void SetCorvantisColour(uint16_t x, uint16_t y, uint16_t mirek) override;
+    void GetCorvantisColour(uint16_t& x, uint16_t& y, uint16_t& mirek) const override;
+    void RequestRescan() override { RestartPoll(); }
+    COperation* CreateOperation(const OperationRequest& request, CBaseDaliDE& device) override;
+
+    // ---- The engine (DaliSubnet.cpp) -------------------------------------------------------------
+    void StartOperation(COperation* operation);
+    COperation* GetCurrentOperation() const { return m_pOperation.get(); }
+    void SetOperationProgress(uint32_t kind, uint8_t address);
+    uint32_t GetOperationDiscoProgress() const { return m_OperationProgress; }
+    uint8_t GetProgressAddress() const { return m_ProgressAddress; }
+    uint32_t GetReply(uint32_t index) const;
+    uint32_t FindFailedReply(uint32_t count) const;
+    bool IsEmergencyDeviceUnderTest(uint8_t address);
+    void AddSubnetWork(uint32_t bits);
+    void ClearSubnetWork(uint32_t bits);
+    void SetSubnetWork(uint32_t mask);
+    uint32_t GetSubnetWork() const { return m_SubnetWork; }
+    void SetDriverStateBits(uint8_t bits);
+    void ClearDriverStateBits(uint8_t bits);
+    uint8_t GetDriverState() const { return m_DriverState; }
+    uint32_t GetStateTime() const { return m_StateTime; }
+    bool IsDriverIdle() const { return m_DriverState == DriverIdle; }
+    void ClearReplies();
+    bool IsAcknowledged(uint8_t flags);
+    bool IsPacketPending() const { return m_PacketPending != 0; }
+    void SetPacketPending(bool pending) { m_PacketPending = pending ? 1 : 0; }
+    bool NextPending();
+    bool NextTransaction();
+    bool GetSubnetMessage();
+    bool Transmit();
+    bool SendCommandDirect(const uint8_t* message);
+    void SendStartCommand();
+    void ResetDriverState();
+    void Discover();
+    void SetDiscoverType(uint32_t type);
+    uint32_t GetDiscoverType() const { return m_DiscoverType; }
+    void CloseRefreshGate() { m_RefreshGate = 0; }
+    bool IsRefreshGateOpen() const { return m_RefreshGate != 0; }
+    void StartPhysicalSelection(uint32_t mode);
+    void PhysicalSelectionFound(uint8_t address);
+    bool IsPhysicalSelectionRunning() const { return m_PhysicalSelection != 0; }
+    void RestartPoll() { m_RestartPoll = 1; }
+    bool StoreOrProcessCommsMessage(CXMsg& msg);
+    void ProcessCommsMessage(CXMsg& msg);
+    void RefreshLoadLevels();
+    void SetSensorChannelModes(uint32_t mode);
+    bool AreSensorChannelsEnabled(uint32_t channel);
+    void SetCachedFadeTime(uint8_t fadeTime) { m_CachedFadeTime = fadeTime; }
+    uint8_t GetCachedFadeTime() const { return m_CachedFadeTime; }
+    uint8_t GetCachedExtendedFade() const { return m_CachedExtendedFade; }
+    // A diagnostics line of the engine: the line's feature word with the sub-feature
+    // bits, formatted only when that feature is recorded at that level, cut to 1023 characters.
+    void Log(uint32_t subFeature, uint16_t level, const char* format, ...) const __attribute__((format(printf, 4, 5)));
+    // The line's feature word: DF_SUBNETS with the sub-feature of the first line or of the others.
+    uint32_t FeatureWord(uint32_t subFeature) const;
+
+    // ---- The receive side (DaliSubnet_rx.cpp) ---------------------------------------------------
+    // One message from the interface: a length byte below 0x20 and that many
+    // bytes of items, or one 3-byte item. True when a collision item was seen.
+    bool ProcessInterfaceMessage(const uint8_t* message, uint32_t size);
+    void CompleteStep(uint8_t flags);
+    bool ProcessFrames(const uint8_t* buffer, bool own);
+    void RetryOrAbandon();
+    void AbandonTransaction();
+    // A frame's history record, recorded.
+    void LogFrame(const uint8_t* frame, uint32_t reply, bool own);
+    static uint32_t MakeFrameWord(const uint8_t* frame, uint32_t reply, bool own);
+
+    // ---- The settings word (DaliSubnet_w.cpp) ---------------------------------------------------
+    uint32_t GetSettings() const;
+    void SetSettings(uint32_t settings, bool send);
+    bool GetAutoHealByType() const;
+    void SetAutoHealByType(bool on, bool send);
+    bool GetAllowHealByShortAddress() const;
+    void SetAllowHealByShortAddress(bool on, bool send);
+    bool GetPropagateHistory() const;
+    void SetPropagateHistory(bool on);
+    bool GetDisableBackgroundPolling() const;
+    void SetDisableBackgroundPolling(bool on, bool send);
+    bool GetDisableForegroundPolling() const;
+    void SetDisableForegroundPolling(bool on, bool send);
+    bool GetAllowHealByLongAddress() const;
+    void SetAllowHealByLongAddress(bool on, bool send);
+    bool GetDisableFadeAcceleration() const;
+    void SetDisableFadeAcceleration(bool on);
+    bool GetDirectProportionChange() const;
+    void SetDirectProportionChange(bool on);
+    bool GetSettingsFlag8() const;
+    void SetSettingsFlag8(bool on);
+    bool GetSimulateDevices() const;
+    void SetSimulationFlag(bool on);
+    uint32_t GetSystemSize() const;
+    bool SetSystemSize(uint32_t size, bool send);
+    uint32_t GetDiscoveryPolicy() const;
+    void SetDiscoveryPolicy(uint32_t policy);
+    uint32_t GetPollingRate() const;
+    void SetPollingRate(uint32_t rate, bool send);
+    bool IsHealSettingMixed() const;
+    bool HasNoFreeAddresses() const;
+    void LogSettings() const;
+    uint32_t GetTotalBusCurrent() const;
+    void GetListLabels(std::string& out) const;
+    void CollectInputUnitData(std::vector<CXNode*>& inputs) const;
+    // The engine's system size member (the addresses the line scans).
+    uint16_t GetEngineSystemSize() const { return m_SystemSize; }
+
+    // ---- State the tests and the interface read ---------------------------------------------------
+    uint16_t GetCurrentAddress() const { return m_CurrentAddress; }
+    uint16_t GetPendingCount() const { return m_PendingCount; }
+    const PendingDevice& GetPendingEntry(uint32_t index) const { return m_Pending[index]; }
+    // The transmit packet: its length byte, then the frames.
+    const uint8_t* GetTransmitPacket() const { return m_TransmitPacket.data(); }
+    uint8_t GetFrameCount() const { return m_FrameCount; }
+    uint8_t GetReplyCount() const { return m_ReplyCount; }
+    const uint8_t* GetReceiveBuffer() const { return m_ReceiveBuffer.data(); }
+    bool HasDeferredMessage() const { return !m_DeferredMessage.empty(); }
+    const std::array<uint8_t, 2>& GetInterfaceStatus() const { return m_InterfaceStatus; }
+    int16_t GetPingCountdown() const { return m_PingCountdown; }
+    void SetPingCountdown(int16_t value) { m_PingCountdown = value; }
+    uint32_t GetSkewCounter(unsigned n) const { return m_SkewCounters[n]; }
+    uint32_t GetTimingCounter(unsigned n) const { return m_TimingCounters[n]; }
+    // The packets handed to the sender and not yet written.
+    uint32_t GetUnsentPackets() const { return m_Sender.GetQueuedCount(); }
+
+protected:
+    // The interface's sender, for the subclasses that stop it first.
+    CDaliPacketSender& GetSender() { return m_Sender; }
+
+private:
+    // Whether the engine may hand packets to the interface: the queue thread runs.
+    bool IsEngineRunning() const { return IsThreadRunning(); }
+    // Appends one frame; 0 when the packet is full.
+    uint32_t AppendFrame(uint8_t flags, uint8_t address, uint8_t data);
+    // Ends a transaction: packet, replies and frames cleared, no current address.
+    void EndTransaction();
+    void DeleteCurrentOperation();
+    // The device at the address, when it is a DALI device.
+    CBaseDaliDE* GetDaliChild(uint32_t address) const;
+    void OnEventReported() override;
+    // The settings word's defaults, not sent to the router.
+    void SetDefaultSettings();
+    // Set while QueueDevice carries out a line's work at once (no thread): a
+    // device that queues more work meanwhile goes on the list instead.
+    bool m_bRunningAtOnce = false;
+
+    // The pending list, descending priority, equal priorities in queueing order.
+    std::array<PendingDevice, kPendingSlots> m_Pending{};
+    uint8_t m_CachedFadeRate = 0xFF;
+    uint8_t m_CachedFadeTime = 0xFF;
+    int16_t m_PingCountdown = 0;
+    std::array<uint32_t, 2> m_SkewCounters{};
+    std::unique_ptr<COperation> m_pOperation;
+    // One system message that arrived while the driver was busy (its words).
+    std::vector<uint32_t> m_DeferredMessage;
+    // The length byte (3 x frames) and the frames.
+    std::array<uint8_t, 1 + kPacketBytes> m_TransmitPacket{};
+    uint32_t m_StateTime = 0;
+    uint32_t m_SubnetWork = 0;
+    std::array<uint32_t, kReplySlots> m_Replies{};
+    uint32_t m_DiscoverType = 1;
+    uint32_t m_OperationProgress = DP_None;
+    uint16_t m_PendingCount = 0;
+    uint16_t m_PollIndex = 0;
+    uint16_t m_PollAddress = 65;
+    uint16_t m_CurrentAddress = kNoAddress;
+    uint16_t m_SystemSize = 64;
+    // The length byte counts itself: 1 when empty.
+    std::array<uint8_t, 1 + kReceiveBytes> m_ReceiveBuffer{};
+    std::array<uint8_t, 3> m_LastFrame{0xFF, 0xFF, 0xFF};
+    uint8_t m_DriverState = DriverIdle;
+    uint8_t m_ReplyCount = 0;
+    uint8_t m_ReplyReceived = 0;
+    uint8_t m_FrameCount = 0;
+    uint8_t m_PacketPending = 0;
+    uint8_t m_ProgressAddress = 0;
+    uint8_t m_CachedExtendedFade = 0xFF;
+    uint8_t m_RefreshGate = 1;
+    uint8_t m_PhysicalSelection = 0;
+    uint8_t m_PollRoundFlag = 1;
+    uint8_t m_RestartPoll = 0;
+    uint16_t m_ColourX = 0;
+    uint16_t m_ColourY = 0;
+    uint16_t m_ColourMirek = 0;
+    std::array<uint8_t, 2> m_InterfaceStatus{};
+    std::array<uint32_t, 2> m_TimingCounters{};
+    CDaliPacketSender m_Sender;
+
+    friend class CDaliSubnetTestAccess;
+};
