@@ -1,5 +1,6 @@
 #include "subnets/DaliSubnet.h"
 
+#include "devices/HistoryDaliDE.h"
 #include "devices/LogDE.h"
 
 // Skeleton: the bodies follow.
@@ -18,7 +19,11 @@ void CDaliSubnet::GetDiagnosticsData(std::vector<DiagnosticsRecord>& list, uint3
 {
     CXSubNet::GetDiagnosticsData(list, context, counters);
 }
-std::unique_ptr<CLogDE> CDaliSubnet::CreateHistoryLog(const std::string&) { return nullptr; }
+std::unique_ptr<CLogDE> CDaliSubnet::CreateHistoryLog(const std::string& name)
+{
+    return CHistoryDaliDE::MakeForSubnet(name, GetFullName());
+}
+void CDaliSubnet::SetDefaultSettings() {}
 uint32_t CDaliSubnet::GetSettings() const { return 0; }
 void CDaliSubnet::SetSettings(uint32_t, bool) {}
 bool CDaliSubnet::GetDisableFadeAcceleration() const { return false; }

@@ -1,6 +1,59 @@
 #include "subnets/XSubNet.h"
 
 #include "devices/LogDE.h"
+#include "foundation/Diagnostics.h"
+#include "system/SysXRoot.h"
+
+namespace {
+constexpr const char* kModule = "XSubNet";
+} // namespace
+
+// ---- The history log ------------------------------------------------------------------------
+
+CXNode* CXSubNet::FindHistoryLog() const
+{
+    if (!m_pHistoryLog) {
+        const CXNode* root = GetRootNode();
+        m_pHistoryLog = const_cast<CXSubNet*>(this)->CreateHistoryLog(root != nullptr ? root->GetName() : std::string());
+        if (m_pHistoryLog)
+            m_pHistoryLog->SetParent(const_cast<CXSubNet*>(this));
+    }
+    return m_pHistoryLog.get();
+}
+
+void CXSubNet::ReportEvent(uint32_t code, uint16_t parameter)
+{
+    if (code > DSE_Last) {
+        ReportAssert(kModule, __LINE__);
+    } else if (m_pHistoryLog) {
+        LogToHistory(DaliHistoryWord::Event(code, parameter));
+    }
+    OnEventReported();
+}
+
+void CXSubNet::LogToHistory(uint32_t word)
+{
+    auto* log = dynamic_cast<CLogDE*>(FindHistoryLog());
+    if (log == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        return;
+    }
+    if (log->GetLoggingMode() == CLogDE::kLogOff)
+        return;
+    const uint32_t source = (word & DaliHistoryWord::kFromSubnet) ? kOwnSource : kLineSource;
+    const bool added = log->AddEntry(&word, sizeof(word), source, 0);
+    // The frame was on the line twice.
+    if ((word & DaliHistoryWord::kSentTwice) && log->GetLoggingMode() != CLogDE::kLogOff)
+        log->AddEntry(&word, sizeof(word), source, 0);
+    if (added)
+        log->CheckLogFileSize();
+}
+
+void CXSubNet::LogIfHistory(uint32_t word)
+{
+    if (m_pHistoryLog)
+        LogToHistory(word);
+}
 
 // Skeleton: the bodies follow.
 CXSubNet::CXSubNet(const CProductId& productId, uint32_t id, const CEntity* productInfo)
@@ -28,7 +81,6 @@ uint32_t CXSubNet::SetProperty(uint32_t id, const void* value, const PropertyDes
 {
     return CXQueue::SetProperty(id, value, descriptor);
 }
-CXNode* CXSubNet::FindHistoryLog() const { return m_pHistoryLog.get(); }
 bool CXSubNet::ServiceBrenikNetQuery(BrenikNetMsg& query, uint8_t* reply, uint32_t& replyLength)
 {
     return CXQueue::ServiceBrenikNetQuery(query, reply, replyLength);
@@ -43,6 +95,3 @@ CXNode* CXSubNet::RemoveSubNode(uint32_t address, bool notify) { return CXQueue:
 void CXSubNet::MessageFromQ(CXMsg& msg, uint8_t* replyBuffer) { CXQueue::MessageIn(msg, replyBuffer); }
 std::unique_ptr<CLogDE> CXSubNet::CreateHistoryLog(const std::string&) { return nullptr; }
 void CXSubNet::AddSerialNodeId(CXNode*, uint32_t) {}
-void CXSubNet::ReportEvent(uint32_t, uint16_t) { OnEventReported(); }
-void CXSubNet::LogToHistory(uint32_t) {}
-void CXSubNet::LogIfHistory(uint32_t) {}
