@@ -139,6 +139,18 @@ void CDaliSubnet::Log(uint32_t subFeature, uint16_t level, const char* format, .
     DiagLog(feature, level, 0, "%s", text);
 }
 
+void CDaliSubnet::LogBadInput(const char* format, ...) const
+{
+    if (!DiagShouldLog(DF_SUBNETS, DL_WARNING))
+        return;
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof(text), format, args);
+    va_end(args);
+    DiagLog(DF_SUBNETS, DL_WARNING, 0, "Subnet %u: %s", static_cast<unsigned>(GetID() + 1), text);
+}
+
 CBaseDaliDE* CDaliSubnet::GetDaliChild(uint32_t address) const
 {
     return dynamic_cast<CBaseDaliDE*>(GetChild(address));

@@ -242,6 +242,9 @@ public:
     // A diagnostics line of the engine: the line's feature word with the sub-feature
     // bits, formatted only when that feature is recorded at that level, cut to 1023 characters.
     void Log(uint32_t subFeature, uint16_t level, const char* format, ...) const __attribute__((format(printf, 4, 5)));
+    // Bytes from the interface that do not make sense: a warning of the
+    // subnets feature, whatever engine sub-features are recorded, naming the line.
+    void LogBadInput(const char* format, ...) const __attribute__((format(printf, 2, 3)));
     // The line's feature word: DF_SUBNETS with the sub-feature of the first line or of the others.
     uint32_t FeatureWord(uint32_t subFeature) const;
 

@@ -103,7 +103,7 @@ bool CDaliSubnet::ProcessInterfaceMessage(const uint8_t* message, uint32_t size)
 {
     m_ReceiveBuffer[0] = 1;
     if (message == nullptr || size == 0) {
-        Log(0, DL_WARNING, "Interface message dropped: empty\n");
+        LogBadInput("Interface message dropped: empty\n");
         return false;
     }
     const uint8_t* items = message;
@@ -113,14 +113,14 @@ bool CDaliSubnet::ProcessInterfaceMessage(const uint8_t* message, uint32_t size)
         length = message[0];
         items = message + 1;
         if (length + 1 > size) {
-            Log(0, DL_WARNING, "Interface message dropped: length %u past the %u bytes received\n",
+            LogBadInput("Interface message dropped: length %u past the %u bytes received\n",
                 static_cast<unsigned>(length), static_cast<unsigned>(size - 1));
             return false;
         }
     } else {
         single = true;
         if (size < 3) {
-            Log(0, DL_WARNING, "Interface message dropped: item %02X of %u bytes\n", static_cast<unsigned>(message[0]),
+            LogBadInput("Interface message dropped: item %02X of %u bytes\n", static_cast<unsigned>(message[0]),
                 static_cast<unsigned>(size));
             return false;
         }
@@ -135,7 +135,7 @@ bool CDaliSubnet::ProcessInterfaceMessage(const uint8_t* message, uint32_t size)
         const bool first = at == 0;
         const uint32_t itemSize = ItemSize(code, first);
         if (at + itemSize > length) {
-            Log(0, DL_WARNING, "Interface message: item %02X cut short at byte %u of %u, dropped\n",
+            LogBadInput("Interface message: item %02X cut short at byte %u of %u, dropped\n",
                 static_cast<unsigned>(code), static_cast<unsigned>(at), static_cast<unsigned>(length));
             break;
         }
@@ -148,7 +148,7 @@ bool CDaliSubnet::ProcessInterfaceMessage(const uint8_t* message, uint32_t size)
         if (IsReplyItem(code) && first) {
             // Replies follow the acknowledgement in the same message.
             ReportAssert(kModule, __LINE__);
-            Log(0, DL_WARNING, "Interface message: reply item %02X before its acknowledgement, dropped\n",
+            LogBadInput("Interface message: reply item %02X before its acknowledgement, dropped\n",
                 static_cast<unsigned>(code));
             continue;
         }
@@ -182,7 +182,7 @@ bool CDaliSubnet::ProcessInterfaceMessage(const uint8_t* message, uint32_t size)
             if (m_ReplyCount < kReplySlots)
                 m_Replies[m_ReplyCount++] = value;
             else
-                Log(0, DL_WARNING, "Interface message: more than %u replies, reply dropped\n",
+                LogBadInput("Interface message: more than %u replies, reply dropped\n",
                     static_cast<unsigned>(kReplySlots));
             gathered |= kGatherDone;
             break;
@@ -261,7 +261,7 @@ bool CDaliSubnet::ProcessInterfaceMessage(const uint8_t* message, uint32_t size)
                 break;
             }
             LogToHistory(record);
-            Log(0, DL_DETAIL, "Interface message: unknown item %02X recorded\n", static_cast<unsigned>(code));
+            LogBadInput("Interface message: unknown item %02X recorded\n", static_cast<unsigned>(code));
             if ((m_DriverState & DriverTxPending) && code == m_TransmitPacket[1]) {
                 ClearDriverStateBits(DriverTxPending);
                 m_ReplyReceived = 0;
@@ -358,7 +358,9 @@ bool CDaliSubnet::ProcessFrames(const uint8_t* buffer, bool own)
                 }
             }
             LogFrame(frame, reply, own);
-            if (reply >= kReplyNone)
+            // A query left without its reply (none, several, failed) ends the
+            // walk: the replies after it cannot be matched to their frames.
+            if ((frame[0] & kFlagReplyExpected) && reply >= kReplyNone)
                 break;
         }
     }

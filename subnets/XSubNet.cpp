@@ -2,10 +2,14 @@
 
 #include "devices/LogDE.h"
 #include "foundation/Diagnostics.h"
-#include "system/SysXRoot.h"
+#include "model/NodeData.h"
+#include "model/NodeLayout.h"
+#include "products/NodeFactory.h"
 
 namespace {
 constexpr const char* kModule = "XSubNet";
+// The field store of a DALI or DMX line (472 bytes) holds an RVox bus's too.
+constexpr size_t kSubnetStoreBytes = 472;
 } // namespace
 
 // ---- The history log ------------------------------------------------------------------------
@@ -59,6 +63,15 @@ void CXSubNet::LogIfHistory(uint32_t word)
 CXSubNet::CXSubNet(const CProductId& productId, uint32_t id, const CEntity* productInfo)
     : CXQueue(productId, id, productInfo, kQueueSize)
 {
+    // Every line kind's store fits the largest of their layouts.
+    const char* nodeClass = nullptr;
+    const NodeLayout* layout = nullptr;
+    if (GetNodeClassShape(productId.GetSubFamily(), nodeClass, layout) && layout != nullptr)
+        InitNodeData(std::make_unique<NodeDataWithBlock<kSubnetStoreBytes>>(this, layout));
+    else
+        ReportAssert(kModule, __LINE__);
+    // The queue adopts this lock when its thread starts.
+    CreateOwnNodeLock("CXSubNet::m_pcs");
 }
 
 CXSubNet::~CXSubNet()
