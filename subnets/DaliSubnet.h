@@ -321,8 +321,9 @@ protected:
     CDaliPacketSender& GetSender() { return m_Sender; }
 
 private:
-    // Whether the engine may hand packets to the interface: the queue thread runs.
-    bool IsEngineRunning() const { return IsThreadRunning(); }
+    // Whether the engine may hand packets to the interface: the queue thread
+    // runs (seen from the thread itself, before its creator has noted it).
+    bool IsEngineRunning() const { return IsThreadRunning() || IsOnOwnThread(); }
     // Appends one frame; 0 when the packet is full.
     uint32_t AppendFrame(uint8_t flags, uint8_t address, uint8_t data);
     // Ends a transaction: packet, replies and frames cleared, no current address.

@@ -4,6 +4,7 @@
 #include "foundation/Diagnostics.h"
 #include "model/NodeData.h"
 #include "model/NodeLayout.h"
+#include "model/NodeVector.h"
 #include "products/NodeFactory.h"
 
 namespace {
@@ -72,6 +73,8 @@ CXSubNet::CXSubNet(const CProductId& productId, uint32_t id, const CEntity* prod
         ReportAssert(kModule, __LINE__);
     // The queue adopts this lock when its thread starts.
     CreateOwnNodeLock("CXSubNet::m_pcs");
+    if (GetChildList() == nullptr)
+        SetChildList(std::make_unique<CNodeVector>());
 }
 
 CXSubNet::~CXSubNet()
@@ -105,6 +108,6 @@ void CXSubNet::GetDiagnosticsData(std::vector<DiagnosticsRecord>& list, uint32_t
 void CXSubNet::CollectForReport(std::vector<GroupingRecord>&, uint32_t) {}
 bool CXSubNet::AddSubNode(CXNode* node, uint32_t flags, bool changed) { return CXQueue::AddSubNode(node, flags, changed); }
 CXNode* CXSubNet::RemoveSubNode(uint32_t address, bool notify) { return CXQueue::RemoveSubNode(address, notify); }
-void CXSubNet::MessageFromQ(CXMsg& msg, uint8_t* replyBuffer) { CXQueue::MessageIn(msg, replyBuffer); }
+void CXSubNet::MessageFromQ(CXMsg& msg, uint8_t* replyBuffer) { CXParent::MessageIn(msg, replyBuffer); }
 std::unique_ptr<CLogDE> CXSubNet::CreateHistoryLog(const std::string&) { return nullptr; }
 void CXSubNet::AddSerialNodeId(CXNode*, uint32_t) {}

@@ -448,6 +448,11 @@ uint32_t CXQueue::ApplyTickDeadline(uint32_t eventTimeOut, uint32_t deadline, ui
     return r < eventTimeOut ? r : eventTimeOut;
 }
 
+bool CXQueue::IsOnOwnThread() const
+{
+    return t_pOwnQueue == this;
+}
+
 void CXQueue::ThreadProcInstance()
 {
     t_pOwnQueue = this;

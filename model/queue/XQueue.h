@@ -142,6 +142,9 @@ public:
     uint32_t GetCurrentTime() const { return m_CurrentTime.load(std::memory_order_relaxed); }
     bool HasNoThread() const { return m_bNoThread.load(std::memory_order_acquire); }
     bool IsThreadRunning() const { return m_bHaveThread.load(std::memory_order_acquire); }
+    // Whether the caller runs on this node's own queue thread (also before the
+    // creator has marked the thread as running).
+    bool IsOnOwnThread() const;
     uint16_t GetQueueSize() const { return m_QueueSize; }
     uint16_t GetQueuedCount() const { return m_MsgQ.GetCount(); }
     const std::string& GetThreadDisplayName() const { return m_szName; }

@@ -18,6 +18,7 @@
 #include "comms/Workgroup.h"
 #include "devices/NodeClasses.h"
 #include "logic/LogicNodeClasses.h"
+#include "subnets/SubnetNodeClasses.h"
 #include "foundation/IPv4.h"
 #include "model/SysXMessageWrapper.h"
 #include "model/SysXMsgCoding.h"
@@ -58,6 +59,7 @@ void LoadProductsOnce()
         factory.LoadProducts();
         RegisterNodeClasses(factory);
         RegisterLogicNodeClasses(factory);
+        RegisterSubnetNodeClasses(factory);
         CXDomain& local = GetLocalNode();
         local.SetProductInfo(factory.GetProductInfoBySubFamily(local.GetSubFamily()));
         return true;

@@ -193,6 +193,8 @@ protected:
     {
         auto record = std::make_shared<OperationRecord>();
         line->RunOnLine([&] { line->StartOperation(new ScriptedOperation(*line, std::move(frames), record, interruptible)); });
+        // The service step after that call has handed the packet to the sender by the next call.
+        line->RunOnLine([] {});
         return record;
     }
 

@@ -2,6 +2,7 @@
 
 #include "devices/NodeClasses.h"
 #include "logic/LogicNodeClasses.h"
+#include "subnets/SubnetNodeClasses.h"
 
 #include <cstdlib>
 #include <iterator>
@@ -309,6 +310,7 @@ void LoadBuiltInProducts(const std::string& emptyDataFolder)
     factory.LoadProducts();
     RegisterNodeClasses(factory);
     RegisterLogicNodeClasses(factory);
+    RegisterSubnetNodeClasses(factory);
     // The process-wide local node keeps its product record across loads.
     CXDomain& local = GetLocalNode();
     local.SetProductInfo(factory.GetProductInfoBySubFamily(local.GetSubFamily()));

@@ -245,18 +245,21 @@ TEST_F(XTreeTest, DeletingSeveralNodesAsksOnceAndDeletesFromTheLast)
 
 TEST_F(XTreeTest, DeletingAParentWithItsSelectedChildDeletesTheChildFirst)
 {
-    ASSERT_TRUE(tree->ShowNode(devices[2], true, true));
-    ASSERT_TRUE(tree->ShowNode(line, true, false));
+    // A router's DALI line is part of the router and is not deleted on its
+    // own: the router is the parent here.
     CXNode* router = line->GetParent();
+    CXNode* above = router->GetParent();
+    ASSERT_TRUE(tree->ShowNode(devices[2], true, true));
+    ASSERT_TRUE(tree->ShowNode(router, true, false));
     dialogs.answer = DA_Yes;
 
     tree->EditDelete();
 
     EXPECT_EQ(dialogs.asked.size(), 1u);
     EXPECT_EQ(frame.steps, 2);
-    EXPECT_FALSE(Alive(line));
+    EXPECT_FALSE(Alive(router));
     EXPECT_FALSE(Alive(devices[2]));
-    ExpectChildrenInOrder(router);
+    ExpectChildrenInOrder(above);
     EXPECT_TRUE(Asserts().empty());
 }
 
