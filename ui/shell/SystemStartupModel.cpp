@@ -2,6 +2,7 @@
 
 #include "devices/NodeClasses.h"
 #include "logic/LogicNodeClasses.h"
+#include "subnets/SubnetNodeClasses.h"
 
 #include "diagnostics/DiagnosticReader.h"
 #include "foundation/AppVersion.h"
@@ -26,6 +27,7 @@ void CSystemStartupModel::LoadProducts()
     factory.LoadProducts();
     RegisterNodeClasses(factory);
     RegisterLogicNodeClasses(factory);
+    RegisterSubnetNodeClasses(factory);
 }
 
 void CSystemStartupModel::StartDiagnostics()
