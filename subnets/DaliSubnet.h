@@ -156,6 +156,12 @@ public:
     // The history log sets up its folder again with the mode when the record's
     // kind is the line's own; other kinds go to the children.
     void RouteLogRecordOfKind(uint32_t kind, uint32_t mode);
+    // The tree's form: the record is the node kind, the length the logging mode.
+    void RouteLogRecord(const void* record, uint32_t mode) override
+    {
+        if (record != nullptr)
+            RouteLogRecordOfKind(*static_cast<const uint32_t*>(record), mode);
+    }
     // Whether the user's access level is at least 0x8000000.
     bool IsHighAccessLevel() const;
 
