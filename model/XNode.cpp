@@ -1570,6 +1570,24 @@ void CXNode::SendHistoryRecord(const void* data, uint16_t length)
     SendToTransport(msg, Send_Clients);
 }
 
+void CXNode::SendRawProtocolMessage(const uint8_t* bytes, uint32_t length)
+{
+    SysXMsgBuffer buffer{};
+    const uint16_t addressBytes = BuildAddress(buffer.data(), false);
+    if (bytes == nullptr || length == 0 || addressBytes + 4u + length > SYSXMSGSIZE_MAX) {
+        ReportAssert(kModule, __LINE__);
+        return;
+    }
+    CXMsg msg;
+    if (!msg.ChangeTree(buffer.data(), false)) {
+        ReportAssert(kModule, __LINE__);
+        return;
+    }
+    msg.AddOperation(SysXMakeOperation(SysXSendProtocolDirect, 0));
+    msg.SetPayload(bytes, static_cast<uint16_t>(length));
+    SendToTransport(msg, Send_Internal | Send_Routers | Send_Clients);
+}
+
 // ---- Set-fields messages -------------------------------------------------------------------------------
 
 bool CXNode::AddChangedFieldsToMessage(CXMsg& msg)

@@ -683,6 +683,10 @@ public:
 
     // Message entry and sending.
     bool SendToTransport(CXMsg& msg, uint32_t destinations);
+    // A system message to this node with the raw bytes of a protocol message
+    // (SysXSendProtocolDirect), sent to every destination; a DALI line sends
+    // them to its interface as they are.
+    void SendRawProtocolMessage(const uint8_t* bytes, uint32_t length);
     void PostToRootQueue(CXMsg& msg);
     void SendRoutableMessage(const void* action, uint32_t sourceKind, bool internalOnly);
     void SendToDeviceAddress(uint32_t subnet, uint32_t device, uint32_t operation, uint32_t nibble);
