@@ -8,13 +8,15 @@
 // transmit packet.
 //
 // A second run without a thread (the engine loops its packets back at once)
-// counts the heap allocations while frames are queued, dispatched and
-// recorded: the engine keeps its pending list, packet, replies and receive
-// buffer in fixed arrays, so the figure per frame is 0.
+// counts the heap allocations while frames are queued, built, dispatched to
+// the 64 loads and given back: the engine keeps its pending list, packet,
+// replies, receive buffer and list of receivers in fixed or kept storage, so
+// the figure per frame is 0. The same run with the history recording shows
+// what the history's store and its observers' notice add.
 //
 // Counters: transactions_per_second, transactions_per_second_encode and
-// ratio_vs_encode; allocations_per_frame and bytes_per_frame. Figures to
-// watch, not limits.
+// ratio_vs_encode; allocations_per_frame, bytes_per_frame and
+// allocations_per_frame_with_history. Figures to watch, not limits.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchRun.h"
@@ -31,12 +33,15 @@
 #include <vector>
 
 #include "devices/DaliGenericDE.h"
+#include "devices/LogDE.h"
 #include "devices/Operation.h"
 #include "model/records/DaliDeviceProductInfo.h"
 #include "model/records/ProductId.h"
 #include "subnets/DaliSubnet.h"
 #include "tests/support/SimDaliLine.h"
+#include "tests/support/SampleDesign.h"
 #include "tests/support/SimLineSubnet.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -160,9 +165,20 @@ private:
     uint32_t m_Answered = 0;
 };
 
+// The built-in products, so that the line and its loads know their families.
+struct Products {
+    Products()
+    {
+        if (!folder.path.empty())
+            sampledesign::LoadBuiltInProducts(folder.path);
+    }
+    TempFolder folder{"tessary-dali-engine-bench"};
+};
+
 struct Fixture {
     explicit Fixture(bool start)
-        : product(CProductId(kLoadKind, kLoadGtin), kLoadKind, "Bench LED driver", 2.0, 1, 0, 0, 10.0, 85, 1, 0.0,
+        : products(TheBenchFixture<Products>()),
+          product(CProductId(kLoadKind, kLoadGtin), kLoadKind, "Bench LED driver", 2.0, 1, 0, 0, 10.0, 85, 1, 0.0,
                   std::vector<ColourPoint>{}, std::numeric_limits<double>::quiet_NaN(),
                   std::numeric_limits<double>::quiet_NaN(), 0.0),
           line(bus)
@@ -177,9 +193,10 @@ struct Fixture {
         }
         // The history is made once, as a running line has it.
         (void)line.FindHistoryLog();
-        started = !start || line.Start();
+        started = line.GetChildCount() == kDevices && (!start || line.Start());
     }
 
+    Products& products;
     CDaliDeviceProductInfo product;
     simdali::SimDaliLine bus;
     simdali::SimLineSubnet line;
@@ -231,37 +248,48 @@ void BM_DaliEngineTransactions(benchmark::State& state)
 }
 BENCHMARK(BM_DaliEngineTransactions)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The heap allocations of one round of transactions, and the frames it carried.
+void CountRound(LoopbackFixture& fixture, uint64_t& allocations, uint64_t& bytes, uint64_t& frames)
+{
+    auto* round = new QueryRound(fixture.line, kTransactions);
+    g_allocations = 0;
+    g_bytes = 0;
+    g_counting = true;
+    fixture.line.StartOperation(round);
+    g_counting = false;
+    allocations += g_allocations;
+    bytes += g_bytes;
+    frames += kTransactions;
+}
+
 void BM_DaliEngineMemoryPerFrame(benchmark::State& state)
 {
     LoopbackFixture& fixture = TheBenchFixture<LoopbackFixture>();
+    auto* log = dynamic_cast<CLogDE*>(fixture.line.FindHistoryLog());
+    if (!fixture.started || log == nullptr) {
+        state.SkipWithError("the line could not be set up");
+        return;
+    }
     // A first round grows what is kept between packets.
     fixture.line.StartOperation(new QueryRound(fixture.line, kDevices));
     uint64_t allocations = 0;
     uint64_t bytes = 0;
     uint64_t frames = 0;
+    uint64_t logged = 0;
+    uint64_t loggedBytes = 0;
+    uint64_t loggedFrames = 0;
     for (auto _ : state) {
-        auto* round = new QueryRound(fixture.line, kTransactions);
-        g_allocations = 0;
-        g_bytes = 0;
-        g_counting = true;
-        fixture.line.StartOperation(round);
-        g_counting = false;
-        allocations += g_allocations;
-        bytes += g_bytes;
-        frames += kTransactions;
-    }
-    {
-        g_allocations = 0; g_counting = true;
-        for (int i = 0; i < 1000; ++i) fixture.line.LogToHistory(0x90000000u | uint32_t(i));
-        g_counting = false; state.counters["probe_history"] = g_allocations / 1000.0;
-        const uint8_t frame[3] = {0x54, 3, 0xA0};
-        auto* load = fixture.line.GetChild(1);
-        g_allocations = 0; g_counting = true;
-        for (int i = 0; i < 1000; ++i) static_cast<CDaliGenericDE*>(load)->OnDaliFrame(frame, 0, 0);
-        g_counting = false; state.counters["probe_load"] = g_allocations / 1000.0;
+        // The engine alone: the history does not record.
+        log->SetLogging(CLogDE::kLogOff);
+        CountRound(fixture, allocations, bytes, frames);
+        // With the history recording every frame: its store and its observers' notice.
+        log->SetLogging(CLogDE::kLogMemory);
+        CountRound(fixture, logged, loggedBytes, loggedFrames);
     }
     state.counters["allocations_per_frame"] = frames != 0 ? static_cast<double>(allocations) / frames : 0;
     state.counters["bytes_per_frame"] = frames != 0 ? static_cast<double>(bytes) / frames : 0;
+    state.counters["allocations_per_frame_with_history"] =
+        loggedFrames != 0 ? static_cast<double>(logged) / loggedFrames : 0;
 }
 BENCHMARK(BM_DaliEngineMemoryPerFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -272,5 +300,6 @@ int main(int argc, char** argv)
     const int result = RunBenchmarks(argc, argv);
     BenchFixtureSlot<RunningFixture>().reset();
     BenchFixtureSlot<LoopbackFixture>().reset();
+    BenchFixtureSlot<Products>().reset();
     return result;
 }

@@ -343,6 +343,9 @@ private:
     // Set while QueueDevice carries out a line's work at once (no thread): a
     // device that queues more work meanwhile goes on the list instead.
     bool m_bRunningAtOnce = false;
+    // The children a frame goes to, kept between packets.
+    std::vector<CXNode*> m_FrameReceivers;
+    uint32_t m_DispatchDepth = 0;
 
     // The pending list, descending priority, equal priorities in queueing order.
     std::array<PendingDevice, kPendingSlots> m_Pending{};

@@ -323,9 +323,15 @@ bool CDaliSubnet::ProcessFrames(const uint8_t* buffer, bool own)
         ReportAssert(kModule, __LINE__);
     } else {
         const uint32_t bytes = buffer[0] < 3 * kMaxFramesPerPacket + 3 ? buffer[0] : 3 * kMaxFramesPerPacket;
-        std::vector<CXNode*> children;
+        // The receivers' list is kept between packets, so a frame costs no
+        // allocation; a nested dispatch (a device model answering a frame at
+        // once) takes a list of its own.
+        std::vector<CXNode*> nested;
+        std::vector<CXNode*>& children = m_DispatchDepth == 0 ? m_FrameReceivers : nested;
+        children.clear();
         if (GetChildList() != nullptr)
             GetChildren(children);
+        ++m_DispatchDepth;
         uint32_t replyIndex = 0;
         for (uint32_t at = 1; at + 3 <= bytes + 1; at += 3) {
             const uint8_t* frame = buffer + at;
@@ -363,6 +369,7 @@ bool CDaliSubnet::ProcessFrames(const uint8_t* buffer, bool own)
             if ((frame[0] & kFlagReplyExpected) && reply >= kReplyNone)
                 break;
         }
+        --m_DispatchDepth;
     }
     if (own) {
         m_PacketPending = 0;

@@ -170,6 +170,19 @@ TEST_F(UnstartedLine, WithoutAThreadTheWorkRunsAtOnceAndLoopsBack)
     EXPECT_EQ(line.GetCurrentAddress(), CDaliSubnet::kNoAddress);
 }
 
+TEST_F(UnstartedLine, AClosedRefreshGateRefusesRefreshesUnderPolicyTwo)
+{
+    (void)line.FindHistoryLog();
+    line.SetDiscoveryPolicy(2);
+    line.CloseRefreshGate();
+    line.DoRefresh(3, 5);
+    // The check at a missing address is never refused.
+    line.DoRefresh(5, 6);
+    const auto words = HistoryWords(line);
+    ASSERT_EQ(words.size(), 1u);
+    EXPECT_EQ(words[0], DaliHistoryWord::Event(DSE_WouldRefresh, 5 << 9 | 3));
+}
+
 // ---- A started line ---------------------------------------------------------------------------
 
 class StartedLine : public ::testing::Test {

@@ -118,9 +118,6 @@ TEST_F(DaliSubnetQueryTest, PollingSwitchesFollowTheParameter)
 {
     // The switches are bits of the settings word (node field 3).
     const auto bit = [this](uint32_t mask) { return (line->GetSettings() & mask) != 0; };
-    line->SetDisableForegroundPolling(true, false);
-    if (!bit(CDaliSubnet::DisableForegroundPolling))
-        GTEST_SKIP() << "the settings word of the line is not there yet";
     struct Case {
         uint16_t command;
         uint32_t parameter;
