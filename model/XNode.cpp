@@ -1552,7 +1552,7 @@ void CXNode::SendCommandToSelf(uint32_t dataWord, uint16_t command)
     SendToTransport(msg, Send_Internal);
 }
 
-void CXNode::SendHistoryRecord(const void* data, uint16_t length)
+void CXNode::SendPayloadToMe(uint16_t command, const void* data, uint32_t length, uint32_t destinations)
 {
     SysXMsgBuffer buffer{};
     const uint16_t addressBytes = BuildAddress(buffer.data(), false);
@@ -1565,27 +1565,19 @@ void CXNode::SendHistoryRecord(const void* data, uint16_t length)
         ReportAssert(kModule, __LINE__);
         return;
     }
-    msg.AddOperation(SysXMakeOperation(SysXPropagateHistory, 0));
-    msg.SetPayload(data, length);
-    SendToTransport(msg, Send_Clients);
+    msg.AddOperation(SysXMakeOperation(command, 0));
+    msg.SetPayload(data, static_cast<uint16_t>(length));
+    SendToTransport(msg, destinations);
+}
+
+void CXNode::SendHistoryRecord(const void* data, uint16_t length)
+{
+    SendPayloadToMe(SysXPropagateHistory, data, length, Send_Clients);
 }
 
 void CXNode::SendRawProtocolMessage(const uint8_t* bytes, uint32_t length)
 {
-    SysXMsgBuffer buffer{};
-    const uint16_t addressBytes = BuildAddress(buffer.data(), false);
-    if (bytes == nullptr || length == 0 || addressBytes + 4u + length > SYSXMSGSIZE_MAX) {
-        ReportAssert(kModule, __LINE__);
-        return;
-    }
-    CXMsg msg;
-    if (!msg.ChangeTree(buffer.data(), false)) {
-        ReportAssert(kModule, __LINE__);
-        return;
-    }
-    msg.AddOperation(SysXMakeOperation(SysXSendProtocolDirect, 0));
-    msg.SetPayload(bytes, static_cast<uint16_t>(length));
-    SendToTransport(msg, Send_Internal | Send_Routers | Send_Clients);
+    SendPayloadToMe(SysXSendProtocolDirect, bytes, length, Send_Internal | Send_Routers | Send_Clients);
 }
 
 // ---- Set-fields messages -------------------------------------------------------------------------------

@@ -792,6 +792,8 @@ protected:
     std::unique_ptr<CExLock> m_pOwnNodeLock;
 
 private:
+    // A message to this node with the command and the bytes as payload, to the destinations.
+    void SendPayloadToMe(uint16_t command, const void* data, uint32_t length, uint32_t destinations);
     // Adds or removes an associated node under the node lock; observers hear after the lock is let go.
     void ChangeAssociation(CXNode* node, bool add, const char* hint);
     // A message to every router goes to the first reachable one instead

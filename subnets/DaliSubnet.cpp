@@ -27,7 +27,6 @@ constexpr uint32_t kFeatureDirect = 0x800000;
 // The transport-failure line of the engine's debug log.
 constexpr uint32_t kFeatureDebug = 0x1000000;
 
-constexpr uint8_t kStartCommand[] = {3, 0x82, 0x07, 0x00};
 // A line's work carried out at once stops after this many packets: a device
 // that keeps building packets must not hang the caller.
 constexpr uint32_t kMaxPacketsAtOnce = 4096;
@@ -95,25 +94,23 @@ size_t CDaliSubnet::GetMemorySize() const
 uint32_t CDaliSubnet::GetNodeStatus() const
 {
     uint32_t children = 0;
-    if (GetChildList() != nullptr) {
-        std::vector<CXNode*> list;
-        GetChildren(list);
-        for (const CXNode* child : list)
-            if (child != nullptr)
-                children |= child->GetNodeStatus();
-    }
+    for (const CXNode* child : ChildNodes())
+        children |= child->GetNodeStatus();
     return CXSubNet::GetNodeStatus() | (children & 0x0200000A);
 }
 
 void CDaliSubnet::CacheNodeStatus()
 {
-    if (GetChildList() == nullptr)
-        return;
+    for (CXNode* child : ChildNodes())
+        child->CacheNodeStatus();
+}
+
+std::vector<CXNode*> CDaliSubnet::ChildNodes() const
+{
     std::vector<CXNode*> list;
-    GetChildren(list);
-    for (CXNode* child : list)
-        if (child != nullptr)
-            child->CacheNodeStatus();
+    if (GetChildList() != nullptr)
+        GetChildren(list);
+    return list;
 }
 
 bool CDaliSubnet::CanBeScanned() const
@@ -464,7 +461,7 @@ void CDaliSubnet::StartSubnet()
 
 void CDaliSubnet::SendStartCommand()
 {
-    SendCommandDirect(kStartCommand);
+    SendCommandDirect(kStartCommand.data());
     SetDriverStateBits(DriverStarting);
 }
 
@@ -731,12 +728,8 @@ bool CDaliSubnet::DeleteChildUsingIndex(uint32_t address, uint32_t reason)
 
 void CDaliSubnet::RefreshLoadLevels()
 {
-    if (GetChildList() == nullptr)
-        return;
-    std::vector<CXNode*> list;
-    GetChildren(list);
-    for (CXNode* child : list)
-        if (child != nullptr && child->IsLoadDevice())
+    for (CXNode* child : ChildNodes())
+        if (child->IsLoadDevice())
             child->RefreshCurrentLevel();
 }
 
@@ -746,9 +739,7 @@ void CDaliSubnet::SetSensorChannelModes(uint32_t mode)
         ReportAssert(kModule, __LINE__);
         return;
     }
-    std::vector<CXNode*> list;
-    GetChildren(list);
-    for (CXNode* child : list)
+    for (CXNode* child : ChildNodes())
         if (auto* device = dynamic_cast<CBaseDaliDE*>(child))
             device->SetSensorChannelMode(0, mode);
 }
@@ -759,9 +750,7 @@ bool CDaliSubnet::AreSensorChannelsEnabled(uint32_t channel)
         ReportAssert(kModule, __LINE__);
         return false;
     }
-    std::vector<CXNode*> list;
-    GetChildren(list);
-    for (CXNode* child : list)
+    for (CXNode* child : ChildNodes())
         if (auto* device = dynamic_cast<CBaseDaliDE*>(child); device != nullptr && !device->IsSensorChannelEnabled(channel))
             return false;
     return true;

@@ -71,6 +71,8 @@ public:
     static constexpr uint32_t kMaxDeferredBytes = 1499;
     static constexpr uint32_t kWatchdogMs = 25000;
     static constexpr uint32_t kPingPeriod = 630;
+    // The interface's start command, as a direct message.
+    static constexpr std::array<uint8_t, 4> kStartCommand{3, 0x82, 0x07, 0x00};
 
     // Frame flags (the first byte of every frame).
     static constexpr uint8_t kFlagsForward = 0x50;
@@ -335,6 +337,8 @@ private:
     // Ends a transaction: packet, replies and frames cleared, no current address.
     void EndTransaction();
     void DeleteCurrentOperation();
+    // The line's children; none without a child list.
+    std::vector<CXNode*> ChildNodes() const;
     // The device at the address, when it is a DALI device.
     CBaseDaliDE* GetDaliChild(uint32_t address) const;
     void OnEventReported() override;

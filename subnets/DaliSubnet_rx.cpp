@@ -36,7 +36,6 @@ constexpr uint8_t kTimingReply = 0x8D;
 constexpr uint8_t kSkewReply = 0x8E;
 constexpr uint8_t kOwnFrameKind = 0x68;
 
-constexpr uint8_t kStartCommand[] = {3, 0x82, 0x07, 0x00};
 constexpr uint32_t kLengthLimit = 0x20;
 
 // Flags gathered from the items.
@@ -195,7 +194,7 @@ bool CDaliSubnet::ProcessInterfaceMessage(const uint8_t* message, uint32_t size)
             DIAG_LOG(FeatureWord(0), DL_ERROR, 0, "EMESS_BUSY");
             ReportEvent(DSE_AlreadyBusy, 0);
             ResetDriverState();
-            SendCommandDirect(kStartCommand);
+            SendCommandDirect(kStartCommand.data());
             SetDriverStateBits(DriverStarting);
             break;
         case kLinePower:
