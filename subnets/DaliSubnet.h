@@ -167,6 +167,33 @@ public:
     // Whether the user's access level is at least 0x8000000.
     bool IsHighAccessLevel() const;
 
+    // ---- New devices and address swaps (DaliSubnet_devices.cpp) ---------------------------------
+    // What a discovery found: the 24-bit random address (bytes 0-2) and the short address (byte 3).
+    struct FindRecord {
+        uint32_t randomAddress = 0;
+        uint8_t shortAddress = 0;
+    };
+    // An address wanted for a found device: a control device or a load, its
+    // random address, and the 64 addresses that may not be used.
+    struct FindRequest {
+        bool controlDevice = false;
+        uint32_t randomAddress = 0;
+        const std::array<bool, 64>* excluded = nullptr;
+    };
+    // The node that now stands for the found device; null when the model was
+    // not changed for it (the device is to be moved, or a node was deleted).
+    CXNode* HandleNewDevice(const FindRecord& find, const CProductId& product, bool force);
+    // 255 when no address can be had.
+    uint8_t AllocateAddressForDevice(const FindRequest& request);
+    uint8_t FindMissingByRandomAddress(uint32_t subFamily, uint32_t randomAddress, uint8_t excludedId) const;
+    uint8_t FindSingleMissingOfKind(uint32_t subFamily) const;
+    // Modes 21 (from address 0) and 22 (from the top down).
+    bool FindFreeAddress(uint32_t& address, uint32_t mode) override;
+    void SwapNodeIDs(uint32_t first, uint32_t second, uint32_t flags) override;
+    static bool AreScenePanelKinds(const CProductId& first, const CProductId& second);
+    // A device's event: the parameter carries its command address byte 2a + 1.
+    void ReportDeviceEvent(uint32_t code, uint8_t shortAddress);
+
     // ---- Text-protocol queries and trace files (DaliSubnet_query.cpp) ---------------------------
     bool ServiceBrenikNetQuery(BrenikNetMsg& query, uint8_t* reply, uint32_t& replyLength) override;
     void ImportTraceFile(const std::string& path);
