@@ -1218,9 +1218,9 @@ bool CXNode::UploadCreate(void* window)
                 return true;
             }
         }
-        if (!liveParent->FindFreeAddress(address)) {
+        if (!liveParent->FindFreeAddress(address, GetFamily())) {
             address = 0;
-            if (!liveParent->FindFreeAddress(address)) {
+            if (!liveParent->FindFreeAddress(address, GetFamily())) {
                 ReportAssert(kModule, __LINE__);
                 DIAG_LOG(DF_INFO, DL_ERROR, 0, "There were no free addresses available in the parent's matched subnet.");
                 return false;
