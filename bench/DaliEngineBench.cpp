@@ -109,7 +109,7 @@ public:
         }
         const auto address = static_cast<uint8_t>(2 * (m_Done % kDevices) + 1);
         m_Line.SendDaliFrame(kQuery, address, kQueryActualLevel);
-        return kStateRunning;
+        return kResultRunning;
     }
     void HandleTransaction(uint32_t /*reply*/) override
     {

@@ -315,6 +315,9 @@ public:
     void DeleteOperation(uint32_t code);
     void OnOperationResult(uint32_t code, bool send);
     COperation* GetOperation() const { return m_pOperation.get(); }
+    // Gives up the current operation without deleting it: an operation that
+    // removes its own device from the line outlives the device.
+    COperation* ReleaseOperation() { return m_pOperation.release(); }
     bool ReadDeviceData(uint32_t start, uint32_t length, uint32_t kind);
     bool WriteDeviceData();
     bool ReadMemoryImage(uint32_t kind);

@@ -94,7 +94,7 @@ bool CBaseDaliDE::CreateNextTransaction()
     }
     if (m_pOperation) {
         const uint32_t result = m_pOperation->CreateTransaction();
-        if (result == COperation::kStateRunning)
+        if (result == COperation::kResultRunning)
             return true;
         DeleteOperation(result);
     }
@@ -182,7 +182,9 @@ void CBaseDaliDE::SetOperation(COperation* operation)
     if (operation == nullptr)
         return;
     m_pOperation.reset(operation);
-    if (operation->GetPhase() == COperation::kPhaseWaiting) {
+    // An operation that has not finished waits for its first transaction,
+    // whichever state it starts at.
+    if (!operation->IsFinished()) {
         IDaliSubnet* subnet = GetDaliSubnet();
         if (subnet == nullptr) {
             ReportAssert(kModule, __LINE__);
@@ -192,14 +194,14 @@ void CBaseDaliDE::SetOperation(COperation* operation)
                             operation->GetPriority());
         return;
     }
-    const uint32_t state = operation->GetState();
-    if (state != COperation::kStateRunning)
-        DeleteOperation(state);
+    const uint32_t result = operation->GetResult();
+    if (result != COperation::kResultRunning)
+        DeleteOperation(result);
 }
 
 void CBaseDaliDE::DeleteOperation(uint32_t code)
 {
-    if (code == COperation::kStateRunning) {
+    if (code == COperation::kResultRunning) {
         ReportAssert(kModule, __LINE__);
         return;
     }
@@ -221,8 +223,8 @@ bool CBaseDaliDE::TryCancelling()
     if (!m_pOperation || !m_pOperation->IsInterruptible())
         return false;
     DIAG_LOG(DF_DEVICES, DL_DETAIL, 0, "Deleting Operation");
-    const uint32_t phase = m_pOperation->GetPhase();
-    DeleteOperation(phase == 2 || phase == 3 || phase == 5 ? kResultCancelled : kResultNothing);
+    const uint32_t state = m_pOperation->GetState();
+    DeleteOperation(state == 2 || state == 3 || state == 5 ? kResultCancelled : kResultNothing);
     return true;
 }
 
@@ -296,16 +298,16 @@ bool CBaseDaliDE::ReadDeviceData(uint32_t start, uint32_t length, uint32_t kind)
     if (m_PendingWork != 0 || m_pOperation) {
         DIAG_LOG(DF_DEVICES, DL_DETAIL, 0, "ReadDeviceData when the Device Engine is not Idle");
         if (m_pOperation) {
-            if (m_pOperation->GetPhase() == COperation::kPhaseWaiting) {
+            if (m_pOperation->GetState() == COperation::kStateFirst) {
                 if (IDaliSubnet* subnet = GetDaliSubnet())
                     subnet->QueueDevice(m_pOperation->GetDevice() != nullptr ? GetShortAddress() : kNoDeviceAddress,
                                         m_pOperation->GetPriority());
                 return false;
             }
-            const uint32_t state = m_pOperation->GetState();
-            if (state == COperation::kStateRunning)
+            // One in flight keeps the line; a finished one gives way.
+            if (!m_pOperation->IsFinished() || m_pOperation->GetResult() == COperation::kResultRunning)
                 return false;
-            DeleteOperation(state);
+            DeleteOperation(m_pOperation->GetResult());
         }
     }
     COperation* operation = MakeOperation(OperationKind::Read, start, length, kind);

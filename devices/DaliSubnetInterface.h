@@ -62,4 +62,22 @@ public:
     // A new transaction of the line engine for the device; the caller owns
     // it. Null when the engine cannot make it.
     virtual COperation* CreateOperation(const OperationRequest& request, CBaseDaliDE& device) = 0;
+
+    // ---- What the operations ask of their line ----
+    // Reply slot n of the transaction just completed (n <= 19); 258 past the last reply.
+    virtual uint32_t GetReply(uint32_t index) const = 0;
+    // The first of the first n replies that is not data, else the n-th; 258
+    // when fewer than n replies came or n is 0.
+    virtual uint32_t FindFailedReply(uint32_t count) const = 0;
+    // What runs on the line (0 nothing, 1 searching, 2 querying an address, 3 reading device data).
+    virtual void SetOperationProgress(uint32_t kind, uint8_t address) = 0;
+    // The line's configured number of addresses (1..64).
+    virtual uint32_t GetLineSystemSize() const = 0;
+    // The line's child at the address; null when there is none.
+    virtual CXNode* GetLineChild(uint8_t address) const = 0;
+    // The line's node id, for logs (shown plus one).
+    virtual uint32_t GetLineId() const = 0;
+    // Takes the child at the address off the line (the caller destroys it):
+    // the engine forgets the address's pending work. Null when there is none.
+    virtual CXNode* RemoveLineChild(uint8_t address) = 0;
 };

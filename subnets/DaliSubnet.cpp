@@ -366,7 +366,7 @@ bool CDaliSubnet::NextTransaction()
 bool CDaliSubnet::GetSubnetMessage()
 {
     if (m_pOperation) {
-        if (m_pOperation->CreateTransaction() == COperation::kStateRunning)
+        if (m_pOperation->CreateTransaction() == COperation::kResultRunning)
             return true;
         DeleteCurrentOperation();
     }
@@ -558,20 +558,14 @@ void CDaliSubnet::StartOperation(COperation* operation)
         DeleteCurrentOperation();
     }
     m_pOperation.reset(operation);
-    if (operation->GetState() == COperation::kStateRunning) {
+    if (!operation->IsFinished()) {
         CBaseDaliDE* device = operation->GetDevice();
         QueueDevice(device != nullptr ? device->GetShortAddress() : static_cast<uint8_t>(kSubnetAddress),
                     operation->GetPriority());
-    } else {
+    } else if (operation->GetResult() != COperation::kResultRunning) {
         // Finished before it began.
         DeleteCurrentOperation();
     }
-}
-
-COperation* CDaliSubnet::CreateOperation(const OperationRequest& /*request*/, CBaseDaliDE& /*device*/)
-{
-    // The line's transactions come with the operations; none is made here yet.
-    return nullptr;
 }
 
 void CDaliSubnet::SetOperationProgress(uint32_t kind, uint8_t address)

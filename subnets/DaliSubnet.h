@@ -19,8 +19,9 @@
 // The class's definitions span several files: DaliSubnet.cpp (the engine: the
 // transmit side, the pending list, operations, system messages),
 // DaliSubnet_rx.cpp (interface messages and replies), DaliSubnet_w.cpp (the
-// settings word, properties, texts and diagnostics) and DaliSubnet_query.cpp
-// (text-protocol queries and trace files).
+// settings word, properties, texts and diagnostics), DaliSubnet_query.cpp
+// (text-protocol queries and trace files) and DaliSubnet_ops.cpp (what the
+// operations ask of their line, and the device operations it makes).
 //
 // The virtual operations CDaliSubnet adds follow those of CXSubNet in their
 // fixed order: StartSubnet, Write, SendInterfaceReset.
@@ -226,16 +227,24 @@ public:
     void SetCorvantisColour(uint16_t x, uint16_t y, uint16_t mirek) override;
     void GetCorvantisColour(uint16_t& x, uint16_t& y, uint16_t& mirek) const override;
     void RequestRescan() override { RestartPoll(); }
+
+    // ---- What the operations ask of their line (DaliSubnet_ops.cpp) ----------------------------
+    // The device's operations of the kinds the line makes; null for the others.
     COperation* CreateOperation(const OperationRequest& request, CBaseDaliDE& device) override;
+    // The reply slots and the progress are the engine's (their bodies are in DaliSubnet.cpp).
+    uint32_t GetReply(uint32_t index) const override;
+    uint32_t FindFailedReply(uint32_t count) const override;
+    void SetOperationProgress(uint32_t kind, uint8_t address) override;
+    uint32_t GetLineSystemSize() const override;
+    CXNode* GetLineChild(uint8_t address) const override;
+    uint32_t GetLineId() const override;
+    CXNode* RemoveLineChild(uint8_t address) override;
 
     // ---- The engine (DaliSubnet.cpp) -------------------------------------------------------------
     void StartOperation(COperation* operation);
     COperation* GetCurrentOperation() const { return m_pOperation.get(); }
-    void SetOperationProgress(uint32_t kind, uint8_t address);
     uint32_t GetOperationDiscoProgress() const { return m_OperationProgress; }
     uint8_t GetProgressAddress() const { return m_ProgressAddress; }
-    uint32_t GetReply(uint32_t index) const;
-    uint32_t FindFailedReply(uint32_t count) const;
     bool IsEmergencyDeviceUnderTest(uint8_t address);
     void AddSubnetWork(uint32_t bits);
     void ClearSubnetWork(uint32_t bits);

@@ -171,7 +171,7 @@ TEST_F(BaseDaliDEOpsTest, IdentifyLastsNinePollRoundsAndEndsWithTerminate)
 
 TEST_F(BaseDaliDEOpsTest, SettingAnOperationQueuesAWaitingOneAndEndsAFinishedOne)
 {
-    bed->operationPhase = COperation::kPhaseWaiting;
+    bed->operationPhase = COperation::kStateFirst;
     ASSERT_TRUE(device->ReadDeviceData(7, 100, 3));
     ASSERT_NE(Current(), nullptr);
     EXPECT_EQ(Current()->request.start, 7u);
@@ -186,7 +186,7 @@ TEST_F(BaseDaliDEOpsTest, SettingAnOperationQueuesAWaitingOneAndEndsAFinishedOne
     EXPECT_EQ(subnet->operationRequests.size(), 1u);
 
     // One in flight makes the read fail; a finished one is replaced.
-    Current()->Set(2, COperation::kStateRunning, true);
+    Current()->Set(2, COperation::kResultRunning, true);
     EXPECT_FALSE(device->ReadDeviceData(7, 100, 3));
     Current()->Set(2, 6, true);
     EXPECT_TRUE(device->ReadDeviceData(7, 100, 3));
@@ -208,7 +208,7 @@ TEST_F(BaseDaliDEOpsTest, TransactionsRunUntilTheirResultDecides)
     bed->operationPhase = 2;
     ASSERT_TRUE(device->WriteDeviceData());
     ScriptedOperation* operation = Current();
-    operation->results = {1, COperation::kStateRunning};
+    operation->results = {1, COperation::kResultRunning};
     EXPECT_TRUE(device->CreateNextTransaction());
     EXPECT_TRUE(device->CreateNextTransaction());
     operation->results = {CBaseDaliDE::kResultMismatch};
@@ -276,7 +276,7 @@ TEST_F(BaseDaliDEOpsTest, FinishedReadsCopyTheShadowOrWriteWhatTheDeviceLacks)
     EXPECT_EQ(Current()->request.kind, OperationKind::Write);
 
     // Deleting a running operation is a fault and keeps it.
-    device->DeleteOperation(COperation::kStateRunning);
+    device->DeleteOperation(COperation::kResultRunning);
     EXPECT_NE(device->GetOperation(), nullptr);
     EXPECT_EQ(standin::AssertsIn("BaseDaliDE"), 1u);
 }

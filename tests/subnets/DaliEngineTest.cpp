@@ -59,7 +59,7 @@ public:
             return 2;
         for (const Frame& frame : m_Frames)
             m_Line.SendDaliFrame(frame.flags, frame.address, frame.command);
-        return kStateRunning;
+        return kResultRunning;
     }
     void HandleTransaction(uint32_t /*reply*/) override
     {

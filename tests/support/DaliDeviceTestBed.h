@@ -36,6 +36,14 @@ void RegisterDaliProducts();
 class DaliSubnetBranch : public standin::Branch, public devicetest::FakeDaliSubnet {
 public:
     explicit DaliSubnetBranch(uint32_t id) : standin::Branch(id, standin::kDaliSubnetKind) {}
+
+    // The operations see the branch's own children.
+    CXNode* GetLineChild(uint8_t address) const override { return GetChildNode(address); }
+    CXNode* RemoveLineChild(uint8_t address) override
+    {
+        removedChildren.push_back(address);
+        return GetChildNode(address) != nullptr ? RemoveSubNodeUsingNodeID(address, true) : nullptr;
+    }
 };
 
 // A control device of the base with the class hooks a test sets.
@@ -86,6 +94,7 @@ public:
     using CBaseDaliDE::m_LastConfirmedTag;
     using CBaseDaliDE::m_ResendFlags;
     using CBaseDaliDE::m_IdentifyInProgress;
+    using CBaseDaliDE::m_PollIndex;
     using CBaseDaliDE::SetIRKeyBase;
     using CBaseDaliDE::SetKeyRecords;
     // E2 byte n straight from field 3.
@@ -182,16 +191,18 @@ public:
     {
         ++transactions;
         if (results.empty())
-            return kStateRunning;
+            return kResultRunning;
         const uint32_t result = results.front();
         results.pop_front();
         return result;
     }
     void HandleTransaction(uint32_t reply) override { replies.push_back(reply); }
+    // The device's view: the step it is at, and its result (1 while running);
+    // any other result means it has finished.
     void Set(uint32_t phase, uint32_t state, bool interruptible)
     {
-        m_Phase = phase;
-        m_State = state;
+        m_State = state == kResultRunning ? phase : kStateFinished;
+        m_Result = state;
         m_bInterruptible = interruptible;
     }
 
@@ -221,8 +232,8 @@ public:
     TestDaliDE* device = nullptr;
     ScriptedOperation* lastOperation = nullptr;
     // What the operations made by the subnet start with.
-    uint32_t operationPhase = COperation::kPhaseWaiting;
-    uint32_t operationState = COperation::kStateRunning;
+    uint32_t operationPhase = COperation::kStateFirst;
+    uint32_t operationState = COperation::kResultRunning;
     bool operationInterruptible = true;
     std::shared_ptr<uint32_t> deletions = std::make_shared<uint32_t>(0);
 };

@@ -30,6 +30,22 @@ COperation* FakeDaliSubnet::CreateOperation(const OperationRequest& request, CBa
     return makeOperation ? makeOperation(request, device) : nullptr;
 }
 
+uint32_t FakeDaliSubnet::FindFailedReply(uint32_t count) const
+{
+    if (count == 0 || count > replies.size())
+        return 258;
+    for (uint32_t i = 0; i < count; ++i)
+        if (replies[i] > 255)
+            return replies[i];
+    return replies[count - 1];
+}
+
+CXNode* FakeDaliSubnet::GetLineChild(uint8_t address) const
+{
+    const auto found = children.find(address);
+    return found != children.end() ? found->second : nullptr;
+}
+
 RecordingDevice::RecordingDevice(uint32_t id, bool isLoad, uint32_t subFamily)
     : CDevice(CProductId(subFamily, 0), id, nullptr), load(isLoad)
 {

@@ -7,6 +7,7 @@
 // still until the test moves them.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -63,6 +64,20 @@ public:
     void RequestRescan() override { ++rescans; }
     // Records the request and answers with makeOperation (none when it is unset).
     COperation* CreateOperation(const OperationRequest& request, CBaseDaliDE& device) override;
+    // The reply slots are the test's replies; 258 past the last.
+    uint32_t GetReply(uint32_t index) const override { return index < replies.size() ? replies[index] : 258; }
+    uint32_t FindFailedReply(uint32_t count) const override;
+    void SetOperationProgress(uint32_t kind, uint8_t address) override { progress.push_back({kind, address}); }
+    uint32_t GetLineSystemSize() const override { return systemSize; }
+    // The child the test put at the address.
+    CXNode* GetLineChild(uint8_t address) const override;
+    uint32_t GetLineId() const override { return lineId; }
+    // Records the address; the stand-in holds no node to hand over.
+    CXNode* RemoveLineChild(uint8_t address) override
+    {
+        removedChildren.push_back(address);
+        return nullptr;
+    }
 
     std::vector<Queued> queued;
     std::vector<Frame> frames;
@@ -84,6 +99,16 @@ public:
     bool accelerationStored = false;
     bool settingsBit6 = false;
     bool settingsBit7 = false;
+    std::vector<uint32_t> replies;
+    struct Progress {
+        uint32_t kind;
+        uint8_t address;
+    };
+    std::vector<Progress> progress;
+    std::map<uint8_t, CXNode*> children;
+    std::vector<uint8_t> removedChildren;
+    uint32_t systemSize = 64;
+    uint32_t lineId = 0;
 };
 
 // A device with the DALI load layout that records what it is told to drive.

@@ -1,0 +1,57 @@
+// CDaliSubnet: what the operations ask of their line, and the device
+// operations the line makes when a device asks for one.
+#include "subnets/DaliSubnet.h"
+
+#include "devices/BaseDaliDE.h"
+#include "subnets/OperationDeleteAction.h"
+#include "subnets/OperationPollControl.h"
+#include "subnets/OperationPollLux.h"
+
+COperation* CDaliSubnet::CreateOperation(const OperationRequest& request, CBaseDaliDE& device)
+{
+    switch (request.kind) {
+    case OperationKind::PollControl:
+        return new COperationPollControl(&device, this);
+    case OperationKind::DeleteAction:
+        return new COperationDeleteAction(&device, this);
+    case OperationKind::PollLux:
+        return new COperationPollLux(&device, this);
+    case OperationKind::Read:
+    case OperationKind::Write:
+    case OperationKind::WriteMap:
+        break;
+    }
+    // The memory reads and writes are not made by this line.
+    return nullptr;
+}
+
+uint32_t CDaliSubnet::GetLineSystemSize() const
+{
+    return GetSystemSize();
+}
+
+CXNode* CDaliSubnet::GetLineChild(uint8_t address) const
+{
+    return GetChildNode(address);
+}
+
+uint32_t CDaliSubnet::GetLineId() const
+{
+    return GetID();
+}
+
+CXNode* CDaliSubnet::RemoveLineChild(uint8_t address)
+{
+    if (GetChildNode(address) == nullptr)
+        return nullptr;
+    // Work queued for the address has nobody to do it any more.
+    uint16_t kept = 0;
+    for (uint16_t i = 0; i < m_PendingCount; ++i)
+        if (m_Pending[i].address != address)
+            m_Pending[kept++] = m_Pending[i];
+    m_PendingCount = kept;
+    // The transaction just handled was the device's last.
+    if (m_CurrentAddress == address)
+        m_CurrentAddress = kNoAddress;
+    return RemoveSubNodeUsingNodeID(address, true);
+}
