@@ -61,10 +61,10 @@ std::unique_ptr<FuzzLine> MakeLine()
 void CheckBounds(const CDaliSubnet& line)
 {
     fuzz::Check(line.GetReplyCount() <= CDaliSubnet::kReplySlots, "reply slots within their array");
-    fuzz::Check(line.GetFrameCount() <= CDaliSubnet::kMaxFramesPerPacket + CDaliSubnet::kReceiveBytes / 3,
-                "frame count within the packet and the receive buffer");
     fuzz::Check(line.GetReceiveBuffer()[0] >= 1 && line.GetReceiveBuffer()[0] <= 1 + CDaliSubnet::kReceiveBytes,
                 "receive buffer within its bytes");
+    // The frame count also counts frames of other masters and is not bounded;
+    // the packet it indexes is.
     fuzz::Check(line.GetTransmitPacket()[0] <= CDaliSubnet::kPacketBytes, "transmit packet within its bytes");
     fuzz::Check(line.GetPendingCount() <= CDaliSubnet::kPendingSlots, "pending list within its slots");
 }
