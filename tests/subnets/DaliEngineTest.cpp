@@ -16,6 +16,7 @@
 #include "model/SysXMessageNames.h"
 #include "model/XNode.h"
 #include "subnets/DaliSubnet.h"
+#include "tests/support/LineTestBed.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MessageWords.h"
 #include "tests/support/SimLineSubnet.h"
@@ -27,6 +28,7 @@ using simdali::SimDaliLine;
 using simdali::SimLineSubnet;
 
 using Bytes = std::vector<uint8_t>;
+using linetest::HistoryWords;
 
 struct Frame {
     uint8_t flags;
@@ -84,25 +86,6 @@ constexpr uint8_t kQueryActualLevel = 0xA0;
 uint8_t CommandAddress(uint8_t shortAddress)
 {
     return static_cast<uint8_t>(2 * shortAddress + 1);
-}
-
-// The words of the line's history, oldest first, each as often as it was recorded.
-std::vector<uint32_t> HistoryWords(const CDaliSubnet& line)
-{
-    std::vector<uint32_t> words;
-    const auto* log = dynamic_cast<const CHistoryBaseDE*>(line.FindHistoryLog());
-    if (log == nullptr)
-        return words;
-    for (uint32_t row = 0; row < log->GetLiveEntryCount(); ++row) {
-        const ByteBagEntry* entry = log->GetEntry(static_cast<int32_t>(row));
-        if (entry == nullptr || entry->byteCount != 4)
-            continue;
-        uint32_t word = 0;
-        std::memcpy(&word, entry->bytes, 4);
-        for (uint32_t n = 0; n <= entry->repeatCount; ++n)
-            words.push_back(word);
-    }
-    return words;
 }
 
 // ---- The packet of a command ------------------------------------------------------------------

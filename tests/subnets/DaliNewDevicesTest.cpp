@@ -24,22 +24,15 @@
 #include "products/NodeFactory.h"
 #include "subnets/DaliSubnet.h"
 #include "tests/support/DaliDeviceTestBed.h"
+#include "tests/support/LineTestBed.h"
 #include "tests/support/LoadTestBed.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/StandInNodes.h"
 
 namespace {
 
-class TestLine : public CDaliSubnet {
-public:
-    TestLine(const CProductId& product, uint32_t id, const CEntity* info) : CDaliSubnet(product, id, info)
-    {
-        if (GetChildList() == nullptr)
-            SetChildList(std::make_unique<CNodeVector>());
-    }
-    ~TestLine() override { KillThreadAndEvents(); }
-    bool Write(const uint8_t*, bool) override { return true; }
-};
+using linetest::HistoryWords;
+using linetest::TestLine;
 
 // The kinds of the test catalogue: fluorescent ballasts (81 and 82 stand in
 // for 78), a dimmer, a relay, an input unit, the two scene-panel kinds and the
@@ -107,25 +100,6 @@ constexpr uint32_t kDeviceMissingBit30 = 0x40000000;
 uint32_t DeviceEvent(uint32_t code, uint32_t address)
 {
     return DaliHistoryWord::Event(code, static_cast<uint16_t>(address << 9 | 0x100));
-}
-
-// The words of the line's history, oldest first.
-std::vector<uint32_t> HistoryWords(const CDaliSubnet& line)
-{
-    std::vector<uint32_t> words;
-    const auto* log = dynamic_cast<const CHistoryBaseDE*>(line.FindHistoryLog());
-    if (log == nullptr)
-        return words;
-    for (uint32_t row = 0; row < log->GetLiveEntryCount(); ++row) {
-        const ByteBagEntry* entry = log->GetEntry(static_cast<int32_t>(row));
-        if (entry == nullptr || entry->byteCount != 4)
-            continue;
-        uint32_t word = 0;
-        std::memcpy(&word, entry->bytes, 4);
-        for (uint32_t n = 0; n <= entry->repeatCount; ++n)
-            words.push_back(word);
-    }
-    return words;
 }
 
 size_t AssertsHere()

@@ -11,6 +11,7 @@
 #include "devices/HistoryBaseDE.h"
 #include "model/records/BrenikNetMsg.h"
 #include "subnets/DaliSubnet.h"
+#include "tests/support/LineTestBed.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/NodeTestHelpers.h"
 #include "tests/support/StandInNodes.h"
@@ -18,12 +19,7 @@
 
 namespace {
 
-class TestLine : public CDaliSubnet {
-public:
-    using CDaliSubnet::CDaliSubnet;
-    ~TestLine() override { KillThreadAndEvents(); }
-    bool Write(const uint8_t*, bool) override { return true; }
-};
+using linetest::TestLine;
 
 class DaliSubnetQueryTest : public ::testing::Test {
 protected:

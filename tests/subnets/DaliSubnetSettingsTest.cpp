@@ -24,23 +24,14 @@
 #include "model/records/ProductId.h"
 #include "subnets/DaliSubnet.h"
 #include "tests/support/DaliDeviceTestBed.h"
+#include "tests/support/LineTestBed.h"
 #include "tests/support/LoadTestBed.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/StandInNodes.h"
 
 namespace {
 
-class TestLine : public CDaliSubnet {
-public:
-    TestLine(const CProductId& product, uint32_t id, const CEntity* info) : CDaliSubnet(product, id, info)
-    {
-        // A line holds its devices in a plain list (the subnet base makes one when it has none).
-        if (GetChildList() == nullptr)
-            SetChildList(std::make_unique<CNodeVector>());
-    }
-    ~TestLine() override { KillThreadAndEvents(); }
-    bool Write(const uint8_t*, bool) override { return true; }
-};
+using linetest::TestLine;
 
 // A load that notes the log records the tree routes to it.
 class RoutedLoad : public CDaliGenericDE {

@@ -16,6 +16,7 @@
 #include "subnets/OperationDeleteAction.h"
 #include "subnets/OperationPollControl.h"
 #include "subnets/OperationPollLux.h"
+#include "tests/support/LineTestBed.h"
 #include "tests/support/DaliDeviceTestBed.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/NodeTestHelpers.h"
@@ -532,12 +533,7 @@ TEST_F(OperationTest, DeletingADeviceRemovesItsAddressOrResetsASwitch)
     EXPECT_EQ(line->GetChild(kA), device);
 }
 
-class TestLine : public CDaliSubnet {
-public:
-    using CDaliSubnet::CDaliSubnet;
-    ~TestLine() override { KillThreadAndEvents(); }
-    bool Write(const uint8_t*, bool) override { return true; }
-};
+using linetest::TestLine;
 
 TEST(OperationLineTest, TheLineMakesThePollsAndTheDeletionAndADeletedDeviceLeavesTheLine)
 {

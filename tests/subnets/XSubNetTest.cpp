@@ -19,6 +19,7 @@
 #include "model/records/ProductInfo.h"
 #include "platform/Tick.h"
 #include "subnets/DaliSubnet.h"
+#include "tests/support/LineTestBed.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/MessageWords.h"
@@ -32,12 +33,7 @@ using standin::StandInDevice;
 constexpr uint32_t kRVoxKind = 5;
 
 // A DALI line whose interface takes every packet.
-class TestLine : public CDaliSubnet {
-public:
-    using CDaliSubnet::CDaliSubnet;
-    ~TestLine() override { KillThreadAndEvents(); }
-    bool Write(const uint8_t*, bool) override { return true; }
-};
+using linetest::TestLine;
 
 // A line of another kind (as the RVox bus), with a history log that takes
 // records as long as a propagated record can be, so that they can be read back.
