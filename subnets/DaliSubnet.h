@@ -292,6 +292,20 @@ public:
     // The line's feature word: DF_SUBNETS with the sub-feature of the first line or of the others.
     uint32_t FeatureWord(uint32_t subFeature) const;
 
+    // ---- Polling and supervision (DaliSubnet_poll.cpp) ----------------------------------------
+    // The service step the interface runs after every wake-up of the queue
+    // thread: the poll timer, the watchdog, and the next transaction.
+    void ServiceDriver();
+    // One poll period: the ping countdown, then a foreground or a background step.
+    void PollTick();
+    // One step of the background poll over the line's addresses.
+    void DoPoll();
+    uint16_t GetPollAddress() const { return m_PollAddress; }
+    uint16_t GetPollIndex() const { return m_PollIndex; }
+    bool IsPollRoundFlagSet() const { return m_PollRoundFlag != 0; }
+    // The poll period of the settings, in milliseconds.
+    uint32_t GetPollPeriodMs() const;
+
     // ---- The receive side (DaliSubnet_rx.cpp) ---------------------------------------------------
     // One message from the interface: a length byte below 0x20 and that many
     // bytes of items, or one 3-byte item. True when a collision item was seen.

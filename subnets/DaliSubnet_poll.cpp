@@ -1,0 +1,150 @@
+// The line kept under watch between commands: the poll timer with its
+// foreground polls of the devices and its background scan of the addresses,
+// the search for unaddressed devices at the end of each pass, the ping
+// countdown and the watchdog that restarts a driver that stays busy.
+#include "subnets/DaliSubnet.h"
+
+#include "devices/BaseDaliDE.h"
+#include "foundation/Diagnostics.h"
+#include "foundation/DiagnosticsTypes.h"
+#include "platform/Tick.h"
+
+namespace {
+constexpr uint32_t kFeatureFinding = 0x40000;
+constexpr uint32_t kFeatureSimulation = 0x2000000;
+// The timer while the line is busy.
+constexpr uint32_t kBusyPeriodMs = 333;
+constexpr uint32_t kStatusVirtual = 0x40000000;
+constexpr uint32_t kStatusNoSearch = 0x8;
+// The discover modes the poll starts.
+constexpr uint32_t kDiscoverUnaddressed = 3;
+constexpr uint32_t kDiscoverCheckMissing = 5;
+constexpr uint8_t kWholeLine = 0xFF;
+constexpr uint32_t kInterfaceModeWatched = 2;
+} // namespace
+
+uint32_t CDaliSubnet::GetPollPeriodMs() const
+{
+    const uint32_t rate = GetPollingRate();
+    return (rate < kMinPollingRate ? kMinPollingRate : rate) * 10;
+}
+
+void CDaliSubnet::ServiceDriver()
+{
+    const uint32_t now = platform::TickCount32();
+    if (m_bTickDeadline.load() && static_cast<int32_t>(m_TickDeadline.load() - now) <= 0) {
+        m_bTickDeadline.store(false);
+        const bool idle = m_PendingCount == 0 && !m_pOperation && m_CurrentAddress == kNoAddress &&
+                          m_DriverState == DriverIdle;
+        bool rearmed = false;
+        if (idle && m_PhysicalSelection == 0) {
+            PollTick();
+            rearmed = true;
+        }
+        // A physical selection's further steps come with its operation.
+        if (!rearmed)
+            SetTickDeadline(kBusyPeriodMs);
+    }
+    const bool watched = (m_DriverState & (DriverTxPending | TxReplyPending | DriverStarting)) != 0 ||
+                         (m_InterfaceStatus[0] == kInterfaceModeWatched && (CXSubNet::GetNodeStatus() & kStatusMissing));
+    if (watched) {
+        if (now - m_StateTime > kWatchdogMs) {
+            Log(0, DL_DETAIL, "Force driver state from %u", static_cast<unsigned>(m_DriverState));
+            StartSubnet();
+        } else if (GetEventTimeOut() > kWatchdogMs) {
+            SetEventTimeOut(kWatchdogMs);
+        }
+    }
+    if (m_DriverState == DriverIdle)
+        NextTransaction();
+}
+
+void CDaliSubnet::PollTick()
+{
+    --m_PingCountdown;
+    if (m_CurrentAddress > kSubnetAddress) {
+        bool foreground = false;
+        const uint16_t size = m_SystemSize != 0 ? m_SystemSize : 1;
+        if (m_PollRoundFlag != 0 && !GetDisableForegroundPolling()) {
+            for (uint16_t tries = 0; tries < size && !foreground; ++tries) {
+                m_PollIndex = static_cast<uint16_t>((m_PollIndex + 1) % size);
+                CBaseDaliDE* device = GetDaliChild(m_PollIndex);
+                if (device != nullptr && device->StartPollOperations()) {
+                    if (!GetDisableBackgroundPolling())
+                        m_PollRoundFlag = 0;
+                    foreground = true;
+                }
+            }
+        }
+        if (!foreground) {
+            if (!GetDisableBackgroundPolling())
+                DoPoll();
+            m_PollRoundFlag = 1;
+        }
+    }
+    SetTickDeadline(GetPollPeriodMs());
+}
+
+void CDaliSubnet::DoPoll()
+{
+    if (m_RestartPoll != 0) {
+        m_RestartPoll = 0;
+        m_PollAddress = kSubnetAddress;
+    }
+    if (m_PollAddress >= m_SystemSize && m_PollAddress < kSubnetAddress)
+        m_PollAddress = kSubnetAddress;
+    if (m_PollAddress == kSubnetAddress) {
+        // The end of a pass: look for devices without an address.
+        m_PollAddress = kSubnetAddress + 1;
+        bool wanted = false;
+        if ((GetNodeStatus() & kStatusNoSearch) == 0) {
+            for (uint32_t address = 0; address < kSubnetAddress; ++address) {
+                CXNode* child = GetChild(address);
+                auto* device = dynamic_cast<CBaseDaliDE*>(child);
+                if (device != nullptr && device->IsIdentifyInProgress()) {
+                    Log(kFeatureFinding, DL_DETAIL, "Skipping DiscoverUnaddressedDevices : Identifying @ %u\n",
+                        static_cast<unsigned>(address + 1));
+                    wanted = false;
+                    break;
+                }
+                if (child == nullptr) {
+                    wanted = true;
+                    if (address >= GetChildAddressLimit())
+                        break;
+                } else if (child->CXNode::GetNodeStatus() & kStatusMissing) {
+                    wanted = true;
+                }
+            }
+        }
+        if (wanted) {
+            DoRefresh(kDiscoverUnaddressed, kWholeLine);
+            m_SystemSize = static_cast<uint16_t>(GetSystemSize());
+            return;
+        }
+    }
+    if (m_PollAddress >= kSubnetAddress) {
+        m_PollAddress = 0;
+        // The DALI groups of accelerated fades are given out here once the
+        // fade engine runs; with acceleration switched off the scan goes on.
+        if (!GetDisableFadeAcceleration())
+            return;
+    }
+    CXNode* child = GetChild(m_PollAddress);
+    const char* prefix = GetID() == 0 ? "" : "     ";
+    auto* device = dynamic_cast<CBaseDaliDE*>(child);
+    if (device != nullptr && !device->HasFlag(Discovered) && device->IsLive() &&
+        (device->GetNodeStatus() & kStatusVirtual) == 0 && !device->IsMissing()) {
+        Log(kFeatureFinding, DL_WARNING, "\x1b" "37mCDaliSubnet::DoPoll() Address %s%u.%02u checking existing device",
+            prefix, static_cast<unsigned>(GetID() + 1), static_cast<unsigned>(m_PollAddress + 1));
+        device->StartPollControl();
+    } else {
+        Log(kFeatureFinding, DL_WARNING, "\x1b" "37mCDaliSubnet::DoPoll() Address %s%u.%02u looking for new device",
+            prefix, static_cast<unsigned>(GetID() + 1), static_cast<unsigned>(m_PollAddress + 1));
+        DoRefresh(kDiscoverCheckMissing, static_cast<uint8_t>(m_PollAddress));
+    }
+    if (GetSimulateDevices() && child != nullptr) {
+        Log(kFeatureSimulation, DL_DETAIL, "Simulating %s", child->GetNameAtAddress().c_str());
+        child->Simulate(1, 0);
+    }
+    ++m_PollAddress;
+}
