@@ -32,6 +32,31 @@ CWin32DaliSubnet::~CWin32DaliSubnet()
     KillThreadAndEvents();
 }
 
+void CWin32DaliSubnet::CustomEvents(uint32_t event)
+{
+    CalculateTimeout();
+    switch (event) {
+    case EventWakeup:
+        MyResetEvent(EventWakeup);
+        break;
+    case EventCommsIn:
+        // One packet per round; a packet pushed meanwhile sets the event again.
+        MyResetEvent(EventCommsIn);
+        GetDaliMessage();
+        if (GetQueuedPacketCount() != 0)
+            MySetEvent(EventCommsIn);
+        break;
+    case EventCommsTimeout:
+        // Nothing in this line arms the driver timer.
+        ReportAssert(kModule, __LINE__);
+        MyResetEvent(EventCommsTimeout);
+        break;
+    default:
+        break;
+    }
+    ServiceDriver();
+}
+
 bool CWin32DaliSubnet::Write(const uint8_t* packet, bool /*shortForm*/)
 {
     if (packet == nullptr)

@@ -25,6 +25,9 @@ public:
     CWin32DaliSubnet(uint32_t subnetNumber, int32_t interfaceType, const std::string& portName);
     ~CWin32DaliSubnet() override;
 
+    // The queue thread's own events: a received packet (one per call), the
+    // time-out, the wake-up; then the engine's service step.
+    void CustomEvents(uint32_t event) override;
     // False while no port is open.
     bool Write(const uint8_t* packet, bool shortForm) override;
     void SendInterfaceReset() override;

@@ -3,7 +3,9 @@
 // byte, the gap that drops a partial packet, and the bounded queue.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
+#include <future>
 #include <vector>
 
 #include "subnets/Win32DaliSubnet.h"
@@ -87,6 +89,45 @@ TEST(SerialFramingTest, AFullQueueDropsTheNewPacketAndTheEngineTakesTheOldest)
     }
     EXPECT_EQ(line.GetQueuedPacketCount(), 0u);
     EXPECT_FALSE(line.GetDaliMessage());
+}
+
+// What the line's own thread sees of the engine, read on that thread.
+struct EngineView {
+    uint8_t driverState = 0xFF;
+    std::array<uint8_t, 2> status{};
+};
+
+EngineView ViewOnLine(CWin32DaliSubnet& line)
+{
+    EngineView view;
+    std::promise<void> done;
+    if (!line.PostCall([&] {
+            view.driverState = line.GetDriverState();
+            view.status = line.GetInterfaceStatus();
+            done.set_value();
+        }))
+        return view;
+    done.get_future().wait();
+    return view;
+}
+
+TEST(SerialFramingTest, AStartedLineHandsItsPacketsToTheEngineOnItsThread)
+{
+    CWin32DaliSubnet line(0, CWin32DaliSubnet::kCommPort, "ttyS0");
+    line.MyCreateThread(0);
+    ASSERT_TRUE(line.IsThreadRunning());
+    // The start command found no port to go out on: the driver waits for the interface.
+    EXPECT_NE(ViewOnLine(line).driverState & DriverStarting, 0);
+    // The interface's status, as the receive side queues it.
+    ASSERT_TRUE(line.Push(CWin32DaliSubnet::Packet{3, 0x82, 0x01, 0x02}));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    EngineView view = ViewOnLine(line);
+    while (view.driverState != DriverIdle && std::chrono::steady_clock::now() < deadline)
+        view = ViewOnLine(line);
+    EXPECT_EQ(view.driverState, DriverIdle);
+    EXPECT_EQ(view.status, (std::array<uint8_t, 2>{1, 2}));
+    EXPECT_EQ(line.GetQueuedPacketCount(), 0u);
+    line.KillThreadAndEvents();
 }
 
 } // namespace
