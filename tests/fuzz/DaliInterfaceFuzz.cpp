@@ -28,16 +28,10 @@ public:
     bool Write(const uint8_t* /*packet*/, bool /*shortForm*/) override { return true; }
 };
 
-std::string Folder()
-{
-    const char* home = std::getenv("HOME");
-    return std::string(home != nullptr ? home : "/tmp");
-}
-
 void Prepare()
 {
     static const bool ready = [] {
-        const std::string data = Folder() + "/fuzz-products";
+        const std::string data = fuzz::HomeFolder() + "/fuzz-products";
         std::filesystem::create_directories(data);
         sampledesign::LoadBuiltInProducts(data);
         return true;
@@ -79,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::unique_ptr<FuzzLine> line = MakeLine();
     const uint8_t mode = data[0];
     if (mode & 1) {
-        const std::string path = Folder() + "/trace.bin";
+        const std::string path = fuzz::HomeFolder() + "/trace.bin";
         FILE* file = std::fopen(path.c_str(), "wb");
         if (file == nullptr)
             return 0;

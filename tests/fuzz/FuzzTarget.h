@@ -6,10 +6,18 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 namespace fuzz {
+
+// The target's home, where it writes the files it reads back.
+inline std::string HomeFolder()
+{
+    const char* home = std::getenv("HOME");
+    return std::string(home != nullptr ? home : "/tmp");
+}
 
 // A broken round trip is a finding like a crash: report it and abort, so that
 // the fuzzer keeps the input.

@@ -25,16 +25,10 @@ public:
     FuzzHistory() : CHistoryBaseDE("Fuzz", 0x10000, 1500) {}
 };
 
-std::string Folder()
-{
-    const char* home = std::getenv("HOME");
-    return std::string(home != nullptr ? home : "/tmp");
-}
-
 void Prepare()
 {
     static const bool ready = [] {
-        const std::string data = Folder() + "/fuzz-products";
+        const std::string data = fuzz::HomeFolder() + "/fuzz-products";
         std::filesystem::create_directories(data);
         sampledesign::LoadBuiltInProducts(data);
         CXDomain::DesignServices services;
@@ -55,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Prepare();
     g_shift = (data[0] & 1) != 0;
     g_control = (data[0] & 2) != 0;
-    const std::string path = Folder() + "/dump.bin";
+    const std::string path = fuzz::HomeFolder() + "/dump.bin";
     FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr)
         return 0;
