@@ -80,4 +80,9 @@ public:
     // Takes the child at the address off the line (the caller destroys it):
     // the engine forgets the address's pending work. Null when there is none.
     virtual CXNode* RemoveLineChild(uint8_t address) = 0;
+    // The physical selection found the device at the short address.
+    virtual void PhysicalSelectionFound(uint8_t address) = 0;
+    // The model follows a re-addressing on the line: the child at a moves to
+    // b and the child at b to c, without touching the devices again.
+    virtual void SwapLineChildIds(uint32_t a, uint32_t b, uint32_t c) = 0;
 };

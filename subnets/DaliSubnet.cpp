@@ -17,6 +17,7 @@
 #include "model/SysXMessageNames.h"
 #include "model/SysXMessageWrapper.h"
 #include "platform/Tick.h"
+#include "subnets/OperationPhysSelection.h"
 
 namespace {
 constexpr const char* kModule = "DaliSubnet";
@@ -673,7 +674,8 @@ void CDaliSubnet::StartPhysicalSelection(uint32_t mode)
         ReportAssert(kModule, __LINE__);
         return;
     }
-    // The selection's steps are the operation's; the engine keeps the flag and the timer.
+    StartOperation(new COperationPhysSelection(this, mode));
+    // While the flag is set every idle tick looks for the selected device.
     if (mode == 1) {
         m_PhysicalSelection = 1;
         SetTickDeadline(1000);

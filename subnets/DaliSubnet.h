@@ -190,7 +190,8 @@ public:
     uint8_t FindSingleMissingOfKind(uint32_t subFamily) const;
     // Modes 21 (from address 0) and 22 (from the top down).
     bool FindFreeAddress(uint32_t& address, uint32_t mode) override;
-    void SwapNodeIDs(uint32_t first, uint32_t second, uint32_t flags) override;
+    // On a live line the devices are moved first and the model follows.
+    void SwapNodeIDs(uint32_t a, uint32_t b, uint32_t c) override;
     static bool AreScenePanelKinds(const CProductId& first, const CProductId& second);
     // A device's event: the parameter carries its command address byte 2a + 1.
     void ReportDeviceEvent(uint32_t code, uint8_t shortAddress);
@@ -239,6 +240,7 @@ public:
     CXNode* GetLineChild(uint8_t address) const override;
     uint32_t GetLineId() const override;
     CXNode* RemoveLineChild(uint8_t address) override;
+    void SwapLineChildIds(uint32_t a, uint32_t b, uint32_t c) override;
 
     // ---- The engine (DaliSubnet.cpp) -------------------------------------------------------------
     void StartOperation(COperation* operation);
@@ -272,7 +274,7 @@ public:
     void CloseRefreshGate() { m_RefreshGate = 0; }
     bool IsRefreshGateOpen() const { return m_RefreshGate != 0; }
     void StartPhysicalSelection(uint32_t mode);
-    void PhysicalSelectionFound(uint8_t address);
+    void PhysicalSelectionFound(uint8_t address) override;
     bool IsPhysicalSelectionRunning() const { return m_PhysicalSelection != 0; }
     void RestartPoll() { m_RestartPoll = 1; }
     bool StoreOrProcessCommsMessage(CXMsg& msg);

@@ -15,6 +15,7 @@
 #include "model/records/NodeSubFamily.h"
 #include "model/records/ProductId.h"
 #include "products/NodeFactory.h"
+#include "subnets/OperationReAddress.h"
 
 namespace {
 constexpr const char* kModule = "DaliSubnet_devices";
@@ -338,17 +339,14 @@ bool CDaliSubnet::FindFreeAddress(uint32_t& address, uint32_t mode)
     return CXSubNet::FindFreeAddress(address, mode);
 }
 
-void CDaliSubnet::SwapNodeIDs(uint32_t first, uint32_t second, uint32_t flags)
+void CDaliSubnet::SwapNodeIDs(uint32_t a, uint32_t b, uint32_t c)
 {
     if (!IsLive() || HasFlag(CXNode::Discovered)) {
-        CXSubNet::SwapNodeIDs(first, second, flags);
+        CXSubNet::SwapNodeIDs(a, b, c);
         return;
     }
-    // Only the line's re-address operation can move the devices on the bus;
-    // until it exists the model keeps the addresses the devices really have.
-    DIAG_LOG(DF_SUBNETS, DL_WARNING, 0,
-             "CDaliSubnet::SwapNodeIDs - re-addressing on the line is not available, %u and %u not swapped",
-             first + 1, second + 1);
+    // The devices move on the bus first; the operation swaps the model once they have.
+    StartOperation(new COperationReAddress(this, a, b, c));
 }
 
 bool CDaliSubnet::AreScenePanelKinds(const CProductId& first, const CProductId& second)

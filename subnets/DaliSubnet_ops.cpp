@@ -40,6 +40,12 @@ uint32_t CDaliSubnet::GetLineId() const
     return GetID();
 }
 
+void CDaliSubnet::SwapLineChildIds(uint32_t a, uint32_t b, uint32_t c)
+{
+    // The parent's swap: the line's own override would move the devices again.
+    CXSubNet::SwapNodeIDs(a, b, c);
+}
+
 CXNode* CDaliSubnet::RemoveLineChild(uint8_t address)
 {
     if (GetChildNode(address) == nullptr)

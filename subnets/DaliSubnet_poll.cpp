@@ -8,6 +8,7 @@
 #include "foundation/Diagnostics.h"
 #include "foundation/DiagnosticsTypes.h"
 #include "platform/Tick.h"
+#include "subnets/OperationPhysSelection.h"
 
 namespace {
 constexpr uint32_t kFeatureFinding = 0x40000;
@@ -36,14 +37,14 @@ void CDaliSubnet::ServiceDriver()
         m_bTickDeadline.store(false);
         const bool idle = m_PendingCount == 0 && !m_pOperation && m_CurrentAddress == kNoAddress &&
                           m_DriverState == DriverIdle;
-        bool rearmed = false;
         if (idle && m_PhysicalSelection == 0) {
+            // PollTick sets the timer itself.
             PollTick();
-            rearmed = true;
-        }
-        // A physical selection's further steps come with its operation.
-        if (!rearmed)
+        } else {
+            if (idle)
+                StartOperation(new COperationPhysSelection(this, COperationPhysSelection::kStateLook));
             SetTickDeadline(kBusyPeriodMs);
+        }
     }
     const bool watched = (m_DriverState & (DriverTxPending | TxReplyPending | DriverStarting)) != 0 ||
                          (m_InterfaceStatus[0] == kInterfaceModeWatched && (CXSubNet::GetNodeStatus() & kStatusMissing));

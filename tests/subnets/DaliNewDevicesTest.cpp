@@ -533,7 +533,7 @@ TEST_F(DaliNewDevicesTest, NoAddressLeftMarksTheLineAndRecordsIt)
 
 // ---- Swaps ------------------------------------------------------------------------------------
 
-TEST_F(DaliNewDevicesTest, ADesignLineSwapsInTheModelAndALiveLineRefuses)
+TEST_F(DaliNewDevicesTest, ADesignLineSwapsInTheModelAndALiveLineMovesTheDevicesFirst)
 {
     CXNode* two = Add(kLed, 2);
     CXNode* five = Add(kRelay, 5);
@@ -542,20 +542,19 @@ TEST_F(DaliNewDevicesTest, ADesignLineSwapsInTheModelAndALiveLineRefuses)
     EXPECT_EQ(line->GetChild(5), two);
     EXPECT_EQ(line->GetChild(2), five);
 
+    // Neither device can be reached on the bus (they never were found there),
+    // so the model follows at once.
     line->SetFlag(CXNode::Live, true);
     line->SwapNodeIDs(2, 5, 2);
-    EXPECT_EQ(line->GetChild(5), two) << "the bus keeps its addresses, so the model does";
-    EXPECT_EQ(line->GetChild(2), five);
-    EXPECT_EQ(LinesContaining("CDaliSubnet::SwapNodeIDs - re-addressing on the line is not available, 3 and 6 not "
-                              "swapped")
-                  .size(),
-              1u);
+    EXPECT_EQ(line->GetChild(2), two);
+    EXPECT_EQ(line->GetChild(5), five);
+    EXPECT_EQ(LinesContaining("No real devices found to ReAddress calling SwapNodeData").size(), 1u);
 
     // A disabled live line is only a model.
     line->SetFlag(CXNode::Discovered, true);
     line->SwapNodeIDs(2, 5, 2);
-    EXPECT_EQ(line->GetChild(2), two);
-    EXPECT_EQ(line->GetChild(5), five);
+    EXPECT_EQ(line->GetChild(5), two);
+    EXPECT_EQ(line->GetChild(2), five);
 }
 
 } // namespace

@@ -78,6 +78,11 @@ public:
         removedChildren.push_back(address);
         return nullptr;
     }
+    void PhysicalSelectionFound(uint8_t address) override { selected.push_back(address); }
+    struct Swap {
+        uint32_t a, b, c;
+    };
+    void SwapLineChildIds(uint32_t a, uint32_t b, uint32_t c) override { swaps.push_back({a, b, c}); }
 
     std::vector<Queued> queued;
     std::vector<Frame> frames;
@@ -107,6 +112,8 @@ public:
     std::vector<Progress> progress;
     std::map<uint8_t, CXNode*> children;
     std::vector<uint8_t> removedChildren;
+    std::vector<uint8_t> selected;
+    std::vector<Swap> swaps;
     uint32_t systemSize = 64;
     uint32_t lineId = 0;
 };
