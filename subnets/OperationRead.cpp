@@ -81,8 +81,8 @@ constexpr uint32_t kEmergencyAdjust226 = Ext(1, 226);
 
 // The maker's commands to its control devices.
 constexpr uint8_t kQueryChecksum = 156;
-constexpr uint8_t kReadE2 = 154;
-constexpr uint8_t kReadRam = 155;
+constexpr uint8_t kCommandReadE2 = 154;
+constexpr uint8_t kCommandReadRam = 155;
 
 // Memory banks: bank (high byte) and offset.
 constexpr uint32_t kBank0Serial = 0x000B;
@@ -425,7 +425,7 @@ uint32_t COperationRead::SendItem(uint32_t item)
 {
     if (item < kFirstQueryItem) {
         // The DTR frame and the one read.
-        ReadDeviceMemory(m_Destination, item, 1, kReadE2, false);
+        ReadDeviceMemory(m_Destination, item, 1, kCommandReadE2, false);
         return 2;
     }
     if (item == kMakerLoadQuery)
@@ -502,7 +502,7 @@ uint32_t COperationRead::CreateTransaction()
             uint32_t n = std::min<uint32_t>(m_Remaining, 4);
             n = std::min<uint32_t>(n, 256 - (m_Address & 0xFF));
             m_TransactionCount = static_cast<uint8_t>(n);
-            ReadDeviceMemory(m_Destination, m_Address, n, m_State == OPReadE2 ? kReadE2 : kReadRam, false);
+            ReadDeviceMemory(m_Destination, m_Address, n, m_State == OPReadE2 ? kCommandReadE2 : kCommandReadRam, false);
             return kResultRunning;
         }
         case OPReadLoad:
@@ -530,7 +530,7 @@ uint32_t COperationRead::CreateTransaction()
                 SendFrame(kFlagsQuery, m_Destination, Ext(8, 250, 233 + i));
             return kResultRunning;
         case OPReadControlSerialNum:
-            ReadDeviceMemory(m_Destination, CBaseDaliDE::kE2RandomHigh, 3, kReadE2, false);
+            ReadDeviceMemory(m_Destination, CBaseDaliDE::kE2RandomHigh, 3, kCommandReadE2, false);
             return kResultRunning;
         case OPReadNewSerial:
         case OPReadED2Serial_MSB:
