@@ -1050,13 +1050,8 @@ void COperationRead::HandleSceneColour()
         } else if (m_State == OPReadCT) {
             value.SetMirek(static_cast<uint16_t>(word(0)));
             colour->SetColourItem(m_ColourIndex, value, false);
-        } else {
-            static constexpr const char* kNames[] = {"Red", "Green", "Blue", "White"};
-            for (uint32_t i = 0; i < 4; ++i)
-                DIAG_LOG(DF_DEVICES, DL_DETAIL, 0,
-                         "\x1b" "34mCOperationRead::HandleTransaction()  %-5s expected=%02X actual=%02X", kNames[i],
-                         0u, static_cast<unsigned>(GetReply(2 * i) & 0xFF));
         }
+        // RGBWAF levels are taken as they come: no comparison with the scene's colour point.
     }
     NextScene();
 }

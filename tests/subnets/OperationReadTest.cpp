@@ -16,11 +16,13 @@
 #include "devices/Operation.h"
 #include "model/ApplicationState.h"
 #include "model/NodeData.h"
+#include "model/records/DaliDeviceProductInfo.h"
 #include "subnets/OperationRead.h"
 #include "tests/support/DaliDeviceTestBed.h"
 #include "tests/support/LoadTestBed.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/NodeTestHelpers.h"
+#include "tests/support/SimLineSubnet.h"
 #include "tests/support/StandInNodes.h"
 
 using dalitest::DaliDeviceTestBed;
@@ -548,6 +550,93 @@ TEST_F(OperationReadLoadTest, GearWithSerialNumbersHasThemReadFromItsMemoryBanks
                                          0x010B, 0x010C, 0x010D, 0x010E, 0x010F, 0x0110};
     EXPECT_EQ(asked, expected);
     EXPECT_EQ(AllAsserts(), 0u);
+}
+
+} // namespace
+
+// ---- On the simulated line ----------------------------------------------------------------------
+
+namespace {
+
+class OperationReadLineTest : public ::testing::Test {
+protected:
+    static constexpr uint8_t kGearAddress = 1;
+
+    void SetUp() override
+    {
+        CaptureLog();
+        LetThrough(DF_SUBNETS, DL_DETAIL);
+        standin::RegisterStandInProducts();
+        GetApplicationState().SetStartUpMode(0);
+        product = loadtest::MakeLoadProduct(89);
+        tree = std::make_unique<standin::StandInTree>();
+        line = tree->Add(tree->router, std::make_unique<simdali::SimLineSubnet>(bus, 0));
+        load = tree->Add(line, std::make_unique<CDaliGenericDE>(89, kGearAddress, product.get()));
+        load->SetFlag(CXNode::Live, true);
+        load->SetDefaults(0);
+        load->SetE2Defaults();
+        load->SetDataByte(12, 0, false);
+        load->ResetE2Image(false);
+        ASSERT_TRUE(line->Start());
+    }
+    void TearDown() override
+    {
+        if (line != nullptr)
+            line->KillThreadAndEvents();
+        tree.reset();
+        GetApplicationState().SetStartUpMode(savedMode);
+        GetDiagnostics().SetFeatureEntry(DF_SUBNETS, savedEntry);
+    }
+    // A configuration command with its DTR value, sent twice as the gear wants it.
+    void Configure(uint8_t dtr, uint8_t opcode)
+    {
+        bus.Send(0xA3, dtr);
+        bus.SendTwice(static_cast<uint8_t>(2 * kGearAddress + 1), opcode);
+    }
+    uint16_t SceneEntry(unsigned index) const
+    {
+        const uint8_t* entries = load->GetNodeData()->GetFieldData(CDevice::kSceneField);
+        return static_cast<uint16_t>(entries[2 * index] << 8 | entries[2 * index + 1]);
+    }
+
+    int32_t savedMode = GetApplicationState().GetStartUpMode();
+    DiagnosticsFeatureEntry savedEntry = GetDiagnostics().GetFeatureEntry(DF_SUBNETS);
+    std::unique_ptr<CDaliDeviceProductInfo> product;
+    simdali::SimDaliLine bus;
+    std::unique_ptr<standin::StandInTree> tree;
+    simdali::SimLineSubnet* line = nullptr;
+    CDaliGenericDE* load = nullptr;
+};
+
+// The simulated gear answers no QUERY PHYSICAL MINIMUM: the read takes what
+// came before it, finds the gear still there and ends without a report.
+TEST_F(OperationReadLineTest, AReadOnTheLineStopsAtTheFirstQueryTheGearLeavesUnanswered)
+{
+    simdali::SimDaliGear& gear = bus.AddGear(7);
+    gear.SetShortAddress(kGearAddress);
+    Configure(120, 0x40 + 3);                       // scene 3
+    Configure(5, 0x2F);                             // fade rate
+    bus.SendTwice(2 * kGearAddress + 1, 0x60 + 2);  // group 2
+    bus.SendTwice(2 * kGearAddress + 1, 0x60 + 9);  // group 9
+    ASSERT_EQ(gear.Groups(), (1u << 2) | (1u << 9));
+    const uint8_t scene3 = load->GetDataByte(16 + 3);
+
+    line->RunOnLine([&] { load->SetOperation(new COperationRead(load, line, 0, 0, COperationRead::kReadAfterDiscovery)); });
+    ASSERT_TRUE(line->WaitIdle());
+
+    line->RunOnLine([&] {
+        EXPECT_EQ(load->GetOperation(), nullptr);
+        // Random address, groups and fade rate came before the unanswered query.
+        EXPECT_EQ(load->GetDataByte(34), 0xFF);
+        EXPECT_EQ(load->GetDataByte(49), 1u << 2);
+        EXPECT_EQ(load->GetDataByte(48), 1u << 1);
+        EXPECT_EQ(load->GetDataByte(47), 5);
+        EXPECT_EQ(load->GetDataByte(16 + 3), scene3);
+        EXPECT_EQ(load->GetNodeStatus() & (CBaseDaliDE::kStatusRefreshing | CBaseDaliDE::kStatusMissing), 0u);
+    });
+    EXPECT_FALSE(LinesContaining("@COperationRead State: OPReadCheckForMissing").empty());
+    EXPECT_TRUE(LinesContaining("has gone missing").empty());
+    EXPECT_EQ(standin::AssertsIn("OperationReadDaliDeviceData"), 0u);
 }
 
 } // namespace
