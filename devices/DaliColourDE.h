@@ -94,6 +94,12 @@ public:
     // operation asks through IsConfigByteChanged, which clears it).
     bool IsColourWriteNeeded(unsigned item) const { return item < kColourItems && m_ColourWriteNeeded[item]; }
     bool IsAnyColourWriteNeeded() const;
+    // The gear's colour of item n was found to differ from the model's.
+    void MarkColourWriteNeeded(unsigned item)
+    {
+        if (item < kColourItems)
+            m_ColourWriteNeeded[item] = true;
+    }
     // The change bits of the colour-temperature words (coolest 0x1, warmest
     // 0x2, physical coolest 0x4, physical warmest 0x8) a field write set.
     uint32_t GetColourTemperatureChanges() const { return m_ColourTemperatureChanges; }

@@ -225,3 +225,18 @@ bool RGBToRGBW(float r, float g, float b, float& rOut, float& gOut, float& bOut,
     bOut = ClampUnit(b - w);
     return true;
 }
+
+RgbwLevels XYToRGBWLevels(float x, float y)
+{
+    float r = 0.0f;
+    float g = 0.0f;
+    float b = 0.0f;
+    float rOut = 0.0f;
+    float gOut = 0.0f;
+    float bOut = 0.0f;
+    float w = 0.0f;
+    XYToRGB(x, y, 1.0f, r, g, b);
+    RGBToRGBW(r, g, b, rOut, gOut, bOut, w);
+    const auto level = [](float share) { return static_cast<uint8_t>(ClampUnit(share) * 254.0f); };
+    return {level(rOut), level(gOut), level(bOut), level(w)};
+}

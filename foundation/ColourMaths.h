@@ -41,3 +41,13 @@ bool XYToRGB(float x, float y, float luminance, float& r, float& g, float& b);
 // Splits the common white part off an RGB colour (components 0..1, others
 // clamped): w is the smallest component, taken off each of r, g and b.
 bool RGBToRGBW(float r, float g, float b, float& rOut, float& gOut, float& bOut, float& w);
+
+// The channel levels (0..254) of RGBWAF gear that show a chromaticity at full
+// luminance: each RGBW share x 254, cut to a byte.
+struct RgbwLevels {
+    uint8_t red = 0;
+    uint8_t green = 0;
+    uint8_t blue = 0;
+    uint8_t white = 0;
+};
+RgbwLevels XYToRGBWLevels(float x, float y);

@@ -6,6 +6,7 @@
 #include "subnets/OperationDeleteAction.h"
 #include "subnets/OperationPollControl.h"
 #include "subnets/OperationPollLux.h"
+#include "subnets/OperationRead.h"
 
 COperation* CDaliSubnet::CreateOperation(const OperationRequest& request, CBaseDaliDE& device)
 {
@@ -17,6 +18,7 @@ COperation* CDaliSubnet::CreateOperation(const OperationRequest& request, CBaseD
     case OperationKind::PollLux:
         return new COperationPollLux(&device, this);
     case OperationKind::Read:
+        return new COperationRead(&device, this, request.start, request.length, request.readKind);
     case OperationKind::Write:
     case OperationKind::WriteMap:
         break;

@@ -12,6 +12,7 @@
 #include "devices/DimmerLoadDE.h"
 #include "devices/LoadIntDE.h"
 #include "devices/TarqLoadDE.h"
+#include "foundation/ColourMaths.h"
 #include "foundation/ColourValue.h"
 #include "foundation/Diagnostics.h"
 #include "model/ApplicationState.h"
@@ -1050,10 +1051,36 @@ void COperationRead::HandleSceneColour()
         } else if (m_State == OPReadCT) {
             value.SetMirek(static_cast<uint16_t>(word(0)));
             colour->SetColourItem(m_ColourIndex, value, false);
+        } else {
+            CompareRgbwLevels(*colour);
         }
-        // RGBWAF levels are taken as they come: no comparison with the scene's colour point.
     }
     NextScene();
+}
+
+void COperationRead::CompareRgbwLevels(CDaliColourDE& colour)
+{
+    // The gear keeps channel levels, the model a colour point: the levels the
+    // point gives are what the gear should hold.
+    const ColourValue point = colour.GetColourItem(m_ColourIndex);
+    const RgbwLevels expected =
+        XYToRGBWLevels(static_cast<float>(point.GetX()), static_cast<float>(point.GetY()));
+    struct Channel {
+        const char* name;
+        uint8_t level;
+    };
+    const Channel channels[] = {
+        {"Red  ", expected.red}, {"Green", expected.green}, {"Blue ", expected.blue}, {"White", expected.white}};
+    bool differs = false;
+    for (uint32_t i = 0; i < 4; ++i) {
+        // Each value came as a query and its DTR read-back; the level is the first.
+        const uint32_t actual = GetReply(2 * i) & 0xFF;
+        DIAG_LOG(DF_DEVICES, DL_DETAIL, 0, "\x1b" "34mCOperationRead::HandleTransaction()  %s expected=%02X actual=%02X",
+                 channels[i].name, static_cast<unsigned>(channels[i].level), static_cast<unsigned>(actual));
+        differs = differs || actual != channels[i].level;
+    }
+    if (differs)
+        colour.MarkColourWriteNeeded(m_ColourIndex);
 }
 
 void COperationRead::NextScene()

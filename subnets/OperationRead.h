@@ -14,6 +14,7 @@
 
 #include "devices/Operation.h"
 
+class CDaliColourDE;
 class CLoadIntDE;
 
 class COperationRead : public COperation {
@@ -113,6 +114,8 @@ private:
     void HandleChecksum();
     void HandleScene();
     void HandleSceneColour();
+    // Marks the scene's colour changed when the gear's RGBW levels are not the model's.
+    void CompareRgbwLevels(CDaliColourDE& colour);
     void HandleControlSerial();
     bool HandleSerial(uint32_t bank, bool isMsb);
     void HandleFittingGtin();

@@ -28,15 +28,6 @@ uint32_t WithDtrPair(uint32_t command, uint16_t value)
     return command | uint32_t{value} << 16;
 }
 
-uint8_t Share(float share)
-{
-    if (!(share > 0.0f))
-        return 0;
-    if (share >= 1.0f)
-        return 254;
-    return static_cast<uint8_t>(share * 254.0f);
-}
-
 } // namespace
 
 COperationSendLevel::COperationSendLevel(IDaliSubnet* subnet, uint8_t destination, uint8_t level,
@@ -65,29 +56,14 @@ uint16_t COperationSendLevel::SecondValue() const
     return static_cast<uint16_t>(m_Colour[4] << 8 | m_Colour[5]);
 }
 
-void COperationSendLevel::RgbwLevels(uint8_t& red, uint8_t& green, uint8_t& blue, uint8_t& white) const
+RgbwLevels COperationSendLevel::Levels() const
 {
-    float r = 0.0f;
-    float g = 0.0f;
-    float b = 0.0f;
-    float rOut = 0.0f;
-    float gOut = 0.0f;
-    float bOut = 0.0f;
-    float w = 0.0f;
-    XYToRGB(FirstValue() / 65535.0f, SecondValue() / 65535.0f, 1.0f, r, g, b);
-    RGBToRGBW(r, g, b, rOut, gOut, bOut, w);
-    red = Share(rOut);
-    green = Share(gOut);
-    blue = Share(bOut);
-    white = Share(w);
+    return XYToRGBWLevels(FirstValue() / 65535.0f, SecondValue() / 65535.0f);
 }
 
 uint32_t COperationSendLevel::CreateTransaction()
 {
-    uint8_t red = 0;
-    uint8_t green = 0;
-    uint8_t blue = 0;
-    uint8_t white = 0;
+    RgbwLevels levels;
     switch (m_State) {
     case kStateColourXY:
         SendFrame(kFlagsForward, m_Destination, WithDtrPair(kSetTemporaryX, FirstValue()));
@@ -97,19 +73,19 @@ uint32_t COperationSendLevel::CreateTransaction()
         SendFrame(kFlagsForward, m_Destination, WithDtrPair(kSetTemporaryColourTemperature, FirstValue()));
         break;
     case kStateRgb:
-        RgbwLevels(red, green, blue, white);
+        levels = Levels();
         SendFrame(kFlagsForward, kAddressDtr, kChannelControl);
         SendFrame(kFlagsForward, m_Destination, kSetTemporaryRgbwafControl);
-        SendFrame(kFlagsForward, kAddressDtr, red);
-        SendFrame(kFlagsForward, kAddressDtr1, green);
-        SendFrame(kFlagsForward, kAddressDtr2, blue);
+        SendFrame(kFlagsForward, kAddressDtr, levels.red);
+        SendFrame(kFlagsForward, kAddressDtr1, levels.green);
+        SendFrame(kFlagsForward, kAddressDtr2, levels.blue);
         SendFrame(kFlagsForward, m_Destination, kSetTemporaryRgbDimlevel);
         break;
     case kStateWaf:
-        RgbwLevels(red, green, blue, white);
+        levels = Levels();
         // WAF takes amber from DTR1 and freecolour from DTR2, which still hold
         // green and blue: the colour is all in its RGBW shares, so they are off.
-        SendFrame(kFlagsForward, kAddressDtr, white);
+        SendFrame(kFlagsForward, kAddressDtr, levels.white);
         SendFrame(kFlagsForward, kAddressDtr1, 0);
         SendFrame(kFlagsForward, kAddressDtr2, 0);
         SendFrame(kFlagsForward, m_Destination, kSetTemporaryWafDimlevel);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "devices/Operation.h"
+#include "foundation/ColourMaths.h"
 
 class COperationSendLevel : public COperation {
 public:
@@ -33,8 +34,8 @@ public:
 private:
     uint16_t FirstValue() const;
     uint16_t SecondValue() const;
-    // The xy point as red, green, blue and white shares, each x 254 cut to a byte.
-    void RgbwLevels(uint8_t& red, uint8_t& green, uint8_t& blue, uint8_t& white) const;
+    // The channel levels of the xy point.
+    RgbwLevels Levels() const;
 
     uint8_t m_LevelDestination;
     uint8_t m_Level;

@@ -12,12 +12,16 @@
 #include <vector>
 
 #include "devices/BaseDaliDE.h"
+#include "devices/DaliColourDE.h"
 #include "devices/DaliGenericDE.h"
 #include "devices/Operation.h"
+#include "foundation/ColourMaths.h"
+#include "foundation/ColourValue.h"
 #include "model/ApplicationState.h"
 #include "model/NodeData.h"
 #include "model/records/DaliDeviceProductInfo.h"
 #include "subnets/OperationRead.h"
+#include "tests/support/DaliColourTestBed.h"
 #include "tests/support/DaliDeviceTestBed.h"
 #include "tests/support/LoadTestBed.h"
 #include "tests/support/LogCapture.h"
@@ -638,5 +642,48 @@ TEST_F(OperationReadLineTest, AReadOnTheLineStopsAtTheFirstQueryTheGearLeavesUna
     EXPECT_TRUE(LinesContaining("has gone missing").empty());
     EXPECT_EQ(standin::AssertsIn("OperationReadDaliDeviceData"), 0u);
 }
+
+// ---- Colour gear ---------------------------------------------------------------------------------
+
+// A colour load's full read: scene 0 reports RGBWAF levels, which are compared
+// with the levels its stored colour point gives; the other scenes report no colour.
+class OperationReadColourTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(OperationReadColourTest, RgbwafLevelsThatDifferFromTheColourPointMarkTheSceneColourChanged)
+{
+    CaptureLog();
+    colourtest::ColourTestBed bed;
+    CDaliColourDE* colour = bed.colour;
+    ColourValue point;
+    point.SetXY(0.3127, 0.329);
+    ASSERT_TRUE(colour->SetColourItem(0, point, false));
+    // A DALI-2 gear: its serial and fitting data come before the scenes.
+    colour->SetImageByte(12, 8);
+    colour->SetDataByte(12, 8, false);
+    ASSERT_FALSE(colour->IsColourWriteNeeded(0));
+    const RgbwLevels expected = XYToRGBWLevels(0.3127f, 0.329f);
+    const int redOffset = GetParam();
+
+    bed.subnet->children[colour->GetShortAddress()] = colour;
+    COperationRead read(colour, bed.subnet, 0, 0, COperationRead::kReadFull);
+    bool rgbwafAsked = false;
+    RunToEnd(read, *bed.subnet, [&](const Frames& frames) -> std::vector<uint32_t> {
+        const bool rgbwaf = frames.size() == 6 && frames[0].command == 0x08FA && frames[5].command == 0x08FA;
+        if (rgbwaf) {
+            rgbwafAsked = true;
+            const uint32_t red = static_cast<uint32_t>(expected.red + redOffset);
+            return {red, 0, expected.green, 0, expected.blue, 0, expected.white, 0, 0, 0, 0, 0};
+        }
+        const uint16_t first = frames.empty() ? 0 : frames[0].command;
+        if ((first >= 176 && first <= 191) || first == 163 || first == 164)
+            return {100, first == 176 ? 128u : 255u};
+        return std::vector<uint32_t>(20, 1);
+    });
+    EXPECT_TRUE(rgbwafAsked);
+    EXPECT_EQ(colour->IsColourWriteNeeded(0), redOffset != 0);
+    EXPECT_FALSE(colour->IsColourWriteNeeded(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(RedLevel, OperationReadColourTest, ::testing::Values(0, 1));
 
 } // namespace
