@@ -17,10 +17,22 @@ namespace {
 constexpr const char* kModule = "OperationWrite";
 
 constexpr const char* kStateNames[OPWriteStateCount] = {
-    "Idle",           "OPWriteE2",          "OPWritePanelData",    "OPWriteSceneColour",
-    "OPWriteWAFSceneColour", "OPWriteSceneIntensity", "OPWriteCTLimit", "OPWriteLoad",
-    "OPWriteGroups",  "OPWriteDipSwitch",   "OPWriteBlindsChn",    "OPWriteBlindsRun",
-    "OPWriteBindssLog", "OPWriteOption",    "OPWritePowerOnIgnore", "OPWrite296Controller",
+    "Idle",
+    "OPWriteE2",
+    "OPWritePanelData",
+    "OPWriteSceneColour",
+    "OPWriteWAFSceneColour",
+    "OPWriteSceneIntensity",
+    "OPWriteCTLimit",
+    "OPWriteLoad",
+    "OPWriteGroups",
+    "OPWriteDipSwitch",
+    "OPWriteBlindsChn",
+    "OPWriteBlindsRun",
+    "OPWriteBindssLog",
+    "OPWriteOption",
+    "OPWritePowerOnIgnore",
+    "OPWrite296Controller",
 };
 
 // DALI addresses of the special commands.
@@ -55,7 +67,7 @@ constexpr uint8_t kRgbwafControlColour = 128;
 // The scene panel's colour-temperature range: bank 0x47, offset 0x2A.
 constexpr uint32_t kPanelDataLocation = 0x472A;
 
-// The gear's byte that names the node kinds the few maker's bytes depend on.
+// Node kinds with settings of their own.
 constexpr uint32_t kKindsDipSwitch[] = {131, 132, 133, 135};
 constexpr uint32_t kKindLedDimmer = 86;
 constexpr uint32_t kKindMaskPowerOn = 153;
@@ -414,6 +426,11 @@ uint32_t COperationWrite::CreateTransaction()
             m_State = kStateFinished;
             m_bSent = false;
             return kResultRunning;
+        }
+        if (m_State == OPWriteSceneIntensity) {
+            // A scene the load cannot give a level for: the rest is left to the next write.
+            m_State = kStateFinished;
+            break;
         }
         // Nothing to write in this state: on to the next at once.
         const uint32_t before = m_State;

@@ -62,7 +62,8 @@ uint32_t COperationWriteMap::CreateTransaction()
 
 void COperationWriteMap::ReportFailure()
 {
-    DIAG_LOG(DF_SUBNETS, DL_WARNING, 0, "\x1b" "31mCOperationWriteMap::HandleTransaction() map writing failed @ %u state %u",
+    DIAG_LOG(DF_SUBNETS, DL_WARNING, 0,
+             "\x1b" "31mCOperationWriteMap::HandleTransaction() map writing failed @ %u state %u",
              static_cast<unsigned>(m_ShortAddress) + 1, static_cast<unsigned>(m_State));
     ReportEvent(kEventMapWriteFailed, DestinationParameter());
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "devices/CorvantisDE.h"
 #include "devices/DaliColourDE.h"
 #include "devices/DaliGenericDE.h"
 #include "devices/TarqLoadDE.h"
@@ -95,6 +96,7 @@ protected:
         bed = std::make_unique<dalitest::DaliDeviceTestBed>(dalitest::kInputUnitKind);
         line = bed->subnet;
     }
+    void TearDown() override { EXPECT_EQ(standin::AssertsIn("OperationWrite"), 0u); }
     // A device of the kind at address 7, design and read image alike.
     template <class Device = dalitest::TestDaliDE, class... Args>
     Device* Add(Args&&... args)
@@ -136,6 +138,7 @@ TEST_F(OperationWriteControlTest, E2RunsSkipTheDeviceBytesAndNeverCrossABankOf25
     const std::vector<Case> cases{
         {"device bytes", {0, 3, 9, 10, 12}, {run(10, 1), run(12, 1)}},
         {"a run over the bank", from250, {run(250, 6), run(256, 5), run(261, 5), run(266, 4)}},
+        {"a short run over the bank", {253, 254, 255, 256, 257}, {run(253, 3), run(256, 2)}},
         {"the last byte", {511}, {run(511, 1)}},
     };
     for (const Case& c : cases) {
@@ -173,6 +176,24 @@ TEST_F(OperationWriteControlTest, ANothingToWriteEndsAtOnceAndTheDipSwitchKindsW
     EXPECT_EQ(Describe(RunAll(op, *line)), expected);
 }
 
+TEST_F(OperationWriteControlTest, TheScenePanelGetsItsColourTemperatureRangeAfterItsE2)
+{
+    auto* panel = Add<CorvantisDE>(CProductId(CorvantisDE::kSubFamilyNoFascia), 9u, nullptr);
+    SetDesign(*panel, 30, 0x11);
+    COperationWrite op(panel, line);
+    // The range record's bytes in the order the panel's record reads them back.
+    const std::vector<std::string> expected{
+        "(208,163,30)(88,19,132)(88,195,17)",
+        "(208,195,71)(208,163,42)(208,19,129)(80,201,2)(80,201,88)(80,201,0)(80,201,20)",
+    };
+    EXPECT_EQ(Describe(RunAll(op, *line)), expected);
+    EXPECT_EQ(panel->GetMirekRecord(), CorvantisDE::kExpectedMirek);
+
+    // Once it holds the range there is nothing more to write.
+    COperationWrite again(panel, line);
+    EXPECT_TRUE(again.IsFinished());
+}
+
 // ---- Loads ------------------------------------------------------------------------------------
 
 class TestLoad : public CDaliGenericDE {
@@ -200,6 +221,8 @@ protected:
         line->frames.clear();
         return load;
     }
+
+    void TearDown() override { EXPECT_EQ(standin::AssertsIn("OperationWrite"), 0u); }
 
     std::unique_ptr<loadtest::LoadTestBed> bed;
     loadtest::RecordingDaliLine* line = nullptr;
@@ -358,6 +381,8 @@ protected:
         return RunAll(op, *bed->subnet);
     }
 
+    void TearDown() override { EXPECT_EQ(standin::AssertsIn("OperationWrite"), 0u); }
+
     std::unique_ptr<colourtest::ColourTestBed> bed;
     CDaliColourDE* gear = nullptr;
 };
@@ -431,7 +456,12 @@ TEST_F(OperationWriteColourTest, ChangedLimitsAreStoredOneByOneAndTheScenesAreNo
     const auto sent = RunAll(op, *bed->subnet);
     // Scene 0 has no colour: it leaves the scene before its level is stored.
     const std::vector<std::string> expected{
-        "(208,7,80)", "(80,163,200)(208,7,64)", "(80,197,1)(208,7,2290)", "(80,197,3)(208,7,2290)", "(80,163,250)(208,7,42)"};
+        "(208,7,80)",
+        "(80,163,200)(208,7,64)",
+        "(80,197,1)(208,7,2290)",
+        "(80,197,3)(208,7,2290)",
+        "(80,163,250)(208,7,42)",
+    };
     EXPECT_EQ(Describe(sent), expected);
     EXPECT_EQ(gear->GetColourTemperatureChanges(), 0u);
 }
