@@ -104,6 +104,8 @@ public:
     // 0x2, physical coolest 0x4, physical warmest 0x8) a field write set.
     uint32_t GetColourTemperatureChanges() const { return m_ColourTemperatureChanges; }
     void ClearColourTemperatureChanges() { m_ColourTemperatureChanges = 0; }
+    // Clears only the given change bits: the write takes one limit at a time.
+    void ClearColourTemperatureChange(uint32_t bits) { m_ColourTemperatureChanges &= ~bits; }
     // Refresh bits 0..3; an index above 3 asserts.
     void SetRefreshBit(unsigned index);
     bool TestAndClearRefreshBit(unsigned index);

@@ -45,8 +45,12 @@ public:
     uint32_t GetExtendedValue(uint32_t index) const;
     void SetExtendedValue(uint32_t index, uint32_t value);
     std::string GetLampHoursText() const;
+    // The two bytes of the memory map the ballast confirmed last (first in the high byte).
+    void StoreMap(uint8_t first, uint8_t second) { m_Map = static_cast<uint16_t>(first << 8 | second); }
+    uint16_t GetMap() const { return m_Map; }
 
 private:
     uint32_t m_ExtendedIndex = 0;
     uint8_t m_SimulationTicks = 0;
+    uint16_t m_Map = 0;
 };
