@@ -3,10 +3,19 @@
 #include "subnets/DaliSubnet.h"
 
 #include "devices/BaseDaliDE.h"
+#include "foundation/Diagnostics.h"
 #include "subnets/OperationDeleteAction.h"
 #include "subnets/OperationPollControl.h"
 #include "subnets/OperationPollLux.h"
 #include "subnets/OperationRead.h"
+#include "subnets/OperationWrite.h"
+#include "subnets/OperationWriteMap.h"
+
+namespace {
+
+constexpr const char* kModule = "DaliSubnet_ops";
+
+} // namespace
 
 COperation* CDaliSubnet::CreateOperation(const OperationRequest& request, CBaseDaliDE& device)
 {
@@ -20,10 +29,11 @@ COperation* CDaliSubnet::CreateOperation(const OperationRequest& request, CBaseD
     case OperationKind::Read:
         return new COperationRead(&device, this, request.start, request.length, request.readKind);
     case OperationKind::Write:
+        return new COperationWrite(&device, this);
     case OperationKind::WriteMap:
-        break;
+        return new COperationWriteMap(&device, this);
     }
-    // The memory reads and writes are not made by this line.
+    ReportAssert(kModule, __LINE__);
     return nullptr;
 }
 

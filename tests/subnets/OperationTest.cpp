@@ -554,8 +554,8 @@ TEST(OperationLineTest, TheLineMakesThePollsAndTheDeletionAndADeletedDeviceLeave
         bool made;
     };
     for (const Case c : {Case{OperationKind::PollControl, true}, Case{OperationKind::DeleteAction, true},
-                         Case{OperationKind::PollLux, true}, Case{OperationKind::Read, false},
-                         Case{OperationKind::Write, false}, Case{OperationKind::WriteMap, false}}) {
+                         Case{OperationKind::PollLux, true}, Case{OperationKind::Read, true},
+                         Case{OperationKind::Write, true}, Case{OperationKind::WriteMap, true}}) {
         OperationRequest request;
         request.kind = c.kind;
         std::unique_ptr<COperation> made(line->CreateOperation(request, *neighbour));

@@ -468,6 +468,16 @@ TEST_F(OperationWriteColourTest, ChangedLimitsAreStoredOneByOneAndTheScenesAreNo
 
 // ---- The packets on the line engine -------------------------------------------------------------
 
+// A line that makes no operation for its devices: the test drives its own by hand.
+class HandDrivenLine : public simdali::SimLineSubnet {
+public:
+    using SimLineSubnet::SimLineSubnet;
+    COperation* CreateOperation(const OperationRequest& /*request*/, CBaseDaliDE& /*device*/) override
+    {
+        return nullptr;
+    }
+};
+
 // The colour gear on a real line engine that is not started: the packets the engine builds.
 class OperationWriteEngineTest : public ::testing::Test {
 protected:
@@ -475,7 +485,7 @@ protected:
     {
         CaptureLog();
         standin::RegisterStandInProducts();
-        line = tree.Add(tree.router, std::make_unique<simdali::SimLineSubnet>(bus, 0));
+        line = tree.Add(tree.router, std::make_unique<HandDrivenLine>(bus, 0));
         product = colourtest::ColourProduct();
         gear = tree.Add(line, std::make_unique<CDaliColourDE>(CProductId(colourtest::kColourSubFamily), 3,
                                                               product.get()));
@@ -502,7 +512,7 @@ protected:
     simdali::SimDaliLine bus;
     std::unique_ptr<CDaliDeviceProductInfo> product;
     standin::StandInTree tree;
-    simdali::SimLineSubnet* line = nullptr;
+    HandDrivenLine* line = nullptr;
     CDaliColourDE* gear = nullptr;
 };
 
