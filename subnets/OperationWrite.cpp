@@ -136,12 +136,6 @@ uint16_t RawCoordinate(double value)
     return static_cast<uint16_t>(std::lround(value * 65536.0));
 }
 
-uint8_t Share(float value)
-{
-    const float clamped = value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
-    return static_cast<uint8_t>(std::lround(clamped * 254.0f));
-}
-
 bool IsKindIn(uint32_t kind, const uint32_t* first, const uint32_t* last)
 {
     for (const uint32_t* k = first; k != last; ++k)
@@ -704,10 +698,7 @@ bool COperationWrite::WriteWafColour(uint32_t index)
         m_WafPart = 0;
         return false;
     }
-    float r = 0, g = 0, b = 0;
-    float red = 0, green = 0, blue = 0, white = 0;
-    XYToRGB(static_cast<float>(rawX / 65535.0), static_cast<float>(rawY / 65535.0), 1.0f, r, g, b);
-    RGBToRGBW(r, g, b, red, green, blue, white);
+    const RgbwLevels levels = XYToRGBWLevels(static_cast<float>(rawX / 65535.0), static_cast<float>(rawY / 65535.0));
 
     // Three parts, each whole in a transaction: the RGB levels, the WAF levels, the store.
     // With the engine's ENABLE DEVICE TYPE frames they do not fit one packet.
@@ -716,16 +707,16 @@ bool COperationWrite::WriteWafColour(uint32_t index)
         if (m_WafPart == 0) {
             if (!HasRoom(5))
                 break;
-            Queue(kFlagsForward, kAddressDtr, Share(red));
-            Queue(kFlagsForward, kAddressDtr1, Share(green));
-            Queue(kFlagsForward, kAddressDtr2, Share(blue));
+            Queue(kFlagsForward, kAddressDtr, levels.red);
+            Queue(kFlagsForward, kAddressDtr1, levels.green);
+            Queue(kFlagsForward, kAddressDtr2, levels.blue);
             Queue(kFlagsForward, m_Destination, kSetTemporaryRgb);
         } else if (m_WafPart == 1) {
             if (!HasRoom(5))
                 break;
             // The WAF levels take amber from DTR1 and free colour from DTR2: the colour is all in the
             // RGBW shares, so they are 0, not the green and blue left there.
-            Queue(kFlagsForward, kAddressDtr, Share(white));
+            Queue(kFlagsForward, kAddressDtr, levels.white);
             Queue(kFlagsForward, kAddressDtr1, 0);
             Queue(kFlagsForward, kAddressDtr2, 0);
             Queue(kFlagsForward, m_Destination, kSetTemporaryWaf);

@@ -432,7 +432,8 @@ TEST_F(OperationWriteColourTest, AWafColourTakesTwoTransactionsWithAmberAndFreeC
     const auto raw = [](double v) { return std::lround(v * 65536.0) / 65535.0; };
     XYToRGB(static_cast<float>(raw(xy.GetX())), static_cast<float>(raw(xy.GetY())), 1.0f, r, g, b);
     RGBToRGBW(r, g, b, red, green, blue, white);
-    const auto share = [](float v) { return std::to_string(std::lround(v * 254.0f)); };
+    // Each share x 254, cut to a byte.
+    const auto share = [](float v) { return std::to_string(static_cast<int>(v * 254.0f)); };
     const std::vector<std::string> expected{
         "(80,163,128)(80,7,2285)",
         "(80,163," + share(red) + ")(80,195," + share(green) + ")(80,197," + share(blue) + ")(80,7,2283)",
