@@ -192,6 +192,8 @@ public:
     bool FindFreeAddress(uint32_t& address, uint32_t mode) override;
     void SwapNodeIDs(uint32_t first, uint32_t second, uint32_t flags) override;
     static bool AreScenePanelKinds(const CProductId& first, const CProductId& second);
+    // Kinds of one family: their catalogue rows name the same kind to stand in for them.
+    static bool IsSameSubFamily(uint32_t first, uint32_t second);
     // A device's event: the parameter carries its command address byte 2a + 1.
     void ReportDeviceEvent(uint32_t code, uint8_t shortAddress);
 
