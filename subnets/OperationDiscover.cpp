@@ -13,7 +13,6 @@
 #include "foundation/Diagnostics.h"
 #include "foundation/DiagnosticsTypes.h"
 #include "foundation/tables/NodeFamilies.h"
-#include "model/NodeData.h"
 #include "model/records/Entity.h"
 #include "model/records/Gtin.h"
 #include "model/records/ProductId.h"
@@ -1060,9 +1059,10 @@ bool COperationDiscover::HandleDeviceFound(uint32_t address)
         SetAddressStatus(address, AddressMustMove);
         return false;
     }
-    SetFieldResult result;
-    node->SetField(result, CDaliSubnet::kVersionField, m_VersionBytes.data(), true, 0,
-                   static_cast<uint16_t>(m_VersionBytes.size() - 1));
+    const uint32_t versionLength = std::min<uint32_t>(node->GetFieldLength(CDaliSubnet::kVersionField),
+                                                      static_cast<uint32_t>(m_VersionBytes.size()));
+    for (uint32_t i = 0; i < versionLength; ++i)
+        node->SetFieldByte(CDaliSubnet::kVersionField, i, m_VersionBytes[i], true);
     auto* device = dynamic_cast<CBaseDaliDE*>(node);
     if (auto* load = dynamic_cast<CLoadIntDE*>(node)) {
         load->ClearDeviceTypes();
@@ -1232,7 +1232,8 @@ bool COperationDiscover::HealOnto(uint32_t entry, uint8_t missing, const char* l
         m_FoundList[entry] = kConsumed;
     m_AddressStatus[address] = AddressFree;
     if (CXNode* node = ChildAt(address)) {
-        node->SendBrowseSet(0, 4);
+        // Its fields go to the router once more before it leaves the line.
+        node->SendBrowseSet(node->GetFieldMask(), 4);
         CXNode::DeleteNode(m_pLine->RemoveSubNode(address, true));
     }
     DIAG_LOG(DF_SUBNETS, DL_WARNING, 0, "\x1b" "31m%s", log);
