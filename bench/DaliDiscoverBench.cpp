@@ -84,6 +84,8 @@ uint32_t DiscoverGear(uint32_t count, uint32_t& found)
     for (uint32_t i = 0; i < count; ++i)
         bus.AddGear(1000 + 17 * i);
     simdali::SimLineSubnet line(bus);
+    // The line's own discovery at start is left out: only the one counted runs.
+    line.SetDiscoverType(0);
     if (!line.Start())
         return 0;
     const uint32_t before = bus.FrameCount();

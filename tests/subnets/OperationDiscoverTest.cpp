@@ -116,6 +116,8 @@ protected:
         tree = std::make_unique<standin::StandInTree>();
         line = tree->Add(tree->router, std::make_unique<SimLineSubnet>(bus, 0));
         (void)line->FindHistoryLog();
+        // The interface's status starts no discovery of its own: each test runs the one it means.
+        line->SetDiscoverType(0);
     }
     void TearDown() override
     {
