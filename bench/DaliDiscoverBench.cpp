@@ -15,43 +15,30 @@
 
 #include "bench/BenchRun.h"
 
-#include <cmath>
 #include <cstdint>
-#include <memory>
-#include <vector>
 
-#include "devices/DaliGenericDE.h"
-#include "model/records/DaliDeviceProductInfo.h"
-#include "model/records/ProductId.h"
-#include "products/NodeFactory.h"
 #include "subnets/DaliSubnet.h"
 #include "subnets/OperationDiscover.h"
 #include "tests/support/SimDaliLine.h"
+#include "tests/support/SampleDesign.h"
 #include "tests/support/SimLineSubnet.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
-constexpr uint32_t kLoadKind = 89;
 constexpr uint32_t kCompares = 24;
 constexpr uint32_t kProgramFrames = 4;
 constexpr uint32_t kWithdrawFrames = 1;
 constexpr uint32_t kBoundPerGear = kCompares + kProgramFrames + kWithdrawFrames;
 
-CXNode* MakeLoad(uint32_t subFamily, uint32_t id, bool, const CEntity* info)
-{
-    return new CDaliGenericDE(subFamily, id, info);
-}
-
-// The LED driver kind the simulated gear reports, so that found gear become nodes.
+// The built-in products, so that the found gear become nodes of their kind.
 struct Products {
     Products()
     {
-        CNodeFactory& factory = GetNodeFactory();
-        factory.AddProduct(std::make_unique<CDaliDeviceProductInfo>(
-            CProductId(kLoadKind), 161, "Bench LED driver", 2.0, uint16_t{1}, 0, 0, 0.0, 85, 1, 0.0,
-            std::vector<ColourPoint>{}, std::nan(""), std::nan(""), 0.0));
-        factory.RegisterConstructor(kLoadKind, MakeLoad);
+        if (!folder.path.empty())
+            sampledesign::LoadBuiltInProducts(folder.path);
     }
+    TempFolder folder{"tessary-dali-discover-bench"};
 };
 
 // The discovery, noting the bus's frame count when it ends.
@@ -97,6 +84,9 @@ uint32_t DiscoverGear(uint32_t count, uint32_t& found)
     found = 0;
     for (const auto& gear : bus.Gear())
         found += gear->ShortAddress() != simdali::SimDaliGear::kMask ? 1 : 0;
+    // A gear without its node was not found as the line means it.
+    if (line.GetChildCount() != found)
+        found = 0;
     line.KillThreadAndEvents();
     return atEnd - before;
 }
@@ -110,7 +100,7 @@ void BM_DaliDiscoverFrames(benchmark::State& state)
     for (auto _ : state)
         frames = DiscoverGear(count, found);
     if (frames == 0 || found != count) {
-        state.SkipWithError("the discovery did not address every gear");
+        state.SkipWithError("the discovery did not address every gear and make its node");
         return;
     }
     const double perGear = static_cast<double>(frames) / count;

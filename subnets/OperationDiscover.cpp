@@ -263,7 +263,7 @@ uint32_t COperationDiscover::CreateTransaction()
     // The working device is the target of the reports (non-compliance, events).
     m_Destination = WorkingByte();
     const uint8_t e = WorkingByte();
-    const auto targetByte = static_cast<uint8_t>(2 * m_SearchTarget + 1);
+    const auto searchTargetByte = static_cast<uint8_t>(2 * m_SearchTarget + 1);
     switch (m_State) {
     case OPDisStartPH: {
         if (m_Mode != DiscoverUnaddressedDevices)
@@ -271,7 +271,7 @@ uint32_t COperationDiscover::CreateTransaction()
         m_bSharedRandomAddress = 0;
         SendFrame(kFlagsForward, kTerminate, 0);
         const bool addressed = m_SearchTarget < 64;
-        SendFrame(kFlagsTwice, kInitialise, addressed ? targetByte : 0xFF);
+        SendFrame(kFlagsTwice, kInitialise, addressed ? searchTargetByte : 0xFF);
         // Devices at a known address keep the random addresses the line knows.
         const bool keep = addressed && m_Retries[OPDisStartPH] <= 2 && ChildAt(m_SearchTarget) != nullptr;
         if (!keep)
@@ -337,7 +337,11 @@ uint32_t COperationDiscover::CreateTransaction()
         SendFrame(kFlagsOwnQuery, kSelectedDevice, kQueryControlGear);
         SendFrame(kFlagsOwnQuery, kSelectedDevice, kQueryVersionNumber);
         break;
-    case OPDisQueryDALI_V: SendFrame(kFlagsQuery, targetByte, kQueryVersionNumber); break;
+    case OPDisQueryDALI_V:
+        // Where the devices that could not be told apart sit: the search target
+        // of the round, or the address both were just given.
+        SendFrame(kFlagsQuery, static_cast<uint8_t>(2 * TargetByte() + 1), kQueryVersionNumber);
+        break;
     case OPDisAddressWithInit:
         SendFrame(kFlagsTwice, kInitialise, 0);
         ProgramShortAddress(m_SearchWord, true);
@@ -587,8 +591,8 @@ void COperationDiscover::HandleTransaction(uint32_t /*reply*/)
         } else {
             m_NodeKind = kFaultyKind;
         }
-        if (m_SearchTarget < 64)
-            HandleDeviceFound(m_SearchTarget);
+        if (TargetByte() < 64)
+            HandleDeviceFound(TargetByte());
         else
             ReportAssert(kModule, __LINE__);
         GetPhilips(true);
@@ -1056,6 +1060,10 @@ bool COperationDiscover::HandleDeviceFound(uint32_t address)
     }
     if (node == nullptr) {
         ReportEvent(kEventDeviceNotPlaced, static_cast<uint16_t>((2 * address + 1) << 8));
+        // Only a node that stands for another device makes this one move:
+        // without any node, no other address would do better.
+        if (ChildAt(address) == nullptr)
+            return true;
         SetAddressStatus(address, AddressMustMove);
         return false;
     }

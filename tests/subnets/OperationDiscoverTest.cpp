@@ -30,6 +30,7 @@
 #include "tests/support/DaliDeviceTestBed.h"
 #include "tests/support/LineTestBed.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/NodeTestHelpers.h"
 #include "tests/support/SimDaliLine.h"
 #include "tests/support/SimLineSubnet.h"
 #include "tests/support/StandInNodes.h"
@@ -46,6 +47,7 @@ using simdali::SimLineSubnet;
 constexpr uint32_t kLedKind = 89;
 constexpr uint32_t kColourKind = 91;
 constexpr uint32_t kRelayKind = 90;
+constexpr uint32_t kFaultyKind = 92;
 constexpr uint32_t kControlKind = dalitest::kInputUnitKind;
 constexpr uint64_t kControlGtin = 5012345678900ull;
 // The simulated gear's bank-0 GTIN: the LED kind's record of the test catalogue
@@ -65,7 +67,7 @@ void RegisterProducts()
 {
     standin::RegisterStandInProducts();
     CNodeFactory& factory = GetNodeFactory();
-    for (const uint32_t kind : {kLedKind, kColourKind, kRelayKind}) {
+    for (const uint32_t kind : {kLedKind, kColourKind, kRelayKind, kFaultyKind}) {
         factory.AddProduct(std::make_unique<CDaliDeviceProductInfo>(
             CProductId(kind, kind == kLedKind ? kLedGtin : 0), 161, "Test load", 2.0, uint16_t{1}, 0, 0, 0.0, 85, 1,
             0.0, std::vector<ColourPoint>{}, std::nan(""), std::nan(""), 0.0));
@@ -143,7 +145,7 @@ protected:
     }
 
     // Runs the discovery to its end; the frames it carried.
-    uint32_t Discover(uint32_t mode, uint32_t address = 0xFF)
+    uint32_t Discover(uint32_t mode, uint32_t address = 0xFF, bool faultsExpected = false)
     {
         if (!line->IsThreadRunning()) {
             EXPECT_TRUE(line->Start());
@@ -168,7 +170,9 @@ protected:
         faults.erase(std::remove_if(faults.begin(), faults.end(),
                                     [](const std::string& l) { return l.find("BaseDaliDE line") != std::string::npos; }),
                      faults.end());
-        EXPECT_EQ(faults, std::vector<std::string>{});
+        if (!faultsExpected) {
+            EXPECT_EQ(faults, std::vector<std::string>{});
+        }
         return atEnd - before;
     }
 
@@ -266,6 +270,22 @@ TEST_F(OperationDiscoverTest, GearWithTheSameRandomAddressAreRandomisedUntilThey
     EXPECT_NE(a.RandomAddress(), seed() & 0xFFFFFF) << "the gear were randomised again";
 }
 
+TEST_F(OperationDiscoverTest, GearThatNeverPartAreTakenAsOneFaultyDevice)
+{
+    // Sample data: two gear that draw the same addresses for ever.
+    SimDaliGear& a = bus.AddGear(9);
+    SimDaliGear& b = bus.AddGear(9);
+
+    Discover(COperationDiscover::DiscoverUnaddressedDevices);
+
+    EXPECT_EQ(a.ShortAddress(), 0);
+    EXPECT_EQ(b.ShortAddress(), 0);
+    ASSERT_NE(NodeAt(0), nullptr) << "asked for at the address both were given";
+    EXPECT_EQ(NodeAt(0)->GetSubFamily(), kFaultyKind);
+    EXPECT_NE(NodeAt(0)->GetNodeStatus() & 8u, 0u) << "the faulty node keeps its mark";
+    EXPECT_EQ(line->GetChildCount(), 1u);
+}
+
 TEST_F(OperationDiscoverTest, ALineWithoutDevicesEndsAfterTheFirstCompare)
 {
     ASSERT_TRUE(line->Start());
@@ -298,6 +318,23 @@ TEST_F(OperationDiscoverTest, GearOfSeveralDeviceTypesListsThem)
     EXPECT_EQ(load->GetDataByte(CLoadIntDE::kE2VersionByte14), 2) << "the extended version";
     EXPECT_NE(load->GetRandomAddress(), SimDaliGear::kNoRandom) << "never randomised: asked to";
     EXPECT_EQ(load->GetRandomAddress(), bus.Gear()[0]->RandomAddress());
+}
+
+TEST_F(OperationDiscoverTest, GearOfAKindWithoutARecordKeepsItsAddress)
+{
+    // Device type 5 names a kind the test catalogue does not hold: no node can be made.
+    GearIdentity identity;
+    identity.deviceType = 5;
+    identity.gtin = 0x777;
+    SimDaliGear& gear = bus.AddGear(12, identity);
+
+    const uint32_t frames = Discover(COperationDiscover::DiscoverUnaddressedDevices, 0xFF, true);
+
+    EXPECT_EQ(gear.ShortAddress(), 0) << "moving it would find no better address";
+    EXPECT_EQ(line->GetChildCount(), 0u);
+    const std::vector<uint32_t> codes = EventCodes();
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), COperationDiscover::kEventDeviceNotPlaced), 1);
+    EXPECT_LT(frames, 200u) << "one search, one addressing, one identification";
 }
 
 // ---- An existing system ----------------------------------------------------------------------------
