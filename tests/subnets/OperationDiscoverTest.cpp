@@ -378,6 +378,41 @@ TEST_F(OperationDiscoverTest, ASameFamilyReplacementIsHealedOntoTheMissingAddres
     EXPECT_EQ(replacement.IsInitialising(), false) << "the search ended with TERMINATE";
 }
 
+TEST_F(OperationDiscoverTest, ADeviceFoundElsewhereGoesBackToItsMissingNodeByItsRandomAddress)
+{
+    line->SetAllowHealByLongAddress(true, false);
+    ASSERT_TRUE(line->SetSystemSize(6, false));
+    SimDaliGear& gear = bus.AddGear(21);
+    gear.SetShortAddress(0);
+    // The node knows the random address the gear draws when it is asked to.
+    std::mt19937 draw(21);
+    const uint32_t random = draw() & 0xFFFFFF;
+    CBaseDaliDE* missing = AddNode(kLedKind, 3, random, true);
+
+    Discover(COperationDiscover::DiscoverExistingSystem);
+
+    EXPECT_EQ(gear.ShortAddress(), 3);
+    EXPECT_EQ(NodeAt(3), missing) << "the node it belongs to stands for it again";
+    EXPECT_EQ(missing->GetNodeStatus() & CDaliSubnet::kStatusMissing, 0u);
+    EXPECT_EQ(NodeAt(0), nullptr) << "the node made where it was found is gone";
+    EXPECT_TRUE(HasEvent(DSE_DeviceReturned, 3 << 9 | 0x100));
+    EXPECT_EQ(LinesContaining("CheckForAutoHealByLongAddress() removed device").size(), 1u);
+}
+
+TEST_F(OperationDiscoverTest, AnAddressAnotherDeviceAnswersAtIsPassedOver)
+{
+    // Gear at 0 that the design does not know: the new gear's first choice is taken.
+    bus.AddGear(31).SetShortAddress(0);
+    SimDaliGear& newcomer = bus.AddGear(32);
+
+    Discover(COperationDiscover::DiscoverUnaddressedDevices);
+
+    EXPECT_EQ(newcomer.ShortAddress(), 1);
+    EXPECT_EQ(bus.FindGear(0)->RandomAddress(), SimDaliGear::kNoRandom) << "the other gear was left alone";
+    ASSERT_NE(NodeAt(1), nullptr);
+    EXPECT_EQ(NodeAt(0), nullptr);
+}
+
 TEST_F(OperationDiscoverTest, TheDiscoveryPolicyDecidesWhetherAnIncompatibleDeviceMoves)
 {
     struct Case {

@@ -29,14 +29,15 @@ struct GearIdentity {
     // XORed into every RANDOMISE after the first: gear of one seed draw the
     // same first address and part afterwards when their salts differ.
     uint32_t randomSalt = 0;
-    // The maker's control device instead of gear: it joins the random-address
-    // search (its random address is bytes 7..9 of its E2 image), answers the
-    // maker's "is it a control" query to address byte 0xFD while it is the
-    // selected device, answers QUERY CONTROL GEAR but no other standard query
-    // at its short address, the maker's version queries 229 and 230 and the
-    // maker's E2 read 154 (start from DTR, DTR2 the high byte, auto-increment).
-    // The E2 image: bytes 0..6 the GTIN in 13-digit BCD, 7..10 the low 32 bits
-    // of serial, most significant first; the rest 0.
+    // The maker's control device instead of gear (sample data: how the line's
+    // discovery expects the maker's devices to answer, no real product). It
+    // joins the random-address search, its random address being bytes 7..9 of
+    // its E2 image; answers the maker's "is it a control" query to address
+    // byte 0xFD while it is the selected device; at its short address answers
+    // QUERY CONTROL GEAR but no other standard query, the maker's version
+    // queries 229 and 230, and the maker's E2 read 154 (from DTR, DTR2 the
+    // high byte, auto-increment). The E2 image: bytes 0..6 the GTIN in 13-digit
+    // BCD, 7..10 the low 32 bits of serial, most significant first; then 0.
     bool makersControl = false;
     uint8_t makerVersionMajor = 4;
     uint8_t makerVersionMinor = 1;
