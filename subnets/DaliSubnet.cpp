@@ -17,6 +17,7 @@
 #include "model/SysXMessageNames.h"
 #include "model/SysXMessageWrapper.h"
 #include "platform/Tick.h"
+#include "subnets/OperationDiscover.h"
 #include "subnets/OperationPhysSelection.h"
 
 namespace {
@@ -650,8 +651,7 @@ void CDaliSubnet::DoRefresh(uint32_t mode, uint8_t address)
     }
     if (mode == 0 && GetChildCount() != 0)
         mode = 1;
-    // The discovery operation is started here once the line has its operations.
-    (void)mode;
+    StartOperation(new COperationDiscover(this, mode, address));
 }
 
 void CDaliSubnet::Discover()

@@ -193,6 +193,8 @@ public:
     // On a live line the devices are moved first and the model follows.
     void SwapNodeIDs(uint32_t a, uint32_t b, uint32_t c) override;
     static bool AreScenePanelKinds(const CProductId& first, const CProductId& second);
+    // Kinds of one family: their catalogue rows name the same kind to stand in for them.
+    static bool IsSameSubFamily(uint32_t first, uint32_t second);
     // A device's event: the parameter carries its command address byte 2a + 1.
     void ReportDeviceEvent(uint32_t code, uint8_t shortAddress);
 

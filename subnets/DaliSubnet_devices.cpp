@@ -79,11 +79,6 @@ uint32_t CompatibleKind(uint32_t subFamily)
     return base != nullptr ? base->GetEffectiveSubFamily() : subFamily;
 }
 
-bool IsSameSubFamily(uint32_t first, uint32_t second)
-{
-    return first == second || CompatibleKind(first) == CompatibleKind(second);
-}
-
 std::string KindName(uint32_t subFamily)
 {
     return GetSubFamilyNames().GetName(static_cast<int32_t>(subFamily));
@@ -94,6 +89,11 @@ bool IsExcluded(const std::array<bool, 64>& excluded, uint32_t id)
     return id >= kShortAddresses || excluded[id];
 }
 } // namespace
+
+bool CDaliSubnet::IsSameSubFamily(uint32_t first, uint32_t second)
+{
+    return first == second || CompatibleKind(first) == CompatibleKind(second);
+}
 
 CXNode* CDaliSubnet::HandleNewDevice(const FindRecord& find, const CProductId& product, bool force)
 {

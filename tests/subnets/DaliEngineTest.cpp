@@ -3,6 +3,7 @@
 // states, deferred system messages, the history words and bad interface bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <future>
@@ -162,8 +163,11 @@ TEST_F(UnstartedLine, AClosedRefreshGateRefusesRefreshesUnderPolicyTwo)
     // The check at a missing address is never refused.
     line.DoRefresh(5, 6);
     const auto words = HistoryWords(line);
-    ASSERT_EQ(words.size(), 1u);
+    ASSERT_FALSE(words.empty());
     EXPECT_EQ(words[0], DaliHistoryWord::Event(DSE_WouldRefresh, 5 << 9 | 3));
+    // The check ran: its frames are the rest of the history, no further refusal.
+    EXPECT_EQ(std::count(words.begin(), words.end(), words[0]), 1);
+    EXPECT_GT(words.size(), 1u);
 }
 
 // ---- A started line ---------------------------------------------------------------------------
@@ -286,6 +290,8 @@ TEST_F(StartedLine, TheDriverStatesFollowTheInterfaceMessages)
         {"interface restarted", DriverIdle, {0x87, 0x00, 0x00}, DriverTxPending | DriverStarting, false, start},
     };
     line->SetSilent(true);
+    // A status or line-power message starts a discovery of the line; here only the driver states count.
+    line->RunOnLine([&] { line->SetDiscoverType(0); });
     for (const Case& c : cases) {
         line->RunOnLine([&] {
             line->ResetDriverState();

@@ -113,6 +113,8 @@ protected:
         tree = std::make_unique<standin::StandInTree>();
         line = tree->Add(tree->router, std::make_unique<SimLineSubnet>(bus, 0));
         line->SetFlag(CXNode::Live, true);
+        // The line's own discovery at start is not what these tests watch.
+        line->SetDiscoverType(0);
         ASSERT_TRUE(line->Start());
         ASSERT_TRUE(line->WaitIdle());
         line->ClearWritten();

@@ -581,6 +581,8 @@ protected:
         load->SetE2Defaults();
         load->SetDataByte(12, 0, false);
         load->ResetE2Image(false);
+        // The line's own discovery at start is not what these tests watch.
+        line->SetDiscoverType(0);
         ASSERT_TRUE(line->Start());
     }
     void TearDown() override
@@ -612,33 +614,39 @@ protected:
     CDaliGenericDE* load = nullptr;
 };
 
-// The simulated gear answers no QUERY PHYSICAL MINIMUM: the read takes what
-// came before it, finds the gear still there and ends without a report.
-TEST_F(OperationReadLineTest, AReadOnTheLineStopsAtTheFirstQueryTheGearLeavesUnanswered)
+// A full read of gear on the line: every query of the load's list is answered
+// by the gear, and its levels, scenes, groups and fade land at their offsets.
+TEST_F(OperationReadLineTest, AFullReadOnTheLineFillsTheImageFromTheGear)
 {
-    simdali::SimDaliGear& gear = bus.AddGear(7);
+    simdali::GearIdentity identity;
+    identity.physicalMinimum = 3;
+    simdali::SimDaliGear& gear = bus.AddGear(7, identity);
     gear.SetShortAddress(kGearAddress);
     Configure(120, 0x40 + 3);                       // scene 3
+    Configure(200, 0x2A);                           // max level
     Configure(5, 0x2F);                             // fade rate
     bus.SendTwice(2 * kGearAddress + 1, 0x60 + 2);  // group 2
     bus.SendTwice(2 * kGearAddress + 1, 0x60 + 9);  // group 9
     ASSERT_EQ(gear.Groups(), (1u << 2) | (1u << 9));
-    const uint8_t scene3 = load->GetDataByte(16 + 3);
 
     line->RunOnLine([&] { load->SetOperation(new COperationRead(load, line, 0, 0, COperationRead::kReadAfterDiscovery)); });
     ASSERT_TRUE(line->WaitIdle());
 
     line->RunOnLine([&] {
         EXPECT_EQ(load->GetOperation(), nullptr);
-        // Random address, groups and fade rate came before the unanswered query.
-        EXPECT_EQ(load->GetDataByte(34), 0xFF);
+        EXPECT_EQ(load->GetDataByte(34), 0xFF) << "a gear that never randomised";
         EXPECT_EQ(load->GetDataByte(49), 1u << 2);
         EXPECT_EQ(load->GetDataByte(48), 1u << 1);
         EXPECT_EQ(load->GetDataByte(47), 5);
-        EXPECT_EQ(load->GetDataByte(16 + 3), scene3);
+        EXPECT_EQ(load->GetDataByte(53), 3) << "physical minimum";
+        EXPECT_EQ(load->GetDataByte(42), 200) << "max level";
+        EXPECT_EQ(load->GetDataByte(43), gear.MinLevel());
+        EXPECT_EQ(load->GetDataByte(16 + 3), 120);
+        EXPECT_EQ(load->GetDataByte(16 + 4), gear.SceneLevel(4));
+        EXPECT_EQ(load->GetDataByte(45), gear.PowerOnLevel());
         EXPECT_EQ(load->GetNodeStatus() & (CBaseDaliDE::kStatusRefreshing | CBaseDaliDE::kStatusMissing), 0u);
     });
-    EXPECT_FALSE(LinesContaining("@COperationRead State: OPReadCheckForMissing").empty());
+    EXPECT_TRUE(LinesContaining("@COperationRead State: OPReadCheckForMissing").empty());
     EXPECT_TRUE(LinesContaining("has gone missing").empty());
     EXPECT_EQ(standin::AssertsIn("OperationReadDaliDeviceData"), 0u);
 }

@@ -114,6 +114,8 @@ EngineView ViewOnLine(CWin32DaliSubnet& line)
 TEST(SerialFramingTest, AStartedLineHandsItsPacketsToTheEngineOnItsThread)
 {
     CWin32DaliSubnet line(0, CWin32DaliSubnet::kCommPort, "ttyS0");
+    // The interface's status would start a discovery, whose packet keeps the driver busy.
+    line.SetDiscoverType(0);
     line.MyCreateThread(0);
     ASSERT_TRUE(line.IsThreadRunning());
     // The start command found no port to go out on: the driver waits for the interface.

@@ -40,10 +40,12 @@ enum : uint8_t {
     kQueryStatus = 144,
     kQueryPresent = 145,
     kQueryVersion = 151,
+    kQueryPhysicalMinimum = 154,
     kQueryDtr0 = 152,
     kQueryDeviceType = 153,
     kQueryDtr1 = 156,
     kQueryDtr2 = 157,
+    kQueryOperatingMode = 158,
     kQueryActual = 160,
     kQueryMax = 161,
     kQueryMin = 162,
@@ -57,7 +59,18 @@ enum : uint8_t {
     kQueryRandomM = 195,
     kQueryRandomL = 196,
     kReadMemory = 197,
+    kQueryNextDeviceType = 167,
+    kQueryExtendedVersion = 255,
+    // The maker's own commands to its control devices.
+    kMakerReadE2 = 154,
+    kMakerVersionHigh = 229,
+    kMakerVersionLow = 230,
 };
+
+constexpr uint8_t kEndOfTypes = 254;
+// The address byte of the maker's query to the device the search selected.
+constexpr uint8_t kSelectedDevice = 0xFD;
+constexpr size_t kControlImageSize = 256;
 
 // Special commands by their address byte.
 enum : uint8_t {
@@ -96,6 +109,20 @@ SimDaliGear::SimDaliGear(uint32_t seed, const GearIdentity& identity) : m_Identi
     m_Bank1.fill(0xFF); // OEM data not yet written
     m_Bank1[0] = kBank1Last;
     m_Bank1[1] = 0; // the indicator byte
+    if (m_Identity.makersControl) {
+        m_ControlImage.assign(kControlImageSize, 0);
+        // 13 decimal digits, the first the most significant, two to a byte.
+        uint64_t value = m_Identity.gtin;
+        std::array<uint8_t, 14> digits{};
+        for (int i = 12; i >= 0; --i) {
+            digits[static_cast<size_t>(i)] = static_cast<uint8_t>(value % 10);
+            value /= 10;
+        }
+        for (size_t i = 0; i < 7; ++i)
+            m_ControlImage[i] = static_cast<uint8_t>(digits[2 * i] << 4 | digits[2 * i + 1]);
+        for (size_t i = 0; i < 4; ++i)
+            m_ControlImage[7 + i] = ByteOf(m_Identity.serial, static_cast<unsigned>(3 - i));
+    }
 }
 
 std::optional<uint8_t> SimDaliGear::Receive(uint8_t address, uint8_t data)
@@ -106,7 +133,13 @@ std::optional<uint8_t> SimDaliGear::Receive(uint8_t address, uint8_t data)
     const bool repeated = m_PreviousWaits && frame == m_Previous;
     m_Previous = frame;
     m_PreviousWaits = false;
+    // ENABLE DEVICE TYPE reaches only the very next frame.
+    m_CommandType = m_EnabledType;
+    m_EnabledType.reset();
 
+    if (m_Identity.makersControl && address == kSelectedDevice)
+        return m_Initialising && IsSelectedForSearch() && data == kQueryPresent ? std::optional<uint8_t>(kYes)
+                                                                                 : std::nullopt;
     if (IsSpecial(address))
         return Special(address, data, repeated);
     if (address >= 0xA0 && address < 0xFE)
@@ -248,16 +281,62 @@ void SimDaliGear::Configure(uint8_t opcode)
     }
 }
 
+std::vector<uint8_t> SimDaliGear::DeviceTypes() const
+{
+    return m_Identity.deviceTypes.empty() ? std::vector<uint8_t>{m_Identity.deviceType} : m_Identity.deviceTypes;
+}
+
+bool SimDaliGear::HasDeviceType(uint8_t type) const
+{
+    const std::vector<uint8_t> types = DeviceTypes();
+    return std::find(types.begin(), types.end(), type) != types.end();
+}
+
+std::optional<uint8_t> SimDaliGear::ControlQuery(uint8_t opcode)
+{
+    switch (opcode) {
+    case kQueryPresent: return kYes;
+    case kMakerVersionHigh: return m_Identity.makerVersionMajor;
+    case kMakerVersionLow: return m_Identity.makerVersionMinor;
+    case kMakerReadE2: {
+        if (m_ControlAddress >= m_ControlImage.size())
+            return std::nullopt;
+        const uint8_t value = m_ControlImage[m_ControlAddress];
+        ++m_ControlAddress;
+        return value;
+    }
+    default: return std::nullopt;
+    }
+}
+
 std::optional<uint8_t> SimDaliGear::Query(uint8_t opcode)
 {
+    if (m_Identity.makersControl)
+        return ControlQuery(opcode);
     if (opcode >= kQuerySceneLevel && opcode < kQuerySceneLevel + 16)
         return m_Scenes[opcode - kQuerySceneLevel];
     switch (opcode) {
     case kQueryStatus: return Status();
     case kQueryPresent: return kYes;
     case kQueryVersion: return kVersion;
+    case kQueryPhysicalMinimum: return m_Identity.physicalMinimum;
     case kQueryDtr0: return m_Dtr0;
-    case kQueryDeviceType: return m_Identity.deviceType;
+    case kQueryDeviceType:
+        m_NextTypeIndex = 0;
+        return m_Identity.deviceTypes.size() > 1 ? kMask : DeviceTypes().front();
+    case kQueryNextDeviceType: {
+        // Only gear of several types lists them; past the last it says so.
+        if (m_Identity.deviceTypes.size() <= 1)
+            return std::nullopt;
+        if (m_NextTypeIndex >= m_Identity.deviceTypes.size())
+            return kEndOfTypes;
+        return m_Identity.deviceTypes[m_NextTypeIndex++];
+    }
+    case kQueryOperatingMode: return 0; // the standard mode
+    case kQueryExtendedVersion:
+        if (m_CommandType && (*m_CommandType == 6 || *m_CommandType == 8) && HasDeviceType(*m_CommandType))
+            return m_Identity.extendedVersion;
+        return std::nullopt;
     case kQueryDtr1: return m_Dtr1;
     case kQueryDtr2: return m_Dtr2;
     case kQueryActual: return m_ActualLevel;
@@ -289,9 +368,15 @@ std::optional<uint8_t> SimDaliGear::Special(uint8_t address, uint8_t data, bool 
         m_Initialising = false;
         m_Withdrawn = false;
         break;
-    case kDtr0: m_Dtr0 = data; break;
+    case kDtr0:
+        m_Dtr0 = data;
+        m_ControlAddress = data; // the maker's read starts in the low page unless DTR2 follows
+        break;
     case kDtr1: m_Dtr1 = data; break;
-    case kDtr2: m_Dtr2 = data; break;
+    case kDtr2:
+        m_Dtr2 = data;
+        m_ControlAddress = static_cast<uint16_t>((m_ControlAddress & 0xFF) | data << 8);
+        break;
     case kInitialise: {
         const bool chosen = data == 0x00 || (data == 0xFF && m_ShortAddress == kMask) ||
                             (IsShortAddressByte(data) && m_ShortAddress != kMask && (data >> 1) == m_ShortAddress);
@@ -312,7 +397,14 @@ std::optional<uint8_t> SimDaliGear::Special(uint8_t address, uint8_t data, bool 
             m_PreviousWaits = true;
             break;
         }
+        if (m_Identity.makersControl) {
+            // The maker's control device takes its serial as its random address.
+            m_RandomAddress = static_cast<uint32_t>(m_Identity.serial >> 8) & 0xFFFFFF;
+            break;
+        }
         m_RandomAddress = m_Random() & 0xFFFFFF;
+        if (m_Randomisations++ != 0)
+            m_RandomAddress = (m_RandomAddress ^ m_Identity.randomSalt) & 0xFFFFFF;
         break;
     case kCompare:
         if (searching && !m_Withdrawn && m_RandomAddress <= m_SearchAddress)
@@ -349,8 +441,8 @@ std::optional<uint8_t> SimDaliGear::Special(uint8_t address, uint8_t data, bool 
     case kWriteMemory: return WriteMemory(data);
     case kWriteMemoryNoReply: WriteMemory(data); break;
     // ENABLE DEVICE TYPE opens the next command to the extended commands of a
-    // device type; this gear offers none, so it has nothing to open.
-    case kEnableDeviceType:
+    // device type; of those this gear answers QUERY EXTENDED VERSION NUMBER.
+    case kEnableDeviceType: m_EnabledType = data; break;
     default: break;
     }
     return std::nullopt;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <random>
+#include <vector>
 
 namespace simdali {
 
@@ -20,6 +21,26 @@ struct GearIdentity {
     uint64_t serial = 0x1122334455667788;
     uint8_t deviceType = 6;           // an LED driver
     uint8_t physicalMinimum = 1;
+    // Several device types: QUERY DEVICE TYPE answers MASK and QUERY NEXT
+    // DEVICE TYPE lists them. Empty: the gear has deviceType alone.
+    std::vector<uint8_t> deviceTypes;
+    // QUERY EXTENDED VERSION NUMBER after ENABLE DEVICE TYPE 6 or 8.
+    uint8_t extendedVersion = 2;
+    // XORed into every RANDOMISE after the first: gear of one seed draw the
+    // same first address and part afterwards when their salts differ.
+    uint32_t randomSalt = 0;
+    // The maker's control device instead of gear (sample data: how the line's
+    // discovery expects the maker's devices to answer, no real product). It
+    // joins the random-address search, its random address being bytes 7..9 of
+    // its E2 image; answers the maker's "is it a control" query to address
+    // byte 0xFD while it is the selected device; at its short address answers
+    // QUERY CONTROL GEAR but no other standard query, the maker's version
+    // queries 229 and 230, and the maker's E2 read 154 (from DTR, DTR2 the
+    // high byte, auto-increment). The E2 image: bytes 0..6 the GTIN in 13-digit
+    // BCD, 7..10 the low 32 bits of serial, most significant first; then 0.
+    bool makersControl = false;
+    uint8_t makerVersionMajor = 4;
+    uint8_t makerVersionMinor = 1;
 };
 
 class SimDaliGear {
@@ -51,6 +72,8 @@ public:
     uint8_t Dtr2() const { return m_Dtr2; }
     bool IsInitialising() const { return m_Initialising; }
     bool IsWithdrawn() const { return m_Withdrawn; }
+    // The maker's control device's E2 image (empty for gear).
+    const std::vector<uint8_t>& ControlImage() const { return m_ControlImage; }
     // A memory byte as stored (no addressing rules); nullopt past the bank's end.
     std::optional<uint8_t> MemoryByte(uint8_t bank, uint8_t location) const;
 
@@ -73,6 +96,10 @@ private:
     bool IsSelectedForSearch() const { return m_RandomAddress == m_SearchAddress; }
     uint8_t Status() const;
     uint8_t Steps200ms() const;
+    std::vector<uint8_t> DeviceTypes() const;
+    bool HasDeviceType(uint8_t type) const;
+    // What the maker's control device answers at its short address.
+    std::optional<uint8_t> ControlQuery(uint8_t opcode);
 
     GearIdentity m_Identity;
     std::mt19937 m_Random;
@@ -97,6 +124,13 @@ private:
     bool m_Withdrawn = false;
     bool m_WriteEnabled = false;
     std::array<uint8_t, kBank1Last + 1> m_Bank1{};
+    uint32_t m_Randomisations = 0;
+    // The device type the previous frame enabled for this one (ENABLE DEVICE TYPE).
+    std::optional<uint8_t> m_EnabledType;
+    std::optional<uint8_t> m_CommandType;
+    size_t m_NextTypeIndex = 0;
+    std::vector<uint8_t> m_ControlImage;
+    uint16_t m_ControlAddress = 0;
 
     // The send-twice rule: the previous frame on the line, and whether it was a
     // first half that waits for its repeat.
