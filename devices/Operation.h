@@ -101,6 +101,10 @@ public:
 
     CBaseDaliDE* GetDevice() const { return m_pDevice; }
     IDaliSubnet* GetSubnet() const { return m_pSubnet; }
+    // The owner ends the operation before it has finished (a reset of the
+    // line, another operation taking its place): the operation puts back what
+    // it set on its owner for its run. Called before Detach.
+    virtual void Cancel() {}
     // The owner lets go of the operation before it deletes it: nothing the
     // operation does afterwards may reach device or subnet.
     void Detach()

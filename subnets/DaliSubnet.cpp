@@ -82,7 +82,8 @@ void CDaliSubnet::KillThreadAndEvents()
 void CDaliSubnet::DestructorHelper(bool fromDestructor)
 {
     KillThreadAndEvents();
-    DeleteCurrentOperation();
+    // The line is going: nothing to put back on it.
+    DeleteCurrentOperation(false);
     m_DeferredMessage.clear();
     if (!fromDestructor)
         CXSubNet::DestructorHelper(false);
@@ -542,11 +543,14 @@ uint32_t CDaliSubnet::FindFailedReply(uint32_t count) const
 
 // ---- Operations ---------------------------------------------------------------------------
 
-void CDaliSubnet::DeleteCurrentOperation()
+void CDaliSubnet::DeleteCurrentOperation(bool cancel)
 {
     std::unique_ptr<COperation> operation = std::move(m_pOperation);
-    if (operation)
-        operation->Detach();
+    if (!operation)
+        return;
+    if (cancel && !operation->IsFinished())
+        operation->Cancel();
+    operation->Detach();
 }
 
 void CDaliSubnet::StartOperation(COperation* operation)

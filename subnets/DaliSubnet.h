@@ -390,7 +390,8 @@ private:
     uint32_t AppendFrame(uint8_t flags, uint8_t address, uint8_t data);
     // Ends a transaction: packet, replies and frames cleared, no current address.
     void EndTransaction();
-    void DeleteCurrentOperation();
+    // An unfinished operation is cancelled first unless told otherwise.
+    void DeleteCurrentOperation(bool cancel = true);
     // The line's children; none without a child list.
     std::vector<CXNode*> ChildNodes() const;
     // The device at the address, when it is a DALI device.

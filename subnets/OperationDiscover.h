@@ -105,6 +105,8 @@ public:
     ~COperationDiscover() override;
 
     void HandleTransaction(uint32_t reply) override;
+    // Stopped before its end: the line is no longer refreshing and its gate closes, as at the end.
+    void Cancel() override { Finish(); }
     uint32_t CreateTransaction() override;
 
     // Re-initialises the address statuses and starts the mode.

@@ -164,12 +164,8 @@ protected:
         line->RunOnLine([&] { running = line->GetCurrentOperation() != nullptr; });
         EXPECT_TRUE(ended);
         EXPECT_FALSE(running);
-        // Nothing on the way was an internal fault.
-        // (The reads the found devices ask for have no operation yet: the device side reports that.)
-        std::vector<std::string> faults = LinesContaining("Assert in file");
-        faults.erase(std::remove_if(faults.begin(), faults.end(),
-                                    [](const std::string& l) { return l.find("BaseDaliDE line") != std::string::npos; }),
-                     faults.end());
+        // Nothing on the way was an internal fault, the reads of the found devices included.
+        const std::vector<std::string> faults = LinesContaining("Assert in file");
         if (!faultsExpected) {
             EXPECT_EQ(faults, std::vector<std::string>{});
         }
@@ -502,6 +498,35 @@ TEST_F(OperationDiscoverTest, TheLineShowsWhichAddressIsQueriedWhileTheDiscovery
     });
     EXPECT_EQ(progress, 0u);
     EXPECT_FALSE(refreshing);
+}
+
+TEST_F(OperationDiscoverTest, ADiscoveryResetMidwayLeavesTheLineIdle)
+{
+    ASSERT_TRUE(line->SetSystemSize(8, false));
+    bus.AddGear(1).SetShortAddress(1);
+    bus.AddGear(2);
+    ASSERT_TRUE(line->Start());
+    line->HoldWrites(true);
+    line->RunOnLine([&] { line->DoRefresh(COperationDiscover::DiscoverFreshSystem, 0xFF); });
+    for (int i = 0; i < 500 && !line->IsWriteHeld(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(line->IsWriteHeld());
+    line->RunOnLine([&] { line->ResetDriverState(); });
+    line->HoldWrites(false);
+    ASSERT_TRUE(line->WaitIdle(20000));
+    const uint32_t framesAfterReset = bus.FrameCount();
+
+    line->RunOnLine([&] {
+        EXPECT_EQ(line->GetCurrentOperation(), nullptr);
+        EXPECT_TRUE(line->IsDriverIdle());
+        EXPECT_EQ(line->GetOperationDiscoProgress(), 0u);
+        EXPECT_EQ(line->CXNode::GetNodeStatus() & 16u, 0u) << "no longer refreshing";
+        EXPECT_FALSE(line->IsRefreshGateOpen());
+    });
+    EXPECT_EQ(NodeAt(1), nullptr) << "the discovery stopped before it made nodes";
+    // Nothing more goes out for the cancelled discovery.
+    ASSERT_TRUE(line->WaitIdle(2000));
+    EXPECT_EQ(bus.FrameCount(), framesAfterReset);
 }
 
 TEST(OperationDiscoverLoopback, ALineThatAnswersNothingIsNotSearchedAsIfDevicesAnswered)
