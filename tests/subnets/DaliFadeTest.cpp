@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <ostream>
 #include <vector>
 
 #include "devices/DaliGenericDE.h"
 #include "devices/LoadIntDE.h"
+#include "devices/Operation.h"
+#include "foundation/ColourValue.h"
 #include "model/ApplicationState.h"
 #include "model/SysXMessageNames.h"
 #include "model/SysXMessageWrapper.h"
@@ -243,6 +246,52 @@ TEST_F(DaliFadeTest, EachRequestBecomesItsCommandFrameAfterItsFadeSetting)
         EXPECT_FALSE(line.GenerateFade()) << "the table is empty again";
     }
     EXPECT_EQ(standin::AssertsIn("DaliSubnet_fade"), 0u);
+}
+
+TEST_F(DaliFadeTest, ALevelGoesOutAsAnOperationWithTheColourStepTheLoadAskedFor)
+{
+    CDaliSubnetTestAccess::Hold(line, true);
+    ColourValue xy;
+    xy.SetXY(0.3, 0.3);
+    ColourValue warm;
+    warm.SetMirek(300);
+    struct Case {
+        const char* what;
+        uint16_t level;
+        ColourValue colour;
+        uint32_t option;
+        Frame first; // of the operation's first packet
+    };
+    const Case cases[] = {
+        {"colour temperature", 200, warm, COperationSendLevel::kStateColourTemperature, {0x51, 0xC3, 0x01}},
+        {"xy", 200, xy, COperationSendLevel::kStateColourXY, {0x51, 0xC3, 0x4C}},
+        {"RGBWAF from xy", 200, xy, COperationSendLevel::kStateRgb, {0x50, 0xA3, 0x80}},
+        {"a colour the gear does not take", 200, warm, COperationSendLevel::kStateColourXY, {0x50, 0x82, 200}},
+        {"no colour", 200, ColourValue(), COperationSendLevel::kStateColourTemperature, {0x50, 0x82, 200}},
+        {"level only", 200, xy, COperationSendLevel::kStateLevel, {0x50, 0x82, 200}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DaliMessage request = Request(DALISendRq_Level, c.level, CDaliSubnet::kNoFadeChange);
+        uint32_t words[2];
+        std::memcpy(words, &c.colour, sizeof(words));
+        request.colour1 = words[0];
+        request.colour2 = words[1];
+        request.mode = c.option;
+        line.StoreModifier(65, request);
+        const Frames frames = Appended([&] {
+            EXPECT_TRUE(line.GenerateFade());
+            ASSERT_NE(line.GetCurrentOperation(), nullptr);
+            line.GetCurrentOperation()->CreateTransaction();
+        });
+        ASSERT_FALSE(frames.empty());
+        EXPECT_EQ(frames[0], c.first);
+    }
+    // A kept level without a colour step leaves nothing to send.
+    line.StoreModifier(65, Request(DALISendRq_Level, COperationSendLevel::kKeepLevel, CDaliSubnet::kNoFadeChange));
+    EXPECT_TRUE(Appended([&] { EXPECT_TRUE(line.GenerateFade()); }).empty());
+    EXPECT_EQ(line.GetCurrentOperation(), nullptr);
+    EXPECT_EQ(AllAsserts(), 0u);
 }
 
 TEST_F(DaliFadeTest, TheFadeSettingGoesOutOnePacketBeforeTheRequest)
