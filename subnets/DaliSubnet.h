@@ -34,6 +34,8 @@
 #include <vector>
 
 #include "devices/DaliSubnetInterface.h"
+#include "foundation/ColourValue.h"
+#include "subnets/CorvantisMessageArray.h"
 #include "subnets/DaliPacketSender.h"
 #include "subnets/XSubNet.h"
 
@@ -366,6 +368,16 @@ public:
     // Whether two requests send the same (type and option are not compared).
     static bool IsSameRequest(const DaliMessage& a, const DaliMessage& b);
 
+    // ---- The scene panels' colour seen on the line (DaliSubnet_colour.cpp) ----------------------
+    // One frame the engine processes (a length byte, then the frame).
+    void CaptureColourFrame(const uint8_t* buffer);
+    // The value of the DTR1 and DTR0 frames taken for a colour command.
+    void SetCorvantisColour(uint8_t opcode);
+    // The colour last broadcast: a colour temperature, else an xy point, else none.
+    ColourValue GetCorvantisColour() const;
+    void ClearCorvantisColour();
+    const CCorvantisMessageArray& GetColourCapture() const { return m_ColourCapture; }
+
     // ---- Polling and supervision (DaliSubnet_poll.cpp) ----------------------------------------
     // The service step the interface runs after every wake-up of the queue
     // thread: the poll timer, the watchdog, and the next transaction.
@@ -529,6 +541,7 @@ private:
     uint8_t m_PhysicalSelection = 0;
     uint8_t m_PollRoundFlag = 1;
     uint8_t m_RestartPoll = 0;
+    CCorvantisMessageArray m_ColourCapture;
     uint16_t m_ColourX = 0;
     uint16_t m_ColourY = 0;
     uint16_t m_ColourMirek = 0;
