@@ -275,6 +275,8 @@ public:
     const CHiResDALI& GetActualLevel() const { return m_ActualLevel; }
     const CHiResDALI& GetExpectedLevel() const { return m_ExpectedLevel; }
     uint16_t GetLastMessageKind() const { return m_LastMessageKind; }
+    // The line engine has sent the load's pending request.
+    void ClearPendingRequestState() { m_LastMessageKind = kMsgNone; }
     bool WasLastMessageOther() const { return m_bLastMessageOther; }
     uint32_t GetTag() const { return m_Tag; }
     uint8_t GetDtr() const { return m_Dtr; }

@@ -20,18 +20,22 @@
 // transmit side, the pending list, operations, system messages),
 // DaliSubnet_rx.cpp (interface messages and replies), DaliSubnet_w.cpp (the
 // settings word, properties, texts and diagnostics), DaliSubnet_query.cpp
-// (text-protocol queries and trace files) and DaliSubnet_ops.cpp (what the
-// operations ask of their line, and the device operations it makes).
+// (text-protocol queries and trace files), DaliSubnet_ops.cpp (what the
+// operations ask of their line, and the device operations it makes) and
+// DaliSubnet_fade.cpp (the fade table and the acceleration of group messages).
 //
 // The virtual operations CDaliSubnet adds follow those of CXSubNet in their
 // fixed order: StartSubnet, Write, SendInterfaceReset.
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "devices/DaliSubnetInterface.h"
+#include "foundation/ColourValue.h"
+#include "subnets/CorvantisMessageArray.h"
 #include "subnets/DaliPacketSender.h"
 #include "subnets/XSubNet.h"
 
@@ -53,6 +57,30 @@ struct PendingDevice {
     uint32_t priority = 0;
     uint16_t address = 0;
 };
+
+// The state of a fade-table entry (and of the request a load hands over).
+enum DaliSendRequest : uint16_t {
+    DALISendRq_None = 0,
+    DALISendRq_Level = 1,
+    DALISendRq_Command = 2,
+    DALISendRq_StepUp = 3,
+    DALISendRq_StepDown = 4,
+    DALISendRq_Up = 5,
+    DALISendRq_Down = 6,
+};
+
+// The value of the acceleration map (keyed by logical group): bits 0-15 the
+// score (member loads), bits 16-23 the DALI group, then the flag bits.
+namespace AccelerationGroup {
+constexpr uint32_t kScoreMask = 0xFFFF;
+constexpr unsigned kDaliGroupShift = 16;
+constexpr uint32_t kAllocated = 1u << 24;
+constexpr uint32_t kUsed = 1u << 25;
+// The bits the member loads set when they are programmed (26, 27, 28-31).
+constexpr uint32_t kLoadBits = 0xFC000000;
+constexpr uint32_t kNew = 0x00FF0000;
+constexpr uint32_t DaliGroup(uint32_t record) { return (record >> kDaliGroupShift) & 0xFF; }
+} // namespace AccelerationGroup
 
 // The kinds of progress an operation reports.
 enum DiscoProgress : uint32_t {
@@ -91,6 +119,19 @@ public:
     // The subnet's own work bits (its priority on the pending list).
     static constexpr uint32_t kWorkFades = 0x40000;
     static constexpr uint32_t kWorkEmergencyIdentify = 0x100;
+
+    // The fade table: 0..63 the short addresses, 64..79 the DALI groups, 80 broadcast.
+    static constexpr uint32_t kFadeEntries = 81;
+    static constexpr uint32_t kFadeGroupBase = 64;
+    static constexpr uint32_t kFadeBroadcast = 80;
+    static constexpr uint32_t kAddressFadeSlots = 128;
+    static constexpr uint8_t kFadeUnknown = 0xFF;
+    // A cached fade time of 16 + v: fade time 0 with the extended fade time v.
+    static constexpr uint8_t kExtendedFadeBase = 16;
+    static constexpr uint32_t kNoFadeChange = 0xFFFFFFFF;
+    // The fade times of the DALI fade-time indexes 0..15, in hundredths of a second.
+    static constexpr std::array<uint16_t, 16> kFadeTimes{50,   71,   100,  141,  200,  282,  400,  566,
+                                                         800,  1131, 1600, 2263, 3200, 4526, 6400, 9051};
 
     // The settings word's bits (node field 3).
     enum SettingsBit : uint32_t {
@@ -285,6 +326,8 @@ public:
     void SetSensorChannelModes(uint32_t mode);
     bool AreSensorChannelsEnabled(uint32_t channel);
     void SetCachedFadeTime(uint8_t fadeTime) { m_CachedFadeTime = fadeTime; }
+    // The load's pending-request state back to none (its entry has gone out).
+    void ClearLoadRequestState(CXNode* load);
     uint8_t GetCachedFadeTime() const { return m_CachedFadeTime; }
     uint8_t GetCachedExtendedFade() const { return m_CachedExtendedFade; }
     // A diagnostics line of the engine: the line's feature word with the sub-feature
@@ -295,6 +338,47 @@ public:
     void LogBadInput(const char* format, ...) const __attribute__((format(printf, 2, 3)));
     // The line's feature word: DF_SUBNETS with the sub-feature of the first line or of the others.
     uint32_t FeatureWord(uint32_t subFeature) const;
+
+    // ---- Fades and their acceleration (DaliSubnet_fade.cpp) ------------------------------------
+    // The next stored request as frames or an operation; false when none is stored.
+    bool GenerateFade();
+    // The broadcast frames that set the line's fade time for the request; how many.
+    uint8_t PrepareFadeTime(uint32_t fade, uint32_t type);
+    // The fade rate of the rate word, when it differs from the cached one.
+    bool PrepareFadeRate(uint32_t rate);
+    // The DALI extended fade time byte: multiplier in bits 4-6, base - 1 in bits 0-3.
+    static uint8_t EncodeExtendedFade(uint32_t fade, uint32_t type);
+    // The smallest index whose fade time is at least the fade (hundredths); 15 past the table.
+    static uint8_t FadeTimeIndex(uint32_t fade);
+    // The cached fade time in hundredths; -1 when no standard index is cached.
+    int32_t GetCachedFadeTimeHundredths() const;
+    void SetAddressFadeTime(uint32_t destination, uint32_t index);
+    uint8_t GetAddressFadeTime(uint32_t destination) const { return m_AddressFadeTimes.at(destination); }
+    // The line's fade time and fast fade time are unknown again.
+    void ForgetFadeCaches();
+    uint8_t GetCachedFadeRate() const { return m_AddressFadeTimes[kAddressFadeSlots - 1]; }
+    const DaliMessage& GetFadeEntry(uint32_t index) const { return m_FadeTable.at(index); }
+    uint32_t GetFadeCursor() const { return m_FadeCursor; }
+    // A group message merged into one DALI group request; true when taken.
+    bool AccelerateComms(CXMsg& msg, uint32_t group);
+    bool AccelerateMessage(uint32_t group);
+    // The DALI groups 0..15 given to the logical groups with the most loads.
+    void AllocateAccelerationGroups();
+    const std::map<uint16_t, uint32_t>& GetAccelerationMap() const { return m_AccelerationMap; }
+    void LogDaliMessage(const char* prefix, const DaliMessage& message) const;
+    void LogAccelerationGroup(const char* prefix, uint32_t record) const;
+    // Whether two requests send the same (type and option are not compared).
+    static bool IsSameRequest(const DaliMessage& a, const DaliMessage& b);
+
+    // ---- The scene panels' colour seen on the line (DaliSubnet_colour.cpp) ----------------------
+    // One frame the engine processes (a length byte, then the frame).
+    void CaptureColourFrame(const uint8_t* buffer);
+    // The value of the DTR1 and DTR0 frames taken for a colour command.
+    void SetCorvantisColour(uint8_t opcode);
+    // The colour last broadcast: a colour temperature, else an xy point, else none.
+    ColourValue GetCorvantisColour() const;
+    void ClearCorvantisColour();
+    const CCorvantisMessageArray& GetColourCapture() const { return m_ColourCapture; }
 
     // ---- Polling and supervision (DaliSubnet_poll.cpp) ----------------------------------------
     // The service step the interface runs after every wake-up of the queue
@@ -408,7 +492,15 @@ private:
 
     // The pending list, descending priority, equal priorities in queueing order.
     std::array<PendingDevice, kPendingSlots> m_Pending{};
-    uint8_t m_CachedFadeRate = 0xFF;
+    // By DALI destination (127 broadcast, which is also the cached fade rate).
+    std::array<uint8_t, kAddressFadeSlots> m_AddressFadeTimes = MakeAddressFadeTimes();
+    static constexpr std::array<uint8_t, kAddressFadeSlots> MakeAddressFadeTimes()
+    {
+        std::array<uint8_t, kAddressFadeSlots> times{};
+        for (uint8_t& t : times)
+            t = 7;
+        return times;
+    }
     uint8_t m_CachedFadeTime = 0xFF;
     int16_t m_PingCountdown = 0;
     std::array<uint32_t, 2> m_SkewCounters{};
@@ -418,7 +510,18 @@ private:
     // The length byte (3 x frames) and the frames.
     std::array<uint8_t, 1 + kPacketBytes> m_TransmitPacket{};
     uint32_t m_StateTime = 0;
+    std::map<uint16_t, uint32_t> m_AccelerationMap;
     uint32_t m_SubnetWork = 0;
+    uint32_t m_FadeCursor = 0;
+    std::array<DaliMessage, kFadeEntries> m_FadeTable = MakeFadeTable();
+    // Every entry cleared (the message's own default option is not "none").
+    static constexpr std::array<DaliMessage, kFadeEntries> MakeFadeTable()
+    {
+        std::array<DaliMessage, kFadeEntries> table{};
+        for (DaliMessage& entry : table)
+            entry.mode = 0;
+        return table;
+    }
     std::array<uint32_t, kReplySlots> m_Replies{};
     uint32_t m_DiscoverType = 1;
     uint32_t m_OperationProgress = DP_None;
@@ -441,6 +544,7 @@ private:
     uint8_t m_PhysicalSelection = 0;
     uint8_t m_PollRoundFlag = 1;
     uint8_t m_RestartPoll = 0;
+    CCorvantisMessageArray m_ColourCapture;
     uint16_t m_ColourX = 0;
     uint16_t m_ColourY = 0;
     uint16_t m_ColourMirek = 0;

@@ -125,10 +125,12 @@ void CDaliSubnet::DoPoll()
     }
     if (m_PollAddress >= kSubnetAddress) {
         m_PollAddress = 0;
-        // The DALI groups of accelerated fades are given out here once the
-        // fade engine runs; with acceleration switched off the scan goes on.
-        if (!GetDisableFadeAcceleration())
+        // The DALI groups of accelerated fades are given out between passes;
+        // with acceleration switched off the scan goes on.
+        if (!GetDisableFadeAcceleration()) {
+            AllocateAccelerationGroups();
             return;
+        }
     }
     CXNode* child = GetChild(m_PollAddress);
     const char* prefix = GetID() == 0 ? "" : "     ";

@@ -362,6 +362,8 @@ bool CDaliSubnet::ProcessFrames(const uint8_t* buffer, bool own)
                     device->OnDaliFrame(frame, 0, repeat);
                 }
             }
+            const uint8_t single[4] = {3, frame[0], frame[1], frame[2]};
+            CaptureColourFrame(single);
             LogFrame(frame, reply, own);
             // A query left without its reply (none, several, failed) ends the
             // walk: the replies after it cannot be matched to their frames.

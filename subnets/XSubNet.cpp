@@ -499,3 +499,22 @@ void CXSubNet::LogBytes(const uint8_t* bytes, uint32_t length) const
     text += "\n";
     DiagLog(DF_SUBNETS, DL_DETAIL, 0, "%s", text.c_str());
 }
+
+bool CXSubNet::DeliverGroupMessage(CXMsg& msg)
+{
+    const uint32_t group = msg.GetGroup();
+    std::vector<CXNode*> children;
+    if (GetChildList() != nullptr)
+        GetChildren(children);
+    bool handled = false;
+    for (CXNode* child : children) {
+        auto* device = dynamic_cast<CDevice*>(child);
+        if (device == nullptr || !(device->HasLevelParameters() || device->IsControlDevice()))
+            continue;
+        if (group != 0xFFFF && !device->IsInGroup(group, 1))
+            continue;
+        // The device's own first-command flag, as its message entry would pass it.
+        handled = device->HandleLightingMessage(msg, device->GetFirstCommandFlag()) || handled;
+    }
+    return handled;
+}

@@ -162,6 +162,9 @@ public:
     std::string GetDeviceAddressText(uint32_t deviceId) const;
     bool HasUngroupedSensor() const;
     void LogBytes(const uint8_t* bytes, uint32_t length) const;
+    // A group's message given to its member loads and control devices (every
+    // such child for group 0xFFFF), without output of their own; true when any handled it.
+    bool DeliverGroupMessage(CXMsg& msg);
 
     // ---- The history log ------------------------------------------------------------------------
     // Records a line event (a code above 2047 is refused).
