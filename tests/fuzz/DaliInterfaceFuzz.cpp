@@ -23,7 +23,8 @@ namespace {
 // A line whose interface takes every packet and answers nothing: the input is the answer.
 class FuzzLine : public CDaliSubnet {
 public:
-    FuzzLine() : CDaliSubnet(CProductId(kSubFamily, 0), 0, nullptr) {}
+    // With its catalogue record, so that it takes the loads.
+    FuzzLine() : CDaliSubnet(CProductId(kSubFamily, 0), 0, GetNodeFactory().GetProductInfoBySubFamily(kSubFamily)) {}
     ~FuzzLine() override { KillThreadAndEvents(); }
     bool Write(const uint8_t* /*packet*/, bool /*shortForm*/) override { return true; }
 };
@@ -48,6 +49,7 @@ std::unique_ptr<FuzzLine> MakeLine()
         if (load != nullptr && !line->AddSubNode(load))
             delete load;
     }
+    fuzz::Check(line->GetChildCount() == 4, "the loads are on the line");
     (void)line->FindHistoryLog();
     return line;
 }

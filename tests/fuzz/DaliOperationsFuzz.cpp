@@ -7,8 +7,6 @@
 // transaction, the interface abandoning it. Whatever the answers, the line's
 // fixed buffers stay within their bounds, the operation ends, and the line is
 // left idle.
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -27,6 +25,7 @@
 #include "tests/support/SampleDesign.h"
 #include "tests/support/SimDaliLine.h"
 #include "tests/support/SimLineSubnet.h"
+#include "tests/support/StandInNodes.h"
 
 namespace {
 
@@ -46,7 +45,10 @@ constexpr uint32_t kEndWithinMs = 20000;
 // answers come back on the line's queue thread, as the serial side delivers them).
 class FuzzLine : public simdali::SimLineSubnet {
 public:
-    explicit FuzzLine(simdali::SimDaliLine& unused) : SimLineSubnet(unused, 0) {}
+    explicit FuzzLine(simdali::SimDaliLine& unused)
+        : SimLineSubnet(unused, 0, GetNodeFactory().GetProductInfoBySubFamily(kSubFamily))
+    {
+    }
     ~FuzzLine() override { KillThreadAndEvents(); }
     void SetInput(const uint8_t* data, size_t size)
     {
@@ -55,7 +57,6 @@ public:
         m_At = 0;
     }
     bool Write(const uint8_t* packet, bool shortForm) override;
-    size_t Used() const { return m_At; }
 
 private:
     const uint8_t* m_Data = nullptr;
@@ -74,10 +75,11 @@ void Prepare()
     (void)ready;
 }
 
-// Eight addresses with loads at 0..3, as a line of a design holds them.
-std::unique_ptr<FuzzLine> MakeLine(simdali::SimDaliLine& unused)
+// Eight addresses with loads at 0..3, as a line of a design holds them, in a
+// router of a tree (a line takes children once it has a parent).
+FuzzLine* MakeLine(standin::StandInTree& tree, simdali::SimDaliLine& unused)
 {
-    auto line = std::make_unique<FuzzLine>(unused);
+    FuzzLine* line = tree.Add(tree.router, std::make_unique<FuzzLine>(unused));
     (void)line->SetSystemSize(8, false);
     // The line's own discovery at start would take the input before the chosen operation.
     line->SetDiscoverType(0);
@@ -179,7 +181,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     Prepare();
     simdali::SimDaliLine unused;
-    std::unique_ptr<FuzzLine> line = MakeLine(unused);
+    standin::StandInTree tree;
+    FuzzLine* line = MakeLine(tree, unused);
     line->SetInput(data + 1, size - 1);
     fuzz::Check(line->Start(), "the line starts");
     line->RunOnLine([&] { Start(*line, data[0]); });
@@ -188,8 +191,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CheckBounds(*line);
         fuzz::Check(IsLineIdle(*line), "no operation left on the line");
     });
-    if (std::getenv("FUZZ_DEBUG") != nullptr)
-        std::fprintf(stderr, "used %zu of %zu children %u written %zu\n", line->Used(), size, line->GetChildCount(), line->Written().size());
     line->KillThreadAndEvents();
     return 0;
 }

@@ -8,8 +8,8 @@
 
 namespace simdali {
 
-SimLineSubnet::SimLineSubnet(SimDaliLine& line, uint32_t id)
-    : CDaliSubnet(CProductId(CDaliSubnet::kSubFamily, 0), id, nullptr), m_Line(line)
+SimLineSubnet::SimLineSubnet(SimDaliLine& line, uint32_t id, const CEntity* info)
+    : CDaliSubnet(CProductId(CDaliSubnet::kSubFamily, 0), id, info), m_Line(line)
 {
 }
 

@@ -18,8 +18,9 @@ namespace simdali {
 
 class SimLineSubnet : public CDaliSubnet {
 public:
-    // The line's node id (0 the first line).
-    explicit SimLineSubnet(SimDaliLine& line, uint32_t id = 0);
+    // The line's node id (0 the first line); the catalogue record, when the
+    // line is to take children without a tree's stand-in kinds.
+    explicit SimLineSubnet(SimDaliLine& line, uint32_t id = 0, const CEntity* info = nullptr);
     ~SimLineSubnet() override;
 
     bool Write(const uint8_t* packet, bool shortForm) override;
