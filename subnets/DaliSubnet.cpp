@@ -699,6 +699,9 @@ CXNode* CDaliSubnet::RemoveSubNode(uint32_t address, bool notify)
     }
     if (IsEngineRunning())
         Log(0, DL_DETAIL, "Remove Subnode %u\n", static_cast<unsigned>(address + 1));
+    // A request the device left behind has nobody to send it for any more.
+    if (address < kFadeGroupBase)
+        m_FadeTable[address] = MakeFadeTable()[0];
     return CXSubNet::RemoveSubNode(address, notify);
 }
 

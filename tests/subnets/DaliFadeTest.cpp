@@ -443,6 +443,26 @@ TEST_F(DaliFadeLineTest, ALoadsLevelGoesOutAfterTheFadeTimeItNeeds)
     EXPECT_EQ(line->GetSubnetWork() & CDaliSubnet::kWorkFades, 0u);
 }
 
+TEST_F(DaliFadeLineTest, ARequestOfARemovedDeviceIsNotSent)
+{
+    AddLoad(6);
+    CDaliGenericDE* kept = AddLoad(7);
+    NewFrames();
+    CDaliSubnetTestAccess::Hold(*line, true);
+    DaliMessage level;
+    level.kind = DALISendRq_Command;
+    level.value = 130;
+    level.data = CDaliSubnet::kNoFadeChange;
+    line->StoreModifier(6, level);
+    line->StoreModifier(7, level);
+    std::unique_ptr<CXNode> removed(line->RemoveSubNode(6, false));
+    ASSERT_NE(removed, nullptr);
+    Release();
+    using F = std::pair<uint8_t, uint8_t>;
+    EXPECT_EQ(NewFrames(), (std::vector<F>{{14, 0xFE}})) << "only the device still on the line";
+    EXPECT_EQ(kept->GetLastMessageKind(), 0);
+}
+
 TEST_F(DaliFadeLineTest, TheGroupsWithTheMostLoadsGetDaliGroups)
 {
     // Groups 11 and 12 have five loads each, 13 three, 14 one, 15 none (in the tree only).
