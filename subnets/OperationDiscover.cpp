@@ -1248,35 +1248,8 @@ bool COperationDiscover::HealOnto(uint32_t entry, uint8_t missing, const char* l
     return true;
 }
 
-bool COperationDiscover::CheckForAutoHealByLongAddress()
-{
-    if (m_FoundCount > m_FoundList.size()) {
-        ReportAssert(kModule, __LINE__);
-        return false;
-    }
-    for (; m_HealIndex < m_FoundCount; ++m_HealIndex) {
-        const uint32_t word = m_FoundList[m_HealIndex];
-        if (word == kConsumed)
-            continue;
-        if ((word & 0xFFFFFF) == kNoRandomAddress) {
-            ReportAssert(kModule, __LINE__);
-            continue;
-        }
-        const uint32_t address = word >> 24;
-        const CXNode* node = ChildAt(address);
-        if (node == nullptr)
-            continue;
-        const uint8_t missing =
-            m_pLine->FindMissingByRandomAddress(node->GetSubFamily(), word & 0xFFFFFF, static_cast<uint8_t>(address));
-        if (HealOnto(m_HealIndex, missing, "COperationDiscover::CheckForAutoHealByLongAddress() removed device", true)) {
-            ++m_HealIndex;
-            return true;
-        }
-    }
-    return false;
-}
-
-bool COperationDiscover::CheckForAutoHealByType()
+bool COperationDiscover::HealFoundDevices(const std::function<uint8_t(const CXNode& node)>& findMissing,
+                                          const char* log, bool consume)
 {
     if (m_FoundCount > m_FoundList.size()) {
         ReportAssert(kModule, __LINE__);
@@ -1293,23 +1266,40 @@ bool COperationDiscover::CheckForAutoHealByType()
         const CXNode* node = ChildAt(word >> 24);
         if (node == nullptr)
             continue;
-        const uint32_t kind = node->GetSubFamily();
-        // Two new devices of one family: which of them replaced the missing one is not known.
-        bool ambiguous = false;
-        for (uint32_t other = 0; other < m_FoundCount && !ambiguous; ++other) {
-            if (other == m_HealIndex || m_FoundList[other] == kConsumed)
-                continue;
-            const CXNode* otherNode = ChildAt(m_FoundList[other] >> 24);
-            ambiguous = otherNode != nullptr && otherNode != node &&
-                        CDaliSubnet::IsSameSubFamily(kind, otherNode->GetSubFamily());
-        }
-        if (ambiguous)
-            continue;
-        const uint8_t missing = m_pLine->FindSingleMissingOfKind(kind);
-        if (HealOnto(m_HealIndex, missing, "COperationDiscover::CheckForAutoHealByType() removed device", false)) {
+        if (HealOnto(m_HealIndex, findMissing(*node), log, consume)) {
             ++m_HealIndex;
             return true;
         }
     }
     return false;
+}
+
+bool COperationDiscover::CheckForAutoHealByLongAddress()
+{
+    return HealFoundDevices(
+        [this](const CXNode& node) {
+            const uint32_t word = m_FoundList[m_HealIndex];
+            return m_pLine->FindMissingByRandomAddress(node.GetSubFamily(), word & 0xFFFFFF,
+                                                       static_cast<uint8_t>(word >> 24));
+        },
+        "COperationDiscover::CheckForAutoHealByLongAddress() removed device", true);
+}
+
+bool COperationDiscover::CheckForAutoHealByType()
+{
+    return HealFoundDevices(
+        [this](const CXNode& node) -> uint8_t {
+            const uint32_t kind = node.GetSubFamily();
+            // Two new devices of one family: which of them replaced the missing one is not known.
+            for (uint32_t other = 0; other < m_FoundCount; ++other) {
+                if (other == m_HealIndex || m_FoundList[other] == kConsumed)
+                    continue;
+                const CXNode* otherNode = ChildAt(m_FoundList[other] >> 24);
+                if (otherNode != nullptr && otherNode != &node &&
+                    CDaliSubnet::IsSameSubFamily(kind, otherNode->GetSubFamily()))
+                    return 0xFF; // no heal
+            }
+            return m_pLine->FindSingleMissingOfKind(kind);
+        },
+        "COperationDiscover::CheckForAutoHealByType() removed device", false);
 }

@@ -8,6 +8,7 @@
 // to read its data.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "devices/Operation.h"
@@ -137,6 +138,9 @@ private:
     bool CheckForAutoHealByLongAddress();
     bool CheckForAutoHealByType();
     bool HealOnto(uint32_t entry, uint8_t missing, const char* log, bool consume);
+    // The walk of both heals over the found list from the heal index: the node
+    // found at an entry's address asks findMissing for the address it heals onto.
+    bool HealFoundDevices(const std::function<uint8_t(const CXNode& node)>& findMissing, const char* log, bool consume);
     void DecideLoadOrControl();
     void AllocateNext();
     bool GetAnAddress(bool control);

@@ -18,9 +18,7 @@
 #include "tests/fuzz/FuzzTarget.h"
 #include "tests/support/DaliDeviceTestBed.h"
 #include "tests/support/ManualTimers.h"
-#include "tests/support/SampleDesign.h"
 #include "tests/support/StandInNodes.h"
-#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -30,16 +28,6 @@ namespace {
 // keypads and the EnOcean gateway.
 constexpr uint32_t kKinds[] = {131, 132, 133, 134, 135, 97,  128, 98,  99,  4,   100, 103, 104, 105, 112,
                                113, 114, 116, 118, 120, 123, 160, 137, 138, 139, 129, 140, 141, 146, 147, 154};
-
-void LoadProductsOnce()
-{
-    static const bool loaded = [] {
-        static TempFolder empty;
-        sampledesign::LoadBuiltInProducts(empty.path);
-        return true;
-    }();
-    (void)loaded;
-}
 
 // The root and the router stay for the whole run (a new root reads its
 // settings, which is slow); each input gets a new line under the router.
@@ -104,7 +92,7 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    LoadProductsOnce();
+    fuzz::LoadBuiltInProductsOnce();
     Line line(TheTree());
     if (line.devices.empty())
         return 0;

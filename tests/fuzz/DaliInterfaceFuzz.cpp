@@ -7,7 +7,6 @@
 // Whatever the bytes, the line's fixed buffers stay within their bounds.
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -16,7 +15,6 @@
 #include "subnets/DaliSubnet.h"
 #include "model/records/ProductId.h"
 #include "tests/fuzz/FuzzTarget.h"
-#include "tests/support/SampleDesign.h"
 
 namespace {
 
@@ -28,17 +26,6 @@ public:
     ~FuzzLine() override { KillThreadAndEvents(); }
     bool Write(const uint8_t* /*packet*/, bool /*shortForm*/) override { return true; }
 };
-
-void Prepare()
-{
-    static const bool ready = [] {
-        const std::string data = fuzz::HomeFolder() + "/fuzz-products";
-        std::filesystem::create_directories(data);
-        sampledesign::LoadBuiltInProducts(data);
-        return true;
-    }();
-    (void)ready;
-}
 
 // A line with a few loads, so that the frames it reads reach device models.
 std::unique_ptr<FuzzLine> MakeLine()
@@ -71,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    Prepare();
+    fuzz::LoadBuiltInProductsOnce();
     std::unique_ptr<FuzzLine> line = MakeLine();
     const uint8_t mode = data[0];
     if (mode & 1) {

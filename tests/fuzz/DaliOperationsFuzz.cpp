@@ -7,7 +7,6 @@
 // transaction, the interface abandoning it. Whatever the answers, the line's
 // fixed buffers stay within their bounds, the operation ends, and the line is
 // left idle.
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,7 +21,6 @@
 #include "subnets/OperationRead.h"
 #include "subnets/OperationReAddress.h"
 #include "tests/fuzz/FuzzTarget.h"
-#include "tests/support/SampleDesign.h"
 #include "tests/support/SimDaliLine.h"
 #include "tests/support/SimLineSubnet.h"
 #include "tests/support/StandInNodes.h"
@@ -63,17 +61,6 @@ private:
     size_t m_Size = 0;
     size_t m_At = 0;
 };
-
-void Prepare()
-{
-    static const bool ready = [] {
-        const std::string data = fuzz::HomeFolder() + "/fuzz-products";
-        std::filesystem::create_directories(data);
-        sampledesign::LoadBuiltInProducts(data);
-        return true;
-    }();
-    (void)ready;
-}
 
 // Eight addresses with loads at 0..3, as a line of a design holds them, in a
 // router of a tree (a line takes children once it has a parent).
@@ -179,7 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    Prepare();
+    fuzz::LoadBuiltInProductsOnce();
     simdali::SimDaliLine unused;
     standin::StandInTree tree;
     FuzzLine* line = MakeLine(tree, unused);

@@ -19,6 +19,10 @@ inline std::string HomeFolder()
     return std::string(home != nullptr ? home : "/tmp");
 }
 
+// The program's built-in products in the factory, read once per run from an
+// empty data folder of the target's home (the same catalogue every target sees).
+void LoadBuiltInProductsOnce();
+
 // A broken round trip is a finding like a crash: report it and abort, so that
 // the fuzzer keeps the input.
 inline void Check(bool holds, const char* what)

@@ -5,7 +5,6 @@
 // replayed had a whole record of its own.
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -28,9 +27,7 @@ public:
 void Prepare()
 {
     static const bool ready = [] {
-        const std::string data = fuzz::HomeFolder() + "/fuzz-products";
-        std::filesystem::create_directories(data);
-        sampledesign::LoadBuiltInProducts(data);
+        fuzz::LoadBuiltInProductsOnce();
         CXDomain::DesignServices services;
         services.isShiftHeld = [] { return g_shift; };
         services.isControlHeld = [] { return g_control; };

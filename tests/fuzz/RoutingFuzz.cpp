@@ -21,9 +21,7 @@
 #include "products/NodeFactory.h"
 #include "system/XDomain.h"
 #include "tests/fuzz/FuzzTarget.h"
-#include "tests/support/SampleDesign.h"
 #include "tests/support/StandInNodes.h"
-#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -34,8 +32,7 @@ constexpr uint32_t kRouterAddress = 0x7F000001;
 struct Tree {
     Tree()
     {
-        static TempFolder empty;
-        sampledesign::LoadBuiltInProducts(empty.path);
+        fuzz::LoadBuiltInProductsOnce();
         // Ethernet outputs send nothing while fuzzing.
         CBrenikNet::SetDestinationFilter([](uint32_t) { return false; });
         root = std::make_unique<standin::CapturingRoot>();
