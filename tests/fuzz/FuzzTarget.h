@@ -1,7 +1,7 @@
 #pragma once
 // What every fuzz target shares: the entry point libFuzzer calls (each target
 // file defines it), and the check that ends the run when a reader hands back
-// something that contradicts what it read.
+// something that contradicts what it read, and the catalogue the targets load.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
