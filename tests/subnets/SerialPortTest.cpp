@@ -15,6 +15,9 @@
 #include <vector>
 
 #include "devices/Operation.h"
+#include "model/SysXMessageNames.h"
+#include "model/SysXMessageWrapper.h"
+#include "model/SysXMsg.h"
 #include "platform/SerialPort.h"
 #include "subnets/Win32DaliSubnet.h"
 #include "tests/support/DaliDeviceTestBed.h"
@@ -24,6 +27,7 @@
 #include "tests/support/SimDaliLine.h"
 #include "tests/support/StandInNodes.h"
 #include "tests/support/TempFolder.h"
+#include "system/RootServices.h"
 
 namespace {
 
@@ -356,6 +360,64 @@ TEST(SerialSimulationTest, EachCallSimulatesTheNextDeviceRoundTheAddresses)
         line->Simulate(1, 0);
     EXPECT_EQ(steps, (std::vector<uint32_t>{3, 10, 63, 3, 10}));
     EXPECT_EQ(line->GetSimulationCursor(), 10);
+}
+
+// The emergency-test log of the root: the commands of what it is given.
+std::vector<uint16_t>& EmergencyLogged()
+{
+    static std::vector<uint16_t> commands;
+    return commands;
+}
+
+class RecordingEmergencyLog : public IRootLog {
+public:
+    void LogMessage(const CXMsg& msg, uint32_t /*source*/, uint32_t /*arg*/) override
+    {
+        EmergencyLogged().push_back(msg.GetCommand());
+    }
+};
+
+std::unique_ptr<IRootLog> MakeEmergencyLog(RootLogKind kind, const std::string& /*name*/, CSysXRoot* /*owner*/)
+{
+    if (kind != RootLogKind::Emergency)
+        return nullptr;
+    return std::make_unique<RecordingEmergencyLog>();
+}
+
+TEST(SerialEmergencyTest, AnEmergencyTestStartedOnAMissingLineIsLoggedAsASubnetFault)
+{
+    CaptureLog();
+    standin::RegisterStandInProducts();
+    SetRootLogMaker(&MakeEmergencyLog);
+    standin::StandInTree tree;
+    SetRootLogMaker(nullptr);
+    auto* line = tree.Add(tree.router, std::make_unique<CWin32DaliSubnet>(0, CWin32DaliSubnet::kCommPort, "ttyS0"));
+    struct Case {
+        const char* name;
+        uint16_t command;
+        bool missing;
+        std::vector<uint16_t> logged;
+    };
+    const Case cases[] = {
+        {"function test, line missing", SysXStartEmergencyFT, true, {SysXEmergencySubnetFault}},
+        {"duration test, line missing", SysXStartEmergencyDT, true, {SysXEmergencySubnetFault}},
+        {"function test, line present", SysXStartEmergencyFT, false, {}},
+        {"another command, line missing", SysXStopEmergencyTest, true, {}},
+    };
+    for (const Case& c : cases) {
+        EmergencyLogged().clear();
+        if (c.missing)
+            line->SetNodeStatus(CDaliSubnet::kStatusMissing, 0);
+        else
+            line->ClearNodeStatus(CDaliSubnet::kStatusMissing, 0);
+        SysXMsgBuffer buffer{};
+        line->BuildAddressEx(buffer.data(), nullptr, false);
+        CXMsg msg;
+        ASSERT_TRUE(msg.ChangeTree(buffer.data(), false)) << c.name;
+        msg.AddOperation(SysXMakeOperation(c.command, 0));
+        line->MessageIn(msg, nullptr);
+        EXPECT_EQ(EmergencyLogged(), c.logged) << c.name;
+    }
 }
 
 } // namespace
