@@ -43,20 +43,32 @@ struct RoundState {
     std::mutex lock;
     std::condition_variable changed;
     bool finished = false;
+    // Deleted before its end: the line started an operation of its own.
+    bool deleted = false;
     uint32_t answered = 0;
 };
 
 class QueryRound : public COperation {
 public:
-    QueryRound(CDaliSubnet& line, RoundState& round) : COperation(nullptr, &line), m_Line(line), m_Round(round) {}
+    // The state is shared: the line deletes the operation after its end was signalled.
+    QueryRound(CDaliSubnet& line, std::shared_ptr<RoundState> round)
+        : COperation(nullptr, &line), m_Line(line), m_Round(std::move(round))
+    {
+    }
+    ~QueryRound() override
+    {
+        std::lock_guard<std::mutex> guard(m_Round->lock);
+        m_Round->deleted = true;
+        m_Round->changed.notify_all();
+    }
 
     uint32_t CreateTransaction() override
     {
         if (m_Done == kTransactions) {
-            std::lock_guard<std::mutex> guard(m_Round.lock);
-            m_Round.answered = m_Answered;
-            m_Round.finished = true;
-            m_Round.changed.notify_all();
+            std::lock_guard<std::mutex> guard(m_Round->lock);
+            m_Round->answered = m_Answered;
+            m_Round->finished = true;
+            m_Round->changed.notify_all();
             return 2;
         }
         m_Line.SendDaliFrame(kQuery, AddressOf(m_Done), kQueryActualLevel);
@@ -70,7 +82,7 @@ public:
 
 private:
     CDaliSubnet& m_Line;
-    RoundState& m_Round;
+    std::shared_ptr<RoundState> m_Round;
     uint32_t m_Done = 0;
     uint32_t m_Answered = 0;
 };
@@ -82,9 +94,20 @@ struct Fixture {
             for (uint32_t address = 0; address < kGear; ++address)
                 l.AddGear(address + 1).SetShortAddress(static_cast<uint8_t>(address));
         });
+        // The line's own polls would only compete with the rounds.
+        line.SetDisableBackgroundPolling(true, false);
+        line.SetDisableForegroundPolling(true, false);
         if (!pty.IsOpen() || !echo.IsOpen() || line.OpenPort(pty.PortName()) != CWin32DaliSubnet::kConnected)
             return;
+        // The line-power message restarts the driver: it goes once the interface has answered the start.
+        const simdali::PtyDaliInterface::Bytes start(CDaliSubnet::kStartCommand.begin(),
+                                                     CDaliSubnet::kStartCommand.end());
+        if (!pty.WaitForPacket([&](const auto& packet) { return packet == start; }) ||
+            !WaitOnLine([&] { return (line.GetDriverState() & DriverStarting) == 0; }))
+            return;
         pty.SetLinePower(true);
+        if (!WaitOnLine([&] { return (line.CXNode::GetNodeStatus() & CDaliSubnet::kStatusMissing) == 0; }))
+            return;
         started = echoPort.Open(echo.PortName()) == 0 && echoPort.GetLineSettings() == 0 &&
                   echoPort.SetLineSettings(CWin32DaliSubnet::kBaudRate) == 0 &&
                   echoPort.SetTimeouts(CWin32DaliSubnet::kReadIntervalMs, CWin32DaliSubnet::kWriteTotalMs) == 0;
@@ -95,10 +118,51 @@ struct Fixture {
         line.Disconnect();
     }
 
-    // One round through the line; false when it did not end in time.
+    // Asks the test on the line's thread until it holds; false after 10 s.
+    template <class Test>
+    bool WaitOnLine(Test test)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::mutex lock;
+            std::condition_variable ran;
+            bool done = false;
+            bool holds = false;
+            if (!line.PostCall([&] {
+                    const bool result = test();
+                    std::lock_guard<std::mutex> guard(lock);
+                    holds = result;
+                    done = true;
+                    ran.notify_all();
+                }))
+                return false;
+            std::unique_lock<std::mutex> wait(lock);
+            ran.wait(wait, [&] { return done; });
+            if (holds)
+                return true;
+            wait.unlock();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+
+    // One round through the line, started again when the line's own work
+    // took its place; false when it did not end in time.
     bool RunRound()
     {
-        RoundState round;
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            auto round = std::make_shared<RoundState>();
+            if (RunRoundOnce(round))
+                return true;
+            std::lock_guard<std::mutex> guard(round->lock);
+            if (!round->deleted || round->finished)
+                return false;
+        }
+        return false;
+    }
+
+    bool RunRoundOnce(const std::shared_ptr<RoundState>& round)
+    {
         bool posted = false;
         // The line may be busy with a poll of its own: the round waits its turn.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -119,9 +183,9 @@ struct Fixture {
             std::unique_lock<std::mutex> wait(lock);
             ran.wait(wait, [&] { return done; });
         }
-        std::unique_lock<std::mutex> wait(round.lock);
-        return round.changed.wait_for(wait, std::chrono::seconds(60), [&] { return round.finished; }) &&
-               round.answered == kTransactions;
+        std::unique_lock<std::mutex> wait(round->lock);
+        return round->changed.wait_for(wait, std::chrono::seconds(60), [&] { return round->finished || round->deleted; }) &&
+               round->finished && round->answered == kTransactions;
     }
 
     // The same packets through the echo, each read back before the next.
@@ -157,8 +221,12 @@ struct Fixture {
 void BM_SerialRoundTrip(benchmark::State& state)
 {
     Fixture& fixture = TheBenchFixture<Fixture>();
-    if (!fixture.started || !fixture.RunRound() || !fixture.EchoRound()) {
-        state.SkipWithError("the line or the echo did not answer");
+    const char* failure = !fixture.started       ? "the line did not come up"
+                          : !fixture.RunRound()  ? "the line did not answer every query"
+                          : !fixture.EchoRound() ? "the echo did not answer"
+                                                 : nullptr;
+    if (failure != nullptr) {
+        state.SkipWithError(failure);
         return;
     }
     const PairedTimes times = TimePairs(state, [&] { fixture.RunRound(); }, [&] { fixture.EchoRound(); });

@@ -165,6 +165,8 @@ TEST_F(SerialPortTest, AQueryReachesTheGearAndItsReplyComesBackThroughThePort)
     pty.WithLine([](SimDaliLine& l) { l.AddGear(1).SetShortAddress(3); });
     pty.WithLine([](SimDaliLine& l) { l.AddGear(2).SetShortAddress(4); });
     CWin32DaliSubnet line(0, CWin32DaliSubnet::kCommPort, pty.PortName());
+    line.SetDisableBackgroundPolling(true, false);
+    line.SetDisableForegroundPolling(true, false);
     ASSERT_EQ(line.OpenPort(pty.PortName()), CWin32DaliSubnet::kConnected);
     ASSERT_TRUE(ComeUp(line));
     uint32_t level = 0;
@@ -176,20 +178,15 @@ TEST_F(SerialPortTest, AQueryReachesTheGearAndItsReplyComesBackThroughThePort)
 
     for (const uint8_t address : {uint8_t{3}, uint8_t{5}}) {
         auto replies = std::make_shared<std::vector<uint32_t>>();
-        // The line may be busy with its own polls: the operation waits its turn.
-        ASSERT_TRUE(Eventually([&] {
-            bool started = false;
-            OnLine(line, [&] {
-                if (line.GetCurrentOperation() == nullptr) {
-                    line.StartOperation(new QueryOperation(line, address, replies));
-                    started = true;
-                }
-            });
-            return started;
-        }));
         ASSERT_TRUE(Eventually([&] {
             bool done = false;
-            OnLine(line, [&] { done = !replies->empty(); });
+            OnLine(line, [&] {
+                done = !replies->empty();
+                // Started (again) whenever the line has no operation: its own
+                // work may have taken the query's place.
+                if (!done && line.GetCurrentOperation() == nullptr)
+                    line.StartOperation(new QueryOperation(line, address, replies));
+            });
             return done;
         }));
         OnLine(line, [&] {
