@@ -184,8 +184,9 @@ struct Fixture {
             ran.wait(wait, [&] { return done; });
         }
         std::unique_lock<std::mutex> wait(round->lock);
-        return round->changed.wait_for(wait, std::chrono::seconds(60), [&] { return round->finished || round->deleted; }) &&
-               round->finished && round->answered == kTransactions;
+        const bool ended = round->changed.wait_for(wait, std::chrono::seconds(60),
+                                                   [&] { return round->finished || round->deleted; });
+        return ended && round->finished && round->answered == kTransactions;
     }
 
     // The same packets through the echo, each read back before the next.

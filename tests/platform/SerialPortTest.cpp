@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include "platform/SerialPort.h"
 #include "tests/support/PtyDaliInterface.h"
@@ -134,6 +139,38 @@ TEST(SerialPortTest, ReadsTimeOutWakeAndReturnWhatCame)
     ASSERT_EQ(port.Read(buffer, 2, 1000, got, error), SerialPort::ReadResult::Data);
     EXPECT_EQ(Bytes(buffer, buffer + got), Bytes(sent.begin(), sent.begin() + 2));
     EXPECT_EQ(ReadBytes(port, 3), Bytes(sent.begin() + 2, sent.end()));
+}
+
+// A pseudo-terminal whose other side never reads.
+struct UnreadTerminal {
+    UnreadTerminal()
+    {
+        master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0 || ptsname(master) == nullptr)
+            return;
+        name = ptsname(master);
+    }
+    ~UnreadTerminal()
+    {
+        if (master >= 0)
+            ::close(master);
+    }
+    int master = -1;
+    std::string name;
+};
+
+TEST(SerialPortTest, AWriteThePortDoesNotTakeEndsAtTheWriteTimeOut)
+{
+    UnreadTerminal terminal;
+    ASSERT_FALSE(terminal.name.empty());
+    SerialPort port;
+    ASSERT_EQ(port.Open(terminal.name), 0);
+    ASSERT_EQ(port.GetLineSettings(), 0);
+    ASSERT_EQ(port.SetLineSettings(19200), 0);
+    ASSERT_EQ(port.SetTimeouts(12, 100), 0);
+    // More than any terminal buffers.
+    const Bytes block(1 << 20, 0x55);
+    EXPECT_EQ(port.Write(block.data(), block.size()), ETIMEDOUT);
 }
 
 TEST(SerialPortTest, ThePortListHoldsThePortsWithADriverBehindThem)

@@ -209,7 +209,8 @@ TEST_F(SerialPortTest, BytesThatComeWithGapsAreCutIntoPacketsAsTheyArrive)
     const Case cases[] = {
         {"a fill byte before a packet", {{0, {0xFF, 0x02, 0x64, 0x01}}}, {{2, 0x64, 0x01}}, false},
         {"a three-byte message", {{0, {0x64, 0x01, 0x02}}}, {{3, 0x64, 0x01, 0x02}}, false},
-        {"a packet in two parts close together", {{0, {0x03, 0x82}}, {50, {0x01, 0x02}}}, {{3, 0x82, 0x01, 0x02}}, false},
+        {"a packet in two parts close together", {{0, {0x03, 0x82}}, {50, {0x01, 0x02}}}, {{3, 0x82, 0x01, 0x02}},
+         false},
         {"a long gap inside a packet drops it; the late byte starts the next",
          {{0, {0x02}}, {400, {0x64, 0x01, 0x02}}}, {{3, 0x64, 0x01, 0x02}}, true},
     };
@@ -259,6 +260,22 @@ TEST_F(SerialPortTest, TheConnectCodesAndTheirTexts)
     line.Disconnect();
     const uint8_t packet[] = {3, 0x50, 0xFF, 0x05};
     EXPECT_FALSE(line.Write(packet, false));
+}
+
+TEST_F(SerialPortTest, AWriteThePortDoesNotTakeFailsAfterTheWriteTimeOut)
+{
+    CWin32DaliSubnet line(0, CWin32DaliSubnet::kCommPort, pty.PortName());
+    ASSERT_EQ(line.Connect(pty.PortName()), CWin32DaliSubnet::kConnected);
+    // The interface stops reading: the terminal's buffer fills up.
+    pty.Pause(true);
+    const uint8_t packet[] = {30, 0x50, 0xFF, 0x05, 0x50, 0xFF, 0x05, 0x50, 0xFF, 0x05, 0x50, 0xFF, 0x05, 0x50, 0xFF,
+                              0x05, 0x50, 0xFF, 0x05, 0x50, 0xFF, 0x05, 0x50, 0xFF, 0x05, 0x50, 0xFF, 0x05, 0x50, 0xFF, 0x05};
+    bool written = true;
+    for (int i = 0; i < 100000 && written; ++i)
+        written = line.Write(packet, false);
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(Logged("CWin32DaliSubnet::Write - failed to write - gle: 110"));
+    pty.Pause(false);
 }
 
 // A port whose carrier detect line is scripted.

@@ -60,8 +60,14 @@ void PtyDaliInterface::Run()
 {
     uint8_t buffer[256];
     for (;;) {
-        pollfd fds[2] = {{m_Master, POLLIN, 0}, {m_WakeFd, POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0) {
+        bool paused = false;
+        {
+            std::lock_guard<std::mutex> guard(m_Lock);
+            paused = m_Paused;
+        }
+        pollfd fds[2] = {{m_Master, static_cast<short>(paused ? 0 : POLLIN), 0}, {m_WakeFd, POLLIN, 0}};
+        // A pause is looked at again now and then.
+        if (poll(fds, 2, paused ? 10 : 100) < 0) {
             if (errno == EINTR)
                 continue;
             return;
@@ -179,6 +185,12 @@ void PtyDaliInterface::SetSilent(bool silent)
 {
     std::lock_guard<std::mutex> guard(m_Lock);
     m_Silent = silent;
+}
+
+void PtyDaliInterface::Pause(bool paused)
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    m_Paused = paused;
 }
 
 void PtyDaliInterface::WithLine(const std::function<void(SimDaliLine&)>& call)

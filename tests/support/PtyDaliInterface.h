@@ -51,6 +51,9 @@ public:
     bool WaitForPacket(const std::function<bool(const Bytes&)>& test, uint32_t timeoutMs = 5000) const;
     // While set the packets are taken and answered with nothing.
     void SetSilent(bool silent);
+    // While set nothing is read from the port: what the engine writes stays
+    // in the terminal until its buffer is full.
+    void Pause(bool paused);
     // Runs the call on the simulated line while the interface thread leaves it alone.
     void WithLine(const std::function<void(SimDaliLine&)>& call);
 
@@ -73,6 +76,7 @@ private:
     Bytes m_Pending;
     std::vector<Bytes> m_Received;
     bool m_Silent = false;
+    bool m_Paused = false;
     std::thread m_Thread;
 };
 
