@@ -268,8 +268,13 @@ TEST_F(SerialPortTest, AWriteThePortDoesNotTakeFailsAfterTheWriteTimeOut)
     ASSERT_EQ(line.Connect(pty.PortName()), CWin32DaliSubnet::kConnected);
     // The interface stops reading: the terminal's buffer fills up.
     pty.Pause(true);
-    const uint8_t packet[] = {30, 0x50, 0xFF, 0x05, 0x50, 0xFF, 0x05, 0x50, 0xFF, 0x05, 0x50, 0xFF, 0x05, 0x50, 0xFF,
-                              0x05, 0x50, 0xFF, 0x05, 0x50, 0xFF, 0x05, 0x50, 0xFF, 0x05, 0x50, 0xFF, 0x05, 0x50, 0xFF, 0x05};
+    // The longest packet: ten frames.
+    uint8_t packet[1 + CDaliSubnet::kPacketBytes] = {CDaliSubnet::kPacketBytes};
+    for (uint32_t i = 1; i <= CDaliSubnet::kPacketBytes; i += 3) {
+        packet[i] = CDaliSubnet::kFlagsForward;
+        packet[i + 1] = 0xFF;
+        packet[i + 2] = 0x05;
+    }
     bool written = true;
     for (int i = 0; i < 100000 && written; ++i)
         written = line.Write(packet, false);
