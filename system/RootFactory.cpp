@@ -98,6 +98,20 @@ void PlaceLocalNode(CSysXRoot& root, CXDomain& local)
     local.SetFlag(CXNode::Design, true); // the local-node mark
 }
 
+// The stand-alone mode drives one DALI line through this computer's serial
+// interface: it is the local node's first child. The local node carries the
+// local-node mark, so its default subnets are not made for it.
+void AddStandAloneLine(CXDomain& local)
+{
+    if (local.GetChild(0) != nullptr)
+        return;
+    CXNode* line = GetNodeFactory().CreateNode(CProductId(CXDomain::kDaliSubnetKind), 0, false);
+    if (line == nullptr || !local.AddSubNode(line, 7)) {
+        delete line;
+        ReportAssert(kModule, __LINE__);
+    }
+}
+
 CSysXRoot* CreateStandAloneRoot(CWorkgroup& record, CObserver* observer)
 {
     CSysXRoot* root = NewRoot(nullptr);
@@ -116,6 +130,7 @@ CSysXRoot* CreateStandAloneRoot(CWorkgroup& record, CObserver* observer)
     NameSubjectLock(local);
     AttachObserver(local, observer);
     local.CreateChildren();
+    AddStandAloneLine(local);
     root->SetLocalDomain(&local, false);
     CXNode::SetAppRoot(root);
     root->SetSystemRoot(root);
@@ -205,7 +220,9 @@ CSysXRoot* CreateSysXRoot(CWorkgroup& record, CObserver* observer, bool /*refres
     // Choosing the interface by the profile's "Ethernet Adapter IP Address"
     // comes with the network settings; until then the record's interface is used.
     // A stand-alone root that cannot be made (reported) is tried in the normal mode.
-    if (GetApplicationState().GetStartUpMode() == kStandAloneStartUp) {
+    // The frame's stand-alone mode (started with "/pantrel" or "/vurovede")
+    // is the same mode: its root must hold the line it drives.
+    if (GetApplicationState().GetStartUpMode() == kStandAloneStartUp || GetApplicationState().IsStandAlone()) {
         if (CSysXRoot* root = CreateStandAloneRoot(record, observer))
             return root;
     }

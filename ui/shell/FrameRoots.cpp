@@ -53,7 +53,9 @@ std::string CFrameRoots::KnownDesignFile(const std::string& fileToOpen)
 
 void CFrameRoots::StartupOpen(bool createUploadRoot, const std::string& named)
 {
-    const std::string fileToOpen = KnownDesignFile(named);
+    // The stand-alone mode drives a line: what it names is the line's port.
+    const std::string port = m_Model.IsStandAlone() && KnownDesignFile(named).empty() ? named : std::string();
+    const std::string fileToOpen = port.empty() ? KnownDesignFile(named) : std::string();
     bool connect = false;
     std::string workgroupName;
     if (createUploadRoot) {
@@ -74,6 +76,8 @@ void CFrameRoots::StartupOpen(bool createUploadRoot, const std::string& named)
         CSysXRoot* root = CreateRoot(false, false, std::string(), false);
         if (root == nullptr)
             ReportAssert("CTMainFrame", 2030);
+        else if (!port.empty())
+            (void)m_Model.ConnectStandAloneLine(root, port);
         SetRootInPanes(root);
         return;
     }

@@ -32,6 +32,11 @@ public:
     virtual bool IsConnectAtStartup() = 0;
     virtual std::string ConnectToSystemName() = 0;
     virtual bool IsLocalNodeLive() = 0;
+    // The stand-alone root's DALI line is named after the serial port, the
+    // port opened and, when it opened, the line's discovery started: the
+    // port's connect code (0 opened, 2 the port could not be opened, 5 a
+    // later step failed).
+    virtual uint32_t ConnectStandAloneLine(CSysXRoot* root, const std::string& port) = 0;
     virtual std::string RootName(CSysXRoot* root) = 0;
     virtual void PushWentOffline(const std::string& name) = 0;
     virtual void ClearUploadStates(CSysXRoot* uploadRoot) = 0;
@@ -63,7 +68,9 @@ public:
 
     CSysXRoot* CreateRoot(bool designOnly, bool connect, const std::string& workgroupName, bool localNetworkSettings);
     void SetRootInPanes(CSysXRoot* root);
-    // The design file named on the command line (empty: none).
+    // The design file named on the command line (empty: none); in the
+    // stand-alone mode a name that is not a design file is the serial port
+    // of the DALI interface, opened on the new root's line.
     void StartupOpen(bool createUploadRoot, const std::string& fileToOpen);
     // Opens a design file into a new application root: 0 loaded, 1 failed.
     uint32_t OpenDesignFile(const std::string& path);

@@ -1,14 +1,17 @@
 #include "ui/shell/SystemRootModel.h"
 
 #include "comms/Workgroup.h"
+#include "foundation/Diagnostics.h"
 #include "model/ApplicationState.h"
 #include "model/SystemOptions.h"
 #include "model/XNode.h"
 #include "settings/ProgressInfo.h"
 #include "settings/UserNotification.h"
 #include "settings/UserProfile.h"
+#include "subnets/Win32DaliSubnet.h"
 #include "system/RootFactory.h"
 #include "system/SysXRoot.h"
+#include "system/XDomain.h"
 #include "system/Win32FileMngr.h"
 
 namespace {
@@ -76,6 +79,26 @@ std::string CSystemRootModel::ConnectToSystemName()
 bool CSystemRootModel::IsLocalNodeLive()
 {
     return ::IsLocalNodeLive();
+}
+
+uint32_t CSystemRootModel::ConnectStandAloneLine(CSysXRoot* root, const std::string& port)
+{
+    CXDomain* local = root != nullptr ? root->GetLocalDomain() : nullptr;
+    auto* line = local != nullptr ? dynamic_cast<CWin32DaliSubnet*>(local->GetChild(local->GetFirstChildAddress()))
+                                  : nullptr;
+    if (line == nullptr) {
+        ReportAssert("CTMainFrame", 1267);
+        return CWin32DaliSubnet::kCouldNotOpen;
+    }
+    line->SetName(port, false);
+    const uint32_t code = line->OpenPort(port);
+    if (code != CWin32DaliSubnet::kConnected)
+        return code;
+    line->Discover();
+    root->SetFlag(CXNode::Live, true);
+    // The root is no longer missing once its line is there.
+    root->ClearNodeStatus(CDaliSubnet::kStatusMissing, 0);
+    return code;
 }
 
 std::string CSystemRootModel::RootName(CSysXRoot* root)

@@ -21,6 +21,7 @@ public:
     bool IsConnectAtStartup() override;
     std::string ConnectToSystemName() override;
     bool IsLocalNodeLive() override;
+    uint32_t ConnectStandAloneLine(CSysXRoot* root, const std::string& port) override;
     std::string RootName(CSysXRoot* root) override;
     void PushWentOffline(const std::string& name) override;
     void ClearUploadStates(CSysXRoot* uploadRoot) override;

@@ -48,6 +48,10 @@ public:
     bool IsConnectAtStartup() override { return false; }
     std::string ConnectToSystemName() override { return std::string(); }
     bool IsLocalNodeLive() override { return live; }
+    uint32_t ConnectStandAloneLine(CSysXRoot* root, const std::string& port) override
+    {
+        return real.ConnectStandAloneLine(root, port);
+    }
     std::string RootName(CSysXRoot* root) override { return real.RootName(root); }
     void PushWentOffline(const std::string&) override {}
     void ClearUploadStates(CSysXRoot* root) override { real.ClearUploadStates(root); }

@@ -49,6 +49,11 @@ public:
     bool IsConnectAtStartup() override { return connectAtStartup; }
     std::string ConnectToSystemName() override { return "Hall"; }
     bool IsLocalNodeLive() override { return live; }
+    uint32_t ConnectStandAloneLine(CSysXRoot* root, const std::string& port) override
+    {
+        log.push_back("connect " + port + " on " + names[root]);
+        return 0;
+    }
     std::string RootName(CSysXRoot* root) override { return names[root]; }
     void PushWentOffline(const std::string& name) override { log.push_back("went offline " + name); }
     void ClearUploadStates(CSysXRoot* root) override { log.push_back("clear upload states " + names[root]); }
@@ -243,6 +248,18 @@ TEST_F(FrameRootsTest, StartupOpenPaths)
          "",
          {"create upload", "address space changed", "upload tree root", "create app", "address space changed",
           "panes root"}},
+        {"stand-alone mode on a port: the line opens it before the panes show the root",
+         false,
+         true,
+         "/dev/ttyUSB0",
+         {"create upload", "address space changed", "upload tree root", "create app", "address space changed",
+          "connect /dev/ttyUSB0 on app2", "panes root"}},
+        {"stand-alone mode with a design file: no port",
+         false,
+         true,
+         "/home/Ann/Hall.tessary",
+         {"create upload", "address space changed", "upload tree root", "create app", "address space changed",
+          "load /home/Ann/Hall.tessary into app2", "panes root"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
