@@ -185,6 +185,16 @@ protected:
         const auto words = HistoryWords(*line);
         return std::find(words.begin(), words.end(), DaliHistoryWord::Event(code, parameter)) != words.end();
     }
+    // Starts a discovery of the whole line and holds its first packet in the
+    // interface; false when the packet did not come.
+    bool StartHeld(uint32_t mode)
+    {
+        line->HoldWrites(true);
+        line->RunOnLine([&] { line->DoRefresh(mode, 0xFF); });
+        for (int i = 0; i < 500 && !line->IsWriteHeld(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return line->IsWriteHeld();
+    }
     CBaseDaliDE* NodeAt(uint32_t address) const { return dynamic_cast<CBaseDaliDE*>(line->GetChild(address)); }
 
     SimDaliLine bus;
@@ -473,11 +483,7 @@ TEST_F(OperationDiscoverTest, TheLineShowsWhichAddressIsQueriedWhileTheDiscovery
     ASSERT_TRUE(line->SetSystemSize(2, false));
     bus.AddGear(1).SetShortAddress(1);
     ASSERT_TRUE(line->Start());
-    line->HoldWrites(true);
-    line->RunOnLine([&] { line->DoRefresh(COperationDiscover::DiscoverFreshSystem, 0xFF); });
-    for (int i = 0; i < 500 && !line->IsWriteHeld(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    ASSERT_TRUE(line->IsWriteHeld());
+    ASSERT_TRUE(StartHeld(COperationDiscover::DiscoverFreshSystem));
     uint32_t progress = 0;
     uint8_t address = 0xFF;
     bool refreshing = false;
@@ -506,11 +512,7 @@ TEST_F(OperationDiscoverTest, ADiscoveryResetMidwayLeavesTheLineIdle)
     bus.AddGear(1).SetShortAddress(1);
     bus.AddGear(2);
     ASSERT_TRUE(line->Start());
-    line->HoldWrites(true);
-    line->RunOnLine([&] { line->DoRefresh(COperationDiscover::DiscoverFreshSystem, 0xFF); });
-    for (int i = 0; i < 500 && !line->IsWriteHeld(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    ASSERT_TRUE(line->IsWriteHeld());
+    ASSERT_TRUE(StartHeld(COperationDiscover::DiscoverFreshSystem));
     line->RunOnLine([&] { line->ResetDriverState(); });
     line->HoldWrites(false);
     ASSERT_TRUE(line->WaitIdle(20000));

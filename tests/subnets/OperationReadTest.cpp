@@ -31,32 +31,18 @@
 
 using dalitest::DaliDeviceTestBed;
 using dalitest::TestDaliDE;
+using devicetest::Describe;
+using devicetest::EventList;
+using devicetest::Events;
 using devicetest::FakeDaliSubnet;
 
 namespace {
 
 using Frame = FakeDaliSubnet::Frame;
 using Frames = std::vector<Frame>;
-using EventList = std::vector<std::pair<uint32_t, uint16_t>>;
 
 constexpr uint8_t kA = DaliDeviceTestBed::kShortAddress; // 5
 constexpr uint8_t kDestination = 2 * kA + 1;             // 11
-
-std::string Describe(const Frames& frames)
-{
-    std::string text;
-    for (const Frame& f : frames)
-        text += "(" + std::to_string(f.flags) + "," + std::to_string(f.address) + "," + std::to_string(f.command) + ")";
-    return text;
-}
-
-EventList Events(const FakeDaliSubnet& line)
-{
-    EventList events;
-    for (const auto& e : line.events)
-        events.emplace_back(e.code, e.parameter);
-    return events;
-}
 
 // One transaction: the frames it queues, then the replies handed back. What CreateTransaction answered.
 uint32_t Exchange(COperation& operation, FakeDaliSubnet& line, std::vector<uint32_t> replies)

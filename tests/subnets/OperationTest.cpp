@@ -24,6 +24,9 @@
 
 using dalitest::DaliDeviceTestBed;
 using dalitest::TestDaliDE;
+using devicetest::Describe;
+using devicetest::EventList;
+using devicetest::Events;
 using devicetest::FakeDaliSubnet;
 
 namespace {
@@ -35,22 +38,6 @@ constexpr uint8_t kA = DaliDeviceTestBed::kShortAddress; // 5
 constexpr uint8_t kDestination = 2 * kA + 1;             // 11
 constexpr uint16_t kParameter = kDestination << 8;
 
-std::string Describe(const Frames& frames)
-{
-    std::string text;
-    for (const Frame& f : frames)
-        text += "(" + std::to_string(f.flags) + "," + std::to_string(f.address) + "," + std::to_string(f.command) + ")";
-    return text;
-}
-
-std::vector<std::pair<uint32_t, uint16_t>> Events(const FakeDaliSubnet& line)
-{
-    std::vector<std::pair<uint32_t, uint16_t>> events;
-    for (const auto& e : line.events)
-        events.emplace_back(e.code, e.parameter);
-    return events;
-}
-using EventList = std::vector<std::pair<uint32_t, uint16_t>>;
 
 // The base's helpers, open to the test.
 class Probe : public COperation {

@@ -28,6 +28,9 @@
 #include "tests/support/SimLineSubnet.h"
 #include "tests/support/StandInNodes.h"
 
+using devicetest::Describe;
+using devicetest::EventList;
+using devicetest::Events;
 using devicetest::FakeDaliSubnet;
 
 namespace {
@@ -35,19 +38,11 @@ namespace {
 using Frame = FakeDaliSubnet::Frame;
 using Frames = std::vector<Frame>;
 
-std::string Describe(const Frames& frames)
-{
-    std::string text;
-    for (const Frame& f : frames)
-        text += "(" + std::to_string(f.flags) + "," + std::to_string(f.address) + "," + std::to_string(f.command) + ")";
-    return text;
-}
-
 std::vector<std::string> Describe(const std::vector<Frames>& transactions)
 {
     std::vector<std::string> texts;
     for (const Frames& frames : transactions)
-        texts.push_back(Describe(frames));
+        texts.push_back(devicetest::Describe(frames));
     return texts;
 }
 

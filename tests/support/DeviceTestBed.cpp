@@ -30,6 +30,22 @@ COperation* FakeDaliSubnet::CreateOperation(const OperationRequest& request, CBa
     return makeOperation ? makeOperation(request, device) : nullptr;
 }
 
+std::string Describe(const std::vector<FakeDaliSubnet::Frame>& frames)
+{
+    std::string text;
+    for (const FakeDaliSubnet::Frame& f : frames)
+        text += "(" + std::to_string(f.flags) + "," + std::to_string(f.address) + "," + std::to_string(f.command) + ")";
+    return text;
+}
+
+EventList Events(const FakeDaliSubnet& line)
+{
+    EventList events;
+    for (const auto& e : line.events)
+        events.emplace_back(e.code, e.parameter);
+    return events;
+}
+
 uint32_t FakeDaliSubnet::FindFailedReply(uint32_t count) const
 {
     if (count == 0 || count > replies.size())

@@ -9,6 +9,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "devices/DaliSubnetInterface.h"
@@ -117,6 +119,13 @@ public:
     uint32_t systemSize = 64;
     uint32_t lineId = 0;
 };
+
+// The recorded frames as "(flags,address,command)" one after the other, for
+// a failure message that shows the whole transaction.
+std::string Describe(const std::vector<FakeDaliSubnet::Frame>& frames);
+// The recorded events as (code, parameter) pairs.
+using EventList = std::vector<std::pair<uint32_t, uint16_t>>;
+EventList Events(const FakeDaliSubnet& line);
 
 // A device with the DALI load layout that records what it is told to drive.
 class RecordingDevice : public CDevice {
