@@ -22,6 +22,7 @@
 #include "subnets/Win32DaliSubnet.h"
 #include "tests/support/DaliDeviceTestBed.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ManualClock.h"
 #include "tests/support/NodeTestHelpers.h"
 #include "tests/support/PtyDaliInterface.h"
 #include "tests/support/SimDaliLine.h"
@@ -260,6 +261,90 @@ TEST_F(SerialPortTest, TheConnectCodesAndTheirTexts)
     line.Disconnect();
     const uint8_t packet[] = {3, 0x50, 0xFF, 0x05};
     EXPECT_FALSE(line.Write(packet, false));
+}
+
+// The engine's clock stands still here; the port's bytes still flow in real time.
+TEST_F(SerialPortTest, AnInterfaceThatNeverAnswersIsStartedAgainByTheWatchdog)
+{
+    ManualClock clock;
+    pty.SetSilent(true);
+    CWin32DaliSubnet line(0, CWin32DaliSubnet::kCommPort, pty.PortName());
+    line.SetDiscoverType(0);
+    ASSERT_EQ(line.OpenPort(pty.PortName()), CWin32DaliSubnet::kConnected);
+    const Bytes start(CDaliSubnet::kStartCommand.begin(), CDaliSubnet::kStartCommand.end());
+    ASSERT_TRUE(pty.WaitForPacket([&](const Bytes& packet) { return packet == start; }));
+    pty.ClearReceived();
+
+    // The start command gets no status: the driver stays starting until the watchdog's time is up.
+    clock.Advance(CDaliSubnet::kWatchdogMs - 1000);
+    OnLine(line, [&] { line.ServiceDriver(); });
+    EXPECT_FALSE(Logged("Force driver state from"));
+    clock.Advance(2000);
+    pty.SetSilent(false);
+    OnLine(line, [&] { line.ServiceDriver(); });
+    EXPECT_TRUE(Logged("Force driver state from"));
+    EXPECT_TRUE(pty.WaitForPacket([&](const Bytes& packet) { return packet == start; })) << "the interface is started again";
+    EXPECT_TRUE(Eventually([&] {
+        uint8_t state = 0xFF;
+        OnLine(line, [&] { state = line.GetDriverState(); });
+        return state == DriverIdle;
+    })) << "and this time it answers";
+    line.KillThreadAndEvents();
+    line.Disconnect();
+}
+
+TEST_F(SerialPortTest, TheLineCountsAsMissingWhileItHasNoPower)
+{
+    CWin32DaliSubnet line(0, CWin32DaliSubnet::kCommPort, pty.PortName());
+    // Nothing of the line's own goes out meanwhile: any answer of the interface counts as a sign of life.
+    line.SetDiscoverType(0);
+    ASSERT_EQ(line.OpenPort(pty.PortName()), CWin32DaliSubnet::kConnected);
+    ASSERT_TRUE(ComeUp(line));
+    const auto missing = [&] {
+        uint32_t status = 0;
+        OnLine(line, [&] { status = line.CXNode::GetNodeStatus(); });
+        return (status & CDaliSubnet::kStatusMissing) != 0;
+    };
+    pty.SetLinePower(false);
+    EXPECT_TRUE(Eventually(missing));
+    OnLine(line, [&] { EXPECT_NE(line.GetDriverState() & DriverLineDown, 0); });
+    pty.SetLinePower(true);
+    EXPECT_TRUE(Eventually([&] { return !missing(); }));
+    line.KillThreadAndEvents();
+    line.Disconnect();
+}
+
+TEST_F(SerialPortTest, TheLineOnThePortTicksOncePerPollPeriod)
+{
+    ManualClock clock;
+    CWin32DaliSubnet line(0, CWin32DaliSubnet::kCommPort, pty.PortName());
+    line.SetDiscoverType(0);
+    ASSERT_EQ(line.OpenPort(pty.PortName()), CWin32DaliSubnet::kConnected);
+    ASSERT_TRUE(ComeUp(line));
+    uint32_t period = 0;
+    int16_t countdown = 0;
+    OnLine(line, [&] {
+        period = line.GetPollPeriodMs();
+        line.SetPingCountdown(100);
+        line.ServiceDriver(); // arms the poll timer from now
+    });
+    ASSERT_GT(period, 1u);
+    const auto tick = [&](uint32_t ms) {
+        clock.Advance(ms);
+        OnLine(line, [&] {
+            line.ServiceDriver();
+            countdown = line.GetPingCountdown();
+        });
+    };
+    tick(period);
+    tick(period);
+    const int16_t afterTwo = countdown;
+    tick(period / 2);
+    EXPECT_EQ(countdown, afterTwo) << "half a period is no period";
+    tick(period - period / 2);
+    EXPECT_EQ(countdown, afterTwo - 1) << "a whole period is one tick";
+    line.KillThreadAndEvents();
+    line.Disconnect();
 }
 
 TEST_F(SerialPortTest, AWriteThePortDoesNotTakeFailsAfterTheWriteTimeOut)
