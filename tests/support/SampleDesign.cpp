@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "comms/DiscoMsg.h"
+#include "devices/BaseDaliDE.h"
 #include "foundation/Crc32.h"
 #include "foundation/tables/SubFamilyNames.h"
 #include "logic/XEvent.h"
@@ -194,6 +195,11 @@ bool AddDevices(CXParent& line, uint32_t count, uint32_t lineNumber)
         CXNode* device = Place(line, kinds[i % std::size(kinds)], i, name);
         if (device == nullptr)
             return false;
+        // The random address each luminaire drew when its line was
+        // commissioned, by which the line moves it to another short address.
+        // Sample data: the numbers are made up, one range per line.
+        if (auto* dali = dynamic_cast<CBaseDaliDE*>(device))
+            dali->SetRandomAddress(0x100000 * lineNumber + 0x0357A1 * (i + 1), false);
         if (device->GetSubFamily() == SF_Emergency)
             DescribeEmergencyUnit(*device);
     }
