@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "products/NodeFactory.h"
+#include "subnets/DMXSubnet.h"
 #include "subnets/Win32DaliSubnet.h"
 #include "system/SysXRoot.h"
 
@@ -19,6 +20,7 @@ void CollectInputUnitData(CXNode* subnet, std::vector<CXNode*>& inputs)
 void RegisterSubnetNodeClasses(CNodeFactory& factory)
 {
     RegisterNodeClassConstructor(factory, "CWin32DaliSubnet", &MakeNodeOfClass<CWin32DaliSubnet>);
+    RegisterNodeClassConstructor(factory, "CDMXSubnet", &MakeNodeOfClass<CDMXSubnet>);
     // The root's diagnostics gather the inputs of the lines' input units.
     CSysXRoot::DiagnosticsServices diagnostics = CSysXRoot::GetDiagnosticsServices();
     diagnostics.collectInputUnitData = &CollectInputUnitData;
