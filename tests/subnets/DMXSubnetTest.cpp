@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "comms/Workgroup.h"
 #include "devices/DMXDE.h"
 #include "devices/GroupListValue.h"
 #include "foundation/Diagnostics.h"
+#include "foundation/IPv4.h"
 #include "foundation/Lang.h"
 #include "foundation/tables/NodeFamilies.h"
 #include "foundation/tables/SubFamilyNames.h"
@@ -23,7 +25,12 @@
 #include "model/PropsItemState.h"
 #include "model/records/ProductId.h"
 #include "products/NodeFactory.h"
+#include "system/RootFactory.h"
+#include "system/SysXRoot.h"
+#include "system/Win32FileMngr.h"
+#include "system/XDomain.h"
 #include "subnets/DMXSubnet.h"
+#include "tests/support/FactoryRoots.h"
 #include "tests/support/LoadTestBed.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MessageWords.h"
@@ -423,6 +430,83 @@ TEST_F(DMXBlindsTest, AMessageWithoutAnOperationIsAnInternalFault)
     ASSERT_TRUE(message.ok);
     port->MessageIn(message.msg, nullptr);
     EXPECT_EQ(AllAsserts(), 1u);
+}
+
+} // namespace
+
+// ---- Through a design file ------------------------------------------------------------------
+
+namespace {
+
+class DMXDesignFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CaptureLog();
+        sampledesign::LoadBuiltInProducts(data.path);
+    }
+    void TearDown() override
+    {
+        DestroyFactoryRoot(root);
+        UnloadProducts();
+    }
+    void Open(const std::string& path)
+    {
+        DestroyFactoryRoot(root);
+        CWorkgroup record;
+        record.SetName(sampledesign::kWorkgroupName, false);
+        record.SetInterface(IPv4Interface("eth0", IPv4(sampledesign::kDesignAddress), IPv4(sampledesign::kNetmask),
+                                          IPv4(), IPv4()));
+        root.reset(CreateSysXRoot(record, nullptr, false));
+        ASSERT_NE(root, nullptr);
+        CWin32FileMngr file(path);
+        ASSERT_EQ(file.StartThread(root.get(), false), 0u);
+    }
+    void SaveTo(const std::string& path)
+    {
+        CWin32FileMngr file(path);
+        ASSERT_TRUE(file.Write(root.get(), false));
+    }
+    // The sample's DMX line: the first router's child after its DALI line.
+    CDMXSubnet* Port()
+    {
+        const std::vector<CXDomain*> routers = root->GetRouters();
+        return routers.empty() ? nullptr : dynamic_cast<CDMXSubnet*>(routers[0]->GetChild(1));
+    }
+
+    TempFolder data{"tessary-dmx-design-data"};
+    TempFolder folder{"tessary-dmx-design"};
+    std::unique_ptr<CSysXRoot> root;
+};
+
+TEST_F(DMXDesignFileTest, ThePortsSettingsAndChannelsComeBackFromTheFile)
+{
+    Open(sampledesign::ShippedSamplePath());
+    CDMXSubnet* port = Port();
+    ASSERT_NE(port, nullptr) << "the sample's DMX line is built as the port's class";
+    EXPECT_EQ(port->GetMode(), CDMXSubnet::kModeDMXIn);
+    EXPECT_EQ(port->GetFramePeriod(), 3u);
+    const uint32_t channels = port->GetChildCount();
+    ASSERT_GT(channels, 0u);
+
+    const uint32_t settings[][2] = {{95, 1}, {97, 10}, {98, 0x0102}, {96, 0}};
+    for (const auto& s : settings)
+        ASSERT_EQ(port->SetProperty(s[0], &s[1], nullptr), kPropSupported) << s[0];
+    const std::string path = folder / "DMX.tessary";
+    SaveTo(path);
+
+    Open(path);
+    port = Port();
+    ASSERT_NE(port, nullptr);
+    EXPECT_EQ(port->GetMode(), CDMXSubnet::kModeDMXOut);
+    EXPECT_EQ(port->GetFramePeriod(), 10u);
+    EXPECT_EQ(port->GetReceiveMode(), 0x0102u);
+    EXPECT_FALSE(port->IsEnabled());
+    EXPECT_EQ(port->GetBaudIndex(), 4u);
+    EXPECT_EQ(port->GetChildCount(), channels);
+    auto* channel = dynamic_cast<CDMXDE*>(port->GetChild(1));
+    ASSERT_NE(channel, nullptr);
+    EXPECT_TRUE(channel->IsOutputMode()) << "the channel follows the loaded port";
 }
 
 } // namespace
