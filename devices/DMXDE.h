@@ -113,6 +113,12 @@ public:
     bool ServiceBrenikNetQuery(BrenikNetMsg& query, uint8_t* reply, uint32_t& replyLength) override;
     uint32_t GetBrenikNetDeviceType() const override;
 
+    // ---- Design side: the input settings of a receiving line's channel ------
+    void BuildProperties(CPropertyList& list) override;
+    void NotifyProperty(uint32_t id, uint32_t value, bool apply, ShowHideVector& states) override;
+    uint32_t GetProperty(uint32_t id, void* value, const PropertyDescriptor* descriptor, bool first) override;
+    uint32_t SetProperty(uint32_t id, const void* value, const PropertyDescriptor* descriptor) override;
+
 private:
     // Field 10 from byte 4, in network order.
     struct OutputRecord {
@@ -139,6 +145,10 @@ private:
     CXNode* FindTargetDevice(const CXNode* router) const;
     CXNode* FindTargetGroup(const CXNode* router) const;
     bool IsTargetGroupValid(uint32_t group) const;
+
+    // The design side's input-settings entries (a receiving line only).
+    uint32_t GetInputProperty(uint32_t id, void* value, bool first);
+    uint32_t SetInputProperty(uint32_t id, uint32_t word);
 
     // Input frames (memory only: after a restart the first frame is a change).
     uint16_t m_LastInput = 0xFFFF;

@@ -376,6 +376,99 @@ TEST_F(DMXSubnetTest, ChannelsTakeTheirAddressesAndFollowThePortsMode)
         << "a design being loaded keeps its channels in every mode";
 }
 
+// ---- A channel's input settings -------------------------------------------------------------
+
+TEST_F(DMXSubnetTest, AReceivingChannelStoresItsInputChannelWithinItsFunctionsRange)
+{
+    CDMXDE* channel = AddChannel(1);
+    ASSERT_NE(channel, nullptr);
+    auto set = [&](uint32_t id, uint32_t value) { return channel->SetProperty(id, &value, nullptr); };
+    auto byte1 = [&] { return channel->GetNodeData()->GetFieldData(CDMXDE::kSettingsField)[1]; };
+    const struct {
+        uint32_t function;
+        uint32_t value;
+        uint8_t stored;
+    } cases[] = {
+        {0, 70, 63}, {0, 0, 0},   {0, 1, 0},     {0, 64, 63},   {1, 65, 63},    {1, 255, 255},
+        {2, 70, 69}, {2, 252, 251}, {2, 300, 251}, {2, 255, 255}, {2, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "function " << c.function << ", value " << c.value);
+        ASSERT_EQ(set(187, c.function), kPropSupported);
+        EXPECT_EQ(set(188, c.value), kPropSupported);
+        EXPECT_EQ(byte1(), c.stored);
+    }
+    // Functions 3-254 have no channel to store.
+    ASSERT_EQ(set(187, 7), kPropSupported);
+    set(188, 12);
+    EXPECT_EQ(byte1(), 0u);
+    EXPECT_EQ(AllAsserts(), 0u);
+}
+
+TEST_F(DMXSubnetTest, AReceivingChannelShowsItsChannelOneBasedAndNoneAs255)
+{
+    CDMXDE* channel = AddChannel(1);
+    ASSERT_NE(channel, nullptr);
+    NodeData* data = channel->GetNodeData();
+    auto get = [&](uint32_t id, uint32_t& value) {
+        value = 0xEEEEEEEE;
+        return channel->GetProperty(id, &value, nullptr, true);
+    };
+    const struct {
+        uint8_t function;
+        uint8_t stored;
+        uint32_t shown;
+        bool flagged;
+    } cases[] = {
+        {0, 63, 64, false}, {1, 0, 1, false},    {0, 64, 255, false}, // beyond a device function's 64
+        {2, 100, 101, false}, {2, 255, 255, true}, {0, 255, 255, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "function " << int{c.function} << ", byte " << int{c.stored});
+        data->SetFieldByte(CDMXDE::kSettingsField, 0, c.function, false);
+        data->SetFieldByte(CDMXDE::kSettingsField, 1, c.stored, false);
+        uint32_t value = 0;
+        const uint32_t answer = get(188, value);
+        EXPECT_EQ(value, c.shown);
+        EXPECT_EQ((answer & 0x8) != 0, c.flagged);
+        get(187, value);
+        EXPECT_EQ(value, c.function);
+    }
+    uint32_t word = 1234;
+    ASSERT_EQ(channel->SetProperty(191, &word, nullptr), kPropSupported);
+    uint32_t value = 0;
+    get(191, value);
+    EXPECT_EQ(value, 1234u);
+
+    // On a sending line the entries are those of every device.
+    ASSERT_EQ(Set(95, 1), kPropSupported);
+    EXPECT_EQ(channel->GetProperty(187, nullptr, nullptr, true),
+              channel->CDevice::GetProperty(187, nullptr, nullptr, true));
+    word = 5;
+    channel->SetProperty(191, &word, nullptr);
+    EXPECT_EQ(data->GetFieldU32(CDMXDE::kSettingsField, 2), 1234u) << "not written on a sending line";
+}
+
+TEST_F(DMXSubnetTest, AChannelsFunctionDecidesWhichInputEntriesAreShown)
+{
+    CDMXDE* channel = AddChannel(1);
+    ASSERT_NE(channel, nullptr);
+    auto shown = [&](uint32_t function) {
+        ShowHideVector states;
+        channel->NotifyProperty(187, function, true, states);
+        std::vector<uint32_t> ids;
+        for (const PropsItemState& state : states)
+            if (state.show && state.id >= 186 && state.id <= 191)
+                ids.push_back(state.id);
+        return ids;
+    };
+    EXPECT_EQ(shown(255), (std::vector<uint32_t>{187, 191, 186, 189, 190}));
+    EXPECT_EQ(shown(1), (std::vector<uint32_t>{187, 191, 186, 188}));
+    EXPECT_EQ(AllAsserts(), 0u);
+    shown(7);
+    EXPECT_EQ(AllAsserts(), 1u) << "a function of no entry";
+}
+
 // ---- Blinds commands ------------------------------------------------------------------------
 
 class DMXBlindsTest : public DMXSubnetTest {
