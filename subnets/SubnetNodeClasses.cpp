@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "devices/RVoxDE.h"
 #include "products/NodeFactory.h"
+#include "subnets/RVoxSubnet.h"
 #include "subnets/Win32DaliSubnet.h"
 #include "system/SysXRoot.h"
 
@@ -19,6 +21,8 @@ void CollectInputUnitData(CXNode* subnet, std::vector<CXNode*>& inputs)
 void RegisterSubnetNodeClasses(CNodeFactory& factory)
 {
     RegisterNodeClassConstructor(factory, "CWin32DaliSubnet", &MakeNodeOfClass<CWin32DaliSubnet>);
+    RegisterNodeClassConstructor(factory, "CRVoxSubnet", &MakeNodeOfClass<CRVoxSubnet>);
+    RegisterRVoxDENodeClass(factory);
     // The root's diagnostics gather the inputs of the lines' input units.
     CSysXRoot::DiagnosticsServices diagnostics = CSysXRoot::GetDiagnosticsServices();
     diagnostics.collectInputUnitData = &CollectInputUnitData;
