@@ -148,7 +148,8 @@ void CRVoxDE::SetDefaults(uint32_t flags)
     StorePowerOnLevel(kLevelLast);
     StoreSystemFailLevel(kLevelFull);
     SetParameterByte(100, false);
-    data->ClearField(kStatusField);
+    // Cleared to zeros: the store's own clear fills with ones, which would read as every status bit set.
+    std::memset(data->GetFieldData(kStatusField), 0, data->GetFieldLength(kStatusField));
     SetName("", false);
 }
 
