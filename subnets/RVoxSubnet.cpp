@@ -233,6 +233,15 @@ void CRVoxSubnet::GetDiagnosticsData(std::vector<DiagnosticsRecord>& list, uint3
         list.emplace_back(this, kDiagnosticsBusRecord);
 }
 
+void CRVoxSubnet::RequestFields(uint16_t mask, uint32_t context)
+{
+    if (context != 0) {
+        ReportAssert(kModuleW, __LINE__);
+        return;
+    }
+    CXNode::RequestFields(mask, 0);
+}
+
 void CRVoxSubnet::SwapNodeIDs(uint32_t a, uint32_t b, uint32_t c)
 {
     DIAG_LOG(kFeatureSwap, DL_DETAIL, 0, "CRVoxSubnet::SwapNodeIDs FirstNodeID = %lu, SecondNodeID = %lu\n",

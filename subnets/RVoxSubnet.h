@@ -62,6 +62,8 @@ public:
     bool ServiceBrenikNetQuery(BrenikNetMsg& query, uint8_t* reply, uint32_t& replyLength) override;
     void GetDiagnosticsData(std::vector<DiagnosticsRecord>& list, uint32_t context,
                             std::vector<uint32_t>& counters) override;
+    // The bus asks for its own fields only: a recursive request is refused.
+    void RequestFields(uint16_t mask, uint32_t context) override;
     void SwapNodeIDs(uint32_t a, uint32_t b, uint32_t c) override;
     std::unique_ptr<CLogDE> CreateHistoryLog(const std::string& name) override;
 

@@ -17,6 +17,9 @@
 #include "model/NodeData.h"
 #include "model/PropertyDefinitions.h"
 #include "model/PropertyResultCodes.h"
+#include "model/SysXMessageNames.h"
+#include "model/SysXMessageWrapper.h"
+#include "model/SysXMsg.h"
 #include "model/records/BrenikNetMsg.h"
 #include "model/records/RVoxProductInfo.h"
 #include "products/NodeFactory.h"
@@ -549,6 +552,47 @@ TEST_F(RVoxSubnetTest, ErrorsAtDefaultAndStatusFlags)
     }
     channel->SetRawStatusFlags(0xFFFF);
     EXPECT_EQ(channel->GetStatusFlags(), 0x10Fu);
+}
+
+TEST_F(RVoxSubnetTest, ChannelToolTipListsItsStateAndVersion)
+{
+    CRVoxDE* channel = AddChannel(69, 4);
+    ASSERT_NE(channel, nullptr);
+    channel->SetRawStatusFlags(CRVoxDE::kFlagReporting | CRVoxDE::kFlagCommsErrors | CRVoxDE::kFlagSevereErrors);
+    const uint8_t version[4] = {0, 0, 2, 3};
+    channel->GetNodeData()->SetFieldBytes(CRVoxDE::kVersionField, 0, version, false, 4);
+    std::string text;
+    ASSERT_TRUE(channel->GetToolTipText(false, text));
+    // The first line, then communication errors, severe errors, the output word, the version.
+    size_t lines = 1;
+    for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2))
+        ++lines;
+    EXPECT_EQ(lines, 5u) << text;
+    EXPECT_EQ(text.substr(text.size() - 20), "Software Version 2.3");
+    // An any-unit channel names no version.
+    CRVoxDE* any = AddChannel(65, 5);
+    ASSERT_NE(any, nullptr);
+    ASSERT_TRUE(any->GetToolTipText(false, text));
+    EXPECT_EQ(text.find("Software Version"), std::string::npos);
+}
+
+TEST_F(RVoxSubnetTest, DirectFramesAreKeptInARingOfFive)
+{
+    CRVoxDE* channel = AddChannel(69, 4);
+    ASSERT_NE(channel, nullptr);
+    for (uint32_t word = 1; word <= 6; ++word) {
+        SysXMsgBuffer buffer{};
+        channel->BuildAddressEx(buffer.data(), nullptr, false);
+        CXMsg msg;
+        ASSERT_TRUE(msg.ChangeTree(buffer.data(), false));
+        msg.AddOperation(SysXMakeOperation(SysXSendProtocolDirect, 0));
+        msg.SetPayload(&word, sizeof(word));
+        channel->MessageIn(msg, nullptr);
+    }
+    EXPECT_EQ(channel->GetDirectFrameIndex(), 1u);
+    EXPECT_EQ(channel->GetDirectFrame(0).word, 6u);
+    EXPECT_EQ(channel->GetDirectFrame(0).length, 4u);
+    EXPECT_EQ(channel->GetDirectFrame(4).word, 5u);
 }
 
 // ---- Text-protocol queries ----------------------------------------------------------------
