@@ -16,6 +16,8 @@
 #include "model/DiagnosticsRecord.h"
 #include "model/NodeData.h"
 #include "model/PropertyDefinitions.h"
+#include "model/PropertyList.h"
+#include "model/PropsItemState.h"
 #include "model/PropertyResultCodes.h"
 #include "model/SysXMessageNames.h"
 #include "model/SysXMessageWrapper.h"
@@ -284,6 +286,23 @@ TEST_F(RVoxSubnetTest, SettingsTakenFromTheUnitAreReadOnly)
     ASSERT_NE(relay, nullptr);
     Set(*relay, 168, 3);
     EXPECT_EQ(relay->GetSettingsByte(0) & 0x0F, 0x03);
+}
+
+TEST_F(RVoxSubnetTest, PropertiesAreBuiltWithoutAnAssertion)
+{
+    CRVoxDE* scr = AddChannel(75, 4);   // with readings
+    CRVoxDE* relay = AddChannel(70, 5); // without
+    ASSERT_TRUE(scr && relay);
+    Report(*scr, {{29, kCodeScr}});
+    for (CRVoxDE* channel : {scr, relay}) {
+        CPropertyList list;
+        channel->BuildProperties(list);
+        ShowHideVector states;
+        channel->NotifyProperty(0, 0, false, states);
+        EXPECT_FALSE(states.empty());
+    }
+    EXPECT_TRUE(LinesContaining("Assert in file RVox").empty());
+    EXPECT_TRUE(LinesContaining("Assert in file StaticNodeData").empty());
 }
 
 TEST_F(RVoxSubnetTest, DerivedMinimumFollowsTheScale)
