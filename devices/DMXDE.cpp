@@ -192,24 +192,17 @@ bool CDMXDE::IsOnlineHardware() const
 
 uint16_t CDMXDE::GetProportion() const
 {
-    if (m_pLevelPair == nullptr)
-        return kProportionNeutral;
-    return static_cast<uint16_t>((m_pLevelPair->proportion[0] << 8) | m_pLevelPair->proportion[1]);
+    return LevelPairProportion();
 }
 
 void CDMXDE::SetProportion(uint16_t proportion)
 {
-    if (m_pLevelPair == nullptr)
-        return;
-    m_pLevelPair->proportion[0] = static_cast<uint8_t>(proportion >> 8);
-    m_pLevelPair->proportion[1] = static_cast<uint8_t>(proportion);
+    SetLevelPairProportion(proportion);
 }
 
 uint32_t CDMXDE::GetCurrentOutputLevelSysX() const
 {
-    uint16_t level = ScaleLevelByProportion(GetTargetLevel(), GetProportion());
-    BoundSceneLevel(level);
-    return level;
+    return ProportionedOutputLevel();
 }
 
 uint8_t CDMXDE::GetDMXValue() const

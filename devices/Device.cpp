@@ -398,6 +398,28 @@ void CDevice::NativeDirectLevel(uint16_t /*level*/, const ColourValue& /*colour*
         ReportAssert(kModule, __LINE__);
 }
 
+uint16_t CDevice::LevelPairProportion() const
+{
+    if (m_pLevelPair == nullptr)
+        return kProportionNeutral;
+    return static_cast<uint16_t>((m_pLevelPair->proportion[0] << 8) | m_pLevelPair->proportion[1]);
+}
+
+void CDevice::SetLevelPairProportion(uint16_t proportion)
+{
+    if (m_pLevelPair == nullptr)
+        return;
+    m_pLevelPair->proportion[0] = static_cast<uint8_t>(proportion >> 8);
+    m_pLevelPair->proportion[1] = static_cast<uint8_t>(proportion);
+}
+
+uint32_t CDevice::ProportionedOutputLevel() const
+{
+    uint16_t level = ScaleLevelByProportion(GetTargetLevel(), GetProportion());
+    BoundSceneLevel(level);
+    return level;
+}
+
 uint32_t CDevice::GetCurrentOutputLevelSysX() const
 {
     DIAG_LOG(kFeatureProportion, DL_DETAIL, 0, "GetCurrentOutputLevelSysX - Should be overidden in the derived class %s\n",

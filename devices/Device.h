@@ -343,6 +343,12 @@ public:
 protected:
     // The subclass binds the level pair (field 9) and its output record in its constructor.
     void BindLevelPair(LevelPair* pair) { m_pLevelPair = pair; }
+    // The proportion kept in the bound level pair (neutral without one), and
+    // the output level it makes of the target level within the scene limits:
+    // what every device with a level pair answers for its proportion.
+    uint16_t LevelPairProportion() const;
+    void SetLevelPairProportion(uint16_t proportion);
+    uint32_t ProportionedOutputLevel() const;
     void BindOutputRecord(void* record) { m_pOutputRecord = record; }
     void* GetOutputRecord() const { return m_pOutputRecord; }
     // Field 12 word i in host order; all ones with an assertion beyond the field.

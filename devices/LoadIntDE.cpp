@@ -447,17 +447,12 @@ void CLoadIntDE::SetReferenceLevel(uint16_t level)
 
 uint16_t CLoadIntDE::GetProportion() const
 {
-    if (m_pLevelPair == nullptr)
-        return kProportionNeutral;
-    return static_cast<uint16_t>((m_pLevelPair->proportion[0] << 8) | m_pLevelPair->proportion[1]);
+    return LevelPairProportion();
 }
 
 void CLoadIntDE::SetProportion(uint16_t proportion)
 {
-    if (m_pLevelPair == nullptr)
-        return;
-    m_pLevelPair->proportion[0] = static_cast<uint8_t>(proportion >> 8);
-    m_pLevelPair->proportion[1] = static_cast<uint8_t>(proportion);
+    SetLevelPairProportion(proportion);
 }
 
 // ---- Node core ------------------------------------------------------------------------------
@@ -1075,9 +1070,7 @@ void CLoadIntDE::NativeDirectLevel(uint16_t level, const ColourValue& colour, ui
 
 uint32_t CLoadIntDE::GetCurrentOutputLevelSysX() const
 {
-    uint16_t level = ScaleLevelByProportion(GetTargetLevel(), GetProportion());
-    BoundSceneLevel(level);
-    return level;
+    return ProportionedOutputLevel();
 }
 
 bool CLoadIntDE::ApplyProportion(uint32_t tag)
