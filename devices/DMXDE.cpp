@@ -122,18 +122,8 @@ CDMXDE::~CDMXDE() = default;
 
 void RegisterDMXDENodeClass(CNodeFactory& factory)
 {
-    for (uint32_t subFamily = 0; subFamily < CNodeFactory::kSubFamilyLimit; ++subFamily) {
-        const char* nodeClass = nullptr;
-        const NodeLayout* layout = nullptr;
-        if (!GetNodeClassShape(subFamily, nodeClass, layout) || std::string_view(nodeClass) != "CDMXDE")
-            continue;
-        // The class builds its own store: a kind of another layout is not one of its own.
-        if (layout != &kDMXDELayout) {
-            ReportAssert(kModule, __LINE__);
-            continue;
-        }
-        factory.RegisterConstructor(subFamily, &MakeDMXDE);
-    }
+    // The class builds its own store: a kind of another layout is not one of its own.
+    RegisterNodeClassConstructor(factory, "CDMXDE", &MakeDMXDE, &kDMXDELayout);
 }
 
 // ---- Levels and values ----------------------------------------------------------------------

@@ -114,18 +114,8 @@ CRVoxDE::~CRVoxDE() = default;
 
 void RegisterRVoxDENodeClass(CNodeFactory& factory)
 {
-    for (uint32_t subFamily = 0; subFamily < CNodeFactory::kSubFamilyLimit; ++subFamily) {
-        const char* nodeClass = nullptr;
-        const NodeLayout* layout = nullptr;
-        if (!GetNodeClassShape(subFamily, nodeClass, layout) || std::string_view(nodeClass) != "CRVoxDE")
-            continue;
-        // The class builds its own store: a kind of another layout is not one of its own.
-        if (layout != &kRVoxDELayout) {
-            ReportAssert(kModule, __LINE__);
-            continue;
-        }
-        factory.RegisterConstructor(subFamily, &MakeRVoxDE);
-    }
+    // The class builds its own store: a kind of another layout is not one of its own.
+    RegisterNodeClassConstructor(factory, "CRVoxDE", &MakeRVoxDE, &kRVoxDELayout);
 }
 
 void CRVoxDE::SetDefaults(uint32_t flags)

@@ -155,13 +155,19 @@ int32_t BaseFamilyOf(const CNodeFactory& factory, const CEntity& record)
 }
 } // namespace
 
-void RegisterNodeClassConstructor(CNodeFactory& factory, const char* nodeClass, NodeConstructor make)
+void RegisterNodeClassConstructor(CNodeFactory& factory, const char* nodeClass, NodeConstructor make,
+                                  const NodeLayout* onlyLayout)
 {
     for (uint32_t subFamily = 0; subFamily < CNodeFactory::kSubFamilyLimit; ++subFamily) {
         const char* name = nullptr;
         const NodeLayout* layout = nullptr;
-        if (GetNodeClassShape(subFamily, name, layout) && std::strcmp(name, nodeClass) == 0)
-            factory.RegisterConstructor(subFamily, make);
+        if (!GetNodeClassShape(subFamily, name, layout) || std::strcmp(name, nodeClass) != 0)
+            continue;
+        if (onlyLayout != nullptr && layout != onlyLayout) {
+            ReportAssert(kModule, __LINE__);
+            continue;
+        }
+        factory.RegisterConstructor(subFamily, make);
     }
 }
 

@@ -132,7 +132,10 @@ bool GetNodeClassShape(uint32_t subFamily, const char*& nodeClass, const NodeLay
 // Whether the product record is of the class the sub-family's node class is built from.
 bool IsNodeClassInfo(uint32_t subFamily, const CEntity* info);
 // Registers the constructor for every sub-family whose node class is the named one.
-void RegisterNodeClassConstructor(CNodeFactory& factory, const char* nodeClass, NodeConstructor make);
+// With a layout, only kinds of that layout (a class that builds its own store
+// builds only its own); a kind of another layout is an internal fault.
+void RegisterNodeClassConstructor(CNodeFactory& factory, const char* nodeClass, NodeConstructor make,
+                                  const NodeLayout* onlyLayout = nullptr);
 // The constructor of a node class made from (product identity, node id,
 // product record): built only from the record class its kinds need.
 template <class Node>

@@ -691,6 +691,13 @@ void CDaliSubnet::PhysicalSelectionFound(uint8_t address)
 
 // ---- Children -----------------------------------------------------------------------------
 
+void CDaliSubnet::ForgetFadeRequest(uint32_t address)
+{
+    // A request the device left behind has nobody to send it for any more.
+    if (address < kFadeGroupBase)
+        m_FadeTable[address] = MakeFadeTable()[0];
+}
+
 CXNode* CDaliSubnet::RemoveSubNode(uint32_t address, bool notify)
 {
     if (address == m_CurrentAddress) {
@@ -699,9 +706,7 @@ CXNode* CDaliSubnet::RemoveSubNode(uint32_t address, bool notify)
     }
     if (IsEngineRunning())
         Log(0, DL_DETAIL, "Remove Subnode %u\n", static_cast<unsigned>(address + 1));
-    // A request the device left behind has nobody to send it for any more.
-    if (address < kFadeGroupBase)
-        m_FadeTable[address] = MakeFadeTable()[0];
+    ForgetFadeRequest(address);
     return CXSubNet::RemoveSubNode(address, notify);
 }
 

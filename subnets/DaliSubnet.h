@@ -476,6 +476,8 @@ private:
     void EndTransaction();
     // An unfinished operation is cancelled first unless told otherwise.
     void DeleteCurrentOperation(bool cancel = true);
+    // The fade-table entry of a short address that leaves the line is cleared.
+    void ForgetFadeRequest(uint32_t address);
     // The line's children; none without a child list.
     std::vector<CXNode*> ChildNodes() const;
     // The device at the address, when it is a DALI device.

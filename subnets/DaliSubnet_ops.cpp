@@ -71,5 +71,6 @@ CXNode* CDaliSubnet::RemoveLineChild(uint8_t address)
     // The transaction just handled was the device's last.
     if (m_CurrentAddress == address)
         m_CurrentAddress = kNoAddress;
+    ForgetFadeRequest(address);
     return RemoveSubNodeUsingNodeID(address, true);
 }

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "comms/Workgroup.h"
 #include "devices/DMXDE.h"
 #include "devices/GroupListValue.h"
 #include "foundation/Diagnostics.h"
@@ -25,7 +24,6 @@
 #include "model/PropsItemState.h"
 #include "model/records/ProductId.h"
 #include "products/NodeFactory.h"
-#include "system/RootFactory.h"
 #include "system/SysXRoot.h"
 #include "system/Win32FileMngr.h"
 #include "system/XDomain.h"
@@ -546,11 +544,7 @@ protected:
     void Open(const std::string& path)
     {
         DestroyFactoryRoot(root);
-        CWorkgroup record;
-        record.SetName(sampledesign::kWorkgroupName, false);
-        record.SetInterface(IPv4Interface("eth0", IPv4(sampledesign::kDesignAddress), IPv4(sampledesign::kNetmask),
-                                          IPv4(), IPv4()));
-        root.reset(CreateSysXRoot(record, nullptr, false));
+        root.reset(sampledesign::CreateSampleAppRoot());
         ASSERT_NE(root, nullptr);
         CWin32FileMngr file(path);
         ASSERT_EQ(file.StartThread(root.get(), false), 0u);

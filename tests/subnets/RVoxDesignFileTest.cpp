@@ -6,17 +6,13 @@
 #include <memory>
 #include <string>
 
-#include "comms/DiscoMsg.h"
-#include "comms/Workgroup.h"
 #include "devices/RVoxDE.h"
-#include "foundation/Crc32.h"
 #include "foundation/IPv4.h"
 #include "foundation/tables/SubFamilyNames.h"
 #include "model/NodeData.h"
 #include "model/PropertyDefinitions.h"
 #include "products/NodeFactory.h"
 #include "subnets/RVoxSubnet.h"
-#include "system/RootFactory.h"
 #include "system/SysXRoot.h"
 #include "system/Win32FileMngr.h"
 #include "system/XDomain.h"
@@ -45,57 +41,9 @@ protected:
         UnloadProducts();
     }
 
-    static CXNode* Place(CXParent& parent, uint32_t kind, uint32_t id, const std::string& name)
-    {
-        CXNode* node = GetNodeFactory().CreateNode(CProductId(kind, 0), id, false);
-        if (node == nullptr)
-            return nullptr;
-        node->SetDefaults(4);
-        if (!parent.AddSubNode(node, 4, true)) {
-            delete node;
-            return nullptr;
-        }
-        node->SetName(name, false);
-        return node;
-    }
-
-    CXDomain* AddRouter(CSysXRoot& into)
-    {
-        const IPv4 address(kFirstRouterAddress);
-        CXNode* made = GetNodeFactory().CreateNode(CProductId(SF_Router, 0), CSysXRoot::RouterIdOf(address), false);
-        auto* router = dynamic_cast<CXDomain*>(made);
-        if (router == nullptr) {
-            delete made;
-            return nullptr;
-        }
-        router->SetDefaults(4);
-        router->SetIPv4(address);
-        router->SetClusterMask(IPv4(kNetmask));
-        router->SetSerialNumber(4711);
-        router->SetUniqueID(4711, 0, false);
-        router->EnsureRouterMemberId();
-        router->ChangeDiscoMsg(
-            [](CDiscoMsg& disco) {
-                const std::string name = kWorkgroupName;
-                disco.SetWorkgroupName(name);
-                disco.SetWorkgroupID(Crc32(name.data(), name.size()));
-                disco.SetSubnetMask(IPv4(kNetmask));
-                return disco.SetRouterName("RVox router");
-            },
-            false);
-        if (!into.AddRouter(router)) {
-            delete router;
-            return nullptr;
-        }
-        return router;
-    }
-
     void Open(const std::string& path)
     {
-        CWorkgroup record;
-        record.SetName(kWorkgroupName, false);
-        record.SetInterface(IPv4Interface("eth0", IPv4(kDesignAddress), IPv4(kNetmask), IPv4(), IPv4()));
-        root.reset(CreateSysXRoot(record, nullptr, false));
+        root.reset(sampledesign::CreateSampleAppRoot());
         ASSERT_NE(root, nullptr);
         CWin32FileMngr file(path);
         ASSERT_EQ(file.StartThread(root.get(), false), 0u);
@@ -111,13 +59,13 @@ TEST_F(RVoxDesignFileTest, BusAndChannelsComeBackFromTheFile)
 {
     design = NewDesignRoot();
     ASSERT_NE(design, nullptr);
-    CXDomain* router = AddRouter(*design);
+    CXDomain* router = AddRouter(*design, 0);
     ASSERT_NE(router, nullptr);
-    auto* bus = dynamic_cast<CRVoxSubnet*>(Place(*router, SF_RVoxSubnet, kBusId, ""));
+    auto* bus = dynamic_cast<CRVoxSubnet*>(Place(*router, CProductId(SF_RVoxSubnet, 0), kBusId, ""));
     ASSERT_NE(bus, nullptr);
-    auto* output = dynamic_cast<CRVoxDE*>(Place(*bus, SF_RVox_OutputUnit, 1, "Stage wash"));
-    auto* relay = dynamic_cast<CRVoxDE*>(Place(*bus, SF_RVox_RelayUnit, 2, "Work lights"));
-    ASSERT_NE(Place(*bus, SF_RVox_None, 3, "Nothing"), nullptr);
+    auto* output = dynamic_cast<CRVoxDE*>(Place(*bus, CProductId(SF_RVox_OutputUnit, 0), 1, "Stage wash"));
+    auto* relay = dynamic_cast<CRVoxDE*>(Place(*bus, CProductId(SF_RVox_RelayUnit, 0), 2, "Work lights"));
+    ASSERT_NE(Place(*bus, CProductId(SF_RVox_None, 0), 3, "Nothing"), nullptr);
     ASSERT_TRUE(output && relay);
     const uint32_t minimum = 10;
     ASSERT_EQ(output->SetProperty(181, &minimum, GetPropertyDefinition(181)), 1u);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "comms/DiscoMsg.h"
+#include "comms/Workgroup.h"
 #include "devices/BaseDaliDE.h"
 #include "foundation/Crc32.h"
 #include "foundation/tables/SubFamilyNames.h"
@@ -25,6 +26,7 @@
 #include "products/NodeFactory.h"
 #include "model/records/ProductDataFolders.h"
 #include "model/records/ProductId.h"
+#include "system/RootFactory.h"
 #include "system/SysXRoot.h"
 #include "system/Win32FileMngr.h"
 #include "system/XDomain.h"
@@ -40,6 +42,8 @@ constexpr uint32_t kModelLoadKind = 151; // a built-in model with its own GTIN
 
 // A new node of the product under the parent at the id, placed as the
 // design-file loader places the nodes it makes; null when it was not placed.
+} // namespace
+
 CXNode* Place(CXParent& parent, const CProductId& product, uint32_t id, const std::string& name)
 {
     CXNode* node = GetNodeFactory().CreateNode(product, id, false);
@@ -59,6 +63,8 @@ CXParent* PlaceParent(CXParent& parent, const CProductId& product, uint32_t id, 
 {
     return dynamic_cast<CXParent*>(Place(parent, product, id, name));
 }
+
+namespace {
 
 void SetWorkgroup(CDiscoMsg& disco)
 {
@@ -277,6 +283,8 @@ bool AddDmxLine(CXDomain& router, uint32_t lineId, uint32_t channels)
     return true;
 }
 
+} // namespace
+
 CXDomain* AddRouter(CSysXRoot& root, uint32_t index)
 {
     const IPv4 address(kFirstRouterAddress + index);
@@ -306,7 +314,14 @@ CXDomain* AddRouter(CSysXRoot& root, uint32_t index)
     return router;
 }
 
-} // namespace
+
+CSysXRoot* CreateSampleAppRoot()
+{
+    CWorkgroup record;
+    record.SetName(kWorkgroupName, false);
+    record.SetInterface(IPv4Interface("eth0", IPv4(kDesignAddress), IPv4(kNetmask), IPv4(), IPv4()));
+    return CreateSysXRoot(record, nullptr, false);
+}
 
 void LoadBuiltInProducts(const std::string& emptyDataFolder)
 {

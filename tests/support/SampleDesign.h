@@ -16,9 +16,11 @@
 
 #include "foundation/IPv4.h"
 
+class CProductId;
 class CSysXRoot;
 class CXDomain;
 class CXNode;
+class CXParent;
 
 namespace sampledesign {
 
@@ -80,6 +82,16 @@ constexpr Shape kLargeShape{64, 64, 4, 64, true};
 void LoadBuiltInProducts(const std::string& emptyDataFolder);
 // Empties the factory again; the local node forgets its record with it.
 void UnloadProducts();
+
+// A node of the product made by the factory with its defaults, placed at the
+// id (named unless the name is empty); null when it could not be made or placed.
+CXNode* Place(CXParent& parent, const CProductId& product, uint32_t id, const std::string& name);
+// Router index of the sample's workgroup, at kFirstRouterAddress + index; null on failure.
+CXDomain* AddRouter(CSysXRoot& root, uint32_t index);
+
+// The shell's application root for the sample's workgroup on kDesignAddress,
+// made by the root factory, into which a design file is then loaded; null on failure.
+CSysXRoot* CreateSampleAppRoot();
 
 // An empty design: a root of the design form with its local domain at kDesignAddress.
 std::unique_ptr<CSysXRoot> NewDesignRoot();

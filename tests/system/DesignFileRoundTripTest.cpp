@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "comms/Workgroup.h"
 #include "devices/DMXDE.h"
 #include "devices/BaseDaliDE.h"
 #include "devices/DaliColourDE.h"
@@ -27,7 +26,6 @@
 #include "model/XParent.h"
 #include "products/NodeFactory.h"
 #include "model/records/NodeSubFamily.h"
-#include "system/RootFactory.h"
 #include "system/SysXRoot.h"
 #include "system/Win32FileMngr.h"
 #include "system/XDomain.h"
@@ -131,10 +129,7 @@ protected:
     // factory, then the file loaded into it.
     void Open(const std::string& path)
     {
-        CWorkgroup record;
-        record.SetName(kWorkgroupName, false);
-        record.SetInterface(IPv4Interface("eth0", IPv4(kDesignAddress), IPv4(kNetmask), IPv4(), IPv4()));
-        root.reset(CreateSysXRoot(record, nullptr, false));
+        root.reset(sampledesign::CreateSampleAppRoot());
         ASSERT_NE(root, nullptr);
         ASSERT_EQ(CXNode::GetAppRoot(), root.get());
         CWin32FileMngr file(path);
