@@ -351,6 +351,17 @@ bool CRVoxDE::RefreshOutput()
     return true;
 }
 
+uint16_t CRVoxDE::GetSceneLevelForMessage(uint32_t sceneWord, ColourValue& colour) const
+{
+    const uint16_t level = CDevice::GetSceneLevelForMessage(sceneWord, colour);
+    const uint32_t scene = (sceneWord >> 8) & 0xFF;
+    if (scene != kSceneMin && scene != kSceneMax)
+        return level;
+    // Bounded below by the channel's own minimum rather than the device level
+    // limit, which is full here and would turn a recall of Minimum into full.
+    return std::max<uint16_t>(std::min<uint16_t>(level, kLevelFull), GetMinimumLevel());
+}
+
 void CRVoxDE::WriteBusImage(uint32_t percent, uint32_t fadeSeconds)
 {
     if (!IsLive() || HasFlag(Discovered)) {

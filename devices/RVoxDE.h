@@ -62,6 +62,8 @@ public:
     // The longest stretch of a fade emulated step by step, in hundredths.
     static constexpr uint32_t kEvenFadeLimit = 24000;
     static constexpr uint16_t kMinimumLevel = 1024;
+    // The software version an empty or not yet identified channel shows: none.
+    static constexpr uint32_t kNoUnitVersion = 0xFFFFFFFF;
 
     CRVoxDE(const CProductId& productId, uint32_t id, const CEntity* productInfo);
     ~CRVoxDE() override;
@@ -125,6 +127,9 @@ public:
     bool ModifyProportion(int16_t step, uint32_t fade) override;
     bool DirectProportion(uint16_t proportion, uint32_t fade) override;
     bool RefreshOutput() override;
+    // The Minimum and Maximum scenes recall a level the unit can show: at
+    // most full, and not below the channel's minimum.
+    uint16_t GetSceneLevelForMessage(uint32_t sceneWord, ColourValue& colour) const override;
     uint16_t GetMinimumLevel() const override { return kMinimumLevel; }
     uint32_t GetRVoxReading1() const override;
     uint32_t GetRVoxReading2() const override;

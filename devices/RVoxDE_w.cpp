@@ -23,6 +23,7 @@ constexpr const char* kModule = "RVoxDE_w";
 constexpr size_t kTextSize = 64;
 
 enum ChannelProperty : uint32_t {
+    kPropVersion = 7,
     kPropLoadLevelEntry = 119,
     kPropPower = 126,
     kPropLoadRating = 127,
@@ -170,6 +171,13 @@ void CRVoxDE::NotifyProperty(uint32_t id, uint32_t value, bool apply, ShowHideVe
 
 uint32_t CRVoxDE::GetProperty(uint32_t id, void* value, const PropertyDescriptor* descriptor, bool first)
 {
+    if (id == kPropVersion && (GetSubFamily() == kKindNone || GetSubFamily() == kKindAnyUnit)) {
+        // No unit has told its version yet: every such channel shows the same word.
+        const uint32_t result = CDevice::GetProperty(id, value, descriptor, first);
+        if (value == nullptr || result == kPropNotSupported || result == kPropSizeMismatch)
+            return result;
+        return CompareAndCopy(value, &kNoUnitVersion, sizeof(kNoUnitVersion), first) | kPropReadOnly;
+    }
     if (!IsChannelProperty(id))
         return CDevice::GetProperty(id, value, descriptor, first);
     const bool rvoxMode = GetRVoxMode();

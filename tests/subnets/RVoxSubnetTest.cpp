@@ -653,3 +653,47 @@ TEST_F(RVoxSubnetTest, QueriesAnswerTypeLevelAndLoads)
 }
 
 } // namespace
+
+TEST_F(RVoxSubnetTest, ChannelsWithoutAUnitShowNoVersion)
+{
+    CRVoxDE* output = AddChannel(69, 4);
+    CRVoxDE* any = AddChannel(65, 5);
+    CRVoxDE* none = AddChannel(64, 6);
+    ASSERT_TRUE(output && any && none);
+    const uint8_t version[4] = {0, 0, 2, 3};
+    for (CRVoxDE* channel : {output, any, none})
+        channel->GetNodeData()->SetFieldBytes(CRVoxDE::kVersionField, 0, version, false, 4);
+    uint32_t answer = 0;
+    EXPECT_EQ(GetWord(*output, 7, &answer), 0x0203u);
+    EXPECT_NE(answer & kPropReadOnly, 0u);
+    for (CRVoxDE* channel : {any, none}) {
+        SCOPED_TRACE(channel->GetSubFamily());
+        EXPECT_EQ(GetWord(*channel, 7, &answer), CRVoxDE::kNoUnitVersion);
+        EXPECT_NE(answer & kPropReadOnly, 0u);
+    }
+}
+
+TEST_F(RVoxSubnetTest, MinimumAndMaximumScenesRecallALevelTheUnitCanShow)
+{
+    CRVoxDE* channel = AddChannel(69, 4);
+    ASSERT_NE(channel, nullptr);
+    auto recall = [&](uint32_t scene) {
+        ColourValue colour;
+        return channel->GetSceneLevelForMessage((0xFFFFu << 16) | (scene << 8) | 0xFF, colour);
+    };
+    // The defaults: minimum 1024, maximum full.
+    EXPECT_EQ(recall(CDevice::kSceneMin), 1024);
+    EXPECT_EQ(recall(CDevice::kSceneMax), CDevice::kLevelFull);
+    struct Row {
+        unsigned scene;
+        uint16_t stored;
+        uint16_t recalled;
+    };
+    for (const Row& row : {Row{CDevice::kSceneMin, 512, 1024}, Row{CDevice::kSceneMin, 25600, 25600},
+                           Row{CDevice::kSceneMax, 51201, CDevice::kLevelFull}, Row{CDevice::kSceneMax, 0, 1024},
+                           Row{5, 512, 512}}) {
+        SCOPED_TRACE(testing::Message() << row.scene << " " << row.stored);
+        channel->SetSceneLevelLow(row.scene, row.stored, nullptr, false);
+        EXPECT_EQ(recall(row.scene), row.recalled);
+    }
+}
