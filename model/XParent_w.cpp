@@ -850,9 +850,12 @@ void CXParent::Deserialize(const rapidjson::Value& object, bool update)
                 // Children without a reference number of their own (the keys
                 // of a device) all write "id" 1, which would read every one
                 // of them into the first: where no child carries the number,
-                // the element's address tells them apart.
+                // the element's address tells them apart. That holds as well
+                // where the number names no child at all.
                 uint32_t childAddress = kNoAddress;
-                if (child != nullptr && GetReferenceNumber(child) != id->value.GetUint() &&
+                const bool carriesNumber =
+                    child != nullptr && id->value.IsUint() && GetReferenceNumber(child) == id->value.GetUint();
+                if (!carriesNumber &&
                     address != element.MemberEnd() && ChildAddressFromJson(address->value, childAddress)) {
                     if (CXNode* addressed = GetChildNode(childAddress))
                         child = addressed;
