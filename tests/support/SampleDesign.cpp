@@ -283,6 +283,25 @@ bool AddDmxLine(CXDomain& router, uint32_t lineId, uint32_t channels)
     return true;
 }
 
+// An RVox bus (the router's next child id) with one channel of each sample unit.
+bool AddRVoxBus(CXDomain& router, uint32_t busId)
+{
+    CXParent* bus = PlaceParent(router, CProductId(SF_RVoxSubnet, 0), busId, std::string());
+    if (bus == nullptr)
+        return false;
+    const struct {
+        uint32_t kind;
+        const char* name;
+    } units[kSampleRVoxChannels] = {{SF_RVox_UniversalDimmer, "Sample RVox dimmer"},
+                                    {SF_RVox_RelayUnit, "Sample RVox relay"},
+                                    {SF_RVox_SineWaveDimmer, "Sample RVox sine-wave dimmer"}};
+    for (uint32_t channel = 0; channel < kSampleRVoxChannels; ++channel) {
+        if (Place(*bus, CProductId(units[channel].kind, 0), channel, units[channel].name) == nullptr)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 CXDomain* AddRouter(CSysXRoot& root, uint32_t index)
@@ -387,6 +406,8 @@ bool BuildDesign(CSysXRoot& root, const Shape& shape)
                 return false;
         }
         if (r == 0 && shape.dmxChannels != 0 && !AddDmxLine(*router, lines, shape.dmxChannels))
+            return false;
+        if (r == 0 && shape.withRVox && !AddRVoxBus(*router, lines + (shape.dmxChannels != 0 ? 1 : 0)))
             return false;
     }
     if (shape.withLogic) {

@@ -56,6 +56,9 @@ struct Shape {
     // The first line of the first router also has one control device of each
     // built-in panel and sensor kind, with its keys (short addresses from 40).
     bool withControls = false;
+    // An RVox bus after the DMX line, with a universal dimmer, a relay and a
+    // sine-wave dimmer on its channels 0 to 2.
+    bool withRVox = false;
 };
 
 // Two routers, the first with one DALI line of seven devices (two LED
@@ -63,8 +66,10 @@ struct Shape {
 // and a fluorescent ballast) and ten control devices (a multisensor, a
 // rotary, a dual slider, a button panel, a control panel, two input units, a
 // Ravik panel, a Travl keypad and an EnOcean gateway), a DMX line of three
-// channels, and the logic.
-constexpr Shape kSampleShape{2, 1, 1, 7, true, 3, true};
+// channels, an RVox bus of three channels, and the logic.
+constexpr Shape kSampleShape{2, 1, 1, 7, true, 3, true, true};
+// The channels of the sample's RVox bus, in channel order.
+constexpr uint32_t kSampleRVoxChannels = 3;
 // The control devices of the first line of the first router, with withControls.
 constexpr uint32_t kSampleControlCount = 10;
 // The devices of the first router's first line.

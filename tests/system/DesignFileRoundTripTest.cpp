@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "devices/DMXDE.h"
+#include "devices/RVoxDE.h"
 #include "devices/BaseDaliDE.h"
 #include "devices/DaliColourDE.h"
 #include "devices/DaliEmergencyDE.h"
@@ -238,6 +239,19 @@ TEST_F(DesignFileRoundTripTest, SampleLoadsWithItsRoutersLinesDevicesAndLogic)
         auto* device = dynamic_cast<CDMXDE*>(dmx->GetChild(channel));
         ASSERT_NE(device, nullptr) << channel;
         EXPECT_EQ(device->GetName(), "Sample DMX channel " + std::to_string(channel));
+    }
+    // The RVox bus after the DMX line, its channels from 0 with the kinds they were made with.
+    CXParent* rvox = Child(routers[0], 2);
+    ASSERT_NE(rvox, nullptr);
+    EXPECT_EQ(rvox->GetSubFamily(), static_cast<uint32_t>(SF_RVoxSubnet));
+    ASSERT_EQ(rvox->GetChildCount(), kSampleRVoxChannels);
+    const uint32_t units[kSampleRVoxChannels] = {SF_RVox_UniversalDimmer, SF_RVox_RelayUnit,
+                                                 SF_RVox_SineWaveDimmer};
+    for (uint32_t channel = 0; channel < kSampleRVoxChannels; ++channel) {
+        auto* device = dynamic_cast<CRVoxDE*>(rvox->GetChild(channel));
+        ASSERT_NE(device, nullptr) << channel;
+        EXPECT_EQ(device->GetSubFamily(), units[channel]);
+        EXPECT_EQ(device->GetSettingsByte(0), 0xD3) << "the channel's default settings";
     }
     EXPECT_EQ(Child(routers[1], 0), nullptr) << "the second router has no line";
     // The first router's luminaires light both groups: its records list it,

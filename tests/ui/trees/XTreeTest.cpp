@@ -16,6 +16,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/RecordingDialogs.h"
+#include "foundation/tables/SubFamilyNames.h"
 #include "tests/support/SampleDesign.h"
 #include "tests/support/TempFolder.h"
 #include "tests/ui/trees/XTreeFakes.h"
@@ -369,3 +370,19 @@ TEST_F(XTreeTest, HighestUserModeShowsTheWorkgroupFirstAndTheRootsButton)
 }
 
 } // namespace
+
+TEST_F(XTreeTest, TheSerialBusesShowTheirChannelsUnderTheRouter)
+{
+    for (const uint32_t kind : {uint32_t{SF_RVoxSubnet}, uint32_t{SF_DMXSubnet}}) {
+        SCOPED_TRACE(kind);
+        CXNode* bus = FindNode(design.get(), [kind](const CXNode& n) { return n.GetSubFamily() == kind; });
+        ASSERT_NE(bus, nullptr);
+        const std::vector<CXNode*> channels = ChildrenOf(bus);
+        ASSERT_FALSE(channels.empty());
+        ASSERT_TRUE(tree->ShowNode(channels.back(), false, false));
+        ExpectChildrenInOrder(bus);
+        EXPECT_FALSE(tree->ItemHasChildren(Item(channels.front()))) << "a channel has no children";
+        EXPECT_EQ(Item(channels.front())->text(0).toStdString(), channels.front()->GetName(0));
+    }
+    EXPECT_TRUE(Asserts().empty());
+}
