@@ -1,0 +1,136 @@
+#include "tests/support/NetNamespace.h"
+
+#include <sched.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+extern char** environ;
+
+namespace nettest {
+
+NetNamespace::NetNamespace()
+{
+    m_Thread = std::thread([this] { Main(); });
+    std::unique_lock<std::mutex> lock(m_Mutex);
+    m_Wake.wait(lock, [this] { return m_Started; });
+}
+
+NetNamespace::~NetNamespace()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Stop = true;
+    }
+    m_Wake.notify_all();
+    m_Thread.join();
+}
+
+void NetNamespace::Main()
+{
+    // Only this thread moves: the rest of the test process stays where it is.
+    bool ready = unshare(CLONE_NEWNET) == 0;
+    std::string why = ready ? std::string() : std::string("unshare(CLONE_NEWNET): ") + std::strerror(errno);
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Ready = ready;
+        m_Why = why;
+        m_Started = true;
+    }
+    m_Wake.notify_all();
+    if (ready && !Command({"ip", "link", "set", "lo", "up"})) {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Ready = false;
+        m_Why = "the namespace's loopback did not come up";
+    }
+    std::unique_lock<std::mutex> lock(m_Mutex);
+    for (;;) {
+        m_Wake.wait(lock, [this] { return m_HasTask || m_Stop; });
+        if (m_HasTask) {
+            std::function<void()> task = std::move(m_Task);
+            m_HasTask = false;
+            lock.unlock();
+            task();
+            lock.lock();
+            m_Done = true;
+            m_Wake.notify_all();
+            continue;
+        }
+        if (m_Stop)
+            return;
+    }
+}
+
+void NetNamespace::Run(const std::function<void()>& task)
+{
+    if (std::this_thread::get_id() == m_Thread.get_id()) {
+        task();
+        return;
+    }
+    std::unique_lock<std::mutex> lock(m_Mutex);
+    m_Task = task;
+    m_HasTask = true;
+    m_Done = false;
+    m_Wake.notify_all();
+    m_Wake.wait(lock, [this] { return m_Done; });
+}
+
+bool NetNamespace::Command(const std::vector<std::string>& argv, std::string* output)
+{
+    bool ok = false;
+    Run([&] {
+        if (argv.empty())
+            return;
+        int pipeEnds[2] = {-1, -1};
+        if (pipe(pipeEnds) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
+        posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+        std::vector<char*> args;
+        for (const std::string& arg : argv)
+            args.push_back(const_cast<char*>(arg.c_str()));
+        args.push_back(nullptr);
+        pid_t child = -1;
+        const int started = posix_spawnp(&child, args[0], &actions, nullptr, args.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(pipeEnds[1]);
+        std::string text;
+        char buffer[512];
+        for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof(buffer))) > 0;)
+            text.append(buffer, static_cast<size_t>(got));
+        close(pipeEnds[0]);
+        int status = 0;
+        ok = started == 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (output != nullptr)
+            *output = text;
+    });
+    return ok;
+}
+
+bool NetNamespace::AddVethPair(const std::string& first, const std::string& firstAddress, const std::string& second,
+                               const std::string& secondAddress)
+{
+    std::string output;
+    const std::vector<std::vector<std::string>> steps = {
+        {"ip", "link", "add", first, "type", "veth", "peer", "name", second},
+        {"ip", "address", "add", firstAddress, "dev", first},
+        {"ip", "address", "add", secondAddress, "dev", second},
+        {"ip", "link", "set", first, "up"},
+        {"ip", "link", "set", second, "up"},
+    };
+    for (const auto& step : steps) {
+        if (!Command(step, &output)) {
+            m_Why = step[0] + " " + step[1] + " " + step[2] + ": " + output;
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace nettest
