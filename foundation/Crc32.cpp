@@ -2,6 +2,7 @@
 
 #include <array>
 #include <arpa/inet.h>
+#include <zlib.h>
 
 #include "foundation/Diagnostics.h"
 
@@ -42,33 +43,7 @@ constexpr std::array<uint8_t, 256> BuildReversedBytes()
 constexpr std::array<uint32_t, 256> kCrcTable = BuildCrcTable();
 constexpr std::array<uint8_t, 256> kReversedByte = BuildReversedBytes();
 
-// The MSB-first register fed with bit-reversed bytes is the mirror image of
-// the usual LSB-first register fed with the bytes as they are. Whole buffers
-// run in that mirrored form, eight bytes a step, over tables taken from the
-// one above; the running register of Crc32UpdateU32 stays in the stored form.
-using SliceTables = std::array<std::array<uint32_t, 256>, 8>;
-
-constexpr SliceTables BuildSliceTables()
-{
-    SliceTables slices{};
-    for (uint32_t i = 0; i < 256; ++i)
-        slices[0][i] = ReflectConst(kCrcTable[kReversedByte[i]], 32);
-    for (size_t k = 1; k < slices.size(); ++k)
-        for (uint32_t i = 0; i < 256; ++i)
-            slices[k][i] = (slices[k - 1][i] >> 8) ^ slices[0][slices[k - 1][i] & 0xFF];
-    return slices;
-}
-
-constexpr SliceTables kSlices = BuildSliceTables();
-
 static_assert(kCrcTable[1] == kCrc32Polynomial);
-static_assert(kSlices[0][128] == 0xEDB88320u, "the mirrored table is that of the reflected polynomial");
-
-inline uint32_t LoadLittleEndian32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
 
 inline void FeedByte(uint32_t& reg, uint8_t byte)
 {
@@ -87,20 +62,8 @@ uint32_t Crc32(const void* bytes, size_t length)
         ReportAssert("Crc32", __LINE__);
         return 0;
     }
-    const uint8_t* p = static_cast<const uint8_t*>(bytes);
-    uint32_t mirrored = kCrc32Start;
-    while (length >= 8) {
-        const uint32_t low = mirrored ^ LoadLittleEndian32(p);
-        const uint32_t high = LoadLittleEndian32(p + 4);
-        mirrored = kSlices[7][low & 0xFF] ^ kSlices[6][(low >> 8) & 0xFF] ^ kSlices[5][(low >> 16) & 0xFF] ^
-                   kSlices[4][low >> 24] ^ kSlices[3][high & 0xFF] ^ kSlices[2][(high >> 8) & 0xFF] ^
-                   kSlices[1][(high >> 16) & 0xFF] ^ kSlices[0][high >> 24];
-        p += 8;
-        length -= 8;
-    }
-    while (length-- > 0)
-        mirrored = (mirrored >> 8) ^ kSlices[0][(mirrored ^ *p++) & 0xFF];
-    return ~mirrored;
+    // zlib's crc32 is this very CRC, and faster than any table of ours.
+    return static_cast<uint32_t>(crc32_z(0, static_cast<const Bytef*>(bytes), length));
 }
 
 uint32_t Crc32Bitwise(const void* bytes, size_t length)
