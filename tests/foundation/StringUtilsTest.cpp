@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -362,11 +364,15 @@ TEST(StringUtilsNumbers, Powers)
 TEST(StringUtilsNumbers, RandomStaysInItsRange)
 {
     CaptureLog();
+    // Every value of the range turns up in 200 draws (a miss has odds of about 1e-12).
+    std::set<int> seen;
     for (int i = 0; i < 200; ++i) {
         const int value = RandomInRange(-3, 4);
         EXPECT_GE(value, -3);
         EXPECT_LT(value, 4);
+        seen.insert(value);
     }
+    EXPECT_EQ(seen.size(), 7u);
     const int wide = RandomInRange(INT_MIN, INT_MAX);
     EXPECT_LT(wide, INT_MAX);
     EXPECT_EQ(AssertsFrom("StringUtils"), 0u);
@@ -577,9 +583,16 @@ TEST_P(StringUtilsTimes, ZoneOfTheClock)
 
 TEST_P(StringUtilsTimes, ThirtyTwoBitRunTimeForms)
 {
+    const ZoneCase& zone = GetParam();
     std::tm local{};
     ASSERT_TRUE(LocalTime32(1709164800, local));
+    // The fields are the zone's wall clock at that moment.
+    char text[64];
+    std::strftime(text, sizeof text, "%H:%M:%S %d-%m-%Y", &local);
+    EXPECT_STREQ(text, zone.leapDay);
     EXPECT_EQ(MakeTime32(local), 1709164800);
+    ++local.tm_mday;
+    EXPECT_EQ(MakeTime32(local), 1709164800 + 86400) << "the next local day";
     EXPECT_FALSE(LocalTime32(-1, local));
     local = {};
     local.tm_year = 2040 - 1900;
