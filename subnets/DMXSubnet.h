@@ -110,8 +110,7 @@ public:
     void BuildGroupAssociations() override;
     // The port joins its membership's groups again; without a membership nothing.
     void RefreshGroupAssociation(bool noCreate);
-    // The port leaves every group of its membership; false without one or when
-    // it was in none.
+    // The port leaves every group of its membership; false without one.
     bool LeaveAllGroups(bool notify);
     void CollectReferencedGroups(std::vector<uint32_t>& list) const override;
     void RemoveConditionRef(uint32_t reference, bool notify) override;
