@@ -1,17 +1,17 @@
 // The design side of CDMXDE: on a receiving line (mode 0) the channel's input
-// settings (field 3) are its property entries; on the other lines the
-// channel's entries are those of every device.
+// settings (field 3) are its property entries and its one group is the group
+// it sends to; on the other lines its entries are those of every device, the
+// load's headings and power only on a sending line (mode 1). Also the
+// channel's 4.2x import and upload.
 #include "devices/DMXDE.h"
 
 #include <algorithm>
-
 #include <vector>
 
 #include "devices/DMXSubnetInterface.h"
-#include "model/Legacy42xNode.h"
-
 #include "foundation/Diagnostics.h"
 #include "foundation/Observer.h"
+#include "model/Legacy42xNode.h"
 #include "model/NodeData.h"
 #include "model/PropertyDefinitions.h"
 #include "model/PropertyDescriptor.h"

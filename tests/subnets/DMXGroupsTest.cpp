@@ -52,7 +52,10 @@ public:
                 list.push_back(reference);
         }
     }
-    void GetGroups(std::vector<uint32_t>& list) const override { list.insert(list.end(), m_Groups.begin(), m_Groups.end()); }
+    void GetGroups(std::vector<uint32_t>& list) const override
+    {
+        list.insert(list.end(), m_Groups.begin(), m_Groups.end());
+    }
 
     mutable int collected = 0;
 
@@ -464,6 +467,18 @@ TEST_F(DMXGroupsTest, A42xGroupTargetJoinsItsGroupCountedFromOne)
     EXPECT_EQ(device->GetTargetDevice(), 17u);
     EXPECT_EQ(Stored(device, 1), 8u) << "a device target joins no group";
     EXPECT_FALSE(group[9]->Associated(device));
+
+    // A channel without its line takes the 4.2x scene levels instead.
+    std::unique_ptr<CXNode> made(GetNodeFactory().CreateNode(CProductId(SF_DMXDevice, 0), 3, false));
+    auto* loose = dynamic_cast<CDMXDE*>(made.get());
+    ASSERT_NE(loose, nullptr);
+    loose->SetDefaults(0);
+    const LegacyRecord scenes({{2, settings}, {3, {100, 253}}});
+    loose->ConvertFromV4(&scenes);
+    const uint8_t* table = loose->GetNodeData()->GetFieldData(CDevice::kSceneField);
+    EXPECT_EQ(table[0] << 8 | table[1], 25600);
+    EXPECT_EQ(table[2] << 8 | table[3], CDevice::kLevelLast);
+    EXPECT_EQ(loose->GetTargetGroup(), 8u) << "its group word stays as the record has it";
 }
 
 TEST_F(DMXGroupsTest, AnUploadTakesTheMatchedChannelsInputSettingsAndGroup)

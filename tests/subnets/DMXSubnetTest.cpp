@@ -524,10 +524,11 @@ TEST_F(DMXSubnetTest, AWrittenOutputRecordMakesTheOutputLevelTheCurrentLevel)
     std::vector<uint8_t> record(data->GetFieldData(CDevice::kStatusField),
                                 data->GetFieldData(CDevice::kStatusField) + length);
 
+    const auto last = static_cast<uint16_t>(first + length - 1);
     SetFieldResult result;
-    channel->SetField(result, CDevice::kStatusField, nullptr, false, first, static_cast<uint16_t>(first + length - 1));
+    channel->SetField(result, CDevice::kStatusField, nullptr, false, first, last);
     EXPECT_EQ(channel->GetCurrentLevel(), 0u) << "no data, no new record";
-    channel->SetField(result, CDevice::kStatusField, record.data(), false, first, static_cast<uint16_t>(first + length - 1));
+    channel->SetField(result, CDevice::kStatusField, record.data(), false, first, last);
     EXPECT_EQ(channel->GetCurrentLevel(), CDevice::kLevelFull / 4);
     EXPECT_EQ(channel->GetCurrentLevel(), channel->GetCurrentOutputLevelSysX());
 }
