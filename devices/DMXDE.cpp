@@ -9,6 +9,7 @@
 #include "foundation/Diagnostics.h"
 #include "foundation/Lang.h"
 #include "devices/GroupsField.h"
+#include "model/ApplicationState.h"
 #include "model/DefaultSceneLevels.h"
 #include "model/NodeData.h"
 #include "model/NodeLayouts.h"
@@ -272,6 +273,12 @@ void CDMXDE::SetField(SetFieldResult& result, unsigned n, const void* source, bo
     NodeData* data = GetNodeData();
     if (data == nullptr || (n != kLevelPairField && n != kSettingsField)) {
         CDevice::SetField(result, n, source, notify, first, last);
+        // A new output record: the level shown follows what the channel outputs.
+        if (n == kStatusField && source != nullptr) {
+            const uint32_t level = GetCurrentOutputLevelSysX();
+            if (level <= kLevelFull)
+                SetCurrentLevel(static_cast<uint16_t>(level));
+        }
         return;
     }
     // A record may carry a member no DMX device can hold: that member keeps
@@ -617,6 +624,32 @@ bool CDMXDE::IsInGroup(uint32_t group, uint32_t context) const
     return CDevice::IsInGroup(group, context);
 }
 
+void CDMXDE::AddToGroup(uint32_t group, uint32_t context)
+{
+    if (!IsTargetGroupValid(group))
+        return;
+    if (GetLineMode() != 0) {
+        if (IsGroupMembershipFull())
+            return;
+        CDevice::AddToGroup(group, context);
+        return;
+    }
+    if (GetInputTarget() != kTargetGroup || group == GetTargetGroup())
+        return;
+    JoinTargetGroup(group, context);
+}
+
+void CDMXDE::JoinTargetGroup(uint32_t group, uint32_t context)
+{
+    const uint32_t old = GetTargetGroup();
+    if (old != 0 && old != group)
+        RemoveFromGroup(old, GetID(), context);
+    if (NodeData* data = GetNodeData())
+        data->SetFieldU32(kSettingsField, kGroupWord, group, context != 0);
+    UpdateDomainGroupMembership(group, true, context);
+    JoinGroup(group, false);
+}
+
 void CDMXDE::BuildGroupAssociations()
 {
     if (!IsInputMode()) {
@@ -680,6 +713,11 @@ void CDMXDE::CollectDiagnostics(std::vector<GroupingRecord>& list, uint32_t flag
         ReportAssert(kModule, __LINE__);
     if (IsOutputMode())
         CDevice::CollectDiagnostics(list, flags, groups);
+}
+
+bool CDMXDE::IsBusy() const
+{
+    return !(IsLocalNodeLive() && GetApplicationState().GetApplicationMode() != 0);
 }
 
 uint32_t CDMXDE::GetBrenikNetDeviceType() const

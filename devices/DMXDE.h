@@ -103,6 +103,8 @@ public:
     void SetDefaults(uint32_t flags) override;
     uint16_t SetNodeStatus(uint32_t bits, uint32_t context) override;
     bool IsInGroup(uint32_t group, uint32_t context) const override;
+    // On a receiving line only a group target takes a group, and only one.
+    void AddToGroup(uint32_t group, uint32_t context) override;
     void BuildGroupAssociations() override;
     bool RemoveGroup(uint32_t group) override;
     std::string GetFullName() const override;
@@ -112,6 +114,13 @@ public:
                             const std::vector<uint32_t>& groups = {}) override;
     bool ServiceBrenikNetQuery(BrenikNetMsg& query, uint8_t* reply, uint32_t& replyLength) override;
     uint32_t GetBrenikNetDeviceType() const override;
+    bool IsBusy() const override;
+    uint32_t ConvertFromV4(const C42xNode* legacy) override;
+    bool UploadVariableFields() override;
+    bool UploadClassData(uint32_t context) override;
+    // Takes field 3 from the matched node and, for a group target of a
+    // receiving line, its group; answers 1.
+    uint32_t UploadField3(bool& changed, bool send);
 
     // ---- Design side: the input settings of a receiving line's channel ------
     void BuildProperties(CPropertyList& list) override;
@@ -145,10 +154,22 @@ private:
     CXNode* FindTargetDevice(const CXNode* router) const;
     CXNode* FindTargetGroup(const CXNode* router) const;
     bool IsTargetGroupValid(uint32_t group) const;
+    // The channel leaves its old target group (when not 0) and joins group.
+    void JoinTargetGroup(uint32_t group, uint32_t context);
 
     // The design side's input-settings entries (a receiving line only).
     uint32_t GetInputProperty(uint32_t id, void* value, bool first);
     uint32_t SetInputProperty(uint32_t id, uint32_t word);
+    uint32_t SetInputFunction(uint32_t word);
+    uint32_t SetInputChannel(uint32_t word);
+    uint32_t SetInputGroup(uint32_t word);
+    // Ids 110-127 that the line's mode decides; false for the others.
+    bool GetLineProperty(uint32_t id, void* value, const PropertyDescriptor* descriptor, bool first,
+                         uint32_t& answer);
+
+    // The input function the grid read last: an edit of the channel entry
+    // with a group target tells a group change from a new group target.
+    uint8_t m_FunctionBeforeEdit = 0;
 
     // Input frames (memory only: after a restart the first frame is a change).
     uint16_t m_LastInput = 0xFFFF;

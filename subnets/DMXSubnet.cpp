@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -11,9 +12,12 @@
 #include "foundation/Observer.h"
 #include "model/ApplicationState.h"
 #include "model/BigSceneType.h"
+#include "model/Legacy42xNode.h"
 #include "model/NodeData.h"
 #include "model/SysXMessageWrapper.h"
 #include "model/VarLenFields.h"
+#include "system/SysXRoot.h"
+#include "system/XDomain.h"
 
 namespace {
 constexpr const char* kModule = "DMXSubnet";
@@ -23,6 +27,9 @@ constexpr uint32_t kBlindsFeature = 0x20004;
 
 // The settings field is 12 bytes; bytes 1 and 3 are not used.
 constexpr size_t kSettingsSize = 12;
+
+// A 4.2x port keeps its settings in field 2.
+constexpr unsigned kLegacySettingsField = 2;
 
 // Language texts.
 constexpr uint32_t kTextPortDisabled = 569;
@@ -233,6 +240,57 @@ bool CDMXSubnet::IsUngrouped() const
     return groups == nullptr || groups->GetCount() == 0;
 }
 
+// The membership exists in every mode but counts only in the blinds modes.
+void CDMXSubnet::GetGroups(std::vector<uint32_t>& list) const
+{
+    if (GetGroupMembershipConst() == nullptr) {
+        CXParent::GetGroups(list);
+        return;
+    }
+    Membership()->GetGroups(list);
+}
+
+bool CDMXSubnet::RemoveGroup(uint32_t group)
+{
+    if (GetGroupMembership() == nullptr)
+        return CXParent::RemoveGroup(group);
+    return Membership()->RemoveGroup(group, true);
+}
+
+void CDMXSubnet::BuildGroupAssociations()
+{
+    if (GetGroupMembership() == nullptr) {
+        CXParent::BuildGroupAssociations();
+        return;
+    }
+    // After loading and after membership changes the groups exist already.
+    Membership()->BuildGroupAssociations(true);
+}
+
+void CDMXSubnet::RefreshGroupAssociation(bool noCreate)
+{
+    if (GetGroupMembership() != nullptr)
+        Membership()->BuildGroupAssociations(noCreate);
+}
+
+bool CDMXSubnet::LeaveAllGroups(bool notify)
+{
+    // A DMX line's channels keep their groups in their own fields.
+    if (GetGroupMembership() == nullptr)
+        return false;
+    return Membership()->RemoveAllGroups(notify);
+}
+
+bool CDMXSubnet::UploadVariableFields()
+{
+    CXNode* matched = GetMatchedNode();
+    auto* field = dynamic_cast<CGroupsField*>(GetGroupMembership());
+    if (field == nullptr || matched == nullptr)
+        return false;
+    field->UploadGroups(matched);
+    return true;
+}
+
 // ---- Children -------------------------------------------------------------------------------
 
 uint32_t CDMXSubnet::GetMaxChildAddress() const
@@ -316,17 +374,66 @@ bool CDMXSubnet::GetToolTipLine(uint32_t selector, std::string& out) const
 
 // ---- Condition ------------------------------------------------------------------------------
 
-uint32_t CDMXSubnet::GetConditionRef() const
+uint32_t CDMXSubnet::StoredConditionRef() const
 {
     const uint8_t* word = Settings() + 4 * kConditionWord;
-    const uint32_t reference = uint32_t{word[0]} << 24 | uint32_t{word[1]} << 16 | uint32_t{word[2]} << 8 | word[3];
-    return ValidConditionRefOr(reference);
+    return uint32_t{word[0]} << 24 | uint32_t{word[1]} << 16 | uint32_t{word[2]} << 8 | word[3];
+}
+
+uint32_t CDMXSubnet::GetConditionRef() const
+{
+    return ValidConditionRefOr(StoredConditionRef());
 }
 
 bool CDMXSubnet::SetConditionRef(uint32_t reference, bool notify)
 {
     NodeData* data = GetNodeData();
     return data != nullptr && data->SetFieldU32(kSettingsField, kConditionWord, reference, notify) != 0;
+}
+
+void CDMXSubnet::RemoveConditionRef(uint32_t reference, bool notify)
+{
+    // The stored word: the condition may be gone from its container already.
+    if (reference != kConditionAlways && StoredConditionRef() == reference)
+        SetConditionRef(kConditionAlways, notify);
+    CXParent::RemoveConditionRef(reference, notify);
+}
+
+void CDMXSubnet::CollectReferencedGroups(std::vector<uint32_t>& list) const
+{
+    const uint32_t reference = GetConditionRef();
+    if (reference >= kConditionNever || std::find(list.begin(), list.end(), reference) != list.end())
+        return;
+    list.push_back(reference);
+    // The condition's groups now reach the router through this port.
+    CollectRelated(reference, kConditionAlways);
+    CSysXRoot* root = GetSystemRoot();
+    if (root == nullptr)
+        root = GetRoot();
+    CXDomain* local = root != nullptr ? root->GetLocalDomain() : nullptr;
+    const CXParent* conditions = local != nullptr ? local->GetConditionsContainer() : nullptr;
+    if (conditions == nullptr) {
+        ReportAssert("XNode", __LINE__);
+        return;
+    }
+    // Only a newly listed condition collects its own, so circular conditions end.
+    if (const CXNode* condition = conditions->GetChild(reference))
+        condition->CollectReferencedGroups(list);
+}
+
+uint32_t CDMXSubnet::ConvertFromV4(const C42xNode* legacy)
+{
+    NodeData* data = GetNodeData();
+    const uint16_t length =
+        legacy != nullptr && data != nullptr
+            ? std::min<uint16_t>(legacy->GetFieldLength(kLegacySettingsField), data->GetFieldLength(kSettingsField))
+            : 0;
+    if (length != 0) {
+        std::vector<uint8_t> bytes(length);
+        if (legacy->GetFieldData(kLegacySettingsField, 0, static_cast<uint16_t>(length - 1), bytes.data()))
+            data->SetFieldBytes(kSettingsField, 0, bytes.data(), false, length);
+    }
+    return CXParent::ConvertFromV4(legacy);
 }
 
 void CDMXSubnet::GetDiagnosticsData(std::vector<DiagnosticsRecord>& list, uint32_t context,

@@ -105,6 +105,17 @@ public:
     void AddToGroup(uint32_t group, uint32_t context) override;
     bool IsInGroup(uint32_t group, uint32_t context) const override;
     bool IsUngrouped() const override;
+    void GetGroups(std::vector<uint32_t>& list) const override;
+    bool RemoveGroup(uint32_t group) override;
+    void BuildGroupAssociations() override;
+    // The port joins its membership's groups again; without a membership nothing.
+    void RefreshGroupAssociation(bool noCreate);
+    // The port leaves every group of its membership; false without one.
+    bool LeaveAllGroups(bool notify);
+    void CollectReferencedGroups(std::vector<uint32_t>& list) const override;
+    void RemoveConditionRef(uint32_t reference, bool notify) override;
+    uint32_t ConvertFromV4(const C42xNode* legacy) override;
+    bool UploadVariableFields() override;
     bool CanAddChildType(uint32_t family) const override;
     void BuildProperties(CPropertyList& list) override;
     void NotifyProperty(uint32_t id, uint32_t value, bool apply, ShowHideVector& states) override;
@@ -130,6 +141,8 @@ public:
 
 private:
     const uint8_t* Settings() const;
+    // The condition word as stored, whether or not its condition exists.
+    uint32_t StoredConditionRef() const;
     // One settings byte through the field store.
     void SetSettingsByte(unsigned offset, uint8_t value, bool notify);
     CGroupsField* Membership() const;

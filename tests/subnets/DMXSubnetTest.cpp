@@ -467,6 +467,72 @@ TEST_F(DMXSubnetTest, AChannelsFunctionDecidesWhichInputEntriesAreShown)
     EXPECT_EQ(AllAsserts(), 1u) << "a function of no entry";
 }
 
+TEST_F(DMXSubnetTest, TheLoadEntriesOfAChannelFollowItsLinesMode)
+{
+    CDMXDE* channel = AddChannel(1);
+    ASSERT_NE(channel, nullptr);
+    auto supported = [&](uint32_t id) { return channel->GetProperty(id, nullptr, nullptr, true) != kPropNotSupported; };
+    auto get = [&](uint32_t id) {
+        uint32_t value = 0xEEEEEEEE;
+        channel->GetProperty(id, &value, nullptr, true);
+        return value;
+    };
+    uint32_t rating = 400; // quarter watts
+    ASSERT_EQ(Set(95, 1), kPropSupported);
+    ASSERT_EQ(channel->SetProperty(127, &rating, nullptr), kPropSupported);
+    channel->SetTargetLevel(CDevice::kLevelFull / 2);
+
+    const struct {
+        uint32_t mode;
+        bool headings; // 110 and 114
+        bool power;    // 126 and 127
+    } cases[] = {{1, true, true}, {0, false, false}, {2, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        ASSERT_EQ(Set(95, c.mode), kPropSupported);
+        EXPECT_EQ(supported(110), c.headings);
+        EXPECT_EQ(supported(114), c.headings);
+        EXPECT_EQ(get(119), CDMXDE::kLevelLimit) << "every mode";
+        if (c.power) {
+            EXPECT_EQ(get(126), 200u) << "the rating at half the level";
+            EXPECT_EQ(get(126), channel->EstimatePowerQuarterWatts());
+            EXPECT_EQ(get(127), rating);
+        } else {
+            EXPECT_EQ(channel->GetProperty(126, nullptr, nullptr, true),
+                      channel->CDevice::GetProperty(126, nullptr, nullptr, true));
+            EXPECT_EQ(channel->GetProperty(127, nullptr, nullptr, true),
+                      channel->CDevice::GetProperty(127, nullptr, nullptr, true));
+        }
+    }
+    PropertyDescriptor descriptor;
+    descriptor.word2 = 1;
+    uint32_t value = 0;
+    EXPECT_EQ(channel->GetProperty(119, &value, &descriptor, true), kPropSizeMismatch);
+    EXPECT_EQ(AllAsserts(), 1u);
+}
+
+TEST_F(DMXSubnetTest, AWrittenOutputRecordMakesTheOutputLevelTheCurrentLevel)
+{
+    CDMXDE* channel = AddChannel(1);
+    ASSERT_NE(channel, nullptr);
+    ASSERT_EQ(Set(95, 1), kPropSupported);
+    channel->SetTargetLevel(CDevice::kLevelFull / 4);
+    channel->SetCurrentLevel(0);
+    NodeData* data = channel->GetNodeData();
+    const uint16_t first = data->GetFieldOffset(CDevice::kStatusField);
+    const uint16_t length = data->GetFieldLength(CDevice::kStatusField);
+    std::vector<uint8_t> record(data->GetFieldData(CDevice::kStatusField),
+                                data->GetFieldData(CDevice::kStatusField) + length);
+
+    const auto last = static_cast<uint16_t>(first + length - 1);
+    SetFieldResult result;
+    channel->SetField(result, CDevice::kStatusField, nullptr, false, first, last);
+    EXPECT_EQ(channel->GetCurrentLevel(), 0u) << "no data, no new record";
+    channel->SetField(result, CDevice::kStatusField, record.data(), false, first, last);
+    EXPECT_EQ(channel->GetCurrentLevel(), CDevice::kLevelFull / 4);
+    EXPECT_EQ(channel->GetCurrentLevel(), channel->GetCurrentOutputLevelSysX());
+}
+
 // ---- Blinds commands ------------------------------------------------------------------------
 
 class DMXBlindsTest : public DMXSubnetTest {
