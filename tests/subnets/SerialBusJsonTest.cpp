@@ -39,7 +39,7 @@ struct Design {
     CDMXSubnet* dmx = nullptr;
 };
 
-// One router with an RVox bus of a dimmer and a relay and a DMX line of two channels.
+// One router with an RVox bus of a dimmer and a relay and a sending DMX line of two channels.
 Design MakeDesign(const std::string& suffix)
 {
     Design design;
@@ -51,7 +51,8 @@ Design MakeDesign(const std::string& suffix)
         return design;
     design.bus = dynamic_cast<CRVoxSubnet*>(Place(*design.router, CProductId(SF_RVoxSubnet, 0), kBusId, ""));
     design.dmx = dynamic_cast<CDMXSubnet*>(Place(*design.router, CProductId(SF_DMXSubnet, 0), kDmxId, ""));
-    if (design.bus == nullptr || design.dmx == nullptr)
+    // A sending port: its channels are outputs that join groups.
+    if (design.bus == nullptr || design.dmx == nullptr || !design.dmx->ChangeMode(CDMXSubnet::kModeDMXOut))
         return design;
     Place(*design.bus, CProductId(SF_RVox_UniversalDimmer, 0), 1, "Dimmer" + suffix);
     Place(*design.bus, CProductId(SF_RVox_RelayUnit, 0), 2, "Relay" + suffix);
