@@ -37,13 +37,23 @@ bool ReadNumber(std::string text, uint32_t& value)
     return true;
 }
 
+// The longest text field a value may hold: Save never writes more than 99
+// characters in all, so a longer field was edited by hand.
+constexpr size_t kMaxTextField = 99;
+
+bool IsTextField(const std::string& field)
+{
+    return !field.empty() && field.size() <= kMaxTextField;
+}
+
 // The fields of a stored value, or false when it is malformed: five parts
-// (four commas), three texts that are not empty and two numbers.
+// (four commas), three texts that are not empty and fit their 99 characters,
+// and two numbers.
 bool ParseValue(const std::string& text, IPv4& broadcast, IPv4& multicast, uint32_t& flags, uint32_t& marker)
 {
     std::vector<std::string> parts;
     SplitAtChar(text, ',', parts);
-    if (parts.size() != 5 || parts[0].empty() || parts[1].empty() || parts[2].empty())
+    if (parts.size() != 5 || !IsTextField(parts[0]) || !IsTextField(parts[1]) || !IsTextField(parts[2]))
         return false;
     if (!ReadNumber(parts[3], flags) || !ReadNumber(parts[4], marker))
         return false;

@@ -137,8 +137,9 @@ private:
 namespace WorkgroupRecord {
 // Takes the broadcast and multicast addresses, DiscoFlags (when not 0) and the
 // byte at 222 into the local record and writes the entry back. A missing,
-// empty or malformed value gives the defaults instead (broadcast discos on,
-// multicast discos off), written too. True when the profile had a value.
+// empty or malformed value (a text field over 99 characters included) gives
+// the defaults instead (broadcast discos on, multicast discos off), written
+// too. True when the profile had a value.
 bool Load(CDiscoMsg& local);
 bool Save(const CDiscoMsg& local);
 } // namespace WorkgroupRecord

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <functional>
@@ -48,21 +49,33 @@ IPv4 Address(uint8_t a, uint8_t b, uint8_t c, uint8_t d)
     return IPv4(NetU32::FromOctets(a, b, c, d));
 }
 
-// The bytes of a new record, written out from the layout.
+// The bytes of a new record, written out from the record's layout: every
+// field with a default other than zero, at its offset, most significant byte
+// first; every other byte is zero.
+struct DefaultField {
+    size_t offset;
+    size_t width;
+    uint64_t value;
+};
+constexpr DefaultField kDefaultFields[] = {
+    {0, 4, 512},          // Prefix: length 512, bit 18 clear
+    {12, 4, 13u << 16},   // CmdParam_net: command 13, parameter 0
+    {16, 4, 0x05050702},  // AppVersion: the program's own, 5.5.7.2
+    {32, 4, 0x00FFFFFE},  // SerialNumber: not set
+    {92, 4, 0xFFFFFFFF},  // IPv4 Broadcast 255.255.255.255
+    {96, 4, 0xEF000001},  // IPv4 Multicast 239.0.0.1
+    {220, 1, 4},          // carried byte
+    {221, 1, 4},          // carried byte
+    {224, 2, 50},         // carried half-word
+    {226, 2, 60005},      // clusterUDPPort
+    {252, 4, 5},          // master lifetime
+};
+
 Bytes512 DefaultBytes()
 {
     Bytes512 bytes{};
-    WriteBigEndian(&bytes[0], 4, 512);
-    WriteBigEndian(&bytes[12], 4, 13u << 16);
-    WriteBigEndian(&bytes[16], 4, ToHostWord(kApplicationVersion));
-    WriteBigEndian(&bytes[32], 4, 0x00FFFFFE);
-    WriteBigEndian(&bytes[92], 4, 0xFFFFFFFF);
-    WriteBigEndian(&bytes[96], 4, 0xEF000001);
-    bytes[220] = 4;
-    bytes[221] = 4;
-    WriteBigEndian(&bytes[224], 2, 50);
-    WriteBigEndian(&bytes[226], 2, 60005);
-    WriteBigEndian(&bytes[252], 4, 5);
+    for (const DefaultField& field : kDefaultFields)
+        WriteBigEndian(&bytes[field.offset], field.width, field.value);
     return bytes;
 }
 
@@ -239,7 +252,11 @@ TEST(DiscoMsg, CommandAndParameterEachKeepTheOtherHalf)
     EXPECT_EQ(record.Bytes()[15], 0xEF);
 }
 
-TEST(DiscoMsg, ChecksumCompletesTheByteSumAndIgnoresTheHalfItIsStoredIn)
+// The checksum is the two's complement of the byte sum. Stored, its two bytes
+// join that sum as two bytes, not as one 16-bit value, so the sum of the
+// checked record is in general not 0 modulo 65536: only the sum taken with
+// the half at zero, plus the checksum, is.
+TEST(DiscoMsg, ChecksumIsTheTwosComplementOfTheByteSumWithItsHalfAtZero)
 {
     CDiscoMsg record;
     record.SetIPv4Address(Address(192, 168, 1, 200));
@@ -250,13 +267,42 @@ TEST(DiscoMsg, ChecksumCompletesTheByteSumAndIgnoresTheHalfItIsStoredIn)
 
     CDiscoMsg zeroed = record;
     zeroed.SetParam(0);
-    EXPECT_EQ((ByteSum(zeroed.Bytes(), CDiscoMsg::kSize) + checksum) % 65536u, 0u);
+    const uint32_t sum = ByteSum(zeroed.Bytes(), CDiscoMsg::kSize);
+    EXPECT_EQ(checksum, static_cast<uint16_t>(0x10000u - (sum & 0xFFFFu)));
+    EXPECT_EQ((sum + checksum) % 65536u, 0u);
 
     record.StoreChecksum();
     EXPECT_EQ(record.GetParam(), checksum);
+    EXPECT_EQ(record.GetCommand(), 13) << "the command half stays";
     EXPECT_TRUE(record.VerifyChecksum());
+    EXPECT_NE(ByteSum(record.Bytes(), CDiscoMsg::kSize) % 65536u, 0u)
+        << "the stored bytes do not zero the byte sum; the rule does not ask them to";
     record.Bytes()[300] ^= 0x01;
     EXPECT_FALSE(record.VerifyChecksum());
+    record.Bytes()[300] ^= 0x01;
+    record.Bytes()[15] ^= 0x01;
+    EXPECT_FALSE(record.VerifyChecksum()) << "a damaged checksum does not verify";
+}
+
+TEST(DiscoMsg, ChecksumOfAByteSumWithZeroLowHalfIsZero)
+{
+    // 0x10000 is the two's complement of a sum whose low 16 bits are 0; it
+    // does not fit, and the checksum is 0.
+    CDiscoMsg record;
+    record.SetCmdParam(13u << 16);
+    const uint32_t sum = ByteSum(record.Bytes(), CDiscoMsg::kSize);
+    // Raise the sum to the next multiple of 65536 with the bytes from 256 on.
+    uint32_t missing = (0x10000u - (sum & 0xFFFFu)) & 0xFFFFu;
+    for (size_t i = 256; missing != 0 && i < CDiscoMsg::kSize; ++i) {
+        const uint8_t add = static_cast<uint8_t>(std::min<uint32_t>(missing, 0xFF));
+        record.Bytes()[i] = add;
+        missing -= add;
+    }
+    ASSERT_EQ(missing, 0u);
+    ASSERT_EQ(ByteSum(record.Bytes(), CDiscoMsg::kSize) % 65536u, 0u);
+    EXPECT_EQ(record.ComputeChecksum(), 0);
+    record.StoreChecksum();
+    EXPECT_TRUE(record.VerifyChecksum());
 }
 
 // ---- Flag words -----------------------------------------------------------------------

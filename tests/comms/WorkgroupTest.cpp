@@ -376,15 +376,38 @@ TEST(WorkgroupRecord, MalformedOrMissingValuesGiveTheDefaultsAndAreWritten)
     EXPECT_EQ(LinesContaining("WorkgroupRecord::Load - malformed value").size(), 5u);
 }
 
-TEST(WorkgroupRecord, LongTextFieldIsReadSafely)
+// A text field longer than the 99 characters a value may hold is not read
+// past its bounds: the value is malformed and the defaults are taken.
+TEST(WorkgroupRecord, TextFieldBeyondNinetyNineCharactersIsMalformed)
 {
-    const std::string value = std::string(300, '7') + ",10.0.0.255,239.0.0.9,1,1";
-    ASSERT_TRUE(GetUserProfile().SetString("BRENWRKGRP_Record C", value));
-    CDiscoMsg local = LocalRecord("Record C");
-    EXPECT_TRUE(WorkgroupRecord::Load(local));
-    EXPECT_EQ(local.GetBroadcastAddress(), Address(10, 0, 0, 255));
-    EXPECT_EQ(local.GetMulticastAddress(), Address(239, 0, 0, 9));
-    EXPECT_EQ(Stored("Record C"), "10.0.0.5,10.0.0.255,239.0.0.9,1,1");
+    CaptureLog();
+    const struct {
+        const char* name;
+        std::string value;
+        bool taken;
+    } cases[] = {
+        {"Record C1", std::string(99, '7') + ",10.0.0.255,239.0.0.9,1,1", true},
+        {"Record C2", std::string(100, '7') + ",10.0.0.255,239.0.0.9,1,1", false},
+        {"Record C3", "10.0.0.5," + std::string(300, '1') + ",239.0.0.9,1,1", false},
+        {"Record C4", "10.0.0.5,10.0.0.255," + std::string(100, '2') + ",1,1", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(GetUserProfile().SetString(std::string("BRENWRKGRP_") + c.name, c.value));
+        CDiscoMsg local = LocalRecord(c.name);
+        EXPECT_TRUE(WorkgroupRecord::Load(local)) << "the profile had a value";
+        if (c.taken) {
+            EXPECT_EQ(local.GetBroadcastAddress(), Address(10, 0, 0, 255));
+            EXPECT_EQ(local.GetMulticastAddress(), Address(239, 0, 0, 9));
+            EXPECT_EQ(Stored(c.name), "10.0.0.5,10.0.0.255,239.0.0.9,1,1");
+        } else {
+            EXPECT_EQ(local.GetBroadcastAddress(), Address(255, 255, 255, 255));
+            EXPECT_EQ(local.GetMulticastAddress(), Address(239, 0, 0, 1));
+            EXPECT_EQ(local.GetDiscoFlags().Get(), 1u << 10);
+            EXPECT_EQ(Stored(c.name), "10.0.0.5,255.255.255.255,239.0.0.1,1024,0");
+        }
+    }
+    EXPECT_EQ(LinesContaining("WorkgroupRecord::Load - malformed value").size(), 3u);
 }
 
 TEST(WorkgroupRecord, LocationIsKeptUnderTheWorkgroupsEntry)
