@@ -1,12 +1,16 @@
 // The program: the floors are connected first, then the application object
 // starts, runs its message loop and ends in order.
+#include "comms/FirewallChecker.h"
 #include "model/MaxSequenceDepth.h"
+#include "settings/UserNotification.h"
 #include "system/ProcessServices.h"
 #include "ui/shell/PantrelApp.h"
 
 int main(int argc, char** argv)
 {
     InstallProcessServices();
+    // The notification store asks the firewall check through these before it raises a firewall warning.
+    InstallFirewallCheckHooks(GetUserNotifications());
     CPantrelApp app(argc, argv);
     // Read once, before the application initialises: a changed entry counts from the next start.
     LoadMaxSequenceDepth();
