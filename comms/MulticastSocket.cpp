@@ -43,11 +43,13 @@ bool CMulticastSocket::CreateSocket(IPv4 address, uint16_t port)
             continue;
         m_Destination.port = port;
         if (platform::NetSetOptionByte(m_hSocket, IPPROTO_IP, IP_MULTICAST_LOOP, 0) != 0)
-            DIAG_LOG(kMulticastFeature, DL_ERROR, 0, "Multicast socket creation failure! IP_MULTICAST_LOOP on %s:%u, error:%u",
+            DIAG_LOG(kMulticastFeature, DL_ERROR, 0,
+                     "Multicast socket creation failure! IP_MULTICAST_LOOP on %s:%u, error:%u",
                      AddressText(address).c_str(), static_cast<unsigned>(port), LastError());
         // Without this the socket would also hear every group any other socket of the machine joined.
         if (platform::NetSetOptionInt(m_hSocket, IPPROTO_IP, IP_MULTICAST_ALL, 0) != 0)
-            DIAG_LOG(kMulticastFeature, DL_ERROR, 0, "Multicast socket creation failure! IP_MULTICAST_ALL on %s:%u, error:%u",
+            DIAG_LOG(kMulticastFeature, DL_ERROR, 0,
+                     "Multicast socket creation failure! IP_MULTICAST_ALL on %s:%u, error:%u",
                      AddressText(address).c_str(), static_cast<unsigned>(port), LastError());
         return true;
     }
@@ -102,12 +104,14 @@ bool CMulticastSocket::LeaveMulticastGroup()
     const int dropped = platform::NetSetMembership(m_hSocket, group.Stored(), address.Stored(), false);
     m_JoinedGroup = IPv4(0);
     if (dropped != 0) {
-        DIAG_LOG(kMulticastFeature, DL_ERROR, 0, "LeaveMulticastGroup - IP_DROP_MEMBERSHIP failure! Multicast: %s, Address: %s",
+        DIAG_LOG(kMulticastFeature, DL_ERROR, 0,
+                 "LeaveMulticastGroup - IP_DROP_MEMBERSHIP failure! Multicast: %s, Address: %s",
                  AddressText(group).c_str(), AddressText(address).c_str());
         result = false;
     }
     if (platform::NetSetMulticastInterface(m_hSocket, address.Stored()) != 0) {
-        DIAG_LOG(kMulticastFeature, DL_ERROR, 0, "LeaveMulticastGroup - IP_MULTICAST_IF failure! Multicast: %s, Address: %s",
+        DIAG_LOG(kMulticastFeature, DL_ERROR, 0,
+                 "LeaveMulticastGroup - IP_MULTICAST_IF failure! Multicast: %s, Address: %s",
                  AddressText(group).c_str(), AddressText(address).c_str());
         return false;
     }

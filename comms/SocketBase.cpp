@@ -89,7 +89,9 @@ bool CSocketBase::CreateBound(IPv4 address, IPv4 bindAddress, uint16_t port, int
                  AddressText(address).c_str(), static_cast<unsigned>(m_hSocket));
         return false;
     }
-    DIAG_LOG(kSocketFeature, DL_DETAIL, 0, "\x1b" "34mCreate - Port:%u, Address:%s Handle:%08x",
+    DIAG_LOG(kSocketFeature, DL_DETAIL, 0,
+             "\x1b"
+             "34mCreate - Port:%u, Address:%s Handle:%08x",
              static_cast<unsigned>(port), AddressText(address).c_str(), static_cast<unsigned>(m_hSocket));
 
     if (platform::NetSetNonBlocking(m_hSocket, true) != 0)
@@ -110,7 +112,8 @@ void CSocketBase::Close(SelectSet* /*unused*/)
         if (FdIsSet(m_hSocket, m_pSelectSet)) {
             FdSetRemove(m_hSocket, m_pSelectSet);
         } else {
-            DIAG_LOG(DF_TRANSPORT, DL_ERROR, 0, "Close - m_hSocket:%04x - Is not set", static_cast<unsigned>(m_hSocket));
+            DIAG_LOG(DF_TRANSPORT, DL_ERROR, 0, "Close - m_hSocket:%04x - Is not set",
+                     static_cast<unsigned>(m_hSocket));
             DumpSelectSet(DF_TRANSPORT, "Close ", m_pSelectSet);
         }
     }

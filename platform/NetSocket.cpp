@@ -42,7 +42,8 @@ NetAddress FromSockAddr(const sockaddr_in& in)
 // The remaining part of a wait that a signal cut short.
 int RemainingMs(std::chrono::steady_clock::time_point deadline)
 {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
@@ -122,14 +123,15 @@ void NetSetLastError(int error)
 const char* NetErrorText(int error)
 {
     switch (error) {
-    case WSAEACCES: return "WSAEACCES   The requested address is a broadcast address, but the appropriate flag was not set. ";
+    case WSAEACCES:
+        return "WSAEACCES   The requested address is a broadcast address, but the appropriate flag was not set. ";
     case WSAEFAULT: return "WSAEFAULT   The lpBuf argument is not in a valid part of the user address space. ";
     case WSAEINVAL: return "WSAEINVAL   The socket has not been bound with Bind. ";
     case WSAEINPROGRESS: return "WSAEINPROGRESS   A blocking Windows Sockets operation is in progress. ";
     case WSAENOTSOCK: return "WSAENOTSOCK   The descriptor is not a socket. ";
     case WSAEMSGSIZE:
-        return "WSAEMSGSIZE   The socket is of type SOCK_DGRAM, and the datagram is larger than the maximum supported by "
-               "the Windows Sockets implementation.";
+        return "WSAEMSGSIZE   The socket is of type SOCK_DGRAM, and the datagram is larger than the maximum "
+               "supported by the Windows Sockets implementation.";
     case WSAEOPNOTSUPP: return "WSAEOPNOTSUPP   MSG_OOB was specified, but the socket is not of type SOCK_STREAM. ";
     case WSAEAFNOSUPPORT: return "WSAEAFNOSUPPORT   An address incompatible with the requested protocol was used. ";
     case WSAEADDRINUSE:

@@ -30,8 +30,8 @@ const IPv4 kLoopback = IPv4(NetU32::FromOctets(127, 0, 0, 1));
 
 size_t OpenDescriptors()
 {
-    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
-                                             std::filesystem::directory_iterator()));
+    return static_cast<size_t>(
+        std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator()));
 }
 
 uint16_t BoundPort(const CSocketBase& socket)
@@ -197,6 +197,18 @@ TEST(SocketBaseTest, BindFailureIsReportedAndTheHandleKeptUntilClose)
     EXPECT_FALSE(socket.IsValid());
 }
 
+TEST(SocketBaseTest, UdpCreationRetriesTwentyTimesAndKeepsOneHandle)
+{
+    TransportLog log;
+    const size_t before = OpenDescriptors();
+    CUDPSocket socket;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(socket.Create(IPv4(NetU32::FromOctets(192, 0, 2, 1)), 4001));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 1900ms);
+    EXPECT_EQ(LinesContaining("CSocketBase::Create - call to bind failed").size(), 20u);
+    EXPECT_EQ(OpenDescriptors(), before + 1) << "each attempt gives up the handle of the one before";
+}
+
 TEST(SocketBaseTest, CreatingAgainClosesTheHandleBeforeAndTakesItOutOfItsSet)
 {
     SelectSet set;
@@ -308,7 +320,8 @@ protected:
         ASSERT_TRUE(client.Create(kLoopback, 0, SOCK_STREAM, IPPROTO_TCP));
         client.SetPeerAddress(kLoopback);
         client.SetTCPConnState(CTCPSocket::kStateConnecting, true);
-        const int started = platform::NetConnect(client.GetHandle(), NetAddress{kLoopback.Stored(), BoundPort(listener)});
+        const int started =
+            platform::NetConnect(client.GetHandle(), NetAddress{kLoopback.Stored(), BoundPort(listener)});
         ASSERT_TRUE(started == 0 || platform::NetLastError() == platform::WSAEWOULDBLOCK);
         ASSERT_EQ(platform::NetFinishConnect(client.GetHandle(), 2000), 0);
         NetHandle accepted = platform::kInvalidNetHandle;
@@ -352,7 +365,7 @@ TEST_F(TCPSocketTest, CountDownFollowsTheStateTable)
         bool lost;
         int32_t to;
     };
-    const Case cases[] = {{0, true, 0}, {1, true, 0}, {2, false, 1}, {3, false, 2}, {4, false, 3},
+    const Case cases[] = {{0, true, 0}, {1, true, 0},  {2, false, 1}, {3, false, 2}, {4, false, 3},
                           {5, true, 0}, {6, false, 5}, {9, false, 8}, {10, false, 9}};
     for (const Case& c : cases) {
         client.SetTCPConnState(c.from, true);
@@ -443,6 +456,7 @@ TEST_F(TCPSocketTest, APeerThatTakesNothingMoreLeavesTheRemainderAfterTheDeadlin
     EXPECT_TRUE(client.IsValid()) << "the owner closes it";
     EXPECT_EQ(client.GetPendingCount(), 0u);
     EXPECT_EQ(LinesContaining("SendAll to 127.0.0.1 failed - TCPCSDeleteSock").size(), 1u);
+    EXPECT_TRUE(LinesContaining("CTCPSocket::SendAll IE").empty()) << "a full buffer is no error to log";
 }
 
 TEST_F(TCPSocketTest, AHardSendErrorClosesTheSocketAndTakesItOutOfItsSet)
