@@ -342,10 +342,13 @@ protected:
         uint8_t buffer[4096];
         while (text.size() < wanted && std::chrono::steady_clock::now() < end) {
             const int got = server.Recv(buffer, sizeof buffer);
-            if (got > 0)
+            if (got > 0) {
                 text.append(reinterpret_cast<const char*>(buffer), static_cast<size_t>(got));
-            else
-                std::this_thread::sleep_for(5ms);
+            } else {
+                SelectSet one;
+                FdSetAdd(server.GetHandle(), &one);
+                SelectRead(one, 20);
+            }
         }
         return text;
     }
@@ -434,6 +437,31 @@ TEST_F(TCPSocketTest, MessagesForALinkLostMeanwhileAreCountedOnceAndDropped)
     const auto lines = LinesContaining("ConnectionEstablished - FailedMsgCount:");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("FailedMsgCount: 3"), std::string::npos) << lines[0];
+}
+
+TEST_F(TCPSocketTest, WhatDoesNotFitGoesAfterAPauseOnceThePeerReads)
+{
+    client.ConnectionEstablished();
+    // More than the link holds (small buffers) while the far end is not reading yet.
+    ASSERT_EQ(platform::NetSetOptionInt(client.GetHandle(), SOL_SOCKET, SO_SNDBUF, 4096), 0);
+    ASSERT_EQ(platform::NetSetOptionInt(server.GetHandle(), SOL_SOCKET, SO_RCVBUF, 4096), 0);
+    std::string message(80000, '\0');
+    for (size_t i = 0; i < message.size(); ++i)
+        message[i] = static_cast<char>('a' + i % 26);
+    std::string received;
+    std::thread reader([&] {
+        std::this_thread::sleep_for(200ms);
+        received = Received(message.size(), 3s);
+    });
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(client.SendAll(Bytes(message), Length(message)), 0);
+    const auto took = std::chrono::steady_clock::now() - start;
+    reader.join();
+    EXPECT_GE(took, 450ms);
+    EXPECT_LT(took, 1900ms);
+    EXPECT_EQ(client.GetTCPConnState(), CTCPSocket::kStateAlive);
+    EXPECT_TRUE(received == message) << received.size() << " bytes received";
 }
 
 TEST_F(TCPSocketTest, APeerThatTakesNothingMoreLeavesTheRemainderAfterTheDeadline)
