@@ -5,11 +5,17 @@
 #include <cstdio>
 #include <fstream>
 #include <ifaddrs.h>
+#include <linux/if_addr.h>
 #include <linux/if_packet.h>
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
 #include <net/if.h>
 #include <net/route.h>
 #include <netinet/in.h>
+#include <set>
 #include <sstream>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <utility>
 
 namespace platform {
@@ -63,6 +69,60 @@ std::string ReadRouteTable()
         }
     }
     return {};
+}
+
+// The interfaces that hold an IPv4 address with a limited lifetime: an address
+// that a DHCP client leased, where a static one is permanent. Empty when the
+// kernel cannot be asked.
+std::set<std::string> LeasedInterfaces()
+{
+    std::set<std::string> leased;
+    const int link = ::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE);
+    if (link < 0)
+        return leased;
+    struct {
+        nlmsghdr header;
+        ifaddrmsg body;
+    } request{};
+    request.header.nlmsg_len = sizeof request;
+    request.header.nlmsg_type = RTM_GETADDR;
+    request.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+    request.header.nlmsg_seq = 1;
+    request.body.ifa_family = AF_INET;
+    if (::send(link, &request, sizeof request, 0) < 0) {
+        ::close(link);
+        return leased;
+    }
+    alignas(nlmsghdr) char buffer[16384];
+    bool done = false;
+    while (!done) {
+        const ssize_t got = ::recv(link, buffer, sizeof buffer, 0);
+        if (got <= 0)
+            break;
+        unsigned int left = static_cast<unsigned int>(got);
+        for (auto* message = reinterpret_cast<nlmsghdr*>(buffer); NLMSG_OK(message, left);
+             message = NLMSG_NEXT(message, left)) {
+            if (message->nlmsg_type == NLMSG_DONE || message->nlmsg_type == NLMSG_ERROR) {
+                done = true;
+                break;
+            }
+            if (message->nlmsg_type != RTM_NEWADDR)
+                continue;
+            const auto* address = static_cast<const ifaddrmsg*>(NLMSG_DATA(message));
+            uint32_t flags = address->ifa_flags;
+            int length = static_cast<int>(IFA_PAYLOAD(message));
+            for (const rtattr* attribute = IFA_RTA(address); RTA_OK(attribute, length);
+                 attribute = RTA_NEXT(attribute, length)) {
+                if (attribute->rta_type == IFA_FLAGS && RTA_PAYLOAD(attribute) >= sizeof(uint32_t))
+                    flags = *static_cast<const uint32_t*>(RTA_DATA(attribute));
+            }
+            char name[IF_NAMESIZE] = {};
+            if ((flags & IFA_F_PERMANENT) == 0 && ::if_indextoname(address->ifa_index, name) != nullptr)
+                leased.insert(name);
+        }
+    }
+    ::close(link);
+    return leased;
 }
 
 } // namespace
@@ -127,6 +187,9 @@ bool NetworkAdapters::Read(std::vector<NetworkAdapter>& adapters, int& error)
     }
     ::freeifaddrs(list);
     AddGateways(ReadRouteTable(), found);
+    const std::set<std::string> leased = LeasedInterfaces();
+    for (NetworkAdapter& adapter : found)
+        adapter.dhcpEnabled = leased.count(adapter.name) != 0;
     adapters = std::move(found);
     return true;
 }

@@ -2,7 +2,9 @@
 // The PC's network adapters as the system reports them: for each, its
 // hardware address, its IPv4 addresses with their masks and the gateways of
 // its default routes, all as texts. The addresses come from getifaddrs, the
-// gateways from the routing table of the calling thread's network namespace.
+// gateways from the routing table of the calling thread's network namespace;
+// an adapter counts as taking its address from DHCP when one of its IPv4
+// addresses has a limited lifetime, as every leased address has.
 // Tests derive from the reader to hand in adapters of their own.
 #include <cstdint>
 #include <string>
@@ -23,6 +25,7 @@ struct NetworkAdapter {
     std::string description;
     // Empty for loopback and for links without one (tunnels).
     std::vector<uint8_t> hardwareAddress;
+    // An address of the adapter has a limited lifetime, as a DHCP lease has.
     bool dhcpEnabled = false;
     // In the kernel's order: the first address of each subnet before the others.
     std::vector<AdapterAddressText> addresses;

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "comms/NetshInvoker.h"
@@ -256,6 +258,47 @@ TEST_F(NetworkSettingsTest, LookupsAndIndexedAccess)
     const NetIfaceSelection unknown = settings.GetNetIfaceSel(Address(172, 16, 0, 1));
     EXPECT_EQ(unknown.status, NIS_UNSET);
     EXPECT_EQ(unknown.index, 4095);
+}
+
+TEST_F(NetworkSettingsTest, ContiguousMasks)
+{
+    const struct {
+        IPv4 mask;
+        bool contiguous;
+    } cases[] = {
+        {IPv4(), true},
+        {Address(255, 255, 255, 255), true},
+        {Address(255, 255, 255, 0), true},
+        {Address(255, 255, 254, 0), true},
+        {Address(128, 0, 0, 0), true},
+        {Address(255, 0, 255, 0), false},
+        {Address(0, 255, 255, 255), false},
+        {Address(255, 255, 255, 1), false},
+    };
+    for (const auto& entry : cases) {
+        std::string text;
+        EXPECT_EQ(CNetworkSettings::IsContiguousMask(entry.mask), entry.contiguous)
+            << IPv4ToString(entry.mask.Stored(), text);
+    }
+    EXPECT_EQ(CNetworkSettings::MaskAddress(Address(10, 1, 2, 3), Address(255, 255, 0, 0)), Address(10, 1, 0, 0));
+}
+
+TEST_F(NetworkSettingsTest, InterfacesCanBeReadWhileAnotherThreadReEnumerates)
+{
+    // Each round changes the adapters, so every re-enumeration frees the old interfaces.
+    Enumerate({Adapter("eth0", 1, {"10.0.0.1/255.0.0.0"})});
+    std::atomic<bool> stop{false};
+    std::thread enumerating([&] {
+        for (int round = 2; round < 200; ++round) {
+            adapters.adapters = {Adapter("eth0", 1, {"10.0.0." + std::to_string(round) + "/255.0.0.0"})};
+            settings.Refresh();
+        }
+        stop = true;
+    });
+    while (!stop)
+        EXPECT_EQ(settings.GetInterface(0).adapterName, "eth0");
+    enumerating.join();
+    EXPECT_EQ(settings.GetInterface(0).address, Address(10, 0, 0, 199));
 }
 
 // ---- The local address for a router -----------------------------------------------------

@@ -61,6 +61,8 @@ TEST(NetworkAdaptersTest, ReadsTheNamespacesAdapters)
         ASSERT_TRUE(ns.Command({"ip", "address", "add", address, "dev", "d0"}));
     ASSERT_TRUE(ns.Command({"ip", "address", "add", "172.16.0.1/16", "dev", "d0", "label", "d0:alt"}));
     ASSERT_TRUE(ns.Command({"ip", "route", "add", "default", "via", "10.0.0.254", "dev", "d0"}));
+    // As a DHCP client leases it.
+    ASSERT_TRUE(ns.Command({"ip", "address", "add", "10.9.0.1/24", "dev", "vb", "valid_lft", "600", "preferred_lft", "600"}));
 
     std::vector<NetworkAdapter> adapters;
     int error = 0;
@@ -85,6 +87,10 @@ TEST(NetworkAdaptersTest, ReadsTheNamespacesAdapters)
     EXPECT_EQ(Addresses(*d0), (std::vector<std::string>{"10.0.0.1/255.255.255.0", "172.16.0.1/255.255.0.0",
                                                         "10.0.0.9/255.255.255.0", "10.0.0.5/255.255.255.0"}));
     EXPECT_EQ(d0->gateways, std::vector<std::string>{"10.0.0.254"});
+    EXPECT_FALSE(d0->dhcpEnabled);
+    const NetworkAdapter* vb = Find(adapters, "vb");
+    ASSERT_NE(vb, nullptr);
+    EXPECT_TRUE(vb->dhcpEnabled);
 
     const NetworkAdapter* d1 = Find(adapters, "d1");
     ASSERT_NE(d1, nullptr);
