@@ -61,8 +61,21 @@ void NetshInvoker::AddAddress(const NICInfo& adapter, const IPv4Interface& iface
 
 void NetshInvoker::DeleteAddress(const NICInfo& adapter, const IPv4Interface& iface)
 {
-    RunForInterface(adapter, iface, BuildAddressCommand("del", adapter.friendlyName, iface),
-                    "Removing", "Remove Alternate IP Address");
+    const std::vector<std::string> del = BuildAddressCommand("del", adapter.friendlyName, iface);
+    RunForInterface(adapter, iface, del, "Removing", "Remove Alternate IP Address");
+    if (del.empty())
+        return;
+    // The kernel drops a subnet's further addresses with its first one; those
+    // of the record that share the subnet are put back (one that survived is
+    // refused as present, which does no harm).
+    for (const std::unique_ptr<IPv4Interface>& other : adapter.interfaces) {
+        if (other->address == iface.address ||
+            (other->address.Get() & iface.netmask.Get()) != (iface.address.Get() & iface.netmask.Get()))
+            continue;
+        const std::vector<std::string> add = BuildAddressCommand("add", adapter.friendlyName, *other);
+        if (!add.empty())
+            Run(add, "Remove Alternate IP Address", kWaitMs);
+    }
 }
 
 void NetshInvoker::SetAddress(const NICInfo& adapter, const IPv4Interface& iface)
@@ -76,9 +89,22 @@ void NetshInvoker::SetAddress(const NICInfo& adapter, const IPv4Interface& iface
     }
     std::printf("%s interface @ %s ...\n", "Setting", AddressText(iface.address).c_str());
     std::fflush(stdout);
-    // The adapter's addresses go first, so the new one is its only one.
-    Run({"ip", "-4", "address", "flush", "dev", adapter.friendlyName}, "Set IP Address", kWaitMs);
-    Run(add, "Set IP Address", kWaitMs);
+    // The old addresses go first: removing a subnet's first address takes the
+    // others of its subnet with it. When the new one is refused they come back.
+    std::vector<std::vector<std::string>> restore;
+    for (const std::unique_ptr<IPv4Interface>& old : adapter.interfaces) {
+        if (old->address == iface.address)
+            continue;
+        const std::vector<std::string> del = BuildAddressCommand("del", adapter.friendlyName, *old);
+        if (del.empty())
+            continue;
+        Run(del, "Set IP Address", kWaitMs);
+        restore.push_back(BuildAddressCommand("add", adapter.friendlyName, *old));
+    }
+    if (Run(add, "Set IP Address", kWaitMs) == 0)
+        return;
+    for (const std::vector<std::string>& back : restore)
+        Run(back, "Set IP Address", kWaitMs);
 }
 
 bool NetshInvoker::SetSource(const NICInfo& adapter, bool dhcp, IPv4 address)

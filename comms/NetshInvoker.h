@@ -27,8 +27,11 @@ public:
                                                         const IPv4Interface& iface);
 
     void AddAddress(const NICInfo& adapter, const IPv4Interface& iface);
+    // Keeps the other addresses the record lists in the same subnet.
     void DeleteAddress(const NICInfo& adapter, const IPv4Interface& iface);
-    // Makes the interface's address the adapter's only one.
+    // Makes the interface's address the adapter's only one: removes the
+    // addresses the record lists and adds it; when the add is refused the old
+    // addresses are added back.
     void SetAddress(const NICInfo& adapter, const IPv4Interface& iface);
     // DHCP, or a static address with its class's netmask; true when the command
     // ended with 0 in time. False without nmcli: not supported here.

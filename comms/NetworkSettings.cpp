@@ -372,6 +372,14 @@ size_t CNetworkSettings::CountAdapterInterfaces(const std::string& adapterName) 
     return count;
 }
 
+void CNetworkSettings::AddAdapterInterfaces(NICInfo& adapter) const
+{
+    for (const IPv4Interface* iface : m_Interfaces) {
+        if (iface->adapterName == adapter.adapterName)
+            adapter.AddInterface(*iface);
+    }
+}
+
 AltAddrResult CNetworkSettings::AddAlternateIPv4Address(const IPv4Interface& iface)
 {
     CCSLockGuard guard(&m_csNICs, "CNetworkSettings::AddAlternateIPv4Address");
@@ -413,6 +421,7 @@ AltAddrResult CNetworkSettings::RemoveAlternateIPv4Address(const IPv4Interface& 
         adapter.adapterName = iface.adapterName;
     if (CountAdapterInterfaces(adapter.adapterName) < 2)
         return AAR_LAST_ADDRESS;
+    AddAdapterInterfaces(adapter);
     if (!IsPresent(iface))
         ReportAssert(kModule, __LINE__);
     Invoker().DeleteAddress(adapter, iface);
@@ -443,6 +452,8 @@ AltAddrResult CNetworkSettings::EditAlternateIPv4Address(const IPv4Interface& ol
         ReportAssert(kModule, __LINE__);
         adapter.adapterName = oldIface.adapterName;
     }
+    // The commands need the addresses they may have to keep or replace.
+    AddAdapterInterfaces(adapter);
     NetshInvoker& invoker = Invoker();
     if (CountAdapterInterfaces(adapter.adapterName) >= 2) {
         invoker.DeleteAddress(adapter, oldIface);

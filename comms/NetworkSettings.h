@@ -113,6 +113,8 @@ private:
     const IPv4Interface* FindInterface(IPv4 address) const;
     bool IsPresent(const IPv4Interface& iface) const;
     size_t CountAdapterInterfaces(const std::string& adapterName) const;
+    // Copies the adapter's current interfaces into a looked-up record.
+    void AddAdapterInterfaces(NICInfo& adapter) const;
     NetshInvoker& Invoker();
     AltAddrResult Failed(int line);
 

@@ -87,6 +87,17 @@ TEST(NetshInvokerTest, AlternateAddressesInANamespace)
         EXPECT_EQ(settings.RemoveAlternateIPv4Address(only), AAR_LAST_ADDRESS);
         EXPECT_TRUE(settings.IsAddressLocal(Address(10, 1, 0, 2)));
 
+        // A subnet's first address goes without its further ones.
+        for (const uint8_t last : {7, 9})
+            ASSERT_EQ(settings.AddAlternateIPv4Address(Alternate("va", Address(10, 1, 0, last), Address(255, 255, 255, 0))),
+                      AAR_DONE);
+        IPv4Interface first;
+        ASSERT_TRUE(settings.LookupInterface(Address(10, 1, 0, 1), first));
+        EXPECT_EQ(settings.RemoveAlternateIPv4Address(first), AAR_DONE);
+        EXPECT_FALSE(settings.IsAddressLocal(Address(10, 1, 0, 1)));
+        EXPECT_TRUE(settings.IsAddressLocal(Address(10, 1, 0, 7)));
+        EXPECT_TRUE(settings.IsAddressLocal(Address(10, 1, 0, 9)));
+
         // The only address of an adapter is replaced.
         IPv4Interface moved = only;
         moved.address = Address(10, 1, 0, 3);

@@ -76,6 +76,8 @@ public:
     std::vector<std::vector<std::string>> commands;
     // An "add" that the system ignores.
     bool ignoreAdds = false;
+    // The "address/prefix" of an add that the system refuses.
+    std::string refused;
     bool hasNmcli = false;
     int exitCode = 0;
 
@@ -98,6 +100,8 @@ protected:
             const uint32_t mask = bits == 0 ? 0 : 0xFFFFFFFFu << (32 - bits);
             std::string maskText;
             IPv4ToString(IPv4(mask).Stored(), maskText);
+            if (verb == "add" && prefixed == refused)
+                return 2;
             if (verb == "add" && !ignoreAdds)
                 adapter->addresses.push_back({address, maskText});
             if (verb == "del")
@@ -592,9 +596,22 @@ TEST_F(NetworkSettingsTest, EditReplacesAnAddress)
     IPv4Interface newIface = oldIface;
     newIface.address = Address(10, 0, 0, 6);
     EXPECT_EQ(settings.EditAlternateIPv4Address(oldIface, newIface), AAR_DONE);
-    EXPECT_EQ(invoker.commands, (std::vector<Command>{{"ip", "-4", "address", "flush", "dev", "eth0"},
+    EXPECT_EQ(invoker.commands, (std::vector<Command>{{"ip", "-4", "address", "del", "10.0.0.5/8", "dev", "eth0"},
                                                       {"ip", "-4", "address", "add", "10.0.0.6/8", "dev", "eth0"}}));
     EXPECT_EQ(InterfaceAddresses(), std::vector<IPv4>{Address(10, 0, 0, 6)});
+
+    // A refused new address leaves the adapter its old one.
+    invoker.commands.clear();
+    invoker.refused = "10.0.0.7/8";
+    oldIface = settings.GetInterface(0);
+    newIface = oldIface;
+    newIface.address = Address(10, 0, 0, 7);
+    EXPECT_EQ(settings.EditAlternateIPv4Address(oldIface, newIface), AAR_FAILED);
+    EXPECT_EQ(invoker.commands.size(), 3u);
+    EXPECT_EQ(invoker.commands.back(), (Command{"ip", "-4", "address", "add", "10.0.0.6/8", "dev", "eth0"}));
+    EXPECT_EQ(InterfaceAddresses(), std::vector<IPv4>{Address(10, 0, 0, 6)});
+    EXPECT_EQ(Asserts(), 1u);
+    invoker.refused.clear();
 
     // One of several: delete, then add.
     adapters.adapters[0].addresses.push_back({"10.7.0.1", "255.255.0.0"});
@@ -607,7 +624,6 @@ TEST_F(NetworkSettingsTest, EditReplacesAnAddress)
     EXPECT_EQ(invoker.commands, (std::vector<Command>{{"ip", "-4", "address", "del", "10.7.0.1/16", "dev", "eth0"},
                                                       {"ip", "-4", "address", "add", "10.8.0.1/16", "dev", "eth0"}}));
     EXPECT_EQ(InterfaceAddresses(), (std::vector<IPv4>{Address(10, 0, 0, 6), Address(10, 8, 0, 1)}));
-    EXPECT_EQ(Asserts(), 0u);
 }
 
 TEST_F(NetworkSettingsTest, EditPutsTheOldAddressBackWhenTheNewOneDoesNotAppear)
