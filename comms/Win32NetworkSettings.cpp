@@ -84,7 +84,8 @@ void CWin32NetworkSettings::AddIPv4Interfaces(NICInfo& adapter,
         // A disconnected adapter is listed without interfaces.
         if (iface.address == IPv4())
             continue;
-        const bool higher = !adapter.interfaces.empty() && iface.address.Get() > adapter.interfaces.front()->address.Get();
+        const bool higher =
+            !adapter.interfaces.empty() && iface.address.Get() > adapter.interfaces.front()->address.Get();
         IPv4Interface& added = higher ? adapter.InsertInterfaceAtFront(iface) : adapter.AddInterface(iface);
         m_ScratchInterfaces.push_back(&added);
     }

@@ -89,8 +89,9 @@ TEST(NetshInvokerTest, AlternateAddressesInANamespace)
 
         // A subnet's first address goes without its further ones.
         for (const uint8_t last : {7, 9})
-            ASSERT_EQ(settings.AddAlternateIPv4Address(Alternate("va", Address(10, 1, 0, last), Address(255, 255, 255, 0))),
-                      AAR_DONE);
+            ASSERT_EQ(
+                settings.AddAlternateIPv4Address(Alternate("va", Address(10, 1, 0, last), Address(255, 255, 255, 0))),
+                AAR_DONE);
         IPv4Interface first;
         ASSERT_TRUE(settings.LookupInterface(Address(10, 1, 0, 1), first));
         EXPECT_EQ(settings.RemoveAlternateIPv4Address(first), AAR_DONE);

@@ -161,12 +161,14 @@ TEST_F(NetworkSettingsTest, EnumerationListsAdaptersWithHardwareAddressesInOrder
     longHardware.hardwareAddress.resize(8);
     NetworkAdapter disconnected = Adapter("eth1", 2, {"0.0.0.0/0.0.0.0"});
     Enumerate({loopback,
-               Adapter("eth0", 1, {"10.0.0.1/255.255.255.0", "fe80::1/64", "10.0.0.9/255.255.255.0", "10.0.0.5/255.255.255.0"},
+               Adapter("eth0", 1,
+                       {"10.0.0.1/255.255.255.0", "fe80::1/64", "10.0.0.9/255.255.255.0", "10.0.0.5/255.255.255.0"},
                        {"fe80::fe", "192.168.1.1", "192.168.1.254"}),
                longHardware, disconnected});
 
     // The interface list keeps the order of reading; IPv6 entries are not IPv4 interfaces.
-    EXPECT_EQ(InterfaceAddresses(), (std::vector<IPv4>{Address(10, 0, 0, 1), Address(10, 0, 0, 9), Address(10, 0, 0, 5)}));
+    EXPECT_EQ(InterfaceAddresses(),
+              (std::vector<IPv4>{Address(10, 0, 0, 1), Address(10, 0, 0, 9), Address(10, 0, 0, 5)}));
     for (uint16_t i = 0; i < 3; ++i) {
         const IPv4Interface iface = settings.GetInterface(i);
         EXPECT_EQ(iface.gateway, Address(192, 168, 1, 1));
@@ -193,7 +195,8 @@ TEST_F(NetworkSettingsTest, AdapterKeepsItsHighestAddressFirst)
 {
     NICInfo adapter;
     adapter.adapterName = "eth0";
-    settings.AddIPv4Interfaces(adapter, {{"10.0.0.1", "255.0.0.0"}, {"10.0.0.9", "255.0.0.0"}, {"10.0.0.5", "255.0.0.0"}});
+    settings.AddIPv4Interfaces(adapter,
+                               {{"10.0.0.1", "255.0.0.0"}, {"10.0.0.9", "255.0.0.0"}, {"10.0.0.5", "255.0.0.0"}});
     ASSERT_EQ(adapter.interfaces.size(), 3u);
     EXPECT_EQ(adapter.interfaces[0]->address, Address(10, 0, 0, 9));
     EXPECT_EQ(adapter.interfaces[1]->address, Address(10, 0, 0, 1));
@@ -516,22 +519,25 @@ TEST_F(NetworkSettingsTest, AddRunsIpAndFindsTheAddress)
 {
     // The adapter has a gateway that the dialog's interface does not carry.
     adapters.adapters = {Adapter("eth0 (main); x", 1, {"10.0.0.5/255.0.0.0"}, {"10.0.0.254"})};
-    EXPECT_EQ(settings.AddAlternateIPv4Address(Alternate("eth0 (main); x", Address(172, 16, 4, 2), Address(255, 255, 0, 0))),
-              AAR_DONE);
+    EXPECT_EQ(
+        settings.AddAlternateIPv4Address(Alternate("eth0 (main); x", Address(172, 16, 4, 2), Address(255, 255, 0, 0))),
+        AAR_DONE);
     EXPECT_EQ(invoker.commands,
               (std::vector<Command>{{"ip", "-4", "address", "add", "172.16.4.2/16", "dev", "eth0 (main); x"}}));
     EXPECT_TRUE(settings.IsAddressLocal(Address(172, 16, 4, 2)));
     EXPECT_EQ(Asserts(), 0u);
 
     invoker.ignoreAdds = true;
-    EXPECT_EQ(settings.AddAlternateIPv4Address(Alternate("eth0 (main); x", Address(172, 17, 4, 2), Address(255, 255, 0, 0))),
-              AAR_FAILED);
+    EXPECT_EQ(
+        settings.AddAlternateIPv4Address(Alternate("eth0 (main); x", Address(172, 17, 4, 2), Address(255, 255, 0, 0))),
+        AAR_FAILED);
     EXPECT_EQ(LinesContaining("Is the interface were we want to add this address enabled?").size(), 1u);
     EXPECT_EQ(Asserts(), 1u);
 
     adapters.fail = true;
-    EXPECT_EQ(settings.AddAlternateIPv4Address(Alternate("eth0 (main); x", Address(172, 18, 4, 2), Address(255, 255, 0, 0))),
-              AAR_FAILED);
+    EXPECT_EQ(
+        settings.AddAlternateIPv4Address(Alternate("eth0 (main); x", Address(172, 18, 4, 2), Address(255, 255, 0, 0))),
+        AAR_FAILED);
 }
 
 TEST_F(NetworkSettingsTest, RemoveKeepsTheLastAddress)

@@ -62,7 +62,8 @@ TEST(NetworkAdaptersTest, ReadsTheNamespacesAdapters)
     ASSERT_TRUE(ns.Command({"ip", "address", "add", "172.16.0.1/16", "dev", "d0", "label", "d0:alt"}));
     ASSERT_TRUE(ns.Command({"ip", "route", "add", "default", "via", "10.0.0.254", "dev", "d0"}));
     // As a DHCP client leases it.
-    ASSERT_TRUE(ns.Command({"ip", "address", "add", "10.9.0.1/24", "dev", "vb", "valid_lft", "600", "preferred_lft", "600"}));
+    ASSERT_TRUE(
+        ns.Command({"ip", "address", "add", "10.9.0.1/24", "dev", "vb", "valid_lft", "600", "preferred_lft", "600"}));
 
     std::vector<NetworkAdapter> adapters;
     int error = 0;
