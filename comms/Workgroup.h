@@ -19,26 +19,10 @@
 #include <vector>
 
 #include "comms/DiscoMsg.h"
+#include "comms/NetTypes.h"
 #include "foundation/AppVersion.h"
 #include "foundation/IPv4.h"
 #include "model/queue/XQueue.h"
-
-// One IPv4 interface of the PC; every address is 0.0.0.0 when unset.
-struct IPv4Interface {
-    IPv4Interface() = default;
-    IPv4Interface(std::string adapter, IPv4 interfaceAddress, IPv4 mask, IPv4 defaultGateway, IPv4 broadcastAddress);
-
-    // The broadcast address is not compared.
-    bool operator==(const IPv4Interface& other) const;
-    bool operator!=(const IPv4Interface& other) const { return !(*this == other); }
-
-    IPv4 address;
-    IPv4 netmask;
-    IPv4 gateway;
-    IPv4 broadcast;
-    // Links the interface to its adapter.
-    std::string adapterName;
-};
 
 class CWorkgroup : public CXQueue {
 public:

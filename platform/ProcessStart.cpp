@@ -23,6 +23,9 @@ struct ProcessHandle::State {
     std::condition_variable changed;
     Phase phase = Phase::Starting;
     pid_t pid = 0;
+    // Set when the collected program ended through exit.
+    bool exited = false;
+    int exitCode = 0;
 };
 
 namespace {
@@ -42,9 +45,14 @@ void CollectWhenEnded(const std::shared_ptr<State>& state)
     guard.unlock();
     int status = 0;
     // ECHILD (somebody else collected it) means it has ended just the same.
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    pid_t collected = -1;
+    while ((collected = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
     }
     guard.lock();
+    if (collected == pid && WIFEXITED(status)) {
+        state->exited = true;
+        state->exitCode = WEXITSTATUS(status);
+    }
     state->phase = State::Phase::Ended;
     state->changed.notify_all();
 }
@@ -103,6 +111,17 @@ bool ProcessHandle::Wait(uint32_t timeoutMs) const
         return true;
     }
     return m_state->changed.wait_for(guard, std::chrono::milliseconds(timeoutMs), ended);
+}
+
+bool ProcessHandle::GetExitCode(int& code) const
+{
+    if (m_state == nullptr)
+        return false;
+    std::lock_guard guard(m_state->lock);
+    if (m_state->phase != State::Phase::Ended || !m_state->exited)
+        return false;
+    code = m_state->exitCode;
+    return true;
 }
 
 bool StartProcess(const std::string& commandLine, ProcessInformation& information, int& error)

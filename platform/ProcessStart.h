@@ -35,6 +35,9 @@ public:
     bool Wait(uint32_t timeoutMs) const;
     // Asks a running program to end; true when it was asked or has ended already.
     bool Terminate() const;
+    // The exit code of a program that has ended by itself; false while it runs,
+    // for an empty handle and for one ended by a signal.
+    bool GetExitCode(int& code) const;
 
     struct State;
 
