@@ -22,8 +22,19 @@ int HexDigit(char c)
 } // namespace
 
 // ---- IPv4Interface ---------------------------------------------------------------------
-// The field constructor and the comparison are defined with the workgroup node,
-// which used the type first.
+
+IPv4Interface::IPv4Interface(std::string adapter, IPv4 interfaceAddress, IPv4 mask, IPv4 defaultGateway,
+                             IPv4 broadcastAddress)
+    : address(interfaceAddress), netmask(mask), gateway(defaultGateway), broadcast(broadcastAddress),
+      adapterName(std::move(adapter))
+{
+}
+
+bool IPv4Interface::operator==(const IPv4Interface& other) const
+{
+    return address == other.address && netmask == other.netmask && gateway == other.gateway &&
+           adapterName == other.adapterName;
+}
 
 IPv4Interface::IPv4Interface(const NetIfaceSelection& selection) : IPv4Interface(selection.iface) {}
 

@@ -71,21 +71,6 @@ void SetRecordDefaults(CDiscoMsg& local)
 
 } // namespace
 
-// ---- IPv4Interface ---------------------------------------------------------------------
-
-IPv4Interface::IPv4Interface(std::string adapter, IPv4 interfaceAddress, IPv4 mask, IPv4 defaultGateway,
-                             IPv4 broadcastAddress)
-    : address(interfaceAddress), netmask(mask), gateway(defaultGateway), broadcast(broadcastAddress),
-      adapterName(std::move(adapter))
-{
-}
-
-bool IPv4Interface::operator==(const IPv4Interface& other) const
-{
-    return address == other.address && netmask == other.netmask && gateway == other.gateway &&
-           adapterName == other.adapterName;
-}
-
 // ---- Construction ------------------------------------------------------------------------
 
 CWorkgroup::CWorkgroup() : CXQueue(CProductId(kSubFamily), 0, nullptr, kQueueSize)
