@@ -35,6 +35,14 @@ uint32_t StoreBytesFor(uint32_t messages)
     return static_cast<uint32_t>(std::min<uint64_t>(bytes, CByteBag::kMaxBufferBytes));
 }
 
+// The routers a console command record goes to, as the log lines name them.
+std::string RoutersText(uint32_t router)
+{
+    std::string dotted;
+    return router == CDiagnosticReader::kAllRouters ? std::string("all routers")
+                                                    : "router " + IPv4ToString(router, dotted);
+}
+
 std::string UserText(const char* entry)
 {
     return GetUserProfile().GetString(entry, ProfileKeyDefaultText(ProfileId::kUser, entry));
@@ -206,17 +214,23 @@ void CDiagnosticReader::SendCaptureFilter(bool withFilters, uint32_t router)
         FormatString(record, "0,%d,0,0,%d,0,%d,%s|%s", static_cast<int>(kDiagCommandStart), Now(),
                      GetErrorPassThrough() ? 1 : 0, FormatFeatureTable(features).c_str(),
                      UserText("Diagnostics Address Capture Filter").c_str());
-        SendConsoleRecord(record, router);
+        if (!SendConsoleRecord(record, router))
+            DIAG_LOG(DF_SYSTEM, DL_WARNING, 0, "CDiagnosticReader::SendCaptureFilter - start record not sent to %s",
+                     RoutersText(router).c_str());
     }
     SetCaptureSettingsChanged(false);
 }
 
 void CDiagnosticReader::Shutdown()
 {
-    SetMode(DM_OFF);
     std::string record;
     FormatString(record, "0,%d,0,0,%d,0,0,%s", static_cast<int>(kDiagCommandStop), Now(), "");
-    SendConsoleRecord(record, kAllRouters);
+    // Sent before the diagnostics go off, so that a record that could not be
+    // sent can still be told in the log.
+    if (!SendConsoleRecord(record, kAllRouters))
+        DIAG_LOG(DF_SYSTEM, DL_WARNING, 0, "CDiagnosticReader::Shutdown - stop record not sent to %s",
+                 RoutersText(kAllRouters).c_str());
+    SetMode(DM_OFF);
     SetDiagnosticsSuppressed();
 }
 

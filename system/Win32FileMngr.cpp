@@ -1,6 +1,7 @@
 #include "system/Win32FileMngr.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,6 +69,76 @@ std::string SaveTarget(const std::string& path)
     return target;
 }
 
+// The replacement a save writes is named after the machine and the process
+// that write it, ".tessary-save-<host>-<pid>-<n>", so that one whose save was
+// cut short (the process killed) can be told from one that is being written.
+// Earlier names had no host: ".tessary-save-<pid>-<n>".
+constexpr const char* kReplacementPrefix = ".tessary-save-";
+
+const std::string& HostName()
+{
+    static const std::string host = [] {
+        char name[256] = {};
+        return gethostname(name, sizeof name - 1) == 0 ? std::string(name) : std::string();
+    }();
+    return host;
+}
+
+bool AllDigits(const std::string& text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The process id of a replacement's name when the save ran on this machine; 0
+// for any other name, or for a save of another machine (which nobody here can
+// tell to have ended).
+pid_t LocalSaverOf(const std::string& name)
+{
+    if (name.rfind(kReplacementPrefix, 0) != 0)
+        return 0;
+    std::string rest = name.substr(std::strlen(kReplacementPrefix));
+    const size_t counterAt = rest.rfind('-');
+    if (counterAt == std::string::npos || !AllDigits(rest.substr(counterAt + 1)))
+        return 0;
+    rest.resize(counterAt);
+    const size_t pidAt = rest.rfind('-');
+    const std::string pid = pidAt == std::string::npos ? rest : rest.substr(pidAt + 1);
+    if (pidAt != std::string::npos && rest.substr(0, pidAt) != HostName())
+        return 0;
+    if (!AllDigits(pid) || pid.size() > 9)
+        return 0;
+    return static_cast<pid_t>(std::stol(pid));
+}
+
+bool ProcessRuns(pid_t pid)
+{
+    return kill(pid, 0) == 0 || errno == EPERM;
+}
+
+// Removes the replacements in the target's folder that saves of this machine
+// left behind when their process died before the rename. A replacement of a
+// running process - a save in progress - is left alone.
+void RemoveStaleReplacements(const std::string& target)
+{
+    std::filesystem::path folder = std::filesystem::path(target).parent_path();
+    if (folder.empty())
+        folder = ".";
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folder, error);
+    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+        const std::string name = entries->path().filename().string();
+        const pid_t pid = LocalSaverOf(name);
+        if (pid <= 0 || ProcessRuns(pid))
+            continue;
+        struct stat info {};
+        const std::string path = entries->path().string();
+        if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        if (unlink(path.c_str()) == 0)
+            DIAG_LOG(DF_FILES, DL_INFO, 0, "Removed '%s', left behind by a save that did not finish", path.c_str());
+    }
+}
+
 // A new, empty file beside the target for the replacement: open for reading and
 // writing, not handed to programs that the application starts. -1 on failure.
 int CreateReplacement(const std::string& target, std::string& replacementPath)
@@ -76,7 +147,7 @@ int CreateReplacement(const std::string& target, std::string& replacementPath)
     const std::filesystem::path folder = std::filesystem::path(target).parent_path();
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name;
-        FormatString(name, ".tessary-save-%u-%u", static_cast<unsigned>(getpid()),
+        FormatString(name, "%s%s-%u-%u", kReplacementPrefix, HostName().c_str(), static_cast<unsigned>(getpid()),
                      static_cast<unsigned>(counter.fetch_add(1)));
         replacementPath = (folder / name).string();
         const int fd = open(replacementPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -190,6 +261,8 @@ uint32_t CWin32FileMngr::StartThread(CSysXRoot* root, bool keepOpen)
     if (m_strFullPath.empty())
         return 2;
 
+    // What a save of this design left behind when it was cut short goes now.
+    RemoveStaleReplacements(SaveTarget(m_strFullPath));
     DIAG_LOG(DF_FILES, DL_WARNING, 0, "\x1b" "31mOpening file...");
     Open(keepOpen ? "r+b" : "rb");
     CApplicationState& state = GetApplicationState();
@@ -346,6 +419,7 @@ bool CWin32FileMngr::Write(CXNode* node, bool keepOpen)
         return false;
     }
 
+    RemoveStaleReplacements(target);
     std::string replacement;
     const int fd = CreateReplacement(target, replacement);
     if (fd < 0) {

@@ -1,6 +1,7 @@
 #include "model/queue/MsgQ.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <new>
 
@@ -123,18 +124,20 @@ uint16_t CMsgQ::QueueIt(const SysXMsg* words)
     }
 
     // Back-off on the producer's own thread, outside the lock, so that a fast
-    // producer gives the consumer time to catch up.
+    // producer gives the consumer time to catch up. Each pause ends as soon as
+    // the consumer has freed half the queue, the mark after which no further
+    // pause would follow: a producer is held back no longer than it must.
     const int32_t capacity = m_Qsz.load(std::memory_order_relaxed);
     if (FreeCount() < capacity / 4) {
         uint16_t before = GetCount();
-        platform::SleepMs(kBackOffMs);
+        WaitForSpace(kBackOffMs);
         DIAG_LOG(kQueueItFeature, DL_DETAIL, 0,
                  "\x1b" "35mQueueIt space after  Sleep(10) - Qsz:%u, QdMsgs b4:%u, QdMsgs aft:%u on %s, ID:%s",
                  static_cast<unsigned>(capacity), static_cast<unsigned>(before), static_cast<unsigned>(GetCount()),
                  OwnerName().c_str(), OwnerIdText().c_str());
         if (FreeCount() < capacity / 2) {
             before = GetCount();
-            platform::SleepMs(kLongBackOffMs);
+            WaitForSpace(kLongBackOffMs);
             DIAG_LOG(kQueueItFeature, DL_ERROR, 0,
                      "\x1b" "35mQueueIt space after Sleep(300) - Qsz:%u, QdMsgs b4:%u, QdMsgs aft:%u on %s, ID:%s\n",
                      static_cast<unsigned>(capacity), static_cast<unsigned>(before),
@@ -142,6 +145,34 @@ uint16_t CMsgQ::QueueIt(const SysXMsg* words)
         }
     }
     return ClampFree(FreeCount());
+}
+
+bool CMsgQ::HasSpaceForWaiters() const
+{
+    return FreeCount() >= static_cast<int32_t>(m_Qsz.load(std::memory_order_relaxed)) / 2;
+}
+
+bool CMsgQ::WaitForSpace(uint32_t ms)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    std::unique_lock<std::mutex> lock(m_SpaceLock);
+    m_SpaceWaiters.fetch_add(1, std::memory_order_relaxed);
+    // Pairs with the fence in SignalSpace: either the consumer sees this
+    // waiter, or this producer sees the count the consumer left.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    const bool freed = m_SpaceFreed.wait_until(lock, deadline, [this] { return HasSpaceForWaiters(); });
+    m_SpaceWaiters.fetch_sub(1, std::memory_order_relaxed);
+    return freed;
+}
+
+void CMsgQ::SignalSpace()
+{
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (m_SpaceWaiters.load(std::memory_order_relaxed) == 0 || !HasSpaceForWaiters())
+        return;
+    // Taking the lock orders the wake-up after a waiter's last look at the count.
+    { std::lock_guard<std::mutex> lock(m_SpaceLock); }
+    m_SpaceFreed.notify_all();
 }
 
 bool CMsgQ::PopAndProcess(uint8_t* context)
@@ -158,6 +189,7 @@ bool CMsgQ::PopAndProcess(uint8_t* context)
             m_QdMsgs.store(static_cast<uint16_t>(count - 1), std::memory_order_relaxed);
         // Never held while a message is processed, so producers are not held up by it.
         m_csQueue.Unlock();
+        SignalSpace();
         CMsgQOwner* owner = GetOwner();
         if (!buffer || owner == nullptr)
             ReportAssert(kModule, __LINE__);
@@ -219,6 +251,8 @@ void CMsgQ::FlushQ()
     DIAG_LOG(DF_QUEUES, DL_INFO, 0, "FlushQ : Unprocessed messages are being Discarded");
     m_FIFO.clear();
     m_QdMsgs.store(0, std::memory_order_relaxed);
+    guard.Unlock();
+    SignalSpace();
 }
 
 float CMsgQ::QUsage() const

@@ -2,11 +2,14 @@
 // CMsgQ: the bounded first-in-first-out queue of system messages that carries
 // work from any thread to the one worker thread of a queue node. A full queue
 // never blocks a producer: it drops its oldest message, and it slows producers
-// down by making them sleep once less than a quarter of it is free.
+// down by holding them back once less than a quarter of it is free: they wait
+// until the consumer has freed half of it, 10 ms and then 300 ms at the most.
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "foundation/ExLock.h"
@@ -72,6 +75,12 @@ private:
     std::string OwnerIdText() const;
     std::string OwnerName() const;
     void ProcessOne(std::unique_ptr<SysXMsg[]> buffer, CMsgQOwner* owner, uint8_t* context);
+    // The producer's back-off: waits up to ms until half the queue is free;
+    // true when it is (at once or before the time is up).
+    bool WaitForSpace(uint32_t ms);
+    bool HasSpaceForWaiters() const;
+    // The consumer's side: wakes the producers in the back-off once they may go on.
+    void SignalSpace();
 
     // Both counters are read without the lock by the producers' back-off and
     // by the transport's throttle, so they are atomic; they change only under m_csQueue.
@@ -86,4 +95,10 @@ private:
     SysXMsgBuffer m_WorkWords{};
     CXMsg m_WorkMsg;
     CExLock m_csQueue{"m_csQueue"};
+    // Producers held back wait on m_SpaceFreed; the consumer looks at the
+    // waiter count after every message and only takes m_SpaceLock when a
+    // producer waits, so that a queue nobody waits on pays one atomic read.
+    std::mutex m_SpaceLock;
+    std::condition_variable m_SpaceFreed;
+    std::atomic<uint32_t> m_SpaceWaiters{0};
 };

@@ -17,6 +17,7 @@
 #include "model/NodeServices.h"
 #include "settings/UserNotification.h"
 #include "settings/UserProfile.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/StandInNodes.h"
 
 namespace {
@@ -83,13 +84,16 @@ TEST(DiagnosticReader, LinesLoggedBeforeTheStartArriveInOrderAndLaterLinesFollow
     ASSERT_GE(texts.size(), 5u);
     EXPECT_EQ(texts.front(),
               "\x1b" "34m>> " + std::to_string(held) + " messages stored before Diagnostics initialization <<");
-    EXPECT_EQ(texts.back(), "\x1b" "34m>> Finished sending all unsent messages <<");
+    const size_t finished = IndexOf(texts, "\x1b" "34m>> Finished sending all unsent messages <<");
     const size_t first = IndexOf(texts, "first");
     const size_t second = IndexOf(texts, "second ");
     const size_t third = IndexOf(texts, "third");
     EXPECT_LT(first, second);
     EXPECT_LT(second, third);
-    EXPECT_LT(third, texts.size() - 1);
+    EXPECT_LT(third, finished);
+    // After the hand-over the start record, which has no socket to go by yet.
+    ASSERT_EQ(finished, texts.size() - 2);
+    EXPECT_EQ(texts.back(), "CDiagnosticReader::SendCaptureFilter - start record not sent to all routers");
     const DiagnosticsMessage secondMessage = reader.GetMessages()[second];
     EXPECT_EQ(secondMessage.featureWord, DF_TRANSPORT);
     EXPECT_EQ(secondMessage.level, DL_WARNING);
@@ -240,6 +244,30 @@ TEST(DiagnosticReader, TheStartRecordCarriesTheCaptureFiltersAndTheStopRecordEnd
     ReportAssert("DiagnosticReaderTest", 1);
     EXPECT_EQ(reader.GetMessageCount(), stored);
     SetDiagnosticReaderProvider(nullptr);
+}
+
+// The reader's own sockets do not exist yet: the start and stop records it
+// cannot send are told in the log, not dropped without a word.
+TEST(DiagnosticReader, StartAndStopRecordsThatCannotBeSentAreLogged)
+{
+    CaptureLog();
+    CDiagnosticReader reader;
+    reader.AttachWriter(&GetDiagnosticWriter());
+    reader.SendCaptureFilter(true, CDiagnosticReader::kAllRouters);
+    reader.SendCaptureFilter(true, inet_addr("10.0.0.3"));
+    reader.SendCaptureFilter(false, inet_addr("10.0.0.4")); // no record: nothing to tell
+    EXPECT_EQ(LinesContaining("CDiagnosticReader::SendCaptureFilter - start record not sent to all routers").size(),
+              1u);
+    EXPECT_EQ(LinesContaining("CDiagnosticReader::SendCaptureFilter - start record not sent to router 10.0.0.3").size(),
+              1u);
+    EXPECT_EQ(LinesContaining("start record not sent").size(), 2u);
+
+    reader.Shutdown();
+    EXPECT_EQ(LinesContaining("CDiagnosticReader::Shutdown - stop record not sent to all routers").size(), 1u);
+    // Logging still ends with the stop.
+    EXPECT_EQ(GetDiagnosticsMode(), DM_OFF);
+    EXPECT_FALSE(DiagShouldLog(DF_SYSTEM, DL_ERROR));
+    reader.DetachWriter();
 }
 
 } // namespace

@@ -119,8 +119,8 @@ TEST(DiagnosticWriter, WithoutAReaderMessagesAreDropped)
 TEST(DiagnosticWriter, AfterShutdownNothingIsLoggedOrReportedAgain)
 {
     AttachTestReader();
-    TestReader().Clear();
     TestReader().Shutdown();
+    TestReader().Clear();
     GetDiagnostics().SetMode(DM_ON);
     GetDiagnostics().SetErrorPassThrough(true);
     EXPECT_FALSE(DiagShouldLog(DF_SYSTEM, DL_ERROR));

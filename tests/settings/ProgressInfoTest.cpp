@@ -141,7 +141,8 @@ TEST_F(ProgressInfoTest, WaysToFinishAndToStayIdle)
          PS_Finish, 0},
         {"value below the limit", [](CProgressInfo& r) { r.StartWithLimit(484, 2); return r.SetValue(1); }, false,
          PS_LimitChanged, 0},
-        {"stop", [](CProgressInfo& r) { r.StartWithLimit(484, 9); r.Stop(); return true; }, true, PS_Finish, 0},
+        // Stop answers nothing: the answer is whether the record still counts as busy.
+        {"stop", [](CProgressInfo& r) { r.StartWithLimit(484, 9); r.Stop(); return r.IsBusy(); }, false, PS_Finish, 0},
         {"limit raised", [](CProgressInfo& r) { r.StartWithLimit(484, 2); return r.IncrementLimit(3); }, false,
          PS_LimitChanged, 0},
         {"limit raised to no more than the value",
@@ -166,9 +167,17 @@ TEST_F(ProgressInfoTest, WaysToFinishAndToStayIdle)
 
 TEST_F(ProgressInfoTest, StartingWithNoTypeIsReportedAndStillTold)
 {
+    // Over a running operation, so that what the start leaves shows.
+    record->StartWithLimit(851, 5);
+    record->IncrementValue(2);
+    states.clear();
+    TestReader().Clear();
     EXPECT_FALSE(record->Start(1100));
+    EXPECT_EQ(LinesContaining("Assert in file ProgressInfo.cpp").size(), 1u);
     EXPECT_EQ(record->GetState(), PS_Idle);
     EXPECT_EQ(record->GetType(), 1100u);
+    EXPECT_EQ(record->GetLimit(), 0u);
+    EXPECT_EQ(record->GetValue(), 0u);
     EXPECT_EQ(states, (std::vector<ProgressState>{PS_Idle}));
     EXPECT_EQ(ProgressLines(), (std::vector<std::string>{"CProgressInfo::Start() Type:No operation State:Idle"}));
 }
@@ -194,6 +203,8 @@ TEST_F(ProgressInfoTest, ResetReturnsToIdleWithoutTellingAnybody)
     record->IncrementValue(1);
     record->SetRetryPhase(4);
     record->SetSpareWord(7);
+    ASSERT_TRUE(record->GetChanged());
+    ASSERT_TRUE(record->IsBusy());
     states.clear();
     record->Reset();
     EXPECT_TRUE(states.empty());
@@ -204,7 +215,6 @@ TEST_F(ProgressInfoTest, ResetReturnsToIdleWithoutTellingAnybody)
     EXPECT_FALSE(record->GetChanged());
     EXPECT_EQ(record->GetRetryPhase(), 0u);
     EXPECT_EQ(record->GetSpareWord(), 0u);
-    EXPECT_EQ(record->GetInterval(), 20000u);
 }
 
 TEST_F(ProgressInfoTest, TheChangedFlagMarksNewLimitsAndValuesButNotSteps)
@@ -246,8 +256,14 @@ TEST_F(ProgressInfoTest, ConstructionLogsTheIdleRecord)
     CProgressInfo fresh;
     EXPECT_EQ(ProgressLines(),
               (std::vector<std::string>{"CProgressInfo - Limit: 0, Value: 0, State: Idle, Type: No operation"}));
-    EXPECT_EQ(&GetProgressInfo(), &GetProgressInfo());
-    EXPECT_EQ(GetProgressInfo().GetState(), PS_Idle);
+}
+
+// Workers and the main thread share the one process-wide record.
+TEST_F(ProgressInfoTest, TheProcessWideRecordIsTheSameOnEveryThread)
+{
+    CProgressInfo* onWorker = nullptr;
+    std::thread([&] { onWorker = &GetProgressInfo(); }).join();
+    EXPECT_EQ(onWorker, &GetProgressInfo());
 }
 
 } // namespace

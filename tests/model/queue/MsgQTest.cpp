@@ -214,6 +214,63 @@ TEST_F(MsgQTest, ConsumerCatchingUpDuringTheShortSleepSparesTheLongOne)
     EXPECT_EQ(owner.Tags().size(), 7u);
 }
 
+// The back-off waits for the consumer instead of sleeping out its time: with
+// nobody consuming, a producer is held back 10 ms and then 300 ms, and then it
+// goes on; a consumer that frees the queue meanwhile lets it go on at once.
+TEST_F(MsgQTest, BackOffEndsAtItsTimeOrAsSoonAsTheConsumerFreesTheQueue)
+{
+    QueueDetailLog detail;
+    {
+        SCOPED_TRACE("a stuck consumer");
+        CMsgQ queue(8);
+        queue.SetOwner(&owner);
+        Fill(queue, 6);
+        auto producer = std::async(std::launch::async, [&] {
+            const auto start = Clock::now();
+            queue.QueueIt(Tagged(7).Words());
+            return Clock::now() - start;
+        });
+        ASSERT_EQ(producer.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+        const auto waited = producer.get();
+        EXPECT_GE(waited, std::chrono::milliseconds(310));
+        EXPECT_LT(waited, std::chrono::milliseconds(310 + 3000));
+        EXPECT_EQ(LinesContaining("Sleep(300) - Qsz:8, QdMsgs b4:7, QdMsgs aft:7").size(), 1u);
+        queue.FlushQ();
+    }
+    {
+        SCOPED_TRACE("the consumer frees the queue during the long wait");
+        CaptureLog();
+        CMsgQ queue(8);
+        queue.SetOwner(&owner);
+        Fill(queue, 6);
+        // The owner's name is read for the line after the short wait: the producer
+        // is then on its way into the long one.
+        std::promise<void> shortWaitOver;
+        std::atomic<bool> told{false};
+        owner.onNameRead = [&] {
+            if (!told.exchange(true))
+                shortWaitOver.set_value();
+        };
+        const auto start = Clock::now();
+        auto producer = std::async(std::launch::async, [&] {
+            queue.QueueIt(Tagged(7).Words());
+            return Clock::now();
+        });
+        ASSERT_EQ(shortWaitOver.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const auto freed = Clock::now();
+        EXPECT_TRUE(queue.PopAndProcess(nullptr));
+        ASSERT_EQ(producer.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+        const auto went = producer.get();
+        owner.onNameRead = nullptr;
+        // A sleep would have held it until 310 ms after the start.
+        EXPECT_LT(went - freed, std::chrono::milliseconds(200));
+        EXPECT_LT(went - start, std::chrono::milliseconds(300));
+        EXPECT_EQ(owner.Tags().size(), 7u);
+        EXPECT_EQ(queue.GetCount(), 0);
+    }
+}
+
 // Lengths are the low 11 bits of the header: 4 to 1500 bytes are messages.
 TEST_F(MsgQTest, LengthsOutsideAMessageAreRefusedAndTheWholeLargestOneIsCarried)
 {

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -53,6 +54,7 @@ public:
         uint16_t command;
         uint32_t threadId;
         int nice;
+        bool underNodeLock;
     };
 
     void MessageFromQ(CXMsg& msg, uint8_t* /*replyBuffer*/) override
@@ -64,7 +66,8 @@ public:
         }
         std::lock_guard<std::mutex> guard(m_SeenLock);
         m_Seen.push_back({msg.GetCommand(), platform::CurrentThreadId(),
-                          getpriority(PRIO_PROCESS, platform::CurrentThreadId())});
+                          getpriority(PRIO_PROCESS, platform::CurrentThreadId()),
+                          GetLock() != nullptr && GetLock()->IsHeldByCurrentThread()});
         m_SeenChanged.notify_all();
     }
     uint32_t CustomThreadStart() override { return 0; }
@@ -288,8 +291,7 @@ TEST_F(XQueueTest, ARunningThreadHandlesQueuedMessagesAndTheBrowseSetOnTheCaller
     TestQueue queue;
     queue.StartThreads(0);
     ASSERT_TRUE(queue.IsThreadRunning());
-    EXPECT_EQ(queue.GetLock(), queue.GetLock());
-    EXPECT_NE(queue.GetLock(), nullptr);
+    ASSERT_NE(queue.GetLock(), nullptr);
     const uint32_t caller = platform::CurrentThreadId();
 
     SendCommand(queue, SysXUIBrowseGet);   // queued
@@ -297,6 +299,8 @@ TEST_F(XQueueTest, ARunningThreadHandlesQueuedMessagesAndTheBrowseSetOnTheCaller
     const std::vector<TestQueue::Seen> seen = queue.WaitForSeen(2);
     ASSERT_EQ(seen.size(), 2u);
     for (const TestQueue::Seen& s : seen) {
+        // Either way under the node's own lock.
+        EXPECT_TRUE(s.underNodeLock) << s.command;
         if (s.command == SysXUIBrowseReply) {
             EXPECT_EQ(s.threadId, caller);
         } else {
@@ -435,12 +439,19 @@ TEST_F(XQueueTest, StartingAParentStartsTheQueueChildrenAndDeletingThemStopsThem
     root.StartThreads(0);
     EXPECT_TRUE(root.IsThreadRunning());
     EXPECT_TRUE(child->IsThreadRunning());
-    EXPECT_EQ(child->GetLock(), child->GetLock());
+    ASSERT_NE(child->GetLock(), nullptr);
     EXPECT_NE(child->GetLock(), root.GetLock());
     SendCommand(*child, SysXUIBrowseGet);
-    EXPECT_EQ(child->WaitForSeen(1).size(), 1u);
+    const std::vector<TestQueue::Seen> seen = child->WaitForSeen(1);
+    ASSERT_EQ(seen.size(), 1u);
+    const std::string childThread = "/proc/self/task/" + std::to_string(seen[0].threadId);
+    ASSERT_NE(seen[0].threadId, platform::CurrentThreadId());
+    ASSERT_TRUE(std::filesystem::exists(childThread));
     root.DeleteChildrenFast();
     EXPECT_EQ(root.GetChildCount(), 0u);
+    // The child's thread has ended with it.
+    EXPECT_FALSE(std::filesystem::exists(childThread));
+    EXPECT_TRUE(root.IsThreadRunning());
 }
 
 TEST_F(XQueueTest, TraceTheListNamesEachItemAndHowLongUntilItIsDue)
