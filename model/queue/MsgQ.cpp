@@ -58,7 +58,7 @@ void CMsgQ::RaiseCapacity(uint16_t capacity)
 int32_t CMsgQ::FreeCount() const
 {
     return static_cast<int32_t>(m_Qsz.load(std::memory_order_relaxed)) -
-           static_cast<int32_t>(m_QdMsgs.load(std::memory_order_relaxed));
+           static_cast<int32_t>(m_QdMsgs.load(std::memory_order_seq_cst));
 }
 
 std::string CMsgQ::OwnerIdText() const
@@ -156,10 +156,10 @@ bool CMsgQ::WaitForSpace(uint32_t ms)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     std::unique_lock<std::mutex> lock(m_SpaceLock);
-    m_SpaceWaiters.fetch_add(1, std::memory_order_relaxed);
-    // Pairs with the fence in SignalSpace: either the consumer sees this
-    // waiter, or this producer sees the count the consumer left.
-    std::atomic_thread_fence(std::memory_order_seq_cst);
+    // Sequentially consistent with the consumer's count and its look at the
+    // waiters: either the consumer sees this waiter, or this producer sees
+    // the count the consumer left.
+    m_SpaceWaiters.fetch_add(1, std::memory_order_seq_cst);
     const bool freed = m_SpaceFreed.wait_until(lock, deadline, [this] { return HasSpaceForWaiters(); });
     m_SpaceWaiters.fetch_sub(1, std::memory_order_relaxed);
     return freed;
@@ -167,8 +167,7 @@ bool CMsgQ::WaitForSpace(uint32_t ms)
 
 void CMsgQ::SignalSpace()
 {
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    if (m_SpaceWaiters.load(std::memory_order_relaxed) == 0 || !HasSpaceForWaiters())
+    if (m_SpaceWaiters.load(std::memory_order_seq_cst) == 0 || !HasSpaceForWaiters())
         return;
     // Taking the lock orders the wake-up after a waiter's last look at the count.
     { std::lock_guard<std::mutex> lock(m_SpaceLock); }
@@ -186,7 +185,7 @@ bool CMsgQ::PopAndProcess(uint8_t* context)
         std::unique_ptr<SysXMsg[]> buffer = std::move(m_FIFO.front());
         m_FIFO.pop_front();
         if (count > 0)
-            m_QdMsgs.store(static_cast<uint16_t>(count - 1), std::memory_order_relaxed);
+            m_QdMsgs.store(static_cast<uint16_t>(count - 1), std::memory_order_seq_cst);
         // Never held while a message is processed, so producers are not held up by it.
         m_csQueue.Unlock();
         SignalSpace();
@@ -250,7 +249,7 @@ void CMsgQ::FlushQ()
         return;
     DIAG_LOG(DF_QUEUES, DL_INFO, 0, "FlushQ : Unprocessed messages are being Discarded");
     m_FIFO.clear();
-    m_QdMsgs.store(0, std::memory_order_relaxed);
+    m_QdMsgs.store(0, std::memory_order_seq_cst);
     guard.Unlock();
     SignalSpace();
 }

@@ -31,9 +31,15 @@ NetNamespace::~NetNamespace()
 
 void NetNamespace::Main()
 {
+    // Known before anything runs here: the thread object may not hold the id yet.
+    m_Own = std::this_thread::get_id();
     // Only this thread moves: the rest of the test process stays where it is.
     bool ready = unshare(CLONE_NEWNET) == 0;
     std::string why = ready ? std::string() : std::string("unshare(CLONE_NEWNET): ") + std::strerror(errno);
+    if (ready && !Command({"ip", "link", "set", "lo", "up"})) {
+        ready = false;
+        why = "the namespace's loopback did not come up";
+    }
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
         m_Ready = ready;
@@ -41,11 +47,6 @@ void NetNamespace::Main()
         m_Started = true;
     }
     m_Wake.notify_all();
-    if (ready && !Command({"ip", "link", "set", "lo", "up"})) {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        m_Ready = false;
-        m_Why = "the namespace's loopback did not come up";
-    }
     std::unique_lock<std::mutex> lock(m_Mutex);
     for (;;) {
         m_Wake.wait(lock, [this] { return m_HasTask || m_Stop; });
@@ -66,7 +67,7 @@ void NetNamespace::Main()
 
 void NetNamespace::Run(const std::function<void()>& task)
 {
-    if (std::this_thread::get_id() == m_Thread.get_id()) {
+    if (std::this_thread::get_id() == m_Own) {
         task();
         return;
     }

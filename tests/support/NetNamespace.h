@@ -44,6 +44,7 @@ private:
     void Main();
 
     std::thread m_Thread;
+    std::thread::id m_Own;
     std::mutex m_Mutex;
     std::condition_variable m_Wake;
     std::function<void()> m_Task;
