@@ -24,7 +24,7 @@ void FdSetRemove(platform::NetHandle handle, SelectSet* set)
         if (set->handles[i] != handle)
             continue;
         for (uint32_t j = i + 1; j < set->count; ++j)
-            set->handles[j - 1] = set->handles[j];
+            set->handles[j - 1] = set->handles[j].load();
         --set->count;
         set->handles[set->count] = 0;
         return;
@@ -43,11 +43,12 @@ bool FdIsSet(platform::NetHandle handle, const SelectSet* set)
 void DumpSelectSet(DiagnosticsFeatureWord featureWord, const char* prefix, const SelectSet* set)
 {
     for (uint32_t first = 0; first < SelectSet::kCapacity; first += 4) {
-        const platform::NetHandle* slots = &set->handles[first];
+        const platform::NetHandle slots[4] = {set->handles[first].load(), set->handles[first + 1].load(),
+                                              set->handles[first + 2].load(), set->handles[first + 3].load()};
         if (slots[0] == 0 && slots[1] == 0 && slots[2] == 0 && slots[3] == 0)
             continue;
         DIAG_LOG(featureWord, DL_DETAIL, 0, "%s Count(%u) - (%u-%u) - 0x%08x - 0x%08x - 0x%08x - 0x%08x", prefix,
-                 static_cast<unsigned>(set->count), static_cast<unsigned>(first), static_cast<unsigned>(first + 4),
+                 static_cast<unsigned>(set->count.load()), static_cast<unsigned>(first), static_cast<unsigned>(first + 4),
                  static_cast<unsigned>(slots[0]), static_cast<unsigned>(slots[1]), static_cast<unsigned>(slots[2]),
                  static_cast<unsigned>(slots[3]));
     }
@@ -55,7 +56,8 @@ void DumpSelectSet(DiagnosticsFeatureWord featureWord, const char* prefix, const
 
 int SelectRead(SelectSet& set, uint32_t timeoutMs)
 {
-    const uint32_t count = set.count < SelectSet::kCapacity ? set.count : SelectSet::kCapacity;
+    const uint32_t stored = set.count.load();
+    const uint32_t count = stored < SelectSet::kCapacity ? stored : SelectSet::kCapacity;
     std::vector<platform::NetPollEntry> entries(count);
     for (uint32_t i = 0; i < count; ++i)
         entries[i].handle = set.handles[i];

@@ -3,6 +3,7 @@
 // for 128 handles, in the order they were entered. A wait (SelectRead) leaves
 // in a copy of the set only the handles that are ready, as select does, so
 // that a socket can tell whether it is marked (FdIsSet).
+#include <atomic>
 #include <cstdint>
 
 #include "foundation/DiagnosticsTypes.h"
@@ -11,8 +12,22 @@
 struct SelectSet {
     static constexpr uint32_t kCapacity = 128;
 
-    uint32_t count = 0;
-    platform::NetHandle handles[kCapacity] = {};
+    // Another thread may look for its socket while a wait fills the set:
+    // each slot is read and written whole.
+    std::atomic<uint32_t> count{0};
+    std::atomic<platform::NetHandle> handles[kCapacity] = {};
+
+    SelectSet() = default;
+    SelectSet(const SelectSet& other) { *this = other; }
+    SelectSet& operator=(const SelectSet& other)
+    {
+        if (this == &other)
+            return *this;
+        for (uint32_t i = 0; i < kCapacity; ++i)
+            handles[i].store(other.handles[i].load(std::memory_order_relaxed), std::memory_order_relaxed);
+        count.store(other.count.load(std::memory_order_relaxed), std::memory_order_relaxed);
+        return *this;
+    }
 };
 
 // Appends the handle unless it is already there or the set is full; answers
