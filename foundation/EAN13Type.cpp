@@ -33,16 +33,16 @@ uint8_t EAN13Type::GetBcdPair(uint32_t index) const
         ReportAssert("EAN13Type", __LINE__);
         return 0xFF;
     }
-    // digits[0] is the most significant of the low 13 digits.
-    uint64_t number = Get() % kThirteenDigits;
-    uint8_t digits[13] = {};
-    for (int k = 12; k >= 0; --k) {
-        digits[k] = static_cast<uint8_t>(number % 10);
-        number /= 10;
-    }
+    // Of the low 13 digits, byte i holds digits 2i and 2i + 1 counted from the
+    // most significant; two divisions find them, not thirteen.
+    static constexpr uint64_t kPowers[] = {1ull,          10ull,          100ull,          1000ull,
+                                           10000ull,      100000ull,      1000000ull,      10000000ull,
+                                           100000000ull,  1000000000ull,  10000000000ull,  100000000000ull};
+    const uint64_t number = Get() % kThirteenDigits;
     if (index == 6)
-        return static_cast<uint8_t>(digits[12] << 4);
-    return static_cast<uint8_t>((digits[2 * index] << 4) | digits[2 * index + 1]);
+        return static_cast<uint8_t>((number % 10) << 4);
+    const auto pair = static_cast<unsigned>((number / kPowers[11 - 2 * index]) % 100);
+    return static_cast<uint8_t>(((pair / 10) << 4) | (pair % 10));
 }
 
 void EAN13Type::SetFromBcd14(const uint8_t* bcd)

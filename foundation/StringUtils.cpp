@@ -612,9 +612,21 @@ std::string& IPv4ToString(uint32_t address, std::string& out, bool lastTwoOnly)
 {
     uint8_t octets[4];
     Octets(address, octets);
-    if (lastTwoOnly)
-        return FormatString(out, "%u.%u", octets[2], octets[3]);
-    return FormatString(out, "%u.%u.%u.%u", octets[0], octets[1], octets[2], octets[3]);
+    // Written digit by digit: every log line that names a router asks for it.
+    char text[16];
+    size_t length = 0;
+    for (unsigned k = lastTwoOnly ? 2 : 0; k < 4; ++k) {
+        if (length != 0)
+            text[length++] = '.';
+        const unsigned octet = octets[k];
+        if (octet >= 100)
+            text[length++] = static_cast<char>('0' + octet / 100);
+        if (octet >= 10)
+            text[length++] = static_cast<char>('0' + octet / 10 % 10);
+        text[length++] = static_cast<char>('0' + octet % 10);
+    }
+    out.assign(text, length);
+    return out;
 }
 
 std::string& IPv4ListToString(const std::vector<uint32_t>& addresses, std::string& out)

@@ -199,9 +199,14 @@ size_t SysXRleExpand(const uint8_t* source, size_t size, uint8_t* destination, s
     size_t out = 0;
     for (size_t i = 0; i < size;) {
         if (source[i] != kRunMarker) {
-            if (out >= capacity)
+            // The bytes up to the next run stand for themselves: copied as one block.
+            const auto* marker = static_cast<const uint8_t*>(std::memchr(source + i, kRunMarker, size - i));
+            const size_t literal = (marker != nullptr ? static_cast<size_t>(marker - source) : size) - i;
+            if (literal > capacity - out)
                 return kRleOverflow;
-            destination[out++] = source[i++];
+            std::memcpy(destination + out, source + i, literal);
+            out += literal;
+            i += literal;
             continue;
         }
         if (size - i < 3)

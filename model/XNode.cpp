@@ -2271,7 +2271,10 @@ std::string CXNode::GetTypeName() const
 
 std::string CXNode::GetNameAtAddress(uint32_t context) const
 {
-    return GetName(0) + " @ " + GetAddressPath(true, 0, context);
+    std::string text = GetName(0);
+    text += " @ ";
+    text += GetAddressPath(true, 0, context);
+    return text;
 }
 
 std::string CXNode::GetTypeLetterText(uint32_t context) const
