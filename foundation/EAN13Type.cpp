@@ -34,14 +34,18 @@ uint8_t EAN13Type::GetBcdPair(uint32_t index) const
         return 0xFF;
     }
     // Of the low 13 digits, byte i holds digits 2i and 2i + 1 counted from the
-    // most significant; two divisions find them, not thirteen.
-    static constexpr uint64_t kPowers[] = {1ull,          10ull,          100ull,          1000ull,
-                                           10000ull,      100000ull,      1000000ull,      10000000ull,
-                                           100000000ull,  1000000000ull,  10000000000ull,  100000000000ull};
+    // most significant: one division by a constant finds them, not thirteen.
     const uint64_t number = Get() % kThirteenDigits;
-    if (index == 6)
-        return static_cast<uint8_t>((number % 10) << 4);
-    const auto pair = static_cast<unsigned>((number / kPowers[11 - 2 * index]) % 100);
+    uint64_t pair = 0;
+    switch (index) {
+    case 0: pair = number / 100000000000ull; break;
+    case 1: pair = number / 1000000000ull % 100; break;
+    case 2: pair = number / 10000000ull % 100; break;
+    case 3: pair = number / 100000ull % 100; break;
+    case 4: pair = number / 1000ull % 100; break;
+    case 5: pair = number / 10ull % 100; break;
+    default: return static_cast<uint8_t>((number % 10) << 4);
+    }
     return static_cast<uint8_t>(((pair / 10) << 4) | (pair % 10));
 }
 
