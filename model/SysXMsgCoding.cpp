@@ -181,9 +181,23 @@ size_t SysXRleCompress(const uint8_t* source, size_t size, uint8_t* destination,
             if (!emitRun(m, c))
                 return kRleOverflow;
         } else {
-            if (!emit(c))
+            // The bytes up to the next run of four or marker stand for
+            // themselves: found with one word compare each, copied as a block.
+            size_t end = i + 1;
+            while (size - end >= 4) {
+                const uint8_t d = source[end];
+                uint32_t word = 0;
+                std::memcpy(&word, source + end, sizeof word);
+                if (d == kRunMarker || word == d * 0x01010101u)
+                    break;
+                ++end;
+            }
+            const size_t literal = end - i;
+            if (literal > capacity - out)
                 return kRleOverflow;
-            ++i;
+            std::memcpy(destination + out, source + i, literal);
+            out += literal;
+            i = end;
         }
     }
     for (; i < size; ++i) {
