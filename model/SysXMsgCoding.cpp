@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <bit>
 #include <cstring>
 
 #include "foundation/Diagnostics.h"
@@ -167,6 +168,18 @@ size_t SysXRleCompress(const uint8_t* source, size_t size, uint8_t* destination,
         const bool runOfFour = source[i + 1] == c && source[i + 2] == c && source[i + 3] == c;
         if (runOfFour || c == kRunMarker) {
             size_t m = 1;
+            if constexpr (std::endian::native == std::endian::little) {
+                // Records are mostly long runs: eight bytes compared at a time,
+                // the first that differs found from the lowest set bit.
+                const uint64_t pattern = c * 0x0101010101010101ull;
+                while (size - (i + m) >= 8) {
+                    uint64_t word = 0;
+                    std::memcpy(&word, source + i + m, sizeof word);
+                    if (word != pattern)
+                        break;
+                    m += 8;
+                }
+            }
             while (i + m < size && source[i + m] == c)
                 ++m;
             i += m;
