@@ -49,6 +49,18 @@ uint8_t EAN13Type::GetBcdPair(uint32_t index) const
     return static_cast<uint8_t>(((pair / 10) << 4) | (pair % 10));
 }
 
+void EAN13Type::GetBcdPairs(uint8_t (&pairs)[7]) const
+{
+    uint64_t number = Get() % kThirteenDigits;
+    pairs[6] = static_cast<uint8_t>((number % 10) << 4);
+    number /= 10;
+    for (int k = 5; k >= 0; --k) {
+        const auto pair = static_cast<unsigned>(number % 100);
+        pairs[k] = static_cast<uint8_t>(((pair / 10) << 4) | (pair % 10));
+        number /= 100;
+    }
+}
+
 void EAN13Type::SetFromBcd14(const uint8_t* bcd)
 {
     if (bcd == nullptr) {
