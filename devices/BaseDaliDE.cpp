@@ -407,9 +407,10 @@ void CBaseDaliDE::SetField(SetFieldResult& result, unsigned n, const void* sourc
         return;
     switch (n) {
     case kGtinField: {
-        const EAN13Type gtin(GetGTIN());
+        uint8_t pairs[EAN13Type::kBcdBytes];
+        EAN13Type(GetGTIN()).GetBcdPairs(pairs);
         for (uint32_t i = 0; i < kE2GtinBytes && i < GetE2Size(); ++i)
-            CDevice::SetFieldByte(kE2Field, kE2GtinFirst + i, gtin.GetBcdPair(i), false);
+            CDevice::SetFieldByte(kE2Field, kE2GtinFirst + i, pairs[i], false);
         break;
     }
     case kUniqueIdField: {
@@ -622,9 +623,10 @@ void CBaseDaliDE::SetDefaults(uint32_t flags)
         CDevice::SetDefaults(flags);
         return;
     }
-    const EAN13Type gtin(HasField(kGtinField) ? GetGTIN() : 0);
+    uint8_t pairs[EAN13Type::kBcdBytes];
+    EAN13Type(HasField(kGtinField) ? GetGTIN() : 0).GetBcdPairs(pairs);
     for (uint32_t i = 0; i < kE2GtinBytes && i < size; ++i)
-        SetFieldByte(kE2Field, kE2GtinFirst + i, gtin.GetBcdPair(i), false);
+        SetFieldByte(kE2Field, kE2GtinFirst + i, pairs[i], false);
     m_PacingByte |= kTimerRunningBit;
     SetFieldByte(kE2Field, kE2Options, 1, false);
     SetE2Defaults();

@@ -230,6 +230,7 @@ void CDiagnosticWriter::QueueUnsent(DiagnosticsFeatureWord featureWord, uint16_t
     message->time = time;
     message->text = text;
     m_Unsent.push_back(std::move(message));
+    SetHeldBackFull(m_Unsent.size() >= kUnsentLimit);
 }
 
 size_t CDiagnosticWriter::GetUnsentCount() const
@@ -255,6 +256,7 @@ void CDiagnosticWriter::SendUnsent()
             AddMessage(message->featureWord, message->level, 0, message->origin, message->text.data());
     }
     m_Unsent.clear();
+    SetHeldBackFull(false);
     DIAG_LOG(DF_INFO, DL_DETAIL, 0, "\x1b" "34m>> Finished sending all unsent messages <<");
 }
 

@@ -100,6 +100,10 @@ public:
 
 protected:
     static void SetProcessMode(DiagnosticsMode mode) { s_mode.store(mode, std::memory_order_relaxed); }
+    // Whether the store of held-back lines is full: while the mode is "store
+    // unsent" every further line would be formatted only to be dropped, so the
+    // pre-test refuses it. The writer sets it wherever that store changes.
+    void SetHeldBackFull(bool full) { m_bHeldBackFull.store(full ? 1 : 0, std::memory_order_relaxed); }
     void SetAppliedCaptureFilter(std::string text);
     // Swaps a table built aside in whole.
     void ReplaceFeatureTable(std::unique_ptr<DiagnosticsFeatureTable> table);
@@ -112,6 +116,7 @@ private:
     std::atomic<const DiagnosticsFeatureTable*> m_pFeatures{nullptr};
     std::atomic<const DiagnosticsAddressFilter*> m_pAddressFilter{nullptr};
     std::atomic<uint8_t> m_bErrorPassThrough{0};
+    std::atomic<uint8_t> m_bHeldBackFull{0};
     // The current filters and the last ones they replaced (a log call may still be reading one).
     mutable std::mutex m_filterChange;
     std::vector<std::unique_ptr<const DiagnosticsFeatureTable>> m_featureTables;
@@ -129,6 +134,8 @@ bool AddressFilterRangeContains(uint32_t address, const DiagnosticsAddressFilter
 inline bool CDiagnosticsFilter::ShouldLog(DiagnosticsFeatureWord featureWord, uint16_t level) const
 {
     if (IsSuppressed())
+        return false;
+    if (GetMode() == DM_STORE_UNSENT && m_bHeldBackFull.load(std::memory_order_relaxed) != 0)
         return false;
     if (level == 0 && GetErrorPassThrough())
         return true;

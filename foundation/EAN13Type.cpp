@@ -33,16 +33,32 @@ uint8_t EAN13Type::GetBcdPair(uint32_t index) const
         ReportAssert("EAN13Type", __LINE__);
         return 0xFF;
     }
-    // digits[0] is the most significant of the low 13 digits.
-    uint64_t number = Get() % kThirteenDigits;
-    uint8_t digits[13] = {};
-    for (int k = 12; k >= 0; --k) {
-        digits[k] = static_cast<uint8_t>(number % 10);
-        number /= 10;
+    // Of the low 13 digits, byte i holds digits 2i and 2i + 1 counted from the
+    // most significant: one division by a constant finds them, not thirteen.
+    const uint64_t number = Get() % kThirteenDigits;
+    uint64_t pair = 0;
+    switch (index) {
+    case 0: pair = number / 100000000000ull; break;
+    case 1: pair = number / 1000000000ull % 100; break;
+    case 2: pair = number / 10000000ull % 100; break;
+    case 3: pair = number / 100000ull % 100; break;
+    case 4: pair = number / 1000ull % 100; break;
+    case 5: pair = number / 10ull % 100; break;
+    default: return static_cast<uint8_t>((number % 10) << 4);
     }
-    if (index == 6)
-        return static_cast<uint8_t>(digits[12] << 4);
-    return static_cast<uint8_t>((digits[2 * index] << 4) | digits[2 * index + 1]);
+    return static_cast<uint8_t>(((pair / 10) << 4) | (pair % 10));
+}
+
+void EAN13Type::GetBcdPairs(uint8_t (&pairs)[7]) const
+{
+    uint64_t number = Get() % kThirteenDigits;
+    pairs[6] = static_cast<uint8_t>((number % 10) << 4);
+    number /= 10;
+    for (int k = 5; k >= 0; --k) {
+        const auto pair = static_cast<unsigned>(number % 100);
+        pairs[k] = static_cast<uint8_t>(((pair / 10) << 4) | (pair % 10));
+        number /= 100;
+    }
 }
 
 void EAN13Type::SetFromBcd14(const uint8_t* bcd)

@@ -17,6 +17,8 @@ public:
     // most significant first, the last digit alone in the high half of byte 6.
     // An index above 6 reports an assertion and gives 0xFF.
     uint8_t GetBcdPair(uint32_t index) const;
+    // All seven bytes of that form at once.
+    void GetBcdPairs(uint8_t (&pairs)[7]) const;
     // The 14 digits of the 7-byte form; the 13 digits of the 13-digit form (the
     // low half of byte 6 is ignored). A null pointer reports an assertion and
     // changes nothing.

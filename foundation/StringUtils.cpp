@@ -23,8 +23,10 @@ constexpr size_t kFormatStartSize = 2048;
 constexpr size_t kWideFormatStartSize = 4096;
 constexpr unsigned kHexDumpBytesPerLine = 32;
 
-// Formats into a buffer of size characters and one, doubling it until the text
-// fits. vsnprintf tells the size it needs, so a second try always fits.
+// Formats the text whole, however long. Most texts are short: they are
+// formatted on the stack and copied once, so that a short text costs no
+// allocation of the start size; vsnprintf tells the size a longer one needs,
+// so its second try always fits. The start size only bounds the first try.
 __attribute__((format(printf, 3, 0))) std::string& GrowingFormat(std::string& out, size_t size, const char* format,
                                                                     va_list args)
 {
@@ -33,10 +35,11 @@ __attribute__((format(printf, 3, 0))) std::string& GrowingFormat(std::string& ou
         return out;
     }
     // Formatted aside first: an argument may point into out itself.
-    std::string buffer(size, '\0');
+    char local[512];
+    const size_t first = std::min(size + 1, sizeof local);
     va_list attempt;
     va_copy(attempt, args);
-    const int needed = std::vsnprintf(buffer.data(), buffer.size() + 1, format, attempt);
+    const int needed = std::vsnprintf(local, first, format, attempt);
     va_end(attempt);
     if (needed < 0) {
         // The run time reports an encoding error the way it reports a short
@@ -45,15 +48,14 @@ __attribute__((format(printf, 3, 0))) std::string& GrowingFormat(std::string& ou
         out.clear();
         return out;
     }
-    if (static_cast<size_t>(needed) > size) {
-        while (size < static_cast<size_t>(needed))
-            size *= 2;
-        buffer.assign(size, '\0');
-        va_copy(attempt, args);
-        std::vsnprintf(buffer.data(), buffer.size() + 1, format, attempt);
-        va_end(attempt);
+    if (static_cast<size_t>(needed) < first) {
+        out.assign(local, static_cast<size_t>(needed));
+        return out;
     }
-    buffer.resize(static_cast<size_t>(needed));
+    std::string buffer(static_cast<size_t>(needed), '\0');
+    va_copy(attempt, args);
+    std::vsnprintf(buffer.data(), buffer.size() + 1, format, attempt);
+    va_end(attempt);
     out.swap(buffer);
     return out;
 }
@@ -610,9 +612,21 @@ std::string& IPv4ToString(uint32_t address, std::string& out, bool lastTwoOnly)
 {
     uint8_t octets[4];
     Octets(address, octets);
-    if (lastTwoOnly)
-        return FormatString(out, "%u.%u", octets[2], octets[3]);
-    return FormatString(out, "%u.%u.%u.%u", octets[0], octets[1], octets[2], octets[3]);
+    // Written digit by digit: every log line that names a router asks for it.
+    char text[16];
+    size_t length = 0;
+    for (unsigned k = lastTwoOnly ? 2 : 0; k < 4; ++k) {
+        if (length != 0)
+            text[length++] = '.';
+        const unsigned octet = octets[k];
+        if (octet >= 100)
+            text[length++] = static_cast<char>('0' + octet / 100);
+        if (octet >= 10)
+            text[length++] = static_cast<char>('0' + octet / 10 % 10);
+        text[length++] = static_cast<char>('0' + octet % 10);
+    }
+    out.assign(text, length);
+    return out;
 }
 
 std::string& IPv4ListToString(const std::vector<uint32_t>& addresses, std::string& out)

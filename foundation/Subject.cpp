@@ -53,6 +53,7 @@ void CSubject::AttachObserver(CObserver* observer)
         return;
     if (std::find(m_Observers.begin(), m_Observers.end(), observer) == m_Observers.end())
         m_Observers.push_back(observer);
+    m_ObserverCount.store(m_Observers.size(), std::memory_order_release);
     lock->Unlock();
 }
 
@@ -68,6 +69,7 @@ void CSubject::DetachObserver(CObserver* observer)
     if (!lock->Lock("CSubject::DetachObserver", -1))
         return;
     m_Observers.erase(std::remove(m_Observers.begin(), m_Observers.end(), observer), m_Observers.end());
+    m_ObserverCount.store(m_Observers.size(), std::memory_order_release);
     lock->Unlock();
 }
 
@@ -84,7 +86,7 @@ bool CSubject::IsAttached(CObserver* observer) const
 bool CSubject::NotifyObservers(uint32_t low, uint32_t high, void* payload)
 {
     CCSLock* lock = GetLock();
-    if (lock == nullptr)
+    if (lock == nullptr || !HasObservers())
         return false;
     // Copy and let go: observers run without the subject's lock, so one that
     // takes another lock cannot meet a thread that holds that lock and wants

@@ -34,9 +34,14 @@ public:
     // Calls Notify of every attached observer that is still registered, in
     // order of attachment. True when one of them asked to wait for the main thread.
     bool NotifyObservers(uint32_t low, uint32_t high, void* payload);
+    // Whether anybody is attached, without the lock: a subject nobody watches
+    // is told of many changes (a design load), and each would take the lock
+    // for nothing.
+    bool HasObservers() const { return m_ObserverCount.load(std::memory_order_acquire) != 0; }
 
 private:
     std::vector<CObserver*> m_Observers; // under the lock
+    std::atomic<size_t> m_ObserverCount{0}; // its size, written under the lock
     // A lent lock replaces the pointer in use; the subject's own lock stays
     // alive with it, since another thread may be inside it.
     std::unique_ptr<CExLock> m_pOwnLock;

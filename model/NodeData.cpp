@@ -75,7 +75,7 @@ bool NodeData::HasElement(unsigned n, unsigned i, size_t elementSize) const
     return GetFieldBounds(n, start, end) && (i + 1ull) * elementSize <= static_cast<size_t>(end - start);
 }
 
-uint16_t NodeData::GetFieldLength(unsigned n) const
+uint16_t NodeData::GetFieldLengthChecked(unsigned n) const
 {
     if (n > 15) {
         ReportAssert(kModule, __LINE__);
@@ -102,16 +102,6 @@ uint16_t NodeData::GetFieldOffset(unsigned n, uint16_t offset) const
         DIAG_LOG(DF_INFO, DL_ERROR, 0, "AddrID = %s, Asked for a field that didn't exist!", address.c_str());
     }
     return static_cast<uint16_t>(start + offset);
-}
-
-uint8_t* NodeData::GetFieldData(unsigned n)
-{
-    return GetFieldPtr(n, 0);
-}
-
-const uint8_t* NodeData::GetFieldData(unsigned n) const
-{
-    return const_cast<NodeData*>(this)->GetFieldPtr(n, 0);
 }
 
 uint8_t* NodeData::GetFieldPtr(unsigned n, uint16_t offset)

@@ -35,12 +35,24 @@ public:
     NodeData(const NodeData&) = delete;
     NodeData& operator=(const NodeData&) = delete;
 
-    uint16_t GetFieldLength(unsigned n) const;
+    // The lookups below are asked for every byte a node's defaults and records
+    // write: the common case is answered inline, the reports out of line.
+    uint16_t GetFieldLength(unsigned n) const
+    {
+        if (n > 15 || m_pLayout == nullptr)
+            return GetFieldLengthChecked(n);
+        return static_cast<uint16_t>(m_pLayout->ends[n] - (n == 0 ? 0 : m_pLayout->ends[n - 1]));
+    }
     // Position of field n in the block plus offset. A field the layout lacks
     // is reported and logged, and still gives the place where it would start.
     uint16_t GetFieldOffset(unsigned n, uint16_t offset = 0) const;
-    uint8_t* GetFieldData(unsigned n);
-    const uint8_t* GetFieldData(unsigned n) const;
+    uint8_t* GetFieldData(unsigned n)
+    {
+        if (n > 15 || m_pLayout == nullptr || (m_pLayout->presentMask & (1u << n)) == 0)
+            return GetFieldPtr(n, 0);
+        return m_pBlock + (n == 0 ? 0 : m_pLayout->ends[n - 1]);
+    }
+    const uint8_t* GetFieldData(unsigned n) const { return const_cast<NodeData*>(this)->GetFieldData(n); }
     // Null past the field's end.
     uint8_t* GetFieldPtr(unsigned n, uint16_t offset);
     // Element i in host order; 0xFFFF / 0xFFFFFFFF when the field is too short.
@@ -103,6 +115,7 @@ protected:
     void MarkUniqueIDUnset();
 
 private:
+    uint16_t GetFieldLengthChecked(unsigned n) const;
     // The bounds of field n (end exclusive) without any report; false for a
     // missing layout or n above 15.
     bool GetFieldBounds(unsigned n, uint16_t& start, uint16_t& end) const;

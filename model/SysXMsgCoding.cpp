@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <bit>
 #include <cstring>
 
 #include "foundation/Diagnostics.h"
@@ -167,6 +168,18 @@ size_t SysXRleCompress(const uint8_t* source, size_t size, uint8_t* destination,
         const bool runOfFour = source[i + 1] == c && source[i + 2] == c && source[i + 3] == c;
         if (runOfFour || c == kRunMarker) {
             size_t m = 1;
+            if constexpr (std::endian::native == std::endian::little) {
+                // Records are mostly long runs: eight bytes compared at a time,
+                // the first that differs found from the lowest set bit.
+                const uint64_t pattern = c * 0x0101010101010101ull;
+                while (size - (i + m) >= 8) {
+                    uint64_t word = 0;
+                    std::memcpy(&word, source + i + m, sizeof word);
+                    if (word != pattern)
+                        break;
+                    m += 8;
+                }
+            }
             while (i + m < size && source[i + m] == c)
                 ++m;
             i += m;
@@ -181,9 +194,23 @@ size_t SysXRleCompress(const uint8_t* source, size_t size, uint8_t* destination,
             if (!emitRun(m, c))
                 return kRleOverflow;
         } else {
-            if (!emit(c))
+            // The bytes up to the next run of four or marker stand for
+            // themselves: found with one word compare each, copied as a block.
+            size_t end = i + 1;
+            while (size - end >= 4) {
+                const uint8_t d = source[end];
+                uint32_t word = 0;
+                std::memcpy(&word, source + end, sizeof word);
+                if (d == kRunMarker || word == d * 0x01010101u)
+                    break;
+                ++end;
+            }
+            const size_t literal = end - i;
+            if (literal > capacity - out)
                 return kRleOverflow;
-            ++i;
+            std::memcpy(destination + out, source + i, literal);
+            out += literal;
+            i = end;
         }
     }
     for (; i < size; ++i) {
@@ -199,9 +226,14 @@ size_t SysXRleExpand(const uint8_t* source, size_t size, uint8_t* destination, s
     size_t out = 0;
     for (size_t i = 0; i < size;) {
         if (source[i] != kRunMarker) {
-            if (out >= capacity)
+            // The bytes up to the next run stand for themselves: copied as one block.
+            const auto* marker = static_cast<const uint8_t*>(std::memchr(source + i, kRunMarker, size - i));
+            const size_t literal = (marker != nullptr ? static_cast<size_t>(marker - source) : size) - i;
+            if (literal > capacity - out)
                 return kRleOverflow;
-            destination[out++] = source[i++];
+            std::memcpy(destination + out, source + i, literal);
+            out += literal;
+            i += literal;
             continue;
         }
         if (size - i < 3)

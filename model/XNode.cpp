@@ -555,7 +555,7 @@ void CXNode::DetachObserver(CObserver* observer)
 
 int CXNode::NotifyObservers(uint32_t codeLow, uint32_t codeHigh, CXNode* extraNode)
 {
-    if (!m_pSubject)
+    if (!m_pSubject || !m_pSubject->HasObservers())
         return 0;
     std::vector<CXNode*> nodes{this, extraNode};
     return m_pSubject->NotifyObservers(codeLow, codeHigh, &nodes) ? 1 : 0;
@@ -563,7 +563,7 @@ int CXNode::NotifyObservers(uint32_t codeLow, uint32_t codeHigh, CXNode* extraNo
 
 int CXNode::NotifyObservers(uint32_t codeLow, uint32_t codeHigh)
 {
-    if (!m_pSubject)
+    if (!m_pSubject || !m_pSubject->HasObservers())
         return 0;
     std::vector<CXNode*> nodes{this};
     return m_pSubject->NotifyObservers(codeLow, codeHigh, &nodes) ? 1 : 0;
@@ -713,7 +713,8 @@ bool CXNode::IsModified() const
 
 void CXNode::NoteChangedBytes(uint16_t first, uint16_t last)
 {
-    if (!m_pNodeData || first > last)
+    // Once stale, the CRC stays so until it is computed again: no field needs looking at.
+    if (!m_pNodeData || first > last || m_bCRCStale)
         return;
     const uint16_t crcMask = GetCRCFieldMask();
     for (unsigned n = 0; n < 16; ++n) {
@@ -2270,7 +2271,10 @@ std::string CXNode::GetTypeName() const
 
 std::string CXNode::GetNameAtAddress(uint32_t context) const
 {
-    return GetName(0) + " @ " + GetAddressPath(true, 0, context);
+    std::string text = GetName(0);
+    text += " @ ";
+    text += GetAddressPath(true, 0, context);
+    return text;
 }
 
 std::string CXNode::GetTypeLetterText(uint32_t context) const

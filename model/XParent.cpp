@@ -243,6 +243,23 @@ CXNode* CXParent::GetChildNode(uint32_t address) const
 
 uint32_t CXParent::GetChildren(std::vector<CXNode*>& children) const
 {
+    if (m_bSortedList && m_pChildren) {
+        // In address order already: one pass, where the walk by address would
+        // search the list again for every child; it keeps one child of each address.
+        const size_t total = m_pChildren->GetCount();
+        children.reserve(children.size() + total);
+        const CXNode* previous = nullptr;
+        for (size_t i = 0; i < total; ++i) {
+            CXNode* node = m_pChildren->GetAt(i);
+            if (node == nullptr)
+                break;
+            if (previous != nullptr && node->GetID() <= previous->GetID())
+                continue;
+            children.push_back(node);
+            previous = node;
+        }
+        return GetChildCount();
+    }
     for (CXNode* node = FirstChildFrom(0); node != nullptr; node = FirstChildFrom(uint64_t{node->GetID()} + 1))
         children.push_back(node);
     return GetChildCount();

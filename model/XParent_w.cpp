@@ -205,12 +205,32 @@ void CXParent::CountChildren(uint32_t& requested, uint32_t& cached) const
 {
     requested = 0;
     cached = 0;
-    for (CXNode* node = FirstChildFrom(0); node != nullptr; node = FirstChildFrom(uint64_t{node->GetID()} + 1)) {
+    auto count = [&](const CXNode* node) {
         if (node->IsDataCached())
             ++cached;
         else if (node->IsCachePending())
             ++requested;
+    };
+    if (m_bSortedList && m_pChildren) {
+        // In address order already: one pass, where the walk by address searches
+        // the list again for every child (the root counts its routers for every
+        // node that is cached).
+        const size_t total = m_pChildren->GetCount();
+        const CXNode* previous = nullptr;
+        for (size_t i = 0; i < total; ++i) {
+            const CXNode* node = m_pChildren->GetAt(i);
+            if (node == nullptr)
+                break;
+            // The walk by address visits one child of each address.
+            if (previous != nullptr && node->GetID() <= previous->GetID())
+                continue;
+            count(node);
+            previous = node;
+        }
+        return;
     }
+    for (CXNode* node = FirstChildFrom(0); node != nullptr; node = FirstChildFrom(uint64_t{node->GetID()} + 1))
+        count(node);
 }
 
 void CXParent::ReportCachingFailures()

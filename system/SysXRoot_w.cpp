@@ -284,7 +284,8 @@ void CSysXRoot::NotifyAChildHasBeenCached(CXNode* child, CXNode* /*origin*/)
     progress.SetValue(cached);
     // Recomputed on every notification: set exactly when every router is cached.
     SetFlag(CachedAllChildren, cached == routers);
-    if (child != nullptr) {
+    // The text is made only for a line that will be written.
+    if (child != nullptr && DiagShouldLog(kCachingLog, DL_WARNING)) {
         char text[128];
         std::snprintf(text, sizeof text,
                       "CSysXRoot::NotifyAChildHasBeenCached - cached %u of %u routers - in progress %u -", cached,

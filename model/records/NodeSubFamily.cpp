@@ -19,24 +19,25 @@ SubFamilyNames::SubFamilyNames()
     m_entries.reserve(kSubFamilyNameCount);
     for (const SubFamilyNameRow& row : kSubFamilyNames)
         m_entries.push_back({row.name, row.id});
+    // Indexed once the list stands still; emplace keeps the first of a doubled key.
+    m_byName.reserve(m_entries.size());
+    m_byId.reserve(m_entries.size());
+    for (const Entry& entry : m_entries) {
+        m_byName.emplace(std::string_view(entry.name), &entry);
+        m_byId.emplace(entry.id, &entry);
+    }
 }
 
 const SubFamilyNames::Entry* SubFamilyNames::FindById(int32_t id) const
 {
-    for (const Entry& entry : m_entries) {
-        if (entry.id == id)
-            return &entry;
-    }
-    return nullptr;
+    const auto found = m_byId.find(id);
+    return found != m_byId.end() ? found->second : nullptr;
 }
 
 const SubFamilyNames::Entry* SubFamilyNames::FindByName(std::string_view name) const
 {
-    for (const Entry& entry : m_entries) {
-        if (entry.name == name)
-            return &entry;
-    }
-    return nullptr;
+    const auto found = m_byName.find(name);
+    return found != m_byName.end() ? found->second : nullptr;
 }
 
 const std::string& SubFamilyNames::GetName(int32_t id) const

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/tables/SubFamilyNames.h"
@@ -41,6 +42,10 @@ private:
 
     // Never changed after construction, so any thread reads it without a lock.
     std::vector<Entry> m_entries;
+    // The first entry of each name and of each number, built with the list:
+    // nodes are made by name for every record of a design file.
+    std::unordered_map<std::string_view, const Entry*> m_byName;
+    std::unordered_map<int32_t, const Entry*> m_byId;
 };
 
 // The process-wide list, built on first use (thread-safe).

@@ -87,10 +87,16 @@ TEST(DiagnosticWriter, HoldsMessagesBackAndHandsThemOverInOrder)
 
 TEST(DiagnosticWriter, KeepsAtMost500AndDropsFeaturesDisabledAtHandOver)
 {
+    SetMaxLevel(DF_INFO, DL_INFO);
     GetDiagnostics().Log(DF_NODES, DL_INFO, 0, "nodes, disabled before the hand-over");
-    for (int i = 0; i < 600; ++i)
+    for (int i = 0; i < 498; ++i)
+        GetDiagnostics().Log(DF_INFO, DL_INFO, 0, "held %d", i);
+    EXPECT_TRUE(DiagShouldLog(DF_INFO, DL_INFO)) << "one more line still finds room";
+    for (int i = 498; i < 600; ++i)
         GetDiagnostics().Log(DF_INFO, DL_INFO, 0, "held %d", i);
     EXPECT_EQ(GetDiagnosticWriter().GetUnsentCount(), 500u);
+    // The full store would drop the line: the pre-test spares its formatting.
+    EXPECT_FALSE(DiagShouldLog(DF_INFO, DL_INFO));
     SetMaxLevel(DF_NODES, DL_INFO, 0);
 
     AttachTestReader();
@@ -98,6 +104,10 @@ TEST(DiagnosticWriter, KeepsAtMost500AndDropsFeaturesDisabledAtHandOver)
     ASSERT_EQ(lines.size(), 499u);
     EXPECT_EQ(lines.front(), "held 0");
     EXPECT_EQ(lines.back(), "held 498");
+    // Once handed over, lines pass the pre-test again and reach the reader.
+    EXPECT_TRUE(DiagShouldLog(DF_INFO, DL_INFO));
+    DIAG_LOG(DF_INFO, DL_INFO, 0, "after the hand-over");
+    EXPECT_EQ(TestReader().Lines().back(), "after the hand-over");
 }
 
 TEST(DiagnosticWriter, ReaderReceivesCopiesOfTheCaptureFilters)

@@ -43,6 +43,9 @@ TEST(EAN13Type, PacksTheLow13DigitsAndReadsThemBack)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(BcdPairs(EAN13Type(c.number)), c.bcd13) << c.number;
+        uint8_t all[EAN13Type::kBcdBytes] = {};
+        EAN13Type(c.number).GetBcdPairs(all);
+        EXPECT_EQ(0, std::memcmp(all, c.bcd13.data(), sizeof all)) << c.number;
         EAN13Type back(77);
         back.SetFromBcd13(c.bcd13.data());
         EXPECT_EQ(back.Get(), c.readBack) << c.number;

@@ -48,9 +48,18 @@ TEST(StringUtilsFormat, GrowsPastTheStartBufferAndKeepsThirtyTwoBitMeaning)
     const int32_t minusOne = -1;
     EXPECT_EQ(FormatString(out, "%u %d %x %02X", allOnes, minusOne, allOnes, 0x0Au), "4294967295 -1 ffffffff 0A");
 
-    // An argument that points into out itself.
+    // Short texts are formatted aside on the stack: every length around its
+    // size comes out whole.
+    for (const size_t length : {size_t{0}, size_t{510}, size_t{511}, size_t{512}, size_t{513}, size_t{2049}}) {
+        const std::string text(length, 'w');
+        EXPECT_EQ(FormatString(out, "%s", text.c_str()), text) << length;
+    }
+
+    // An argument that points into out itself, short and past the stack buffer.
     out = "abc";
     EXPECT_EQ(FormatString(out, "%s-%s", out.c_str(), out.c_str()), "abc-abc");
+    out = std::string(600, 'z');
+    EXPECT_EQ(FormatString(out, "%s-%s", out.c_str(), out.c_str()), std::string(600, 'z') + "-" + std::string(600, 'z'));
 
     // A null format, as a caller with a missing text would pass it.
     const char* noFormat = nullptr;

@@ -186,6 +186,65 @@ TEST(ByteRunTest, RandomBuffersRoundTrip)
     }
 }
 
+// The coding rule one byte at a time: a run of four equal bytes or a marker
+// starts a run of every equal byte that follows (blocks of at most 253); any
+// other byte stands for itself; in the last three bytes only a marker is coded.
+Bytes ReferenceCompress(const Bytes& in)
+{
+    Bytes out;
+    auto run = [&out](size_t count, uint8_t value) { out.insert(out.end(), {0xAA, static_cast<uint8_t>(count), value}); };
+    size_t i = 0;
+    while (in.size() - i >= 4) {
+        const uint8_t c = in[i];
+        if (c == 0xAA || (in[i + 1] == c && in[i + 2] == c && in[i + 3] == c)) {
+            size_t m = 1;
+            while (i + m < in.size() && in[i + m] == c)
+                ++m;
+            i += m;
+            for (; m > 253; m -= 253)
+                run(253, c);
+            run(m, c);
+        } else {
+            out.push_back(c);
+            ++i;
+        }
+    }
+    for (; i < in.size(); ++i) {
+        if (in[i] == 0xAA)
+            run(1, 0xAA);
+        else
+            out.push_back(in[i]);
+    }
+    return out;
+}
+
+TEST(ByteRunTest, CoderWritesExactlyTheBytesOfTheRule)
+{
+    // Records are written with this coder: a different coding that still
+    // decodes would change the files written.
+    std::mt19937 rng(7);
+    const uint8_t favoured[] = {0x00, 0xAA, 0x05, 0xFF};
+    for (int iteration = 0; iteration < 400; ++iteration) {
+        const size_t size = rng() % 1497;
+        Bytes plain;
+        while (plain.size() < size) {
+            const uint8_t value = (rng() % 2) ? favoured[rng() % 4] : static_cast<uint8_t>(rng());
+            const size_t length = (rng() % 4 == 0) ? 1 + rng() % 300 : 1 + rng() % 5;
+            plain.insert(plain.end(), std::min(length, size - plain.size()), value);
+        }
+        SCOPED_TRACE(testing::Message() << "iteration " << iteration << " size " << size);
+        const Bytes expected = ReferenceCompress(plain);
+        ASSERT_EQ(Compress(plain), expected);
+        // A capacity one short of the coded size is refused, and nothing is written past it.
+        if (!expected.empty()) {
+            Bytes coded(expected.size() + 4, 0xEE);
+            EXPECT_EQ(SysXRleCompress(plain.data(), plain.size(), coded.data(), expected.size() - 1), kRleOverflow);
+            for (size_t k = expected.size() - 1; k < coded.size(); ++k)
+                ASSERT_EQ(coded[k], 0xEE) << "byte " << k;
+        }
+    }
+}
+
 // --- Message compression -------------------------------------------------------------
 
 class MessageCodingTest : public CodingTest {};
