@@ -6,7 +6,7 @@
 // the cost of touching the bytes once.
 //
 // Loading is the replay of the records into a fresh design root (the file
-// manager's ReadFileParts). The root's LoadFinished is left out: its group pass
+// manager's ReadFileParts) with the loading mark set, as an open sets it. The root's LoadFinished is left out: its group pass
 // waits 20 ms between routers, which would measure the wait, not the file.
 // Saving is a whole save: a new file beside the old one, synced, renamed over it.
 #include <benchmark/benchmark.h>
@@ -23,6 +23,7 @@
 #include <vector>
 #include <zlib.h>
 
+#include "model/ApplicationState.h"
 #include "system/SysXRoot.h"
 #include "system/Win32FileMngr.h"
 #include "tests/support/SampleDesign.h"
@@ -88,9 +89,14 @@ void BM_LoadDesignFile(benchmark::State& state)
     for (auto _ : state) {
         std::unique_ptr<CSysXRoot> root = sampledesign::NewDesignRoot();
         CWin32FileMngr file(fixture.path);
+        // As an open of a design sets it: the loading mark turns off the
+        // caching bookkeeping of a live tree.
+        CApplicationState& app = GetApplicationState();
+        app.SetOptionBitsTo(kOptionLoadingDesign, true);
         const auto start = Clock::now();
         const bool loaded = file.Open("rb") && file.ReadFileParts(root.get());
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        app.SetOptionBitsTo(kOptionLoadingDesign, false);
         file.Close();
         if (!loaded || root->GetRouters().size() != sampledesign::kLargeShape.routers) {
             state.SkipWithError("the design did not load");
