@@ -520,6 +520,16 @@ TEST_F(RouterSimulatorTest, DataDatagramIsAcknowledged)
     EXPECT_EQ(got[0].bytes, datagram);
     EXPECT_EQ(got[1].Kind(), 1u);
     EXPECT_FALSE(got[1].acknowledged);
+
+    // A delayed acknowledgement, of a not-for-me kind.
+    m_Sim->SetAckDelay(250);
+    m_Sim->SetAckKind(3);
+    const auto sent = std::chrono::steady_clock::now();
+    SendTo(pc.get(), datagram, m_Sim->GetDataLinkPort());
+    const std::vector<uint8_t> late = ReceiveDatagram(pc.get());
+    ASSERT_EQ(late.size(), 16u);
+    EXPECT_GE(std::chrono::steady_clock::now() - sent, 240ms);
+    EXPECT_EQ((BE32(late, 4) >> 1) & 7, 3u);
 }
 
 TEST_F(RouterSimulatorTest, DropsAreReproducibleForASeed)
