@@ -363,7 +363,7 @@ TEST_F(RouterSimulatorTest, LinkOpensWithTheRouterRecordThenPingsAndBrowsesAreAn
     EXPECT_EQ(frames[3].command, SysXUIBrowseGet);
 }
 
-TEST_F(RouterSimulatorTest, FramesInPiecesAndCodedFramesAreAssembled)
+TEST_F(RouterSimulatorTest, FramesInChunksAndCodedFramesAreAssembled)
 {
     StartWith(LoopbackConfig());
     Fd link(Handshaken());
@@ -374,7 +374,7 @@ TEST_F(RouterSimulatorTest, FramesInPiecesAndCodedFramesAreAssembled)
     words.resize(50, 0);
     const std::vector<uint8_t> plain = Wire(words);
 
-    // Three pieces: 2 bytes, 2 bytes, the rest.
+    // Three chunks: 2 bytes, 2 bytes, the rest.
     for (const auto& [from, to] : {std::pair<size_t, size_t>{0, 2}, {2, 4}, {4, plain.size()}}) {
         ASSERT_EQ(send(link.get(), plain.data() + from, to - from, 0), static_cast<ssize_t>(to - from));
         std::this_thread::sleep_for(30ms);
@@ -407,7 +407,7 @@ TEST_F(RouterSimulatorTest, FramesInPiecesAndCodedFramesAreAssembled)
     EXPECT_TRUE(frames[3].bytes.empty());
     EXPECT_EQ(m_Sim->OpenConnections(), 1u);
 
-    // The other way: the simulator codes the frame and sends it in pieces.
+    // The other way: the simulator codes the frame and sends it in chunks.
     m_Sim->SendMessage(words, true, {{2, 0}, {2, 30}, {0, 30}});
     const std::vector<uint8_t> got = ReceiveFrame(link.get());
     ASSERT_EQ(got.size(), codedLength);

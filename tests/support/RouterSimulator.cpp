@@ -532,7 +532,7 @@ void RouterSimulator::AcceptLocked()
             return;
         SetNonBlocking(fd);
         const int on = 1;
-        // Pieces the test sends apart must leave apart.
+        // Chunks the test sends apart must leave apart.
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
         auto connection = std::make_unique<Connection>();
         connection->id = ++m_Accepted;
@@ -690,22 +690,22 @@ void RouterSimulator::HandleFrameLocked(Connection& connection, const std::vecto
 }
 
 void RouterSimulator::QueueOnLinkLocked(unsigned connection, const std::vector<uint8_t>& bytes,
-                                        const std::vector<Piece>& pieces)
+                                        const std::vector<Chunk>& chunks)
 {
-    std::vector<Piece> cuts = pieces.empty() ? std::vector<Piece>{{0, 0}} : pieces;
+    std::vector<Chunk> cuts = chunks.empty() ? std::vector<Chunk>{{0, 0}} : chunks;
     auto when = Clock::now();
     size_t at = 0;
     for (size_t k = 0; k < cuts.size() && at < bytes.size(); ++k) {
         const bool last = k + 1 == cuts.size() || cuts[k].bytes == 0;
         const size_t count = last ? bytes.size() - at : std::min(cuts[k].bytes, bytes.size() - at);
         when += std::chrono::milliseconds(cuts[k].pauseBeforeMs);
-        std::vector<uint8_t> piece(bytes.begin() + static_cast<long>(at),
+        std::vector<uint8_t> chunk(bytes.begin() + static_cast<long>(at),
                                    bytes.begin() + static_cast<long>(at + count));
         at += count;
-        Schedule(when, [this, connection, piece] {
+        Schedule(when, [this, connection, chunk] {
             for (auto& c : m_Connections) {
                 if (c->fd >= 0 && (connection == 0 || c->id == connection)) {
-                    c->out.insert(c->out.end(), piece.begin(), piece.end());
+                    c->out.insert(c->out.end(), chunk.begin(), chunk.end());
                     FlushLocked(*c);
                 }
             }
@@ -769,17 +769,17 @@ void RouterSimulator::SetBrowseAnswer(BrowseAnswer answer)
     m_BrowseAnswer = std::move(answer);
 }
 
-void RouterSimulator::SendFrame(const std::vector<uint8_t>& wire, const std::vector<Piece>& pieces)
+void RouterSimulator::SendFrame(const std::vector<uint8_t>& wire, const std::vector<Chunk>& chunks)
 {
     {
         std::lock_guard lock(m_Mutex);
-        QueueOnLinkLocked(0, wire, pieces);
+        QueueOnLinkLocked(0, wire, chunks);
     }
     Wake();
 }
 
 void RouterSimulator::SendMessage(const std::vector<uint32_t>& hostWords, bool compress,
-                                  const std::vector<Piece>& pieces)
+                                  const std::vector<Chunk>& chunks)
 {
     if (hostWords.empty())
         return;
@@ -788,7 +788,7 @@ void RouterSimulator::SendMessage(const std::vector<uint32_t>& hostWords, bool c
     for (const uint32_t word : hostWords)
         AppendBE32(frame, word);
     frame.resize(length, 0);
-    SendFrame(compress ? CompressFrame(frame) : frame, pieces);
+    SendFrame(compress ? CompressFrame(frame) : frame, chunks);
 }
 
 void RouterSimulator::SendBadHeader(uint32_t claimedLength)

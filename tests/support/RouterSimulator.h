@@ -5,7 +5,7 @@
 //
 // It announces itself with discovery records over UDP, answers the PC's
 // records, accepts the program's TCP link on its transport port, opens it with
-// its own record, reads the frames that follow (assembling pieces, expanding
+// its own record, reads the frames that follow (assembling chunks, expanding
 // run-length coded ones), answers pings and browse requests, and acknowledges
 // the data-link datagrams that arrive on its data-link port. Everything that
 // arrives is kept for the test to look at; misbehaviour (silence, late
@@ -129,8 +129,8 @@ struct BrowseAnswer {
     bool compress = false;
 };
 
-// A frame cut into pieces for sending: each piece is sent after its pause.
-struct Piece {
+// A frame cut into chunks for sending: each chunk is sent after its pause.
+struct Chunk {
     size_t bytes = 0;          // 0: the rest
     uint32_t pauseBeforeMs = 0;
 };
@@ -178,12 +178,12 @@ public:
     std::vector<ReceivedFrame> FramesWithCommand(uint16_t command) const;
     unsigned BadHeaders() const;
     void SetBrowseAnswer(BrowseAnswer answer);
-    // Sends to every open link, after the pieces' pauses, without waiting.
-    void SendFrame(const std::vector<uint8_t>& wire, const std::vector<Piece>& pieces = {});
+    // Sends to every open link, after the chunks' pauses, without waiting.
+    void SendFrame(const std::vector<uint8_t>& wire, const std::vector<Chunk>& chunks = {});
     // A message given as host-order words: converted to network order (and
     // coded when compress is true and that makes it shorter), then sent.
     void SendMessage(const std::vector<uint32_t>& hostWords, bool compress = false,
-                     const std::vector<Piece>& pieces = {});
+                     const std::vector<Chunk>& chunks = {});
     // A header word claiming the length, followed by filler up to at most 16 bytes.
     void SendBadHeader(uint32_t claimedLength);
     void SendGarbage(const std::vector<uint8_t>& bytes) { SendFrame(bytes); }
@@ -230,7 +230,7 @@ private:
     void CloseLocked(Connection& connection);
     void HandleFrameLocked(Connection& connection, const std::vector<uint8_t>& wire);
     void AnswerLocked(unsigned connection, const std::vector<uint8_t>& frame, const std::vector<uint32_t>& words);
-    void QueueOnLinkLocked(unsigned connection, const std::vector<uint8_t>& bytes, const std::vector<Piece>& pieces);
+    void QueueOnLinkLocked(unsigned connection, const std::vector<uint8_t>& bytes, const std::vector<Chunk>& chunks);
     void ReadDiscoLocked();
     void ReadDataLinkLocked();
     bool SendRecordLocked(const std::string& address, uint16_t port);
