@@ -168,12 +168,6 @@ struct DiscoMsgLayout {
     static_assert(offsetof(CDiscoMsg42x, command) + 2 == kOlderChecksumOffset);
 };
 
-std::string IPv4Text(const IPv4& address)
-{
-    std::string text;
-    return IPv4ToString(address.Stored(), text);
-}
-
 // ---- Flag words ----------------------------------------------------------------------
 
 bool DiscoFlagWord::TestBit(unsigned bit) const

@@ -25,8 +25,6 @@ struct IPv4HostOrder {
     constexpr bool operator()(const IPv4& a, const IPv4& b) const { return a.Get() < b.Get(); }
 };
 
-// "%u.%u.%u.%u", as the discovery log lines print addresses.
-std::string IPv4Text(const IPv4& address);
 
 // A 32-bit word of single bits, in network byte order. Bits are numbered from
 // the least significant (bit 0) of the host-order value; a bit number above 31

@@ -15,12 +15,6 @@ constexpr const char* kModule = "MulticastSocket";
 // Discovery lines of the multicast sockets (sub-feature 0x40000).
 constexpr DiagnosticsFeatureWord kMulticastFeature = 0x40000 | DF_DISCO;
 
-std::string AddressText(IPv4 address)
-{
-    std::string text;
-    return IPv4ToString(address.Stored(), text);
-}
-
 unsigned LastError()
 {
     return static_cast<unsigned>(platform::NetLastError());
@@ -45,16 +39,16 @@ bool CMulticastSocket::CreateSocket(IPv4 address, uint16_t port)
         if (platform::NetSetOptionByte(m_hSocket, IPPROTO_IP, IP_MULTICAST_LOOP, 0) != 0)
             DIAG_LOG(kMulticastFeature, DL_ERROR, 0,
                      "Multicast socket creation failure! IP_MULTICAST_LOOP on %s:%u, error:%u",
-                     AddressText(address).c_str(), static_cast<unsigned>(port), LastError());
+                     IPv4Text(address).c_str(), static_cast<unsigned>(port), LastError());
         // Without this the socket would also hear every group any other socket of the machine joined.
         if (platform::NetSetOptionInt(m_hSocket, IPPROTO_IP, IP_MULTICAST_ALL, 0) != 0)
             DIAG_LOG(kMulticastFeature, DL_ERROR, 0,
                      "Multicast socket creation failure! IP_MULTICAST_ALL on %s:%u, error:%u",
-                     AddressText(address).c_str(), static_cast<unsigned>(port), LastError());
+                     IPv4Text(address).c_str(), static_cast<unsigned>(port), LastError());
         return true;
     }
     DIAG_LOG(kMulticastFeature, DL_ERROR, 0, "Multicast socket creation failure! %s:%u, error:%u",
-             AddressText(address).c_str(), static_cast<unsigned>(port), LastError());
+             IPv4Text(address).c_str(), static_cast<unsigned>(port), LastError());
     return false;
 }
 
@@ -70,20 +64,20 @@ bool CMulticastSocket::JoinMulticastGroup(IPv4 group)
     if (platform::NetSetMembership(m_hSocket, group.Stored(), address.Stored(), true) != 0) {
         DIAG_LOG(kMulticastFeature, DL_ERROR, 0,
                  "JoinMulticastGroup - IP_ADD_MEMBERSHIP failure! Multicast: %s, Address: %s, error: %u",
-                 AddressText(group).c_str(), AddressText(address).c_str(), LastError());
+                 IPv4Text(group).c_str(), IPv4Text(address).c_str(), LastError());
         result = false;
     }
     m_Destination.address = group.Stored();
     if (platform::NetSetMulticastInterface(m_hSocket, address.Stored()) != 0) {
         DIAG_LOG(kMulticastFeature, DL_ERROR, 0,
                  "JoinMulticastGroup - IP_MULTICAST_IF failure! Multicast: %s, Address: %s, error: %u",
-                 AddressText(group).c_str(), AddressText(address).c_str(), LastError());
+                 IPv4Text(group).c_str(), IPv4Text(address).c_str(), LastError());
         result = false;
     }
     if (platform::NetSetOptionByte(m_hSocket, IPPROTO_IP, IP_MULTICAST_TTL, kTimeToLive) != 0) {
         DIAG_LOG(kMulticastFeature, DL_ERROR, 0,
                  "JoinMulticastGroup - IP_MULTICAST_TTL failure! Multicast: %s, Address: %s, TTL: %u, error: %u",
-                 AddressText(group).c_str(), AddressText(address).c_str(), static_cast<unsigned>(kTimeToLive),
+                 IPv4Text(group).c_str(), IPv4Text(address).c_str(), static_cast<unsigned>(kTimeToLive),
                  LastError());
         return false;
     }
@@ -106,13 +100,13 @@ bool CMulticastSocket::LeaveMulticastGroup()
     if (dropped != 0) {
         DIAG_LOG(kMulticastFeature, DL_ERROR, 0,
                  "LeaveMulticastGroup - IP_DROP_MEMBERSHIP failure! Multicast: %s, Address: %s",
-                 AddressText(group).c_str(), AddressText(address).c_str());
+                 IPv4Text(group).c_str(), IPv4Text(address).c_str());
         result = false;
     }
     if (platform::NetSetMulticastInterface(m_hSocket, address.Stored()) != 0) {
         DIAG_LOG(kMulticastFeature, DL_ERROR, 0,
                  "LeaveMulticastGroup - IP_MULTICAST_IF failure! Multicast: %s, Address: %s",
-                 AddressText(group).c_str(), AddressText(address).c_str());
+                 IPv4Text(group).c_str(), IPv4Text(address).c_str());
         return false;
     }
     return result;
@@ -134,16 +128,16 @@ bool CMulticastSocket::CreateMulticast(IPv4 address, uint16_t port, IPv4 group, 
         return false;
     SetSelectSet(set);
     DIAG_LOG(kMulticastFeature, DL_DETAIL, 0, "CMulticastSocket::CreateMulticast() Multicast socket created on %s:%d",
-             AddressText(address).c_str(), static_cast<int>(port));
+             IPv4Text(address).c_str(), static_cast<int>(port));
     if (JoinMulticastGroup(group)) {
         DIAG_LOG(kMulticastFeature, DL_DETAIL, 0,
                  "CMulticastSocket::CreateMulticast() Multicast socket JoinMulticastGroup OK %s:%d",
-                 AddressText(group).c_str(), static_cast<int>(port));
+                 IPv4Text(group).c_str(), static_cast<int>(port));
         return true;
     }
     DIAG_LOG(kMulticastFeature, DL_DETAIL, 0,
              "CMulticastSocket::CreateMulticast() Multicast socket JoinMulticastGroup failure! %s:%d - error: %u",
-             AddressText(group).c_str(), static_cast<int>(port), LastError());
+             IPv4Text(group).c_str(), static_cast<int>(port), LastError());
     return false;
 }
 

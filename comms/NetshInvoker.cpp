@@ -14,16 +14,10 @@ namespace {
 
 constexpr const char* kModule = "NetshInvoker";
 
-std::string AddressText(IPv4 address)
-{
-    std::string text;
-    return IPv4ToString(address.Stored(), text);
-}
-
 // "a.b.c.d/n" of an address with a contiguous mask.
 std::string PrefixText(IPv4 address, IPv4 mask)
 {
-    return AddressText(address) + "/" + std::to_string(std::popcount(mask.Get()));
+    return IPv4Text(address) + "/" + std::to_string(std::popcount(mask.Get()));
 }
 
 } // namespace
@@ -48,7 +42,7 @@ void NetshInvoker::RunForInterface(const NICInfo& adapter, const IPv4Interface& 
         ReportAssert(kModule, __LINE__);
         return;
     }
-    std::printf("%s interface @ %s ...\n", progress, AddressText(iface.address).c_str());
+    std::printf("%s interface @ %s ...\n", progress, IPv4Text(iface.address).c_str());
     std::fflush(stdout);
     Run(arguments, title, kWaitMs);
 }
@@ -87,7 +81,7 @@ void NetshInvoker::SetAddress(const NICInfo& adapter, const IPv4Interface& iface
         ReportAssert(kModule, __LINE__);
         return;
     }
-    std::printf("%s interface @ %s ...\n", "Setting", AddressText(iface.address).c_str());
+    std::printf("%s interface @ %s ...\n", "Setting", IPv4Text(iface.address).c_str());
     std::fflush(stdout);
     // The old addresses go first: removing a subnet's first address takes the
     // others of its subnet with it. When the new one is refused they come back.

@@ -19,12 +19,6 @@ constexpr uint32_t kSelectTimeoutMs = 10000;
 constexpr uint32_t kWaitUntilSetStepMs = 100;
 constexpr int kWaitUntilSetSteps = 21;
 
-std::string AddressText(IPv4 address)
-{
-    std::string text;
-    return IPv4ToString(address.Stored(), text);
-}
-
 } // namespace
 
 int ReportWSAError(const char* prefix)
@@ -86,13 +80,13 @@ bool CSocketBase::CreateBound(IPv4 address, IPv4 bindAddress, uint16_t port, int
     if (platform::NetBind(m_hSocket, platform::NetAddress{bindAddress.Stored(), port}) != 0) {
         ReportWSAError("CSocketBase::Create - call to bind failed");
         DIAG_LOG(DF_TRANSPORT, DL_ERROR, 0, "Create - Port:%u, Address:%s Handle:%08x", static_cast<unsigned>(port),
-                 AddressText(address).c_str(), static_cast<unsigned>(m_hSocket));
+                 IPv4Text(address).c_str(), static_cast<unsigned>(m_hSocket));
         return false;
     }
     DIAG_LOG(kSocketFeature, DL_DETAIL, 0,
              "\x1b"
              "34mCreate - Port:%u, Address:%s Handle:%08x",
-             static_cast<unsigned>(port), AddressText(address).c_str(), static_cast<unsigned>(m_hSocket));
+             static_cast<unsigned>(port), IPv4Text(address).c_str(), static_cast<unsigned>(m_hSocket));
 
     if (platform::NetSetNonBlocking(m_hSocket, true) != 0)
         DIAG_LOG(DF_TRANSPORT, DL_ERROR, 0, "ioctlsocket FAILED to set socket to non-blocking - gle = %u",

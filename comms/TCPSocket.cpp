@@ -15,12 +15,6 @@ constexpr DiagnosticsFeatureWord kSendFailFeature = 0x10000 | DF_TRANSPORT;
 constexpr uint32_t kPendingRetryMs = 10;
 constexpr uint32_t kPendingCheckEvery = 10;
 
-std::string AddressText(IPv4 address)
-{
-    std::string text;
-    return IPv4ToString(address.Stored(), text);
-}
-
 } // namespace
 
 CTCPSocket::CTCPSocket() = default;
@@ -34,7 +28,7 @@ CTCPSocket::~CTCPSocket()
 void CTCPSocket::Close(SelectSet* unused)
 {
     m_TCPConnState = kStateNone;
-    DIAG_LOG(kSocketFeature, DL_INFO, 0, "Closing TCP @ %s", AddressText(m_PeerAddress).c_str());
+    DIAG_LOG(kSocketFeature, DL_INFO, 0, "Closing TCP @ %s", IPv4Text(m_PeerAddress).c_str());
     CSocketBase::Close(unused);
 }
 
@@ -69,7 +63,7 @@ int CTCPSocket::SendAll(const uint8_t* bytes, uint32_t length)
             const int error = ReportWSAError("CTCPSocket::SendAll");
             if (error != platform::WSAEWOULDBLOCK && error != platform::WSAENOTCONN) {
                 DIAG_LOG(kSendFailFeature, DL_ERROR, 0, "SendAll to %s failed - TCPCSDeleteSock",
-                         AddressText(m_PeerAddress).c_str());
+                         IPv4Text(m_PeerAddress).c_str());
                 m_TCPConnState = kStateNone;
                 Close(m_pSelectSet);
                 return sent;
@@ -82,7 +76,7 @@ int CTCPSocket::SendAll(const uint8_t* bytes, uint32_t length)
         platform::SleepMs(kSendRetryMs);
         if (platform::TickCount32() - start >= kSendDeadlineMs) {
             DIAG_LOG(kSendFailFeature, DL_ERROR, 0, "SendAll to %s failed - TCPCSDeleteSock",
-                     AddressText(m_PeerAddress).c_str());
+                     IPv4Text(m_PeerAddress).c_str());
             m_TCPConnState = kStateNone;
             return static_cast<int>(length - done);
         }

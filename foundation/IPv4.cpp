@@ -103,3 +103,9 @@ bool IPv4::IsValidHostForMask(const IPv4& mask) const
         return false;
     }
 }
+
+std::string IPv4Text(const IPv4& address)
+{
+    std::string text;
+    return IPv4ToString(address.Stored(), text);
+}

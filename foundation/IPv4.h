@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 // The IPv4 address word: the first octet is the first byte. 0.0.0.0 means "no
 // address" in most records.
 #include <cstdint>
@@ -56,3 +57,6 @@ public:
 };
 
 static_assert(sizeof(IPv4) == 4);
+
+// "%u.%u.%u.%u", as the log lines print addresses.
+std::string IPv4Text(const IPv4& address);
