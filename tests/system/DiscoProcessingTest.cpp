@@ -54,6 +54,10 @@ protected:
     void SetUp() override
     {
         setenv(kCommonDataFolderVariable, products.path.c_str(), 1);
+        // The profile values set here stay in a user folder of the test's own.
+        if (const char* data = std::getenv("XDG_DATA_HOME"))
+            savedDataHome = data;
+        setenv("XDG_DATA_HOME", user.path.c_str(), 1);
         CaptureLog();
         factory.ClearForTests();
         factory.LoadProducts();
@@ -68,6 +72,10 @@ protected:
         disco.reset();
         factory.ClearForTests();
         unsetenv(kCommonDataFolderVariable);
+        if (savedDataHome.empty())
+            unsetenv("XDG_DATA_HOME");
+        else
+            setenv("XDG_DATA_HOME", savedDataHome.c_str(), 1);
         GetUserProfile().SetUInt("Discovery Tolerance", 5, false);
         CXDomain& local = GetLocalNode();
         local.SetFlag(CXNode::Live, false);
@@ -92,6 +100,8 @@ protected:
     }
 
     TempFolder products{"tessary-disco-products"};
+    TempFolder user{"tessary-disco-user"};
+    std::string savedDataHome;
     CNodeFactory& factory = GetNodeFactory();
     std::unique_ptr<CDisco> disco;
     standin::NodeEventRecorder recorder;
