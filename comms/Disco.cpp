@@ -18,6 +18,7 @@
 #include "foundation/TimeState.h"
 #include "model/ApplicationState.h"
 #include "model/ContainerNodeData.h"
+#include "model/NodeServices.h"
 #include "model/NodeVector.h"
 #include "model/SystemOptions.h"
 #include "model/XNode.h"
@@ -491,11 +492,31 @@ void CDisco::ProcessIntervalEnd()
     else
         ++g_IntervalsSinceLastDiscoRxd;
     m_StateBits &= ~kStateRxdDiscoThisInterval;
-    if ((LocalStateBits() & IDiscoRouterHost::kLocalClusterBookkeeping) != 0 && (m_IntervalCounter & 1) != 0)
+    if ((LocalStateBits() & IDiscoRouterHost::kLocalClusterBookkeeping) != 0 && (m_IntervalCounter & 1) != 0) {
         RollOverMasters();
+        DoRouterSystemTimeDifferenceToClientTimeProcessing();
+    }
     ++m_IntervalCounter;
     NotifyObservers(ONT_DiscoIntervalEnd, 0);
     DoIntegrityProcessing();
+}
+
+void CDisco::DoRouterSystemTimeDifferenceToClientTimeProcessing()
+{
+    CXNode* root = CXNode::GetAppRoot();
+    const auto firstReachable = GetNodeRootServices().firstReachableRouter;
+    if (g_pHost == nullptr || root == nullptr || !root->IsLive() || firstReachable == nullptr)
+        return;
+    uint32_t difference = 0;
+    {
+        CCSLockGuard guard(root->GetLock(), "CDisco::DoRouterSystemTimeDifferenceToClientTimeProcessing");
+        CXNode* router = firstReachable(root);
+        if (router == nullptr)
+            return;
+        difference = SetPendingClockOffset(g_pHost->GetRouterClockOffset(router));
+    }
+    if (difference > 5)
+        NotifyObservers(ONT_RouterTimeDifferenceChanged, 0);
 }
 
 void CDisco::RollOverMasters()
@@ -751,7 +772,7 @@ bool CDisco::CheckRouterVersion(const CDiscoMsg& /*local*/)
 
 void CDisco::CheckForExcessiveClientsAndDisplayWarning(const CDiscoMsg& local)
 {
-    const uint32_t mask = m_LocalClusterMask.Get();
+    const uint32_t mask = GetLocalClusterMask().Get();
     if ((m_IPv4Rxd.Get() & mask) != (local.GetIPv4Address().Get() & mask) ||
         (m_StateBits.load() & kStateExcessiveClientsWarned) != 0)
         return;

@@ -58,6 +58,8 @@ public:
     virtual void SetStateBits(CXNode* router, uint32_t bits) = 0;
     // Points the router's system-root members at the application root.
     virtual void PointAtAppRoot(CXNode* router) = 0;
+    // The seconds between the router's clock and the PC's.
+    virtual int GetRouterClockOffset(const CXNode* router) const = 0;
     // Sends new network settings to the router.
     virtual void ApplyNetworkSettings(CXNode* router, const NetworkSettings& settings) = 0;
 };

@@ -126,6 +126,12 @@ void CDiscoRouterHost::PointAtAppRoot(CXNode* router)
         router->SetSystemRoot(CXNode::GetAppRoot());
 }
 
+int CDiscoRouterHost::GetRouterClockOffset(const CXNode* router) const
+{
+    const CXDomain* domain = AsRouter(router);
+    return domain != nullptr ? domain->GetRouterClockOffset() : 0;
+}
+
 void CDiscoRouterHost::ApplyNetworkSettings(CXNode* router, const NetworkSettings& settings)
 {
     CXDomain* domain = AsRouter(router);

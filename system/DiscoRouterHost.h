@@ -20,6 +20,7 @@ public:
     bool HasStateBits(const CXNode* router, uint32_t bits) const override;
     void SetStateBits(CXNode* router, uint32_t bits) override;
     void PointAtAppRoot(CXNode* router) override;
+    int GetRouterClockOffset(const CXNode* router) const override;
     void ApplyNetworkSettings(CXNode* router, const NetworkSettings& settings) override;
 };
 

@@ -15,6 +15,7 @@
 
 #include "comms/DiscoMsg.h"
 #include "foundation/Observer.h"
+#include "model/ApplicationState.h"
 #include "foundation/TimeState.h"
 #include "settings/UserNotification.h"
 #include "settings/UserProfile.h"
@@ -282,6 +283,44 @@ TEST_F(DiscoProcessingTest, MastersOfAClusterFollowTheRunningIntervalAndExpire)
     EXPECT_EQ(disco->GetPrimaryMaster(key), Address(255, 255, 255, 255));
     EXPECT_EQ(disco->GetSecondaryMaster(key), Address(0, 0, 0, 0));
     EXPECT_EQ(recorder.Count(ONT_DiscoIntervalEnd), 7u);
+}
+
+// An incompatible router takes no part in the workgroup's bookkeeping, except
+// for a user at the top level; it is reported once.
+TEST_F(DiscoProcessingTest, AnIncompatibleRouterIsKeptOutOfTheBookkeepingBelowTheTopLevel)
+{
+    GoOnline();
+    CApplicationState& state = GetApplicationState();
+    const uint32_t savedMode = state.GetUserMode();
+    struct Case {
+        const char* name;
+        uint32_t version;
+        uint32_t userMode;
+        bool counted;
+    };
+    const Case cases[] = {
+        {"incompatible", 0x04020000, 0x1000000, false},
+        {"incompatible again", 0x04020000, 0x1000000, false},
+        {"the compatible line", 0x05040300, 0x1000000, true},
+        {"incompatible for the top user", 0x04020000, kUserLevelHighest, true},
+    };
+    uint8_t host = 40;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        state.SetUserMode(c.userMode);
+        ++host;
+        CDiscoMsg record = RouterRecord(Address(10, 0, 7, host), host);
+        record.SetAppVersion(AppVersion(NetU32(c.version)));
+        recorder.events.clear();
+        ASSERT_TRUE(Feed(record));
+        EXPECT_EQ(recorder.Count(ONT_WorkgroupMembership), c.counted ? 1u : 0u);
+        EXPECT_NE(Router(host), nullptr) << "the node is made all the same";
+    }
+    state.SetUserMode(savedMode);
+    EXPECT_EQ(LinesContaining("A router with an incompatible version has been detected.  Connections can only be made "
+                              "with routers with versions in the range of 5.4 to 5.4.9.")
+                  .size(),
+              1u);
 }
 
 TEST_F(DiscoProcessingTest, WorkgroupsSeenAreListedAndDropped)
