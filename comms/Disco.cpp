@@ -577,21 +577,20 @@ int CDisco::CheckForIncomingDisco(uint8_t* buffer, IPv4& sender, bool& multicast
         }
         ReportWSAError("Rxd Broadcast Disco");
     }
-    if (m_Socket42x.IsValid()) {
+    // Older records nobody asked for are dropped, and the next one read at once.
+    while (m_Socket42x.IsValid()) {
         const int n = m_Socket42x.RecvFrom(m_Rxd42x.Bytes(), CDiscoMsg42x::kSize, from);
-        if (n > 0) {
-            if (GetApplicationState().GetUserMode() >= kUserLevelOlderRouters &&
-                (LocalStateBits() & IDiscoRouterHost::kLocalOlderRouters) != 0 &&
-                n == static_cast<int>(CDiscoMsg42x::kSize)) {
-                sender = IPv4::FromStored(from.address);
-                CDiscoMsg converted = m_RxdDm;
-                converted.ConvertFrom42x(m_Rxd42x);
-                converted.SetLength(CDiscoMsg::kSize);
-                std::memcpy(buffer, converted.Bytes(), CDiscoMsg::kSize);
-                return static_cast<int>(CDiscoMsg::kSize);
-            }
-            // Dropped; the next datagram is read at once.
-            return CheckForIncomingDisco(buffer, sender, multicast);
+        if (n <= 0)
+            break;
+        if (GetApplicationState().GetUserMode() >= kUserLevelOlderRouters &&
+            (LocalStateBits() & IDiscoRouterHost::kLocalOlderRouters) != 0 &&
+            n == static_cast<int>(CDiscoMsg42x::kSize)) {
+            sender = IPv4::FromStored(from.address);
+            CDiscoMsg converted = m_RxdDm;
+            converted.ConvertFrom42x(m_Rxd42x);
+            converted.SetLength(CDiscoMsg::kSize);
+            std::memcpy(buffer, converted.Bytes(), CDiscoMsg::kSize);
+            return static_cast<int>(CDiscoMsg::kSize);
         }
     }
     CCSLockGuard guard(&m_csMCast, "CDisco::CheckForIncomingDisco");

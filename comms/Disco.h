@@ -142,7 +142,6 @@ public:
     void MessageFromQ(CXMsg& /*msg*/, uint8_t* /*replyBuffer*/) override {}
     std::string GetAddressPrefix() const override { return "Disco"; }
     std::string GetSocketName() const { return "Disco Socket"; }
-    IPv4 GetSocketAddress() const { return m_Socket.GetAddress(); }
 
     // ---- Timing -------------------------------------------------------------------
     // The millisecond clock (a GetTickCount reading); tests give their own.
@@ -181,7 +180,6 @@ public:
     bool IsClient(IPv4 address) const;
     uint32_t GetStateBits() const { return m_StateBits.load(); }
     uint32_t GetIntervalCounter() const { return m_IntervalCounter; }
-    void AddOfflineRouterToMasters(IPv4 address) { AddOfflineRouterIPv4(address); }
     // The masters the running interval has heard so far.
     IPv4 GetRunningPrimaryMaster(IPv4 clusterKey) const;
 
