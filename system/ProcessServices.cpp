@@ -12,6 +12,7 @@
 #include "products/NodeFactory.h"
 #include "settings/MachineProfile.h"
 #include "settings/UserProfile.h"
+#include "system/DiscoRouterHost.h"
 #include "system/SysXRoot.h"
 #include "system/XDomain.h"
 
@@ -79,4 +80,5 @@ void InstallProcessServices()
     SetObservedNodeServices(NodeModelForObservers());
     SetLangSettings(SettingsForLanguages());
     SetLocalNodeQuery(LocalRouterOfAppRoot);
+    SetDiscoRouterHost(&GetSystemDiscoRouterHost());
 }

@@ -1,0 +1,213 @@
+// The discovery node's own side: which datagrams it accepts, the interval
+// grid, the re-addressing script's lines, and its sockets and thread on the
+// loopback interface with ports of the test's own.
+#include "comms/Disco.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "comms/DiscoMsg.h"
+#include "comms/UDPSocket.h"
+#include "platform/NetSocket.h"
+#include "comms/Workgroup.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/NodeTestHelpers.h"
+
+namespace {
+
+IPv4 Address(uint8_t a, uint8_t b, uint8_t c, uint8_t d)
+{
+    return IPv4(NetU32::FromOctets(a, b, c, d));
+}
+
+CDiscoMsg Record(IPv4 address, uint32_t serial)
+{
+    CDiscoMsg record;
+    record.SetIPv4Address(address);
+    record.SetSerialNumber(serial);
+    record.SetWorkgroupName("Plant");
+    record.SetWorkgroupID(0xC0FFEE);
+    return record;
+}
+
+// The discovery lines of every level, sub-features included, while it lives.
+class DiscoLines {
+public:
+    DiscoLines() : m_Saved(GetDiagnostics().GetFeatureEntry(DF_DISCO))
+    {
+        CaptureLog();
+        LetThrough(DF_DISCO, DL_DETAIL);
+    }
+    ~DiscoLines() { GetDiagnostics().SetFeatureEntry(DF_DISCO, m_Saved); }
+
+private:
+    DiagnosticsFeatureEntry m_Saved;
+};
+
+// The record discovery keeps of the workgroup member at the address.
+bool MemberRecord(const CDisco& disco, IPv4 address, CDiscoMsg& out)
+{
+    const CWorkgroup* workgroup = disco.FindWorkgroupByName("Plant");
+    if (workgroup == nullptr)
+        return false;
+    const auto it = workgroup->GetMembers().find(address);
+    if (it == workgroup->GetMembers().end())
+        return false;
+    out = it->second;
+    return true;
+}
+
+TEST(DiscoNode, ValidationTakesOnlyDiscoveryRecordsOfTheKnownLengths)
+{
+    DiscoLines lines;
+    CDisco disco;
+    struct Case {
+        const char* name;
+        int count;
+        uint16_t command;
+        bool accepted;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"full record", 512, 13, true, nullptr},
+        {"short form", 72, 13, true, nullptr},
+        {"special", 84, 13, true, "CDisco::ValidateIncomingDisco() Special from 10.9.0."},
+        {"odd length", 100, 13, false, "CDisco::ValidateIncomingDisco() m_BytesRxd:100 from 10.9.0."},
+        {"too short", 12, 13, false, "CDisco::ValidateIncomingDisco() Not enough bytes received from 10.9.0."},
+        {"another command", 512, 14, false, nullptr},
+    };
+    uint8_t host = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const IPv4 sender = Address(10, 9, 0, ++host);
+        CDiscoMsg record = Record(sender, 3000 + host);
+        record.SetCommand(c.command);
+        record.SetLength(static_cast<uint16_t>(c.count));
+        EXPECT_EQ(disco.ProcessDatagram(record.Bytes(), c.count, sender, false), c.accepted);
+        if (c.logged != nullptr) {
+            EXPECT_EQ(LinesContaining(c.logged).size(), 1u);
+        }
+    }
+}
+
+TEST(DiscoNode, ARecordFromThePCsOwnAddressIsRefusedFirst)
+{
+    CDisco disco;
+    const IPv4 own = GetDiscoRouterHost()->GetLocalRecord().GetIPv4Address();
+    CDiscoMsg record = Record(own, 3200);
+    EXPECT_FALSE(disco.ProcessDatagram(record.Bytes(), 512, own, false));
+    EXPECT_EQ(disco.GetChildCount(), 0u);
+}
+
+TEST(DiscoNode, ALateWakeUpKeepsTheIntervalGrid)
+{
+    uint32_t now = 1'000'000;
+    CDisco disco;
+    disco.SetTickSource([&now] { return now; });
+    disco.CalculateMyDiscoTxTime(true);
+    const uint32_t start = disco.GetDiscoIntervalStart();
+    EXPECT_EQ(start, 1'000'000u);
+    EXPECT_TRUE(disco.HasDiscoIntervalElapsed());
+
+    now = start + 12000;
+    disco.CalculateDiscoIntervalElapseTime();
+    EXPECT_EQ(disco.GetDiscoIntervalStart(), start + 3 * CDisco::kDiscoInterval);
+    EXPECT_FALSE(disco.HasDiscoIntervalElapsed());
+
+    now = disco.GetDiscoIntervalStart() + 3; // on time
+    disco.CalculateDiscoIntervalElapseTime();
+    EXPECT_EQ(disco.GetDiscoIntervalStart(), start + 4 * CDisco::kDiscoInterval);
+}
+
+TEST(DiscoNode, TheScriptsLinesGiveTheirSerialsAndAddresses)
+{
+    const std::string script = "# 1, 2, 3, 4, 5, six\n"
+                               "\n"
+                               "7, 10.0.0.1, 255.0.0.0, 60005, 0\n"
+                               "10:12, 192.168.0.50, 255.255.255.0, 60005, 3, Plant\n"
+                               "0:2, 192.168.0.60, 255.255.255.0, 60006, 0, Plant\r\n"
+                               "42, 10.1.2.3, 255.255.0.0, 60011, 0, Yard\n";
+    const auto entries = CDisco::ReadScript(script);
+    struct Expected {
+        uint64_t serial;
+        IPv4 address;
+    };
+    const Expected expected[] = {
+        {10, Address(192, 168, 0, 50)}, {11, Address(192, 168, 0, 51)}, {12, Address(192, 168, 0, 52)},
+        {13, Address(192, 168, 0, 60)}, {14, Address(192, 168, 0, 61)}, {42, Address(10, 1, 2, 3)},
+    };
+    ASSERT_EQ(entries.size(), std::size(expected));
+    for (size_t i = 0; i < entries.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(entries[i].serial, expected[i].serial);
+        EXPECT_EQ(entries[i].address, expected[i].address);
+    }
+    EXPECT_EQ(entries[1].second, 3u);
+    EXPECT_EQ(entries[3].port, 60006u);
+    EXPECT_STREQ(entries[4].workgroupName, "Plant") << "the line end stays out of the name";
+    EXPECT_STREQ(entries[5].workgroupName, "Yard");
+}
+
+TEST(DiscoNode, SubnetMasksFollowTheAddressClass)
+{
+    EXPECT_EQ(CDisco::SubnetMaskForClass(Address(10, 1, 2, 3)), Address(255, 0, 0, 0));
+    EXPECT_EQ(CDisco::SubnetMaskForClass(Address(172, 16, 0, 1)), Address(255, 255, 0, 0));
+    EXPECT_EQ(CDisco::SubnetMaskForClass(Address(192, 168, 0, 1)), Address(255, 255, 255, 0));
+    EXPECT_EQ(CDisco::SubnetMaskForClass(Address(239, 0, 0, 1)), Address(255, 255, 255, 240));
+    EXPECT_EQ(CDisco::SubnetMaskForClass(Address(250, 0, 0, 1)), Address(255, 255, 255, 240));
+}
+
+// Ports of this test's own, so that it runs beside others.
+CDisco::Ports TestPorts(uint16_t base)
+{
+    CDisco::Ports ports;
+    ports.discovery = base;
+    ports.older = static_cast<uint16_t>(base + 1);
+    ports.multicast = static_cast<uint16_t>(base + 2);
+    ports.nicUdp = static_cast<uint16_t>(base + 3);
+    ports.nicOlder = static_cast<uint16_t>(base + 4);
+    return ports;
+}
+
+TEST(DiscoNode, TheThreadReadsRecordsFromItsSocket)
+{
+    const IPv4 loopback = Address(127, 0, 0, 1);
+    CDisco disco;
+    disco.SetPorts(TestPorts(47310));
+    ASSERT_TRUE(disco.CreateSockets(loopback, IPv4()));
+    disco.StartThreads(0);
+
+    CUDPSocket sender;
+    ASSERT_TRUE(sender.Create(loopback, 47320));
+    CDiscoMsg record = Record(Address(127, 0, 0, 2), 3300);
+    platform::NetAddress to;
+    to.address = loopback.Stored();
+    to.port = 47310;
+    ASSERT_EQ(platform::NetSendTo(sender.GetHandle(), record.Bytes(), CDiscoMsg::kSize, 0, to), 512);
+
+    CDiscoMsg kept;
+    bool seen = false;
+    for (int i = 0; i < 100 && !seen; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        seen = MemberRecord(disco, Address(127, 0, 0, 2), kept);
+    }
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(kept.GetSerialNumber(), 3300u);
+    disco.KillThreadAndEvents();
+}
+
+TEST(DiscoNode, TheThreadStopsPromptlyWithoutSockets)
+{
+    CDisco disco;
+    disco.StartThreads(0);
+    const auto before = std::chrono::steady_clock::now();
+    disco.KillThreadAndEvents();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
+    disco.KillThreadAndEvents(); // a second stop does nothing
+}
+
+} // namespace

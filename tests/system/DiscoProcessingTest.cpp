@@ -1,0 +1,354 @@
+// What discovery does with the records it accepts, through the router host the
+// start-up installs: router nodes made by the node factory, refreshed by
+// repeated records and retired when their records stop; the masters of the
+// own workgroup's clusters; the conflicts and clock differences records
+// reveal; and the re-addressing script applied to discovered routers.
+#include "comms/Disco.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "comms/DiscoMsg.h"
+#include "foundation/Observer.h"
+#include "model/ApplicationState.h"
+#include "foundation/TimeState.h"
+#include "settings/UserNotification.h"
+#include "settings/UserProfile.h"
+#include "system/XDomain.h"
+#include "model/records/ProductDataFolders.h"
+#include "products/NodeFactory.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/StandInNodes.h"
+
+namespace {
+
+IPv4 Address(uint8_t a, uint8_t b, uint8_t c, uint8_t d)
+{
+    return IPv4(NetU32::FromOctets(a, b, c, d));
+}
+
+CDiscoMsg RouterRecord(IPv4 address, uint32_t serial)
+{
+    CDiscoMsg record;
+    record.SetIPv4Address(address);
+    record.SetSerialNumber(serial);
+    record.SetWorkgroupName("Plant");
+    record.SetWorkgroupID(GetLocalNode().GetDiscoMsg().GetWorkgroupID());
+    return record;
+}
+
+size_t NotificationsOfType(int32_t type)
+{
+    const auto all = GetUserNotifications().GetNotifications();
+    return static_cast<size_t>(
+        std::count_if(all.begin(), all.end(), [type](const UserNotification& n) { return n.Type == type; }));
+}
+
+class DiscoProcessingTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv(kCommonDataFolderVariable, products.path.c_str(), 1);
+        // The profile values set here stay in a user folder of the test's own.
+        if (const char* data = std::getenv("XDG_DATA_HOME"))
+            savedDataHome = data;
+        setenv("XDG_DATA_HOME", user.path.c_str(), 1);
+        CaptureLog();
+        factory.ClearForTests();
+        factory.LoadProducts();
+        RegisterRouterNodeClass(factory);
+        GetUserProfile().SetUInt("Discovery Tolerance", 5, false);
+        disco = std::make_unique<CDisco>();
+        disco->AttachObserver(&recorder);
+    }
+    void TearDown() override
+    {
+        disco->DetachObserver(&recorder);
+        disco.reset();
+        factory.ClearForTests();
+        unsetenv(kCommonDataFolderVariable);
+        if (savedDataHome.empty())
+            unsetenv("XDG_DATA_HOME");
+        else
+            setenv("XDG_DATA_HOME", savedDataHome.c_str(), 1);
+        GetUserProfile().SetUInt("Discovery Tolerance", 5, false);
+        CXDomain& local = GetLocalNode();
+        local.SetFlag(CXNode::Live, false);
+        local.SetRouterFlags(IDiscoRouterHost::kLocalClusterBookkeeping, false);
+    }
+
+    bool Feed(const CDiscoMsg& record, IPv4 sender, int count = CDiscoMsg::kSize)
+    {
+        return disco->ProcessDatagram(record.Bytes(), count, sender, false);
+    }
+    bool Feed(const CDiscoMsg& record) { return Feed(record, record.GetIPv4Address()); }
+
+    CXDomain* Router(uint32_t serial) { return dynamic_cast<CXDomain*>(disco->FindRouterById(serial)); }
+
+    // The own workgroup, online, with the cluster bookkeeping of the local node.
+    void GoOnline()
+    {
+        CXDomain& local = GetLocalNode();
+        local.SetFlag(CXNode::Live, true);
+        local.SetRouterFlags(IDiscoRouterHost::kLocalClusterBookkeeping, true);
+        disco->SetLocalClusterMask(Address(255, 255, 255, 0));
+    }
+
+    TempFolder products{"tessary-disco-products"};
+    TempFolder user{"tessary-disco-user"};
+    std::string savedDataHome;
+    CNodeFactory& factory = GetNodeFactory();
+    std::unique_ptr<CDisco> disco;
+    standin::NodeEventRecorder recorder;
+};
+
+TEST_F(DiscoProcessingTest, ARecordMakesARouterNodeAndARepeatRefreshesIt)
+{
+    const IPv4 address = Address(10, 0, 0, 7);
+    ASSERT_TRUE(Feed(RouterRecord(address, 4711)));
+    CXDomain* router = Router(4711);
+    ASSERT_NE(router, nullptr);
+    EXPECT_EQ(router->GetParent(), disco.get());
+    EXPECT_EQ(router->GetIPv4(), address);
+    EXPECT_EQ(router->GetUniqueID(), 4711u);
+    EXPECT_TRUE(router->IsDiscoveryEntry());
+    EXPECT_EQ(router->GetIntegrity(), 5);
+
+    disco->ProcessIntervalEnd();
+    disco->ProcessIntervalEnd();
+    EXPECT_EQ(router->GetIntegrity(), 3);
+    ASSERT_TRUE(Feed(RouterRecord(address, 4711)));
+    EXPECT_EQ(Router(4711), router) << "the same node, not a second one";
+    EXPECT_EQ(disco->GetChildCount(), 1u);
+    EXPECT_EQ(router->GetIntegrity(), 5);
+}
+
+TEST_F(DiscoProcessingTest, AShortRecordIsTakenOnlyAsFarAsItsLength)
+{
+    CDiscoMsg record = RouterRecord(Address(10, 0, 0, 8), 4712);
+    record.SetLength(72);
+    record.SetRouterName("beyond the short form");
+    ASSERT_TRUE(Feed(record, record.GetIPv4Address(), 72));
+    ASSERT_NE(Router(4712), nullptr);
+    EXPECT_EQ(Router(4712)->GetDiscoMsg().GetRouterName(), "");
+}
+
+// Records that stop: the router goes after as many interval ends as its
+// integrity allows, at 3 already when it announced that it is leaving.
+TEST_F(DiscoProcessingTest, ARouterWhoseRecordsStopIsRetiredOnTime)
+{
+    struct Case {
+        const char* name;
+        uint32_t tolerance;
+        bool leaving;
+        int endsItSurvives;
+    };
+    const Case cases[] = {
+        {"default", 5, false, 4},
+        {"leaving", 5, true, 2},
+        {"larger tolerance", 12, false, 11},
+        {"tolerance below 5 counts as 5", 2, false, 4},
+        {"tolerance above 25 counts as 25", 40, false, 24},
+    };
+    uint32_t serial = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GetUserProfile().SetUInt("Discovery Tolerance", c.tolerance, false);
+        CDiscoMsg record = RouterRecord(Address(10, 0, 1, 1), ++serial);
+        if (c.leaving)
+            record.GetDiscoFlags().SetBit(DiscoFlags::kLeaving);
+        ASSERT_TRUE(Feed(record));
+        CXDomain* router = Router(serial);
+        ASSERT_NE(router, nullptr);
+        recorder.events.clear();
+        for (int end = 0; end < c.endsItSurvives; ++end)
+            disco->ProcessIntervalEnd();
+        EXPECT_EQ(Router(serial), router);
+        EXPECT_EQ(recorder.Count(ONT_RemoveNode), 0u);
+        disco->ProcessIntervalEnd();
+        EXPECT_EQ(Router(serial), nullptr);
+        EXPECT_EQ(disco->GetChildCount(), 0u);
+        ASSERT_EQ(recorder.Count(ONT_RemoveNode), 1u);
+        const auto removal = std::find_if(recorder.events.begin(), recorder.events.end(),
+                                          [](const auto& e) { return (e.low & ONT_RemoveNode) != 0; });
+        ASSERT_EQ(removal->nodes.size(), 2u);
+        EXPECT_EQ(removal->nodes[1], router) << "the removed router is the payload";
+    }
+}
+
+TEST_F(DiscoProcessingTest, AnOfflineRecordRetiresItsRouterAtOnce)
+{
+    CDiscoMsg record = RouterRecord(Address(10, 0, 0, 9), 77);
+    ASSERT_TRUE(Feed(record));
+    ASSERT_NE(Router(77), nullptr);
+    recorder.events.clear();
+    record.GetDiscoFlags().SetBit(DiscoFlags::kOffline);
+    ASSERT_TRUE(Feed(record));
+    EXPECT_EQ(Router(77), nullptr);
+    EXPECT_EQ(recorder.Count(ONT_RxdOfflineDisco), 1u);
+    EXPECT_EQ(recorder.Count(ONT_RemoveNode), 1u);
+    // Nor does an offline record make a node.
+    ASSERT_TRUE(Feed(record));
+    EXPECT_EQ(disco->GetChildCount(), 0u);
+}
+
+// The router's clock is compared only when its record publishes one.
+TEST_F(DiscoProcessingTest, OnlyAPublishedClockFarFromThePCsRaisesTheClockWarning)
+{
+    struct Case {
+        const char* name;
+        int64_t offset; // from the PC's time; kNoClock for time 0
+        bool warned;
+    };
+    constexpr int64_t kNoClock = INT64_MIN;
+    const Case cases[] = {
+        {"no clock", kNoClock, false},
+        {"in step", 0, false},
+        {"ten minutes ahead", 590, false},
+        {"an hour ahead", 3600, true},
+        {"an hour behind", -3600, true},
+    };
+    uint8_t host = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++host;
+        CDiscoMsg record = RouterRecord(Address(10, 0, 2, host), host);
+        const uint32_t now = MyTimeNow(false, true);
+        record.SetTime(c.offset == kNoClock ? 0 : static_cast<uint32_t>(now + c.offset));
+        // A stale warning bit in the record is the PC's to set, not the router's.
+        record.GetWarnings().SetBit(DiscoWarnings::kClockDifference);
+        const size_t before = NotificationsOfType(21);
+        ASSERT_TRUE(Feed(record));
+        EXPECT_EQ(NotificationsOfType(21) - before, c.warned ? 1u : 0u);
+        ASSERT_NE(Router(host), nullptr);
+        EXPECT_EQ(Router(host)->GetDiscoMsg().GetWarnings().TestBit(DiscoWarnings::kClockDifference), c.warned);
+    }
+}
+
+TEST_F(DiscoProcessingTest, RoutersSharingAnAddressAreReportedOnceWithBothSerials)
+{
+    const IPv4 shared = Address(10, 0, 3, 3);
+    ASSERT_TRUE(Feed(RouterRecord(shared, 501)));
+    ASSERT_TRUE(Feed(RouterRecord(shared, 502)));
+    EXPECT_EQ(disco->GetChildCount(), 2u);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(Feed(RouterRecord(shared, 501)));
+    EXPECT_EQ(LinesContaining("The following routers are using the same IP Address '501,502'").size(), 1u);
+    EXPECT_EQ(LinesContaining("The following routers are using the same IP Address").size(), 1u);
+
+    const IPv4 gateway = Address(10, 254, 0, 1);
+    ASSERT_TRUE(Feed(RouterRecord(gateway, 601)));
+    ASSERT_TRUE(Feed(RouterRecord(gateway, 602)));
+    ASSERT_TRUE(Feed(RouterRecord(gateway, 601)));
+    EXPECT_EQ(LinesContaining("The following routers are using the same IP Address").size(), 1u);
+}
+
+TEST_F(DiscoProcessingTest, ADeclaredAddressOtherThanTheSendersIsReported)
+{
+    ASSERT_TRUE(Feed(RouterRecord(Address(10, 0, 4, 1), 901), Address(10, 0, 4, 2)));
+    EXPECT_EQ(LinesContaining("A router with serial number 901, and IPv4 Address 10.0.4.2, is declaring an IPv4 "
+                              "Address of 10.0.4.1 in its disco message!")
+                  .size(),
+              1u);
+}
+
+TEST_F(DiscoProcessingTest, MastersOfAClusterFollowTheRunningIntervalAndExpire)
+{
+    GoOnline();
+    const IPv4 key = Address(192, 168, 1, 0);
+    for (IPv4 address : {Address(192, 168, 1, 20), Address(192, 168, 1, 10)}) {
+        CDiscoMsg record = RouterRecord(address, address.Get() & 0xFF);
+        record.GetDiscoFlags().SetBit(DiscoFlags::kClusterMaster);
+        ASSERT_TRUE(Feed(record));
+    }
+    EXPECT_EQ(recorder.Count(ONT_WorkgroupMembership), 2u);
+    EXPECT_EQ(disco->GetPrimaryMaster(key), CDisco::kNoPrimaryMaster) << "not before the rollover";
+    EXPECT_EQ(disco->GetRunningPrimaryMaster(key), Address(192, 168, 1, 10));
+
+    disco->ProcessIntervalEnd(); // interval 0: no rollover
+    disco->ProcessIntervalEnd(); // interval 1: rollover
+    EXPECT_EQ(disco->GetPrimaryMaster(key), Address(192, 168, 1, 10));
+    EXPECT_EQ(disco->GetSecondaryMaster(key), Address(192, 168, 1, 20));
+    EXPECT_TRUE(disco->IsPrimaryMaster(Address(192, 168, 1, 10)));
+    EXPECT_TRUE(disco->IsSecondaryMaster(Address(192, 168, 1, 20)));
+
+    for (int end = 0; end < 5; ++end)
+        disco->ProcessIntervalEnd();
+    EXPECT_EQ(disco->GetPrimaryMaster(key), Address(255, 255, 255, 255));
+    EXPECT_EQ(disco->GetSecondaryMaster(key), Address(0, 0, 0, 0));
+    EXPECT_EQ(recorder.Count(ONT_DiscoIntervalEnd), 7u);
+}
+
+// An incompatible router takes no part in the workgroup's bookkeeping, except
+// for a user at the top level; it is reported once.
+TEST_F(DiscoProcessingTest, AnIncompatibleRouterIsKeptOutOfTheBookkeepingBelowTheTopLevel)
+{
+    GoOnline();
+    CApplicationState& state = GetApplicationState();
+    const uint32_t savedMode = state.GetUserMode();
+    struct Case {
+        const char* name;
+        uint32_t version;
+        uint32_t userMode;
+        bool counted;
+    };
+    const Case cases[] = {
+        {"incompatible", 0x04020000, 0x1000000, false},
+        {"incompatible again", 0x04020000, 0x1000000, false},
+        {"the compatible line", 0x05040300, 0x1000000, true},
+        {"incompatible for the top user", 0x04020000, kUserLevelHighest, true},
+    };
+    uint8_t host = 40;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        state.SetUserMode(c.userMode);
+        ++host;
+        CDiscoMsg record = RouterRecord(Address(10, 0, 7, host), host);
+        record.SetAppVersion(AppVersion(NetU32(c.version)));
+        recorder.events.clear();
+        ASSERT_TRUE(Feed(record));
+        EXPECT_EQ(recorder.Count(ONT_WorkgroupMembership), c.counted ? 1u : 0u);
+        EXPECT_NE(Router(host), nullptr) << "the node is made all the same";
+    }
+    state.SetUserMode(savedMode);
+    EXPECT_EQ(LinesContaining("A router with an incompatible version has been detected.  Connections can only be made "
+                              "with routers with versions in the range of 5.4 to 5.4.9.")
+                  .size(),
+              1u);
+}
+
+TEST_F(DiscoProcessingTest, WorkgroupsSeenAreListedAndDropped)
+{
+    CDiscoMsg record = RouterRecord(Address(10, 0, 5, 1), 1001);
+    record.SetWorkgroupName("Warehouse");
+    record.SetWorkgroupID(0x12345678);
+    ASSERT_TRUE(Feed(record));
+    ASSERT_NE(disco->FindWorkgroupByName("Warehouse"), nullptr);
+    EXPECT_EQ(recorder.Count(ONT_DiscoWorkgroupAdded), 1u);
+    for (int end = 0; end < 5; ++end)
+        disco->ProcessIntervalEnd();
+    EXPECT_EQ(disco->FindWorkgroupByName("Warehouse"), nullptr);
+    EXPECT_GE(recorder.Count(ONT_DiscoWorkgroupChanged), 1u);
+}
+
+TEST_F(DiscoProcessingTest, TheScriptReaddressesTheNamedRoutersAndLetsThemGo)
+{
+    ASSERT_TRUE(Feed(RouterRecord(Address(10, 0, 6, 1), 11)));
+    ASSERT_TRUE(Feed(RouterRecord(Address(10, 0, 6, 2), 99)));
+    CXDomain* named = Router(11);
+    ASSERT_NE(named, nullptr);
+    recorder.events.clear();
+    disco->ApplyScript(CDisco::ReadScript("10:12, 192.168.0.50, 255.255.255.0, 60005, 0, Plant\n"));
+    EXPECT_EQ(Router(11), nullptr);
+    EXPECT_NE(Router(99), nullptr) << "a serial the script does not name stays";
+    EXPECT_EQ(recorder.Count(ONT_RemoveNode), 1u);
+}
+
+
+} // namespace
