@@ -10,10 +10,12 @@
 #include <string>
 
 #include "comms/NetworkSettings.h"
+#include "comms/ObserverDisco.h"
 #include "comms/Workgroup.h"
 #include "foundation/CSLockGuard.h"
 #include "foundation/Diagnostics.h"
 #include "foundation/Observer.h"
+#include "foundation/ObserverNotification.h"
 #include "foundation/StringUtils.h"
 #include "foundation/TimeState.h"
 #include "model/ApplicationState.h"
@@ -106,6 +108,9 @@ CDisco::CDisco() : CXQueue(CProductId(2), 0, nullptr, kQueueSize), m_Tick(Steady
     SetChildList(std::make_unique<CNodeVector>());
     GetSubject()->CreateLock("CDisco::m_pcs");
     SetName("Disco", false);
+    m_pObserver = std::make_unique<CObserverDisco>(*this);
+    GetObserverNotification().Register(m_pObserver.get());
+    NetworkSettings().GetSubject().AttachObserver(m_pObserver.get());
 }
 
 CDisco::~CDisco()
@@ -115,6 +120,10 @@ CDisco::~CDisco()
 
 void CDisco::DestructorHelper()
 {
+    if (m_pObserver) {
+        NetworkSettings().GetSubject().DetachObserver(m_pObserver.get());
+        GetObserverNotification().Unregister(m_pObserver.get());
+    }
     KillThreadAndEvents();
     {
         CCSLockGuard guard(&m_Lock, "CDisco::DestructorHelper");
@@ -344,6 +353,12 @@ void CDisco::RebuildNICSockets()
         return;
     CNIC::GetAllMulticastSockets(m_NICMulticast, group);
     CNIC::GetAllUDPSockets(m_NICOlderSockets, m_Ports.nicOlder, nullptr);
+}
+
+size_t CDisco::GetNICSocketCount() const
+{
+    CCSLockGuard guard(&m_csMCast, "CDisco::GetNICSocketCount");
+    return m_NICUdpSockets.size();
 }
 
 void CDisco::MyCreateThread(int32_t /*priority*/)

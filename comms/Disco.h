@@ -44,6 +44,8 @@ constexpr uint32_t ONT_RouterTimeDifferenceChanged = 0x2000;
 constexpr uint32_t ONT_DiscoIntervalEnd = 0x40000;
 constexpr uint32_t ONT_WorkgroupMembership = 0x100000;
 
+class CObserverDisco;
+
 class CDisco : public CXQueue {
 public:
     using MasterMap = std::map<IPv4, IPv4, IPv4HostOrder>;
@@ -136,6 +138,8 @@ public:
     bool CreateMulticast(IPv4 interfaceAddress, IPv4 group);
     bool RestartOnInterface(IPv4 interfaceAddress, IPv4 group);
     void RebuildNICSockets();
+    // The per-adapter sockets discovery sends its records through.
+    size_t GetNICSocketCount() const;
     void MyCreateThread(int32_t priority) override;
     void KillThreadAndEvents() override;
     void DestructorHelper() override;
@@ -229,6 +233,8 @@ private:
     IPv4 SubnetMaskOrClusterMask(const CDiscoMsg& local) const;
 
     mutable CExLock m_Lock{"Disco"};
+    // Rebuilds the per-adapter sockets when the adapters change.
+    std::unique_ptr<CObserverDisco> m_pObserver;
     mutable CExLock m_csMCast{"m_csMCast"};
     Ports m_Ports;
     std::function<uint32_t()> m_Tick;

@@ -14,7 +14,9 @@
 #include "comms/UDPSocket.h"
 #include "platform/NetSocket.h"
 #include "comms/Workgroup.h"
+#include "comms/NetworkSettings.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/NetNamespace.h"
 #include "tests/support/NodeTestHelpers.h"
 
 namespace {
@@ -208,6 +210,20 @@ TEST(DiscoNode, TheThreadStopsPromptlyWithoutSockets)
     disco.KillThreadAndEvents();
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
     disco.KillThreadAndEvents(); // a second stop does nothing
+}
+
+TEST(DiscoNode, NewAdaptersGiveItSocketsOfTheirOwn)
+{
+    CaptureLog();
+    nettest::NetNamespace ns;
+    ASSERT_TRUE(ns.IsReady()) << ns.Why();
+    ns.Run([] { NetworkSettings().ReEnumerateAdaptersAndInterfaces(); });
+    CDisco disco;
+    const size_t before = disco.GetNICSocketCount();
+    ASSERT_TRUE(ns.AddVethPair("va", "10.4.0.1/24", "vb", "10.4.0.2/24")) << ns.Why();
+    // The settings tell their observers of the changed adapters; discovery rebuilds its sockets.
+    ns.Run([] { NetworkSettings().ReEnumerateAdaptersAndInterfaces(); });
+    EXPECT_EQ(disco.GetNICSocketCount(), before + 2);
 }
 
 } // namespace
