@@ -18,6 +18,8 @@
 #include "foundation/ObserverNotification.h"
 #include "foundation/StringUtils.h"
 #include "foundation/TimeState.h"
+#include "model/records/Entity.h"
+#include "foundation/tables/NodeFamilies.h"
 #include "model/ApplicationState.h"
 #include "model/ContainerNodeData.h"
 #include "model/NodeServices.h"
@@ -102,7 +104,19 @@ uint32_t GetIntervalsSinceLastDiscoRxd()
 
 // ---- Construction ------------------------------------------------------------------------
 
-CDisco::CDisco() : CXQueue(CProductId(2), 0, nullptr, kQueueSize), m_Tick(SteadyMilliseconds)
+namespace {
+
+// The node's own kind record, the same as the catalogue's: the process-wide
+// node is built on first use, also where no catalogue is loaded.
+const CEntity& DiscoRecord()
+{
+    static const CEntity record(CProductId(2), NF_Disco, 525, 170);
+    return record;
+}
+
+} // namespace
+
+CDisco::CDisco() : CXQueue(CProductId(2), 0, &DiscoRecord(), kQueueSize), m_Tick(SteadyMilliseconds)
 {
     InitNodeData(std::make_unique<ContainerNodeData>(this));
     SetChildList(std::make_unique<CNodeVector>());
