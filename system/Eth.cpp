@@ -153,8 +153,12 @@ void CEth::DestructorHelper(bool final)
         }
     }
     DestroyAllClients();
-    if (final)
+    if (final) {
+        // Nodes made after the live root has gone need no links of their own.
+        if (HasOption(kOptionTCP))
+            SetRouterSocketMaker(nullptr);
         return;
+    }
     CSysXRoot::DestructorHelper(false);
 }
 
@@ -600,8 +604,15 @@ void CEth::HandleRxdMessage(CXMsg& msg, CXDomain* node)
         uint32_t word = 0;
         if (payload != nullptr && msg.GetPayloadSize() >= 8)
             std::memcpy(&word, payload + 4, sizeof(word));
-        if ((word & SYSX_ADDR_ROUTER_MASK) != node->GetID())
+        // Asking on behalf of another router id would let one computer read
+        // the routers through another: the request is dropped.
+        if ((word & SYSX_ADDR_ROUTER_MASK) != node->GetID()) {
             ReportAssert(kModule, __LINE__);
+            DIAG_LOG(kFrameFeature, DL_WARNING, 0,
+                     "RxdMessage from %s- browse request for router id %u dropped: not the client's own",
+                     AddressText(node->GetIPv4()).c_str(), static_cast<unsigned>(word & SYSX_ADDR_ROUTER_MASK));
+            return;
+        }
     }
     const uint16_t command = msg.GetCommand();
     const uint32_t header = msg.GetWords()[0];

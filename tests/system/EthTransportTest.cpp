@@ -569,6 +569,35 @@ TEST_F(EthTransportTest, AcceptedClientGetsTheComputersRecordFirst)
     EXPECT_FALSE(client.Readable(100ms));
 }
 
+TEST_F(EthTransportTest, ClientBrowsesOnlyForItsOwnRouterId)
+{
+    CEth::SetWorkgroupMemberCheck([](IPv4 address) { return address == Loopback(5); });
+    const uint16_t port = StartListener();
+    Peer client;
+    ASSERT_TRUE(client.Connect(Loopback(5), Loopback(1), port));
+    ASSERT_TRUE(Pump([&] { return root->GetVirtualRouters().GetCount() == 1; }));
+    ASSERT_EQ(client.Receive(CDiscoMsg::kSize).size(), CDiscoMsg::kSize);
+    struct Case {
+        uint32_t askedId;
+        bool queued;
+    };
+    const Case cases[] = {{9, false}, {5, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.askedId);
+        CaptureLog();
+        root->queued.clear();
+        // The request carries the message it asks with; its router level names whose data.
+        SysXMsgBuffer inner = HostMessage(c.askedId, kBrowseReply);
+        SysXMsgBuffer outer = HostMessage(1, kBrowseGet);
+        CXMsg request(outer.data());
+        request.SetPayload(inner.data(), CXMsg(inner.data()).GetLength());
+        client.Send(Frame(outer));
+        PumpFor(80ms);
+        EXPECT_EQ(root->queued.size(), c.queued ? 1u : 0u);
+        EXPECT_EQ(LinesContaining("dropped: not the client's own").size(), c.queued ? 0u : 1u);
+    }
+}
+
 TEST_F(EthTransportTest, ConnectionsFromOutsideTheWorkgroupAreRefused)
 {
     const uint16_t port = StartListener();
@@ -629,6 +658,67 @@ TEST_F(EthTransportTest, IntervalEndsAgeClientsAndRouters)
     observer.ObserverNotify(CObserverTxRx::kDiscoIntervalEnd, 0, &payload);
     EXPECT_EQ(root->GetVirtualRouters().GetCount(), 0u);
     EXPECT_EQ(LinesContaining("ReduceRouterIntegrities - deleting client").size(), 1u);
+}
+
+TEST_F(EthTransportTest, DiscoveryNotificationsUpdateTheNodes)
+{
+    CObserverTxRx observer(root.get());
+    const int tolerance = static_cast<int>(CXDomain::GetDiscoveryTolerance());
+
+    // A record of another computer of the workgroup makes its client node.
+    std::vector<uint8_t> bytes = PeerRecord(Loopback(9), 0x05000000, true);
+    observer.ObserverNotify(CObserverTxRx::kWorkgroupMembership, 0, bytes.data());
+    CXDomain* client = root->GetDomain(Loopback(9));
+    ASSERT_NE(client, nullptr);
+    EXPECT_EQ(client->GetIntegrity(), tolerance);
+    EXPECT_NE(client->GetRouterFlags() & CXDomain::kDiscoTakenIn, 0u);
+    // Going off line empties its count.
+    CDiscoMsg::View(bytes.data()).GetDiscoFlags().SetBit(DiscoFlags::kOffline);
+    observer.ObserverNotify(CObserverTxRx::kWorkgroupMembership, 0, bytes.data());
+    EXPECT_EQ(client->GetIntegrity(), 0);
+
+    // A router's offline record: only a known router changes.
+    Peer peer;
+    CXDomain* router = ConnectedRouter(2, peer);
+    ASSERT_NE(router, nullptr);
+    std::vector<uint8_t> stranger = PeerRecord(Loopback(4));
+    observer.ObserverNotify(ONT_RxdOfflineDisco, 0, stranger.data());
+    EXPECT_EQ(router->GetIntegrity(), tolerance);
+    std::vector<uint8_t> own = PeerRecord(Loopback(2));
+    observer.ObserverNotify(ONT_RxdOfflineDisco, 0, own.data());
+    EXPECT_EQ(router->GetIntegrity(), 0);
+    EXPECT_TRUE(router->IsMissing());
+    // Without a payload nothing happens.
+    router->SetIntegrity(tolerance);
+    observer.ObserverNotify(ONT_RxdOfflineDisco, 0, nullptr);
+    EXPECT_EQ(router->GetIntegrity(), tolerance);
+}
+
+TEST_F(EthTransportTest, SilentRouterGoesMissingAfterTheTolerance)
+{
+    struct Case {
+        bool flashing;
+        int intervals;
+    };
+    const Case cases[] = {{false, 5}, {true, 3}};
+    uint8_t last = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flashing);
+        Peer peer;
+        CXDomain* router = ConnectedRouter(last++, peer);
+        ASSERT_NE(router, nullptr);
+        router->SetFlag(CXNode::Live, true);
+        router->ChangeDiscoMsg([&c](CDiscoMsg& disco) { return disco.GetDiscoFlags().SetBitFrom(6, c.flashing); },
+                               false);
+        for (int i = 1; i < c.intervals; ++i)
+            root->ReduceRouterIntegrities();
+        EXPECT_FALSE(router->IsMissing());
+        root->ReduceRouterIntegrities();
+        EXPECT_EQ(router->GetIntegrity(), 0);
+        EXPECT_TRUE(router->IsMissing());
+        root->ReduceRouterIntegrities();
+        EXPECT_EQ(router->GetIntegrity(), 0) << "stays at 0";
+    }
 }
 
 // ---- The receive thread ----------------------------------------------------------------------------------
