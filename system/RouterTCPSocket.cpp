@@ -18,8 +18,8 @@ void CRouterTCPSocket::Close()
 int CRouterTCPSocket::SendAll(const void* data, uint32_t length)
 {
     const int result = m_Link.SendAll(static_cast<const uint8_t*>(data), length);
-    // The router node counts bytes sent; the link answers 0 for a whole send.
-    return result == 0 ? static_cast<int>(length) : result;
+    // The router node counts bytes sent; the link answers what was left over.
+    return result < 0 ? result : static_cast<int>(length) - result;
 }
 
 std::unique_ptr<IRouterSocket> CRouterTCPSocket::Make()

@@ -233,7 +233,6 @@ protected:
         factory.ClearForTests();
         factory.LoadProducts();
         RegisterRouterNodeClass(factory);
-        GetUserProfile().SetUInt("Discovery Tolerance", CXDomain::kDefaultTolerance, false);
         root = std::make_unique<RecordingRoot>(CWorkgroup(), CEth::kLiveOptions);
         root->SetFlag(CXNode::Live, true);
         local = dynamic_cast<CXDomain*>(factory.CreateNode(CProductId(SF_Domain_Tessary), 1, false));
