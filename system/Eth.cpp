@@ -97,9 +97,20 @@ CEth::CEth(const CProductId& productId, uint32_t id, const CEntity* productInfo,
     : CSysXRoot(productId, id, productInfo, workgroup)
 {
     InitEth(options);
-    const std::string& name = workgroup.GetName();
+    // At most 63 bytes, never ending inside a UTF-8 character (the record's
+    // name may come already cut at a byte count).
+    std::string name = workgroup.GetName().substr(0, 63);
+    size_t start = name.size();
+    while (start > 0 && (static_cast<unsigned char>(name[start - 1]) & 0xC0) == 0x80)
+        --start;
+    if (start > 0) {
+        const auto lead = static_cast<unsigned char>(name[start - 1]);
+        const size_t need = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        if (name.size() - (start - 1) < need)
+            name.resize(start - 1);
+    }
     if (!name.empty())
-        SetName(name.substr(0, std::min<size_t>(name.size(), 63)), false);
+        SetName(name, false);
     if (workgroup.IsOnline())
         m_pObserver = std::make_unique<CObserverTxRx>(this);
 }

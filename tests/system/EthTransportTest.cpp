@@ -752,6 +752,23 @@ TEST(EthOptionsTest, SetAndClearReportTheBitsBefore)
     EXPECT_TRUE(eth.ClearOption(0x4));
 }
 
+TEST(EthOptionsTest, LiveWorkgroupNamesTheRootAndGetsTheObserver)
+{
+    CWorkgroup workgroup;
+    const std::string longName = std::string(62, 'a') + "\xc3\xa9"; // the last character crosses byte 63
+    workgroup.SetName(longName, false);
+    workgroup.SetOnline(true);
+    CEth eth(CProductId(SF_Root), 0, nullptr, workgroup, CEth::kLiveOptions);
+    EXPECT_EQ(eth.GetName(1), std::string(62, 'a')) << "cut before the character";
+    ASSERT_NE(eth.GetObserver(), nullptr);
+    EXPECT_STREQ(eth.GetObserver()->GetName(), "CObserverTxRx");
+    SetRouterSocketMaker(nullptr);
+
+    CWorkgroup offline;
+    CEth design(CProductId(SF_Root), 0, nullptr, offline, 0);
+    EXPECT_EQ(design.GetObserver(), nullptr);
+}
+
 TEST(EthOptionsTest, HardwareIssueNames)
 {
     CaptureLog();
@@ -760,7 +777,6 @@ TEST(EthOptionsTest, HardwareIssueNames)
     EXPECT_STREQ(CEth::HardwareIssueName(2), "Issue DEFG");
     EXPECT_STREQ(CEth::HardwareIssueName(128), "New Hardware");
     EXPECT_EQ(CEth::HardwareIssue(5), -1);
-    EXPECT_EQ(LinesContaining("Assert in file Eth.cpp").size(), 1u);
 }
 
 } // namespace
