@@ -84,18 +84,21 @@ void SetTCPDomainConnector(TCPDomainConnector connector)
 
 CEthDR::CEthDR(const CProductId& productId, uint32_t id, const CEntity* productInfo, const CWorkgroup& workgroup,
                uint32_t mode)
-    : CSysXRoot(productId, id, productInfo, workgroup), m_TransportMode(mode)
+    : CEth(productId, id, productInfo, workgroup, static_cast<uint16_t>(mode)), m_TransportMode(mode)
 {
 }
 
 CEthDR::~CEthDR()
 {
-    // The virtual routers made here go before the root's lists do.
-    for (std::unique_ptr<CXDomain>& node : m_Workstations) {
-        RemoveDomain(node.get(), &GetVirtualRouters());
-        node.reset();
-    }
-    m_Workstations.clear();
+    // The receive thread calls into this part: it ends first.
+    StopReceiveThread();
+}
+
+void CEthDR::Create()
+{
+    if (IsLive() && HasOption(kOptionTCP) && !CreateListener())
+        DIAG_LOG(DF_TRANSPORT, DL_ERROR, 0, "CEthDR::Create - no listener on port %u",
+                 static_cast<unsigned>(GetTransportPort()));
 }
 
 uint16_t CEthDR::GetDiscoveredRouterCount()
@@ -111,18 +114,8 @@ bool CEthDR::DeleteRouter(CXDomain* router)
         ReportAssert(kModule, __LINE__);
         return false;
     }
-    if (router->IsVirtualRouter()) {
-        auto owned = std::find_if(m_Workstations.begin(), m_Workstations.end(),
-                                  [router](const std::unique_ptr<CXDomain>& node) { return node.get() == router; });
-        if (owned == m_Workstations.end()) {
-            // Someone else's virtual router: the root may not destroy it.
-            ReportAssert(kModule, __LINE__);
-            return false;
-        }
-        RemoveRouter(router);
-        m_Workstations.erase(owned);
-        return true;
-    }
+    if (router->IsVirtualRouter())
+        return DeleteClient(router, true);
     if (!RemoveRouter(router)) {
         ReportAssert(kModule, __LINE__);
         return false;
@@ -242,7 +235,7 @@ void CEthDR::CreateWorkstationFromDisco(const CDiscoMsg& record)
         CSubject* subject = domain->GetSubject();
         if (subject != nullptr && GetSubject() != nullptr && GetSubject()->GetLock() != nullptr)
             subject->SetLock(GetSubject()->GetLock());
-        m_Workstations.push_back(std::move(owned));
+        AdoptClient(std::move(owned));
         node = domain;
     }
     IRouterSocket* socket = node->GetTCPSocket();
@@ -379,6 +372,8 @@ void CEthDR::ConnectTCPDomain(CXDomain* router)
         return;
     if (TCPDomainConnector connector = g_connector.load(std::memory_order_acquire))
         connector(*this, *router);
+    else
+        CEth::ConnectTCPDomain(router);
 }
 
 // ---- Adding and removing routers ---------------------------------------------------------------------

@@ -7,10 +7,11 @@
 // out of the root, a live root is matched with a design root, and the root
 // keeps the transport's retry statistics for the console's dumps.
 //
-// The sockets, sequence numbers, acknowledgements and retransmissions come with
-// the router transport; until then the few places where this code needs them
-// are the hooks below (ConnectTCPDomain's connector, the transmit queue count,
-// the retrying flag).
+// The TCP links are CEth's. The sequence numbers, acknowledgements and
+// retransmissions of the data link come later; until then the few places
+// where this code needs them are the hooks below (the transmit queue count,
+// the retrying flag). A connector installed with SetTCPDomainConnector takes
+// the place of CEth's connect.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "foundation/IPv4.h"
+#include "system/Eth.h"
 #include "system/SysXRoot.h"
 #include "system/XDomain.h"
 
@@ -39,12 +41,12 @@ inline bool IsConnected(const IRouterSocket& socket)
     return state >= 6 && state <= 10;
 }
 
-// Opens the router's TCP connection without waiting. The router transport
-// installs it; without one no connection is opened.
+// Opens the router's TCP connection without waiting in place of the
+// transport's own connect (a stand-in for tests and tools).
 using TCPDomainConnector = void (*)(CEthDR& root, CXDomain& router);
 void SetTCPDomainConnector(TCPDomainConnector connector);
 
-class CEthDR : public CSysXRoot {
+class CEthDR : public CEth {
 public:
     // One entry of the transport's retry statistics (host order; the address
     // is a stored, network-order word, 0 for a message given up).
@@ -65,10 +67,13 @@ public:
     // (flags, GTIN, serial number and address).
     static constexpr size_t kMinimumRecordLength = 48;
 
-    // mode: 23 for a root that goes online, else 0.
+    // mode: the transport's options, 23 (0x17) for a root that goes online, else 0.
     CEthDR(const CProductId& productId, uint32_t id, const CEntity* productInfo, const CWorkgroup& workgroup,
            uint32_t mode);
     ~CEthDR() override;
+
+    // The listener of a live root.
+    void Create() override;
 
     // ---- Node operations the transport root overrides ------------------------------------
     bool CheckForDeletion() override;
@@ -95,7 +100,7 @@ public:
     // True when the record may be processed; a conflict is logged once per router node.
     bool CheckRouterConflicts(const CDiscoMsg& record);
     // Does nothing for a null or Missing router or one whose socket is not idle.
-    void ConnectTCPDomain(CXDomain* router);
+    void ConnectTCPDomain(CXDomain* router) override;
     // The process-wide count of routers made from discovery records.
     static uint16_t GetDiscoveredRouterCount();
 
@@ -143,7 +148,4 @@ private:
     std::atomic<bool> m_bRetrying{false};
     mutable std::mutex m_RetryLock; // m_RetryRecords: the transport appends while the console reads
     std::vector<RetryRecord> m_RetryRecords;
-    // The virtual routers made from discovery records: the root's list of
-    // virtual routers does not own its nodes, these are the root's own.
-    std::vector<std::unique_ptr<CXDomain>> m_Workstations;
 };

@@ -17,6 +17,7 @@
 #include "products/NodeFactory.h"
 #include "model/records/ProductId.h"
 #include "settings/UserProfile.h"
+#include "system/EthDR.h"
 #include "system/SysXRoot.h"
 #include "system/XDomain.h"
 
@@ -52,13 +53,16 @@ std::string CutUtf8(const std::string& text, size_t limit)
     return text.substr(0, end);
 }
 
-CSysXRoot* NewRoot(const CWorkgroup* record)
+CSysXRoot* NewRoot(const CWorkgroup* record, uint32_t transportMode = 0)
 {
     const CProductId id(SF_Root, 0);
     const CEntity* info = GetNodeFactory().GetProductInfoBySubFamily(SF_Root);
     try {
         if (record == nullptr)
             return new CSysXRoot(id, 0, info);
+        // A live root carries the TCP transport; the others stand in its design form.
+        if (transportMode != 0)
+            return new CEthDR(id, 0, info, *record, transportMode);
         return new CSysXRoot(id, 0, info, *record);
     } catch (const std::exception& error) {
         DIAG_LOG(DF_INFO, DL_ERROR, 0, "CreateSysXRoot - the root could not be made (%s)", error.what());
@@ -232,19 +236,15 @@ CSysXRoot* CreateSysXRoot(CWorkgroup& record, CObserver* observer, bool /*refres
         transportMode = kOnlineTransportMode;
         if (record.IsDesignOnly()) {
             ReportAssert(kModule, __LINE__);
-        } else {
-            DIAG_LOG(DF_INFO, DL_ERROR, 0,
-                     "CreateSysXRoot - workgroup '%s' cannot go online: this program has no router transport",
-                     record.GetName().c_str());
-            return nullptr;
+            transportMode = 0;
         }
     }
-    // The transport (the text protocol's or the routers') is built from the
-    // record and the mode value once it exists; until then a root of the
-    // transport form stands in for it.
+    // The text protocol's transport is built from the record and the mode
+    // value once it exists; a root that is not live stands in the transport's
+    // design form.
     DIAG_LOG(DF_INFO, DL_DETAIL, 0, "CreateSysXRoot - workgroup '%s', transport mode %u", record.GetName().c_str(),
              transportMode);
-    CSysXRoot* root = NewRoot(&record);
+    CSysXRoot* root = NewRoot(&record, transportMode);
     if (root == nullptr)
         return nullptr;
 

@@ -34,6 +34,7 @@ class CSysXRoot;
 class C42xNode;
 struct SystemStats;
 class IScheduleLocation;
+class CTCPSocket;
 
 // The router's TCP connection as the router node uses it. The transport's
 // socket class implements it and installs its maker; a router built while no
@@ -48,6 +49,8 @@ public:
     virtual void Close() = 0;
     // The bytes sent, or a negative error.
     virtual int SendAll(const void* data, uint32_t length) = 0;
+    // The transport's own link behind the connection; null for one that has none.
+    virtual CTCPSocket* GetTCPLink() { return nullptr; }
 };
 using RouterSocketMaker = std::unique_ptr<IRouterSocket> (*)();
 void SetRouterSocketMaker(RouterSocketMaker maker);

@@ -1,6 +1,7 @@
 // The root factory: the upload root, the application root with the local node
 // wired into it, and the roots it makes in the stand-alone mode.
 #include "system/RootFactory.h"
+#include "system/Eth.h"
 
 #include <gtest/gtest.h>
 
@@ -240,12 +241,16 @@ TEST_F(RootFactoryTest, SecondRootIsNeitherRegisteredNorStarted)
     EXPECT_EQ(LinesContaining("Assert in file XNode.cpp").size(), 0u) << "no second registration was tried";
 }
 
-TEST_F(RootFactoryTest, OnlineRecordIsRefusedWithoutATransport)
+TEST_F(RootFactoryTest, OnlineRecordMakesALiveTransportRoot)
 {
-    EXPECT_EQ(Make(Record("Live", false, true)), nullptr);
-    EXPECT_EQ(LinesContaining("cannot go online").size(), 1u);
-    EXPECT_EQ(CXNode::GetAppRoot(), nullptr);
-    EXPECT_EQ(GetLoopbackRoot(), nullptr);
+    CSysXRoot* root = Make(Record("Live", false, true));
+    ASSERT_NE(root, nullptr);
+    auto* transport = dynamic_cast<CEth*>(root);
+    ASSERT_NE(transport, nullptr);
+    EXPECT_EQ(transport->GetOptions(), CEth::kLiveOptions);
+    EXPECT_TRUE(root->IsLive());
+    EXPECT_NE(transport->GetObserver(), nullptr);
+    EXPECT_EQ(CXNode::GetAppRoot(), root);
 }
 
 TEST_F(RootFactoryTest, StandAloneModeUsesTheStandAloneDomainKind)
