@@ -138,6 +138,10 @@ public:
     bool CreateMulticast(IPv4 interfaceAddress, IPv4 group);
     bool RestartOnInterface(IPv4 interfaceAddress, IPv4 group);
     void RebuildNICSockets();
+    // The record being processed: what the record notifications are about.
+    // Read on the discovery thread, in a notification.
+    const CDiscoMsg& GetReceivedRecord() const { return m_RxdDm; }
+    void SetReceivedRecord(const CDiscoMsg& record) { m_RxdDm = record; }
     // The per-adapter sockets discovery sends its records through.
     size_t GetNICSocketCount() const;
     void MyCreateThread(int32_t priority) override;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "comms/Disco.h"
 #include "comms/DiscoMsg.h"
 #include "foundation/CSLockGuard.h"
 #include "foundation/Diagnostics.h"
@@ -62,14 +63,15 @@ void CObserverTxRx::ObserverNotify(uint32_t low, uint32_t high, void* payload)
     if ((low & kDiscoIntervalEnd) != 0)
         m_pRoot->ReduceRouterIntegrities();
     if ((low & kWorkgroupMembership) != 0)
-        OnWorkgroupMembership(payload);
+        OnWorkgroupMembership();
     if ((low & kRxdOfflineDisco) != 0)
-        OnRxdOfflineDisco(payload);
+        OnRxdOfflineDisco();
 }
 
-void CObserverTxRx::OnWorkgroupMembership(const void* payload)
+void CObserverTxRx::OnWorkgroupMembership()
 {
-    const auto& record = *static_cast<const CDiscoMsg*>(payload);
+    // The discovery node's last received record.
+    const CDiscoMsg record = GetDisco().GetReceivedRecord();
     {
         CCSLockGuard system(&CXNode::GetGlobalLock(), "CObserverTxRx::ObserverNotify:ObjRefs:1");
         m_pRoot->GetLock()->Lock("CObserverTxRx::ObserverNotify:familyLock:1", -1);
@@ -103,9 +105,9 @@ void CObserverTxRx::OnWorkgroupMembership(const void* payload)
         node->WarnIncompatibleSubnetMask(local->GetDiscoMsg());
 }
 
-void CObserverTxRx::OnRxdOfflineDisco(const void* payload)
+void CObserverTxRx::OnRxdOfflineDisco()
 {
-    const auto& record = *static_cast<const CDiscoMsg*>(payload);
+    const CDiscoMsg record = GetDisco().GetReceivedRecord();
     CCSLockGuard family(m_pRoot->GetLock(), "CObserverTxRx::ObserverNotify");
     auto* router = dynamic_cast<CXDomain*>(m_pRoot->GetChildNode(record.GetIPv4Address().GetRouterId()));
     if (router == nullptr)

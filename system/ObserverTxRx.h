@@ -21,7 +21,7 @@ public:
     explicit CObserverTxRx(CEth* root);
     ~CObserverTxRx() override;
 
-    // The payload of the record codes is the received discovery record (CDiscoMsg).
+    // The record codes are about the discovery node's last received record.
     void ObserverNotify(uint32_t low, uint32_t high, void* payload) override;
     void OnLanguageChange() override {}
 
@@ -33,8 +33,8 @@ public:
     static void SetDiscoSubjectSource(DiscoSubjectSource source);
 
 private:
-    void OnWorkgroupMembership(const void* payload);
-    void OnRxdOfflineDisco(const void* payload);
+    void OnWorkgroupMembership();
+    void OnRxdOfflineDisco();
 
     CEth* m_pRoot;
     CSubject* m_pDiscoSubject = nullptr;

@@ -12,7 +12,10 @@
 #include "products/NodeFactory.h"
 #include "settings/MachineProfile.h"
 #include "settings/UserProfile.h"
+#include "comms/Disco.h"
+#include "foundation/Subject.h"
 #include "system/DiscoRouterHost.h"
+#include "system/ObserverTxRx.h"
 #include "system/SysXRoot.h"
 #include "system/XDomain.h"
 
@@ -81,4 +84,6 @@ void InstallProcessServices()
     SetLangSettings(SettingsForLanguages());
     SetLocalNodeQuery(LocalRouterOfAppRoot);
     SetDiscoRouterHost(&GetSystemDiscoRouterHost());
+    // The transport hears discovery's interval ends and records.
+    CObserverTxRx::SetDiscoSubjectSource([]() -> CSubject* { return GetDisco().GetSubject(); });
 }

@@ -22,6 +22,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "comms/Disco.h"
 #include "comms/DiscoMsg.h"
 #include "comms/TCPSocket.h"
 #include "comms/Workgroup.h"
@@ -329,6 +330,14 @@ protected:
 };
 
 // ---- The handshake ----------------------------------------------------------------------------
+
+// A record notification as discovery gives it: about its last received record.
+void Tell(CObserverTxRx& observer, uint32_t code, const std::vector<uint8_t>& bytes)
+{
+    GetDisco().SetReceivedRecord(CDiscoMsg::View(bytes.data()));
+    int payload = 0;
+    observer.ObserverNotify(code, 0, &payload);
+}
 
 TEST_F(EthTransportTest, RouterSendsItsRecordFirstAndGetsTheComputersRecord)
 {
@@ -666,14 +675,14 @@ TEST_F(EthTransportTest, DiscoveryNotificationsUpdateTheNodes)
 
     // A record of another computer of the workgroup makes its client node.
     std::vector<uint8_t> bytes = PeerRecord(Loopback(9), 0x05000000, true);
-    observer.ObserverNotify(CObserverTxRx::kWorkgroupMembership, 0, bytes.data());
+    Tell(observer, CObserverTxRx::kWorkgroupMembership, bytes);
     CXDomain* client = root->GetDomain(Loopback(9));
     ASSERT_NE(client, nullptr);
     EXPECT_EQ(client->GetIntegrity(), tolerance);
     EXPECT_NE(client->GetRouterFlags() & CXDomain::kDiscoTakenIn, 0u);
     // Going off line empties its count.
     CDiscoMsg::View(bytes.data()).GetDiscoFlags().SetBit(DiscoFlags::kOffline);
-    observer.ObserverNotify(CObserverTxRx::kWorkgroupMembership, 0, bytes.data());
+    Tell(observer, CObserverTxRx::kWorkgroupMembership, bytes);
     EXPECT_EQ(client->GetIntegrity(), 0);
 
     // A router's offline record: only a known router changes.
@@ -681,10 +690,10 @@ TEST_F(EthTransportTest, DiscoveryNotificationsUpdateTheNodes)
     CXDomain* router = ConnectedRouter(2, peer);
     ASSERT_NE(router, nullptr);
     std::vector<uint8_t> stranger = PeerRecord(Loopback(4));
-    observer.ObserverNotify(ONT_RxdOfflineDisco, 0, stranger.data());
+    Tell(observer, ONT_RxdOfflineDisco, stranger);
     EXPECT_EQ(router->GetIntegrity(), tolerance);
     std::vector<uint8_t> own = PeerRecord(Loopback(2));
-    observer.ObserverNotify(ONT_RxdOfflineDisco, 0, own.data());
+    Tell(observer, ONT_RxdOfflineDisco, own);
     EXPECT_EQ(router->GetIntegrity(), 0);
     EXPECT_TRUE(router->IsMissing());
     // Without a payload nothing happens.
