@@ -7,6 +7,7 @@
 //   4     being set up (connect started, or connection accepted)
 //   5     reached only by counting down; the next count-down drops to 0
 //   6-10  connected; 10 on every sign of life
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -66,7 +67,8 @@ public:
 private:
     void ReleasePending() { m_Pending.clear(); }
 
-    int32_t m_TCPConnState = kStateNone;
+    // Read by the receive thread while a sender on another thread may set it.
+    std::atomic<int32_t> m_TCPConnState{kStateNone};
     IPv4 m_PeerAddress;
     std::vector<std::unique_ptr<PendingMsg>> m_Pending;
 };
