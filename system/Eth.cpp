@@ -56,12 +56,6 @@ const IPv4 kLoopback = IPv4(NetU32::FromOctets(127, 0, 0, 1));
 
 std::atomic<CEth::WorkgroupMemberCheck> g_memberCheck{nullptr};
 
-std::string AddressText(IPv4 address)
-{
-    std::string text;
-    return IPv4ToString(address.Stored(), text);
-}
-
 uint32_t ReadBigEndian(const uint8_t* bytes)
 {
     return (static_cast<uint32_t>(bytes[0]) << 24) | (static_cast<uint32_t>(bytes[1]) << 16) |
@@ -491,7 +485,7 @@ bool CEth::CheckTCPConnection(CXDomain* node)
             if (length < kMinFrameLength || length > kMaxFrameLength) {
                 DIAG_LOG(kFrameFeature, DL_ERROR, 0,
                          "CheckTCPConnection  ***** FATAL ERROR ***** Brenik Message Header Invalid, TCPCSDeleteSock @ %s",
-                         AddressText(link->GetPeerAddress()).c_str());
+                         IPv4Text(link->GetPeerAddress()).c_str());
                 link->SetTCPConnState(CTCPSocket::kStateNone, false);
                 ResetFrame(*link);
             } else {
@@ -533,14 +527,14 @@ void CEth::HandleFrame(CXDomain* node, CTCPSocket& link)
         if (words == nullptr) {
             DIAG_LOG(kFrameFeature, DL_ERROR, 0,
                      "CheckTCPConnection - compressed frame from %s does not expand within %u bytes, TCPCSDeleteSock",
-                     AddressText(link.GetPeerAddress()).c_str(), static_cast<unsigned>(kMaxFrameLength));
+                     IPv4Text(link.GetPeerAddress()).c_str(), static_cast<unsigned>(kMaxFrameLength));
             link.SetTCPConnState(CTCPSocket::kStateNone, false);
             return;
         }
     }
     if (!SysXMsgToHostOrder(words, true)) {
         DIAG_LOG(kFrameFeature, DL_ERROR, 0, "CheckTCPConnection - malformed message from %s dropped",
-                 AddressText(link.GetPeerAddress()).c_str());
+                 IPv4Text(link.GetPeerAddress()).c_str());
         return;
     }
     if (!HasOption(kOptionPassOn))
@@ -548,7 +542,7 @@ void CEth::HandleFrame(CXDomain* node, CTCPSocket& link)
     CXMsg msg;
     if (!msg.ChangeTree(words, false)) {
         DIAG_LOG(kFrameFeature, DL_ERROR, 0, "CheckTCPConnection - malformed message from %s dropped",
-                 AddressText(link.GetPeerAddress()).c_str());
+                 IPv4Text(link.GetPeerAddress()).c_str());
         return;
     }
     HandleRxdMessage(msg, node);
@@ -563,7 +557,7 @@ void CEth::CheckTcp(CXDomain* node, int result)
         ReportAssert(kModule, __LINE__);
         return;
     }
-    const std::string address = AddressText(node->GetIPv4());
+    const std::string address = IPv4Text(node->GetIPv4());
     if (result == 0) {
         DIAG_LOG(kLinkFeature, DL_INFO, 0,
                  "CheckTcp - RECV ERROR: TCPCSDeleteSock connection @ %s closed at remote end\n", address.c_str());
@@ -608,7 +602,7 @@ void CEth::HandleRxdMessage(CXMsg& msg, CXDomain* node)
         return;
     }
     if (DiagShouldLog(kFrameFeature, DL_DETAIL))
-        DiagLogMsg(kFrameFeature, DL_DETAIL, 0, msg, "RxdMessage from %s- ", AddressText(node->GetIPv4()).c_str());
+        DiagLogMsg(kFrameFeature, DL_DETAIL, 0, msg, "RxdMessage from %s- ", IPv4Text(node->GetIPv4()).c_str());
     if (msg.IsBrowseGet() && node->IsVirtualRouter()) {
         // A client asks only for what its own node holds.
         const uint8_t* payload = msg.GetPayload();
@@ -621,7 +615,7 @@ void CEth::HandleRxdMessage(CXMsg& msg, CXDomain* node)
             ReportAssert(kModule, __LINE__);
             DIAG_LOG(kFrameFeature, DL_WARNING, 0,
                      "RxdMessage from %s- browse request for router id %u dropped: not the client's own",
-                     AddressText(node->GetIPv4()).c_str(), static_cast<unsigned>(word & SYSX_ADDR_ROUTER_MASK));
+                     IPv4Text(node->GetIPv4()).c_str(), static_cast<unsigned>(word & SYSX_ADDR_ROUTER_MASK));
             return;
         }
     }
@@ -673,11 +667,11 @@ void CEth::ProcessConnectionRequests()
         }
         const IPv4 address = IPv4::FromStored(peer.address);
         DIAG_LOG(kLinkFeature, DL_WARNING, 0, "PCR - Accept hSocket:%04x from %s", static_cast<unsigned>(handle),
-                 AddressText(address).c_str());
+                 IPv4Text(address).c_str());
         // Only computers of the own workgroup may talk to the routers through this one.
         if (!IsAcceptableClient(address)) {
             DIAG_LOG(kLinkFeature, DL_WARNING, 0, "PCR - Refused connection from %s: not seen in the workgroup",
-                     AddressText(address).c_str());
+                     IPv4Text(address).c_str());
             platform::NetClose(handle);
             continue;
         }
@@ -690,9 +684,9 @@ void CEth::ProcessConnectionRequests()
             const int32_t state = link != nullptr ? link->GetTCPConnState() : 0;
             DIAG_LOG(kLinkFeature, DL_INFO, 0,
                      "PCR - Got incoming Connect from duplicate IP or the existing connection @ %s, ConnState: %u",
-                     AddressText(node->GetIPv4()).c_str(), static_cast<unsigned>(state));
+                     IPv4Text(node->GetIPv4()).c_str(), static_cast<unsigned>(state));
             if (state <= CTCPSocket::kStateConnecting) {
-                DIAG_LOG(kLinkFeature, DL_INFO, 0, "PCR - Deleting Client: @ %s", AddressText(node->GetIPv4()).c_str());
+                DIAG_LOG(kLinkFeature, DL_INFO, 0, "PCR - Deleting Client: @ %s", IPv4Text(node->GetIPv4()).c_str());
                 DeleteClient(node, true);
                 node = nullptr;
             }
@@ -770,7 +764,7 @@ void CEth::ConnectTCPDomain(CXDomain* node)
     ResetFrame(*link);
     link->SetTCPConnState(CTCPSocket::kStateConnecting, true);
     link->SetPeerAddress(node->GetIPv4());
-    DIAG_LOG(kLinkFeature, DL_DETAIL, 0, "ConnectDomain - Connecting to %s", AddressText(node->GetIPv4()).c_str());
+    DIAG_LOG(kLinkFeature, DL_DETAIL, 0, "ConnectDomain - Connecting to %s", IPv4Text(node->GetIPv4()).c_str());
     platform::NetAddress remote;
     remote.address = node->GetIPv4().Stored();
     remote.port = m_TransportPort;
@@ -810,7 +804,7 @@ bool CEth::ProcessTCPDisco(const uint8_t* frame, uint32_t length, CXDomain* node
         if (!IsNetOrderGreaterOrEqual(stored.GetAppVersion().Stored(), NetU32(kMinimumPeerVersion).Stored())) {
             ReportWSAError("ProcessTCPDisco - ");
             DIAG_LOG(kLinkFeature, DL_WARNING, 0, "ProcessTCPDisco - %s refused: version %s is below 5.0.0.0",
-                     AddressText(node->GetIPv4()).c_str(), stored.GetAppVersion().ToString().c_str());
+                     IPv4Text(node->GetIPv4()).c_str(), stored.GetAppVersion().ToString().c_str());
             link->SetTCPConnState(CTCPSocket::kStateNone, false);
             return true;
         }
@@ -838,7 +832,7 @@ void CEth::TCPDeleteDomains()
     for (CXDomain* node : GetClients()) {
         if (node == nullptr || node->GetIntegrity() > 0)
             continue;
-        DIAG_LOG(DF_TRANSPORT, DL_DETAIL, 0, "Deleting Client @ %s", AddressText(node->GetIPv4()).c_str());
+        DIAG_LOG(DF_TRANSPORT, DL_DETAIL, 0, "Deleting Client @ %s", IPv4Text(node->GetIPv4()).c_str());
         DeleteClient(node, true);
     }
 }
@@ -860,7 +854,7 @@ void CEth::ReduceRouterIntegrities()
             continue;
         }
         DIAG_LOG(kLinkFeature, DL_INFO, 0, "ReduceRouterIntegrities - deleting client @ %s",
-                 AddressText(client->GetIPv4()).c_str());
+                 IPv4Text(client->GetIPv4()).c_str());
         DeleteClient(client, false);
     }
     for (CXDomain* router : GetRouters()) {
@@ -1130,7 +1124,7 @@ bool CEth::GetToolTipText(ToolTipKind kind, std::string& out) const
     case ToolTipKind::Address:
         out.clear();
         if (local->GetIPv4() != IPv4()) {
-            FormatString(out, "%s %s", lang.GetTextMultiline(text, 1826).c_str(), AddressText(local->GetIPv4()).c_str());
+            FormatString(out, "%s %s", lang.GetTextMultiline(text, 1826).c_str(), IPv4Text(local->GetIPv4()).c_str());
             const std::string name = local->GetName(1);
             if (!name.empty())
                 out += "(" + name + ")";

@@ -25,11 +25,6 @@ constexpr uint32_t kRecordTakenIn = CXDomain::kDiscoTakenIn;
 
 std::atomic<CObserverTxRx::DiscoSubjectSource> g_discoSubject{nullptr};
 
-std::string AddressText(IPv4 address)
-{
-    std::string text;
-    return IPv4ToString(address.Stored(), text);
-}
 } // namespace
 
 void CObserverTxRx::SetDiscoSubjectSource(DiscoSubjectSource source)
@@ -112,6 +107,6 @@ void CObserverTxRx::OnRxdOfflineDisco()
     auto* router = dynamic_cast<CXDomain*>(m_pRoot->GetChildNode(record.GetIPv4Address().GetRouterId()));
     if (router == nullptr)
         return;
-    DIAG_LOG(DF_DISCO, DL_DETAIL, 0, "ONT_RxdOfflineDisco from %s", AddressText(router->GetIPv4()).c_str());
+    DIAG_LOG(DF_DISCO, DL_DETAIL, 0, "ONT_RxdOfflineDisco from %s", IPv4Text(router->GetIPv4()).c_str());
     router->SetIntegrity(0);
 }
