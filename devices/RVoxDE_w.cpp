@@ -193,10 +193,7 @@ uint32_t CRVoxDE::GetProperty(uint32_t id, void* value, const PropertyDescriptor
         return kPropSizeMismatch;
     }
     auto number = [&](uint32_t word) { return CompareAndCopy(value, &word, sizeof(word), first); };
-    auto flag = [&](bool on) {
-        const uint8_t byte = on ? 1 : 0;
-        return CompareAndCopy(value, &byte, 1, first);
-    };
+    auto flag = [&](bool on) { return CompareAndCopyFlag(value, on, 1, first); };
     auto text = [&](const std::string& shown) {
         char bounded[kTextSize] = {};
         std::memcpy(bounded, shown.data(), std::min(shown.size(), kTextSize - 1));

@@ -168,6 +168,22 @@ void SetNonBlocking(int fd)
     fcntl(fd, F_SETFL, flags | O_NONBLOCK);
 }
 
+// Hands every datagram waiting on the non-blocking socket to the handler,
+// with its sender, until none is left.
+template <class Handler>
+void ForEachDatagram(int fd, Handler&& handler)
+{
+    for (;;) {
+        uint8_t buffer[2048];
+        sockaddr_in from{};
+        socklen_t size = sizeof(from);
+        const ssize_t got = recvfrom(fd, buffer, sizeof(buffer), 0, reinterpret_cast<sockaddr*>(&from), &size);
+        if (got < 0)
+            return;
+        handler(buffer, got, from);
+    }
+}
+
 } // namespace
 
 std::vector<uint32_t> ReceivedFrame::Words() const
@@ -493,14 +509,7 @@ uint32_t RouterSimulator::RecordsSent() const
 
 void RouterSimulator::ReadDiscoLocked()
 {
-    for (;;) {
-        uint8_t buffer[2048];
-        sockaddr_in from{};
-        socklen_t size = sizeof(from);
-        const ssize_t got =
-            recvfrom(m_Disco, buffer, sizeof(buffer), 0, reinterpret_cast<sockaddr*>(&from), &size);
-        if (got < 0)
-            return;
+    ForEachDatagram(m_Disco, [this](const uint8_t* buffer, ssize_t got, const sockaddr_in& from) {
         ReceivedRecord record;
         record.from = AddressText(from.sin_addr);
         record.fromPort = ntohs(from.sin_port);
@@ -517,7 +526,7 @@ void RouterSimulator::ReadDiscoLocked()
                      [this, to, port] { SendRecordLocked(to, port); });
         }
         m_Records.push_back(std::move(record));
-    }
+    });
 }
 
 // ---- TCP transport --------------------------------------------------------------------
@@ -826,14 +835,7 @@ std::vector<uint8_t> RouterSimulator::MakePrefix(uint16_t seqNum, uint32_t flags
 
 void RouterSimulator::ReadDataLinkLocked()
 {
-    for (;;) {
-        uint8_t buffer[2048];
-        sockaddr_in from{};
-        socklen_t size = sizeof(from);
-        const ssize_t got =
-            recvfrom(m_DataLink, buffer, sizeof(buffer), 0, reinterpret_cast<sockaddr*>(&from), &size);
-        if (got < 0)
-            return;
+    ForEachDatagram(m_DataLink, [this](const uint8_t* buffer, ssize_t got, const sockaddr_in& from) {
         ReceivedDatagram datagram;
         datagram.from = AddressText(from.sin_addr);
         datagram.fromPort = ntohs(from.sin_port);
@@ -866,7 +868,7 @@ void RouterSimulator::ReadDataLinkLocked()
             });
         }
         m_Datagrams.push_back(std::move(datagram));
-    }
+    });
 }
 
 std::vector<ReceivedDatagram> RouterSimulator::Datagrams() const
