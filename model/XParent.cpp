@@ -723,7 +723,15 @@ bool CXParent::IsInGroup(uint32_t group, uint32_t /*context*/) const
 
 void CXParent::StartThreads(int32_t priority)
 {
-    for (CXNode* node = FirstChildFrom(0); node != nullptr; node = FirstChildFrom(uint64_t{node->GetID()} + 1)) {
+    // A queue node's own thread is already running and may add children: the
+    // list is taken under the lock, the threads are started outside it.
+    std::vector<CXNode*> children;
+    {
+        CCSLockGuard guard(GetLock(), "CXParent::StartThreads");
+        for (CXNode* node = FirstChildFrom(0); node != nullptr; node = FirstChildFrom(uint64_t{node->GetID()} + 1))
+            children.push_back(node);
+    }
+    for (CXNode* node : children) {
         if (auto* parent = dynamic_cast<CXParent*>(node))
             parent->StartThreads(priority);
     }

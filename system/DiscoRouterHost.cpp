@@ -25,7 +25,7 @@ const CXDomain* AsRouter(const CXNode* node)
 
 CDiscoMsg CDiscoRouterHost::GetLocalRecord() const
 {
-    return GetLocalNode().GetDiscoMsg();
+    return GetLocalNode().CopyDiscoMsg();
 }
 
 void CDiscoRouterHost::SetLocalInterface(IPv4 address, IPv4 subnetMask)
@@ -79,7 +79,7 @@ bool CDiscoRouterHost::GetRecord(const CXNode* router, CDiscoMsg& out) const
     const CXDomain* domain = AsRouter(router);
     if (domain == nullptr)
         return false;
-    out = domain->GetDiscoMsg();
+    out = domain->CopyDiscoMsg();
     return true;
 }
 

@@ -608,6 +608,12 @@ const CDiscoMsg& CXDomain::GetDiscoMsg() const
     return CDiscoMsg::View(data->GetFieldData(kDiscoField));
 }
 
+CDiscoMsg CXDomain::CopyDiscoMsg() const
+{
+    CCSLockGuard guard(GetLock(), "CXDomain::CopyDiscoMsg");
+    return GetDiscoMsg();
+}
+
 void CXDomain::WriteDiscoMsg(const CDiscoMsg& record, bool markChanged)
 {
     NodeData* data = GetNodeData();

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "comms/DiscoMsg.h"
+#include "foundation/CSLockGuard.h"
 #include "foundation/IPv4.h"
 #include "model/EventLinkSequence.h"
 #include "model/GroupLinkRecord.h"
@@ -351,12 +352,15 @@ public:
 
     // ---- The discovery record ---------------------------------------------------------
     const CDiscoMsg& GetDiscoMsg() const;
+    // A copy taken under the node's lock, for threads other than the one that changes it.
+    CDiscoMsg CopyDiscoMsg() const;
     // Runs change on a copy of the record and writes the copy back into field
     // 3; with markChanged the whole field is marked changed, so that the next
     // upload sends the record. Answers what change answers.
     template <class Change>
     bool ChangeDiscoMsg(Change&& change, bool markChanged)
     {
+        CCSLockGuard guard(GetLock(), "CXDomain::ChangeDiscoMsg");
         CDiscoMsg record = GetDiscoMsg();
         const bool result = change(record);
         WriteDiscoMsg(record, markChanged);
