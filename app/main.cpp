@@ -4,11 +4,13 @@
 #include "model/MaxSequenceDepth.h"
 #include "settings/UserNotification.h"
 #include "system/ProcessServices.h"
+#include "system/RootFactory.h"
 #include "ui/shell/PantrelApp.h"
 
 int main(int argc, char** argv)
 {
     InstallProcessServices();
+    SetRootsStartDiscovery(true);
     // The notification store asks the firewall check through these before it raises a firewall warning.
     InstallFirewallCheckHooks(GetUserNotifications());
     CPantrelApp app(argc, argv);

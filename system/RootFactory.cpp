@@ -1,9 +1,11 @@
 #include "system/RootFactory.h"
 
+#include <atomic>
 #include <exception>
 #include <memory>
 #include <string>
 
+#include "comms/Disco.h"
 #include "comms/DiscoMsg.h"
 #include "comms/Workgroup.h"
 #include "foundation/CSLockGuard.h"
@@ -262,9 +264,11 @@ CSysXRoot* CreateSysXRoot(CWorkgroup& record, CObserver* observer, bool /*refres
         AttachObserver(*root, observer);
         AttachObserver(local, observer);
         WireLocalNode(*root, local, record);
-        // Restarting discovery on the local node's address comes with
-        // discovery's sockets.
         root->Create();
+        if (RootsStartDiscovery()) {
+            const CDiscoMsg own = local.CopyDiscoMsg();
+            GetDisco().RestartOnInterface(own.GetIPv4Address(), own.GetMulticastAddress());
+        }
         // Closed before the threads start: a container's thread may file its
         // first entries at once, and the closing walks the same children.
         CloseConstruction(*root);
@@ -273,6 +277,20 @@ CSysXRoot* CreateSysXRoot(CWorkgroup& record, CObserver* observer, bool /*refres
     }
     CloseConstruction(*root);
     return root;
+}
+
+namespace {
+std::atomic<bool> g_RootsStartDiscovery{false};
+}
+
+void SetRootsStartDiscovery(bool on)
+{
+    g_RootsStartDiscovery = on;
+}
+
+bool RootsStartDiscovery()
+{
+    return g_RootsStartDiscovery;
 }
 
 CSysXRoot* GetLoopbackRoot()

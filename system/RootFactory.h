@@ -20,9 +20,15 @@ class CWorkgroup;
 // new root and to the local node. The record's design-only flag makes the
 // upload root; otherwise the first root becomes the application root, and a
 // root made while an application root is registered is returned neither
-// registered nor started. Null when no root could be made, or when the record
-// asks to go online: this program has no router transport yet.
+// registered nor started. Null when no root could be made. An online record
+// makes the live transport root, which connects to the routers discovery finds.
 CSysXRoot* CreateSysXRoot(CWorkgroup& record, CObserver* observer, bool refreshInterface);
+
+// Whether a new application root starts discovery on its interface (sockets
+// and thread). The program turns it on; roots made by tests stay off the
+// network unless the test turns it on in a network of its own.
+void SetRootsStartDiscovery(bool on);
+bool RootsStartDiscovery();
 
 // The upload root; null when there is none.
 CSysXRoot* GetLoopbackRoot();

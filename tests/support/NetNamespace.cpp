@@ -79,39 +79,62 @@ void NetNamespace::Run(const std::function<void()>& task)
     m_Wake.wait(lock, [this] { return m_Done; });
 }
 
+namespace {
+
+// Runs the program on the calling thread, so that it starts in that thread's namespace.
+bool RunProgram(const std::vector<std::string>& argv, std::string* output)
+{
+    if (argv.empty())
+        return false;
+    int pipeEnds[2] = {-1, -1};
+    if (pipe(pipeEnds) != 0)
+        return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    std::vector<char*> args;
+    for (const std::string& arg : argv)
+        args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    pid_t child = -1;
+    const int started = posix_spawnp(&child, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    std::string text;
+    char buffer[512];
+    for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof(buffer))) > 0;)
+        text.append(buffer, static_cast<size_t>(got));
+    close(pipeEnds[0]);
+    int status = 0;
+    const bool ok = started == 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (output != nullptr)
+        *output = text;
+    return ok;
+}
+
+} // namespace
+
 bool NetNamespace::Command(const std::vector<std::string>& argv, std::string* output)
 {
     bool ok = false;
-    Run([&] {
-        if (argv.empty())
-            return;
-        int pipeEnds[2] = {-1, -1};
-        if (pipe(pipeEnds) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
-        posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-        std::vector<char*> args;
-        for (const std::string& arg : argv)
-            args.push_back(const_cast<char*>(arg.c_str()));
-        args.push_back(nullptr);
-        pid_t child = -1;
-        const int started = posix_spawnp(&child, args[0], &actions, nullptr, args.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(pipeEnds[1]);
-        std::string text;
-        char buffer[512];
-        for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof(buffer))) > 0;)
-            text.append(buffer, static_cast<size_t>(got));
-        close(pipeEnds[0]);
-        int status = 0;
-        ok = started == 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        if (output != nullptr)
-            *output = text;
-    });
+    Run([&] { ok = RunProgram(argv, output); });
     return ok;
+}
+
+bool EnterOwnNetNamespace(std::string& why)
+{
+    if (unshare(CLONE_NEWNET) != 0) {
+        why = std::string("unshare(CLONE_NEWNET): ") + std::strerror(errno);
+        return false;
+    }
+    std::string output;
+    if (!RunProgram({"ip", "link", "set", "lo", "up"}, &output)) {
+        why = "the namespace's loopback did not come up: " + output;
+        return false;
+    }
+    return true;
 }
 
 bool NetNamespace::AddVethPair(const std::string& first, const std::string& firstAddress, const std::string& second,

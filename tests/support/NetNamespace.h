@@ -56,4 +56,10 @@ private:
     std::string m_Why;
 };
 
+// Moves the calling thread into a new network namespace with its loopback up;
+// the threads it starts afterwards are in it too. A test whose process starts
+// threads that open sockets (the application's own) calls it from the main
+// thread first; false, with why, without the right to do so.
+bool EnterOwnNetNamespace(std::string& why);
+
 } // namespace nettest

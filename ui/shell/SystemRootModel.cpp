@@ -1,5 +1,6 @@
 #include "ui/shell/SystemRootModel.h"
 
+#include "comms/Disco.h"
 #include "comms/Workgroup.h"
 #include "foundation/Diagnostics.h"
 #include "model/ApplicationState.h"
@@ -135,7 +136,8 @@ void CSystemRootModel::EndProgress()
 
 void CSystemRootModel::StopDiscovery()
 {
-    // The discovery runs no thread of its own yet: nothing to stop.
+    if (RootsStartDiscovery())
+        GetDisco().KillThreadAndEvents();
 }
 
 void CSystemRootModel::KillThreadAndEvents(CSysXRoot* root)
