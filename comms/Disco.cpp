@@ -14,6 +14,7 @@
 #include "comms/Workgroup.h"
 #include "foundation/CSLockGuard.h"
 #include "foundation/Diagnostics.h"
+#include "foundation/Lang.h"
 #include "foundation/Observer.h"
 #include "foundation/ObserverNotification.h"
 #include "foundation/StringUtils.h"
@@ -58,6 +59,10 @@ constexpr uint32_t kNotifySameAddress = 20;
 constexpr uint32_t kNotifyClock = 21;
 constexpr uint32_t kNotifyVersion = 24;
 constexpr uint32_t kNotifyRouterIdConflict = 28;
+// The messages of the three cluster comms port conflicts and of a router id in use twice.
+constexpr uint32_t kClusterPortConflictTexts[3] = {2835, 2836, 2837};
+constexpr uint32_t kRouterIdConflictText = 3024;
+constexpr int32_t kClusterConflictSeverity = 4;
 
 IDiscoRouterHost* g_pHost = nullptr;
 std::atomic<uint32_t> g_IntervalsSinceLastDiscoRxd{0};
@@ -738,17 +743,30 @@ void CDisco::ReportClusterPortWarnings()
         const IPv4 key(m_RxdDm.GetIPv4Address().Get() & m_RxdDm.GetClusterMask().Get());
         std::string source;
         FormatString(source, "%s @ %s", IPv4Text(key).c_str(), m_RxdDm.GetWorkgroupName().c_str());
+        const std::string cluster = IPv4Text(key);
         for (unsigned kind = 1; kind <= 3; ++kind) {
-            if (warnings.HasConflict(kind)) {
-                GetUserNotifications().Notify(2 + kind, source.c_str(), m_RxdDm.GetClusterUDPPort());
-                break;
-            }
+            if (!warnings.HasConflict(kind))
+                continue;
+            const std::string& format = GetLang().GetTextA(kClusterPortConflictTexts[kind - 1]);
+            const std::string message =
+                kind == 2 ? FillTextFormats(format, {cluster, m_RxdDm.GetWorkgroupName(),
+                                                     std::to_string(m_RxdDm.GetClusterUDPPort())})
+                          : FillTextFormat(format, cluster);
+            // The source names the cluster, so that each cluster's conflict stands on its own.
+            UserNotification record(message, static_cast<int32_t>(2 + kind), kClusterConflictSeverity);
+            record.Source = source;
+            record.Value = m_RxdDm.GetClusterUDPPort();
+            GetUserNotifications().Push(record);
+            break;
         }
     }
     if (warnings.TestBit(DiscoWarnings::kRouterIdConflict)) {
         DIAG_LOG(kClusterPorts, DL_WARNING, 0, "Router %s detected a Cluster Comm Ports conflict", address.c_str());
-        GetUserNotifications().Notify(kNotifyRouterIdConflict, address.c_str(),
-                                      static_cast<int32_t>(m_RxdDm.GetRouterId()));
+        const std::string message = FillTextFormats(GetLang().GetTextA(kRouterIdConflictText),
+                                                    {address, std::to_string(m_RxdDm.GetRouterId())});
+        UserNotification record(message, static_cast<int32_t>(kNotifyRouterIdConflict), kClusterConflictSeverity);
+        record.Value = static_cast<int32_t>(m_RxdDm.GetRouterId());
+        GetUserNotifications().Push(record);
     }
 }
 

@@ -352,3 +352,47 @@ TEST_F(DiscoProcessingTest, TheScriptReaddressesTheNamedRoutersAndLetsThemGo)
 
 
 } // namespace
+
+TEST_F(DiscoProcessingTest, ClusterPortConflictsNotifyPerClusterAndRouterIdsInUseTwiceByRouter)
+{
+    struct Case {
+        unsigned kind;
+        int32_t type;
+        const char* words; // a part of the message the conflict's text gives
+    };
+    const Case cases[] = {
+        {1, 3, "Cluster 10.0.6.0: another cluster"},
+        {2, 4, "Cluster 10.0.6.0 of workgroup Plant: cluster comms port 60123"},
+        {3, 5, "Cluster 10.0.6.0: the cluster comms port is blocked"},
+    };
+    uint32_t serial = 6000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        CDiscoMsg record = RouterRecord(Address(10, 0, 6, 9), serial++);
+        record.SetClusterMask(Address(255, 255, 255, 0));
+        record.SetClusterUDPPort(60123);
+        record.GetWarnings().SetConflict(c.kind);
+        if (c.kind == 1)
+            record.GetWarnings().SetConflict(3); // the lowest conflict speaks alone
+        ASSERT_TRUE(Feed(record));
+        const auto all = GetUserNotifications().GetNotifications();
+        const auto it = std::find_if(all.begin(), all.end(), [&](const UserNotification& n) { return n.Type == c.type; });
+        ASSERT_NE(it, all.end());
+        EXPECT_EQ(it->Source, "10.0.6.0 @ Plant");
+        EXPECT_EQ(it->Severity, 4);
+        EXPECT_NE(it->Message.find(c.words), std::string::npos) << it->Message;
+        if (c.kind == 1) {
+            EXPECT_EQ(NotificationsOfType(5), 0u);
+        }
+    }
+
+    CDiscoMsg record = RouterRecord(Address(10, 0, 7, 3), 7000);
+    record.SetRouterId(0x070003);
+    record.GetWarnings().SetBit(DiscoWarnings::kRouterIdConflict);
+    ASSERT_TRUE(Feed(record));
+    const auto all = GetUserNotifications().GetNotifications();
+    const auto it = std::find_if(all.begin(), all.end(), [](const UserNotification& n) { return n.Type == 28; });
+    ASSERT_NE(it, all.end());
+    EXPECT_EQ(it->Severity, 4);
+    EXPECT_EQ(it->Message, "Router 10.0.7.3: router id " + std::to_string(0x070003) + " is used by another router");
+}
