@@ -12,6 +12,7 @@
 #include "comms/NetworkSettings.h"
 #include "comms/ObserverDisco.h"
 #include "comms/Workgroup.h"
+#include "diagnostics/DiagnosticReader.h"
 #include "foundation/CSLockGuard.h"
 #include "foundation/Diagnostics.h"
 #include "foundation/Lang.h"
@@ -925,6 +926,9 @@ void CDisco::DoClientDiscoProcessing(const CDiscoMsg& local)
             return;
         }
         node = made;
+        // A router new to discovery gets the capture filter that running diagnostics use.
+        if (IsDiagnosticsOn())
+            GetDiagnosticReader().SendCaptureFilter(true, m_RxdDm.GetIPv4Address().Stored());
     }
     if (node == nullptr) {
         m_Lock.Unlock();

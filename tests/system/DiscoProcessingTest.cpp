@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "comms/DiscoMsg.h"
+#include "diagnostics/DiagnosticReader.h"
+#include "diagnostics/DiagnosticWriter.h"
 #include "foundation/Observer.h"
 #include "model/ApplicationState.h"
 #include "foundation/TimeState.h"
@@ -395,4 +397,30 @@ TEST_F(DiscoProcessingTest, ClusterPortConflictsNotifyPerClusterAndRouterIdsInUs
     ASSERT_NE(it, all.end());
     EXPECT_EQ(it->Severity, 4);
     EXPECT_EQ(it->Message, "Router 10.0.7.3: router id " + std::to_string(0x070003) + " is used by another router");
+}
+
+// The reader has no console sockets of its own yet: each filter it would send is told in the log.
+TEST_F(DiscoProcessingTest, ANewRouterGetsTheCaptureFilterWhileDiagnosticsRun)
+{
+    CDiagnosticReader& reader = GetDiagnosticReader();
+    reader.AttachWriter(&GetDiagnosticWriter());
+    const DiagnosticsMode saved = GetDiagnosticsMode();
+    const auto filtersFor = [](const char* address) {
+        return LinesContaining(std::string("CDiagnosticReader::SendCaptureFilter - start record not sent to router ") +
+                               address)
+            .size();
+    };
+
+    reader.SetMode(DM_OFF);
+    ASSERT_TRUE(Feed(RouterRecord(Address(10, 0, 8, 1), 8001)));
+    EXPECT_EQ(filtersFor("10.0.8.1"), 0u) << "no diagnostics running, no filter";
+
+    reader.SetMode(DM_ON);
+    ASSERT_TRUE(Feed(RouterRecord(Address(10, 0, 8, 2), 8002)));
+    ASSERT_TRUE(Feed(RouterRecord(Address(10, 0, 8, 2), 8002))); // known now: no second filter
+    ASSERT_TRUE(Feed(RouterRecord(Address(10, 0, 8, 1), 8001)));
+    EXPECT_EQ(filtersFor("10.0.8.2"), 1u);
+    EXPECT_EQ(filtersFor("10.0.8.1"), 0u);
+
+    reader.SetMode(saved);
 }
