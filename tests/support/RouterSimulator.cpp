@@ -802,9 +802,8 @@ void RouterSimulator::SendMessage(const std::vector<uint32_t>& hostWords, bool c
 
 void RouterSimulator::SendBadHeader(uint32_t claimedLength)
 {
-    std::vector<uint8_t> frame;
-    AppendBE32(frame, kHasOperation | (claimedLength & kLengthMask));
-    frame.resize(std::min<size_t>(16, std::max<size_t>(4, claimedLength)), 0x55);
+    std::vector<uint8_t> frame(std::min<size_t>(16, std::max<size_t>(4, claimedLength)), 0x55);
+    WriteBE32(frame.data(), kHasOperation | (claimedLength & kLengthMask));
     SendFrame(frame);
 }
 
