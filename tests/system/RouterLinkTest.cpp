@@ -380,8 +380,10 @@ TEST_F(RouterLinkTest, ClosedLinkReconnectsOnTheNextSendAndDeliversWhatWaited)
 
     // Sent while the link is down: the first send opens a new link, and
     // everything waits for it or goes on it.
-    for (uint32_t seq = 2; seq <= 4; ++seq)
-        SendNumbered(2, seq);
+    SendNumbered(2, 2);
+    EXPECT_TRUE(LinkOpen(router)) << "the send started a connection";
+    SendNumbered(2, 3);
+    SendNumbered(2, 4);
     ASSERT_TRUE(sim->WaitFor(
         [&] {
             std::map<uint32_t, int> seen = Arrivals(*sim);
@@ -426,12 +428,16 @@ TEST_F(RouterLinkTest, RouterGoneAndBackGetsWhatWaitedButNotWhatCameWhileMissing
     EXPECT_EQ(Integrity(router), 0);
     EXPECT_TRUE(Missing(router));
     EXPECT_TRUE(WaitUntil([&] { return !LinkOpen(router); }));
-    // A missing router gets nothing: these are dropped, not kept.
-    SendNumbered(3, 4);
-    SendNumbered(3, 5);
-
+    // The router is back on the network, but until discovery hears it, it is
+    // missing: what is sent to it now is dropped, not kept, and no send
+    // tries to connect.
     RouterSimulator* second = StartSimulator(3, port);
     ASSERT_NE(second, nullptr);
+    SendNumbered(3, 4);
+    SendNumbered(3, 5);
+    EXPECT_FALSE(LinkOpen(router));
+    EXPECT_EQ(State(router), CTCPSocket::kStateNone);
+
     RecordArrives(*second);
     EXPECT_EQ(Integrity(router), kTolerance) << "its record fills the count";
     EXPECT_FALSE(Missing(router));
