@@ -161,6 +161,8 @@ protected:
         config.discoPort = 0;
         config.dataLinkPort = 0;
         config.ackPort = 0;
+        // One serial number per address: two routers sharing one would conflict.
+        config.identity.serialNumber = 0x00012300u + last;
         auto sim = std::make_unique<RouterSimulator>(config);
         if (!sim->Start()) {
             ADD_FAILURE() << sim->Why();
@@ -175,7 +177,7 @@ protected:
     }
 
     // The router node of the simulator, found on the network and live, with
-    // the root's threads running; its link is opened as discovery opens it.
+    // the root's threads running; its record reaching discovery opens its link.
     CXDomain* AddRouter(RouterSimulator& sim, uint8_t last)
     {
         root->SetTransportPort(sim.GetTcpPort());
@@ -194,7 +196,7 @@ protected:
         if (!root->IsReceiveThreadRunning())
             root->StartThreads(0);
         EXPECT_TRUE(root->IsReceiveThreadRunning());
-        root->ConnectTCPDomain(router);
+        RecordArrives(sim);
         return router;
     }
 
