@@ -404,6 +404,13 @@ TEST_F(RouterLinkTest, ClosedLinkReconnectsOnTheNextSendAndDeliversWhatWaited)
     ASSERT_TRUE(sim->WaitFor([&] { return Arrivals(*sim)[5] == 1; }, 2000ms));
     const std::map<uint32_t, int> seen = Arrivals(*sim);
     EXPECT_EQ(seen, (std::map<uint32_t, int>{{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}}));
+
+    // The new link carries the probe, and its answer fills the count again.
+    IntervalEnds(2);
+    ASSERT_TRUE(WaitUntil([&] { return Integrity(router) == kTolerance; }));
+    const std::vector<routersim::ReceivedFrame> pings = sim->FramesWithCommand(kPing);
+    ASSERT_EQ(pings.size(), 1u);
+    EXPECT_EQ(pings[0].connection, 2u);
 }
 
 TEST_F(RouterLinkTest, RouterGoneAndBackGetsWhatWaitedButNotWhatCameWhileMissing)
