@@ -191,8 +191,8 @@ protected:
         router->SetFlag(CXNode::Live, true);
         // Its data is already at hand: discovery only refills and reconnects it.
         router->SetFlag(CXNode::Cached | CXNode::DataRequested, true);
-        EXPECT_TRUE(root->AddSubNode(router, 0, false));
         router->SetIntegrity(kTolerance);
+        EXPECT_TRUE(root->AddSubNode(router, 0, false));
         if (!root->IsReceiveThreadRunning())
             root->StartThreads(0);
         EXPECT_TRUE(root->IsReceiveThreadRunning());
