@@ -303,7 +303,7 @@ TEST_F(RouterLinkTest, SimulatorOpensWithItsRecordAndGetsTheComputersRecord)
 
 // ---- Frames ------------------------------------------------------------------------------------
 
-TEST_F(RouterLinkTest, FrameSentInPiecesArrivesAsOneMessage)
+TEST_F(RouterLinkTest, FrameSentInChunksArrivesAsOneMessage)
 {
     RouterSimulator* sim = StartSimulator(2);
     ASSERT_NE(sim, nullptr);
@@ -314,17 +314,17 @@ TEST_F(RouterLinkTest, FrameSentInPiecesArrivesAsOneMessage)
                                    SysXMakeOperation(kBrowseReply, 1)};
     for (uint32_t i = 0; words.size() < 10; ++i)
         words.push_back(kTag | i);
-    // Header split in two, then the rest, each after a pause the reader passes over.
+    // The header split in two, then the rest, each chunk after a pause the reader passes over.
     sim->SendMessage(words, false, {{2, 0}, {2, 40}, {0, 40}});
     ASSERT_TRUE(WaitUntil([&] { return root->Queued().size() == 1; }));
     EXPECT_TRUE(sim->WaitForSends(1000ms));
     const std::vector<std::vector<SysXMsg>> queued = root->Queued();
-    ASSERT_EQ(queued.size(), 1u) << "one message, not one per piece";
+    ASSERT_EQ(queued.size(), 1u) << "one message, not one per chunk";
     CXMsg got(const_cast<SysXMsg*>(queued[0].data()));
     EXPECT_EQ(got.GetLength(), 40u);
     EXPECT_EQ(got.GetCommand(), kBrowseReply);
     EXPECT_EQ(got.GetFirstRouterAddress() & 0xFFFFFF, 2u);
-    EXPECT_EQ(ntohl(queued[0].back()), kTag | 6u) << "the last piece's data is in place (data stays in wire order)";
+    EXPECT_EQ(ntohl(queued[0].back()), kTag | 6u) << "the last chunk's data is in place (data stays in wire order)";
     EXPECT_EQ(State(router), CTCPSocket::kStateAlive);
 }
 
