@@ -27,6 +27,7 @@ CTCPSocket::~CTCPSocket()
 
 void CTCPSocket::Close(SelectSet* unused)
 {
+    std::lock_guard<std::recursive_mutex> guard(m_LinkLock);
     m_TCPConnState = kStateNone;
     DIAG_LOG(kSocketFeature, DL_INFO, 0, "Closing TCP @ %s", IPv4Text(m_PeerAddress).c_str());
     CSocketBase::Close(unused);
@@ -49,6 +50,7 @@ bool CTCPSocket::Accept(platform::NetHandle& handle, platform::NetAddress& peer)
 
 int CTCPSocket::SendAll(const uint8_t* bytes, uint32_t length)
 {
+    std::lock_guard<std::recursive_mutex> guard(m_LinkLock);
     const uint32_t start = platform::TickCount32();
     uint32_t done = 0;
     for (;;) {
@@ -85,6 +87,7 @@ int CTCPSocket::SendAll(const uint8_t* bytes, uint32_t length)
 
 void CTCPSocket::ConnectionEstablished()
 {
+    std::lock_guard<std::recursive_mutex> guard(m_LinkLock);
     if (m_TCPConnState != kStateNone)
         m_TCPConnState = kStateAlive;
 
@@ -134,5 +137,6 @@ bool CTCPSocket::CountDownTCPConnState()
 
 int CTCPSocket::Recv(uint8_t* buffer, size_t size, int flags)
 {
+    std::lock_guard<std::recursive_mutex> guard(m_LinkLock);
     return platform::NetRecv(m_hSocket, buffer, size, flags);
 }

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "comms/SocketBase.h"
@@ -62,10 +63,23 @@ public:
 
     IPv4 GetPeerAddress() const { return m_PeerAddress; }
     void SetPeerAddress(IPv4 address) { m_PeerAddress = address; }
-    size_t GetPendingCount() const { return m_Pending.size(); }
+    size_t GetPendingCount() const
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_LinkLock);
+        return m_Pending.size();
+    }
 
 private:
-    void ReleasePending() { m_Pending.clear(); }
+    void ReleasePending()
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_LinkLock);
+        m_Pending.clear();
+    }
+
+    // A sender to one router and the receive thread use the link from two
+    // threads: the handle's closing, the reads and the held-back messages go
+    // one at a time. Nothing else is locked while it is held.
+    mutable std::recursive_mutex m_LinkLock;
 
     // Read by the receive thread while a sender on another thread may set it.
     std::atomic<int32_t> m_TCPConnState{kStateNone};

@@ -265,14 +265,15 @@ CSysXRoot* CreateSysXRoot(CWorkgroup& record, CObserver* observer, bool /*refres
         AttachObserver(local, observer);
         WireLocalNode(*root, local, record);
         root->Create();
-        if (RootsStartDiscovery()) {
-            const CDiscoMsg own = local.CopyDiscoMsg();
-            GetDisco().RestartOnInterface(own.GetIPv4Address(), own.GetMulticastAddress());
-        }
         // Closed before the threads start: a container's thread may file its
         // first entries at once, and the closing walks the same children.
         CloseConstruction(*root);
         root->StartThreads(0);
+        // Last: what discovery hears reaches a root that is built and running.
+        if (RootsStartDiscovery()) {
+            const CDiscoMsg own = local.CopyDiscoMsg();
+            GetDisco().RestartOnInterface(own.GetIPv4Address(), own.GetMulticastAddress());
+        }
         return root;
     }
     CloseConstruction(*root);
