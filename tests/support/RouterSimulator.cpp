@@ -934,4 +934,22 @@ bool RouterSimulator::WaitForSends(std::chrono::milliseconds timeout)
     });
 }
 
+Config AnnouncingRouter(const std::string& address, const std::string& target, uint16_t targetPort,
+                        uint32_t serial, const std::string& workgroup)
+{
+    Config config;
+    config.address = address;
+    config.tcpPort = 0;
+    config.discoPort = 0;
+    config.dataLinkPort = 0;
+    config.discoIntervalMs = 100;
+    config.discoTarget = target;
+    config.discoTargetPort = targetPort;
+    config.identity.serialNumber = serial;
+    config.identity.workgroupName = workgroup;
+    // Discovery accepts only routers of its own version range.
+    config.identity.version = CDiscoMsg().GetAppVersion().Get();
+    return config;
+}
+
 } // namespace routersim

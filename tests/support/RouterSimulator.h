@@ -135,6 +135,12 @@ struct Chunk {
     uint32_t pauseBeforeMs = 0;
 };
 
+// A router of the workgroup at the address that announces itself every 100 ms
+// to target:targetPort with the program's own version, every port of its own
+// chosen by the system.
+Config AnnouncingRouter(const std::string& address, const std::string& target, uint16_t targetPort,
+                        uint32_t serial, const std::string& workgroup);
+
 class RouterSimulator {
 public:
     explicit RouterSimulator(Config config);

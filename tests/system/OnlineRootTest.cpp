@@ -25,6 +25,7 @@
 #include "tests/support/RouterSimulator.h"
 #include "tests/support/SampleDesign.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -53,16 +54,9 @@ protected:
 
     void StartRouter(uint32_t serial)
     {
-        routersim::Config config;
-        config.address = "127.0.0.2";
+        routersim::Config config = routersim::AnnouncingRouter("127.0.0.2", "127.0.0.1", 60000, serial, kWorkgroup);
         config.inNamespace = true;
-        config.dataLinkPort = 0;
-        config.discoPort = 0;
-        config.discoIntervalMs = 100;
-        config.discoTarget = "127.0.0.1";
-        config.identity.serialNumber = serial;
-        config.identity.workgroupName = kWorkgroup;
-        config.identity.version = CDiscoMsg().GetAppVersion().Get();
+        config.tcpPort = 60002; // the transport port the root connects to
         simulator = std::make_unique<routersim::RouterSimulator>(config);
         ASSERT_TRUE(simulator->Start()) << simulator->Why();
     }
@@ -93,17 +87,6 @@ protected:
         return root->GetDomain(IPv4(NetU32::FromOctets(127, 0, 0, last)));
     }
 
-    static bool Within(std::chrono::milliseconds time, const std::function<bool()>& done)
-    {
-        const auto end = std::chrono::steady_clock::now() + time;
-        while (std::chrono::steady_clock::now() < end) {
-            if (done())
-                return true;
-            std::this_thread::sleep_for(10ms);
-        }
-        return done();
-    }
-
     TempFolder data{"tessary-onlineroot-data"};
     std::unique_ptr<routersim::RouterSimulator> simulator;
     CSysXRoot* root = nullptr;
@@ -114,7 +97,7 @@ TEST_F(OnlineRootTest, TheRoutersRecordsConnectTheLiveRootToIt)
     StartRouter(0x00BEEF20);
     Connect();
     ASSERT_TRUE(root->IsLive());
-    ASSERT_TRUE(Within(5s, [&] { return RouterAt(2) != nullptr; })) << "discovery's record made the router's node";
+    ASSERT_TRUE(WaitUntil([&] { return RouterAt(2) != nullptr; }, 5s)) << "discovery's record made the router's node";
     ASSERT_TRUE(simulator->WaitFor([&] { return simulator->HandshakeDone(); }, 5s))
         << "the root connected and sent the computer's record";
     const std::optional<CDiscoMsg> pc = simulator->PcRecord();

@@ -38,6 +38,7 @@
 #include "tests/support/NodeTestHelpers.h"
 #include "tests/support/RouterSimulator.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -84,17 +85,6 @@ private:
     mutable std::mutex m_Lock;
     std::vector<std::vector<SysXMsg>> m_Queued;
 };
-
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds within = 2000ms)
-{
-    const auto end = std::chrono::steady_clock::now() + within;
-    while (std::chrono::steady_clock::now() < end) {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(5ms);
-    }
-    return done();
-}
 
 // How often each numbered test message reached the simulator.
 std::map<uint32_t, int> Arrivals(const RouterSimulator& sim)

@@ -24,6 +24,7 @@
 #include "tests/support/NetNamespace.h"
 #include "tests/support/RouterSimulator.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -89,20 +90,10 @@ protected:
     void StartRouter(uint8_t last, uint32_t serial, const std::string& workgroup = "Sim workgroup",
                      uint32_t workgroupId = kWorkgroupId)
     {
-        routersim::Config config;
-        config.address = "127.0.0.2";
-        config.address.back() = static_cast<char>('0' + last);
-        config.tcpPort = 0;
-        config.discoPort = 0;
-        config.dataLinkPort = 0;
-        config.discoIntervalMs = 100;
-        config.discoTarget = "127.0.0.3";
-        config.discoTargetPort = kDiscoPort;
+        routersim::Config config = routersim::AnnouncingRouter("127.0.0." + std::to_string(last), "127.0.0.3",
+                                                               kDiscoPort, serial, workgroup);
         config.inNamespace = true;
-        config.identity.serialNumber = serial;
-        config.identity.workgroupName = workgroup;
         config.identity.workgroupId = workgroupId;
-        config.identity.version = CDiscoMsg().GetAppVersion().Get();
         simulator = std::make_unique<routersim::RouterSimulator>(config);
         bool started = false;
         ns.Run([&] {
@@ -124,17 +115,6 @@ protected:
         return router != nullptr;
     }
 
-    static bool Within(std::chrono::milliseconds time, const std::function<bool()>& done)
-    {
-        const auto end = std::chrono::steady_clock::now() + time;
-        while (std::chrono::steady_clock::now() < end) {
-            if (done())
-                return true;
-            std::this_thread::sleep_for(10ms);
-        }
-        return done();
-    }
-
     nettest::NetNamespace ns;
     TempFolder products{"tessary-simdisco-products"};
     CNodeFactory& factory = GetNodeFactory();
@@ -146,7 +126,7 @@ protected:
 TEST_F(SimulatedDiscoveryTest, TheRoutersRecordsMakeItsNodeAndKeepItCurrent)
 {
     StartRouter(2, 0x00BEEF01);
-    ASSERT_TRUE(Within(3s, [&] { return Known(0x00BEEF01); })) << "the router's records made its node";
+    ASSERT_TRUE(WaitUntil([&] { return Known(0x00BEEF01); }, 3s)) << "the router's records made its node";
     CDiscoMsg record;
     ASSERT_TRUE(Known(0x00BEEF01, &record));
     EXPECT_EQ(record.GetIPv4Address(), Loopback(2));
@@ -154,15 +134,15 @@ TEST_F(SimulatedDiscoveryTest, TheRoutersRecordsMakeItsNodeAndKeepItCurrent)
 
     // A renamed router's next records carry the new name into its node.
     simulator->ChangeRecord([](CDiscoMsg& changed) { changed.SetRouterName("Renamed router"); });
-    EXPECT_TRUE(Within(3s, [&] { return Known(0x00BEEF01, &record) && record.GetRouterName() == "Renamed router"; }));
+    EXPECT_TRUE(WaitUntil([&] { return Known(0x00BEEF01, &record) && record.GetRouterName() == "Renamed router"; }, 3s));
 }
 
 TEST_F(SimulatedDiscoveryTest, ARouterGoingOfflineLeavesAtOnce)
 {
     StartRouter(2, 0x00BEEF02);
-    ASSERT_TRUE(Within(3s, [&] { return Known(0x00BEEF02); }));
+    ASSERT_TRUE(WaitUntil([&] { return Known(0x00BEEF02); }, 3s));
     simulator->ChangeRecord([](CDiscoMsg& changed) { changed.GetDiscoFlags().SetBit(DiscoFlags::kOffline); });
-    EXPECT_TRUE(Within(3s, [&] { return !Known(0x00BEEF02); })) << "its offline record removed the node";
+    EXPECT_TRUE(WaitUntil([&] { return !Known(0x00BEEF02); }, 3s)) << "its offline record removed the node";
 }
 
 TEST_F(SimulatedDiscoveryTest, ARecordOfAnotherWorkgroupMakesNoRouter)

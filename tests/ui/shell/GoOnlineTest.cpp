@@ -70,17 +70,11 @@ protected:
     // computer's discovery port every 100 ms and listening on the transport port.
     void StartRouter()
     {
-        routersim::Config config;
-        config.address = "127.0.0.2";
+        routersim::Config config =
+            routersim::AnnouncingRouter("127.0.0.2", "127.0.0.1", 60000, 0x00BEEF10, kWorkgroup);
         config.inNamespace = true;
-        config.dataLinkPort = 0;
-        config.discoPort = 0;
-        config.discoIntervalMs = 100;
-        config.discoTarget = "127.0.0.1";
-        config.identity.serialNumber = 0x00BEEF10;
-        config.identity.workgroupName = kWorkgroup;
+        config.tcpPort = 60002; // the transport port the root connects to
         config.identity.routerName = "Plant room router";
-        config.identity.version = CDiscoMsg().GetAppVersion().Get();
         simulator = std::make_unique<routersim::RouterSimulator>(config);
         ASSERT_TRUE(simulator->Start()) << simulator->Why();
     }
