@@ -101,7 +101,7 @@ TEST(TextProtocolReplyTest, LongTextListIsCutAfterAComma)
     ASSERT_EQ(parts.size(), 2u);
     EXPECT_EQ(parts[0].back(), '$');
     EXPECT_EQ(parts[0][parts[0].size() - 2], ',');
-    EXPECT_EQ(parts[0].substr(6, parts[0].size() - 7) + parts[1].substr(6, parts[1].size() - 7), list);
+    EXPECT_EQ(parts[0].substr(7, parts[0].size() - 8) + parts[1].substr(7, parts[1].size() - 8), list);
 }
 
 TEST(TextProtocolReplyTest, RequestTooLongForTheReplyBufferGetsAnError)
