@@ -1,12 +1,16 @@
 #pragma once
-// BrenikNetMsg: a parsed query of the BrenikNet text protocol, as the protocol
-// server hands it to the node it addresses. This is its first form: what the
-// node model reads of it (the command word, the dotted address parts, the
-// reply size of a command and the reply's error code). The server's parser
-// fills it.
+// BrenikNetMsg: a parsed message of the BrenikNet text protocol: the ten
+// 32-bit words of the record (host order here; the raw wire form is the same
+// 40 bytes in network order), plus what the node model reads of a query (the
+// dotted address parts, the group, the reply's error code), which the parser
+// fills from the words.
 #include <array>
+#include <cstddef>
 #include <initializer_list>
 #include <cstdint>
+#include <string>
+
+#include "foundation/ColourValue.h"
 
 class ReplyBuffer;
 
@@ -18,11 +22,80 @@ public:
     // numbers address levels 3 (subnet), 4 (device) and 5 (sub-device).
     static constexpr uint32_t kFirstAddressLevel = 2;
 
-    explicit BrenikNetMsg(uint32_t firstWord = 0) : m_FirstWord(firstWord) {}
+    explicit BrenikNetMsg(uint32_t firstWord = 0) { m_Words[0] = firstWord; }
 
-    uint32_t GetFirstWord() const { return m_FirstWord; }
+    // ---- The record ----------------------------------------------------------------
+    static constexpr unsigned kWords = 10;
+    static constexpr size_t kRawSize = kWords * sizeof(uint32_t);
+    // Word 0: command (bits 0-15), version (16-22), reply required (23), type (24-31).
+    static constexpr uint32_t kReplyRequiredBit = 1u << 23;
+    // The level of word 6 when a message gives none.
+    static constexpr float kNoLevel = 51202.0f;
+
+    uint32_t GetFirstWord() const { return m_Words[0]; }
+    // An index past the record reports an assertion and reads 0 / writes nothing.
+    uint32_t GetWord(unsigned index) const;
+    void SetWord(unsigned index, uint32_t value);
     // The text-protocol command number: the low 16 bits of the first word.
-    uint16_t GetCommand() const { return static_cast<uint16_t>(m_FirstWord & 0xFFFF); }
+    uint16_t GetCommand() const { return static_cast<uint16_t>(m_Words[0] & 0xFFFF); }
+    void SetCommand(uint16_t command) { m_Words[0] = (m_Words[0] & 0xFFFF0000u) | command; }
+    // The version field as stored (0 counts as 2 where it is used).
+    uint8_t GetVersionField() const { return static_cast<uint8_t>((m_Words[0] >> 16) & 0x7F); }
+    void SetVersionField(uint8_t version) { m_Words[0] = (m_Words[0] & ~(0x7Fu << 16)) | ((version & 0x7Fu) << 16); }
+    bool IsReplyRequired() const { return (m_Words[0] & kReplyRequiredBit) != 0; }
+    void SetReplyRequired(bool required)
+    {
+        m_Words[0] = required ? (m_Words[0] | kReplyRequiredBit) : (m_Words[0] & ~kReplyRequiredBit);
+    }
+    // The message type (AVMessageType) in bits 24-31 of word 0.
+    uint8_t GetType() const { return static_cast<uint8_t>(m_Words[0] >> 24); }
+    void SetType(uint8_t type) { m_Words[0] = (m_Words[0] & 0x00FFFFFFu) | (static_cast<uint32_t>(type) << 24); }
+    // Word 6 as the 32-bit float level in percent.
+    float GetLevelPercent() const;
+    void SetLevelPercent(float level);
+    // The sequence number of an internal message (word 8, bits 0-15).
+    uint16_t GetSequence() const { return static_cast<uint16_t>(m_Words[8] & 0xFFFF); }
+    // The data length of a reply of variable size (word 9, bits 0-15).
+    uint16_t GetDataLength() const { return static_cast<uint16_t>(m_Words[9] & 0xFFFF); }
+    void SetDataLength(uint16_t length) { m_Words[9] = (m_Words[9] & 0xFFFF0000u) | length; }
+
+    // All words and the query view back to their zero state.
+    void Clear();
+
+    // Parses one text message at the start of text (at most length bytes)
+    // into the record, which it clears first; consumed gets the bytes up to
+    // and including the terminator. baseAddress is the local router's IPv4
+    // address word in network order, whose octets an address overrides.
+    // Returns the protocol error number: 0, 14, 15, 16, 17 or 18.
+    static uint32_t Parse(const char* text, size_t length, BrenikNetMsg& msg, size_t& consumed, uint32_t baseAddress);
+
+    // The raw form: the record's words in network order. ReadRaw takes at
+    // most kRawSize bytes (fewer words when fewer bytes are given, the rest 0).
+    void ReadRaw(const uint8_t* bytes, size_t length);
+    void WriteRaw(uint8_t* bytes) const;
+    // In-place conversions of up to ten words (fewer when length is shorter).
+    static void WordsToHost(uint8_t* bytes, size_t length);
+    static void WordsToNetwork(uint8_t* bytes, size_t length);
+
+    // The colour of words 4 and 5: ignore, xy, colour temperature or none.
+    ColourValue GetColour() const;
+    // Word 6 on the system's level scale (0-51200, 51201, 51202); a level
+    // out of 0..100 is clamped in the record too.
+    uint16_t GetSysXLevel();
+    // The display name of the command; empty when it has none.
+    std::string GetCommandName() const;
+    // The name of a "Set Factory Parameters" message, as the parser read it.
+    const std::string& GetNameParameter() const { return m_NameParameter; }
+    void SetNameParameter(const std::string& name) { m_NameParameter = name; }
+
+    // The zero-based address parts of the words (levels 3 subnet, 4 device,
+    // 5 sub-device); -1 when not given. Other levels report an assertion.
+    int32_t GetRecordAddressPart(uint32_t level) const;
+    // The node-model view (address parts, group, version, DALI frame, ...)
+    // filled from the words; the parser calls it.
+    void FillQueryView();
+
+    // ---- The query view of the node model ------------------------------------------
 
     // The zero-based address components, first level first; -1 marks a
     // component that the query does not give. Components past kAddressParts
@@ -31,7 +104,9 @@ public:
     // The zero-based component at that node level; -1 when it is not given.
     int32_t GetAddressPart(uint32_t level) const;
 
-    // The byte size of the reply data of the query's command.
+    // The byte size of the reply data of the query's command; kVariableReply
+    // for the replies whose length travels in word 9.
+    static constexpr uint32_t kVariableReply = 0xFFFFFFFFu;
     static uint32_t GetReplySize(const BrenikNetMsg& query);
 
     // The group of a group query (G).
@@ -76,7 +151,8 @@ public:
     void SetErrorCode(uint32_t code) { m_ErrorCode = code; }
 
 private:
-    uint32_t m_FirstWord = 0;
+    std::array<uint32_t, kWords> m_Words{};
+    std::string m_NameParameter;
     std::array<int32_t, kAddressParts> m_AddressParts{-1, -1, -1, -1};
     uint32_t m_ErrorCode = 0;
     uint32_t m_ReplyCode = 0;
