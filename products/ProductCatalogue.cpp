@@ -111,9 +111,36 @@ std::unique_ptr<CProductInfo> MakeRecord(const catalogue::Router& product, const
                                                 product.DMXSubnetCount(), product.BrenikNetType());
 }
 
+// A router provides a handful of lines; a count past this (or one the file
+// does not state as a number) would make that many nodes.
+constexpr int32_t kMostSubnetsOfAKind = 64;
+
+template <class Product>
+bool HasSaneCounts(const Product& /*product*/)
+{
+    return true;
+}
+
+bool HasSaneCounts(const catalogue::Router& product)
+{
+    const int32_t counts[] = {product.DaliSubnetCount(), product.RVoxSubnetCount(), product.DMXSubnetCount()};
+    for (int32_t count : counts) {
+        if (count < 0 || count > kMostSubnetsOfAKind) {
+            DIAG_LOG(DF_INFO, DL_ERROR, 0,
+                     "Node Factory skipped router %s: subnet counts %d, %d, %d, each must be 0 to %d",
+                     product.ShortName().c_str(), static_cast<int>(counts[0]), static_cast<int>(counts[1]),
+                     static_cast<int>(counts[2]), static_cast<int>(kMostSubnetsOfAKind));
+            return false;
+        }
+    }
+    return true;
+}
+
 template <class Product>
 void TakeProduct(const Product& product, CNodeFactory& factory)
 {
+    if (!HasSaneCounts(product))
+        return;
     int32_t subFamily = SF_None;
     if (!GetSubFamilyNames().FindId(SubFamilyNameOf(product), subFamily))
         return; // reported by the lookup

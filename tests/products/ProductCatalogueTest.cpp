@@ -544,6 +544,25 @@ TEST_F(CatalogueLoading, DropsProductsWithoutABaseRecordAndKeepsTheOthers)
     EXPECT_TRUE(factory.GetProductLineItems().empty());
 }
 
+// A subnet count makes that many nodes under each router of the product: one
+// past the bound, or one the file gives as no number at all, drops the router.
+TEST_F(CatalogueLoading, SkipsARouterWithSubnetCountsPastTheBound)
+{
+    const auto router = [](const std::string& ean, const std::string& name, const std::string& dmx) {
+        return "<Router Ean=\"" + ean + "\"><ShortName>" + name + "</ShortName>"
+               "<AddressBusCurrent>0</AddressBusCurrent><Router_SubFamilyId>Router</Router_SubFamilyId>"
+               "<DaliSubnetCount>2</DaliSubnetCount><RVoxSubnetCount>1</RVoxSubnetCount>"
+               "<DMXSubnetCount>" + dmx + "</DMXSubnetCount><BrenikNetType>845</BrenikNetType></Router>";
+    };
+    Load(Document(router("2001234800044", "Huge", "2000000000") + router("2001234800051", "Negative", "-1") +
+                  router("2001234800068", "Largest", "64")));
+    EXPECT_EQ(AddedNames(), (std::vector<std::string>{"Largest"}));
+    EXPECT_EQ(LinesContaining("Node Factory skipped router Huge: subnet counts 2, 1, 2000000000, each must be 0 to 64")
+                  .size(),
+              1u);
+    EXPECT_EQ(LinesContaining("Node Factory skipped router Negative").size(), 1u);
+}
+
 TEST_F(CatalogueLoading, DiscardsARepeatedGtinOfTheSameFamilyOnly)
 {
     Load(Document(Control("2001234800013", "First", "<DisplayName>First</DisplayName>") +
