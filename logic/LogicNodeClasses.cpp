@@ -3,6 +3,7 @@
 #include <string>
 
 #include "devices/KeyBase.h"
+#include "foundation/TimeTexts.h"
 #include "logic/Condition.h"
 #include "logic/ConditionTerm.h"
 #include "logic/Conditions.h"
@@ -13,9 +14,11 @@
 #include "logic/XGroups.h"
 #include "logic/XEvents.h"
 #include "model/BigSceneType.h"
+#include "model/queue/XQueue.h"
 #include "products/NodeFactory.h"
 #include "system/RootServices.h"
 #include "system/SysXRoot.h"
+#include "system/XDomain.h"
 
 namespace {
 
@@ -223,6 +226,37 @@ void InstallRootLogicServices()
     SetRootLogicServices(services);
 }
 
+// The timed-list trace shows a schedule's execution time (the scheduler's
+// clock, local seconds) and its time word.
+bool ScheduleTraceFacts(const CXTNode* item, std::string& executeTime, uint32_t& timeOfDay)
+{
+    const auto* schedule = dynamic_cast<const CSchedule*>(item);
+    if (schedule == nullptr)
+        return false;
+    executeTime = FormatTimeValue(schedule->GetNextTime());
+    timeOfDay = schedule->GetTimeWord();
+    return true;
+}
+
+// A node records its router's membership of a group through the router's
+// record and the group records' own member sets.
+void InstallClusterMembershipAccess()
+{
+    const RootGroupServices& groups = GetRootGroupServices();
+    ClusterMembershipAccess access;
+    access.routerClusterId = [](const CXNode* router) {
+        const auto* domain = dynamic_cast<const CXDomain*>(router);
+        return domain != nullptr ? domain->GetNetworkAddress().Get() : 0u;
+    };
+    access.routerMemberId = [](const CXNode* router) {
+        const auto* domain = dynamic_cast<const CXDomain*>(router);
+        return domain != nullptr ? domain->GetRouterMemberId() : 0u;
+    };
+    access.addClusterMember = groups.addClusterMember;
+    access.addRouterMember = groups.addRouterMember;
+    SetClusterMembershipAccess(access);
+}
+
 } // namespace
 
 void RegisterLogicNodeClasses(CNodeFactory& factory)
@@ -238,6 +272,8 @@ void RegisterLogicNodeClasses(CNodeFactory& factory)
     RegisterNodeClassConstructor(factory, "CConditionTerm", &MakeNodeOfClass<CConditionTerm>);
     // Groups are made, found and logged to through the groups containers.
     CXGroups::InstallServices();
+    InstallClusterMembershipAccess();
+    SetScheduleItemTraceQuery(&ScheduleTraceFacts);
     // Conditions are evaluated through the conditions containers.
     CConditions::InstallEvaluator();
     // The system root reads whether a router's sequences are stale.

@@ -102,6 +102,8 @@ std::atomic<uint32_t> g_UploadTimeStamp{0};
 std::atomic<bool> g_bDeletionCheckPending{false};
 std::atomic<GroupCreator> g_GroupCreator{nullptr};
 std::atomic<BracketLogicEvaluator> g_BracketLogicEvaluator{nullptr};
+// Installed once at start-up (or by a test) before any node records a membership.
+ClusterMembershipAccess g_ClusterMembershipAccess;
 
 uint64_t ReadBE64(const uint8_t* bytes)
 {
@@ -2702,6 +2704,37 @@ uint32_t CXNode::RemoveFromGroup(uint32_t group, uint32_t /*id*/, uint32_t conte
 {
     LeaveGroupKeepDefault(group);
     return m_pParent != nullptr ? m_pParent->RemoveFromGroup(group, GetID(), context) : 0;
+}
+
+void SetClusterMembershipAccess(const ClusterMembershipAccess& access)
+{
+    g_ClusterMembershipAccess = access;
+}
+
+void CXNode::UpdateClusterMembership(uint32_t group, CXNode* groupNode)
+{
+    if (group == 0 || group == 0xFFFF || HasFlag(Design))
+        return;
+    CXNode* router = m_pRoot != nullptr ? GetRouterNode() : nullptr;
+    // The design root stands in for a missing router; it is no router of the network.
+    if (router == nullptr || router->HasFlag(Design))
+        return;
+    const ClusterMembershipAccess& access = g_ClusterMembershipAccess;
+    if (access.routerClusterId == nullptr || access.routerMemberId == nullptr || access.addClusterMember == nullptr ||
+        access.addRouterMember == nullptr)
+        return;
+    const uint32_t cluster = access.routerClusterId(router);
+    if (groupNode != nullptr)
+        access.addClusterMember(groupNode, cluster, true);
+    CXNode* routerGroups = router->GetChild(SysXPseudoSubnetGroups);
+    if (routerGroups == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        return;
+    }
+    if (CXNode* record = routerGroups->GetChild(group)) {
+        access.addClusterMember(record, cluster, true);
+        access.addRouterMember(record, access.routerMemberId(router), true);
+    }
 }
 
 CXNode* CXNode::GetFirstNodeFromGroup(uint32_t group, uint32_t subFamily)

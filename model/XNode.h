@@ -612,6 +612,11 @@ public:
     void LeaveGroup(uint32_t group);
     // LeaveGroup, then back into group 0 when no real group is left.
     void LeaveGroupKeepDefault(uint32_t group);
+    // Records the node's router as a member of a real group: the router's
+    // cluster id goes to groupNode and, with the router's member id, to the
+    // group of that number in the router's own groups container. Design nodes
+    // and groups 0 and 0xFFFF record nothing.
+    void UpdateClusterMembership(uint32_t group, CXNode* groupNode);
 
     // Condition references: 0xFFFFFFFF always true, 0xFFFFFFFE never true,
     // else the id of a condition of the design root's conditions container.
@@ -844,6 +849,19 @@ GroupCreator GetGroupCreator();
 using BracketLogicEvaluator = uint32_t (*)(CXNode* conditions, uint32_t time, uint32_t bracketId, uint32_t depth,
                                            uint32_t context);
 void SetBracketLogicEvaluator(BracketLogicEvaluator evaluator);
+
+// What UpdateClusterMembership needs of a router and of group records, all in
+// host order: the router's cluster id (its address AND its mask) and its
+// router member id, and the group records' AddClusterMember and
+// AddRouterMember (true when the set changed). The groups install them; until
+// then nothing is recorded.
+struct ClusterMembershipAccess {
+    uint32_t (*routerClusterId)(const CXNode* router) = nullptr;
+    uint32_t (*routerMemberId)(const CXNode* router) = nullptr;
+    bool (*addClusterMember)(CXNode* group, uint32_t clusterId, bool markChanged) = nullptr;
+    bool (*addRouterMember)(CXNode* group, uint32_t member, bool markChanged) = nullptr;
+};
+void SetClusterMembershipAccess(const ClusterMembershipAccess& access);
 
 // What the router twins need of the system root and the routers, installed by
 // them (tests install stand-ins). The root's router list (router nodes, in

@@ -30,6 +30,7 @@ constexpr const char* kEventNames[] = {
 };
 static_assert(std::size(kEventNames) == CXQueue::kEventCount);
 
+std::atomic<ScheduleItemTraceQuery> g_scheduleItemTrace{nullptr};
 std::atomic<bool> g_failThreadCreation{false};
 std::atomic<uint32_t> g_stopWaitStepMs{0};
 
@@ -800,6 +801,11 @@ void CXQueue::ServiceTimedList(uint32_t now, bool wake)
     }
 }
 
+void SetScheduleItemTraceQuery(ScheduleItemTraceQuery query)
+{
+    g_scheduleItemTrace.store(query);
+}
+
 void CXQueue::TraceTheList()
 {
     constexpr uint32_t feature = DF_SCHEDULER | 0x200000;
@@ -812,7 +818,13 @@ void CXQueue::TraceTheList()
         DiagLog(feature, DL_DETAIL, 0, "\x1b" "38m" "CXQueue::TraceTheList() list is empty");
         return;
     }
+    const ScheduleItemTraceQuery scheduleFacts = g_scheduleItemTrace.load();
     for (CXTNode* item = m_pTimedList; item != nullptr; item = item->GetNextInTime()) {
+        std::string executeTime;
+        uint32_t timeOfDay = 0;
+        if (scheduleFacts != nullptr && scheduleFacts(item, executeTime, timeOfDay))
+            DiagLog(feature, DL_DETAIL, 0, "\x1b" "38m" "ExecuteTime_RealT: %s TimeOfDay.W: %u", executeTime.c_str(),
+                    timeOfDay);
         const uint32_t due = item->GetNextTime();
         const int32_t ahead = static_cast<int32_t>(due - now);
         const bool toGo = ahead >= 0;

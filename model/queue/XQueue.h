@@ -220,6 +220,12 @@ private:
     platform::Event m_ThreadEnded{true, false};
 };
 
+// The timed-list trace's facts of a schedule item: the text of its execution
+// time and its time-of-day word; false for an item that is no schedule. The
+// schedules install it; until then no item is traced as one.
+using ScheduleItemTraceQuery = bool (*)(const CXTNode* item, std::string& executeTime, uint32_t& timeOfDay);
+void SetScheduleItemTraceQuery(ScheduleItemTraceQuery query);
+
 // Events of any event array (the system root's own events use them too).
 // A null array reports an assertion; MyResetEvent then answers -1.
 bool MySetEvent(uint32_t n, platform::Event* const* events);

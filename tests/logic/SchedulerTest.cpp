@@ -12,11 +12,13 @@
 
 #include "foundation/TimeOfDayWord.h"
 #include "foundation/TimeState.h"
+#include "logic/LogicNodeClasses.h"
 #include "logic/Schedule.h"
 #include "logic/Scheduler.h"
 #include "model/BigSceneType.h"
 #include "model/PropertyDescriptor.h"
 #include "platform/TimeZone.h"
+#include "products/NodeFactory.h"
 #include "system/XDomain.h"
 #include "tests/platform/TestZone.h"
 #include "tests/support/LogCapture.h"
@@ -146,6 +148,20 @@ TEST_F(SchedulerTest, AtMidnightEveryEntryIsArmedForTheNewDay)
     bed.Wake();
     EXPECT_EQ(Firings(early), 1u);
     EXPECT_EQ(Firings(late), 2u);
+}
+
+TEST_F(SchedulerTest, TheTimedListTraceShowsEachScheduleWithItsExecutionTimeAndTimeWord)
+{
+    // The logic's registration installs what the trace reads of a schedule.
+    RegisterLogicNodeClasses(GetNodeFactory());
+    ASSERT_TRUE(bed.Start());
+    bed.AddEntry(SK_Schedule, Clock(11, 0, 0), 10);
+    TestReader().Clear();
+    bed.Locked([&] { bed.scheduler->TraceTheList(); });
+    const std::vector<std::string> lines = LinesContaining("\x1b" "38m");
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[1].find("ExecuteTime_RealT: 11:00:00 21-Jun-2024 TimeOfDay.W: 39600"), std::string::npos);
+    EXPECT_NE(lines[2].find("minutes to go"), std::string::npos);
 }
 
 TEST_F(SchedulerTest, ADisabledSchedulerDropsDueEntriesWithoutFiringThem)

@@ -15,6 +15,7 @@
 #include "logic/ConditionTerm.h"
 #include "logic/Conditions.h"
 #include "logic/GroupMemb.h"
+#include "logic/LogicNodeClasses.h"
 #include "logic/XEvents.h"
 #include "logic/XGroup.h"
 #include "model/ApplicationState.h"
@@ -22,6 +23,7 @@
 #include "model/Legacy42xNode.h"
 #include "model/SysXMessageNames.h"
 #include "model/VarLenField.h"
+#include "products/NodeFactory.h"
 #include "system/SysXRoot.h"
 #include "system/XDomain.h"
 #include "tests/support/GroupsTestBed.h"
@@ -168,6 +170,23 @@ TEST_F(XGroupsTest, AddGroupInARouterContainerAddsTheRoutersCluster)
     EXPECT_EQ(bed.groupsA->AddGroup(0xFFFFFFFF, true), nullptr);
     EXPECT_EQ(bed.groupsA->FindOrAddGroup(5, true), routerGroup);
     EXPECT_EQ(GroupsBed::Numbers(bed.groupsA), std::vector<uint32_t>{5});
+}
+
+TEST_F(XGroupsTest, ANodeRecordsItsRoutersClusterAndMemberInTheGroup)
+{
+    GroupsBed bed;
+    // The logic's registration installs what the membership reads of routers and groups.
+    RegisterLogicNodeClasses(GetNodeFactory());
+    auto* subnet = new GroupSubnet();
+    ASSERT_TRUE(bed.routerA->AddSubNode(subnet));
+    CXGroup* design = Record(bed.localGroups, 7, {}, {});
+    CXGroup* routerGroup = Record(bed.groupsA, 7, {}, {});
+
+    subnet->UpdateClusterMembership(7, design);
+    EXPECT_EQ(Clusters(design), std::vector<uint32_t>{kClusterAB});
+    EXPECT_EQ(Clusters(routerGroup), std::vector<uint32_t>{kClusterAB});
+    EXPECT_EQ(Routers(routerGroup), std::vector<uint32_t>{kMemberA});
+    EXPECT_TRUE(Routers(design).empty());
 }
 
 TEST_F(XGroupsTest, AddNewGroupTakesTheLowestFreeNumber)

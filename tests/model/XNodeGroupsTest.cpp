@@ -140,6 +140,31 @@ uint32_t EvaluateBracket(CXNode* conditions, uint32_t time, uint32_t bracket, ui
     return g_evaluatorResult;
 }
 
+// What the installed membership stand-ins were asked: (group record, value, mark).
+struct MemberCall {
+    CXNode* record;
+    uint32_t value;
+    bool mark;
+};
+std::vector<MemberCall> g_clusterCalls;
+std::vector<MemberCall> g_routerMemberCalls;
+
+ClusterMembershipAccess StandInMembershipAccess()
+{
+    ClusterMembershipAccess access;
+    access.routerClusterId = [](const CXNode* router) { return 0xC0A80000u + router->GetID(); };
+    access.routerMemberId = [](const CXNode* router) { return 1000u + router->GetID(); };
+    access.addClusterMember = [](CXNode* record, uint32_t cluster, bool mark) {
+        g_clusterCalls.push_back({record, cluster, mark});
+        return true;
+    };
+    access.addRouterMember = [](CXNode* record, uint32_t member, bool mark) {
+        g_routerMemberCalls.push_back({record, member, mark});
+        return true;
+    };
+    return access;
+}
+
 // root -> router 5 -> subnet 2 -> device 4 ("Lamp"); the root's design root
 // holds groups 0, 5 and 7 and conditions 1 and 3.
 class GroupsTree : public ::testing::Test {
@@ -179,6 +204,9 @@ protected:
     {
         SetGroupCreator(nullptr);
         SetBracketLogicEvaluator(nullptr);
+        SetClusterMembershipAccess(ClusterMembershipAccess{});
+        g_clusterCalls.clear();
+        g_routerMemberCalls.clear();
         g_creatorCalls.clear();
         g_evaluatorCalls.clear();
     }
@@ -377,6 +405,55 @@ TEST_F(GroupsTree, KeysUseTheDesignGroupsOthersTheirRouters)
     EXPECT_EQ(key->GetGroupsNode(), groups);
     ListedDevice alone(1);
     EXPECT_EQ(alone.GetGroupsNode(), nullptr);
+}
+
+TEST_F(GroupsTree, ClusterMembershipGoesToTheGroupNodeAndTheRoutersOwnGroup)
+{
+    SetClusterMembershipAccess(StandInMembershipAccess());
+    auto* routerGroups = new StandInContainer(kGroupsAddress);
+    ASSERT_TRUE(router->AddSubNode(routerGroups));
+    auto* routerGroup7 = new StandInNode(kGroupKind, 7);
+    ASSERT_TRUE(routerGroups->AddSubNode(routerGroup7));
+    const uint32_t cluster = 0xC0A80000u + router->GetID();
+
+    device->UpdateClusterMembership(7, Group(7));
+    ASSERT_EQ(g_clusterCalls.size(), 2u);
+    EXPECT_EQ(g_clusterCalls[0].record, Group(7));
+    EXPECT_EQ(g_clusterCalls[1].record, routerGroup7);
+    for (const MemberCall& call : g_clusterCalls)
+        EXPECT_EQ(call.value, cluster);
+    ASSERT_EQ(g_routerMemberCalls.size(), 1u);
+    EXPECT_EQ(g_routerMemberCalls[0].record, routerGroup7);
+    EXPECT_EQ(g_routerMemberCalls[0].value, 1000u + router->GetID());
+
+    // A group the router does not hold: only the given group node learns of the cluster.
+    g_clusterCalls.clear();
+    g_routerMemberCalls.clear();
+    device->UpdateClusterMembership(5, Group(5));
+    ASSERT_EQ(g_clusterCalls.size(), 1u);
+    EXPECT_EQ(g_clusterCalls[0].record, Group(5));
+    EXPECT_TRUE(g_routerMemberCalls.empty());
+
+    // The default group, the all-groups number and design nodes record nothing.
+    g_clusterCalls.clear();
+    device->UpdateClusterMembership(0, Group(0));
+    device->UpdateClusterMembership(0xFFFF, Group(7));
+    device->SetFlag(CXNode::Design, true);
+    device->UpdateClusterMembership(7, Group(7));
+    EXPECT_TRUE(g_clusterCalls.empty());
+    EXPECT_TRUE(g_routerMemberCalls.empty());
+    EXPECT_EQ(AllAsserts(), 0u);
+}
+
+TEST_F(GroupsTree, ClusterMembershipWithoutTheRoutersGroupsContainerReports)
+{
+    SetClusterMembershipAccess(StandInMembershipAccess());
+    const size_t before = AllAsserts();
+    device->UpdateClusterMembership(7, Group(7));
+    EXPECT_EQ(AllAsserts(), before + 1);
+    ASSERT_EQ(g_clusterCalls.size(), 1u);
+    EXPECT_EQ(g_clusterCalls[0].record, Group(7));
+    EXPECT_TRUE(g_routerMemberCalls.empty());
 }
 
 // ---- Conditions -------------------------------------------------------------------------------------

@@ -481,6 +481,38 @@ TEST_F(XQueueTest, TraceTheListNamesEachItemAndHowLongUntilItIsDue)
         EXPECT_NE(line.find("\x1b" "38m"), std::string::npos);
 }
 
+TEST_F(XQueueTest, TraceTheListPrecedesAScheduleItemWithItsExecutionTime)
+{
+    LetThrough(DF_SCHEDULER, DL_DETAIL);
+    // Item 2 stands for a schedule; the others are no schedules.
+    SetScheduleItemTraceQuery([](const CXTNode* item, std::string& executeTime, uint32_t& timeOfDay) {
+        if (item->GetID() != 2)
+            return false;
+        executeTime = "12:00:00 01-Jan-2024";
+        timeOfDay = 42;
+        return true;
+    });
+    TestQueue queue;
+    queue.StartThreads(0);
+    std::vector<uint32_t> fired;
+    TimedItem a(1, fired), b(2, fired);
+    {
+        CCSLockGuard system(&CXNode::GetGlobalLock(), "test");
+        CCSLockGuard node(queue.GetLock(), "test");
+        queue.SetNow(0x10000);
+        queue.AddToTimedList(&a, 0x10000 + 30);
+        queue.AddToTimedList(&b, 0x10000 + 40);
+        queue.TraceTheList();
+        queue.ClearTimedList();
+    }
+    SetScheduleItemTraceQuery(nullptr);
+    const std::vector<std::string> lines = LinesContaining("\x1b" "38m");
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_NE(lines[1].find("item time 1001E"), std::string::npos);
+    EXPECT_NE(lines[2].find("ExecuteTime_RealT: 12:00:00 01-Jan-2024 TimeOfDay.W: 42"), std::string::npos);
+    EXPECT_NE(lines[3].find("item time 10028"), std::string::npos);
+}
+
 TEST_F(XQueueTest, TheFreeEventHelpersReportANullArray)
 {
     EXPECT_FALSE(MySetEvent(1, nullptr));
