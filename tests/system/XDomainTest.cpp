@@ -422,6 +422,19 @@ TEST_F(XDomainTest, ADesignRoutersNewSchedulerTakesTheSavedLocation)
     }
 }
 
+TEST_F(XDomainTest, OnlyNodesOfTheFamiliesARouterHoldsAreAllowedUnderIt)
+{
+    CXDomain* router = Make(RouterProduct(1, 0, 0));
+    CXDomain* other = Make(RouterProduct(1, 0, 0), 6);
+    ASSERT_NE(router, nullptr);
+    ASSERT_NE(other, nullptr);
+    router->CreateChildren();
+    EXPECT_TRUE(router->IsAllowedUnderRouter(router->GetChild(0))) << "its DALI subnet";
+    EXPECT_TRUE(router->IsAllowedUnderRouter(router->GetGroupsContainer()));
+    EXPECT_FALSE(router->IsAllowedUnderRouter(other)) << "a router is no child of a router";
+    EXPECT_FALSE(router->IsAllowedUnderRouter(nullptr));
+}
+
 TEST_F(XDomainTest, DeletedContainersAreMadeAgainAndLeaveNoShortcutBehind)
 {
     RecordContainers();
