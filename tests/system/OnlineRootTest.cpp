@@ -120,7 +120,7 @@ TEST_F(OnlineRootTest, TheRootThreadRestartsDiscoveryOnTheComputersInterface)
 {
     StartRouter(0x00BEEF21);
     Connect();
-    ASSERT_TRUE(Within(5s, [&] { return RouterAt(2) != nullptr; }));
+    ASSERT_TRUE(WaitUntil([&] { return RouterAt(2) != nullptr; }, 5s));
     // Each of the router's records that discovery takes in refills its integrity.
     const auto integrity = [&] {
         CCSLockGuard guard(root->GetLock(), "OnlineRootTest");
@@ -136,7 +136,7 @@ TEST_F(OnlineRootTest, TheRootThreadRestartsDiscoveryOnTheComputersInterface)
     ASSERT_EQ(integrity(), 1) << "no record is taken in while discovery is stopped";
 
     ASSERT_TRUE(root->SetRootEvent(CSysXRoot::RE_RestartDisco));
-    EXPECT_TRUE(Within(10s, [&] { return integrity() > 1; })) << "discovery takes the router's records again";
+    EXPECT_TRUE(WaitUntil([&] { return integrity() > 1; }, 10s)) << "discovery takes the router's records again";
 }
 
 } // namespace
