@@ -16,6 +16,8 @@ public:
     // Stores the location and recomputes the day's times from now; with send
     // the change goes to the routers.
     virtual void SetLocationAndTime(uint32_t now, int32_t longitude, int32_t latitude, bool send) = 0;
+    // Takes the location saved for the local router's workgroup; without one the record stays.
+    virtual void LoadLocation() {}
 
     // The node's location, or null when the node is no schedule container that answers one.
     static IScheduleLocation* Of(CXNode* node) { return dynamic_cast<IScheduleLocation*>(node); }

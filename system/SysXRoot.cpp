@@ -34,6 +34,7 @@
 #include "settings/ProgressInfo.h"
 #include "settings/UserNotification.h"
 #include "settings/UserProfile.h"
+#include "system/RootFactory.h"
 #include "system/ScheduleLocation.h"
 #include "system/XDomain.h"
 
@@ -60,6 +61,13 @@ const char* const kRootEventNames[CSysXRoot::kRootEventCount] = {
     "RE_MessageReady", "RE_ThreadExit", "RE_CalculateTimeout"};
 
 std::atomic<uint16_t> g_presentRouterCount{0};
+
+std::mutex g_backupSaverLock;
+CSysXRoot::BackupCopySaver& BackupSaver()
+{
+    static CSysXRoot::BackupCopySaver saver;
+    return saver;
+}
 
 // The commands whose events the local groups container logs.
 bool IsGroupLoggedEvent(uint32_t command)
@@ -340,7 +348,7 @@ void CSysXRoot::ThreadProcRoot()
             break;
         case RE_RestartDisco:
             events[RE_RestartDisco]->Reset();
-            // The discovery node restarts its sockets itself once it runs threads.
+            RestartDiscovery();
             break;
         case RE_MessageReady:
             m_RootMsgQ.PopAndProcess(nullptr);
@@ -376,6 +384,15 @@ void CSysXRoot::PostCachingProcessing()
     if (HasLogicConflicts())
         FixLogicConflicts();
     ValidateRouterCommonSettings();
+}
+
+void CSysXRoot::RestartDiscovery()
+{
+    // Roots made by tests stay off the network unless the test asks otherwise.
+    if (!RootsStartDiscovery())
+        return;
+    const CDiscoMsg own = GetLocalNode().CopyDiscoMsg();
+    GetDisco().RestartOnInterface(own.GetIPv4Address(), own.GetMulticastAddress());
 }
 
 void CSysXRoot::KillThreadAndEvents()
@@ -436,10 +453,14 @@ void CSysXRoot::DestructorHelper(bool fromDestructor)
             m_pLocalDomain->DeleteChildrenFast();
             if (GetApplicationState().GetStartUpMode() == 0)
                 RemoveDomain(m_pLocalDomain, m_Routers.get());
-            if (m_bOwnsLocalDomain)
+            if (m_bOwnsLocalDomain) {
                 delete m_pLocalDomain;
-            else
+            } else {
+                // The routers hear at once that this computer goes offline.
+                if (m_pLocalDomain == &GetLocalNode() && m_pLocalDomain->IsLive())
+                    AnnounceLocalNodeOffline(*m_pLocalDomain);
                 ReleaseLocalNode(m_pLocalDomain);
+            }
             m_pLocalDomain = nullptr;
         }
     }
@@ -449,6 +470,13 @@ void CSysXRoot::DestructorHelper(bool fromDestructor)
     DeleteDomains(m_Routers.get());
     if (!fromDestructor)
         CXQueue::DestructorHelper(false);
+}
+
+void CSysXRoot::AnnounceLocalNodeOffline(CXDomain& local)
+{
+    local.SetDiscoFlags(local.GetDiscoFlags() | (1u << DiscoFlags::kOffline));
+    if (RootsStartDiscovery())
+        GetDisco().PrepareAndSendDisco();
 }
 
 // ---- Messages --------------------------------------------------------------------------
@@ -812,8 +840,10 @@ void CSysXRoot::DoCachingProcessing(CXMsg& msg)
     if (msg.TryGetOperation(operation) && (operation & 0x4000) && progress.GetType() == 1494) {
         if (progress.GetValue() >= progress.GetLimit() && GetCacheQueueMessageCount() == 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-        if (HasFlag(CachedAllChildren))
+        if (HasFlag(CachedAllChildren)) {
+            ValidateAndRepairGroups(false);
             FinishedCachingProgress();
+        }
     }
 }
 
@@ -838,6 +868,21 @@ void CSysXRoot::FinishCaching()
         local.SetDiscoFlags(local.GetDiscoFlags() & ~kDiscoFlagCachingRouters);
     TraceCachingComplete();
     SetRootEvent(RE_PostCachingProcessing);
+    if (GetSystemOptions().GetPreferences() & kPrefBackupOnGoingOnline) {
+        BackupCopySaver saver;
+        {
+            std::lock_guard<std::mutex> guard(g_backupSaverLock);
+            saver = BackupSaver();
+        }
+        if (saver)
+            saver(" - going online");
+    }
+}
+
+void CSysXRoot::SetBackupCopySaver(BackupCopySaver saver)
+{
+    std::lock_guard<std::mutex> guard(g_backupSaverLock);
+    BackupSaver() = std::move(saver);
 }
 
 void CSysXRoot::FinishedCachingProgress()

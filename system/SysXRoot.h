@@ -112,6 +112,8 @@ public:
     void SetContextWord(uint32_t word) override { m_ContextWord = word; }
     void GetContextWord(uint32_t& word) const override { word = m_ContextWord; }
     void ClearBuildingFlag() override { SetFlag(Building, false); }
+    // Routers are numbered by their RouterId as it stands: no offset is added.
+    uint32_t GetAddressDisplayBase() const override { return 0; }
     void StartThreads(int32_t priority) override;
     bool SendInternal(CXMsg& msg) override { return SendInternal(msg, true); }
     bool DeleteChildUsingIndex(uint32_t address, uint32_t reason) override;
@@ -166,6 +168,12 @@ public:
     void DoCachingProcessing(CXMsg& msg);
     void FinishCaching();
     void FinishedCachingProgress();
+    // The shell saves a backup copy of the application root with the suffix
+    // (its file manager lives above this library); without it no copy is made.
+    using BackupCopySaver = std::function<void(const std::string& suffix)>;
+    static void SetBackupCopySaver(BackupCopySaver saver);
+    // "Preferences" bit: a copy of the system is saved as caching ends.
+    static constexpr uint32_t kPrefBackupOnGoingOnline = 0x100000;
 
     // ---- The router registry ---------------------------------------------------------
     bool AddDomain(CXDomain* router, CNodeVector* vector);
@@ -564,6 +572,10 @@ private:
     static void* RootThreadEntry(void* self);
     void ThreadProcRoot();
     void PostCachingProcessing();
+    // Discovery's sockets again on the local node's address and multicast group.
+    void RestartDiscovery();
+    // The process-wide local node's record says offline and goes out at once.
+    static void AnnounceLocalNodeOffline(CXDomain& local);
     // Byte 252 of the local node's discovery record.
     void SetLocalNodeTolerance(uint32_t tolerance);
     // The address whose RouterId is given, completed with the first octet of

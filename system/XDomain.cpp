@@ -261,11 +261,49 @@ void CXDomain::SetField(SetFieldResult& result, unsigned n, const void* source, 
     CXQueue::SetField(result, n, source, notify, first, last);
 }
 
+namespace {
+constexpr uint16_t kDiscoSetNetworkSettings = 0x18;
+constexpr unsigned kPrefixTopUser = 17;
+constexpr uint32_t kUserModeTop = 0x10000000;
+} // namespace
+
+bool CXDomain::DiscoveryMaySendSettings(const CDiscoMsg& record) const
+{
+    // Two routers must not end up on one address.
+    std::vector<CXNode*> holders;
+    GetDisco().GetDomainsByIP(record.GetIPv4Address(), holders);
+    return std::all_of(holders.begin(), holders.end(), [this](const CXNode* node) { return node == this; });
+}
+
+void CXDomain::SendSettingsThroughDiscovery()
+{
+    CDiscoMsg copy = CopyDiscoMsg();
+    if (GetApplicationState().GetUserMode() >= kUserModeTop)
+        copy.GetPrefixWord().SetBit(kPrefixTopUser);
+    if (!DiscoveryMaySendSettings(copy))
+        return;
+    copy.SetCommand(kDiscoSetNetworkSettings);
+    // The router still answers on the address it had before the change.
+    if (copy.GetPreviousAddress().Get() == 0)
+        copy.SetPreviousAddress(copy.GetIPv4Address());
+    const IPv4 to = copy.GetPreviousAddress();
+    if (const auto send = GetDesignServices().sendDiscoRecord) {
+        int error = 0;
+        send(copy, to, error);
+    } else {
+        GetDisco().SendOnTo(copy.Bytes(), CDiscoMsg::kSize, to);
+    }
+    // The entry waits for the router's next record.
+    SetIntegrity(0);
+}
+
 void CXDomain::UpdateHardware(bool updateTimeStamp, bool updateVersions)
 {
-    // A discovery entry's settings go out through discovery, which sends them itself.
-    if (IsDiscoveryEntry())
+    // A discovery entry's settings go to the router as a discovery record.
+    if (IsDiscoveryEntry()) {
+        SendSettingsThroughDiscovery();
         return;
+    }
     if (CXParent* groups = GetGroupsContainer())
         groups->UpdateHardware(updateTimeStamp, updateVersions);
     if (IsLocalNode()) {
@@ -414,7 +452,12 @@ void CXDomain::CreateLogicContainers()
             continue;
         // Placing it sets its defaults, lets it create its children, gives it
         // the router's roots and tells the router's observers.
-        PlaceNewChild(logic.kind, logic.id, IsLive(), 7);
+        CXParent* made = PlaceNewChild(logic.kind, logic.id, IsLive(), 7);
+        // A design router's schedules take the location saved for its workgroup.
+        if (logic.id == kSchedulerId && made != nullptr && !IsLive()) {
+            if (IScheduleLocation* location = IScheduleLocation::Of(made))
+                location->LoadLocation();
+        }
     }
 }
 

@@ -156,6 +156,11 @@ public:
     // The default subnets of the router's product, then the groups container
     // and the other logic containers.
     void CreateChildren() override;
+    // Whether the node may be placed under this router: the node families' rule.
+    virtual bool IsAllowedUnderRouter(const CXNode* node) const
+    {
+        return node != nullptr && CanAddChildType(node->GetFamily());
+    }
     // The parent's operations themselves, not the queue's locking forms: the
     // root deletes a router's children while it holds its own locks.
     void DeleteChildrenFast() override;
@@ -548,6 +553,10 @@ private:
     void MarkDiscoMsgChanged();
     bool SetRecordOption(unsigned bit, bool value, bool mark);
     void CreateDefaultSubnets();
+    // A discovery entry's changed record goes to the router through discovery.
+    void SendSettingsThroughDiscovery();
+    // No other router of discovery holds the record's address.
+    bool DiscoveryMaySendSettings(const CDiscoMsg& record) const;
     // A new child of the kind at the id, placed with the reason; null when it
     // cannot be made or placed (nothing is left behind then).
     CXParent* PlaceNewChild(uint32_t kind, uint32_t id, bool live, uint32_t reason);

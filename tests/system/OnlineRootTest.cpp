@@ -116,4 +116,27 @@ TEST_F(OnlineRootTest, TheRoutersRecordsConnectTheLiveRootToIt)
         << "closing the root closed its link";
 }
 
+TEST_F(OnlineRootTest, TheRootThreadRestartsDiscoveryOnTheComputersInterface)
+{
+    StartRouter(0x00BEEF21);
+    Connect();
+    ASSERT_TRUE(WaitUntil([&] { return RouterAt(2) != nullptr; }, 5s));
+    // Each of the router's records that discovery takes in refills its integrity.
+    const auto integrity = [&] {
+        CCSLockGuard guard(root->GetLock(), "OnlineRootTest");
+        CXDomain* router = RouterAt(2);
+        return router != nullptr ? router->GetIntegrity() : -1;
+    };
+    GetDisco().KillThreadAndEvents();
+    {
+        CCSLockGuard guard(root->GetLock(), "OnlineRootTest");
+        RouterAt(2)->SetIntegrity(1);
+    }
+    std::this_thread::sleep_for(500ms);
+    ASSERT_EQ(integrity(), 1) << "no record is taken in while discovery is stopped";
+
+    ASSERT_TRUE(root->SetRootEvent(CSysXRoot::RE_RestartDisco));
+    EXPECT_TRUE(WaitUntil([&] { return integrity() > 1; }, 10s)) << "discovery takes the router's records again";
+}
+
 } // namespace

@@ -476,6 +476,52 @@ TEST_F(DesignRootTest, CachingCountsRoutersAndEndsWithItsNotificationThenThePost
     GetLocalNode().SetDiscoFlags(discoFlags);
 }
 
+TEST_F(DesignRootTest, TheLastCachedReplyChecksTheGroupsWithoutRepairAndResetsTheProgress)
+{
+    TestRouter* router = AddRouter(1);
+    router->SetFlag(CXNode::Cached, true);
+    root->SetFlag(CXNode::CachedAllChildren, true);
+    state.SetOptionBitsTo(0x4, false);
+    state.SetOptionBitsTo(0x2, true);
+    CProgressInfo& progress = GetProgressInfo();
+    progress.StartWithLimit(1494, 2);
+    progress.SetValue(1); // below its limit: no pause
+    // Bit 14 of the operation marks the last reply of a router's data.
+    SysXMsgBuffer words = Buffer({Hdr(12, kChain | kOp), 1, SysXMakeOperation(SysXUIBrowseSet, 0x4000)});
+    CXMsg msg;
+    ASSERT_TRUE(msg.ChangeTree(words.data(), false));
+    root->DoCachingProcessing(msg);
+    EXPECT_TRUE(state.HasOptionBits(0x4));
+    EXPECT_FALSE(LinesContaining("ValidateAndRepairGroups - bRepair=0 phase 1").empty());
+    EXPECT_TRUE(LinesContaining("ValidateAndRepairGroups - bRepair=1").empty());
+    EXPECT_EQ(progress.GetState(), PS_Idle);
+    EXPECT_EQ(progress.GetType(), 1100u);
+}
+
+TEST_F(DesignRootTest, FinishedCachingSavesAGoingOnlineCopyOnlyWhenThePreferenceAsks)
+{
+    std::vector<std::string> saved;
+    CSysXRoot::SetBackupCopySaver([&saved](const std::string& suffix) { saved.push_back(suffix); });
+    const struct {
+        bool preference;
+        size_t copies;
+    } cases[] = {{false, 0}, {true, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.preference);
+        saved.clear();
+        const uint32_t others = savedPreferences & ~CSysXRoot::kPrefBackupOnGoingOnline;
+        GetSystemOptions().SetPreferences(c.preference ? others | CSysXRoot::kPrefBackupOnGoingOnline : others);
+        state.SetOptionBitsTo(0x4, false);
+        state.SetOptionBitsTo(0x2, true);
+        root->FinishCaching();
+        ASSERT_EQ(saved.size(), c.copies);
+        if (c.copies != 0) {
+            EXPECT_EQ(saved[0], " - going online");
+        }
+    }
+    CSysXRoot::SetBackupCopySaver(nullptr);
+}
+
 TEST_F(DesignRootTest, RootWithoutRoutersIsCachedAtTheFirstNotification)
 {
     root->NotifyAChildHasBeenCached(nullptr, nullptr);

@@ -764,6 +764,31 @@ TEST_F(SysXRootTest, RootQueueIsDrainedByTheRootThreadOrAtOnceWithoutIt)
     EXPECT_EQ(root->GetRootQueueCount(), 0u);
 }
 
+TEST_F(SysXRootTest, ClosingARootTellsTheRoutersThatAnOnlineComputerGoesOffline)
+{
+    CXDomain& pc = GetLocalNode();
+    const bool wasLive = pc.HasFlag(CXNode::Live);
+    const uint32_t flags = pc.GetDiscoFlags();
+    const uint32_t offline = 1u << DiscoFlags::kOffline;
+    const struct {
+        bool online;
+        bool offlineAfter;
+    } cases[] = {{false, false}, {true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.online);
+        auto closing = std::make_unique<TestRoot>();
+        closing->SetLocalDomain(&pc, false);
+        pc.SetFlag(CXNode::Live, c.online);
+        pc.SetDiscoFlags(flags & ~offline);
+        closing->DestructorHelper(false);
+        EXPECT_EQ((pc.GetDiscoFlags() & offline) != 0, c.offlineAfter);
+        EXPECT_EQ(closing->GetLocalDomain(), nullptr);
+        EXPECT_NE(pc.GetRoot(), closing.get()) << "the local node outlives the root";
+    }
+    pc.SetFlag(CXNode::Live, wasLive);
+    pc.SetDiscoFlags(flags);
+}
+
 TEST_F(SysXRootTest, DesignOnlyWorkgroupStartsNoThread)
 {
     root->GetWorkgroup().SetFlag(CXNode::DesignOnly, true);

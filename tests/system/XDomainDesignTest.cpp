@@ -148,6 +148,7 @@ public:
 // The stand-ins of the subsystems the design side calls.
 struct Services {
     std::vector<CDiscoMsg> discoSent;
+    std::vector<IPv4> discoSentTo;
     bool discoFails = false;
     std::vector<const CXNode*> statsSubnets;
     int hashResets = 0;
@@ -175,8 +176,9 @@ protected:
         g_events.clear();
         g_services = Services{};
         CXDomain::DesignServices services;
-        services.sendDiscoRecord = [](const CDiscoMsg& record, IPv4 /*address*/, int& error) {
+        services.sendDiscoRecord = [](const CDiscoMsg& record, IPv4 address, int& error) {
             g_services.discoSent.push_back(record);
+            g_services.discoSentTo.push_back(address);
             error = 101;
             return !g_services.discoFails;
         };
@@ -511,6 +513,52 @@ TEST_F(XDomainDesignTest, NetworkSettingsOutOfRangeAreLeftAndTheOthersApplied)
         EXPECT_EQ(record.GetClusterMask(), c.newClusterMask);
         EXPECT_EQ(record.GetClusterUDPPort(), c.newPort);
         EXPECT_EQ(record.GetWorkgroupName(), c.newName);
+    }
+}
+
+TEST_F(XDomainDesignTest, ADiscoveryEntrySendsItsNewSettingsToTheAddressTheRouterStillHas)
+{
+    const IPv4 start = Address(192, 168, 1, 10);
+    const IPv4 moved = Address(192, 168, 1, 20);
+    const struct {
+        const char* what;
+        uint32_t userMode;
+        IPv4 previous; // already in the record
+        IPv4 sentTo;
+        bool topUserBit;
+    } cases[] = {
+        {"first change", 0x1000000, IPv4(), start, false},
+        {"a change not yet answered", 0x1000000, Address(192, 168, 1, 5), Address(192, 168, 1, 5), false},
+        {"by the top user", 0x10000000, IPv4(), start, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_services.discoSent.clear();
+        g_services.discoSentTo.clear();
+        state.SetUserMode(c.userMode);
+        CXDomain* router = dynamic_cast<CXDomain*>(factory.CreateNode(CProductId(CXDomain::kRouterKind), 5, false));
+        ASSERT_NE(router, nullptr);
+        std::unique_ptr<CXDomain> owned(router);
+        router->SetRouterFlags(CXDomain::kDiscoveryEntry, true);
+        router->ChangeDiscoMsg(
+            [&](CDiscoMsg& record) {
+                record.SetIPv4Address(c.previous.Get() != 0 ? moved : start);
+                record.SetPreviousAddress(c.previous);
+                return true;
+            },
+            false);
+        router->SetIntegrity(static_cast<int>(CXDomain::GetDiscoveryTolerance()));
+        router->UpdateHardware(true, true);
+        ASSERT_EQ(g_services.discoSent.size(), 1u);
+        const CDiscoMsg& sent = g_services.discoSent[0];
+        EXPECT_EQ(sent.GetCommand(), 0x18);
+        EXPECT_EQ(g_services.discoSentTo[0], c.sentTo);
+        EXPECT_EQ(sent.GetPreviousAddress(), c.sentTo);
+        EXPECT_EQ(sent.GetPrefixWord().TestBit(17), c.topUserBit);
+        EXPECT_NE(router->GetDiscoMsg().GetCommand(), 0x18) << "only the copy carries the command";
+        EXPECT_EQ(router->GetIntegrity(), 0) << "the entry waits for the router's next record";
+        EXPECT_TRUE(router->IsMissing());
+        EXPECT_EQ(router->GetRouterFlags() & CXDomain::kLocalRecordChanges, 0u);
     }
 }
 

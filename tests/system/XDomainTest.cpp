@@ -29,6 +29,7 @@
 #include "model/records/RouterProductInfo.h"
 #include "settings/UserProfile.h"
 #include "system/RootServices.h"
+#include "system/ScheduleLocation.h"
 #include "system/XDomain.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/StandInNodes.h"
@@ -63,6 +64,22 @@ public:
 CXNode* MakeRecordingContainer(uint32_t subFamily, uint32_t id, bool /*hardware*/, const CEntity* info)
 {
     return new RecordingContainer(subFamily, id, info);
+}
+
+// A scheduler that counts the loads of its saved location.
+class LocatedScheduler : public RecordingContainer, public IScheduleLocation {
+public:
+    using RecordingContainer::RecordingContainer;
+    int32_t GetLatitude() const override { return 0; }
+    int32_t GetLongitude() const override { return 0; }
+    void SetLocationAndTime(uint32_t, int32_t, int32_t, bool) override {}
+    void LoadLocation() override { ++loads; }
+    int loads = 0;
+};
+
+CXNode* MakeLocatedScheduler(uint32_t subFamily, uint32_t id, bool /*hardware*/, const CEntity* info)
+{
+    return new LocatedScheduler(subFamily, id, info);
 }
 
 // The connection a router gets while the test's maker is installed.
@@ -385,6 +402,37 @@ TEST_F(XDomainTest, ASecondCreationKeepsTheContainersThatExist)
     EXPECT_EQ(RouterAsserts(), before + 1) << "the groups container existed";
     EXPECT_EQ(router->GetGroupsContainer(), groups);
     EXPECT_EQ(router->GetRoutingsContainer(), routings);
+}
+
+TEST_F(XDomainTest, ADesignRoutersNewSchedulerTakesTheSavedLocation)
+{
+    RecordContainers();
+    factory.RegisterConstructor(CXDomain::kSchedulerKind, &MakeLocatedScheduler);
+    for (const bool live : {false, true}) {
+        SCOPED_TRACE(live);
+        CXDomain* router = Make(RouterProduct(1, 0, 0), 5, live);
+        ASSERT_NE(router, nullptr);
+        router->SetFlag(CXNode::Live, live);
+        router->CreateChildren();
+        auto* scheduler = dynamic_cast<LocatedScheduler*>(router->GetSchedulerContainer());
+        ASSERT_NE(scheduler, nullptr);
+        EXPECT_EQ(scheduler->loads, live ? 0 : 1) << "a live router's scheduler holds the router's own location";
+        router->CreateLogicContainers();
+        EXPECT_EQ(scheduler->loads, live ? 0 : 1) << "only a new scheduler loads it";
+    }
+}
+
+TEST_F(XDomainTest, OnlyNodesOfTheFamiliesARouterHoldsAreAllowedUnderIt)
+{
+    CXDomain* router = Make(RouterProduct(1, 0, 0));
+    CXDomain* other = Make(RouterProduct(1, 0, 0), 6);
+    ASSERT_NE(router, nullptr);
+    ASSERT_NE(other, nullptr);
+    router->CreateChildren();
+    EXPECT_TRUE(router->IsAllowedUnderRouter(router->GetChild(0))) << "its DALI subnet";
+    EXPECT_TRUE(router->IsAllowedUnderRouter(router->GetGroupsContainer()));
+    EXPECT_FALSE(router->IsAllowedUnderRouter(other)) << "a router is no child of a router";
+    EXPECT_FALSE(router->IsAllowedUnderRouter(nullptr));
 }
 
 TEST_F(XDomainTest, DeletedContainersAreMadeAgainAndLeaveNoShortcutBehind)

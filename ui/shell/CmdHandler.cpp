@@ -116,6 +116,13 @@ CCmdHandler::CCmdHandler(const ShellServices& services, IFileDialog* fileDialog,
             return root != nullptr && root->IsLive() && (GetSystemOptions().GetPreferences() & kCacheAutoSaveBit) != 0;
         },
         [this](const std::string& suffix) { m_CacheMngr.SaveBackupCopy(m_RootModel.GetAppRoot(), suffix); });
+    // The root asks for a copy as its caching ends, on its own thread: the
+    // copy is saved on this window's thread.
+    CSysXRoot::SetBackupCopySaver([this](const std::string& suffix) {
+        QMetaObject::invokeMethod(
+            this, [this, suffix] { m_CacheMngr.SaveBackupCopy(m_RootModel.GetAppRoot(), suffix); },
+            Qt::QueuedConnection);
+    });
     m_CacheMngr.GetFileDialogSettings().extensions = {"tessary"};
     m_PickFolder = [this](const std::string& prompt) {
         std::string folder = QDir::homePath().toStdString();
@@ -131,6 +138,7 @@ CCmdHandler::~CCmdHandler()
     m_TimerModel.SetProgressService({});
     m_TimerModel.SetTimeChangeHandler({});
     m_TimerModel.SetCacheCopy({}, {});
+    CSysXRoot::SetBackupCopySaver(nullptr);
     if (m_bBusyCursorShown)
         QApplication::restoreOverrideCursor();
     CCmdHandler::Shutdown();
