@@ -262,13 +262,13 @@ void CEthDR::MessageFromQ(CXMsg& msg, uint8_t* replyBuffer)
     if (!m_TxPrefix.IsByPassMastering())
         m_TxPrefix.SetSTM(1);
 
-    bool choked = false;
-    bool suspended = false;
-    {
-        CCSLockGuard guard(&m_csTxRxObjects, "CEthDR::MessageFromQ");
-        choked = !m_TxBuffer.empty() || m_TxBufferChoke.size() >= GetOutstandingAcksChoke();
-        suspended = IsTxSuspended();
-    }
+    // The buffer's lock is held from the choke test to the insertion, the
+    // first transmission included: on a fast link the acknowledgement can be
+    // read before the entry would otherwise be in the buffer, and would then
+    // find nothing to settle.
+    CCSLockGuard guard(&m_csTxRxObjects, "CEthDR::MessageFromQ");
+    const bool choked = !m_TxBuffer.empty() || m_TxBufferChoke.size() >= GetOutstandingAcksChoke();
+    const bool suspended = IsTxSuspended();
     uint32_t timeout = 0;
     if (!choked && !suspended) {
         if (SendUdpMessage(m_TxPrefix, wire.data(), length, destination))
@@ -278,13 +278,10 @@ void CEthDR::MessageFromQ(CXMsg& msg, uint8_t* replyBuffer)
     }
     if (destination.GetMemberCount() != 0) {
         auto entry = std::make_unique<CTxdMessageEntry>(m_TxPrefix, length, wire.data(), destination, timeout);
-        CCSLockGuard guard(&m_csTxRxObjects, "CEthDR::MessageFromQ");
         CProgressInfo& progress = GetProgressInfo();
         if (progress.IsBusy() && progress.GetType() == kProgressUploadType)
             progress.IncrementLimit(1);
-        // The state may have changed since the choke test (an acknowledgement
-        // on the receive thread): an unsent entry never overtakes held ones.
-        if (timeout == 0 && (choked || suspended || !m_TxBuffer.empty()))
+        if (choked || suspended)
             m_TxBuffer.push_back(std::move(entry));
         else
             m_TxBufferChoke.push_back(std::move(entry));
@@ -296,6 +293,7 @@ void CEthDR::MessageFromQ(CXMsg& msg, uint8_t* replyBuffer)
         m_TxPrefix.SetSeqNum(static_cast<uint16_t>(m_TxPrefix.GetSeqNum() + 1));
         UpdateTxQueueCount();
     }
+    guard.Unlock();
     clearPrefix();
     CEth::MessageFromQ(msg, replyBuffer);
 }
@@ -917,8 +915,6 @@ void CEthDR::UDPMessageCheck(CUDPSocket* socket, uint32_t budget)
             continue;
         }
         ++counted;
-        if ((counted == 1 || counted % kWakeEveryDatagrams == 0) && IsThreadRunning())
-            MySetEvent(EventMessageCheckTxBuffer);
         m_RxFrom = from.address;
         m_RxPrefix = prefix;
         try {
@@ -926,9 +922,17 @@ void CEthDR::UDPMessageCheck(CUDPSocket* socket, uint32_t budget)
         } catch (const std::exception&) {
             DIAG_LOG(kReceiveFeature, DL_ERROR, 0, "UDPMessageCheck - caught exception from ProcessRxBuff");
         }
+        // The buffer service is woken once the acknowledgement has freed its
+        // place, or it could run first, find no room and leave the held
+        // messages waiting for the next time-out.
+        if ((counted == 1 || counted % kWakeEveryDatagrams == 0) && IsThreadRunning())
+            MySetEvent(EventMessageCheckTxBuffer);
         if (socket != m_pAckSocket.get() && m_pAckSocket)
             UDPMessageCheck(m_pAckSocket.get(), 0);
     }
+    // The places freed by the acknowledgements after the last wake-up are refilled too.
+    if (counted > 1 && counted % kWakeEveryDatagrams != 0 && IsThreadRunning())
+        MySetEvent(EventMessageCheckTxBuffer);
 }
 
 // ---- Timers -----------------------------------------------------------------------------------------------------

@@ -696,6 +696,32 @@ TEST_F(DataLinkTest, AcknowledgementFromAnotherRouterLeavesATargetedMessageAlone
     (void)other;
 }
 
+TEST_F(DataLinkTest, WithTheThreadsRunningHeldMessagesLeaveAsAcknowledgementsFreeTheirPlaces)
+{
+    routersim::RouterSimulator& simulator = StartSimulator(kRouter);
+    AddRouter(kRouter);
+    SetTxWindow(4);
+    root->speed = 1;
+    // The receive thread reads the acknowledgements and wakes the queue
+    // thread, whose buffer service sends the held messages.
+    root->MyCreateThread(0);
+    ASSERT_TRUE(root->IsReceiveThreadRunning());
+    constexpr int kMessages = 20;
+    for (int i = 0; i < kMessages; ++i)
+        Send(RouterMessage(kRouter));
+    const auto end = std::chrono::steady_clock::now() + 3s;
+    while (!Settled() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(5ms);
+    EXPECT_TRUE(Settled());
+    EXPECT_TRUE(LinesContaining("entry not found").empty()) << "no acknowledgement came before its entry";
+    root->KillThreadAndEvents();
+    const auto received = simulator.Datagrams();
+    ASSERT_EQ(received.size(), static_cast<size_t>(kMessages)) << "each sent once, none retried";
+    for (int i = 0; i < kMessages; ++i)
+        EXPECT_EQ(received[static_cast<size_t>(i)].seqNum, i);
+    EXPECT_TRUE(root->GetTxFailRecords().empty());
+}
+
 // ---- Loss and delay --------------------------------------------------------------------------------------
 
 TEST_F(DataLinkTest, UnderLossAndDelayEveryMessageIsSettledOnceOrReportedFailed)
