@@ -31,6 +31,7 @@
 #include "foundation/tables/SubFamilyNames.h"
 #include "model/ProcessGlobals.h"
 #include "model/SysXMsgCoding.h"
+#include "model/VarLenFields.h"
 #include "model/records/ProductDataFolders.h"
 #include "platform/NetSocket.h"
 #include "platform/Tick.h"
@@ -268,6 +269,32 @@ TEST(UdpPrefixTest, WordsZeroAndOneAreBigEndianAndTheAddressesStayAsStored)
     EXPECT_EQ(kinds.GetFlags(), 0x00000509u);
     EXPECT_EQ(kinds.GetKind(), 4u);
     EXPECT_TRUE(kinds.IsForwarded());
+}
+
+TEST(DestinationTest, GroupMembershipFillsTheSetsAndAMissingFieldIsReported)
+{
+    CaptureLog();
+    CXNode group(CProductId(SF_Root), 12, nullptr);
+    auto* clusters = new Cu32xMemb();
+    clusters->AddMember(Loopback(32).Stored(), false);
+    clusters->AddMember(Loopback(48).Stored(), false);
+    group.GetVarLenFields()->AddField(clusters); // the node owns it
+    const size_t asserts = AllAsserts();
+
+    CDestination destination;
+    EXPECT_EQ(destination.m_G, 0u);
+    destination.SetFromGroup(group, true);
+    EXPECT_EQ(destination.m_G, 12u);
+    EXPECT_EQ(destination.m_ClusterMembers.GetCount(), 2u);
+    EXPECT_EQ(destination.m_RouterMembers.GetCount(), 0u) << "no router field";
+    EXPECT_EQ(AllAsserts(), asserts + 1) << "the missing field is reported";
+    EXPECT_EQ(destination.GetMemberCount(), 2u);
+
+    const CDestination copy(destination);
+    EXPECT_EQ(copy.m_G, 12u);
+    EXPECT_TRUE(copy.m_ClusterMembers.IsMember(Loopback(48).Stored()));
+    destination.m_ClusterMembers.RemoveMember(Loopback(48).Stored(), false);
+    EXPECT_EQ(copy.GetMemberCount(), 2u) << "the copy has sets of its own";
 }
 
 // ---- Sending and acknowledgement -----------------------------------------------------------------------
