@@ -114,6 +114,29 @@ uint32_t StoredAt(const std::vector<uint8_t>& bytes, size_t offset)
     return word;
 }
 
+// The data link's own assertion reports (the first use of a process-wide
+// service may report its own), and their lines for a failure's message.
+std::vector<std::string> DataLinkAssertLines()
+{
+    std::vector<std::string> lines;
+    for (const char* module : {"EthDR line", "Destination line", "EthMsgBuffs line"}) {
+        const auto found = LinesContaining(std::string("Assert in file ") + module);
+        lines.insert(lines.end(), found.begin(), found.end());
+    }
+    return lines;
+}
+size_t DataLinkAsserts()
+{
+    return DataLinkAssertLines().size();
+}
+std::string AssertLines()
+{
+    std::string text;
+    for (const std::string& line : DataLinkAssertLines())
+        text += line + "\n";
+    return text;
+}
+
 uint16_t BoundPort(const CUDPSocket* socket)
 {
     platform::NetAddress bound;
@@ -279,7 +302,7 @@ TEST(DestinationTest, GroupMembershipFillsTheSetsAndAMissingFieldIsReported)
     clusters->AddMember(Loopback(32).Stored(), false);
     clusters->AddMember(Loopback(48).Stored(), false);
     group.GetVarLenFields()->AddField(clusters); // the node owns it
-    const size_t asserts = AllAsserts();
+    const size_t asserts = DataLinkAsserts();
 
     CDestination destination;
     EXPECT_EQ(destination.m_G, 0u);
@@ -287,7 +310,7 @@ TEST(DestinationTest, GroupMembershipFillsTheSetsAndAMissingFieldIsReported)
     EXPECT_EQ(destination.m_G, 12u);
     EXPECT_EQ(destination.m_ClusterMembers.GetCount(), 2u);
     EXPECT_EQ(destination.m_RouterMembers.GetCount(), 0u) << "no router field";
-    EXPECT_EQ(AllAsserts(), asserts + 1) << "the missing field is reported";
+    EXPECT_EQ(DataLinkAsserts(), asserts + 1) << "the missing field is reported";
     EXPECT_EQ(destination.GetMemberCount(), 2u);
 
     const CDestination copy(destination);
@@ -341,7 +364,7 @@ TEST_F(DataLinkTest, TargetedMessageCarriesItsFlagsAndItsAcknowledgementRetiresI
     }
     EXPECT_TRUE(root->GetTxFailRecords().empty());
     EXPECT_EQ(root->GetTxQueueCount(), 0u);
-    EXPECT_EQ(AllAsserts(), 0u);
+    EXPECT_EQ(DataLinkAsserts(), 0u) << AssertLines();
 }
 
 TEST_F(DataLinkTest, UnansweredMessageIsRetriedOnScheduleAndRetiredWithAFailureRecord)
@@ -475,7 +498,7 @@ TEST_F(DataLinkTest, GuaranteedOrderMessageHoldsTheLaterOnesUntilItIsAcknowledge
     EXPECT_EQ(received[1].seqNum, 1);
     EXPECT_EQ(received[2].seqNum, 2);
     EXPECT_TRUE(Pump([&] { return Settled(); }));
-    EXPECT_EQ(AllAsserts(), 0u);
+    EXPECT_EQ(DataLinkAsserts(), 0u) << AssertLines();
 }
 
 TEST_F(DataLinkTest, UnacknowledgedGuaranteedOrderMessageReleasesTheHeldOnesWhenRetired)
@@ -496,7 +519,7 @@ TEST_F(DataLinkTest, UnacknowledgedGuaranteedOrderMessageReleasesTheHeldOnesWhen
     const auto received = Received(simulator, 7);
     ASSERT_EQ(received.size(), 7u);
     EXPECT_EQ(received[6].seqNum, 1) << "the held message goes once the first is given up";
-    EXPECT_EQ(AllAsserts(), 0u);
+    EXPECT_EQ(DataLinkAsserts(), 0u) << AssertLines();
 }
 
 // ---- Missing and unknown routers ------------------------------------------------------------------------
@@ -692,7 +715,7 @@ TEST_F(DataLinkTest, BadDatagramsAreDroppedWithALogLine)
     ASSERT_EQ(sendto(peer, good.data(), good.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof(to)), 16);
     EXPECT_TRUE(Pump([&] { return Settled(); }));
     close(peer);
-    EXPECT_EQ(AllAsserts(), 0u);
+    EXPECT_EQ(DataLinkAsserts(), 0u) << AssertLines();
 }
 
 TEST_F(DataLinkTest, AcknowledgementFromAnotherRouterLeavesATargetedMessageAlone)
@@ -719,7 +742,7 @@ TEST_F(DataLinkTest, AcknowledgementFromAnotherRouterLeavesATargetedMessageAlone
     root->MessageCheck();
     close(peer);
     EXPECT_EQ(root->GetInFlightCount(), 1u);
-    EXPECT_EQ(LinesContaining("Assert in file EthDR").size(), 1u);
+    EXPECT_EQ(DataLinkAsserts(), 1u);
     (void)other;
 }
 
@@ -796,7 +819,7 @@ TEST_F(DataLinkTest, UnderLossAndDelayEveryMessageIsSettledOnceOrReportedFailed)
     }
     EXPECT_GT(retransmitted, 0u) << "the run met loss";
     EXPECT_EQ(root->GetTxQueueCount(), 0u);
-    EXPECT_EQ(AllAsserts(), 0u);
+    EXPECT_EQ(DataLinkAsserts(), 0u) << AssertLines();
 }
 
 } // namespace
