@@ -658,6 +658,40 @@ TEST_F(DataLinkClusterTest, NotForMeAcknowledgementsSettleTheClusterOnlyWhenThey
     }
 }
 
+TEST_F(DataLinkClusterTest, GroupMessagesGoToTheMastersOrNowhere)
+{
+    SetUpClusters();
+    const auto groupMessage = [](uint32_t group) {
+        SysXMsgBuffer buffer = Buffer({Hdr(8, kChain | kGroup | SYSX_HDR_SEND_ROUTERS), group});
+        CXMsg msg;
+        msg.ChangeTree(buffer.data(), false);
+        msg.AddOperation(SysXMakeOperation(kBrowseSet, 1));
+        return buffer;
+    };
+    // With DiscoFlags bit 13 the local node addresses every cluster with a known master.
+    local->SetDiscoFlags(local->GetDiscoFlags() | (1u << 13));
+    struct Case {
+        uint32_t group;
+        size_t datagramsEach;
+    };
+    const Case cases[] = {{0, 0}, {5, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.group);
+        CaptureLog();
+        const uint16_t seq = root->GetNextSeqNum();
+        Send(groupMessage(c.group));
+        EXPECT_EQ(root->GetNextSeqNum(), seq + (c.datagramsEach != 0 ? 1 : 0));
+        std::this_thread::sleep_for(50ms);
+        for (auto& simulator : simulators)
+            EXPECT_EQ(simulator->Datagrams().size(), c.datagramsEach);
+        if (c.datagramsEach == 0) {
+            EXPECT_EQ(LinesContaining("DetermineDestinationMemberships returned false").size(), 1u);
+        }
+        EXPECT_TRUE(Pump([&] { return Settled(); }));
+    }
+    EXPECT_EQ(DataLinkAsserts(), 0u) << AssertLines();
+}
+
 // ---- Received datagrams ----------------------------------------------------------------------------------
 
 TEST_F(DataLinkTest, BadDatagramsAreDroppedWithALogLine)
