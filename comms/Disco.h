@@ -130,6 +130,8 @@ public:
     // Only while GetLock() is held.
     MasterMap& GetPrimaryMasters() { return m_PrimaryMasters; }
     MasterMap& GetSecondaryMasters() { return m_SecondaryMasters; }
+    // The cluster keys with a known master and their remaining lifetimes; only while GetLock() is held.
+    LifetimeMap& GetClusterMasters() { return m_ClusterMasters; }
 
     // ---- Sockets and thread ------------------------------------------------------
     void SetPorts(const Ports& ports) { m_Ports = ports; }

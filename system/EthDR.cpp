@@ -99,6 +99,8 @@ void CEthDR::Create()
     if (IsLive() && HasOption(kOptionTCP) && !CreateListener())
         DIAG_LOG(DF_TRANSPORT, DL_ERROR, 0, "CEthDR::Create - no listener on port %u",
                  static_cast<unsigned>(GetTransportPort()));
+    if (IsLive())
+        CreateDataLinkSockets();
 }
 
 uint16_t CEthDR::GetDiscoveredRouterCount()
@@ -556,6 +558,11 @@ void CEthDR::AddRetryRecord(uint32_t sequence, uint32_t address, uint32_t failed
 {
     const RetryRecord entry{sequence, static_cast<uint32_t>(std::time(nullptr)), address, failed};
     std::lock_guard<std::mutex> guard(m_RetryLock);
+    // The newest records are the ones worth keeping when the link keeps failing.
+    if (m_RetryRecords.size() >= kMaxRetryRecords)
+        m_RetryRecords.erase(m_RetryRecords.begin(),
+                             m_RetryRecords.begin() +
+                                 static_cast<std::ptrdiff_t>(m_RetryRecords.size() - kMaxRetryRecords + 1));
     m_RetryRecords.push_back(entry);
 }
 

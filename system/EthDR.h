@@ -7,11 +7,11 @@
 // out of the root, a live root is matched with a design root, and the root
 // keeps the transport's retry statistics for the console's dumps.
 //
-// The TCP links are CEth's. The sequence numbers, acknowledgements and
-// retransmissions of the data link come later; until then the few places
-// where this code needs them are the hooks below (the transmit queue count,
-// the retrying flag). A connector installed with SetTCPDomainConnector takes
-// the place of CEth's connect.
+// The TCP links are CEth's. Every other router-bound message goes over the
+// UDP data link (EthDR_link.cpp): a sequence number, a transmit buffer that
+// keeps it until its members acknowledge it, retransmissions and retirement.
+// A connector installed with SetTCPDomainConnector takes the place of CEth's
+// connect.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -20,13 +20,20 @@
 #include <string>
 #include <vector>
 
+#include <list>
+
+#include "foundation/ExLock.h"
 #include "foundation/IPv4.h"
+#include "system/Destination.h"
 #include "system/Eth.h"
+#include "system/EthMsgBuffs.h"
+#include "system/UdpPrefix.h"
 #include "system/SysXRoot.h"
 #include "system/XDomain.h"
 
 class CDiscoMsg;
 class CEthDR;
+class CUDPSocket;
 class CWorkgroup;
 
 // The connection states of a router's socket as discovery judges them.
@@ -124,6 +131,79 @@ public:
     void SetRetrying(bool on) { m_bRetrying.store(on, std::memory_order_relaxed); }
     bool IsRetrying() const { return m_bRetrying.load(std::memory_order_relaxed); }
 
+    // ---- Data link: system messages to the routers over UDP (EthDR_link.cpp) -------------------
+    // The ports of the data link; tests choose their own so that they may run side by side.
+    struct DataLinkPorts {
+        uint16_t send = 60003;    // every datagram leaves from it
+        uint16_t data = 60004;    // read for acknowledgements
+        uint16_t ack = 60007;     // read for acknowledgements
+        uint16_t router = 60004;  // a router's port for targeted messages
+        uint16_t masters = 60006; // the cluster masters' port, also of the one broadcast
+    };
+    // One message given up: its group, sequence number and the members still outstanding.
+    struct TxFailRecord {
+        uint32_t group = 0;
+        uint16_t seqNum = 0;
+        uint16_t outstanding = 0;
+    };
+    static constexpr uint32_t kRetransmitTimeoutMs = 3000;
+    static constexpr uint32_t kMaxRetransmissions = 5;
+    static constexpr uint32_t kIdleServiceMs = 5080;
+    static constexpr uint32_t kDataLinkPollMs = 500;
+    static constexpr uint32_t kDataSocketBudget = 16;
+    static constexpr size_t kFailRecordsLogged = 25;
+    // The retry statistics keep the newest records beyond this many.
+    static constexpr size_t kMaxRetryRecords = 4096;
+    static constexpr size_t kTxBufferSize = 1520;
+    // m_TxRxDRFlags bits.
+    static constexpr uint32_t kSuspendTxs = 0x8;
+    static constexpr uint32_t kGDOForwarded = 0x800;
+
+    void SetDataLinkPorts(const DataLinkPorts& ports) { m_DataLinkPorts = ports; }
+    const DataLinkPorts& GetDataLinkPorts() const { return m_DataLinkPorts; }
+    // The three datagram sockets, when bit 2 or 3 of the options is set; false when any failed.
+    bool CreateDataLinkSockets();
+
+    void MessageFromQ(CXMsg& msg, uint8_t* replyBuffer) override;
+    void CustomEvents(uint32_t event) override;
+    void CalculateTimeout() override;
+    uint32_t GetPollInterval() const override;
+    void MessageCheck() override;
+    virtual uint32_t GetNextRetryTime() const;
+    virtual uint32_t GetNextTxBufferTimeout();
+
+    // False when the message must not be sent at all; sets ByPassMastering and STM of the next prefix.
+    bool DetermineDestinationMemberships(const CXMsg& msg, CDestination& destination);
+    // One transmission of a message in wire form; true when at least one datagram left.
+    bool SendUdpMessage(UdpPrefix& prefix, const uint8_t* message, uint32_t length, CDestination& destination);
+    bool SendUdpMessageToMembers(uint32_t length, Cu32xMemb& members, bool broadcast, bool toMasters,
+                                 UdpPrefix& prefix);
+    // One sendto of the transmit buffer (address stored, network order): the byte count or -1.
+    int SendUdp(UdpPrefix& prefix, uint32_t length, uint32_t address, uint16_t port);
+    // Judges one SendUdp result; a member that cannot be reached leaves members.
+    bool ProcessUdpBytesTxd(int result, Cu32xMemb& members, uint32_t member);
+
+    // One pass of the transmit-buffer service.
+    void CheckTxBuffer();
+    // Settles the acknowledgement held in the receive state.
+    void ProcessAck();
+    void RemoveMember(CTxdMessageEntry& entry, const UdpPrefix& ack, uint32_t sender);
+    void ProcessNotForMeAck(uint32_t kind, uint32_t key, CDestination& destination);
+    // Reads and checks datagrams from one socket, at most budget of them (0: all waiting).
+    void UDPMessageCheck(CUDPSocket* socket, uint32_t budget);
+
+    // ---- Data-link state read by the tests and the console ------------------------------------
+    uint16_t GetNextSeqNum() const;
+    size_t GetHeldCount() const;
+    size_t GetInFlightCount() const;
+    bool IsTxSuspended() const { return (m_TxRxDRFlags.load() & kSuspendTxs) != 0; }
+    std::vector<TxFailRecord> GetTxFailRecords() const;
+    // OutstandingAcksChoke of the local record (its default without a local node).
+    uint16_t GetOutstandingAcksChoke() const;
+    CUDPSocket* GetSendSocket() const { return m_pSendSocket.get(); }
+    CUDPSocket* GetDataSocket() const { return m_pDataSocket.get(); }
+    CUDPSocket* GetAckSocket() const { return m_pAckSocket.get(); }
+
 private:
     void CreateWorkstationFromDisco(const CDiscoMsg& record);
     void CreateRouterFromDisco(const CDiscoMsg& record);
@@ -148,4 +228,39 @@ private:
     std::atomic<bool> m_bRetrying{false};
     mutable std::mutex m_RetryLock; // m_RetryRecords: the transport appends while the console reads
     std::vector<RetryRecord> m_RetryRecords;
+
+    // ---- Data link ---------------------------------------------------------------------------
+    using TxList = std::list<std::unique_ptr<CTxdMessageEntry>>;
+    // Retires an in-flight entry (the caller holds m_csTxRxObjects); the next one.
+    TxList::iterator RetireEntry(TxList::iterator it);
+    // Clears SuspendTxs for the guaranteed-order entry being settled, checking it is the one in flight.
+    void EndSuspension(const CTxdMessageEntry& entry);
+    void AddTxFailRecord(uint32_t group, uint16_t seqNum, uint32_t outstanding);
+    // ProcessAck's work on the buffer, under m_csTxRxObjects.
+    void SettleAck();
+    void UpdateTxQueueCount();
+    // The cluster keys discovery knows a master for (stored values).
+    static void GetClusterMasterKeys(Cu32xMemb& keys);
+
+    DataLinkPorts m_DataLinkPorts;
+    std::unique_ptr<CUDPSocket> m_pSendSocket;
+    std::unique_ptr<CUDPSocket> m_pDataSocket;
+    std::unique_ptr<CUDPSocket> m_pAckSocket;
+    CExLock m_csSockets{"m_csSockets"};
+    mutable CExLock m_csTxRxObjects{"m_csTxRxObjects"};
+    // The prefix of the next message (queue thread only).
+    UdpPrefix m_TxPrefix{{0, UdpPrefix::kAlwaysSet, 0, 0}};
+    // The datagram being sent: the prefix in wire form, the message from byte 16
+    // (written under discovery's lock).
+    uint8_t m_TxDatagram[kTxBufferSize] = {};
+    // The receive state: the sender (stored) and the prefix of the last datagram.
+    uint32_t m_RxFrom = 0;
+    UdpPrefix m_RxPrefix;
+    TxList m_TxBuffer;      // held: waiting for room or for a guaranteed-order message
+    TxList m_TxBufferChoke; // in flight: sent, waiting for acknowledgements
+    std::atomic<uint32_t> m_TxRxDRFlags{0};
+    uint16_t m_GDOSeqNum = 0;
+    std::atomic<uint32_t> m_NextTxTime{0x7FFFFFFF};
+    std::atomic<bool> m_bRetransmitting{false};
+    std::vector<TxFailRecord> m_TxFailRecords;
 };
