@@ -21,93 +21,19 @@
 #include "system/Win32FileMngr.h"
 #include "system/XDomain.h"
 #include "tests/support/FactoryRoots.h"
+#include "tests/support/Legacy42xDesign.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SampleDesign.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using namespace legacydesign;
 
-// Product ids of the fixture (the sample catalogue's legacy codes).
-constexpr uint64_t kRouterCode = 200000000000100u;
-constexpr uint64_t kBallastCode = 200000000002900u;
-constexpr uint64_t kButtonCode = 200000000005500u;
-constexpr uint8_t kDaliSubnetId[8] = {0, 0, 0, 0, 0, 0x00, 0x20, 0xF0};
-constexpr uint8_t kGroupId[8] = {0, 0, 0, 0, 0, 0x03, 0x00, 0xF0};
-constexpr uint8_t kRoutingEntryId[8] = {0, 0, 0, 0, 0, 0x01, 0x00, 0xF0};
 constexpr uint32_t kRouterAddress = 0xC000020A; // 192.0.2.10
 
-Bytes Id(uint64_t code)
-{
-    const LegacyProductIdBytes bytes = LegacyIdToBcd(code);
-    return Bytes(bytes.begin(), bytes.end());
-}
-Bytes Id(const uint8_t (&bytes)[8]) { return Bytes(bytes, bytes + 8); }
-
-// A legacy name field: 44 bytes of UTF-16, low byte first.
-Bytes Name(const std::string& text)
-{
-    Bytes name(44, 0);
-    for (size_t i = 0; i < text.size() && 2 * i + 1 < name.size() - 2; ++i)
-        name[2 * i] = static_cast<uint8_t>(text[i]);
-    return name;
-}
-
-Bytes Cat(std::initializer_list<Bytes> parts)
-{
-    Bytes all;
-    for (const Bytes& part : parts)
-        all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
-
-void PutBE32(Bytes& bytes, size_t at, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes[at + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (24 - 8 * i));
-}
-
-// A record: the address words (the header's chain after word 0), the command
-// and field mask, the data. rangeAt marks the word (1-based) that starts a
-// range, whose upper bounds follow.
-std::vector<uint32_t> Record(const std::vector<uint32_t>& address, uint16_t command, uint16_t mask, const Bytes& data,
-                             int rangeAt = -1, const std::vector<uint32_t>& upper = {})
-{
-    std::vector<uint32_t> words(1, k42xHdrHasOperation);
-    for (uint32_t word : address)
-        words.push_back(word & k42xAddressMask);
-    for (size_t i = 0; i + 1 < words.size(); ++i)
-        words[i] |= k42xHdrAddressFollows;
-    if (rangeAt >= 0)
-        words[static_cast<size_t>(rangeAt)] |= k42xHdrRangeStart;
-    for (uint32_t word : upper)
-        words.push_back(word);
-    words.push_back((uint32_t{command} << 16) | mask);
-    Bytes padded = data;
-    padded.resize((data.size() + 3) / 4 * 4, 0);
-    const size_t at = words.size();
-    words.resize(at + padded.size() / 4);
-    if (!padded.empty())
-        std::memcpy(words.data() + at, padded.data(), padded.size());
-    words[0] |= static_cast<uint32_t>(at * 4 + data.size());
-    return words;
-}
-
-// The legacy router record (field 11).
-Bytes NetworkRecord(uint32_t address, uint32_t serial, const std::string& workgroup)
-{
-    Bytes record(216, 0);
-    PutBE32(record, 12, serial);
-    PutBE32(record, 20, address);
-    PutBE32(record, 24, 0xFFFFFF00);
-    PutBE32(record, 28, 0xC0000201);
-    PutBE32(record, 32, 0xC00002FF);
-    std::memcpy(record.data() + 44, workgroup.data(), workgroup.size());
-    return record;
-}
-
-constexpr uint16_t kFields0And8 = (1u << 0) | (1u << 8);
+Bytes Id(uint64_t code) { return ProductId(code); }
+Bytes Id(const uint8_t (&bytes)[8]) { return ProductId(bytes); }
 
 // The design of the fixture: router 0 at 192.0.2.10 with one DALI line
 // holding a ballast (5) and a button panel (7), the global group 3 named
@@ -130,20 +56,6 @@ std::vector<std::vector<uint32_t>> FixtureRecords()
         Record({0, k42xGlobalGroupsId, 3}, k42xBrowseSet, kFields0And8, Cat({Id(kGroupId), Name("Hall")})),
         Record({0, k42xRoutingsId, 2}, k42xBrowseSet, 1u | (1u << 2), Cat({Id(kRoutingEntryId), entry})),
     };
-}
-
-void WriteLegacyFile(const std::string& path, const std::vector<std::vector<uint32_t>>& records,
-                     const Bytes& tail = {})
-{
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    const uint32_t header[2] = {0x04020100, 0x5F000000}; // version 4.2.1.0, a time stamp
-    std::fwrite(header, sizeof header, 1, file);
-    for (const std::vector<uint32_t>& record : records)
-        std::fwrite(record.data(), 1, record[0] & k42xHdrLength, file);
-    if (!tail.empty())
-        std::fwrite(tail.data(), 1, tail.size(), file);
-    std::fclose(file);
 }
 
 // ---- Record decoding --------------------------------------------------------------------------
@@ -326,7 +238,7 @@ TEST(Import42xTree, ASecondRouterRecordWithAnotherProductReplacesTheRouter)
     tree.Feed(Record({0}, k42xBrowseSet, kFields0And8, Cat({Id(kRouterCode), Name("Renamed")})));
     ASSERT_NE(tree.Line(), nullptr);
     // Another product (a router of another type): a new router, without the line.
-    tree.Feed(Record({0}, k42xBrowseSet, kFields0And8, Cat({Id(200000000000200u), Name("Other")})));
+    tree.Feed(Record({0}, k42xBrowseSet, kFields0And8, Cat({Id(kOtherRouterCode), Name("Other")})));
     ASSERT_NE(tree.root.FindChild(0), nullptr);
     EXPECT_EQ(tree.root.FindChild(0)->GetProductType(), 199u);
     EXPECT_EQ(tree.Line(), nullptr);
@@ -374,7 +286,7 @@ protected:
 TEST_F(Import42xTest, ALegacyFileConvertsIntoRoutersLinesDevicesGroupsAndLogic)
 {
     const std::string path = folder / "Old.tessary";
-    WriteLegacyFile(path, FixtureRecords());
+    ASSERT_TRUE(WriteLegacyFile(path, FixtureRecords()));
     ASSERT_EQ(Open(path), 0u);
     EXPECT_TRUE(GetApplicationState().HasOptionBits(kOptionLegacyConverted));
     EXPECT_EQ(root->GetName(), "Old site");
@@ -410,7 +322,7 @@ TEST_F(Import42xTest, TheConvertedDesignSavesAndLoadsAsACurrentFile)
 {
     const std::string old = folder / "Old.tessary";
     const std::string saved = folder / "New.tessary";
-    WriteLegacyFile(old, FixtureRecords());
+    ASSERT_TRUE(WriteLegacyFile(old, FixtureRecords()));
     ASSERT_EQ(Open(old), 0u);
     {
         CWin32FileMngr file(saved);
@@ -442,7 +354,7 @@ TEST_F(Import42xTest, ADamagedFileStopsAtTheBadRecordAndKeepsWhatCameBefore)
     };
     for (const Case& c : cases) {
         const std::string path = folder / "Damaged.tessary";
-        WriteLegacyFile(path, head, c.tail);
+        ASSERT_TRUE(WriteLegacyFile(path, head, c.tail));
         CaptureLog();
         EXPECT_EQ(Open(path), 1u) << c.what;
         EXPECT_FALSE(LinesContaining(c.log).empty()) << c.what;
@@ -454,7 +366,7 @@ TEST_F(Import42xTest, ADamagedFileStopsAtTheBadRecordAndKeepsWhatCameBefore)
 TEST_F(Import42xTest, AFileEndingAfterItsHeaderGivesAnEmptyDesign)
 {
     const std::string path = folder / "Empty.tessary";
-    WriteLegacyFile(path, {});
+    ASSERT_TRUE(WriteLegacyFile(path, {}));
     ASSERT_EQ(Open(path), 0u);
     EXPECT_EQ(Router(), nullptr);
     EXPECT_TRUE(GetApplicationState().HasOptionBits(kOptionLegacyConverted));
