@@ -36,8 +36,8 @@ Bytes Id(uint64_t code) { return ProductId(code); }
 Bytes Id(const uint8_t (&bytes)[8]) { return ProductId(bytes); }
 
 // The design of the fixture: router 0 at 192.0.2.10 with one DALI line
-// holding a ballast (5) and a button panel (7), the global group 3 named
-// "Hall", and one routing entry that ends up in the local router.
+// holding a ballast (5, in group 3) and a button panel (7), the global group 3
+// named "Hall", and one routing entry that ends up in the local router.
 std::vector<std::vector<uint32_t>> FixtureRecords()
 {
     Bytes entry(92, 0);
@@ -45,16 +45,24 @@ std::vector<std::vector<uint32_t>> FixtureRecords()
     PutBE32(entry, 5 * 4, 0x00040005); // action
     PutBE32(entry, 7 * 4, 14);         // kind: a fixed light
     PutBE32(entry, 8 * 4, 1);          // entry value
+    // The ballast is in entry 2 of its router's group table, which names group 3.
+    Bytes groupSet(32, 0);
+    PutBE32(groupSet, 0, 1u << 2);
+    Bytes image(128, 0); // the ballast's memory image: no DALI group yet
+    Bytes localGroup(36, 0);
+    localGroup[3] = 3;
     return {
         Record({}, k42xBrowseSet, 1u << 8, Name("Old site")),
         Record({0}, k42xBrowseSet, kFields0And8 | (1u << 11),
                Cat({Id(kRouterCode), Name("Router A"), NetworkRecord(kRouterAddress, 4711, "Works")})),
         Record({0, 0}, k42xBrowseSet, kFields0And8, Cat({Id(kDaliSubnetId), Name("Line 1")})),
         Record({0, 2}, k42xBrowseSet, kFields0And8, Cat({Id(kDaliSubnetId), Name("Line 3")})),
-        Record({0, 0, 5}, k42xBrowseSet, kFields0And8, Cat({Id(kBallastCode), Name("Ballast")})),
+        Record({0, 0, 5}, k42xBrowseSet, kFields0And8 | (1u << 2) | (1u << 3) | (1u << 4),
+               Cat({Id(kBallastCode), image, Bytes(140, 0), groupSet, Name("Ballast")})),
         Record({0, 0, 7}, k42xBrowseSet, kFields0And8, Cat({Id(kButtonCode), Name("Panel")})),
         Record({0, k42xGlobalGroupsId, 3}, k42xBrowseSet, kFields0And8, Cat({Id(kGroupId), Name("Hall")})),
         Record({0, k42xRoutingsId, 2}, k42xBrowseSet, 1u | (1u << 2), Cat({Id(kRoutingEntryId), entry})),
+        Record({0, k42xLocalGroupsId, 2}, k42xBrowseSet, 1u | (1u << 2), Cat({Id(kGroupId), localGroup})),
     };
 }
 
@@ -173,6 +181,11 @@ TEST(Import42xTree, RecordsBuildRoutersLinesAndDevices)
     EXPECT_EQ(router->FindChild(2), nullptr) << "a DALI subnet at id 2 or more is not built";
     EXPECT_NE(tree.Line()->FindChild(5), nullptr);
     EXPECT_NE(tree.Line()->FindChild(7), nullptr);
+    uint16_t groupId = 0;
+    EXPECT_TRUE(LookUpLegacyGroupId(tree.Line()->FindChild(5), 2, groupId));
+    EXPECT_EQ(groupId, 3u);
+    EXPECT_EQ(tree.Line()->FindChild(5)->GetFieldWord(4, 0), 1u << 2);
+    EXPECT_FALSE(LookUpLegacyGroupId(tree.Line()->FindChild(5), 1, groupId));
     // The routing entry went to the local router, not to router 0.
     EXPECT_EQ(router->FindChild(k42xRoutingsId), nullptr);
     ASSERT_NE(tree.root.GetLocalDomain()->FindChild(k42xRoutingsId), nullptr);
@@ -304,7 +317,7 @@ TEST_F(Import42xTest, ALegacyFileConvertsIntoRoutersLinesDevicesGroupsAndLogic)
     EXPECT_EQ(Line()->GetChild(5)->GetName(), "Ballast");
     EXPECT_NE(Line()->GetChild(7), nullptr);
 
-    // Legacy group 3 is group 4, named in the router and in the design.
+    // Legacy group 3 is group 4, in the router's and in the design's container.
     CXParent* groups = domain->GetGroupsContainer();
     ASSERT_NE(groups, nullptr);
     EXPECT_NE(groups->GetChild(4), nullptr);
