@@ -7,6 +7,7 @@
 #include "system/42xSysXGroups.h"
 #include "system/42xSysXRoot.h"
 #include "system/42xSysXRoutingEntryBase.h"
+#include "system/42xSysXVistrelDE.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ static_assert(Total(kDaliSubnet) == 356 && Total(kVistrelDE) == 636 && Total(kVi
 static_assert(Total(kRouter) == 60 && Total(kEntry) == 228 && Total(kGroup) == 96 && Total(kScheduler) == 80);
 static_assert(Total(kBracket) == 64 && Total(kLumivexKey) == 468 && Total(kTerm) == 84);
 
-enum class Builds { None, Node, Parent, Root, Domain, Dali, Groups, Entry };
+enum class Builds { None, Node, Parent, Root, Domain, Dali, Groups, Entry, Vistrel };
 
 struct ClassChoice {
     const C42xClassInfo* info;
@@ -126,7 +127,7 @@ ClassChoice ChooseClass(uint16_t type, bool localGroups)
     default: break;
     }
     if (In(type, 172, 196) || type == 230 || type == 270)
-        return {&kVistrelDE, Builds::Parent};
+        return {&kVistrelDE, Builds::Vistrel};
     if (type == 0 || type == 25 || type == 85 || In(type, 93, 94) || type == 102)
         return {&C42xRotaryDE, Builds::Dali};
     if (In(type, 1, 2) || In(type, 86, 87) || In(type, 95, 96))
@@ -254,6 +255,7 @@ std::unique_ptr<C42xSysXNode> CreateLegacyNode(uint32_t id, uint16_t type, bool 
     case Builds::Dali: node = std::make_unique<C42xBaseDaliDE>(*choice.info); break;
     case Builds::Groups: node = std::make_unique<C42xSysXGroups>(*choice.info); break;
     case Builds::Entry: node = std::make_unique<C42xSysXRoutingEntryBase>(*choice.info); break;
+    case Builds::Vistrel: node = std::make_unique<C42xSysXVistrelDE>(*choice.info); break;
     }
     node->SetProductType(type);
     // A DALI device refuses an id past the short addresses: it is then no node.

@@ -257,6 +257,32 @@ TEST(Import42xTree, ASecondRouterRecordWithAnotherProductReplacesTheRouter)
     EXPECT_EQ(tree.Line(), nullptr);
 }
 
+TEST(Import42xTree, ASerialBusUnitTakesTheTypeOfItsDeviceCode)
+{
+    Tree tree;
+    tree.Feed(FixtureRecords()[1]);
+    const uint8_t busId[8] = {0, 0, 0, 0, 0, 0x00, 0x40, 0xF0};
+    tree.Feed(Record({0, 1}, k42xBrowseSet, 1u, Id(busId)));
+    // A unit of product type 172 (the sample catalogue's row).
+    tree.Feed(Record({0, 1, 3}, k42xBrowseSet, 1u, Id(200000080017200u)));
+    C42xSysXNode* unit = tree.root.FindChild(0)->FindChild(1)->FindChild(3);
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(unit->GetProductType(), 172u);
+    struct Case {
+        uint8_t code;
+        uint16_t type;
+    };
+    // 254 names type 178; 0 names the unknown unit (230), which changes nothing;
+    // a code without its own type is 173.
+    for (const Case& c : {Case{254, 178}, Case{0, 178}, Case{99, 173}}) {
+        Bytes status(44, 0);
+        status[12] = c.code;
+        tree.Feed(Record({0, 1, 3}, k42xBrowseSet, 1u << 10, status));
+        EXPECT_EQ(unit->GetProductType(), c.type) << static_cast<int>(c.code);
+        EXPECT_EQ(unit->GetVariant(), c.code != 0 ? c.code : 0) << static_cast<int>(c.code);
+    }
+}
+
 // ---- Whole files ---------------------------------------------------------------------------------
 
 class Import42xTest : public ::testing::Test {
