@@ -297,6 +297,7 @@ protected:
     void TearDown() override
     {
         SetLegacyGroupIdLookup(nullptr);
+        GetApplicationState().SetOptionBitsTo(kOptionLegacyConverted, false);
         DestroyFactoryRoot(root);
         sampledesign::UnloadProducts();
     }
