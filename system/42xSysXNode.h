@@ -105,8 +105,8 @@ public:
 
     // Applies a record addressed to this node or below it.
     virtual void ApplyRecord(const C42xSysXMessageWrapper& record, uint32_t flags);
-    // The record's fields, when they fit this class (see the file comment of the
-    // wrapper): true when they were taken.
+    // The record's fields that this class has, when their lengths add up to the
+    // record's data: true when they were taken.
     bool ApplyFields(const C42xSysXMessageWrapper& record);
 
 protected:
