@@ -1,8 +1,10 @@
 // The program: the floors are connected first, then the application object
 // starts, runs its message loop and ends in order.
 #include "comms/FirewallChecker.h"
+#include "devices/Device.h"
 #include "model/MaxSequenceDepth.h"
 #include "settings/UserNotification.h"
+#include "system/42xSysXRoot.h"
 #include "system/ProcessServices.h"
 #include "system/RootFactory.h"
 #include "ui/shell/PantrelApp.h"
@@ -11,6 +13,8 @@ int main(int argc, char** argv)
 {
     InstallProcessServices();
     SetRootsStartDiscovery(true);
+    // The devices of a 4.2x design name their groups through their router's table.
+    SetLegacyGroupIdLookup(&LookUpLegacyGroupId);
     // The notification store asks the firewall check through these before it raises a firewall warning.
     InstallFirewallCheckHooks(GetUserNotifications());
     CPantrelApp app(argc, argv);

@@ -295,6 +295,9 @@ public:
     bool NotifyChangesHaveBeenApplied(bool force);
 
     void CopyInto(CXNode* other) const override;
+    // Converts the legacy tree of a version 4.2x design (a C42xSysXRoot) into
+    // this root; the routers converted.
+    uint32_t ConvertFromV4(const C42xNode* legacy) override;
     uint32_t GetChannels(std::vector<CXNode*>& list) const override;
     void Simulate(uint32_t kind, uint32_t value) override;
     void SendToAllRouters(CXMsg& msg);

@@ -27,6 +27,8 @@
 #include "model/XNode.h"
 #include "platform/ErrorText.h"
 #include "platform/FileNameMatch.h"
+#include "system/42xSysXMessageWrapper.h"
+#include "system/42xSysXRoot.h"
 #include "system/SysXRoot.h"
 
 namespace {
@@ -311,9 +313,17 @@ bool CWin32FileMngr::ReadFileParts(CSysXRoot* root)
     }
     if (kind == DesignFileVersion::Legacy) {
         DIAG_LOG(DF_FILES, DL_WARNING, 0, "\x1b" "31mLegacy file detected! Performing conversion...");
-        // The import of version 4.2x designs takes over here once it exists.
-        DIAG_LOG(DF_FILES, DL_ERROR, 0, "ReadFileParts - the import of version 4.2x design files is not available");
-        return false;
+        C42xSysXRoot legacy;
+        legacy.CreateLocalDomain(k42xLocalDomainId, k42xLocalDomainType);
+        DIAG_LOG(DF_FILES, DL_WARNING, 0, "\x1b" "31mLoading legacy data...");
+        // What was read before a damaged record is still converted.
+        const bool read = ReadLegacyRecords(m_pFile, legacy);
+        root->SetFlag(kRootLoadingFlag, true);
+        DIAG_LOG(DF_FILES, DL_WARNING, 0, "\x1b" "31mConverting to Tessary v5...");
+        root->ConvertFromV4(&legacy);
+        root->SetFlag(kRootLoadingFlag, false);
+        GetApplicationState().SetOptionBitsTo(kOptionLegacyConverted, true);
+        return read;
     }
 
     root->SetFlag(kRootLoadingFlag, true);

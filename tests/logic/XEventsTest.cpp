@@ -763,8 +763,8 @@ public:
     }
     bool GetProductNumber(uint8_t (&bcd)[8]) const override
     {
-        // 9900000000000004: the routing entries' type code.
-        const uint8_t code[8] = {0x99, 0, 0, 0, 0, 0, 0, 0x04};
+        // The routing entries' legacy id (00 .. 01 00 F0, the type code 10150).
+        const uint8_t code[8] = {0, 0, 0, 0, 0, 0x01, 0x00, 0xF0};
         std::memcpy(bcd, code, sizeof code);
         return m_entry;
     }

@@ -192,9 +192,11 @@ TEST_F(Win32FileMngrTest, VersionGateDecidesWhatIsLoaded)
 
         CaptureLog();
         Root().arrivals.clear();
-        const bool loads = c.verdict == DesignFileVersion::Current;
+        const bool current = c.verdict == DesignFileVersion::Current;
+        // A 4.2x file is imported, not replayed: its record reaches the root as no message.
+        const bool loads = current || c.verdict == DesignFileVersion::Legacy;
         EXPECT_EQ(Load(FileHeader(c.version) + RecordBytes(Record(1).data())), loads ? 0u : 1u);
-        EXPECT_EQ(Root().arrivals.size(), loads ? 1u : 0u);
+        EXPECT_EQ(Root().arrivals.size(), current ? 1u : 0u);
         EXPECT_EQ(manager->GetFileVersion().Get(), c.version);
         // A version too old to be read is refused before its time stamp.
         EXPECT_EQ(manager->GetTimeStamp(), c.text != nullptr ? kStamp : 0u);
@@ -205,7 +207,7 @@ TEST_F(Win32FileMngrTest, VersionGateDecidesWhatIsLoaded)
         const bool legacy = c.verdict == DesignFileVersion::Legacy;
         EXPECT_EQ(LinesContaining(std::string(kEsc) + "Legacy file detected! Performing conversion...").size(),
                   legacy ? 1u : 0u);
-        EXPECT_EQ(LinesContaining("the import of version 4.2x design files is not available").size(), legacy ? 1u : 0u);
+        EXPECT_EQ(LinesContaining(std::string(kEsc) + "Converting to Tessary v5...").size(), legacy ? 1u : 0u);
         EXPECT_EQ(LinesContaining(std::string(kEsc) + "Reading file parts " + (loads ? "OK" : "Fail")).size(), 1u);
     }
     // The compatibility check looks at the major and minor parts only.
