@@ -15,6 +15,7 @@
 //   "BrenikNet Refuse Settings"      1: clients may not change the router's
 //                                    settings nor start or stop emergency tests
 //   "BrenikNet Refuse DALI Messages" 1: clients may not send raw DALI frames
+// Both also hold for requests that other servers relay (answered with silence).
 // A client's request never runs with the local operator's access level: an
 // offline design takes no group commands from clients, whoever is logged on.
 #include <atomic>

@@ -147,8 +147,10 @@ uint32_t CBrenikNet::AVProcessMessage(BrenikNetMsg& msg, const char* text, size_
     if (IsRefusedForClients(msg)) {
         DIAG_LOG(DF_BRENIKNET, DL_WARNING, 0, "AVProcessMessage - command %u refused for clients",
                  static_cast<unsigned>(command));
-        msg.SetReplyRequired(true);
-        return AVE_Unspecified;
+        // A relayed request stays unanswered, as from a router it does not concern.
+        const bool internal = IsAVTypeInternal(type);
+        msg.SetReplyRequired(!internal);
+        return internal ? AVE_Ignore : AVE_Unspecified;
     }
 
     if (IsGroupCommand(command))
@@ -225,8 +227,8 @@ uint32_t CBrenikNet::AVProcessMessage(BrenikNetMsg& msg, const char* text, size_
 
 bool CBrenikNet::IsRefusedForClients(const BrenikNetMsg& msg) const
 {
-    if (IsAVTypeInternal(msg.GetType()))
-        return false;
+    // Relayed requests are refused too: every request a server relays came
+    // from a client, and any client can write the internal kind "<".
     const uint16_t command = msg.GetCommand();
     if ((IsSettingCommand(command) || IsEmergencyCommand(command)) &&
         GetUserProfile().GetUInt(kRefuseSettingsKey, 0) != 0)

@@ -125,6 +125,9 @@ protected:
     }
     void TearDown() override
     {
+        // None of the requests here is one the processing may not meet.
+        EXPECT_TRUE(LinesContaining("Assert in file BrenikNet line").empty());
+        EXPECT_TRUE(LinesContaining("Assert in file BrenikNet_process").empty());
         GetUserProfile().SetUInt(CBrenikNet::kRefuseSettingsKey, 0, false);
         GetUserProfile().SetUInt(CBrenikNet::kRefuseDaliKey, 0, false);
         GetApplicationState().SetUserMode(savedUserMode);
@@ -432,6 +435,81 @@ TEST_F(TextProtocolProcessTest, WorkgroupMembershipIsCollectedFromEveryRouter)
     EXPECT_EQ(Process("<C:108,Q:4#"), AVE_Ignore) << "another workgroup's request";
 }
 
+TEST_F(TextProtocolProcessTest, AnInternalRequestOfTheOwnWorkgroupIsAnsweredDirectly)
+{
+    BrenikNetMsg raw;
+    raw.SetCommand(108);
+    raw.SetType(AVRawInternalCommandOrQuery);
+    raw.SetWord(1, kWorkgroupId);
+    ASSERT_EQ(root->AVProcessMessage(raw, nullptr, 0), 0u);
+    EXPECT_TRUE(root->relays.empty());
+    ASSERT_EQ(root->replies.size(), 1u);
+    const std::string& reply = root->replies[0];
+    ASSERT_GT(reply.size(), BrenikNetMsg::kRawSize);
+    EXPECT_EQ(static_cast<uint8_t>(reply[0]), AVRawInternalReply);
+    EXPECT_EQ(reply.substr(BrenikNetMsg::kRawSize), "@192.0.2.1");
+}
+
+TEST_F(TextProtocolProcessTest, TheGroupsListIsCollectedOrAnsweredForAnotherServer)
+{
+    ASSERT_EQ(Process(">C:165#"), 0u);
+    ASSERT_EQ(root->relays.size(), 1u);
+    EXPECT_EQ(root->relays[0].mode, AVMF_Broadcast);
+    ASSERT_EQ(root->buffered.size(), 1u);
+    EXPECT_EQ(root->buffered[0].mode, AVR_Collect);
+    EXPECT_EQ(root->collected.size(), 1u) << "the own groups join the other routers' lists";
+    EXPECT_FALSE(msg.IsReplyRequired());
+
+    root->forwardResult = AVE_ClusterDoesNotExist;
+    EXPECT_EQ(Process(">C:165#"), AVE_ClusterDoesNotExist);
+    EXPECT_TRUE(msg.IsReplyRequired());
+
+    ASSERT_EQ(Process("<C:165,Q:5#"), 0u);
+    ASSERT_EQ(root->replies.size(), 1u);
+    const std::string& reply = root->replies[0];
+    EXPECT_EQ(reply.rfind("&C:165,Q:5=", 0), 0u) << reply;
+    EXPECT_EQ(reply.substr(reply.size() - 4), "1,2#") << reply;
+}
+
+TEST_F(TextProtocolProcessTest, TotalsAreRelayedAndTheOwnShareCollected)
+{
+    const struct {
+        const char* text;
+        AVReplyMode mode;
+        bool relayed;
+        AVForwardMode forward;
+    } cases[] = {
+        {">C:160#", AVR_Timeout, true, AVMF_Broadcast},
+        {">V:3,C:162,@192.0.2.10#", AVR_Timeout, true, AVMF_Target},
+        {">V:3,C:162,@192.0.2.1#", AVR_Immediate, false, AVMF_Broadcast},
+        {">C:161,G:1#", AVR_Timeout, true, AVMF_Broadcast},
+        {">C:164,G:1#", AVR_Collect, true, AVMF_Broadcast},
+    };
+    for (const auto& c : cases) {
+        root->relays.clear();
+        root->buffered.clear();
+        root->collected.clear();
+        ASSERT_EQ(Process(c.text), 0u) << c.text;
+        ASSERT_EQ(root->buffered.size(), 1u) << c.text;
+        EXPECT_EQ(root->buffered[0].mode, c.mode) << c.text;
+        ASSERT_EQ(root->relays.size(), c.relayed ? 1u : 0u) << c.text;
+        if (c.relayed) {
+            EXPECT_EQ(root->relays[0].mode, c.forward) << c.text;
+        }
+        EXPECT_EQ(root->collected.size(), 1u) << c.text;
+        EXPECT_TRUE(root->replies.empty()) << c.text;
+    }
+    EXPECT_EQ(Process("<C:163,G:0,Q:1#"), AVE_Ignore) << "nothing to report for another server";
+}
+
+TEST_F(TextProtocolProcessTest, AGroupHereIsDescribedWithoutAskingOthers)
+{
+    ASSERT_EQ(Process(">C:105,G:1#"), 0u);
+    EXPECT_TRUE(root->relays.empty());
+    ASSERT_EQ(root->replies.size(), 1u);
+    EXPECT_EQ(root->replies[0].rfind("?C:105,G:1=", 0), 0u) << root->replies[0];
+}
+
 TEST_F(TextProtocolProcessTest, LocalValuesAndVersionsAreRepliedAtOnce)
 {
     ASSERT_EQ(Process(">C:191#"), 0u);
@@ -505,7 +583,23 @@ TEST_F(TextProtocolProcessTest, SettingsChangeTheLocalRouterAndGoToTheOthers)
     EXPECT_EQ(root->replies.back(), "?C:186=1000#");
 }
 
-TEST_F(TextProtocolProcessTest, SafeFormSettingsRefuseClientsButNotOtherServers)
+TEST_F(TextProtocolProcessTest, TheCombinedSettingSetsTimeZoneDaylightLocationAndTime)
+{
+    ASSERT_EQ(Process(">C:240,T:100000,E:10,N:20,Z:-3600,Y:1#"), 0u);
+    EXPECT_EQ(local->GetDiscoMsg().GetTimeZoneOffset(), -3600);
+    EXPECT_TRUE(local->GetDiscoMsg().GetDiscoFlags().IsDaylightSaving());
+    const IScheduleLocation* location = IScheduleLocation::Of(local->GetSchedulerContainer());
+    ASSERT_NE(location, nullptr);
+    EXPECT_EQ(location->GetLongitude(), 10);
+    EXPECT_EQ(location->GetLatitude(), 20);
+    EXPECT_EQ(local->GetRouterTime(), htonl(100000));
+    EXPECT_EQ(root->relays.size(), 1u);
+
+    ASSERT_EQ(Process(">C:32040,SN:5,W:Other#"), 0u);
+    EXPECT_NE(local->GetDiscoMsg().GetSerialNumber(), 5u) << "this computer keeps its own record";
+}
+
+TEST_F(TextProtocolProcessTest, SafeFormSettingsRefuseClientsAlsoWhenRelayed)
 {
     GetUserProfile().SetUInt(CBrenikNet::kRefuseSettingsKey, 1, false);
     EXPECT_EQ(Process(">C:244,Z:7200#"), AVE_Unspecified);
@@ -517,6 +611,11 @@ TEST_F(TextProtocolProcessTest, SafeFormSettingsRefuseClientsButNotOtherServers)
     EXPECT_TRUE(root->relays.empty());
     EXPECT_EQ(Process(">C:11,G:5#"), 0u) << "ordinary commands pass";
 
+    // Any client can write the internal kind: a relayed setting is refused too, silently.
+    EXPECT_EQ(Process("<C:244,Z:7200,Q:2#"), AVE_Ignore);
+    EXPECT_FALSE(msg.IsReplyRequired());
+    EXPECT_NE(local->GetDiscoMsg().GetTimeZoneOffset(), 7200);
+    GetUserProfile().SetUInt(CBrenikNet::kRefuseSettingsKey, 0, false);
     EXPECT_EQ(Process("<C:244,Z:7200,Q:2#"), 0u);
     EXPECT_EQ(local->GetDiscoMsg().GetTimeZoneOffset(), 7200);
 
