@@ -5,8 +5,10 @@
 #include "comms/MulticastSocket.h"
 #include "comms/UDPSocket.h"
 #include "comms/Workgroup.h"
+#include "foundation/CSLockGuard.h"
 #include "foundation/Diagnostics.h"
 #include "foundation/IPv4.h"
+#include "foundation/StringUtils.h"
 #include "model/SysXMessageNames.h"
 #include "model/records/BrenikNetTables.h"
 #include "system/BrenikNetReply.h"
@@ -121,15 +123,19 @@ void CBrenikNet::AVSendReply(bool queue, bool error, BrenikNetMsg& msg, const ui
         return;
     }
     CCSLockGuard guard(&m_csAVObjects, "CBrenikNet::AVSendReply");
-    for (const std::string& part : AVBuildReplies(error, msg, data, dataLength, text, textLength))
+    for (const std::string& part : AVBuildReplies(error, msg, data, dataLength, text, textLength)) {
+        std::string to;
+        IPv4ToString(m_AVRequesterAddress, to);
+        DIAG_LOG(0x100009, DL_WARNING, 0, "AVSendReply - queued: %u, TCP: %u, size: %u, %.948s to %s",
+                 static_cast<unsigned>(queue ? 1 : 0), static_cast<unsigned>(m_bAVReplyViaTCP ? 1 : 0),
+                 static_cast<unsigned>(part.size()), text != nullptr ? part.c_str() : "(raw)", to.c_str());
         AVTransmitReply(queue, part);
+    }
 }
 
-void CBrenikNet::AVTransmitReply(bool queue, const std::string& message)
+void CBrenikNet::AVTransmitReply(bool /*queue*/, const std::string& /*message*/)
 {
-    DIAG_LOG(0x100009, DL_WARNING, 0, "AVSendReply - queued: %u, TCP: %u, size: %u, %.948s",
-             static_cast<unsigned>(queue ? 1 : 0), static_cast<unsigned>(m_bAVReplyViaTCP ? 1 : 0),
-             static_cast<unsigned>(message.size()), message.c_str());
+    // The server's transmit queue and sockets take it; until they exist it is only logged.
 }
 
 void CBrenikNet::AVCollectReply(bool /*error*/, BrenikNetMsg& /*msg*/, const uint8_t* /*data*/,

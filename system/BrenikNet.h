@@ -24,7 +24,6 @@
 #include <memory>
 #include <string>
 
-#include "foundation/CSLockGuard.h"
 #include "foundation/ExLock.h"
 #include "model/records/BrenikNetMsg.h"
 #include "system/EthDR.h"

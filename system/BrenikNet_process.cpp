@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "comms/DiscoMsg.h"
+#include "foundation/CSLockGuard.h"
 #include "foundation/ColourValue.h"
 #include "foundation/Diagnostics.h"
 #include "foundation/ReplyBuffer.h"

@@ -87,9 +87,10 @@ protected:
     void AVCollectReply(bool /*error*/, BrenikNetMsg& msg, const uint8_t* data, uint32_t dataLength,
                         const char* /*text*/, size_t /*textLength*/) override
     {
-        collected.push_back(std::to_string(msg.GetCommand()) + ":" +
-                            std::string(reinterpret_cast<const char*>(data != nullptr ? data : 
-                                        reinterpret_cast<const uint8_t*>("")), data != nullptr ? dataLength : 0));
+        std::string value;
+        if (data != nullptr)
+            value.assign(reinterpret_cast<const char*>(data), dataLength);
+        collected.push_back(std::to_string(msg.GetCommand()) + ":" + value);
     }
 };
 
