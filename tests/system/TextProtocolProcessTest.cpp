@@ -345,6 +345,29 @@ TEST_F(TextProtocolProcessTest, DeviceStoreSceneRefusesAColourButCarriesIgnoreCo
     EXPECT_EQ(out.GetPayload()[0], kColourIgnore);
 }
 
+TEST_F(TextProtocolProcessTest, DeviceDirectLevelCarriesAColourButNotTheIgnoreColour)
+{
+    const struct {
+        const char* text;
+        uint16_t payload;
+        uint8_t kind;
+    } cases[] = {{">V:3,C:14,@192.0.2.10.1.3,L:50,CX:0.3,CY:0.3#", 8, kColourXY},
+                 {">V:3,C:14,@192.0.2.10.1.3,L:50,K:2700#", 8, kColourTemperature},
+                 {">V:3,C:14,@192.0.2.10.1.3,L:50#", 0, 0}};
+    for (const auto& c : cases) {
+        root->sent.clear();
+        ASSERT_EQ(Process(c.text), 0u) << c.text;
+        ASSERT_EQ(root->sent.size(), 1u) << c.text;
+        Words words = root->sent[0];
+        CXMsg out;
+        ASSERT_TRUE(out.ChangeTree(words.data(), true)) << c.text;
+        ASSERT_EQ(out.GetPayloadSize(), c.payload) << c.text;
+        if (c.payload != 0) {
+            EXPECT_EQ(out.GetPayload()[0], c.kind) << c.text;
+        }
+    }
+}
+
 TEST_F(TextProtocolProcessTest, DeviceCommandsAreRelayedToTheAddressedRouter)
 {
     ASSERT_EQ(Process(">V:3,C:20,@192.0.2.10.1.3,A:1#"), 0u);
