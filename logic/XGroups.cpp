@@ -24,6 +24,7 @@
 #include "model/SysXMessageWrapper.h"
 #include "model/SysXMsgTrace.h"
 #include "products/NodeFactory.h"
+#include "system/BrenikNet.h"
 #include "system/RootServices.h"
 #include "system/SysXRoot.h"
 #include "system/XDomain.h"
@@ -90,6 +91,18 @@ uint16_t LastSceneQuery(CXNode* container, uint16_t group, uint8_t block)
 {
     CXGroups* groups = AsGroups(container);
     return groups != nullptr ? groups->GetLastSceneInBlock(group, block) : 0xFFFF;
+}
+
+uint16_t LastSceneInBlockQuery(CXNode* container, uint32_t group, uint32_t block)
+{
+    CXGroups* groups = AsGroups(container);
+    return groups != nullptr && block < 8 ? groups->GetLastSceneInBlock(group, block) : 0xFFFF;
+}
+
+uint16_t LastSceneInGroupQuery(CXNode* container, uint32_t group)
+{
+    CXGroups* groups = AsGroups(container);
+    return groups != nullptr ? groups->GetLastSceneInGroup(group) : 0xFFFF;
 }
 
 // The group of the container handed to the call; the routing engine holds
@@ -253,6 +266,10 @@ void CXGroups::InstallServices()
 {
     SetGroupCreator(&CreateGroup);
     SetGroupLastSceneQuery(&LastSceneQuery);
+    BrenikNetGroupQueries protocol;
+    protocol.lastSceneInBlock = &LastSceneInBlockQuery;
+    protocol.lastSceneInGroup = &LastSceneInGroupQuery;
+    SetBrenikNetGroupQueries(protocol);
 
     GroupColourAccess colours;
     colours.getColour = &GetColour;
