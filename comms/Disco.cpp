@@ -383,6 +383,7 @@ size_t CDisco::GetNICSocketCount() const
 
 void CDisco::MyCreateThread(int32_t /*priority*/)
 {
+    std::lock_guard<std::mutex> guard(m_ThreadLock);
     if (m_Thread.joinable())
         return;
     m_StateBits &= ~kStateExit;
@@ -396,6 +397,7 @@ void CDisco::MyCreateThread(int32_t /*priority*/)
 
 void CDisco::KillThreadAndEvents()
 {
+    std::lock_guard<std::mutex> guard(m_ThreadLock);
     CXQueue::KillThreadAndEvents();
     m_StateBits |= kStateExit;
     if (m_Thread.joinable() && m_Thread.get_id() != std::this_thread::get_id())

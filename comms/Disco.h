@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -282,6 +283,10 @@ private:
     CNIC::UDPSockets m_NICUdpSockets;       // under m_csMCast
     CNIC::MulticastSockets m_NICMulticast;  // under m_csMCast
     CNIC::UDPSockets m_NICOlderSockets;     // under m_csMCast
+    // Starting and stopping come from the main and the root threads: one at a
+    // time, so that a stop's exit mark is never cleared by a start before the
+    // old thread has seen it. The discovery thread itself never takes it.
+    std::mutex m_ThreadLock;
     std::thread m_Thread;
 };
 

@@ -860,7 +860,8 @@ void CEthDR::UDPMessageCheck(CUDPSocket* socket, uint32_t budget)
     if (socket == nullptr || !socket->IsValid())
         return;
     const CXDomain* local = GetLocalDomain();
-    const uint32_t own = local != nullptr ? local->GetIPv4().Stored() : 0;
+    // Discovery may be writing the computer's record (its adopted interface) meanwhile.
+    const uint32_t own = local != nullptr ? local->CopyDiscoMsg().GetIPv4Address().Stored() : 0;
     const unsigned port = socket->GetPort();
     uint32_t read = 0;
     uint32_t counted = 0;
