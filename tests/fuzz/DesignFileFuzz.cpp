@@ -2,8 +2,6 @@
 // factory, the file's records replayed into it. A file that loads is saved,
 // and that save loads and saves again to the same records (time stamps
 // aside): what the loader keeps of a file, it keeps for good.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -15,57 +13,17 @@
 #include <string>
 #include <vector>
 
-#include "comms/Workgroup.h"
-#include "devices/NodeClasses.h"
-#include "logic/LogicNodeClasses.h"
-#include "subnets/SubnetNodeClasses.h"
-#include "foundation/IPv4.h"
 #include "model/SysXMessageWrapper.h"
 #include "model/SysXMsgCoding.h"
-#include "model/records/ProductDataFolders.h"
-#include "products/NodeFactory.h"
-#include "system/RootFactory.h"
 #include "system/SysXRoot.h"
-#include "system/Win32FileMngr.h"
 #include "system/XDomain.h"
+#include "tests/fuzz/DesignFuzzRoots.h"
 #include "tests/fuzz/FuzzTarget.h"
 #include "tests/support/FactoryRoots.h"
 
 namespace {
 
 constexpr size_t kHeaderSize = 8;
-constexpr uint32_t kDesignAddress = 0xC0000201; // 192.0.2.1
-constexpr uint32_t kNetmask = 0xFFFFFF00;
-
-const std::string& Folder()
-{
-    static const std::string folder = [] {
-        const char* temporary = std::getenv("TMPDIR");
-        const std::string path = std::string(temporary != nullptr && temporary[0] == '/' ? temporary : "/tmp") +
-                                 "/design-fuzz-" + std::to_string(getpid());
-        std::filesystem::create_directories(path + "/data");
-        return path;
-    }();
-    return folder;
-}
-
-// The built-in products and the program's node classes; no product file is read.
-void LoadProductsOnce()
-{
-    static const bool loaded = [] {
-        setenv(kCommonDataFolderVariable, (Folder() + "/data").c_str(), 1);
-        CNodeFactory& factory = GetNodeFactory();
-        factory.ClearForTests();
-        factory.LoadProducts();
-        RegisterNodeClasses(factory);
-        RegisterLogicNodeClasses(factory);
-        RegisterSubnetNodeClasses(factory);
-        CXDomain& local = GetLocalNode();
-        local.SetProductInfo(factory.GetProductInfoBySubFamily(local.GetSubFamily()));
-        return true;
-    }();
-    (void)loaded;
-}
 
 std::string ReadBytes(const std::string& path)
 {
@@ -104,38 +62,20 @@ std::vector<std::vector<uint8_t>> Records(const std::string& path)
     return records;
 }
 
-std::unique_ptr<CSysXRoot> Open(const std::string& path, bool& loaded)
-{
-    CWorkgroup record;
-    record.SetName("Fuzz", false);
-    record.SetInterface(IPv4Interface("eth0", IPv4(kDesignAddress), IPv4(kNetmask), IPv4(), IPv4()));
-    std::unique_ptr<CSysXRoot> root(CreateSysXRoot(record, nullptr, false));
-    fuzz::Check(root != nullptr, "the shell's root is made");
-    CWin32FileMngr file(path);
-    loaded = file.StartThread(root.get(), false) == 0;
-    return root;
-}
-
-bool Save(CSysXRoot& root, const std::string& path)
-{
-    CWin32FileMngr file(path);
-    return file.Write(&root, false);
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    LoadProductsOnce();
-    const std::string input = Folder() + "/input.tessary";
-    const std::string first = Folder() + "/first.tessary";
-    const std::string second = Folder() + "/second.tessary";
+    fuzz::LoadDesignNodeClassesOnce();
+    const std::string input = fuzz::DesignFolder() + "/input.tessary";
+    const std::string first = fuzz::DesignFolder() + "/first.tessary";
+    const std::string second = fuzz::DesignFolder() + "/second.tessary";
     {
         std::ofstream file(input, std::ios::binary | std::ios::trunc);
         file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
     bool loaded = false;
-    std::unique_ptr<CSysXRoot> root = Open(input, loaded);
+    std::unique_ptr<CSysXRoot> root = fuzz::OpenDesign(input, loaded);
     if (loaded) {
         // A local domain the file does not describe keeps member id 0, which
         // reads as its serial number; a load of its record writes the serial
@@ -143,12 +83,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // second's form.
         if (CXDomain* local = root->GetLocalDomain())
             local->EnsureRouterMemberId();
-        fuzz::Check(Save(*root, first), "a loaded design saves");
+        fuzz::Check(fuzz::SaveDesign(*root, first), "a loaded design saves");
         DestroyFactoryRoot(root);
         bool reloaded = false;
-        root = Open(first, reloaded);
+        root = fuzz::OpenDesign(first, reloaded);
         fuzz::Check(reloaded, "a saved design loads");
-        fuzz::Check(Save(*root, second), "a reloaded design saves");
+        fuzz::Check(fuzz::SaveDesign(*root, second), "a reloaded design saves");
         const std::string firstBytes = ReadBytes(first);
         fuzz::Check(firstBytes.size() >= kHeaderSize && firstBytes.compare(0, 4, ReadBytes(second), 0, 4) == 0,
                     "the version word stays");
