@@ -3,7 +3,8 @@
 // the input's datagrams (each a 16-bit length and its bytes) arrive from the
 // router's address on the root's acknowledgement and data sockets, and the
 // root's read passes and buffer services take them in. Messages in flight
-// never pass the limit, and the buffer never holds more than was sent.
+// never pass the limit, and the buffer never holds more than was sent; the
+// router then acknowledges the rest, which empties the buffer.
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +24,7 @@
 #include "products/NodeFactory.h"
 #include "settings/ProgressInfo.h"
 #include "system/EthDR.h"
+#include "system/UdpPrefix.h"
 #include "system/ProcessServices.h"
 #include "system/XDomain.h"
 #include "tests/fuzz/FuzzTarget.h"
@@ -85,59 +87,94 @@ uint16_t BoundPort(const CUDPSocket* socket)
     return bound.port;
 }
 
-} // namespace
+// The root and the router's stand-in live across inputs: making the data
+// link's sockets takes the better part of a second.
+struct Bench {
+    std::unique_ptr<QuietRoot> root;
+    CUDPSocket peer;
+    uint16_t targets[2] = {};
+};
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+std::unique_ptr<Bench> MakeBench()
 {
-    SetUpOnce();
     static CWorkgroup workgroup;
-    auto root = std::make_unique<QuietRoot>(workgroup);
-    root->SetFlag(CXNode::Live, true);
+    auto bench = std::make_unique<Bench>();
+    bench->root = std::make_unique<QuietRoot>(workgroup);
+    CEthDR& root = *bench->root;
+    root.SetFlag(CXNode::Live, true);
     auto* local = dynamic_cast<CXDomain*>(
         GetNodeFactory().CreateNode(CProductId(SF_Domain_Tessary), kLocalAddress & 0xFFFFFF, false));
     fuzz::Check(local != nullptr, "the local node is made");
     local->SetFlag(CXNode::Design, true);
     local->SetIPv4(Address(kLocalAddress));
     local->SetDiscoFlags(local->GetDiscoFlags() | (1u << DiscoFlags::kClient));
-    root->SetLocalDomain(local, true);
-    local->SetParent(root.get());
+    root.SetLocalDomain(local, true);
+    local->SetParent(&root);
 
-    // The router's stand-in: its data-link port takes what the root sends, and
-    // the input's datagrams leave from it.
-    CUDPSocket peer;
-    fuzz::Check(peer.Create(Address(kRouterAddress), 0), "the router's socket is made");
+    // The router's stand-in: its port takes what the root sends, and the input's datagrams leave from it.
+    fuzz::Check(bench->peer.Create(Address(kRouterAddress), 0), "the router's socket is made");
     CEthDR::DataLinkPorts ports;
     ports.send = ports.data = ports.ack = 0;
-    ports.router = ports.masters = BoundPort(&peer);
-    root->SetDataLinkPorts(ports);
-    fuzz::Check(root->CreateDataLinkSockets(), "the data link's sockets are made");
+    ports.router = ports.masters = BoundPort(&bench->peer);
+    root.SetDataLinkPorts(ports);
+    fuzz::Check(root.CreateDataLinkSockets(), "the data link's sockets are made");
 
     auto* router = dynamic_cast<CXDomain*>(
         GetNodeFactory().CreateNode(CProductId(SF_Router), kRouterAddress & 0xFFFFFF, false));
     fuzz::Check(router != nullptr, "the router node is made");
     router->SetIPv4(Address(kRouterAddress));
     router->SetFlag(CXNode::Discovered, true);
-    fuzz::Check(root->AddSubNode(router, 0, false), "the router is placed");
-    for (size_t i = 0; i < kMessagesInFlight; ++i)
-        SendToRouter(*root, kRouterAddress & 0xFFFFFF, static_cast<uint8_t>(i));
+    fuzz::Check(root.AddSubNode(router, 0, false), "the router is placed");
+    bench->targets[0] = BoundPort(root.GetAckSocket());
+    bench->targets[1] = BoundPort(root.GetDataSocket());
+    return bench;
+}
 
-    const uint16_t targets[2] = {BoundPort(root->GetAckSocket()), BoundPort(root->GetDataSocket())};
+void SendDatagram(Bench& bench, const uint8_t* bytes, size_t length, uint16_t port)
+{
+    platform::NetAddress to;
+    to.address = Address(kLocalAddress).Stored();
+    to.port = port;
+    platform::NetSendTo(bench.peer.GetHandle(), bytes, static_cast<int>(length), 0, to);
+    bench.root->MessageCheck();
+    bench.root->CheckTxBuffer();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    SetUpOnce();
+    static std::unique_ptr<Bench> bench = MakeBench();
+    CEthDR& root = *bench->root;
+    const uint16_t first = root.GetNextSeqNum();
+    for (size_t i = 0; i < kMessagesInFlight; ++i)
+        SendToRouter(root, kRouterAddress & 0xFFFFFF, static_cast<uint8_t>(i));
+
     size_t at = 0;
     for (size_t n = 0; at + 2 <= size && n < kMostDatagrams; ++n) {
         const size_t length = std::min<size_t>((data[at] | data[at + 1] << 8) % 1600, size - at - 2);
         at += 2;
-        platform::NetAddress to;
-        to.address = Address(kLocalAddress).Stored();
-        to.port = targets[n % 2];
-        platform::NetSendTo(peer.GetHandle(), data + at, static_cast<int>(length), 0, to);
+        SendDatagram(*bench, data + at, length, bench->targets[n % 2]);
         at += length;
-        root->MessageCheck();
-        root->CheckTxBuffer();
-        fuzz::Check(root->GetInFlightCount() <= root->GetOutstandingAcksChoke(), "the in-flight limit holds");
-        fuzz::Check(root->GetInFlightCount() + root->GetHeldCount() <= kMessagesInFlight,
+        fuzz::Check(root.GetInFlightCount() <= root.GetOutstandingAcksChoke(), "the in-flight limit holds");
+        fuzz::Check(root.GetInFlightCount() + root.GetHeldCount() <= kMessagesInFlight,
                     "the buffer holds no more than was sent");
     }
-    root.reset();
+    // The router acknowledges what is left, so that the next input starts from an empty buffer.
+    for (size_t i = 0; i < kMessagesInFlight; ++i) {
+        UdpPrefix ack;
+        ack.SetSeqNum(static_cast<uint16_t>(first + i));
+        ack.SetFlags(UdpPrefix::kAlwaysSet);
+        ack.SetKind(UdpPrefix::kKindAck);
+        ack.SetSourceStored(Address(kRouterAddress).Stored());
+        ack.SetDestinationStored(Address(kLocalAddress).Stored());
+        uint8_t bytes[UdpPrefix::kSize];
+        ack.ToWire(bytes);
+        SendDatagram(*bench, bytes, sizeof bytes, bench->targets[0]);
+    }
+    if (root.GetInFlightCount() + root.GetHeldCount() != 0)
+        bench = MakeBench(); // an input left the buffer in a state no acknowledgement clears
     ProcessGlobals& globals = GetProcessGlobals();
     CCSLockGuard guard(&globals.m_csToBeCached, "fuzz");
     globals.CacheRequestQueue.Clear();
