@@ -31,6 +31,7 @@
 #include "foundation/tables/SubFamilyNames.h"
 #include "model/ProcessGlobals.h"
 #include "model/SysXMsgCoding.h"
+#include "model/SystemOptions.h"
 #include "model/VarLenFields.h"
 #include "model/records/ProductDataFolders.h"
 #include "platform/NetSocket.h"
@@ -39,6 +40,7 @@
 #include "system/XDomain.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MessageWords.h"
+#include "tests/support/NetNamespace.h"
 #include "tests/support/NodeTestHelpers.h"
 #include "tests/support/RouterSimulator.h"
 #include "tests/support/TempFolder.h"
@@ -690,6 +692,346 @@ TEST_F(DataLinkClusterTest, GroupMessagesGoToTheMastersOrNowhere)
         EXPECT_TRUE(Pump([&] { return Settled(); }));
     }
     EXPECT_EQ(DataLinkAsserts(), 0u) << AssertLines();
+}
+
+// A plain UDP socket of the test's: a listener or a router's acknowledging end.
+class PeerSocket {
+public:
+    // Bound to stored:port (0.0.0.0 for a listener that also hears broadcasts).
+    PeerSocket(uint32_t stored, uint16_t port)
+    {
+        m_Fd = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = stored;
+        at.sin_port = htons(port);
+        m_Bound = m_Fd >= 0 && bind(m_Fd, reinterpret_cast<sockaddr*>(&at), sizeof(at)) == 0;
+        timeval wait{0, 200 * 1000};
+        if (m_Bound)
+            setsockopt(m_Fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
+    }
+    ~PeerSocket()
+    {
+        if (m_Fd >= 0)
+            close(m_Fd);
+    }
+    PeerSocket(const PeerSocket&) = delete;
+    PeerSocket& operator=(const PeerSocket&) = delete;
+
+    bool IsBound() const { return m_Bound; }
+    uint16_t Port() const
+    {
+        sockaddr_in at{};
+        socklen_t size = sizeof(at);
+        getsockname(m_Fd, reinterpret_cast<sockaddr*>(&at), &size);
+        return ntohs(at.sin_port);
+    }
+    bool SendTo(const std::vector<uint8_t>& bytes, uint32_t stored, uint16_t port) const
+    {
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_addr.s_addr = stored;
+        to.sin_port = htons(port);
+        return sendto(m_Fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof(to)) ==
+               static_cast<ssize_t>(bytes.size());
+    }
+    // The datagrams that arrive until the socket stays quiet for 200 ms.
+    std::vector<std::vector<uint8_t>> ReadAll() const
+    {
+        std::vector<std::vector<uint8_t>> all;
+        for (;;) {
+            std::vector<uint8_t> bytes(2048);
+            const ssize_t got = recv(m_Fd, bytes.data(), bytes.size(), 0);
+            if (got < 0)
+                return all;
+            bytes.resize(static_cast<size_t>(got));
+            all.push_back(std::move(bytes));
+        }
+    }
+
+private:
+    int m_Fd = -1;
+    bool m_Bound = false;
+};
+
+// Clusters of mask 255.255.255.240 whose masters sit at 127.0.0.50, .66, .82 ...
+class DataLinkMastersTest : public DataLinkTest {
+protected:
+    void SetUp() override
+    {
+        DataLinkTest::SetUp();
+        // The group commands look for the local node's groups container.
+        local->CreateChildren();
+        ASSERT_NE(local->GetGroupsContainer(), nullptr);
+    }
+    static uint8_t MasterOf(size_t cluster) { return static_cast<uint8_t>(50 + 16 * cluster); }
+    static IPv4 KeyOf(size_t cluster) { return IPv4(NetU32(Loopback(MasterOf(cluster)).Get() & 0xFFFFFFF0u)); }
+
+    void SetMasters(size_t cluster, IPv4 primary, IPv4 secondary)
+    {
+        CDisco& disco = GetDisco();
+        CCSLockGuard guard(disco.GetLock(), "test");
+        disco.GetClusterMasters()[KeyOf(cluster)] = 5;
+        disco.GetPrimaryMasters()[KeyOf(cluster)] = primary;
+        disco.GetSecondaryMasters()[KeyOf(cluster)] = secondary;
+    }
+
+    // The root's master and router ports aimed at port.
+    void AimAt(uint16_t port)
+    {
+        CEthDR::DataLinkPorts ports = root->GetDataLinkPorts();
+        ports.router = ports.masters = port;
+        root->SetDataLinkPorts(ports);
+    }
+
+    // Group number of the local node whose cluster list holds the first clusters.
+    void AddGroup(uint32_t number, size_t clusters)
+    {
+        CXParent* groups = local->GetGroupsContainer();
+        ASSERT_NE(groups, nullptr);
+        auto* group = new CXNode(CProductId(SF_Group), number, nullptr);
+        auto* clusterList = new Cu32xMemb();
+        for (size_t cluster = 0; cluster < clusters; ++cluster)
+            clusterList->AddMember(KeyOf(cluster).Stored(), false);
+        group->GetVarLenFields()->AddField(clusterList);
+        group->GetVarLenFields()->AddField(new Cu32xMemb()); // no routers of its own
+        ASSERT_TRUE(groups->AddSubNode(group, 0, false));
+    }
+
+    // An acknowledgement of seq from the master of cluster to the root's ack socket.
+    void AckFrom(size_t cluster, uint16_t seq, unsigned kind = 1)
+    {
+        PeerSocket router(Loopback(MasterOf(cluster)).Stored(), 0);
+        ASSERT_TRUE(router.IsBound());
+        const auto ack = routersim::RouterSimulator::MakePrefix(seq, UdpPrefix::kAlwaysSet | (kind << 1), 0, 0);
+        ASSERT_TRUE(router.SendTo(ack, Loopback(kLocal).Stored(), BoundPort(root->GetAckSocket())));
+    }
+
+    static SysXMsgBuffer GroupMessage(uint32_t group)
+    {
+        SysXMsgBuffer buffer = Buffer({Hdr(8, kChain | kGroup | SYSX_HDR_SEND_ROUTERS), group});
+        CXMsg msg;
+        msg.ChangeTree(buffer.data(), false);
+        msg.AddOperation(SysXMakeOperation(kBrowseSet, 1));
+        return buffer;
+    }
+};
+
+// The broadcast leaves the machine's networks alone: the whole test process
+// moves into a network namespace of its own before the root makes its sockets.
+class DataLinkBroadcastTest : public DataLinkMastersTest {
+protected:
+    void SetUp() override
+    {
+        std::string why;
+        ASSERT_TRUE(nettest::EnterOwnNetNamespace(why)) << why;
+        DataLinkMastersTest::SetUp();
+    }
+    void TearDown() override
+    {
+        GetSystemOptions().SetPreferences(m_Preferences);
+        DataLinkMastersTest::TearDown();
+    }
+    const uint32_t m_Preferences = GetSystemOptions().GetPreferences();
+};
+
+TEST_F(DataLinkBroadcastTest, MoreThanFourClustersAreReachedByOneBroadcastWhenTheOptionAllowsIt)
+{
+    constexpr uint32_t kBroadcastOption = 1u << 16;
+    PeerSocket listener(0, 0); // hears the broadcast and the masters' datagrams alike
+    ASSERT_TRUE(listener.IsBound());
+    AimAt(listener.Port());
+    for (size_t cluster = 0; cluster < 5; ++cluster)
+        SetMasters(cluster, Loopback(MasterOf(cluster)), CDisco::kNoSecondaryMaster);
+    struct Case {
+        const char* name;
+        size_t clusters;
+        bool option;
+        size_t datagrams;
+    };
+    const Case cases[] = {
+        {"five clusters, broadcast allowed", 5, true, 1},
+        {"four clusters, broadcast allowed", 4, true, 4},
+        {"five clusters, broadcast not allowed", 5, false, 5},
+    };
+    uint32_t group = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GetSystemOptions().SetPreferences(c.option ? (m_Preferences | kBroadcastOption)
+                                                   : (m_Preferences & ~kBroadcastOption));
+        AddGroup(++group, c.clusters);
+        const uint16_t seq = root->GetNextSeqNum();
+        Send(GroupMessage(group));
+        const auto datagrams = listener.ReadAll();
+        ASSERT_EQ(datagrams.size(), c.datagrams);
+        std::set<uint32_t> destinations;
+        for (const std::vector<uint8_t>& datagram : datagrams) {
+            ASSERT_GE(datagram.size(), UdpPrefix::kSize);
+            const UdpPrefix prefix = UdpPrefix::FromWire(datagram.data());
+            EXPECT_EQ(prefix.GetSeqNum(), seq);
+            EXPECT_EQ(prefix.GetFlags(), c.datagrams == 1 ? 0x00000580u : 0x00000500u) << "Broadcast only when alone";
+            EXPECT_EQ(StoredAt(datagram, 8), Loopback(kLocal).Stored()) << "source";
+            destinations.insert(StoredAt(datagram, 12));
+        }
+        std::set<uint32_t> expected;
+        for (size_t cluster = 0; cluster < c.clusters; ++cluster)
+            expected.insert(c.datagrams == 1 ? 0xFFFFFFFFu : Loopback(MasterOf(cluster)).Stored());
+        EXPECT_EQ(destinations, expected);
+
+        // Each cluster still acknowledges for itself: the last one settles the message.
+        for (size_t cluster = 0; cluster < c.clusters; ++cluster) {
+            EXPECT_EQ(root->GetInFlightCount(), 1u) << cluster << " clusters have acknowledged";
+            AckFrom(cluster, seq);
+            std::this_thread::sleep_for(5ms);
+            root->MessageCheck();
+        }
+        EXPECT_TRUE(Pump([&] { return Settled(); }));
+    }
+    EXPECT_TRUE(root->GetTxFailRecords().empty());
+    EXPECT_EQ(DataLinkAsserts(), 0u) << AssertLines();
+}
+
+TEST_F(DataLinkMastersTest, AClusterIsReachedThroughWhicheverOfItsMastersIsKnown)
+{
+    PeerSocket listener(0, 0);
+    ASSERT_TRUE(listener.IsBound());
+    AimAt(listener.Port());
+    const IPv4 primary = Loopback(MasterOf(0));
+    const IPv4 secondary = Loopback(static_cast<uint8_t>(MasterOf(0) + 1));
+    const IPv4 unknown = CDisco::kNoSecondaryMaster;
+    const IPv4 broadcast = IPv4::FromStored(0xFFFFFFFFu);
+    struct Case {
+        const char* name;
+        IPv4 primary;
+        IPv4 secondary;
+        const char* reached; // null: nothing leaves
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"primary known", primary, secondary, "127.0.0.50", nullptr},
+        {"primary unknown", unknown, secondary, "127.0.0.51", "Swapping to Master: 127.0.0.51"},
+        {"primary the broadcast address", broadcast, secondary, "127.0.0.51", "Swapping to Master: 127.0.0.51"},
+        {"neither known", unknown, unknown, nullptr, "SendUdpMessageToMembers - Got bad master 127.0.0.48:0.0.0.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CaptureLog();
+        LetThrough(DF_TRANSPORT, DL_DETAIL);
+        SetMasters(0, c.primary, c.secondary);
+        const uint16_t seq = root->GetNextSeqNum();
+        Send(RouterMessage(SYSX_BROADCAST));
+        const auto datagrams = listener.ReadAll();
+        if (c.logged != nullptr)
+            EXPECT_EQ(LinesContaining(c.logged).size(), 1u);
+        else
+            EXPECT_TRUE(LinesContaining("Swapping to Master").empty());
+        if (c.reached == nullptr) {
+            EXPECT_TRUE(datagrams.empty());
+            // Nothing left, so the message waits for a master to become known and is retired in the end.
+            for (int pass = 0; pass <= 6; ++pass) {
+                root->manual = root->manual.load() + 3000;
+                root->CheckTxBuffer();
+            }
+            EXPECT_TRUE(Settled());
+            continue;
+        }
+        ASSERT_EQ(datagrams.size(), 1u);
+        EXPECT_EQ(IPv4Text(IPv4::FromStored(StoredAt(datagrams[0], 12))), c.reached);
+        EXPECT_EQ(UdpPrefix::FromWire(datagrams[0].data()).GetSTM(), 1u) << "the primary is still the one asked for";
+        // The master that was reached acknowledges for its cluster.
+        PeerSocket master(IPv4::FromStored(StoredAt(datagrams[0], 12)).Stored(), 0);
+        ASSERT_TRUE(master.IsBound());
+        ASSERT_TRUE(master.SendTo(routersim::RouterSimulator::MakePrefix(seq, UdpPrefix::kAlwaysSet | 0x2, 0, 0),
+                                  Loopback(kLocal).Stored(), BoundPort(root->GetAckSocket())));
+        EXPECT_TRUE(Pump([&] { return Settled(); }));
+    }
+    EXPECT_EQ(DataLinkAsserts(), 0u) << AssertLines();
+}
+
+TEST_F(DataLinkMastersTest, LocalGroupMembersGoToTheMasterOfTheAddressedRoutersCluster)
+{
+    constexpr uint16_t kSetLocalGroupMembers = 121;
+    PeerSocket listener(0, 0);
+    ASSERT_TRUE(listener.IsBound());
+    AimAt(listener.Port());
+    SetMasters(1, Loopback(MasterOf(1)), CDisco::kNoSecondaryMaster); // cluster 127.0.0.64
+    const auto message = [](uint32_t router) {
+        SysXMsgBuffer buffer = Buffer({Hdr(8, kChain | SYSX_HDR_SEND_ROUTERS), router});
+        CXMsg msg;
+        msg.ChangeTree(buffer.data(), false);
+        msg.AddOperation(SysXMakeOperation(kSetLocalGroupMembers, 1));
+        return buffer;
+    };
+    struct Case {
+        const char* name;
+        uint32_t router;     // the message's 24-bit router address
+        const char* reached; // null: nothing leaves
+    };
+    const Case cases[] = {
+        {"a router of a cluster with a master", 70, "127.0.0.66"},
+        {"the master itself", 66, "127.0.0.66"},
+        {"a router of a cluster without a master", 90, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint16_t seq = root->GetNextSeqNum();
+        Send(message(c.router));
+        const auto datagrams = listener.ReadAll();
+        if (c.reached == nullptr) {
+            EXPECT_TRUE(datagrams.empty());
+            EXPECT_TRUE(Settled()) << "a destination left empty keeps no entry";
+            EXPECT_EQ(root->GetNextSeqNum(), seq) << "and uses no number";
+            continue;
+        }
+        ASSERT_EQ(datagrams.size(), 1u);
+        EXPECT_EQ(IPv4Text(IPv4::FromStored(StoredAt(datagrams[0], 12))), c.reached);
+        EXPECT_EQ(UdpPrefix::FromWire(datagrams[0].data()).GetFlags(), 0x00000500u) << "to the master, not targeted";
+        AckFrom(1, seq);
+        EXPECT_TRUE(Pump([&] { return Settled(); }));
+    }
+    EXPECT_EQ(DataLinkAsserts(), 0u) << AssertLines();
+}
+
+TEST_F(DataLinkMastersTest, GroupRecordsAndClusterListsGoToTheGroupsOwnClusters)
+{
+    constexpr uint16_t kSetGlobalGroup = 120;
+    constexpr uint16_t kSetGlobalGroupMembers = 122;
+    PeerSocket listener(0, 0);
+    ASSERT_TRUE(listener.IsBound());
+    AimAt(listener.Port());
+    for (size_t cluster = 0; cluster < 3; ++cluster)
+        SetMasters(cluster, Loopback(MasterOf(cluster)), CDisco::kNoSecondaryMaster);
+    constexpr uint32_t kGroupNumber = 7;
+    AddGroup(kGroupNumber, 2);
+    // As a group of the local node sends them: to every router, the group at the device level.
+    const auto message = [](uint16_t command, uint32_t group) {
+        SysXMsgBuffer buffer = Buffer(
+            {Hdr(16, kChain | SYSX_HDR_SEND_ROUTERS), More(SYSX_BROADCAST), More(CXDomain::kGroupsId), group});
+        CXMsg msg;
+        msg.ChangeTree(buffer.data(), false);
+        msg.AddOperation(SysXMakeOperation(command, 0));
+        return buffer;
+    };
+    for (const uint16_t command : {kSetGlobalGroup, kSetGlobalGroupMembers}) {
+        SCOPED_TRACE(command);
+        const uint16_t seq = root->GetNextSeqNum();
+        Send(message(command, kGroupNumber));
+        std::set<uint32_t> destinations;
+        for (const std::vector<uint8_t>& datagram : listener.ReadAll())
+            destinations.insert(StoredAt(datagram, 12));
+        EXPECT_EQ(destinations, (std::set<uint32_t>{Loopback(MasterOf(0)).Stored(), Loopback(MasterOf(1)).Stored()}))
+            << "the group's two clusters, not the third";
+        AckFrom(0, seq);
+        AckFrom(1, seq);
+        EXPECT_TRUE(Pump([&] { return Settled(); }));
+    }
+    EXPECT_EQ(DataLinkAsserts(), 0u) << AssertLines();
+
+    // A group the local node does not hold is reported and nothing leaves.
+    Send(message(kSetGlobalGroupMembers, 99));
+    EXPECT_TRUE(listener.ReadAll().empty());
+    EXPECT_TRUE(Settled());
+    EXPECT_EQ(DataLinkAsserts(), 1u);
 }
 
 // ---- Received datagrams ----------------------------------------------------------------------------------
