@@ -13,6 +13,7 @@
 #include "logic/XGroup.h"
 #include "model/ExportFileName.h"
 #include "model/Legacy42xNode.h"
+#include "platform/Utf16.h"
 #include "system/XDomain.h"
 
 namespace {
@@ -21,7 +22,8 @@ constexpr const char* kModule = "XGroups_w";
 // The name field of a legacy record.
 constexpr unsigned kLegacyNameField = 8;
 
-// The text of a legacy record's name field, up to its first zero.
+// The text of a legacy record's name field: 8-bit text up to its first zero,
+// with the bytes that are no UTF-8 replaced.
 std::string LegacyName(const C42xNode& record)
 {
     const uint16_t length = record.GetFieldLength(kLegacyNameField);
@@ -31,7 +33,9 @@ std::string LegacyName(const C42xNode& record)
     if (!record.GetFieldData(kLegacyNameField, 0, static_cast<uint16_t>(length - 1), bytes.data()))
         return {};
     const auto end = std::find(bytes.begin(), bytes.end(), uint8_t{0});
-    return std::string(bytes.begin(), end);
+    std::string name(bytes.begin(), end);
+    platform::ReplaceInvalidUtf8(name);
+    return name;
 }
 
 } // namespace

@@ -1997,20 +1997,15 @@ uint32_t CXNode::ConvertFromV4(const C42xNode* legacy)
     if (legacy == nullptr)
         return 0;
     const uint16_t nameLength = legacy->GetFieldLength(kFieldName);
-    if (nameLength >= 2) {
+    if (nameLength != 0) {
         std::vector<uint8_t> bytes(nameLength);
         if (legacy->GetFieldData(kFieldName, 0, static_cast<uint16_t>(nameLength - 1), bytes.data())) {
-            // The legacy name is a wide text (UTF-16, low byte first) ended by a zero.
-            std::u16string wide;
-            for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-                const auto unit = static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
-                if (unit == 0)
-                    break;
-                wide.push_back(unit);
-            }
-            std::string name;
-            platform::Utf16ToUtf8(wide, name); // a broken text is kept up to its fault
-            SetNameW(name, false);
+            // The legacy name is 8-bit text ended by a zero (the field's last
+            // byte always is one); old files may carry bytes that are no UTF-8.
+            const auto end = std::find(bytes.begin(), bytes.end(), uint8_t{0});
+            std::string name(bytes.begin(), end);
+            platform::ReplaceInvalidUtf8(name);
+            SetName(name, false);
         }
     }
     // Fields 10 and 11 are read from the legacy node with the byte range that

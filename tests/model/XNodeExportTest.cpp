@@ -677,11 +677,11 @@ public:
     mutable std::vector<Range> ranges;
 };
 
-TEST_F(XNodeExportTest, ConversionFromV4TakesTheWideNameAndFieldsTenAndEleven)
+TEST_F(XNodeExportTest, ConversionFromV4TakesTheNameAndFieldsTenAndEleven)
 {
     Legacy legacy;
-    // "Küche" as UTF-16, low byte first, and its zero.
-    legacy.fields[8] = {'K', 0, 0xFC, 0, 'c', 0, 'h', 0, 'e', 0, 0, 0, 'x', 0};
+    // "Küche" in UTF-8 up to its zero; what follows it is not part of the name.
+    legacy.fields[8] = {'K', 0xC3, 0xBC, 'c', 'h', 'e', 0, 'x', 0};
     StandInDevice device(1);
     const uint16_t ten = device.GetFieldLength(10);
     const uint16_t eleven = device.GetFieldLength(11);
@@ -711,6 +711,12 @@ TEST_F(XNodeExportTest, ConversionFromV4TakesTheWideNameAndFieldsTenAndEleven)
     }
     EXPECT_TRUE(sawTen);
     EXPECT_EQ(device.ConvertFromV4(nullptr), 0u);
+
+    // A byte that is no UTF-8 (a Latin-1 "ü") is replaced, not kept nor cut at.
+    Legacy latin;
+    latin.fields[8] = {'K', 0xFC, 'c', 'h', 'e', 0};
+    device.ConvertFromV4(&latin);
+    EXPECT_EQ(device.GetName(), "K\xef\xbf\xbd" "che");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "tests/support/Legacy42xDesign.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -22,8 +23,7 @@ Bytes ProductId(const uint8_t (&bytes)[8])
 Bytes Name(const std::string& text)
 {
     Bytes name(44, 0);
-    for (size_t i = 0; i < text.size() && 2 * i + 2 < name.size(); ++i)
-        name[2 * i] = static_cast<uint8_t>(text[i]);
+    std::memcpy(name.data(), text.data(), std::min<size_t>(text.size(), name.size() - 1));
     return name;
 }
 

@@ -27,7 +27,7 @@ constexpr uint32_t kVersion42 = 0x04020100; // 4.2.1.0
 
 Bytes ProductId(uint64_t code);
 Bytes ProductId(const uint8_t (&bytes)[8]);
-// A legacy name field: 44 bytes of UTF-16, low byte first.
+// A legacy name field: 44 bytes of 8-bit text, the last one always 0.
 Bytes Name(const std::string& text);
 Bytes Cat(std::initializer_list<Bytes> parts);
 void PutBE32(Bytes& bytes, size_t at, uint32_t value);

@@ -292,11 +292,16 @@ protected:
         CaptureLog();
         sampledesign::LoadBuiltInProducts(data.path);
         SetLegacyGroupIdLookup(&LookUpLegacyGroupId);
+        // As after the program's ordinary start: loads keep their groups in
+        // their membership list (in the other modes in their DALI group bits).
+        m_savedMode = GetApplicationState().GetStartUpMode();
+        GetApplicationState().SetStartUpMode(5);
         GetApplicationState().SetOptionBitsTo(kOptionLegacyConverted, false);
     }
     void TearDown() override
     {
         SetLegacyGroupIdLookup(nullptr);
+        GetApplicationState().SetStartUpMode(m_savedMode);
         GetApplicationState().SetOptionBitsTo(kOptionLegacyConverted, false);
         DestroyFactoryRoot(root);
         sampledesign::UnloadProducts();
@@ -317,10 +322,18 @@ protected:
         CXParent* router = Router();
         return router ? dynamic_cast<CXParent*>(router->GetChild(0)) : nullptr;
     }
+    static std::vector<uint32_t> GroupsOf(const CXNode* node)
+    {
+        std::vector<uint32_t> groups;
+        if (node != nullptr)
+            node->GetGroups(groups);
+        return groups;
+    }
 
     TempFolder data{"tessary-import-data"};
     TempFolder folder{"tessary-import"};
     std::unique_ptr<CSysXRoot> root;
+    int32_t m_savedMode = 0;
 };
 
 TEST_F(Import42xTest, ALegacyFileConvertsIntoRoutersLinesDevicesGroupsAndLogic)
@@ -344,11 +357,14 @@ TEST_F(Import42xTest, ALegacyFileConvertsIntoRoutersLinesDevicesGroupsAndLogic)
     EXPECT_EQ(Line()->GetChild(5)->GetName(), "Ballast");
     EXPECT_NE(Line()->GetChild(7), nullptr);
 
-    // Legacy group 3 is group 4, in the router's and in the design's container.
+    // Legacy group 3 is group 4, in the router's and in the design's container,
+    // and the ballast that the router's group table puts in it is its member.
     CXParent* groups = domain->GetGroupsContainer();
     ASSERT_NE(groups, nullptr);
-    EXPECT_NE(groups->GetChild(4), nullptr);
+    ASSERT_NE(groups->GetChild(4), nullptr);
+    EXPECT_EQ(groups->GetChild(4)->GetName(), "Hall");
     EXPECT_EQ(groups->GetChild(3), nullptr);
+    EXPECT_EQ(GroupsOf(Line()->GetChild(5)), std::vector<uint32_t>{4});
     CXParent* design = root->GetLocalDomain()->GetGroupsContainer();
     ASSERT_NE(design, nullptr);
     EXPECT_NE(design->GetChild(4), nullptr);
@@ -376,7 +392,39 @@ TEST_F(Import42xTest, TheConvertedDesignSavesAndLoadsAsACurrentFile)
     ASSERT_NE(Line(), nullptr);
     ASSERT_NE(Line()->GetChild(5), nullptr);
     EXPECT_EQ(Line()->GetChild(5)->GetName(), "Ballast");
+    EXPECT_EQ(GroupsOf(Line()->GetChild(5)), std::vector<uint32_t>{4});
     EXPECT_NE(Line()->GetChild(7), nullptr);
+}
+
+TEST_F(Import42xTest, NamesAreEightBitTextWithBytesThatAreNoUtf8Replaced)
+{
+    struct Case {
+        const char* what;
+        std::string name;     // the bytes of the legacy name field
+        std::string expected; // the converted name, UTF-8
+    };
+    const Case cases[] = {
+        {"UTF-8", "K\xc3\xbc" "che \xe2\x80\x93 Nord", "K\xc3\xbc" "che \xe2\x80\x93 Nord"},
+        {"a Latin-1 byte", "Caf\xe9", "Caf\xef\xbf\xbd"},
+        {"all 43 bytes", std::string(43, 'n'), std::string(43, 'n')},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::vector<uint32_t>> records = FixtureRecords();
+        records[4] = Record({0, 0, 5}, k42xBrowseSet, kFields0And8, Cat({Id(kBallastCode), Name(c.name)}));
+        records[6] = Record({0, k42xGlobalGroupsId, 3}, k42xBrowseSet, kFields0And8, Cat({Id(kGroupId), Name(c.name)}));
+        const std::string path = folder / "Names.tessary";
+        ASSERT_TRUE(WriteLegacyFile(path, records)) << c.what;
+        ASSERT_EQ(Open(path), 0u) << c.what;
+        ASSERT_NE(Line(), nullptr) << c.what;
+        ASSERT_NE(Line()->GetChild(5), nullptr) << c.what;
+        EXPECT_EQ(Line()->GetChild(5)->GetName(), c.expected) << c.what;
+        for (CXParent* groups : {dynamic_cast<CXDomain*>(Router())->GetGroupsContainer(),
+                                 root->GetLocalDomain()->GetGroupsContainer()}) {
+            ASSERT_NE(groups, nullptr) << c.what;
+            ASSERT_NE(groups->GetChild(4), nullptr) << c.what;
+            EXPECT_EQ(groups->GetChild(4)->GetName(), c.expected) << c.what;
+        }
+    }
 }
 
 TEST_F(Import42xTest, ADamagedFileStopsAtTheBadRecordAndKeepsWhatCameBefore)
