@@ -38,6 +38,7 @@
 
 #include "comms/DiscoMsg.h"
 #include "comms/TCPSocket.h"
+#include "bench/BenchLoopback.h"
 #include "comms/Workgroup.h"
 #include "foundation/CSLockGuard.h"
 #include "foundation/tables/SubFamilyNames.h"
@@ -53,7 +54,10 @@
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
+using benchloopback::Clock;
+using benchloopback::Loopback;
+using benchloopback::SocketAddress;
+using benchloopback::WaitReadable;
 
 constexpr uint32_t kRoundTrips = 200;
 constexpr uint32_t kBurst = 1000;
@@ -65,35 +69,6 @@ constexpr uint8_t kRouterLast = 2;
 constexpr uint8_t kEchoLast = 3;
 constexpr uint8_t kComputerLast = 4;
 
-IPv4 Loopback(uint8_t last)
-{
-    return IPv4(NetU32::FromOctets(127, 0, 0, last));
-}
-
-sockaddr_in SocketAddress(uint8_t last, uint16_t port)
-{
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = Loopback(last).Stored();
-    address.sin_port = htons(port);
-    return address;
-}
-
-// Waits until the descriptor has something to read; false when the time ran out.
-bool WaitReadable(int fd, Clock::time_point deadline)
-{
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left < 0)
-            return false;
-        pollfd entry{fd, POLLIN, 0};
-        const int ready = poll(&entry, 1, static_cast<int>(left) + 1);
-        if (ready == 1)
-            return true;
-        if (ready < 0 && errno != EINTR)
-            return false;
-    }
-}
 
 bool SendEvery(int fd, const uint8_t* bytes, size_t length)
 {

@@ -46,22 +46,6 @@ public:
     void QueueMessage(const CXMsg& /*msg*/) override {}
 };
 
-void SetUpOnce()
-{
-    static const bool done = [] {
-        InstallProcessServices();
-        const std::string empty = fuzz::HomeFolder() + "/data-link-products";
-        std::filesystem::create_directories(empty);
-        setenv(kCommonDataFolderVariable, empty.c_str(), 1);
-        CNodeFactory& factory = GetNodeFactory();
-        factory.ClearForTests();
-        factory.LoadProducts();
-        RegisterRouterNodeClass(factory);
-        return true;
-    }();
-    (void)done;
-}
-
 IPv4 Address(uint32_t host)
 {
     return IPv4(NetU32(host));
@@ -144,7 +128,7 @@ void SendDatagram(Bench& bench, const uint8_t* bytes, size_t length, uint16_t po
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    SetUpOnce();
+    fuzz::LoadRouterProductsOnce();
     static std::unique_ptr<Bench> bench = MakeBench();
     CEthDR& root = *bench->root;
     const uint16_t first = root.GetNextSeqNum();

@@ -1,9 +1,14 @@
 // Every fuzz target runs in a home of its own, as the tests do: the profiles,
 // logs and files a reader writes never reach the real home.
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "tests/fuzz/FuzzTarget.h"
+#include "model/records/ProductDataFolders.h"
+#include "products/NodeFactory.h"
+#include "system/ProcessServices.h"
+#include "system/XDomain.h"
 #include "tests/support/SampleDesign.h"
 #include "tests/support/TemporaryHome.h"
 
@@ -27,6 +32,22 @@ void fuzz::LoadBuiltInProductsOnce()
         const std::string data = HomeFolder() + "/fuzz-products";
         std::filesystem::create_directories(data);
         sampledesign::LoadBuiltInProducts(data);
+        return true;
+    }();
+    (void)loaded;
+}
+
+void fuzz::LoadRouterProductsOnce()
+{
+    static const bool loaded = [] {
+        InstallProcessServices();
+        const std::string empty = HomeFolder() + "/router-products";
+        std::filesystem::create_directories(empty);
+        setenv(kCommonDataFolderVariable, empty.c_str(), 1);
+        CNodeFactory& factory = GetNodeFactory();
+        factory.ClearForTests();
+        factory.LoadProducts();
+        RegisterRouterNodeClass(factory);
         return true;
     }();
     (void)loaded;

@@ -23,6 +23,10 @@ inline std::string HomeFolder()
 // empty data folder of the target's home (the same catalogue every target sees).
 void LoadBuiltInProductsOnce();
 
+// For the transport targets: the start-up's process services, and the
+// built-in products alone with the router node class (no product file read).
+void LoadRouterProductsOnce();
+
 // A broken round trip is a finding like a crash: report it and abort, so that
 // the fuzzer keeps the input.
 inline void Check(bool holds, const char* what)

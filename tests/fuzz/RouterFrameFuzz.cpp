@@ -51,16 +51,8 @@ public:
 
 void SetUpOnce()
 {
-    // The routers the root can make: the built-in products alone, no files read.
     static const bool done = [] {
-        InstallProcessServices();
-        const std::string empty = fuzz::HomeFolder() + "/router-frame-products";
-        std::filesystem::create_directories(empty);
-        setenv(kCommonDataFolderVariable, empty.c_str(), 1);
-        CNodeFactory& factory = GetNodeFactory();
-        factory.ClearForTests();
-        factory.LoadProducts();
-        RegisterRouterNodeClass(factory);
+        fuzz::LoadRouterProductsOnce();
         // The link is made here, not connected to an address.
         SetTCPDomainConnector([](CEthDR& /*root*/, CXDomain& /*router*/) {});
         return true;

@@ -6,6 +6,7 @@
 
 #include "model/SysXMessageWrapper.h"
 #include "model/SysXMsg.h"
+#include "model/SysXMsgCoding.h"
 #include "model/XNode.h"
 
 // A header word as the system builds it: the four-bit field all ones.
@@ -74,3 +75,17 @@ struct NodeMessage {
     CXMsg msg;
     bool ok = false;
 };
+
+// The frame of a host-order message as the wire carries it, uncompressed;
+// empty when the message does not parse or convert.
+inline std::vector<uint8_t> Frame(SysXMsgBuffer buffer)
+{
+    CXMsg msg;
+    if (!msg.ChangeTree(buffer.data(), false))
+        return {};
+    const uint16_t length = msg.GetLength();
+    if (!SysXMsgToNetworkOrder(msg, true))
+        return {};
+    const auto* bytes = reinterpret_cast<const uint8_t*>(buffer.data());
+    return {bytes, bytes + length};
+}

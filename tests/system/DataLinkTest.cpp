@@ -97,17 +97,6 @@ SysXMsgBuffer RouterMessage(uint32_t routerId, uint32_t flags = 0, uint16_t payl
     return buffer;
 }
 
-// The frame of a host-order message as the wire carries it, uncompressed.
-std::vector<uint8_t> Frame(SysXMsgBuffer buffer)
-{
-    CXMsg msg;
-    EXPECT_TRUE(msg.ChangeTree(buffer.data(), false));
-    const uint16_t length = msg.GetLength();
-    EXPECT_TRUE(SysXMsgToNetworkOrder(msg, true));
-    const auto* bytes = reinterpret_cast<const uint8_t*>(buffer.data());
-    return {bytes, bytes + length};
-}
-
 // A network-order word of the datagram as stored.
 uint32_t StoredAt(const std::vector<uint8_t>& bytes, size_t offset)
 {

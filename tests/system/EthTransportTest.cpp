@@ -204,17 +204,6 @@ SysXMsgBuffer HostMessage(uint32_t routerId, uint16_t command, uint16_t payloadS
     return buffer;
 }
 
-// The frame of a host-order message as the wire carries it, uncompressed.
-std::vector<uint8_t> Frame(SysXMsgBuffer buffer)
-{
-    CXMsg msg;
-    EXPECT_TRUE(msg.ChangeTree(buffer.data(), false));
-    const uint16_t length = msg.GetLength();
-    EXPECT_TRUE(SysXMsgToNetworkOrder(msg, true));
-    const auto* bytes = reinterpret_cast<const uint8_t*>(buffer.data());
-    return {bytes, bytes + length};
-}
-
 // A header word alone followed by filler, for the header checks.
 std::vector<uint8_t> HeaderOnlyFrame(uint32_t length)
 {
