@@ -124,6 +124,18 @@ std::string LocalAddressText(const CXDomain& local)
     IPv4ToString(local.GetIPv4().Stored(), address);
     return "@" + address;
 }
+// The local router's groups container; without one the request reports an
+// assertion and is answered by no one.
+CXParent* GroupsOfLocal(CXDomain* local, BrenikNetMsg& msg)
+{
+    CXParent* groups = local != nullptr ? local->GetGroupsContainer() : nullptr;
+    if (groups == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        msg.SetReplyRequired(false);
+    }
+    return groups;
+}
+
 } // namespace
 
 // ---- Entry ---------------------------------------------------------------------------------------------
@@ -549,13 +561,9 @@ uint32_t CBrenikNet::ProcessAddressedQuery(BrenikNetMsg& msg, const char* text, 
 
 uint32_t CBrenikNet::ProcessGroupQuery(BrenikNetMsg& msg, const char* text, size_t textLength)
 {
-    CXDomain* local = GetLocalDomain();
-    CXParent* groups = local != nullptr ? local->GetGroupsContainer() : nullptr;
-    if (groups == nullptr) {
-        ReportAssert(kModule, __LINE__);
-        msg.SetReplyRequired(false);
+    CXParent* groups = GroupsOfLocal(GetLocalDomain(), msg);
+    if (groups == nullptr)
         return AVE_Success;
-    }
     const uint32_t group = msg.GetWord(1);
     uint16_t value = 0;
     if (msg.GetCommand() == SAV_QueryLastSceneInBlock) {
@@ -577,13 +585,9 @@ uint32_t CBrenikNet::ProcessGroupQuery(BrenikNetMsg& msg, const char* text, size
 
 uint32_t CBrenikNet::ProcessGroupDescription(BrenikNetMsg& msg, const char* text, size_t textLength)
 {
-    CXDomain* local = GetLocalDomain();
-    CXParent* groups = local != nullptr ? local->GetGroupsContainer() : nullptr;
-    if (groups == nullptr) {
-        ReportAssert(kModule, __LINE__);
-        msg.SetReplyRequired(false);
+    CXParent* groups = GroupsOfLocal(GetLocalDomain(), msg);
+    if (groups == nullptr)
         return AVE_Success;
-    }
     {
         CCSLockGuard guard(groups->GetLock(), "CBrenikNet::ProcessGroupDescription");
         if (CXNode* node = groups->GetChildNode(msg.GetWord(1))) {
@@ -691,13 +695,9 @@ uint32_t CBrenikNet::ProcessGroupList(BrenikNetMsg& msg, const char* text, size_
             AVSendReply(true, false, msg, nullptr, 0, text, textLength);
         return AVE_Success;
     }
-    CXDomain* local = GetLocalDomain();
-    CXParent* groups = local != nullptr ? local->GetGroupsContainer() : nullptr;
-    if (groups == nullptr) {
-        ReportAssert(kModule, __LINE__);
-        msg.SetReplyRequired(false);
+    CXParent* groups = GroupsOfLocal(GetLocalDomain(), msg);
+    if (groups == nullptr)
         return AVE_Success;
-    }
     ReplyBuffer numbers(kGroupListSize);
     {
         CCSLockGuard guard(groups->GetLock(), "CBrenikNet::ProcessGroupList");

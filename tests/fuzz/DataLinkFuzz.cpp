@@ -28,6 +28,7 @@
 #include "system/ProcessServices.h"
 #include "system/XDomain.h"
 #include "tests/fuzz/FuzzTarget.h"
+#include "tests/support/TransportRoots.h"
 
 namespace {
 
@@ -86,14 +87,8 @@ std::unique_ptr<Bench> MakeBench()
     bench->root = std::make_unique<QuietRoot>(workgroup);
     CEthDR& root = *bench->root;
     root.SetFlag(CXNode::Live, true);
-    auto* local = dynamic_cast<CXDomain*>(
-        GetNodeFactory().CreateNode(CProductId(SF_Domain_Tessary), kLocalAddress & 0xFFFFFF, false));
-    fuzz::Check(local != nullptr, "the local node is made");
-    local->SetFlag(CXNode::Design, true);
-    local->SetIPv4(Address(kLocalAddress));
-    local->SetDiscoFlags(local->GetDiscoFlags() | (1u << DiscoFlags::kClient));
-    root.SetLocalDomain(local, true);
-    local->SetParent(&root);
+    fuzz::Check(transportroots::PlaceLocalClient(root, IPv4(NetU32(kLocalAddress)), kLocalAddress & 0xFFFFFF) != nullptr,
+                "the local node is made");
 
     // The router's stand-in: its port takes what the root sends, and the input's datagrams leave from it.
     fuzz::Check(bench->peer.Create(Address(kRouterAddress), 0), "the router's socket is made");

@@ -11,6 +11,7 @@
 #include "system/XDomain.h"
 #include "tests/support/SampleDesign.h"
 #include "tests/support/TemporaryHome.h"
+#include "tests/support/TransportRoots.h"
 
 namespace {
 
@@ -43,11 +44,7 @@ void fuzz::LoadRouterProductsOnce()
         InstallProcessServices();
         const std::string empty = HomeFolder() + "/router-products";
         std::filesystem::create_directories(empty);
-        setenv(kCommonDataFolderVariable, empty.c_str(), 1);
-        CNodeFactory& factory = GetNodeFactory();
-        factory.ClearForTests();
-        factory.LoadProducts();
-        RegisterRouterNodeClass(factory);
+        transportroots::LoadRouterProducts(empty);
         return true;
     }();
     (void)loaded;

@@ -29,6 +29,7 @@
 #include "system/ProcessServices.h"
 #include "system/XDomain.h"
 #include "tests/fuzz/FuzzTarget.h"
+#include "tests/support/TransportRoots.h"
 
 namespace {
 
@@ -72,14 +73,8 @@ void ReadStream(const std::vector<uint8_t>& stream)
     static CWorkgroup workgroup;
     auto root = std::make_unique<CountingRoot>(workgroup);
     root->SetFlag(CXNode::Live, true);
-    auto* local = dynamic_cast<CXDomain*>(
-        GetNodeFactory().CreateNode(CProductId(SF_Domain_Tessary), kLocalAddress & 0xFFFFFF, false));
-    fuzz::Check(local != nullptr, "the local node is made");
-    local->SetFlag(CXNode::Design, true);
-    local->SetIPv4(IPv4(NetU32(kLocalAddress)));
-    local->SetDiscoFlags(local->GetDiscoFlags() | (1u << DiscoFlags::kClient));
-    root->SetLocalDomain(local, true);
-    local->SetParent(root.get());
+    fuzz::Check(transportroots::PlaceLocalClient(*root, IPv4(NetU32(kLocalAddress)), kLocalAddress & 0xFFFFFF) != nullptr,
+                "the local node is made");
 
     // The router as discovery's record of it makes it, its link not yet connected.
     CXDomain* router = nullptr;

@@ -44,6 +44,7 @@
 #include "tests/support/NodeTestHelpers.h"
 #include "tests/support/RouterSimulator.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TransportRoots.h"
 
 namespace {
 
@@ -139,22 +140,14 @@ class DataLinkTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        setenv(kCommonDataFolderVariable, products.path.c_str(), 1);
         CaptureLog();
         LetThrough(DF_TRANSPORT, DL_DETAIL);
-        factory.ClearForTests();
-        factory.LoadProducts();
-        RegisterRouterNodeClass(factory);
+        transportroots::LoadRouterProducts(products.path);
         root = std::make_unique<ClockedRoot>(CWorkgroup());
         root->SetFlag(CXNode::Live, true);
-        local = dynamic_cast<CXDomain*>(factory.CreateNode(CProductId(SF_Domain_Tessary), 1, false));
+        local = transportroots::PlaceLocalClient(*root, Loopback(kLocal), 1);
         ASSERT_NE(local, nullptr);
-        local->SetFlag(CXNode::Design, true);
-        local->SetIPv4(Loopback(kLocal));
         local->SetClusterMask(IPv4(NetU32::FromOctets(255, 255, 255, 240)));
-        local->SetDiscoFlags(local->GetDiscoFlags() | (1u << DiscoFlags::kClient));
-        root->SetLocalDomain(local, true);
-        local->SetParent(root.get());
         CEthDR::DataLinkPorts ports;
         ports.send = ports.data = ports.ack = 0;
         root->SetDataLinkPorts(ports);

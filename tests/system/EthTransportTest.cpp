@@ -40,6 +40,7 @@
 #include "tests/support/MessageWords.h"
 #include "tests/support/NodeTestHelpers.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TransportRoots.h"
 
 namespace {
 
@@ -217,21 +218,13 @@ class EthTransportTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        setenv(kCommonDataFolderVariable, products.path.c_str(), 1);
         CaptureLog();
         LetThrough(DF_TRANSPORT, DL_DETAIL);
-        factory.ClearForTests();
-        factory.LoadProducts();
-        RegisterRouterNodeClass(factory);
+        transportroots::LoadRouterProducts(products.path);
         root = std::make_unique<RecordingRoot>(CWorkgroup(), CEth::kLiveOptions);
         root->SetFlag(CXNode::Live, true);
-        local = dynamic_cast<CXDomain*>(factory.CreateNode(CProductId(SF_Domain_Tessary), 1, false));
+        local = transportroots::PlaceLocalClient(*root, Loopback(1), 1);
         ASSERT_NE(local, nullptr);
-        local->SetFlag(CXNode::Design, true);
-        local->SetIPv4(Loopback(1));
-        local->SetDiscoFlags(local->GetDiscoFlags() | (1u << DiscoFlags::kClient));
-        root->SetLocalDomain(local, true);
-        local->SetParent(root.get());
     }
     void TearDown() override
     {

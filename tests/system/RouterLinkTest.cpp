@@ -38,6 +38,7 @@
 #include "tests/support/NodeTestHelpers.h"
 #include "tests/support/RouterSimulator.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TransportRoots.h"
 #include "tests/support/WaitUntil.h"
 
 namespace {
@@ -103,25 +104,17 @@ class RouterLinkTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        setenv(kCommonDataFolderVariable, products.path.c_str(), 1);
         CaptureLog();
         LetThrough(DF_TRANSPORT, DL_DETAIL);
-        factory.ClearForTests();
-        factory.LoadProducts();
-        RegisterRouterNodeClass(factory);
+        transportroots::LoadRouterProducts(products.path);
         root = std::make_unique<LinkRoot>(CWorkgroup(), CEth::kLiveOptions);
         // After the root has loaded the options.
         savedPreferences = GetSystemOptions().GetPreferences();
         GetSystemOptions().SetPreferences(savedPreferences | kPrefProbeRouters);
         ASSERT_TRUE(GetUserProfile().SetUInt("Discovery Tolerance", kTolerance, false));
         root->SetFlag(CXNode::Live, true);
-        local = dynamic_cast<CXDomain*>(factory.CreateNode(CProductId(SF_Domain_Tessary), 1, false));
+        local = transportroots::PlaceLocalClient(*root, Loopback(1), 1);
         ASSERT_NE(local, nullptr);
-        local->SetFlag(CXNode::Design, true);
-        local->SetIPv4(Loopback(1));
-        local->SetDiscoFlags(local->GetDiscoFlags() | (1u << DiscoFlags::kClient));
-        root->SetLocalDomain(local, true);
-        local->SetParent(root.get());
         observer = std::make_unique<CObserverTxRx>(root.get());
     }
     void TearDown() override
