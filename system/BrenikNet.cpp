@@ -58,7 +58,10 @@ CBrenikNet::CBrenikNet(const CProductId& productId, uint32_t id, const CEntity* 
 {
 }
 
-CBrenikNet::~CBrenikNet() = default;
+CBrenikNet::~CBrenikNet()
+{
+    DestructorHelper(true);
+}
 
 uint32_t CBrenikNet::AVCommandToSysXCode(uint32_t command)
 {
@@ -94,24 +97,6 @@ uint32_t CBrenikNet::AVCommandToSysXCode(uint32_t command)
     }
 }
 
-BrenikNetMsg* CBrenikNet::AVBufferMsg(BrenikNetMsg& msg, AVReplyMode /*mode*/, const char* /*text*/,
-                                      size_t /*textLength*/, uint32_t /*defaultReply*/)
-{
-    // The reply buffer comes with the server; the record is made an internal
-    // request all the same, so that what is relayed is what a buffered one would be.
-    CCSLockGuard guard(&m_csAVObjects, "CBrenikNet::AVBufferMsg");
-    msg.SetWord(8, (static_cast<uint32_t>(msg.GetType()) << 24) | GetAVSequence());
-    msg.SetType(AVRawInternalCommandOrQuery);
-    return &msg;
-}
-
-uint32_t CBrenikNet::AVForwardMsg(CUDPSocket* /*socket*/, CMulticastSocket* /*multicast*/, BrenikNetMsg& /*msg*/,
-                                  AVForwardMode /*mode*/, const char* /*text*/, size_t /*textLength*/)
-{
-    // Without a socket nothing is relayed; the sockets come with the server.
-    return AVE_Success;
-}
-
 void CBrenikNet::AVSendReply(bool queue, bool error, BrenikNetMsg& msg, const uint8_t* data, uint32_t dataLength,
                              const char* text, size_t textLength)
 {
@@ -131,17 +116,6 @@ void CBrenikNet::AVSendReply(bool queue, bool error, BrenikNetMsg& msg, const ui
                  static_cast<unsigned>(part.size()), text != nullptr ? part.c_str() : "(raw)", to.c_str());
         AVTransmitReply(queue, part);
     }
-}
-
-void CBrenikNet::AVTransmitReply(bool /*queue*/, const std::string& /*message*/)
-{
-    // The server's transmit queue and sockets take it; until they exist it is only logged.
-}
-
-void CBrenikNet::AVCollectReply(bool /*error*/, BrenikNetMsg& /*msg*/, const uint8_t* /*data*/,
-                                uint32_t /*dataLength*/, const char* /*text*/, size_t /*textLength*/)
-{
-    // No buffer entry waits for it until the server keeps its reply buffer.
 }
 
 bool CBrenikNet::IsWorkgroupRouter(uint32_t address)

@@ -318,7 +318,7 @@ void CEth::StartThreads(int32_t priority)
 void CEth::MyCreateThread(int32_t priority)
 {
     CSysXRoot::MyCreateThread(priority);
-    if (!IsLive() || m_bHaveRxThread.load())
+    if (!RunsReceiveThread() || m_bHaveRxThread.load())
         return;
     m_ThreadWord.store(kThreadWordInitial);
     m_RxThreadEnded.Reset();

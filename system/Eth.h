@@ -188,6 +188,8 @@ public:
     static int32_t HardwareIssue(uint32_t issue);
 
 protected:
+    // Whether "Transport Rx" runs: while the installation is live.
+    virtual bool RunsReceiveThread() const { return IsLive(); }
     // Stops "Transport Rx" and waits for it; the subclasses' destructors call it
     // first, so the thread never runs into a part that is gone.
     void StopReceiveThread();
