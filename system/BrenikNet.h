@@ -156,7 +156,9 @@ public:
                          bool connectIfNeeded);
     void AVSendMsgViaUDP(const uint8_t* bytes, uint32_t length, uint32_t address, uint16_t port);
     // Whether the safe form lets a client at the address (network order) be served.
-    bool IsAllowedClient(uint32_t address) const;
+    bool IsAllowedClient(uint32_t address);
+    // Reads the allowed clients from the user profile; Create does it.
+    void LoadAllowedClients();
 
     // ---- Processing ----------------------------------------------------------------------------------
     // One parsed request (types 0, 3, 4, 5, 38, 42, 60); text and textLength
@@ -287,6 +289,10 @@ private:
     std::unique_ptr<CUDPSocket> BrenikNetUDPInternalMessageSocket;
     std::unique_ptr<CUDPSocket> BrenikNetUDPInternalQuerySocket;
     ConnectionTable m_AVConnections;
+    // The allowed clients (network and mask, host order); the default is the
+    // interface's subnet and loopback.
+    std::vector<std::pair<uint32_t, uint32_t>> m_AVAllowedClients;
+    bool m_bAVAllowedDefault = true;
     platform::NetAddress m_AVFromAddress{};
     // The sender of the message being processed (network order), its socket and transport.
     uint32_t m_AVRequesterAddress = 0;

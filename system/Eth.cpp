@@ -68,7 +68,7 @@ bool IsDue(uint32_t due, uint32_t now)
     return static_cast<int32_t>(now - due) >= 0;
 }
 
-void HandleAcceptFailure()
+void ReportAcceptFailure()
 {
     const int error = platform::NetLastError();
     switch (error) {
@@ -645,6 +645,11 @@ void CEth::QueueReceivedMessage(CXMsg& msg)
 
 // ---- Connections --------------------------------------------------------------------------------------
 
+void CEth::HandleAcceptFailure()
+{
+    ReportAcceptFailure();
+}
+
 bool CEth::IsAcceptableClient(IPv4 address)
 {
     if (WorkgroupMemberCheck check = g_memberCheck.load())
@@ -662,7 +667,7 @@ void CEth::ProcessConnectionRequests()
         platform::NetHandle handle = platform::kInvalidNetHandle;
         platform::NetAddress peer;
         if (!m_pListener->Accept(handle, peer) || handle == platform::kInvalidNetHandle) {
-            HandleAcceptFailure();
+            ReportAcceptFailure();
             break;
         }
         const IPv4 address = IPv4::FromStored(peer.address);

@@ -188,6 +188,8 @@ public:
     static int32_t HardwareIssue(uint32_t issue);
 
 protected:
+    // Logs why an accept found nothing (a would-block is not logged).
+    static void HandleAcceptFailure();
     // Whether "Transport Rx" runs: while the installation is live.
     virtual bool RunsReceiveThread() const { return IsLive(); }
     // Stops "Transport Rx" and waits for it; the subclasses' destructors call it

@@ -19,6 +19,7 @@
 #include "products/NodeFactory.h"
 #include "model/records/ProductId.h"
 #include "settings/UserProfile.h"
+#include "system/BrenikNet.h"
 #include "system/EthDR.h"
 #include "system/SysXRoot.h"
 #include "system/XDomain.h"
@@ -62,6 +63,9 @@ CSysXRoot* NewRoot(const CWorkgroup* record, uint32_t transportMode = 0)
     try {
         if (record == nullptr)
             return new CSysXRoot(id, 0, info);
+        // Serving the text protocol, the application root is its server, online or not.
+        if (GetApplicationState().IsTextProtocolServer() && !record->IsDesignOnly())
+            return new CBrenikNet(id, 0, info, *record, transportMode);
         // A live root carries the TCP transport; the others stand in its design form.
         if (transportMode != 0)
             return new CEthDR(id, 0, info, *record, transportMode);
@@ -241,9 +245,6 @@ CSysXRoot* CreateSysXRoot(CWorkgroup& record, CObserver* observer, bool /*refres
             transportMode = 0;
         }
     }
-    // The text protocol's transport is built from the record and the mode
-    // value once it exists; a root that is not live stands in the transport's
-    // design form.
     DIAG_LOG(DF_INFO, DL_DETAIL, 0, "CreateSysXRoot - workgroup '%s', transport mode %u", record.GetName().c_str(),
              transportMode);
     CSysXRoot* root = NewRoot(&record, transportMode);

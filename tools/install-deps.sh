@@ -25,6 +25,7 @@ packages=(
   xauth
   imagemagick
   openbox
+  netcat-openbsd
 )
 
 # Further packages a target needs of its own (the fuzzing build's compiler, say).
