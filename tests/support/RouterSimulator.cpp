@@ -240,7 +240,7 @@ bool RouterSimulator::Start()
     }
     auto fail = [this](const char* what) {
         m_Why = std::string(what) + ": " + std::strerror(errno);
-        for (int* fd : {&m_Listener, &m_Disco, &m_DataLink, &m_WakeRead, &m_WakeWrite}) {
+        for (int* fd : {&m_Listener, &m_Disco, &m_DataLink, &m_TextQuery, &m_WakeRead, &m_WakeWrite}) {
             if (*fd >= 0)
                 close(*fd);
             *fd = -1;
@@ -277,6 +277,11 @@ bool RouterSimulator::Start()
     m_DataLink = socket(AF_INET, SOCK_DGRAM, 0);
     if (m_DataLink < 0 || !bound(m_DataLink, m_Config.dataLinkPort, m_DataLinkPort))
         return fail("data-link socket");
+    if (m_Config.textQueryPort != 0) {
+        m_TextQuery = socket(AF_INET, SOCK_DGRAM, 0);
+        if (m_TextQuery < 0 || !bound(m_TextQuery, m_Config.textQueryPort, m_TextQueryPort))
+            return fail("text-protocol query socket");
+    }
 
     m_Stop = false;
     m_Running = true;
@@ -301,7 +306,7 @@ void RouterSimulator::Stop()
         CloseLocked(*connection);
     m_Connections.clear();
     m_Actions.clear();
-    for (int* fd : {&m_Listener, &m_Disco, &m_DataLink, &m_WakeRead, &m_WakeWrite}) {
+    for (int* fd : {&m_Listener, &m_Disco, &m_DataLink, &m_TextQuery, &m_WakeRead, &m_WakeWrite}) {
         if (*fd >= 0)
             close(*fd);
         *fd = -1;
@@ -360,6 +365,7 @@ void RouterSimulator::Main()
         fds.push_back({m_Listener, POLLIN, 0});
         fds.push_back({m_Disco, POLLIN, 0});
         fds.push_back({m_DataLink, POLLIN, 0});
+        fds.push_back({m_TextQuery, POLLIN, 0});
         std::vector<unsigned> ids;
         for (const auto& connection : m_Connections) {
             const short events = static_cast<short>(POLLIN | (connection->out.empty() ? 0 : POLLOUT));
@@ -393,15 +399,17 @@ void RouterSimulator::Main()
             ReadDiscoLocked();
         if (fds[3].revents & POLLIN)
             ReadDataLinkLocked();
+        if (m_TextQuery >= 0 && (fds[4].revents & POLLIN))
+            ReadTextQueryLocked();
         for (size_t k = 0; k < ids.size(); ++k) {
             const auto found = std::find_if(m_Connections.begin(), m_Connections.end(),
                                             [&](const auto& c) { return c->id == ids[k]; });
             if (found == m_Connections.end())
                 continue;
             Connection& connection = **found;
-            if (fds[4 + k].revents & POLLOUT)
+            if (fds[5 + k].revents & POLLOUT)
                 FlushLocked(connection);
-            if (connection.fd >= 0 && (fds[4 + k].revents & (POLLIN | POLLHUP | POLLERR)))
+            if (connection.fd >= 0 && (fds[5 + k].revents & (POLLIN | POLLHUP | POLLERR)))
                 ReadConnectionLocked(connection);
         }
         m_Connections.erase(std::remove_if(m_Connections.begin(), m_Connections.end(),
@@ -868,6 +876,51 @@ void RouterSimulator::ReadDataLinkLocked()
         }
         m_Datagrams.push_back(std::move(datagram));
     });
+}
+
+void RouterSimulator::ReadTextQueryLocked()
+{
+    ForEachDatagram(m_TextQuery, [this](const uint8_t* buffer, ssize_t got, const sockaddr_in& from) {
+        ReceivedTextRequest request;
+        request.from = AddressText(from.sin_addr);
+        request.fromPort = ntohs(from.sin_port);
+        request.bytes.assign(buffer, buffer + got);
+        constexpr size_t kRecord = 40;
+        if (static_cast<size_t>(got) >= kRecord) {
+            const uint32_t word0 = ReadBE32(buffer);
+            request.type = static_cast<uint8_t>(word0 >> 24);
+            request.command = static_cast<uint16_t>(word0 & 0xFFFF);
+            request.sequence = static_cast<uint16_t>(ReadBE32(buffer + 32) & 0xFFFF);
+        }
+        const auto answer = m_TextAnswers.find(request.command);
+        // Raw internal requests (type 3) are answered; anything else is only kept.
+        if (request.type == 3 && answer != m_TextAnswers.end() && !m_Silent && AllowedAddress(request.from)) {
+            std::vector<uint8_t> reply(buffer, buffer + kRecord);
+            reply[0] = answer->second.error ? 5 : 4;
+            reply[1] |= 0x80; // the reply asks for the server's collection
+            const uint16_t length = static_cast<uint16_t>(answer->second.data.size());
+            reply[38] = static_cast<uint8_t>(length >> 8);
+            reply[39] = static_cast<uint8_t>(length);
+            reply.insert(reply.end(), answer->second.data.begin(), answer->second.data.end());
+            const sockaddr_in to = from;
+            Schedule(Clock::now() + std::chrono::milliseconds(answer->second.delayMs), [this, reply, to] {
+                sendto(m_TextQuery, reply.data(), reply.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof(to));
+            });
+        }
+        m_TextRequests.push_back(std::move(request));
+    });
+}
+
+void RouterSimulator::SetTextAnswer(uint16_t command, TextAnswer answer)
+{
+    std::lock_guard lock(m_Mutex);
+    m_TextAnswers[command] = std::move(answer);
+}
+
+std::vector<ReceivedTextRequest> RouterSimulator::TextRequests() const
+{
+    std::lock_guard lock(m_Mutex);
+    return m_TextRequests;
 }
 
 std::vector<ReceivedDatagram> RouterSimulator::Datagrams() const

@@ -75,6 +75,9 @@ struct Config {
     bool answerPcRecords = true;
     uint16_t pcAnswerPort = 0;
 
+    // The text protocol's internal queries that other servers relay (0: none).
+    uint16_t textQueryPort = 0;
+
     // Acknowledgements go to the sender's address at this port (0: the port
     // the datagram came from; the program reads them on 60007 and 60004).
     uint16_t ackPort = 60007;
@@ -127,6 +130,25 @@ struct BrowseAnswer {
     std::optional<uint32_t> operation;
     std::vector<uint8_t> data;
     bool compress = false;
+};
+
+// One internal request relayed to the router over the text protocol.
+struct ReceivedTextRequest {
+    std::string from;
+    uint16_t fromPort = 0;
+    std::vector<uint8_t> bytes; // as it arrived
+    uint16_t command = 0;
+    uint16_t sequence = 0;
+    uint8_t type = 0;
+};
+
+// How the router answers a raw internal request of one command: an internal
+// reply (type 4, or 5 for an error) with the request's words, asking for the
+// server's collection (bit 23), followed by the data; after the delay.
+struct TextAnswer {
+    bool error = false;
+    std::vector<uint8_t> data;
+    uint32_t delayMs = 0;
 };
 
 // A frame cut into chunks for sending: each chunk is sent after its pause.
@@ -204,6 +226,12 @@ public:
     // The kind acknowledgements carry (1, or the not-for-me kinds 2 and 3).
     void SetAckKind(unsigned kind);
 
+    // ---- Text protocol -------------------------------------------------------
+    uint16_t GetTextQueryPort() const { return m_TextQueryPort; }
+    // Requests of the command get the answer from now on; others get none.
+    void SetTextAnswer(uint16_t command, TextAnswer answer);
+    std::vector<ReceivedTextRequest> TextRequests() const;
+
     // ---- Misbehaviour --------------------------------------------------------
     // Silent: no records (periodic, answers, handshake) and no replies or acks.
     void SetSilent(bool silent);
@@ -239,17 +267,20 @@ private:
     void QueueOnLinkLocked(unsigned connection, const std::vector<uint8_t>& bytes, const std::vector<Chunk>& chunks);
     void ReadDiscoLocked();
     void ReadDataLinkLocked();
+    void ReadTextQueryLocked();
     bool SendRecordLocked(const std::string& address, uint16_t port);
 
     const Config m_Config;
     int m_Listener = -1;
     int m_Disco = -1;
     int m_DataLink = -1;
+    int m_TextQuery = -1;
     int m_WakeRead = -1;
     int m_WakeWrite = -1;
     uint16_t m_TcpPort = 0;
     uint16_t m_DiscoPort = 0;
     uint16_t m_DataLinkPort = 0;
+    uint16_t m_TextQueryPort = 0;
 
     mutable std::mutex m_Mutex;
     std::condition_variable m_Changed;
@@ -276,6 +307,9 @@ private:
     std::mt19937 m_Random{1};
     uint32_t m_AckDelayMs = 0;
     unsigned m_AckKind = 1;
+
+    std::map<uint16_t, TextAnswer> m_TextAnswers;
+    std::vector<ReceivedTextRequest> m_TextRequests;
 
     bool m_Silent = false;
     uint32_t m_ReplyDelayMs = 0;
