@@ -454,8 +454,8 @@ uint32_t CBrenikNet::AVForwardMsg(CUDPSocket* socket, CMulticastSocket* multicas
         } else if (local == nullptr) {
             ReportAssert(kModule, __LINE__);
         } else {
-            // The record keeps the address in network order: taken as it is stored.
-            destination = IPv4::FromStored(local->CopyDiscoMsg().GetBroadcastAddress().Stored()).Get();
+            // The record keeps the address in network order, as the send takes it.
+            destination = local->CopyDiscoMsg().GetBroadcastAddress().Get();
         }
         break;
     }
