@@ -43,6 +43,13 @@ const char* const kAVEventNames[CBrenikNet::kAVEventCount] = {"TxRxAVEventMessag
 // those replies go out at once, the receive thread's go through the queue.
 thread_local bool t_inBufferService = false;
 
+struct BufferServiceScope {
+    BufferServiceScope() { t_inBufferService = true; }
+    ~BufferServiceScope() { t_inBufferService = false; }
+    BufferServiceScope(const BufferServiceScope&) = delete;
+    BufferServiceScope& operator=(const BufferServiceScope&) = delete;
+};
+
 uint32_t ReplyTimeoutOf(AVReplyMode mode)
 {
     switch (mode) {
@@ -323,11 +330,12 @@ void CBrenikNet::ServiceAVReplyBuffer()
                      static_cast<unsigned>(entry->record.GetCommand()),
                      static_cast<unsigned>(entry->m_AccumilatedReply.GetUsed()),
                      AddressText(entry->requesterAddress).c_str());
-            t_inBufferService = true;
-            AVSendReply(false, false, entry->record, entry->m_AccumilatedReply.GetData(),
-                        entry->m_AccumilatedReply.GetUsed(), entry->HasText() ? entry->text : nullptr,
-                        entry->textLength);
-            t_inBufferService = false;
+            {
+                const BufferServiceScope service;
+                AVSendReply(false, false, entry->record, entry->m_AccumilatedReply.GetData(),
+                            entry->m_AccumilatedReply.GetUsed(), entry->HasText() ? entry->text : nullptr,
+                            entry->textLength);
+            }
             m_AVRequesterAddress = address;
             m_AVRequesterSocket = socket;
             m_bAVReplyViaTCP = tcp;
@@ -495,9 +503,13 @@ uint32_t CBrenikNet::AVForwardMsg(CUDPSocket* socket, CMulticastSocket* multicas
 
 // ---- Collecting the other routers' replies --------------------------------------------------------------
 
-void CBrenikNet::AVCollectReply(bool error, BrenikNetMsg& msg, const uint8_t* data, uint32_t dataLength,
+void CBrenikNet::AVCollectReply(bool /*error*/, BrenikNetMsg& msg, const uint8_t* data, uint32_t dataLength,
                                 const char* text, size_t textLength)
 {
+    // The reply's own type tells an error: the reception acknowledges every
+    // message it hands on with the error flag set.
+    const uint8_t type = msg.GetType();
+    const bool error = type == AVRawInternalError || type == AVASCIIInternalError;
     CCSLockGuard guard(&m_csAVObjects, "CBrenikNet::AVCollectReply");
     AVBufferEntry* listed = nullptr;
     const std::unique_ptr<AVBufferEntry> owned = AVLookupBufferEntry(msg.GetSequence(), listed);
@@ -517,7 +529,6 @@ void CBrenikNet::AVCollectReply(bool error, BrenikNetMsg& msg, const uint8_t* da
     // On the receive thread a reply is queued; the buffer service answers at once.
     const bool queue = !t_inBufferService;
 
-    const uint8_t type = msg.GetType();
     const AVReplyMode mode = entry->GetMode();
     if (type == AVASCIIInternalReply || type == AVASCIIInternalError) {
         if (text == nullptr || textLength == 0) {
@@ -536,7 +547,7 @@ void CBrenikNet::AVCollectReply(bool error, BrenikNetMsg& msg, const uint8_t* da
     } else {
         const uint16_t command = entry->record.GetCommand();
         ReplyBuffer& reply = entry->m_AccumilatedReply;
-        if (type == AVRawInternalError) {
+        if (error) {
             // An error number is no part of the value collected.
             DIAG_LOG(kFeatureBuffer, DL_INFO, 0, "CBrenikNet::AVCollectReply() seq: %u, error reply not collected",
                      static_cast<unsigned>(msg.GetSequence()));

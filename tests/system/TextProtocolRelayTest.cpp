@@ -142,13 +142,14 @@ protected:
         return relayed;
     }
 
-    // Another router's raw internal reply to the relayed request.
+    // Another router's raw internal reply to the relayed request, handed on as
+    // the reception does: acknowledged with the error flag set, whatever its type.
     void Answer(const BrenikNetMsg& relayed, const void* data, uint32_t length, bool error = false)
     {
         BrenikNetMsg reply = relayed;
         reply.SetType(error ? AVRawInternalError : AVRawInternalReply);
         reply.SetDataLength(static_cast<uint16_t>(length));
-        root->AVSendReply(true, false, reply, static_cast<const uint8_t*>(data), length, nullptr, 0);
+        root->AVSendReply(true, true, reply, static_cast<const uint8_t*>(data), length, nullptr, 0);
     }
     void Answer(const BrenikNetMsg& relayed, uint32_t value, bool error = false)
     {
@@ -305,6 +306,8 @@ TEST_F(TextProtocolRelayTest, CollectedValuesAreMergedByTheirKind)
         const char* text;
         std::vector<std::vector<uint8_t>> replies;
         const char* expected;
+        // A router that answers with an error number too, which is not collected.
+        bool withError = false;
     };
     const auto bytesOf = [](const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); };
     const auto floatOf = [](float value) {
@@ -320,15 +323,17 @@ TEST_F(TextProtocolRelayTest, CollectedValuesAreMergedByTheirKind)
     const Case cases[] = {
         {160, AVR_Timeout, ">V:2,C:160#", {floatOf(1.25f), floatOf(2.5f)}, "?V:2,C:160=3.75#"},
         {108, AVR_TimeoutAppend, ">V:2,C:108#", {bytesOf("@10.1.3.7"), bytesOf("@10.1.3.8")},
-         "?V:2,C:108=@10.1.3.7,@10.1.3.8#"},
+         "?V:2,C:108=@10.1.3.7,@10.1.3.8#", true},
         {100, AVR_Collect, ">V:2,C:100,G:1#", {bytesOf("@1.2.1.3,"), bytesOf(""), bytesOf("@1.2.1.4")},
          "?V:2,C:100,G:1=@1.2.1.3,@1.2.1.4#"},
-        {165, AVR_Collect, ">V:2,C:165#", {groupsOf({7, 3, 12}), groupsOf({12, 1, 3})}, "?V:2,C:165=1,3,7,12#"},
+        {165, AVR_Collect, ">V:2,C:165#", {groupsOf({7, 3, 12}), groupsOf({12, 1, 3})}, "?V:2,C:165=1,3,7,12#", true},
     };
     for (const Case& c : cases) {
         const BrenikNetMsg relayed = Buffer(c.command, c.mode, c.text);
         for (const auto& reply : c.replies)
             Answer(relayed, reply.data(), static_cast<uint32_t>(reply.size()));
+        if (c.withError)
+            Answer(relayed, AVE_GroupDoesNotExist, true);
         Advance(5000);
         root->ServiceAVReplyBuffer();
     }
