@@ -51,8 +51,19 @@ if [[ "$tcp" != "?V:2,C:191=2#" ]]; then
   exit 1
 fi
 
-# A UDP reply goes to the requester's address at the protocol's client port.
-udp=$(printf '>V:2,C:192#' | nc -u -q 2 -w 2 -s 127.0.0.3 -p 50001 127.0.0.1 50001 || true)
+# A UDP reply goes to the requester's address at the protocol's client port:
+# one nc listens there for one datagram, another sends the request.
+# The request is sent again until the listener has its answer (it may not be
+# listening yet when the first goes).
+timeout 10 nc -u -l -W 1 -s 127.0.0.3 -p 50001 >"$home/udp.txt" &
+listener=$!
+for _ in $(seq 1 10); do
+  sleep 0.3
+  [[ -s "$home/udp.txt" ]] && break
+  printf '>V:2,C:192#' | nc -u -w 1 -s 127.0.0.3 127.0.0.1 50001 || true
+done
+wait "$listener" || true
+udp=$(cat "$home/udp.txt")
 if [[ "$udp" != "?V:2,C:192=1064#" ]]; then
   echo "UDP: expected ?V:2,C:192=1064#, got '$udp'" >&2
   exit 1
