@@ -189,6 +189,8 @@ public:
     // yet replied is taken out of the buffer and handed to the caller; any
     // other stays owned by the buffer (use it under GetAVLock()).
     std::unique_ptr<AVBufferEntry> AVLookupBufferEntry(uint16_t sequence, AVBufferEntry*& listed);
+    // Takes the request of the sequence number out of the buffer without an answer.
+    void AVDiscardBufferEntry(uint16_t sequence);
     // Milliseconds to the earliest deadline; 0 when one has passed, platform::kInfinite for none.
     uint32_t AVCalculateTimeout();
     void ServiceAVReplyBuffer();

@@ -253,9 +253,14 @@ uint32_t CBrenikNet::BufferAndForward(BrenikNetMsg& msg, AVReplyMode mode, AVFor
                                       size_t textLength, uint32_t defaultReply)
 {
     BrenikNetMsg* relayed = AVBufferMsg(msg, mode, text, textLength, defaultReply);
+    const uint16_t sequence = (relayed != nullptr ? *relayed : msg).GetSequence();
     const uint32_t result = AVForwardMsg(BrenikNetUDPInternalQuerySocket.get(),
                                          BrenikNetUDPInternalMulticastQuerySocket.get(),
                                          relayed != nullptr ? *relayed : msg, forward, text, textLength);
+    // A request that went nowhere is answered with the error now; left in the
+    // buffer, its time-out would answer the client a second time.
+    if (result != AVE_Success && mode == AVR_Immediate)
+        AVDiscardBufferEntry(sequence);
     NextAVSequence();
     m_AVLastForwardResult = result;
     return result;

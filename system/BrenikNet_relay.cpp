@@ -271,6 +271,18 @@ std::unique_ptr<AVBufferEntry> CBrenikNet::AVLookupBufferEntry(uint16_t sequence
     return nullptr;
 }
 
+void CBrenikNet::AVDiscardBufferEntry(uint16_t sequence)
+{
+    CCSLockGuard guard(&m_csAVObjects, "CBrenikNet::AVDiscardBufferEntry");
+    for (auto it = m_AVRxBuffer.begin(); it != m_AVRxBuffer.end(); ++it) {
+        if (*it != nullptr && (*it)->record.GetSequence() == sequence) {
+            m_AVRxBuffer.erase(it);
+            SetAVEvent(TxRxAVEventCalcTimeout);
+            return;
+        }
+    }
+}
+
 uint32_t CBrenikNet::AVCalculateTimeout()
 {
     CCSLockGuard guard(&m_csAVObjects, "CBrenikNet::AVCalculateTimeout");
@@ -478,20 +490,16 @@ uint32_t CBrenikNet::AVForwardMsg(CUDPSocket* socket, CMulticastSocket* multicas
     to.port = socket->GetPort();
     DIAG_LOG(kFeatureForward, DL_DETAIL, 0, "CBrenikNet::AVForwardMsg() Forwarding to %s",
              toGroup ? IPv4Text(multicast->GetJoinedGroup()).c_str() : IPv4Text(IPv4(destination)).c_str());
+    // The routers match their replies to the request by its sequence number,
+    // which only the internal record carries: a client's text would reach
+    // them as an outside request that no reply could be matched to. The
+    // record goes; the text stays in the reply buffer for the client's reply.
+    (void)text;
+    (void)textLength;
     uint8_t record[BrenikNetMsg::kRawSize];
+    msg.WriteRaw(record);
     const uint8_t* bytes = record;
-    size_t length = sizeof record;
-    if (text != nullptr && textLength == 0) {
-        // Nothing to send as text: the record goes instead.
-        ReportAssert(kModule, __LINE__);
-        text = nullptr;
-    }
-    if (text != nullptr) {
-        bytes = reinterpret_cast<const uint8_t*>(text);
-        length = textLength;
-    } else {
-        msg.WriteRaw(record);
-    }
+    const size_t length = sizeof record;
     int sent = 0;
     if (toGroup)
         sent = multicast->SendToGroup(bytes, static_cast<uint32_t>(length));

@@ -605,7 +605,9 @@ TEST_F(TextProtocolRelayNetTest, RequestsGoToTheBroadcastAddressOrTheTargetRoute
     ASSERT_EQ(root->AVForwardMsg(socket.get(), nullptr, msg, AVMF_Target, text.c_str(), text.size()), 0u);
     datagrams = Received(router, true);
     ASSERT_EQ(datagrams.size(), 1u);
-    EXPECT_EQ(datagrams[0], text);
+    // A client's text request is relayed as the internal record, which carries the sequence number.
+    msg.WriteRaw(expected);
+    EXPECT_EQ(datagrams[0], std::string(reinterpret_cast<const char*>(expected), sizeof expected));
     EXPECT_TRUE(Received(broadcast, false).empty());
 }
 

@@ -21,6 +21,9 @@
 #include "comms/DiscoMsg.h"
 #include "comms/NetTypes.h"
 #include "comms/Workgroup.h"
+#include "foundation/CSLockGuard.h"
+#include "foundation/tables/SubFamilyNames.h"
+#include "products/NodeFactory.h"
 #include "foundation/Diagnostics.h"
 #include "foundation/DiagnosticsFilter.h"
 #include "model/ApplicationState.h"
@@ -32,6 +35,7 @@
 #include "system/XDomain.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/NetNamespace.h"
+#include "tests/support/RouterSimulator.h"
 #include "tests/support/SampleDesign.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/WaitUntil.h"
@@ -418,6 +422,55 @@ TEST_F(TextProtocolServerTest, WithoutMulticastNoMulticastSocketIsOpened)
     EXPECT_EQ(server->GetAVMulticastQuerySocket(), nullptr);
     EXPECT_NE(server->GetAVInternalQuerySocket(), nullptr);
     EXPECT_NE(server->GetAVInternalMessageSocket(), nullptr);
+}
+
+TEST_F(TextProtocolServerTest, AQueryForAnotherRouterIsRelayedAndItsAnswerReturned)
+{
+    Open();
+    // The workgroup's router at 127.0.0.2 is a simulated one that answers the relayed query.
+    routersim::Config config;
+    config.address = "127.0.0.2";
+    config.inNamespace = true;
+    config.tcpPort = 0;
+    config.discoPort = 0;
+    config.dataLinkPort = 0;
+    config.textQueryPort = CBrenikNet::kInternalQueryPort;
+    routersim::RouterSimulator router(config);
+    ASSERT_TRUE(router.Start()) << router.Why();
+    const float power = 2.5f;
+    routersim::TextAnswer answer;
+    answer.data.resize(sizeof power);
+    std::memcpy(answer.data.data(), &power, sizeof power);
+    router.SetTextAnswer(160, answer);
+    const IPv4 address = IPv4::Parse("127.0.0.2");
+    auto* domain = dynamic_cast<CXDomain*>(
+        GetNodeFactory().CreateNode(CProductId(SF_Router, 0), CSysXRoot::RouterIdOf(address), false));
+    ASSERT_NE(domain, nullptr);
+    domain->SetIPv4(address);
+    ASSERT_TRUE(root->AddSubNode(domain, 0, false));
+
+    ClientSocket client(SOCK_STREAM, kClient, 0);
+    ASSERT_TRUE(client.Connect());
+    const auto sent = std::chrono::steady_clock::now();
+    // Version 2 addresses give the router's last two octets: 127.0.0.2 of the server's 127.0.0.1.
+    ASSERT_TRUE(client.Send(">V:2,C:160,@0.2#"));
+    // The router's answers are summed until the request's time-out, then the client gets them.
+    EXPECT_EQ(client.ReadText(10s), "?V:2,C:160,@0.2=2.50#");
+    EXPECT_GE(std::chrono::steady_clock::now() - sent, 900ms) << "answered at the end of the collection time";
+
+    const std::vector<routersim::ReceivedTextRequest> requests = router.TextRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].type, AVRawInternalCommandOrQuery) << "relayed as the internal record";
+    EXPECT_EQ(requests[0].command, 160);
+    EXPECT_EQ(requests[0].fromPort, CBrenikNet::kInternalQueryPort);
+    EXPECT_EQ(server->GetAVRxBufferCount(), 0u) << "the answered request left the reply buffer";
+
+    // A device query for a router the workgroup does not know is answered
+    // with the error at once, and only so: nothing waits for its time-out.
+    ASSERT_TRUE(client.Send(">V:2,C:104,@0.9.1.3#"));
+    EXPECT_EQ(client.ReadText(), "!V:2,C:104,@0.9.1.3=10#");
+    EXPECT_EQ(server->GetAVRxBufferCount(), 0u);
+    EXPECT_EQ(client.Read(1500ms), "");
 }
 
 } // namespace
