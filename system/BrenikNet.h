@@ -139,6 +139,9 @@ public:
     // Reads one datagram from one of the server's UDP sockets and processes
     // every message in it; true when more may be waiting (see the loop in MessageCheck).
     bool AVUdpMessageCheck(CUDPSocket* socket);
+    // Processes every message of one datagram read on the port, from the
+    // requester set for it; the same answer as AVUdpMessageCheck.
+    bool AVWalkDatagram(uint8_t* buffer, size_t total, unsigned port);
     // One read on a client connection; a complete message is processed.
     void AVCheckTCPConnection(CEIOSocket& connection);
 

@@ -298,7 +298,13 @@ bool CBrenikNet::AVUdpMessageCheck(CUDPSocket* socket)
         std::memset(buffer, 0, static_cast<size_t>(got));
         return true;
     }
-    const size_t total = static_cast<size_t>(got);
+    return AVWalkDatagram(buffer, static_cast<size_t>(got), PortOf(socket));
+}
+
+bool CBrenikNet::AVWalkDatagram(uint8_t* buffer, size_t total, unsigned port)
+{
+    CCSLockGuard guard(&m_csAVObjects, "CBrenikNet::AVWalkDatagram");
+    const IPv4 from = IPv4::FromStored(m_AVRequesterAddress);
     size_t position = 0;
     for (;;) {
         m_bAVReplyViaTCP = false;
@@ -331,7 +337,7 @@ bool CBrenikNet::AVUdpMessageCheck(CUDPSocket* socket)
             if (IsOwnAddress(from)) {
                 DIAG_LOG(kQueryFeature, DL_DETAIL, 0,
                          "CBrenikNet::AVUdpMessageCheck() IsAddressLocal throwing RAW message away from %s:%u - cmd:%s",
-                         IPv4Text(from).c_str(), PortOf(socket), header.GetCommandName().c_str());
+                         IPv4Text(from).c_str(), port, header.GetCommandName().c_str());
                 std::memset(at, 0, left);
                 return true;
             }
