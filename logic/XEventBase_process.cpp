@@ -14,7 +14,8 @@
 #include <cstring>
 #include <string>
 
-#include "comms/BrenikNet.h"
+#include "comms/EthernetOutput.h"
+#include "system/BrenikNet.h"
 #include "foundation/Diagnostics.h"
 #include "foundation/EscapedText.h"
 #include "foundation/Observer.h"
@@ -645,13 +646,15 @@ bool CXEventBase::ProcessEthernetOutput(const WfmAction& record, Outgoing& out)
                      "TCPnotUDP:%d, String:%s, msglen:%u",
                      AddressText(destination).c_str(), static_cast<int>(port), static_cast<int>(protocol),
                      PacketText(packet, length).c_str(), static_cast<unsigned>(length));
-            if (protocol == 0) {
-                CBrenikNet::AVSendMsgViaUDP(packet, length, destination, port);
-            } else {
-                if (protocol != 1)
-                    ReportAssert(kModule, __LINE__);
-                CBrenikNet::AVSendMsgViaTCP(packet, length, destination, nullptr, port, true);
-            }
+            if (protocol != 0 && protocol != 1)
+                ReportAssert(kModule, __LINE__);
+            // The text-protocol server sends them from its own socket and connections.
+            if (auto* server = dynamic_cast<CBrenikNet*>(SystemRootOf(*this)))
+                server->AVSendExternal(packet, length, IPv4(NetU32(destination)).Stored(), port, protocol != 0);
+            else if (protocol == 0)
+                CEthernetOutput::AVSendMsgViaUDP(packet, length, destination, port);
+            else
+                CEthernetOutput::AVSendMsgViaTCP(packet, length, destination, nullptr, port, true);
         }
     }
     return GenericSend(out, record, GetAction(), true, false);

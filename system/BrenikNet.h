@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <mutex>
 #include <memory>
 #include <string>
 #include <thread>
@@ -206,6 +207,11 @@ public:
                              const char* text, size_t textLength);
     // Queues a reply for the server thread.
     void AVMessageIn(std::unique_ptr<SysXAVMsgQEntry> entry);
+    // A routing entry's Ethernet output (address in network order) for the
+    // server's thread, which sends it from the server's datagram socket or over
+    // a connection it opens for it. Any thread may call it, whatever locks it
+    // holds: it takes none of the server's.
+    void AVSendExternal(const uint8_t* bytes, uint32_t length, uint32_t address, uint16_t port, bool tcp);
     void ServiceAVTxMsgs();
     void AVSendQueuedMsg(const SysXAVMsgQEntry& entry);
     void AVTxBufferMsgs();
@@ -308,6 +314,9 @@ private:
     // Touched only by the server thread.
     uint32_t m_AVWaitTimeout = platform::kInfinite;
     std::list<std::unique_ptr<SysXAVMsgQEntry>> m_qAVTxMsgs;
+    // The routing entries' outputs on their way to the server thread, under their own lock.
+    std::mutex m_ExternalLock;
+    std::list<std::unique_ptr<SysXAVMsgQEntry>> m_qAVExternal;
     uint32_t m_AVTxBuffActualRAMUsage = 0;
 
     std::thread m_hTxRxAVThread;

@@ -629,9 +629,38 @@ void CBrenikNet::AVMessageIn(std::unique_ptr<SysXAVMsgQEntry> entry)
     SetAVEvent(TxRxAVEventMessageReady);
 }
 
+void CBrenikNet::AVSendExternal(const uint8_t* bytes, uint32_t length, uint32_t address, uint16_t port, bool tcp)
+{
+    if (bytes == nullptr || length == 0 || length > SysXAVMsgQEntry::kMaxBytes) {
+        ReportAssert(kModule, __LINE__);
+        return;
+    }
+    auto entry = std::make_unique<SysXAVMsgQEntry>();
+    entry->address = address;
+    entry->port = port;
+    entry->bytes.assign(bytes, bytes + length);
+    entry->length = static_cast<uint16_t>(length);
+    entry->flags = tcp ? (SysXAVMsgQEntry::kViaTCP | SysXAVMsgQEntry::kConnectIfNeeded) : 0;
+    {
+        std::lock_guard<std::mutex> guard(m_ExternalLock);
+        // A peer that never takes them must not grow the list without end.
+        if (m_qAVExternal.size() >= kAVTxMaxEntries)
+            m_qAVExternal.pop_front();
+        m_qAVExternal.push_back(std::move(entry));
+    }
+    SetAVEvent(TxRxAVEventMessageReady);
+}
+
 void CBrenikNet::ServiceAVTxMsgs()
 {
+    std::list<std::unique_ptr<SysXAVMsgQEntry>> external;
+    {
+        std::lock_guard<std::mutex> guard(m_ExternalLock);
+        external.swap(m_qAVExternal);
+    }
     CCSLockGuard guard(&m_csAVObjects, "CBrenikNet::ServiceAVTxMsgs");
+    for (const std::unique_ptr<SysXAVMsgQEntry>& entry : external)
+        AVSendQueuedMsg(*entry);
     while (!m_qAVTxMsgs.empty()) {
         std::unique_ptr<SysXAVMsgQEntry> entry = std::move(m_qAVTxMsgs.front());
         m_qAVTxMsgs.pop_front();
@@ -667,6 +696,10 @@ void CBrenikNet::AVTxBufferMsgs()
 
 void CBrenikNet::ClearAVTxMsgs()
 {
+    {
+        std::lock_guard<std::mutex> guard(m_ExternalLock);
+        m_qAVExternal.clear();
+    }
     CCSLockGuard guard(&m_csAVObjects, "CBrenikNet::ClearAVTxMsgs");
     while (!m_qAVTxMsgs.empty()) {
         m_AVTxBuffActualRAMUsage -= m_qAVTxMsgs.front()->Cost();

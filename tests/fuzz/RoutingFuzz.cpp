@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "comms/BrenikNet.h"
+#include "comms/EthernetOutput.h"
 #include "logic/XEvent.h"
 #include "logic/XEvents.h"
 #include "model/BigSceneType.h"
@@ -34,7 +34,7 @@ struct Tree {
     {
         fuzz::LoadBuiltInProductsOnce();
         // Ethernet outputs send nothing while fuzzing.
-        CBrenikNet::SetDestinationFilter([](uint32_t) { return false; });
+        CEthernetOutput::SetDestinationFilter([](uint32_t) { return false; });
         root = std::make_unique<standin::CapturingRoot>();
         CXNode::SetAppRoot(root.get());
         router = new CXDomain(CProductId(SF_Domain_Tessary), kRouterAddress & CXDomain::kRouterIdMask,

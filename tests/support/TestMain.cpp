@@ -3,7 +3,7 @@
 // real home.
 #include <gtest/gtest.h>
 
-#include "comms/BrenikNet.h"
+#include "comms/EthernetOutput.h"
 #include "foundation/Diagnostics.h"
 #include "system/ProcessServices.h"
 #include "tests/support/TemporaryHome.h"
@@ -36,7 +36,7 @@ int main(int argc, char** argv)
     // built (it reads the user profile of this process's own home).
     InstallProcessServices();
     PrepareDiagnostics();
-    CBrenikNet::SetDestinationFilter(&LoopbackOnly);
+    CEthernetOutput::SetDestinationFilter(&LoopbackOnly);
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
     RunEndOfMain();

@@ -473,4 +473,46 @@ TEST_F(TextProtocolServerTest, AQueryForAnotherRouterIsRelayedAndItsAnswerReturn
     EXPECT_EQ(client.Read(1500ms), "");
 }
 
+TEST_F(TextProtocolServerTest, RoutingEntryOutputsLeaveFromTheServersSocketAndConnections)
+{
+    Open();
+    ClientSocket listener(SOCK_STREAM, kClient, 0);
+    ASSERT_EQ(listen(listener.Fd(), 1), 0);
+    sockaddr_in bound{};
+    socklen_t size = sizeof bound;
+    getsockname(listener.Fd(), reinterpret_cast<sockaddr*>(&bound), &size);
+    ClientSocket datagrams(SOCK_DGRAM, kClient, 0);
+    sockaddr_in udp{};
+    size = sizeof udp;
+    getsockname(datagrams.Fd(), reinterpret_cast<sockaddr*>(&udp), &size);
+
+    const std::string packet = "LIGHTS ON";
+    const uint32_t client = IPv4::Parse(kClient).Stored();
+    server->AVSendExternal(reinterpret_cast<const uint8_t*>(packet.data()), packet.size(), client,
+                           ntohs(udp.sin_port), false);
+    sockaddr_in from{};
+    size = sizeof from;
+    char buffer[64] = {};
+    pollfd entry{datagrams.Fd(), POLLIN, 0};
+    ASSERT_EQ(poll(&entry, 1, 5000), 1);
+    const ssize_t got = recvfrom(datagrams.Fd(), buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &size);
+    EXPECT_EQ(std::string(buffer, got > 0 ? static_cast<size_t>(got) : 0), packet);
+    EXPECT_EQ(ntohs(from.sin_port), CBrenikNet::kUDPMessagePort) << "from the server's own datagram socket";
+
+    // Over TCP the server opens a connection of its own and sends once it is up.
+    server->AVSendExternal(reinterpret_cast<const uint8_t*>(packet.data()), packet.size(), client,
+                           ntohs(bound.sin_port), true);
+    pollfd waiting{listener.Fd(), POLLIN, 0};
+    ASSERT_EQ(poll(&waiting, 1, 5000), 1);
+    const int accepted = accept(listener.Fd(), nullptr, nullptr);
+    ASSERT_GE(accepted, 0);
+    pollfd data{accepted, POLLIN, 0};
+    ASSERT_EQ(poll(&data, 1, 5000), 1);
+    const ssize_t read = recv(accepted, buffer, sizeof buffer, 0);
+    EXPECT_EQ(std::string(buffer, read > 0 ? static_cast<size_t>(read) : 0), packet);
+    close(accepted);
+    EXPECT_TRUE(WaitUntil([&] { return server->GetAVConnectionCount() == 0; }, 5s))
+        << "the connection closed by its peer leaves the table";
+}
+
 } // namespace

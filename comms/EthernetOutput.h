@@ -1,11 +1,12 @@
 #pragma once
-// CBrenikNet: the BrenikNet side of the program. For now it holds the two
-// sends that the routing entries' Ethernet outputs use: one datagram, or the
-// bytes over a TCP connection made for them.
+// CEthernetOutput: the routing entries' Ethernet outputs while no text-protocol
+// server runs (the server sends them itself, from its own sockets and
+// connections): one datagram from a socket of its own, or the bytes over a
+// TCP connection made for them.
 #include <cstddef>
 #include <cstdint>
 
-class CBrenikNet {
+class CEthernetOutput {
 public:
     // How long a TCP connection may take before the send gives up.
     static constexpr int kConnectTimeoutMs = 2000;

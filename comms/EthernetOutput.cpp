@@ -1,4 +1,4 @@
-#include "comms/BrenikNet.h"
+#include "comms/EthernetOutput.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -17,7 +17,7 @@
 
 namespace {
 
-std::atomic<CBrenikNet::DestinationFilter> g_filter{nullptr};
+std::atomic<CEthernetOutput::DestinationFilter> g_filter{nullptr};
 
 std::string AddressText(uint32_t ipv4)
 {
@@ -28,7 +28,7 @@ std::string AddressText(uint32_t ipv4)
 // A refused destination gets nothing, and says so.
 bool IsAllowed(uint32_t ipv4, const char* sender)
 {
-    const CBrenikNet::DestinationFilter filter = g_filter.load(std::memory_order_acquire);
+    const CEthernetOutput::DestinationFilter filter = g_filter.load(std::memory_order_acquire);
     if (filter == nullptr || filter(ipv4))
         return true;
     DIAG_LOG(DF_BRENIKNET, DL_WARNING, 0, "%s - destination %s refused, nothing sent\n", sender,
@@ -87,16 +87,15 @@ bool ConnectWithin(int fd, const sockaddr_in& address, int timeoutMs)
 
 } // namespace
 
-bool CBrenikNet::AVSendMsgViaUDP(const uint8_t* bytes, size_t length, uint32_t ipv4, uint16_t port)
+bool CEthernetOutput::AVSendMsgViaUDP(const uint8_t* bytes, size_t length, uint32_t ipv4, uint16_t port)
 {
     if (bytes == nullptr && length != 0) {
-        ReportAssert("BrenikNet", __LINE__);
+        ReportAssert("EthernetOutput", __LINE__);
         return false;
     }
     if (!IsAllowed(ipv4, "AVSendMsgViaUDP"))
         return false;
-    // The text-protocol server's own socket comes with the server; until then
-    // each datagram goes out of a socket of its own.
+    // Without the text-protocol server, each datagram goes out of a socket of its own.
     const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
     SocketCloser closer(fd);
     const sockaddr_in address = MakeAddress(ipv4, port);
@@ -110,11 +109,11 @@ bool CBrenikNet::AVSendMsgViaUDP(const uint8_t* bytes, size_t length, uint32_t i
     return true;
 }
 
-bool CBrenikNet::AVSendMsgViaTCP(const uint8_t* bytes, size_t length, uint32_t ipv4, void* /*replyContext*/,
+bool CEthernetOutput::AVSendMsgViaTCP(const uint8_t* bytes, size_t length, uint32_t ipv4, void* /*replyContext*/,
                                  uint16_t port, bool /*connect*/)
 {
     if (bytes == nullptr && length != 0) {
-        ReportAssert("BrenikNet", __LINE__);
+        ReportAssert("EthernetOutput", __LINE__);
         return false;
     }
     if (!IsAllowed(ipv4, "AVSendMsgViaTCP"))
@@ -147,7 +146,7 @@ bool CBrenikNet::AVSendMsgViaTCP(const uint8_t* bytes, size_t length, uint32_t i
     return true;
 }
 
-void CBrenikNet::SetDestinationFilter(DestinationFilter filter)
+void CEthernetOutput::SetDestinationFilter(DestinationFilter filter)
 {
     g_filter.store(filter, std::memory_order_release);
 }

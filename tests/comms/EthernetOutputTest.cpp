@@ -1,4 +1,4 @@
-#include "comms/BrenikNet.h"
+#include "comms/EthernetOutput.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -104,17 +104,17 @@ bool LoopbackOnlyAgain(uint32_t ipv4)
     return (ipv4 >> 24) == 127;
 }
 
-TEST(BrenikNet, UdpSendsOneDatagramByteForByte)
+TEST(EthernetOutput, UdpSendsOneDatagramByteForByte)
 {
     Listener listener(SOCK_DGRAM);
     ASSERT_TRUE(listener.bound);
     const std::vector<uint8_t> bytes = Pattern(40);
-    ASSERT_TRUE(CBrenikNet::AVSendMsgViaUDP(bytes.data(), bytes.size(), kLoopback, listener.port));
+    ASSERT_TRUE(CEthernetOutput::AVSendMsgViaUDP(bytes.data(), bytes.size(), kLoopback, listener.port));
     EXPECT_EQ(listener.ReceiveDatagram(), bytes);
     EXPECT_FALSE(listener.HasDatagramWaiting());
 }
 
-TEST(BrenikNet, TcpConnectsSendsEveryByteAndCloses)
+TEST(EthernetOutput, TcpConnectsSendsEveryByteAndCloses)
 {
     Listener listener(SOCK_STREAM);
     ASSERT_TRUE(listener.bound);
@@ -122,13 +122,13 @@ TEST(BrenikNet, TcpConnectsSendsEveryByteAndCloses)
     const std::vector<uint8_t> bytes = Pattern(200000);
     std::vector<uint8_t> received;
     std::thread reader([&] { received = listener.AcceptAndReadAll(); });
-    const bool sent = CBrenikNet::AVSendMsgViaTCP(bytes.data(), bytes.size(), kLoopback, nullptr, listener.port, true);
+    const bool sent = CEthernetOutput::AVSendMsgViaTCP(bytes.data(), bytes.size(), kLoopback, nullptr, listener.port, true);
     reader.join();
     EXPECT_TRUE(sent);
     EXPECT_EQ(received, bytes);
 }
 
-TEST(BrenikNet, TcpToAClosedPortFailsAndSaysSo)
+TEST(EthernetOutput, TcpToAClosedPortFailsAndSaysSo)
 {
     CaptureLog();
     uint16_t port = 0;
@@ -137,11 +137,11 @@ TEST(BrenikNet, TcpToAClosedPortFailsAndSaysSo)
         port = gone.port;
     }
     const uint8_t byte = 7;
-    EXPECT_FALSE(CBrenikNet::AVSendMsgViaTCP(&byte, 1, kLoopback, nullptr, port, true));
+    EXPECT_FALSE(CEthernetOutput::AVSendMsgViaTCP(&byte, 1, kLoopback, nullptr, port, true));
     EXPECT_FALSE(LinesContaining("AVSendMsgViaTCP - connect to 127.0.0.1").empty());
 }
 
-TEST(BrenikNet, ARefusedDestinationIsLoggedAndGetsNothing)
+TEST(EthernetOutput, ARefusedDestinationIsLoggedAndGetsNothing)
 {
     CaptureLog();
     Listener listener(SOCK_DGRAM);
@@ -149,14 +149,14 @@ TEST(BrenikNet, ARefusedDestinationIsLoggedAndGetsNothing)
     const uint8_t bytes[3] = {1, 2, 3};
 
     // The test programs allow only loopback: anything else is refused.
-    EXPECT_FALSE(CBrenikNet::AVSendMsgViaUDP(bytes, sizeof(bytes), 0x0AFEFE02, listener.port));
-    EXPECT_FALSE(CBrenikNet::AVSendMsgViaTCP(bytes, sizeof(bytes), 0x0AFEFE02, nullptr, listener.port, true));
+    EXPECT_FALSE(CEthernetOutput::AVSendMsgViaUDP(bytes, sizeof(bytes), 0x0AFEFE02, listener.port));
+    EXPECT_FALSE(CEthernetOutput::AVSendMsgViaTCP(bytes, sizeof(bytes), 0x0AFEFE02, nullptr, listener.port, true));
     EXPECT_EQ(LinesContaining("destination 10.254.254.2 refused").size(), 2u);
 
     // A filter that refuses the listener's own address: nothing arrives there.
-    CBrenikNet::SetDestinationFilter(&RefuseAll);
-    const bool sent = CBrenikNet::AVSendMsgViaUDP(bytes, sizeof(bytes), kLoopback, listener.port);
-    CBrenikNet::SetDestinationFilter(&LoopbackOnlyAgain);
+    CEthernetOutput::SetDestinationFilter(&RefuseAll);
+    const bool sent = CEthernetOutput::AVSendMsgViaUDP(bytes, sizeof(bytes), kLoopback, listener.port);
+    CEthernetOutput::SetDestinationFilter(&LoopbackOnlyAgain);
     EXPECT_FALSE(sent);
     EXPECT_FALSE(listener.HasDatagramWaiting());
     EXPECT_FALSE(LinesContaining("destination 127.0.0.1 refused").empty());
