@@ -291,9 +291,15 @@ bool CBrenikNet::AVUdpMessageCheck(CUDPSocket* socket)
     if (got <= 0)
         return false;
     const IPv4 from = IPv4::FromStored(m_AVFromAddress.address);
-    if (socket == BrenikNetUDPMessageSocket.get() && !IsAllowedClient(m_AVFromAddress.address)) {
+    // Clients are served by the allowed list; the internal ports also take the workgroup's routers.
+    const bool client = socket == BrenikNetUDPMessageSocket.get();
+    const bool allowed =
+        IsAllowedClient(m_AVFromAddress.address) || (!client && IsWorkgroupRouter(m_AVFromAddress.address));
+    if (!allowed) {
         DIAG_LOG(kConnectionsFeature, DL_WARNING, 0,
-                 "CBrenikNet::AVUdpMessageCheck() datagram from %s:%u dropped: not an allowed client",
+                 client ? "CBrenikNet::AVUdpMessageCheck() datagram from %s:%u dropped: not an allowed client"
+                        : "CBrenikNet::AVUdpMessageCheck() datagram from %s:%u dropped: neither a workgroup router "
+                          "nor an allowed client",
                  IPv4Text(from).c_str(), static_cast<unsigned>(m_AVFromAddress.port));
         std::memset(buffer, 0, static_cast<size_t>(got));
         return true;

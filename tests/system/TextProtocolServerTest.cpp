@@ -387,6 +387,12 @@ TEST_F(TextProtocolServerTest, OnlyAllowedClientsAreServed)
     EXPECT_EQ(allowed.Read(5s), "?V:2,C:191=2#");
     EXPECT_EQ(refused.Read(300ms), "");
 
+    // The internal ports take only the workgroup's routers besides the allowed clients.
+    ClientSocket peer(SOCK_DGRAM, "127.0.0.4", 0);
+    ASSERT_TRUE(peer.SendTo(">V:2,C:191,A:1#", CBrenikNet::kInternalQueryPort));
+    EXPECT_TRUE(WaitUntil([] { return !LinesContaining("neither a workgroup router nor an allowed client").empty(); },
+                          5s));
+
     ClientSocket stranger(SOCK_STREAM, "127.0.0.4", 0);
     ASSERT_TRUE(stranger.Connect());
     EXPECT_TRUE(stranger.ClosedWithin(5s));
