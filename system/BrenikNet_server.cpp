@@ -74,6 +74,18 @@ size_t RawMessageSize(const uint8_t* header, size_t available)
     return kRawHeader + reply;
 }
 
+// Logs the creation of one of the internal sockets; one that failed stays absent.
+template <class Socket>
+void Created(bool created, std::unique_ptr<Socket>& member, uint32_t feature, const char* name, uint16_t port)
+{
+    if (created) {
+        DIAG_LOG(feature, DL_DETAIL, 0, "CBrenikNet::Create() Create %s ok: %u", name, static_cast<unsigned>(port));
+        return;
+    }
+    DIAG_LOG(feature, DL_DETAIL, 0, "CBrenikNet::Create() Create %s failed: %u", name, static_cast<unsigned>(port));
+    member.reset();
+}
+
 } // namespace
 
 // ---- Sockets ---------------------------------------------------------------------------------------------
@@ -110,35 +122,18 @@ void CBrenikNet::Create()
     m_bAVMulticast =
         local != nullptr && !local->CopyDiscoMsg().GetDiscoFlags().TestBit(DiscoFlags::kMulticastDiscosDisabled);
     if (m_bAVMulticast) {
-        const bool message = CreateMulticastSocket(BrenikNetUDPInternalMulticastMessageSocket, kMulticastMessagePort);
-        DIAG_LOG(kMessageFeature, DL_DETAIL, 0, message
-                     ? "CBrenikNet::Create() Create BrenikNetUDPInternalMulticastMessageSocket ok: %u"
-                     : "CBrenikNet::Create() Create BrenikNetUDPInternalMulticastMessageSocket failed: %u",
-                 static_cast<unsigned>(kMulticastMessagePort));
-        if (!message)
-            BrenikNetUDPInternalMulticastMessageSocket.reset();
-        const bool query = CreateMulticastSocket(BrenikNetUDPInternalMulticastQuerySocket, kMulticastQueryPort);
-        DIAG_LOG(kQueryFeature, DL_DETAIL, 0, query
-                     ? "CBrenikNet::Create() Create BrenikNetUDPInternalMulticastQuerySocket ok: %u"
-                     : "CBrenikNet::Create() Create BrenikNetUDPInternalMulticastQuerySocket failed: %u",
-                 static_cast<unsigned>(kMulticastQueryPort));
-        if (!query)
-            BrenikNetUDPInternalMulticastQuerySocket.reset();
+        Created(CreateMulticastSocket(BrenikNetUDPInternalMulticastMessageSocket, kMulticastMessagePort),
+                BrenikNetUDPInternalMulticastMessageSocket, kMessageFeature,
+                "BrenikNetUDPInternalMulticastMessageSocket", kMulticastMessagePort);
+        Created(CreateMulticastSocket(BrenikNetUDPInternalMulticastQuerySocket, kMulticastQueryPort),
+                BrenikNetUDPInternalMulticastQuerySocket, kQueryFeature, "BrenikNetUDPInternalMulticastQuerySocket",
+                kMulticastQueryPort);
     }
-    const bool message = CreateUDPCommunicationsSocket(BrenikNetUDPInternalMessageSocket, kInternalMessagePort);
-    DIAG_LOG(kMessageFeature, DL_DETAIL, 0, message
-                 ? "CBrenikNet::Create() Create BrenikNetUDPInternalMessageSocket ok: %u"
-                 : "CBrenikNet::Create() Create BrenikNetUDPInternalMessageSocket failed: %u",
-             static_cast<unsigned>(kInternalMessagePort));
-    if (!message)
-        BrenikNetUDPInternalMessageSocket.reset();
-    const bool query = CreateUDPCommunicationsSocket(BrenikNetUDPInternalQuerySocket, kInternalQueryPort);
-    DIAG_LOG(kQueryFeature, DL_DETAIL, 0, query
-                 ? "CBrenikNet::Create() Create BrenikNetUDPInternalQuerySocket ok: %u"
-                 : "CBrenikNet::Create() Create BrenikNetUDPInternalQuerySocket failed: %u",
-             static_cast<unsigned>(kInternalQueryPort));
-    if (!query)
-        BrenikNetUDPInternalQuerySocket.reset();
+    Created(CreateUDPCommunicationsSocket(BrenikNetUDPInternalMessageSocket, kInternalMessagePort),
+            BrenikNetUDPInternalMessageSocket, kMessageFeature, "BrenikNetUDPInternalMessageSocket",
+            kInternalMessagePort);
+    Created(CreateUDPCommunicationsSocket(BrenikNetUDPInternalQuerySocket, kInternalQueryPort),
+            BrenikNetUDPInternalQuerySocket, kQueryFeature, "BrenikNetUDPInternalQuerySocket", kInternalQueryPort);
 }
 
 bool CBrenikNet::RunsReceiveThread() const

@@ -217,6 +217,15 @@ protected:
     }
 
     DiagnosticsFeatureEntry saved;
+    // A client that connects, asks ">V:2,C:191#" and gets its answer.
+    void ExpectServedOverTCP()
+    {
+        ClientSocket client(SOCK_STREAM, kClient, 0);
+        ASSERT_TRUE(client.Connect());
+        ASSERT_TRUE(client.Send(">V:2,C:191#"));
+        EXPECT_EQ(client.ReadText(), "?V:2,C:191=2#");
+    }
+
     TempFolder data{"tessary-textserver-data"};
     CSysXRoot* root = nullptr;
     CBrenikNet* server = nullptr;
@@ -323,10 +332,7 @@ TEST_F(TextProtocolServerTest, MessagesThatCannotFitTheBufferCloseTheConnection)
         EXPECT_TRUE(client.ClosedWithin(5s));
     }
     // The server goes on serving.
-    ClientSocket client(SOCK_STREAM, kClient, 0);
-    ASSERT_TRUE(client.Connect());
-    ASSERT_TRUE(client.Send(">V:2,C:191#"));
-    EXPECT_EQ(client.ReadText(), "?V:2,C:191=2#");
+    ExpectServedOverTCP();
 }
 
 TEST_F(TextProtocolServerTest, DatagramsAreWalkedMessageByMessage)
@@ -411,10 +417,7 @@ TEST_F(TextProtocolServerTest, ClosingTheServerFreesItsPortsForTheNext)
         EXPECT_TRUE(client.ClosedWithin(5s)) << "the connections close with the server";
     }
     Open();
-    ClientSocket client(SOCK_STREAM, kClient, 0);
-    ASSERT_TRUE(client.Connect());
-    ASSERT_TRUE(client.Send(">V:2,C:191#"));
-    EXPECT_EQ(client.ReadText(), "?V:2,C:191=2#");
+    ExpectServedOverTCP();
 }
 
 TEST_F(TextProtocolServerTest, WithoutMulticastNoMulticastSocketIsOpened)
