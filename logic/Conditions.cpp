@@ -20,6 +20,7 @@
 #include "model/NodeData.h"
 #include "model/SortedNodeVector.h"
 #include "model/SysXMessageNames.h"
+#include "system/RootServices.h"
 #include "model/SysXMessageWrapper.h"
 #include "model/SysXMsgTrace.h"
 #include "model/WfmAction.h"
@@ -155,6 +156,15 @@ CConditions::~CConditions()
 void CConditions::InstallEvaluator()
 {
     SetBracketLogicEvaluator(&EvaluateBracket);
+    // After caching, the system root has the conditions ask for their light levels.
+    RootGroupServices services = GetRootGroupServices();
+    services.requestLightLevelTermData = [](CXNode* node) {
+        if (auto* conditions = dynamic_cast<CConditions*>(node))
+            conditions->RequestLightLevelData();
+        else
+            ReportAssert(kModule, __LINE__);
+    };
+    SetRootGroupServices(services);
 }
 
 void CConditions::DestructorHelper()

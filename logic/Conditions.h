@@ -49,7 +49,8 @@ public:
     ~CConditions() override;
 
     // Installs the model's evaluation hook (CXNode::EvaluateCondition ends in
-    // IsBracketLogicMet of the container it finds).
+    // IsBracketLogicMet of the container it finds), and the system root's
+    // request for the light-level terms' data after caching.
     static void InstallEvaluator();
 
     // ---- Node operations the container overrides -----------------------------------------------

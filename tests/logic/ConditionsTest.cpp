@@ -15,6 +15,9 @@
 #include "logic/XEvent.h"
 #include "model/BigSceneType.h"
 #include "model/NodeData.h"
+#include "model/ProcessGlobals.h"
+#include "foundation/CSLockGuard.h"
+#include "system/RootServices.h"
 #include "model/NodeLayout.h"
 #include "model/WfmAction.h"
 #include "system/XDomain.h"
@@ -242,6 +245,27 @@ TEST_F(ConditionsTest, LightSensorResultsBecomeLevelsOfTheLightLevelTermsOfTheGr
     term->SetGroup(5, false);
     bed.DeliverAction(LightSensorAction(127), 6);
     EXPECT_EQ(term->GetCurrentInputValue(), CConditionTerm::kUnknownValue);
+}
+
+TEST_F(ConditionsTest, AfterCachingTheLightLevelTermsAskForTheirData)
+{
+    CConditions::InstallEvaluator();
+    CCondition* condition = bed.AddCondition(kinds::kAnd, 0);
+    ASSERT_NE(condition, nullptr);
+    CConditionTerm* light = bed.AddTerm(condition, kinds::kLightLevel, 0);
+    CConditionTerm* analogue = bed.AddTerm(condition, kinds::kAnalogue, 1);
+    ASSERT_NE(light, nullptr);
+    ASSERT_NE(analogue, nullptr);
+    // Data is asked only of nodes that stand for hardware.
+    light->SetFlag(CXNode::Discovered, true);
+    analogue->SetFlag(CXNode::Discovered, true);
+    ProcessGlobals& globals = GetProcessGlobals();
+    const size_t before = globals.CacheRequestQueue.Count();
+    ASSERT_NE(GetRootGroupServices().requestLightLevelTermData, nullptr);
+    GetRootGroupServices().requestLightLevelTermData(bed.conditions);
+    EXPECT_EQ(globals.CacheRequestQueue.Count(), before + 1) << "the light-level term alone";
+    CCSLockGuard guard(&globals.m_csToBeCached, "ConditionsTest");
+    globals.CacheRequestQueue.Clear();
 }
 
 // ---- Numbering and the master copy ----------------------------------------------------------
