@@ -6,6 +6,7 @@
 #include "foundation/Observer.h"
 #include "foundation/UserDialogs.h"
 #include "platform/Thread.h"
+#include "settings/UserProfile.h"
 #include "ui/shell/FramePlacement.h"
 #include "ui/shell/TaskMessageBox.h"
 
@@ -30,6 +31,7 @@ CPantrelApp::~CPantrelApp()
 
 bool CPantrelApp::InitInstance()
 {
+    m_DeveloperID = GetUserProfile().GetUInt("DeveloperID", 0xFFFFFFFF);
     return m_Startup.InitInstance(m_Arguments);
 }
 

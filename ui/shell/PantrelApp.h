@@ -2,6 +2,7 @@
 // The application object: starts the process-wide services in order, reads
 // the command line, creates and shows the main frame, and undoes it at exit.
 // Every window reaches the main frame through GetPantrelApp.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,8 @@ public:
     bool m_bTranslateAccelerators = true;
     // The design file named on the command line; empty when none.
     std::string m_strFilePathNameExtToOpenOnStartup;
+    // The user profile's "DeveloperID", read once at start-up.
+    uint32_t m_DeveloperID = 0xFFFFFFFF;
 
     const AppCommandLine& GetCommandLine() const { return m_Startup.GetCommandLine(); }
     ShellServices& Services() { return m_Services; }
