@@ -38,3 +38,10 @@ std::string LevelValue::ToText(bool wholeNumbers) const
 }
 
 uint16_t LevelValue::ToArc(bool linear) const { return LevelToArc(m_Level, linear); }
+
+uint8_t LevelValue::ToByte(uint16_t level)
+{
+    if (level >= kLevelFull)
+        return 255;
+    return static_cast<uint8_t>(static_cast<uint32_t>(level) * 255u / kLevelFull);
+}

@@ -28,6 +28,10 @@ public:
     // The DALI arc level of the level (LevelToArc).
     uint16_t ToArc(bool linear) const;
 
+    // A level scaled to a byte: level x 255 / 51200, rounded down. The special
+    // values above 51200 give 255 rather than wrapping past the byte.
+    static uint8_t ToByte(uint16_t level);
+
 private:
     uint16_t m_Level = 0;
 };

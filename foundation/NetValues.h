@@ -73,6 +73,9 @@ public:
     // Masked with 0xFFFF0000 (the major and minor parts of a version), host order.
     constexpr uint32_t GetMajorMinor() const { return Get() & kMajorMinorMask; }
     constexpr bool SameMajorMinor(const NetU32& other) const { return GetMajorMinor() == other.GetMajorMinor(); }
+    // The stored value is at least the other one, both read as host-order numbers
+    // (as the free IsNetOrderGreaterOrEqual compares two raw words).
+    constexpr bool IsNetOrderGreaterOrEqual(const NetU32& other) const { return Get() >= other.Get(); }
 
     constexpr bool operator==(const NetU32&) const = default;
 

@@ -89,10 +89,10 @@ std::string UnitText(const uint32_t (&parts)[kDurationFieldCount], uint32_t mask
         const bool hundredthsFollow =
             p == kSecondsPosition && last == kHundredthsPosition && Selected(mask, kHundredthsPosition);
         if (hundredthsFollow) {
-            // The hundredths become the decimals of the seconds, and end the text.
+            // The hundredths become the decimals of the seconds, and end the text;
+            // unlike the clock style, the unit styles write them also when 0.
             text += Number("%" PRIu32, parts[p]);
-            if (parts[kHundredthsPosition] != 0)
-                text += Number(".%02" PRIu32, parts[kHundredthsPosition]);
+            text += Number(".%02" PRIu32, parts[kHundredthsPosition]);
             text += kDurationUnitSuffixes[kSecondsPosition];
             break;
         }

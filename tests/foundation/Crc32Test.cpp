@@ -1,4 +1,5 @@
 #include "foundation/Crc32.h"
+#include "foundation/NetValues.h"
 
 #include <gtest/gtest.h>
 
@@ -147,7 +148,11 @@ TEST(Crc32, NetOrderComparison)
         {0x80000000u, 0x7FFFFFFFu, true}, // unsigned
         {0u, 0xFFFFFFFFu, false},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(IsNetOrderGreaterOrEqual(htonl(c.first), htonl(c.second)), c.greaterOrEqual)
             << std::hex << c.first << " >= " << c.second;
+        // The member form on a stored word gives the same answers.
+        EXPECT_EQ(NetU32(c.first).IsNetOrderGreaterOrEqual(NetU32(c.second)), c.greaterOrEqual)
+            << std::hex << c.first << " >= " << c.second;
+    }
 }

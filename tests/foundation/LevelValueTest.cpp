@@ -50,3 +50,18 @@ TEST(LevelValue, ConvertsToTheArcLevel)
     EXPECT_EQ(LevelValue(25600).ToArc(false), 229);
     EXPECT_EQ(LevelValue(25600).ToArc(true), 127);
 }
+
+TEST(LevelValue, ScalesToAByte)
+{
+    struct Case {
+        uint16_t level;
+        unsigned byte;
+    };
+    const Case cases[] = {
+        {0, 0}, {200, 0}, {201, 1}, {25600, 127}, {51000, 254}, {51200, 255},
+        // Special values lie above full scale: they must not wrap past 255.
+        {kLevelMask, 255}, {kLevelMax, 255}, {kLevelFail, 255}, {0xFFFF, 255},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LevelValue::ToByte(c.level), c.byte) << c.level;
+}

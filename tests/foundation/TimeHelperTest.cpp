@@ -34,7 +34,8 @@ TEST(TimeHelper, WritesTheSelectedFieldsInEachStyle)
         {360000, kHoursToSeconds, THS_Clock, "100:00:00"},
         {18420, kHoursMinutes, THS_Clock, "05:07"},
         {18459, kHoursMinutes, THS_Units, "5 h, 7 min"},
-        // Hundredths: left out of the clock style when 0, decimals of the seconds otherwise.
+        // Hundredths: left out of the clock style when 0; in the unit styles the
+        // decimals of the seconds whenever they are in the written range.
         {372304, kAllFields, THS_Clock, "01:02:03.04"},
         {250, kAllFields, THS_Clock, "00:00:02.50"},
         {200, kAllFields, THS_Clock, "00:00:02"},
@@ -42,7 +43,7 @@ TEST(TimeHelper, WritesTheSelectedFieldsInEachStyle)
         {525, kAllFields, THS_Units, "5.25 s"},
         {25, kAllFields, THS_Units, "0.25 s"},
         {500, kAllFields, THS_Units, "5 s"},
-        {500, kAllFields, THS_AllUnits, "0 h, 0 min, 5 s"},
+        {500, kAllFields, THS_AllUnits, "0 h, 0 min, 5.00 s"}, // shown hundredths of 0 too
         {360025, kAllFields, THS_UnitsHours, "1 h, 0 min, 0.25 s"},
         // The unit styles write from the first to the last non-zero field.
         {3600, kHoursToSeconds, THS_Units, "1 h"},
@@ -54,7 +55,7 @@ TEST(TimeHelper, WritesTheSelectedFieldsInEachStyle)
         {0, kHoursToSeconds, THS_UnitsHours, "0 h"},
         {0, kHoursToSeconds, THS_UnitsMinutes, "0 min"},
         {0, kHoursToSeconds, THS_UnitsSeconds, "0 s"},
-        {0, kAllFields, THS_Units, "0 h, 0 min, 0 s"},
+        {0, kAllFields, THS_Units, "0 h, 0 min, 0.00 s"},
         {0, THF_Minutes | THF_Seconds, THS_UnitsHours, ""},
         // Hundredths after the minutes without the seconds keep the table's suffix.
         {6025, THF_Minutes | THF_Hundredths, THS_Units, "1 min, 25 h"},
