@@ -19,6 +19,7 @@
 #include "foundation/Observer.h"
 #include "foundation/ObserverNotification.h"
 #include "foundation/StringUtils.h"
+#include "foundation/ThreadName.h"
 #include "foundation/TimeState.h"
 #include "model/records/Entity.h"
 #include "foundation/tables/NodeFamilies.h"
@@ -30,6 +31,7 @@
 #include "model/XNode.h"
 #include "settings/UserNotification.h"
 #include "settings/UserProfile.h"
+#include "platform/Thread.h"
 
 namespace {
 
@@ -408,6 +410,7 @@ void CDisco::KillThreadAndEvents()
 
 void CDisco::DiscoThreadProc()
 {
+    SetThreadName(platform::CurrentThreadId(), GetName().c_str());
     CalculateMyDiscoTxTime(true);
     while ((m_StateBits.load() & kStateExit) == 0) {
         CustomTimeProcessing();

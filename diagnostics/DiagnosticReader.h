@@ -38,6 +38,8 @@ public:
     int StartThread(int priority) override;
     // Stores the printed form of the display table as "Diagnostics Display Filter".
     bool SaveCaptureFilter() override;
+    // The printed form of this reader's own (display) feature table.
+    std::string GetCaptureFilterText() const { return FormatCaptureFilter(); }
     // "a.b.c.d,!*", stored as "Diagnostics Address Display Filter" and applied
     // as the display address filter.
     void RestrictToAddress(uint32_t address) override;

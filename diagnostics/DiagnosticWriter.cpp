@@ -22,7 +22,11 @@
 #include "foundation/ThreadName.h"
 #include "foundation/TimeState.h"
 #include "foundation/TimeTexts.h"
+#include "model/BigSceneType.h"
 #include "model/NodeServices.h"
+#include "model/SysXMsg.h"
+#include "model/XNode.h"
+#include "model/queue/XQueue.h"
 #include "platform/Thread.h"
 #include "settings/ProfileKeys.h"
 #include "settings/UserProfile.h"
@@ -40,6 +44,18 @@ uint32_t NowUtc()
 // A log line raised on a thread that is already inside the hand-over (a lock
 // time-out of the diagnostics lock, or a reader that logs) would recurse.
 thread_local bool t_inAddMessage = false;
+
+// The timed list of the local node's scheduler queue, when the program has one.
+// The global lock keeps the node tree still while the container is found; the
+// queue takes its own lock after it, in the fixed order.
+void TraceLocalSchedulerList()
+{
+    CCSLockGuard guard(&CXNode::GetGlobalLock(), "CDiagnosticWriter::ConsoleThreadProc");
+    CXNode* local = GetLocalNodeOrNull();
+    CXNode* scheduler = local != nullptr ? local->GetChild(SysXPseudoSubnetScheduler) : nullptr;
+    if (auto* queue = dynamic_cast<CXQueue*>(scheduler))
+        queue->TraceTheList();
+}
 
 // ---- The process-wide writer ------------------------------------------------------
 // Built by hand rather than as a function static: a log call made while it is
@@ -380,7 +396,7 @@ void CDiagnosticWriter::RunControlCommand(const char* text)
                  static_cast<unsigned>(TimeState::DawnDuskSeconds[0].load(std::memory_order_relaxed)));
         DIAG_LOG(DF_INFO, DL_WARNING, 0, "\x1b" "38mDusk: %u",
                  static_cast<unsigned>(TimeState::DawnDuskSeconds[1].load(std::memory_order_relaxed)));
-        // The trace of the scheduler queue's timed list comes with the scheduler queue.
+        TraceLocalSchedulerList();
         break;
     }
     default:

@@ -6,6 +6,7 @@
 
 #include "diagnostics/DiagnosticReader.h"
 #include "diagnostics/Diagnostics.h"
+#include "model/BigSceneType.h"
 #include "foundation/StringUtils.h"
 #include "settings/ProfileKeys.h"
 #include "settings/UserProfile.h"
@@ -181,7 +182,7 @@ uint32_t CDiagnostics::SetProperty(uint32_t id, const void* value, const Propert
         if (IsDiagnosticsOn())
             reader->SendCaptureFilter(true, CDiagnosticReader::kAllRouters);
         else
-            NotifyObservers(kDisplayFilterChangedCode, 0, nullptr); // the local node has no node object yet
+            NotifyObservers(kDisplayFilterChangedCode, 0, GetLocalNodeOrNull());
         return 1;
     }
     default:

@@ -20,7 +20,7 @@ std::atomic<uint32_t> m_dwMainThreadID{0};
 std::atomic<platform::Event*> g_pNotifyProcessed{nullptr};
 std::once_flag g_notifyProcessedOnce;
 
-uint64_t Words(uint32_t low, uint32_t high) { return (static_cast<uint64_t>(high) << 32) | low; }
+ObserverNotificationCode Words(uint32_t low, uint32_t high) { return (static_cast<uint64_t>(high) << 32) | low; }
 } // namespace
 
 CObserver::CObserver()

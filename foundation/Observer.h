@@ -12,6 +12,9 @@
 
 class CXNode;
 
+// A set of notification bits; it travels as two 32-bit words, low and high.
+using ObserverNotificationCode = uint64_t;
+
 // The named bits of the low word of a notification.
 constexpr uint32_t ONT_UpdateNodeTransient = 0x1;
 constexpr uint32_t ONT_Rebuild = 0x2;
@@ -94,7 +97,7 @@ protected:
     CExLock m_csNotify{"m_csNotify"};     // the node vector and the observer's own data
 
 private:
-    std::atomic<uint64_t> m_Pending{0}; // high word above the low word
+    std::atomic<ObserverNotificationCode> m_Pending{0}; // high word above the low word
     bool m_bOwnsPayloads = false;
 };
 

@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "comms/DiscoMsg.h"
 #include "comms/UDPSocket.h"
@@ -202,10 +206,32 @@ TEST(DiscoNode, TheThreadReadsRecordsFromItsSocket)
     disco.KillThreadAndEvents();
 }
 
+// The names of this process's threads, as the system tools show them.
+std::vector<std::string> ThreadNames()
+{
+    std::vector<std::string> names;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        if (std::getline(comm, name))
+            names.push_back(name);
+    }
+    return names;
+}
+
 TEST(DiscoNode, TheThreadStopsPromptlyWithoutSockets)
 {
     CDisco disco;
     disco.StartThreads(0);
+    // The thread carries the node's name for a debugger.
+    bool named = false;
+    for (int i = 0; i < 100 && !named; ++i) {
+        const std::vector<std::string> names = ThreadNames();
+        named = std::find(names.begin(), names.end(), "Disco") != names.end();
+        if (!named)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(named);
     const auto before = std::chrono::steady_clock::now();
     disco.KillThreadAndEvents();
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));

@@ -135,6 +135,9 @@ TEST(DiagnosticReader, StartingLoadsTheDisplayFiltersAndCopiesTheCaptureFilters)
     EXPECT_EQ(reader.GetCaptureFeatures()[DF_SUBNETS].maxLevel, DL_DETAIL);
     EXPECT_EQ(reader.GetCaptureFeatures()[DF_NODES].maxLevel, DL_WARNING);
     EXPECT_TRUE(reader.GetCaptureAddresses().empty());
+    // Its filter text is the printed display table, not the writer's.
+    EXPECT_EQ(reader.GetCaptureFilterText().rfind("{0,1,3,8192};{1,1,3,8192};{2,1,3,8192};", 0), 0u);
+    EXPECT_NE(reader.GetCaptureFilterText(), GetDiagnosticWriter().FormatCaptureFilter());
 
     reader.RestrictToAddress(inet_addr("10.0.0.4"));
     EXPECT_EQ(GetUserProfile().GetString("Diagnostics Address Display Filter", ""), "10.0.0.4,!*");

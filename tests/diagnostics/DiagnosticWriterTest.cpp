@@ -26,7 +26,13 @@
 #include "foundation/CSLockGuard.h"
 #include "foundation/ExLock.h"
 #include "foundation/TimeState.h"
+#include "model/BigSceneType.h"
+#include "model/ContainerNodeData.h"
 #include "model/NodeServices.h"
+#include "model/NodeVector.h"
+#include "model/SysXMsg.h"
+#include "model/queue/XQueue.h"
+#include "products/NodeFactory.h"
 #include "model/XNode.h"
 #include "platform/Thread.h"
 #include "model/records/ProductId.h"
@@ -34,6 +40,8 @@
 #include "settings/UserProfile.h"
 #include "tests/support/FileText.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/NodeTestHelpers.h"
+#include "tests/support/StandInNodes.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -283,6 +291,48 @@ TEST(DiagnosticWriter, ControlRecordsLogTheFiltersAndTheTestMessages)
     }
     EXPECT_TRUE(TestReader().Lines().empty());
     EXPECT_EQ(GetDiagnosticsMode(), DM_ON);
+}
+
+// A scheduler queue with no thread: its timed list is empty.
+class SchedulerQueue : public CXQueue {
+public:
+    SchedulerQueue()
+        : CXQueue(CProductId(standin::kContainerKind), SysXPseudoSubnetScheduler,
+                  GetNodeFactory().GetProductInfoBySubFamily(standin::kContainerKind), 64)
+    {
+        InitNodeData(std::make_unique<ContainerNodeData>(this));
+        SetChildList(std::make_unique<CNodeVector>());
+    }
+    void MessageFromQ(CXMsg& /*msg*/, uint8_t* /*replyBuffer*/) override {}
+};
+
+CXNode* g_testLocalNode = nullptr;
+
+TEST(DiagnosticWriter, TheDayControlRecordTracesTheLocalSchedulerQueue)
+{
+    AttachTestReader();
+    standin::RegisterStandInProducts();
+    CDiagnosticWriter& writer = GetDiagnosticWriter();
+    writer.ApplyFilters("{0,1,3,0}", "");
+    LetThrough(DF_SCHEDULER, DL_DETAIL);
+    const LocalNodeQuery saved = GetLocalNodeQuery();
+
+    // Without a local node the record logs the day's three lines alone.
+    SetLocalNodeQuery([]() -> CXNode* { return nullptr; });
+    TestReader().Clear();
+    writer.HandleConsoleRecord("0,1003,0,0,5,0,0,4", 0);
+    EXPECT_TRUE(LinesContaining("TraceTheList").empty());
+
+    standin::Branch local(1);
+    Place<SchedulerQueue>(&local);
+    g_testLocalNode = &local;
+    SetLocalNodeQuery([] { return g_testLocalNode; });
+    TestReader().Clear();
+    writer.HandleConsoleRecord("0,1003,0,0,5,0,0,4", 0);
+    EXPECT_EQ(LinesContaining("38mDusk: ").size(), 1u);
+    EXPECT_EQ(LinesContaining("TraceTheList() time is now ").size(), 1u);
+    EXPECT_EQ(LinesContaining("CXQueue::TraceTheList() list is empty").size(), 1u);
+    SetLocalNodeQuery(saved);
 }
 
 TEST(DiagnosticWriter, AStartRecordTextIsReadUpTo1023Characters)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "foundation/ExLock.h"
 #include "foundation/Subject.h"
 #include "foundation/tables/NodeFamilies.h"
+#include "model/BigSceneType.h"
 #include "model/SysXMessageNames.h"
 #include "model/SysXMsgTrace.h"
 #include "products/NodeFactory.h"
@@ -592,6 +594,8 @@ TEST_F(DiagnosticsTest, PropertiesReadTheNodeAndTheUserProfile)
     EXPECT_EQ(writer.GetProperty(747, nullptr, nullptr, true), 1u) << "exists, to be written";
 }
 
+CXNode* g_localNode = nullptr;
+
 TEST_F(DiagnosticsTest, PropertyWritesChangeTheNodeTheReaderAndTheProfile)
 {
     CDiagnostics& writer = GetDiagnostics();
@@ -618,13 +622,23 @@ TEST_F(DiagnosticsTest, PropertyWritesChangeTheNodeTheReaderAndTheProfile)
     EXPECT_EQ(GetUserProfile().GetString("Diagnostics Address Capture Filter", ""), "10.0.*");
     EXPECT_EQ(writer.GetAddressFilter().size(), 3u);
 
-    // While the diagnostics are off the node tells its observers of a new display filter.
+    // While the diagnostics are off the node tells its observers of a new
+    // display filter, with the local node.
     standin::NodeEventRecorder recorder;
     writer.AttachObserver(&recorder);
+    const LocalNodeQuery savedLocal = GetLocalNodeQuery();
+    standin::RegisterStandInProducts();
+    standin::Branch local(1);
+    g_localNode = &local;
+    SetLocalNodeQuery([] { return g_localNode; });
     writer.SetMode(DM_OFF);
     EXPECT_EQ(writer.SetProperty(748, "!10.0.0.9", nullptr), 1u);
     writer.SetMode(DM_ON);
+    SetLocalNodeQuery(savedLocal);
     writer.DetachObserver(&recorder);
+    ASSERT_EQ(recorder.events.size(), 1u);
+    EXPECT_NE(std::find(recorder.events[0].nodes.begin(), recorder.events[0].nodes.end(), &local),
+              recorder.events[0].nodes.end());
     EXPECT_EQ(GetUserProfile().GetString("Diagnostics Address Display Filter", ""), "!10.0.0.9");
     EXPECT_EQ(TestReader().GetAddressFilter().size(), 3u);
     EXPECT_EQ(recorder.Count(CDiagnostics::kDisplayFilterChangedCode), 1u);
