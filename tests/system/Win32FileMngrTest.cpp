@@ -32,6 +32,7 @@
 #include "tests/support/RecordingDialogs.h"
 #include "tests/support/StandInNodes.h"
 #include "tests/support/TempFolder.h"
+#include "system/XDomain.h"
 
 using namespace standin;
 
@@ -283,6 +284,30 @@ TEST_F(Win32FileMngrTest, KeepOpenLeavesALoadedFileOpen)
     EXPECT_TRUE(manager->IsOpen());
     EXPECT_EQ(Load(good + "\x01\x02", true), 1u);
     EXPECT_FALSE(manager->IsOpen());
+}
+
+// The routing-entry container's tables follow the loaded entries, once the
+// load has finished, whether or not it succeeded.
+TEST_F(Win32FileMngrTest, LoadRebuildsTheLocalRoutingDataAfterLoadFinished)
+{
+    static std::vector<std::string> rebuilt;
+    static RecordingRoot* loading = nullptr;
+    rebuilt.clear();
+    loading = &Root();
+    CSysXRoot::DiagnosticsServices services;
+    services.rebuildRoutingData = [](CXNode* container) {
+        rebuilt.push_back(std::to_string(container->GetID()) + " after " + std::to_string(loading->loadFinished));
+    };
+    CSysXRoot::SetDiagnosticsServices(services);
+    auto* local = new CXDomain(CProductId(kRouterKind), 0x000205, nullptr);
+    Root().SetLocalDomain(local, true);
+    ASSERT_TRUE(local->AddSubNode(new Branch(0xFFFD, 42), 7));
+
+    const std::string good = FileHeader(0x05050702) + RecordBytes(Record(1).data());
+    EXPECT_EQ(Load(good), 0u);
+    EXPECT_EQ(Load(good + "\x01\x02"), 1u);
+    CSysXRoot::SetDiagnosticsServices(CSysXRoot::DiagnosticsServices{});
+    EXPECT_EQ(rebuilt, (std::vector<std::string>{"65533 after 1", "65533 after 2"}));
 }
 
 TEST_F(Win32FileMngrTest, BadRecordStopsTheLoadAndKeepsWhatCameBefore)
