@@ -203,6 +203,8 @@ void WireLocalNode(CSysXRoot& root, CXDomain& local, const CWorkgroup& record)
     const bool online = record.IsOnline();
 
     local.SetID(routerId);
+    // The online bit: the root's tear-down announces the computer leaving by it.
+    local.SetRouterFlags(CXDomain::kMadeFromDisco, online);
     root.SetLocalDomain(&local, false);
     PlaceLocalNode(root, local);
     local.InitLocalDiscoRecord();

@@ -279,6 +279,7 @@ TEST_F(RootFactoryTest, OnlineLocalNodePublishesClusterMaskAndClock)
         ASSERT_NE(Make(record), nullptr);
         const uint32_t after = static_cast<uint32_t>(std::time(nullptr));
         const CDiscoMsg& disco = GetLocalNode().GetDiscoMsg();
+        EXPECT_EQ(GetLocalNode().GetRouterFlags() & CXDomain::kMadeFromDisco, c.online ? 1u : 0u) << "the online bit";
         EXPECT_EQ(disco.GetClusterMask(), IPv4(c.expectedMask));
         if (c.online) {
             EXPECT_GE(disco.GetClientValue(), before);

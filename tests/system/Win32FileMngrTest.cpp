@@ -32,6 +32,8 @@
 #include "tests/support/RecordingDialogs.h"
 #include "tests/support/StandInNodes.h"
 #include "tests/support/TempFolder.h"
+#include "model/records/ProductInfo.h"
+#include "products/NodeFactory.h"
 #include "system/XDomain.h"
 
 using namespace standin;
@@ -299,9 +301,17 @@ TEST_F(Win32FileMngrTest, LoadRebuildsTheLocalRoutingDataAfterLoadFinished)
         rebuilt.push_back(std::to_string(container->GetID()) + " after " + std::to_string(loading->loadFinished));
     };
     CSysXRoot::SetDiagnosticsServices(services);
+    // The routing-entry container's record, so that a router takes it as a child.
+    constexpr uint32_t kRoutingsKind = 42;
+    GetNodeFactory().AddProduct(
+        std::make_unique<CProductInfo>(CProductId(kRoutingsKind), 161, 4, "Routings", 0.0, 1, 0, 9));
     auto* local = new CXDomain(CProductId(kRouterKind), 0x000205, nullptr);
     Root().SetLocalDomain(local, true);
-    ASSERT_TRUE(local->AddSubNode(new Branch(0xFFFD, 42), 7));
+    auto* routings = new Branch(CXDomain::kRoutingsId, kRoutingsKind);
+    if (!local->AddSubNode(routings, 7)) {
+        delete routings;
+        FAIL() << "the router refused its routing-entry container";
+    }
 
     const std::string good = FileHeader(0x05050702) + RecordBytes(Record(1).data());
     EXPECT_EQ(Load(good), 0u);
