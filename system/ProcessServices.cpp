@@ -16,6 +16,7 @@
 #include "comms/NetTypes.h"
 #include "comms/NetworkSettings.h"
 #include "foundation/Subject.h"
+#include "platform/NetSocket.h"
 #include "system/DiscoRouterHost.h"
 #include "system/ObserverTxRx.h"
 #include "system/SysXRoot.h"
@@ -94,6 +95,21 @@ CSysXRoot::TransportPropertyServices ComputerForTransportProperties()
     return services;
 }
 
+// What the router's design side asks of discovery and of the root.
+void InstallRouterDesignServices()
+{
+    CXDomain::DesignServices design = CXDomain::GetDesignServices();
+    design.sendDiscoRecord = [](const CDiscoMsg& record, IPv4 address, int& error) {
+        CDiscoMsg copy = record;
+        const bool sent = GetDisco().SendOnTo(copy.Bytes(), CDiscoMsg::kSize, address);
+        if (!sent)
+            error = platform::NetLastError();
+        return sent;
+    };
+    design.resetRouterHashCodes = [](CSysXRoot* root) { root->ResetRouterHashCodeUpToDateState(); };
+    CXDomain::SetDesignServices(design);
+}
+
 } // namespace
 
 void InstallProcessServices()
@@ -109,4 +125,5 @@ void InstallProcessServices()
     // The transport hears discovery's interval ends and records.
     CObserverTxRx::SetDiscoSubjectSource([]() -> CSubject* { return GetDisco().GetSubject(); });
     CSysXRoot::SetTransportPropertyServices(ComputerForTransportProperties());
+    InstallRouterDesignServices();
 }
