@@ -6,6 +6,7 @@
 #include "foundation/Observer.h"
 #include "foundation/UserDialogs.h"
 #include "platform/Thread.h"
+#include "system/XDomain.h"
 #include "ui/shell/FramePlacement.h"
 #include "ui/shell/TaskMessageBox.h"
 
@@ -18,6 +19,11 @@ CPantrelApp::CPantrelApp(int& argc, char** argv)
 {
     setApplicationName(kApplicationName);
     SetUserDialogs(&m_UserDialogs);
+    // A router pushes its node data only while the user holds Shift or Control.
+    CXDomain::DesignServices design = CXDomain::GetDesignServices();
+    design.isShiftHeld = [] { return queryKeyboardModifiers().testFlag(Qt::ShiftModifier); };
+    design.isControlHeld = [] { return queryKeyboardModifiers().testFlag(Qt::ControlModifier); };
+    CXDomain::SetDesignServices(design);
 }
 
 CPantrelApp::~CPantrelApp()
