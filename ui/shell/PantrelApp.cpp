@@ -6,6 +6,7 @@
 #include "foundation/Observer.h"
 #include "foundation/UserDialogs.h"
 #include "platform/Thread.h"
+#include "system/SysXRoot.h"
 #include "system/XDomain.h"
 #include "ui/shell/FramePlacement.h"
 #include "ui/shell/TaskMessageBox.h"
@@ -24,6 +25,9 @@ CPantrelApp::CPantrelApp(int& argc, char** argv)
     design.isShiftHeld = [] { return queryKeyboardModifiers().testFlag(Qt::ShiftModifier); };
     design.isControlHeld = [] { return queryKeyboardModifiers().testFlag(Qt::ControlModifier); };
     CXDomain::SetDesignServices(design);
+    CSysXRoot::DesignServices root = CSysXRoot::GetDesignServices();
+    root.isShiftKeyDown = [] { return queryKeyboardModifiers().testFlag(Qt::ShiftModifier); };
+    CSysXRoot::SetDesignServices(root);
 }
 
 CPantrelApp::~CPantrelApp()
