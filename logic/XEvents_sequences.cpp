@@ -433,6 +433,13 @@ void CXEvents::InstallSequenceServices()
     CSysXRoot::DesignServices services = CSysXRoot::GetDesignServices();
     services.groupSequenceState = &GetSequenceStateOf;
     CSysXRoot::SetDesignServices(services);
+    // A converted design's entries have their chains worked out again.
+    CXDomain::DesignServices router = CXDomain::GetDesignServices();
+    router.setRoutingRecalculation = [](CXNode* routings, uint32_t state) {
+        if (auto* events = dynamic_cast<CXEvents*>(routings))
+            events->SetSequenceState(state);
+    };
+    CXDomain::SetDesignServices(router);
     CSysXRoot::DiagnosticsServices diagnostics = CSysXRoot::GetDiagnosticsServices();
     diagnostics.calculateEventSequences = &CalculateAllSequences;
     diagnostics.rebuildRoutingData = &RebuildRoutingDataOf;

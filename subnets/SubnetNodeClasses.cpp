@@ -7,7 +7,9 @@
 #include "subnets/DMXSubnet.h"
 #include "subnets/RVoxSubnet.h"
 #include "subnets/Win32DaliSubnet.h"
+#include "settings/UserNotification.h"
 #include "system/SysXRoot.h"
+#include "system/XDomain.h"
 
 namespace {
 
@@ -15,6 +17,27 @@ void CollectInputUnitData(CXNode* subnet, std::vector<CXNode*>& inputs)
 {
     if (const auto* line = dynamic_cast<const CDaliSubnet*>(subnet))
         line->CollectInputUnitData(inputs);
+}
+
+// A router's share of the load summary: the line's device counts.
+void AddSubnetDeviceStats(const CXNode* subnet, SystemStats& stats)
+{
+    const auto* line = dynamic_cast<const CXSubNet*>(subnet);
+    if (line == nullptr)
+        return;
+    DeviceStatistics devices;
+    line->GetDevicesStats(devices);
+    stats.CountA += devices.missing;
+    stats.CountB += devices.repeatedSerials;
+    stats.CountC += devices.ungrouped;
+    stats.CountD += devices.status25;
+    stats.CountE += devices.panelsWithoutFascia;
+}
+
+void SetSubnetSimulation(CXNode* subnet, bool on)
+{
+    if (auto* line = dynamic_cast<CDaliSubnet*>(subnet))
+        line->SetSimulationFlag(on);
 }
 
 } // namespace
@@ -29,4 +52,8 @@ void RegisterSubnetNodeClasses(CNodeFactory& factory)
     CSysXRoot::DiagnosticsServices diagnostics = CSysXRoot::GetDiagnosticsServices();
     diagnostics.collectInputUnitData = &CollectInputUnitData;
     CSysXRoot::SetDiagnosticsServices(diagnostics);
+    CXDomain::DesignServices design = CXDomain::GetDesignServices();
+    design.addSubnetDeviceStats = &AddSubnetDeviceStats;
+    design.setSubnetSimulation = &SetSubnetSimulation;
+    CXDomain::SetDesignServices(design);
 }

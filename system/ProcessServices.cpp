@@ -13,7 +13,10 @@
 #include "settings/MachineProfile.h"
 #include "settings/UserProfile.h"
 #include "comms/Disco.h"
+#include "comms/NetTypes.h"
+#include "comms/NetworkSettings.h"
 #include "foundation/Subject.h"
+#include "platform/NetSocket.h"
 #include "system/DiscoRouterHost.h"
 #include "system/ObserverTxRx.h"
 #include "system/SysXRoot.h"
@@ -72,6 +75,41 @@ CXNode* LocalRouterOfAppRoot()
     return root != nullptr ? root->GetLocalDomain() : nullptr;
 }
 
+// The transport root's network identity: this computer's interfaces and discovery's multicast group.
+CSysXRoot::TransportPropertyServices ComputerForTransportProperties()
+{
+    CSysXRoot::TransportPropertyServices services;
+    services.lookupInterface = [](IPv4 address, CSysXRoot::AdapterInterface& found) {
+        CNetworkSettings& settings = NetworkSettings();
+        IPv4Interface iface;
+        if (!settings.LookupInterface(address, iface))
+            return false;
+        found.address = iface.address;
+        found.netmask = iface.netmask;
+        found.gateway = iface.gateway;
+        NICInfo adapter;
+        found.macText = settings.LookupNIC(iface.adapterName, &adapter) ? adapter.macText : std::string();
+        return true;
+    };
+    services.createMulticast = [](IPv4 local, IPv4 multicast) { GetDisco().CreateMulticast(local, multicast); };
+    return services;
+}
+
+// What the router's design side asks of discovery and of the root.
+void InstallRouterDesignServices()
+{
+    CXDomain::DesignServices design = CXDomain::GetDesignServices();
+    design.sendDiscoRecord = [](const CDiscoMsg& record, IPv4 address, int& error) {
+        CDiscoMsg copy = record;
+        const bool sent = GetDisco().SendOnTo(copy.Bytes(), CDiscoMsg::kSize, address);
+        if (!sent)
+            error = platform::NetLastError();
+        return sent;
+    };
+    design.resetRouterHashCodes = [](CSysXRoot* root) { root->ResetRouterHashCodeUpToDateState(); };
+    CXDomain::SetDesignServices(design);
+}
+
 } // namespace
 
 void InstallProcessServices()
@@ -86,4 +124,6 @@ void InstallProcessServices()
     SetDiscoRouterHost(&GetSystemDiscoRouterHost());
     // The transport hears discovery's interval ends and records.
     CObserverTxRx::SetDiscoSubjectSource([]() -> CSubject* { return GetDisco().GetSubject(); });
+    CSysXRoot::SetTransportPropertyServices(ComputerForTransportProperties());
+    InstallRouterDesignServices();
 }

@@ -1,12 +1,14 @@
 #include "system/RootFactory.h"
 
 #include <atomic>
+#include <ctime>
 #include <exception>
 #include <memory>
 #include <string>
 
 #include "comms/Disco.h"
 #include "comms/DiscoMsg.h"
+#include "comms/NetworkSettings.h"
 #include "comms/Workgroup.h"
 #include "foundation/CSLockGuard.h"
 #include "foundation/Crc32.h"
@@ -21,6 +23,7 @@
 #include "settings/UserProfile.h"
 #include "system/BrenikNet.h"
 #include "system/EthDR.h"
+#include "system/RootServices.h"
 #include "system/SysXRoot.h"
 #include "system/XDomain.h"
 
@@ -84,6 +87,21 @@ void CloseConstruction(CSysXRoot& root)
     CCSLockGuard system(&CXNode::GetGlobalLock(), "CreateSysXRoot");
     root.EndChildChange();
     root.ClearBuildingFlag();
+}
+
+// The interface that serves the address the user chose last. An address no
+// interface has leaves the record's own: a zero interface would give the
+// local node router id 0.
+void RefreshInterface(CWorkgroup& record)
+{
+    const IPv4 chosen(GetUserProfile().GetUInt(CNetworkSettings::kIPAddressKey, static_cast<uint32_t>(-1)));
+    const NetIfaceSelection selection = NetworkSettings().GetNetIfaceSel(chosen);
+    if (selection.status != NIS_SELECTED) {
+        DIAG_LOG(DF_INFO, DL_WARNING, 0, "CreateSysXRoot - no interface has the address %s; the workgroup's is kept",
+                 IPv4Text(chosen).c_str());
+        return;
+    }
+    record.SetInterface(selection.iface);
 }
 
 void AttachObserver(CXNode& node, CObserver* observer)
@@ -161,8 +179,16 @@ CSysXRoot* CreateUploadRoot(CSysXRoot* root, const CWorkgroup& record)
     // root's routing and a load of a design into the root find it by that address.
     if (CXDomain* local = root->RecreateDesignRoot(address, SF_Domain_Tessary)) {
         NameSubjectLock(*local);
-        // The default schedules and routing entries of a new design come with
-        // the scheduler and routing-entry classes.
+        // A new design starts with the built-in schedules and routing entries.
+        if (!local->IsLive()) {
+            const RootLogicServices& logic = GetRootLogicServices();
+            CXParent* scheduler = local->GetSchedulerContainer();
+            CXParent* routings = local->GetRoutingsContainer();
+            if (logic.createDefaultSchedules != nullptr && scheduler != nullptr)
+                logic.createDefaultSchedules(scheduler);
+            if (logic.createDefaultEntries != nullptr && routings != nullptr)
+                logic.createDefaultEntries(routings);
+        }
     }
     CloseConstruction(*root);
     return root;
@@ -177,6 +203,8 @@ void WireLocalNode(CSysXRoot& root, CXDomain& local, const CWorkgroup& record)
     const bool online = record.IsOnline();
 
     local.SetID(routerId);
+    // The online bit: the root's tear-down announces the computer leaving by it.
+    local.SetRouterFlags(CXDomain::kMadeFromDisco, online);
     root.SetLocalDomain(&local, false);
     PlaceLocalNode(root, local);
     local.InitLocalDiscoRecord();
@@ -185,7 +213,7 @@ void WireLocalNode(CSysXRoot& root, CXDomain& local, const CWorkgroup& record)
     local.SetUniqueID(routerId, 0, false);
     const std::string name = CutUtf8(record.GetName(), CDiscoMsg::kWorkgroupNameSize - 1);
     local.ChangeDiscoMsg(
-        [&pc, routerId, online, &name](CDiscoMsg& disco) {
+        [&pc, &record, routerId, online, &name](CDiscoMsg& disco) {
             disco.SetAppVersion(AppVersion::FromStored(kApplicationVersion));
             disco.SetIPv4Address(pc.address);
             disco.SetSubnetMask(pc.netmask);
@@ -196,7 +224,10 @@ void WireLocalNode(CSysXRoot& root, CXDomain& local, const CWorkgroup& record)
             disco.GetDiscoFlags().SetBitFrom(DiscoFlags::kOffline, !online);
             disco.SetWorkgroupName(name);
             disco.SetWorkgroupID(Crc32(name.data(), name.size()));
-            // An online record's cluster mask comes with the router transport.
+            if (online) {
+                const IPv4 cluster = record.GetClusterMask();
+                disco.SetClusterMask(cluster != IPv4() ? cluster : pc.netmask);
+            }
             WorkgroupRecord::Load(disco);
             return true;
         },
@@ -214,9 +245,11 @@ void WireLocalNode(CSysXRoot& root, CXDomain& local, const CWorkgroup& record)
         tolerance = profile.GetUInt("Discovery Tolerance", kVpnTolerance);
     }
     // The router name, this computer's, was given with the record's defaults.
+    // The time word: only an online PC publishes its clock.
+    const uint32_t now = online ? static_cast<uint32_t>(std::time(nullptr)) : 0;
     local.ChangeDiscoMsg(
-        [tolerance](CDiscoMsg& disco) {
-            disco.SetClientValue(0); // the time word: only an online PC publishes its clock
+        [tolerance, now](CDiscoMsg& disco) {
+            disco.SetClientValue(now);
             disco.SetMasterLifetime(tolerance);
             return true;
         },
@@ -225,10 +258,10 @@ void WireLocalNode(CSysXRoot& root, CXDomain& local, const CWorkgroup& record)
 
 } // namespace
 
-CSysXRoot* CreateSysXRoot(CWorkgroup& record, CObserver* observer, bool /*refreshInterface*/)
+CSysXRoot* CreateSysXRoot(CWorkgroup& record, CObserver* observer, bool refreshInterface)
 {
-    // Choosing the interface by the profile's "Ethernet Adapter IP Address"
-    // comes with the network settings; until then the record's interface is used.
+    if (refreshInterface)
+        RefreshInterface(record);
     // A stand-alone root that cannot be made (reported) is tried in the normal mode.
     // The frame's stand-alone mode (started with "/pantrel" or "/vurovede")
     // is the same mode: its root must hold the line it drives.
@@ -261,7 +294,10 @@ CSysXRoot* CreateSysXRoot(CWorkgroup& record, CObserver* observer, bool /*refres
         root->CreateObjectMutext();
         local.CreateObjectMutext();
         NameSubjectLock(local);
-        // The discovery node's subject comes with discovery's node form.
+        // The transport's own observer attaches itself to discovery's subject.
+        if (CSubject* disco = GetDisco().GetSubject(); disco != nullptr && observer != nullptr &&
+                                                        !disco->IsAttached(observer))
+            disco->AttachObserver(observer);
         AttachObserver(*root, observer);
         AttachObserver(local, observer);
         WireLocalNode(*root, local, record);
@@ -275,9 +311,11 @@ CSysXRoot* CreateSysXRoot(CWorkgroup& record, CObserver* observer, bool /*refres
             const CDiscoMsg own = local.CopyDiscoMsg();
             GetDisco().RestartOnInterface(own.GetIPv4Address(), own.GetMulticastAddress());
         }
+        root->ClearNodeMap();
         return root;
     }
     CloseConstruction(*root);
+    root->ClearNodeMap();
     return root;
 }
 

@@ -30,6 +30,7 @@
 #include "system/42xSysXMessageWrapper.h"
 #include "system/42xSysXRoot.h"
 #include "system/SysXRoot.h"
+#include "system/XDomain.h"
 
 namespace {
 
@@ -279,6 +280,13 @@ uint32_t CWin32FileMngr::StartThread(CSysXRoot* root, bool keepOpen)
 
     root->LoadFinished();
     state.SetOptionBitsTo(kOptionLoadingDesign, false);
+    // The routing tables follow the entries just loaded.
+    if (CXDomain* local = root->GetLocalDomain()) {
+        const CSysXRoot::DiagnosticsServices& services = CSysXRoot::GetDiagnosticsServices();
+        CXParent* routings = local->GetRoutingsContainer();
+        if (routings != nullptr && services.rebuildRoutingData != nullptr)
+            services.rebuildRoutingData(routings);
+    }
 
     DIAG_LOG(DF_FILES, DL_WARNING, 0, "\x1b" "31mReading file parts %s", loaded ? "OK" : "Fail");
     return loaded ? 0 : 1;

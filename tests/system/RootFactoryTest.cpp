@@ -8,10 +8,12 @@
 #include <unistd.h>
 
 #include <climits>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "comms/Disco.h"
 #include "comms/DiscoMsg.h"
 #include "comms/Workgroup.h"
 #include "foundation/Crc32.h"
@@ -20,6 +22,7 @@
 #include "foundation/tables/SubFamilyNames.h"
 #include "products/NodeFactory.h"
 #include "settings/UserProfile.h"
+#include "system/RootServices.h"
 #include "system/SysXRoot.h"
 #include "system/XDomain.h"
 #include "tests/support/FactoryRoots.h"
@@ -251,6 +254,92 @@ TEST_F(RootFactoryTest, OnlineRecordMakesALiveTransportRoot)
     EXPECT_TRUE(root->IsLive());
     EXPECT_NE(transport->GetObserver(), nullptr);
     EXPECT_EQ(CXNode::GetAppRoot(), root);
+}
+
+TEST_F(RootFactoryTest, OnlineLocalNodePublishesClusterMaskAndClock)
+{
+    struct Case {
+        const char* name;
+        bool online;
+        uint32_t clusterMask;
+        uint32_t expectedMask;
+    };
+    // An unset cluster mask falls back to the interface's subnet mask; offline the record keeps its default.
+    const uint32_t offlineMask = 0xFFFFFF00;
+    const Case cases[] = {
+        {"online, cluster mask given", true, 0xFFFFFFF0, 0xFFFFFFF0},
+        {"online, cluster mask unset", true, 0, kMask},
+        {"offline", false, 0xFFFFFFF0, offlineMask},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CWorkgroup record = Record("Live", false, c.online);
+        record.SetClusterMask(IPv4(c.clusterMask));
+        const uint32_t before = static_cast<uint32_t>(std::time(nullptr));
+        ASSERT_NE(Make(record), nullptr);
+        const uint32_t after = static_cast<uint32_t>(std::time(nullptr));
+        const CDiscoMsg& disco = GetLocalNode().GetDiscoMsg();
+        EXPECT_EQ(GetLocalNode().GetRouterFlags() & CXDomain::kMadeFromDisco, c.online ? 1u : 0u) << "the online bit";
+        EXPECT_EQ(disco.GetClusterMask(), IPv4(c.expectedMask));
+        if (c.online) {
+            EXPECT_GE(disco.GetClientValue(), before);
+            EXPECT_LE(disco.GetClientValue(), after);
+        } else {
+            EXPECT_EQ(disco.GetClientValue(), 0u);
+        }
+        DestroyAll();
+    }
+}
+
+TEST_F(RootFactoryTest, ObserverIsAttachedToDiscovery)
+{
+    standin::NodeEventRecorder observer;
+    ASSERT_NE(Make(Record(), &observer), nullptr);
+    CSubject* disco = GetDisco().GetSubject();
+    ASSERT_NE(disco, nullptr);
+    EXPECT_TRUE(disco->IsAttached(&observer));
+    DestroyAll();
+    disco->DetachObserver(&observer);
+}
+
+TEST_F(RootFactoryTest, RefreshKeepsTheRecordsInterfaceWhenNoInterfaceHasTheChosenAddress)
+{
+    CUserProfile& profile = GetUserProfile();
+    ASSERT_TRUE(profile.SetUInt("Ethernet Adapter IP Address", 0xCB00710A, false)); // 203.0.113.10
+    CWorkgroup record = Record();
+    CSysXRoot* root = CreateSysXRoot(record, nullptr, true);
+    ASSERT_NE(root, nullptr);
+    roots.emplace_back(root);
+    profile.SetUInt("Ethernet Adapter IP Address", 0, false);
+    EXPECT_EQ(record.GetInterface().address, IPv4(kPc));
+    EXPECT_EQ(GetLocalNode().GetID(), kRouterId);
+    EXPECT_EQ(LinesContaining("no interface has the address 203.0.113.10").size(), 1u);
+}
+
+namespace defaults {
+std::vector<std::string> made;
+void Entries(CXNode*)
+{
+    made.emplace_back("entries");
+}
+void Schedules(CXNode*)
+{
+    made.emplace_back("schedules");
+}
+} // namespace defaults
+
+TEST_F(RootFactoryTest, UploadRootStartsWithTheBuiltInLogic)
+{
+    const RootLogicServices saved = GetRootLogicServices();
+    RootLogicServices logic = saved;
+    logic.createDefaultEntries = &defaults::Entries;
+    logic.createDefaultSchedules = &defaults::Schedules;
+    SetRootLogicServices(logic);
+    defaults::made.clear();
+    CSysXRoot* upload = Make(Record("Upload", true));
+    SetRootLogicServices(saved);
+    ASSERT_NE(upload, nullptr);
+    EXPECT_EQ(defaults::made, (std::vector<std::string>{"schedules", "entries"}));
 }
 
 TEST_F(RootFactoryTest, StandAloneModeUsesTheStandAloneDomainKind)

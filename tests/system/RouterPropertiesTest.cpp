@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "comms/DiscoMsg.h"
+#include "comms/NetTypes.h"
+#include "comms/NetworkSettings.h"
 #include "foundation/Crc32.h"
 #include "foundation/tables/SubFamilyNames.h"
 #include "model/ApplicationState.h"
@@ -462,6 +464,50 @@ TEST_F(RouterPropertiesTest, CommonRouterSettingsOfTheTransportRootFollowEveryRo
         design->AddRouter(router);
     }
     root.SetLocalDomain(nullptr, false);
+}
+
+// Id 19 takes the computer's interface of the chosen address, or the
+// no-address values when no interface has it.
+TEST_F(RouterPropertiesTest, ChoosingTheComputersAddressTakesThatInterface)
+{
+    CXDomain& local = GetLocalNode();
+    const CDiscoMsg saved = local.CopyDiscoMsg();
+    CUserProfile& profile = GetUserProfile();
+    TransportRoot root(CProductId(SF_Root, 0), 0, GetNodeFactory().GetProductInfoBySubFamily(SF_Root));
+    root.SetLocalDomain(&local, false);
+
+    EXPECT_EQ(Write(root, 19, A(203, 0, 113, 77).Get()), 1u);
+    EXPECT_EQ(local.GetDiscoMsg().GetIPv4Address(), IPv4());
+    EXPECT_EQ(local.GetDiscoMsg().GetSubnetMask(), IPv4());
+    EXPECT_EQ(profile.GetString("Ethernet Adapter MAC Address", "x"), "");
+    EXPECT_EQ(profile.GetUInt("Ethernet Adapter IP Address", 1), 0u);
+
+    CNetworkSettings& settings = NetworkSettings();
+    settings.Refresh();
+    IPv4Interface iface;
+    for (uint16_t i = 0; i < settings.GetInterfaceCount() && iface.address == IPv4(); ++i)
+        iface = settings.GetInterface(i);
+    if (iface.address != IPv4()) {
+        NICInfo adapter;
+        ASSERT_TRUE(settings.LookupNIC(iface.adapterName, &adapter));
+        EXPECT_EQ(Write(root, 19, iface.address.Get()), 1u);
+        EXPECT_EQ(local.GetDiscoMsg().GetIPv4Address(), iface.address);
+        EXPECT_EQ(local.GetDiscoMsg().GetSubnetMask(), iface.netmask);
+        EXPECT_EQ(local.GetDiscoMsg().GetGateway(), iface.gateway);
+        EXPECT_EQ(profile.GetString("Ethernet Adapter MAC Address", "x"), adapter.macText);
+        EXPECT_EQ(profile.GetUInt("Ethernet Adapter IP Address", 0), iface.address.Get());
+    }
+    root.SetLocalDomain(nullptr, false);
+    local.ChangeDiscoMsg(
+        [&saved](CDiscoMsg& record) {
+            record.SetIPv4Address(saved.GetIPv4Address());
+            record.SetSubnetMask(saved.GetSubnetMask());
+            record.SetGateway(saved.GetGateway());
+            return true;
+        },
+        false);
+    profile.SetString("Ethernet Adapter MAC Address", "");
+    profile.SetUInt("Ethernet Adapter IP Address", 0, false);
 }
 
 } // namespace

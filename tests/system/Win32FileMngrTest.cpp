@@ -32,6 +32,9 @@
 #include "tests/support/RecordingDialogs.h"
 #include "tests/support/StandInNodes.h"
 #include "tests/support/TempFolder.h"
+#include "model/records/ProductInfo.h"
+#include "products/NodeFactory.h"
+#include "system/XDomain.h"
 
 using namespace standin;
 
@@ -283,6 +286,38 @@ TEST_F(Win32FileMngrTest, KeepOpenLeavesALoadedFileOpen)
     EXPECT_TRUE(manager->IsOpen());
     EXPECT_EQ(Load(good + "\x01\x02", true), 1u);
     EXPECT_FALSE(manager->IsOpen());
+}
+
+// The routing-entry container's tables follow the loaded entries, once the
+// load has finished, whether or not it succeeded.
+TEST_F(Win32FileMngrTest, LoadRebuildsTheLocalRoutingDataAfterLoadFinished)
+{
+    static std::vector<std::string> rebuilt;
+    static RecordingRoot* loading = nullptr;
+    rebuilt.clear();
+    loading = &Root();
+    CSysXRoot::DiagnosticsServices services;
+    services.rebuildRoutingData = [](CXNode* container) {
+        rebuilt.push_back(std::to_string(container->GetID()) + " after " + std::to_string(loading->loadFinished));
+    };
+    CSysXRoot::SetDiagnosticsServices(services);
+    // The routing-entry container's record, so that a router takes it as a child.
+    constexpr uint32_t kRoutingsKind = 42;
+    GetNodeFactory().AddProduct(
+        std::make_unique<CProductInfo>(CProductId(kRoutingsKind), 161, 4, "Routings", 0.0, 1, 0, 9));
+    auto* local = new CXDomain(CProductId(kRouterKind), 0x000205, nullptr);
+    Root().SetLocalDomain(local, true);
+    auto* routings = new Branch(CXDomain::kRoutingsId, kRoutingsKind);
+    if (!local->AddSubNode(routings, 7)) {
+        delete routings;
+        FAIL() << "the router refused its routing-entry container";
+    }
+
+    const std::string good = FileHeader(0x05050702) + RecordBytes(Record(1).data());
+    EXPECT_EQ(Load(good), 0u);
+    EXPECT_EQ(Load(good + "\x01\x02"), 1u);
+    CSysXRoot::SetDiagnosticsServices(CSysXRoot::DiagnosticsServices{});
+    EXPECT_EQ(rebuilt, (std::vector<std::string>{"65533 after 1", "65533 after 2"}));
 }
 
 TEST_F(Win32FileMngrTest, BadRecordStopsTheLoadAndKeepsWhatCameBefore)

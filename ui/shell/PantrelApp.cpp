@@ -7,6 +7,8 @@
 #include "foundation/UserDialogs.h"
 #include "platform/Thread.h"
 #include "settings/UserProfile.h"
+#include "system/SysXRoot.h"
+#include "system/XDomain.h"
 #include "ui/shell/FramePlacement.h"
 #include "ui/shell/TaskMessageBox.h"
 
@@ -19,6 +21,14 @@ CPantrelApp::CPantrelApp(int& argc, char** argv)
 {
     setApplicationName(kApplicationName);
     SetUserDialogs(&m_UserDialogs);
+    // A router pushes its node data only while the user holds Shift or Control.
+    CXDomain::DesignServices design = CXDomain::GetDesignServices();
+    design.isShiftHeld = [] { return queryKeyboardModifiers().testFlag(Qt::ShiftModifier); };
+    design.isControlHeld = [] { return queryKeyboardModifiers().testFlag(Qt::ControlModifier); };
+    CXDomain::SetDesignServices(design);
+    CSysXRoot::DesignServices root = CSysXRoot::GetDesignServices();
+    root.isShiftKeyDown = [] { return queryKeyboardModifiers().testFlag(Qt::ShiftModifier); };
+    CSysXRoot::SetDesignServices(root);
 }
 
 CPantrelApp::~CPantrelApp()
