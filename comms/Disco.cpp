@@ -145,6 +145,7 @@ void CDisco::DestructorHelper()
         NetworkSettings().GetSubject().DetachObserver(m_pObserver.get());
         GetObserverNotification().Unregister(m_pObserver.get());
     }
+    // The thread reads the sockets and the children: it ends before they go.
     KillThreadAndEvents();
     {
         CCSLockGuard guard(&m_Lock, "CDisco::DestructorHelper");
