@@ -29,6 +29,7 @@
 #include "model/NodeVector.h"
 #include "model/SystemOptions.h"
 #include "model/XNode.h"
+#include "model/u32xMemb.h"
 #include "settings/UserNotification.h"
 #include "settings/UserProfile.h"
 #include "platform/Thread.h"
@@ -146,6 +147,7 @@ void CDisco::DestructorHelper()
         NetworkSettings().GetSubject().DetachObserver(m_pObserver.get());
         GetObserverNotification().Unregister(m_pObserver.get());
     }
+    // The thread reads the sockets and the children: it ends before they go.
     KillThreadAndEvents();
     {
         CCSLockGuard guard(&m_Lock, "CDisco::DestructorHelper");
@@ -390,7 +392,16 @@ void CDisco::MyCreateThread(int32_t /*priority*/)
         return;
     m_StateBits &= ~kStateExit;
     try {
-        m_Thread = std::thread([this] { DiscoThreadProc(); });
+        {
+            std::lock_guard<std::mutex> ended(m_EndedLock);
+            m_ThreadEnded = false;
+        }
+        m_Thread = std::thread([this] {
+            DiscoThreadProc();
+            std::lock_guard<std::mutex> ended(m_EndedLock);
+            m_ThreadEnded = true;
+            m_EndedSignal.notify_all();
+        });
     } catch (const std::exception&) {
         DIAG_LOG(DF_DISCO, DL_ERROR, 0, "CreateThread - failure - gle: %u",
                  static_cast<unsigned>(platform::NetLastError()));
@@ -402,8 +413,22 @@ void CDisco::KillThreadAndEvents()
     std::lock_guard<std::mutex> guard(m_ThreadLock);
     CXQueue::KillThreadAndEvents();
     m_StateBits |= kStateExit;
-    if (m_Thread.joinable() && m_Thread.get_id() != std::this_thread::get_id())
+    if (m_Thread.joinable() && m_Thread.get_id() != std::this_thread::get_id()) {
+        {
+            std::unique_lock<std::mutex> ended(m_EndedLock);
+            for (uint32_t retries = 0; !m_EndedSignal.wait_for(ended, std::chrono::milliseconds(kStopStepMs),
+                                                                [this] { return m_ThreadEnded; });) {
+                if (retries >= kStopRetries)
+                    break;
+                ++retries;
+                DIAG_LOG(DF_DISCO, DL_ERROR, 0,
+                         "CDisco::KillThreadAndEvents failed obtain resource after 5 secs, ctr: %u, gle: %u", retries,
+                         static_cast<unsigned>(platform::NetLastError()));
+            }
+        }
+        // Still joined after the last retry: the thread uses this node, so it may not outlive it.
         m_Thread.join();
+    }
     else if (m_Thread.joinable())
         m_Thread.detach();
 }
@@ -411,6 +436,16 @@ void CDisco::KillThreadAndEvents()
 void CDisco::DiscoThreadProc()
 {
     SetThreadName(platform::CurrentThreadId(), GetName().c_str());
+    if (m_Socket.IsValid() && !m_Socket.WaitUntilSet(&m_SktSet))
+        DIAG_LOG(kSelect, DL_ERROR, 0, "FdIsSet(m_Socket) in CDisco::DiscoThreadProc failed after 20 tries");
+    if (m_Socket42x.IsValid() && !m_Socket42x.WaitUntilSet(&m_SktSet))
+        DIAG_LOG(kSelect, DL_ERROR, 0, "FdIsSet(m_Socket42x) in CDisco::DiscoThreadProc failed after 20 tries");
+    {
+        CCSLockGuard guard(&m_csMCast, "CDisco::DiscoThreadProc");
+        if (m_SocketMulticast.IsValid() && !m_SocketMulticast.WaitUntilSet(&m_SktSet))
+            DIAG_LOG(kSelect, DL_ERROR, 0,
+                     "FdIsSet(m_SocketMulticast) in CDisco::DiscoThreadProc failed after 20 tries");
+    }
     CalculateMyDiscoTxTime(true);
     while ((m_StateBits.load() & kStateExit) == 0) {
         CustomTimeProcessing();
@@ -478,13 +513,23 @@ void CDisco::CalculateDiscoIntervalElapseTime()
     }
 }
 
+int32_t CDisco::GetNextDiscoIntervalTimeout() const
+{
+    return TickDiff(m_DiscoIntervalStart, Now());
+}
+
+int32_t CDisco::GetMyNextDiscoTimeout() const
+{
+    return TickDiff(m_MyDiscoTxTime, Now());
+}
+
 uint32_t CDisco::GetNextTimeout() const
 {
     if (!IsLocalOnline())
         return kSelectTimeoutCap;
-    const int32_t toInterval = TickDiff(m_DiscoIntervalStart, Now());
+    const int32_t toInterval = GetNextDiscoIntervalTimeout();
     uint32_t t = toInterval <= 0 ? 0 : std::min<uint32_t>(kSelectTimeoutCap, static_cast<uint32_t>(toInterval));
-    const int32_t toSend = TickDiff(m_MyDiscoTxTime, Now());
+    const int32_t toSend = GetMyNextDiscoTimeout();
     if (toSend > 0)
         return std::min<uint32_t>(t, static_cast<uint32_t>(toSend));
     DIAG_LOG(kTiming, DL_DETAIL, 0, "GetNextTimeout - falling behind MyDiscoTxTimeout:%d", toSend);
@@ -1122,6 +1167,59 @@ void CDisco::ClearRouters()
     m_Workgroups.clear();
     m_WorkgroupLifetimes.clear();
     DeleteChildrenFast();
+}
+
+bool CDisco::CheckDomainsForIdenticalIPChangesAndTFTPDownload(const CXNode* router) const
+{
+    if (router == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        return true;
+    }
+    IDiscoRouterHost* host = g_pHost;
+    CDiscoMsg own;
+    if (host == nullptr || !host->GetRecord(router, own))
+        return true;
+    const bool ownDebugging = own.GetBSPFlags().TestBit(BSPFlags::kRouterDebuggingEnabled);
+    CCSLockGuard guard(&m_Lock, "CDisco::CheckDomainsForIdenticalIPChangesAndTFTPDownload");
+    std::vector<CXNode*> children;
+    GetChildren(children);
+    CDiscoMsg record;
+    for (const CXNode* child : children) {
+        if (child == router || !child->IsModified() || !host->GetRecord(child, record))
+            continue;
+        if (record.GetIPv4Address() != own.GetIPv4Address())
+            continue;
+        if (ownDebugging || record.GetBSPFlags().TestBit(BSPFlags::kRouterDebuggingEnabled))
+            return false;
+    }
+    return true;
+}
+
+void CDisco::TranslateRouterIdsToAddresses(Cu32xMemb& field) const
+{
+    std::vector<uint32_t> addresses;
+    {
+        CCSLockGuard guard(&m_Lock, "CDisco::TranslateRouterIdsToAddresses");
+        for (const uint32_t value : field.GetValues()) {
+            const auto entry = m_RouterIdMap.find(NetU32::FromStored(value).Get());
+            if (entry != m_RouterIdMap.end())
+                addresses.push_back(entry->second.Stored());
+        }
+    }
+    const bool countChanged = addresses.size() != field.GetCount();
+    field.SetFromPacked(static_cast<uint32_t>(addresses.size()), addresses.data(), nullptr);
+    if (countChanged)
+        field.CheckAndAddFieldsChanged(field.MarkChanged(true));
+}
+
+uint32_t CDisco::GetOnlineChildren(std::vector<CXNode*>& children) const
+{
+    std::vector<CXNode*> all;
+    const uint32_t count = GetChildren(all);
+    for (CXNode* child : all)
+        if (!child->IsVirtualRouter())
+            children.push_back(child);
+    return count;
 }
 
 bool CDisco::AnyClusterCommPortProblems() const

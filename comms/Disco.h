@@ -16,6 +16,7 @@
 // guards the multicast and per-adapter sockets and is never held while the
 // node lock is requested.
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -36,6 +37,7 @@
 #include "model/queue/XQueue.h"
 
 class CCSLock;
+class Cu32xMemb;
 class CWorkgroup;
 
 // Observer codes of the discovery node (low word).
@@ -63,6 +65,9 @@ public:
     static constexpr int kSendAttempts = 5;
     static constexpr uint32_t kBusyRetryMs = 10;
     static constexpr uint32_t kSelectErrorPauseMs = 20;
+    // A stop waits for the thread in steps of this long, retrying at most kStopRetries times.
+    static constexpr uint32_t kStopStepMs = 5000;
+    static constexpr uint32_t kStopRetries = 10;
     static constexpr uint16_t kQueueSize = 2048;
     // A record older than this or this far ahead of the PC's clock is reported.
     static constexpr uint32_t kClockTolerance = 600;
@@ -161,6 +166,9 @@ public:
     void CalculateDiscoIntervalElapseTime();
     bool HasDiscoIntervalElapsed() const;
     bool IsItTimeToSendDisco() const;
+    // Signed distances from now to the next interval boundary and to the next own send.
+    int32_t GetNextDiscoIntervalTimeout() const;
+    int32_t GetMyNextDiscoTimeout() const;
     uint32_t GetNextTimeout() const;
     uint32_t GetDiscoIntervalStart() const { return m_DiscoIntervalStart; }
     void CustomTimeProcessing();
@@ -181,6 +189,15 @@ public:
     void GetDomains(IPv4 address, uint64_t serial, std::vector<CXNode*>& out) const;
     CXNode* FindRouterById(uint64_t serial) const;
     void ClearRouters();
+    // Whether the router may take a new address or a firmware download: not while
+    // another changed router shares its address and either of them has debugging
+    // on (BSPFlags bit 4).
+    bool CheckDomainsForIdenticalIPChangesAndTFTPDownload(const CXNode* router) const;
+    // Replaces the router ids of the field by their addresses; ids without one go.
+    void TranslateRouterIdsToAddresses(Cu32xMemb& field) const;
+    // Every router that is not a virtual one; answers the child count.
+    using CXParent::GetOnlineChildren;
+    uint32_t GetOnlineChildren(std::vector<CXNode*>& children) const;
     bool AnyClusterCommPortProblems() const;
 
     // ---- Workgroups, clients ------------------------------------------------------
@@ -288,6 +305,10 @@ private:
     // old thread has seen it. The discovery thread itself never takes it.
     std::mutex m_ThreadLock;
     std::thread m_Thread;
+    // Set by the thread as it ends, so that a stop can wait for it in steps.
+    std::mutex m_EndedLock;
+    std::condition_variable m_EndedSignal;
+    bool m_ThreadEnded = true;
 };
 
 // The process-wide discovery node, built on first use.

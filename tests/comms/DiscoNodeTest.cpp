@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -236,6 +237,30 @@ TEST(DiscoNode, TheThreadStopsPromptlyWithoutSockets)
     disco.KillThreadAndEvents();
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
     disco.KillThreadAndEvents(); // a second stop does nothing
+}
+
+// A thread that does not end within a step of the stop is waited for again,
+// with a line for each step it overran.
+TEST(DiscoNode, AStopWaitsInStepsForAThreadThatIsHeldUp)
+{
+    DiscoLines lines;
+    CDisco disco;
+    disco.StartThreads(0);
+    std::atomic<bool> holding{false};
+    // The node lock holds the thread up at its next read of the sockets.
+    std::thread holder([&] {
+        disco.GetLock()->Lock("AStopWaitsInStepsForAThreadThatIsHeldUp", -1);
+        holding = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(CDisco::kStopStepMs + 1500));
+        disco.GetLock()->Unlock();
+    });
+    while (!holding)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(700)); // past the thread's next select
+    disco.KillThreadAndEvents();
+    holder.join();
+    EXPECT_EQ(LinesContaining("CDisco::KillThreadAndEvents failed obtain resource after 5 secs, ctr: 1,").size(), 1u);
+    EXPECT_TRUE(LinesContaining("ctr: 2,").empty());
 }
 
 TEST(DiscoNode, NewAdaptersGiveItSocketsOfTheirOwn)

@@ -18,6 +18,9 @@
 #include "diagnostics/DiagnosticWriter.h"
 #include "foundation/Observer.h"
 #include "model/ApplicationState.h"
+#include "model/NodeData.h"
+#include "model/VarLenFields.h"
+#include "model/u32xMemb.h"
 #include "foundation/TimeState.h"
 #include "settings/UserNotification.h"
 #include "settings/UserProfile.h"
@@ -352,6 +355,128 @@ TEST_F(DiscoProcessingTest, TheScriptReaddressesTheNamedRoutersAndLetsThemGo)
     EXPECT_EQ(recorder.Count(ONT_RemoveNode), 1u);
 }
 
+
+// A router may change its address or take a firmware download unless another
+// router with unsaved changes shares its address and either has debugging on.
+TEST_F(DiscoProcessingTest, ARouterSharingItsAddressWithAChangedDebuggingRouterMustWait)
+{
+    struct Case {
+        const char* name;
+        bool sameAddress;
+        bool otherChanged;
+        bool ownDebugging;
+        bool otherDebugging;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"other changed and debugging", true, true, false, true, false},
+        {"own debugging, other changed", true, true, true, false, false},
+        {"other changed, neither debugging", true, false, false, false, true},
+        {"other unchanged though debugging", true, false, true, true, true},
+        {"other at another address", false, true, true, true, true},
+    };
+    uint32_t serial = 2000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        disco->ClearRouters();
+        const IPv4 address = Address(10, 0, 8, 1);
+        CDiscoMsg own = RouterRecord(address, ++serial);
+        own.GetBSPFlags().SetBit4(c.ownDebugging);
+        CDiscoMsg other = RouterRecord(c.sameAddress ? address : Address(10, 0, 8, 2), ++serial);
+        other.GetBSPFlags().SetBit4(c.otherDebugging);
+        ASSERT_TRUE(Feed(own));
+        ASSERT_TRUE(Feed(other));
+        CXDomain* ownRouter = Router(own.GetSerialNumber());
+        CXDomain* otherRouter = Router(other.GetSerialNumber());
+        ASSERT_NE(ownRouter, nullptr);
+        ASSERT_NE(otherRouter, nullptr);
+        for (CXDomain* router : {ownRouter, otherRouter}) {
+            router->GetNodeData()->ResetChanges();
+            if (router->GetVarLenFields() != nullptr)
+                router->GetVarLenFields()->ClearAllChanged();
+            ASSERT_FALSE(router->IsModified());
+        }
+        // The router asking is itself changed: only the others count.
+        ownRouter->MarkFieldsChanged(1);
+        if (c.otherChanged)
+            otherRouter->MarkFieldsChanged(1);
+        EXPECT_EQ(disco->CheckDomainsForIdenticalIPChangesAndTFTPDownload(ownRouter), c.expected);
+    }
+}
+
+TEST_F(DiscoProcessingTest, NoRouterToCheckIsReportedAndLetThrough)
+{
+    EXPECT_TRUE(disco->CheckDomainsForIdenticalIPChangesAndTFTPDownload(nullptr));
+    EXPECT_EQ(LinesContaining("Assert in file Disco line").size(), 1u);
+}
+
+// Router ids become the addresses discovery knows them by; an unknown id goes
+// and, as the field shrank, the field counts as changed.
+TEST_F(DiscoProcessingTest, RouterIdsAreTranslatedIntoAddresses)
+{
+    const IPv4 loopback = Address(127, 0, 0, 1);
+    const IPv4 known = Address(10, 0, 9, 1);
+    const uint32_t knownId = 0x00A1B2;
+    const CDiscoMsg saved = GetLocalNode().GetDiscoMsg();
+    GetLocalNode().ChangeDiscoMsg(
+        [&](CDiscoMsg& record) {
+            record.SetIPv4Address(known);
+            record.SetRouterId(knownId);
+            return true;
+        },
+        false);
+    CDisco::Ports ports;
+    ports.discovery = 47430;
+    ports.older = 47431;
+    ports.multicast = 47432;
+    ports.nicUdp = 47433;
+    ports.nicOlder = 47434;
+    disco->SetPorts(ports);
+    ASSERT_TRUE(disco->CreateSockets(loopback, IPv4()));
+
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> ids;
+        std::vector<uint32_t> addresses;
+        bool markedChanged;
+    };
+    const Case cases[] = {
+        {"known id", {knownId}, {known.Get()}, false},
+        {"unknown id dropped", {knownId, 0x00C3D4}, {known.Get()}, true},
+        {"only unknown ids", {0x00C3D4}, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Cu32xMemb field;
+        field.CreateFromPacked(c.ids.data(), c.ids.size());
+        field.ClearChanged();
+        disco->TranslateRouterIdsToAddresses(field);
+        std::vector<uint32_t> got;
+        for (const uint32_t value : field.GetValues())
+            got.push_back(NetU32::FromStored(value).Get());
+        EXPECT_EQ(got, c.addresses);
+        EXPECT_EQ(field.IsChanged(), c.markedChanged);
+    }
+    GetLocalNode().ChangeDiscoMsg(
+        [&](CDiscoMsg& record) {
+            record = saved;
+            return true;
+        },
+        false);
+}
+
+TEST_F(DiscoProcessingTest, OnlineChildrenLeaveOutVirtualRouters)
+{
+    CDiscoMsg physical = RouterRecord(Address(10, 0, 10, 1), 3001);
+    CDiscoMsg virtualRouter = RouterRecord(Address(10, 0, 10, 2), 3002);
+    virtualRouter.GetDiscoFlags().SetBit(1);
+    ASSERT_TRUE(Feed(physical));
+    ASSERT_TRUE(Feed(virtualRouter));
+    ASSERT_TRUE(Router(3002)->IsVirtualRouter());
+    std::vector<CXNode*> online;
+    EXPECT_EQ(disco->GetOnlineChildren(online), 2u) << "the answer is the child count";
+    EXPECT_EQ(online, std::vector<CXNode*>{Router(3001)});
+}
 
 } // namespace
 
