@@ -9,6 +9,7 @@
 #include "foundation/Diagnostics.h"
 #include "foundation/Lang.h"
 #include "devices/GroupsField.h"
+#include "model/DiagnosticsRecord.h"
 #include "model/ApplicationState.h"
 #include "model/DefaultSceneLevels.h"
 #include "model/NodeData.h"
@@ -713,6 +714,22 @@ void CDMXDE::CollectDiagnostics(std::vector<GroupingRecord>& list, uint32_t flag
         ReportAssert(kModule, __LINE__);
     if (IsOutputMode())
         CDevice::CollectDiagnostics(list, flags, groups);
+}
+
+void CDMXDE::GetDiagnosticsData(std::vector<DiagnosticsRecord>& list, uint32_t context,
+                                std::vector<uint32_t>& counters)
+{
+    CDevice::GetDiagnosticsData(list, context, counters);
+    constexpr uint32_t kUngroupedLoadCheck = 0x20;
+    // The node makes the check itself for any other kind this class is built for.
+    constexpr uint32_t kDmxLoadKind = 77;
+    if (GetSubFamily() != kDmxLoadKind || !(context & kUngroupedLoadCheck) || !IsOutputMode() || !IsLoadDevice())
+        return;
+    std::vector<uint32_t> groups;
+    GetGroups(groups);
+    // Group 0 is the default group, no group of its own.
+    if (std::none_of(groups.begin(), groups.end(), [](uint32_t group) { return group != 0; }))
+        list.push_back(DiagnosticsRecord{this, kUngroupedLoadCheck});
 }
 
 bool CDMXDE::IsBusy() const

@@ -112,6 +112,10 @@ public:
     size_t GetMemorySize() const override;
     void CollectDiagnostics(std::vector<GroupingRecord>& list, uint32_t flags,
                             const std::vector<uint32_t>& groups = {}) override;
+    // The node's checks, and the ungrouped-load check (0x20) that the node
+    // leaves to the DMX load: it applies only while the line drives its loads.
+    void GetDiagnosticsData(std::vector<DiagnosticsRecord>& list, uint32_t context,
+                            std::vector<uint32_t>& counters) override;
     bool ServiceBrenikNetQuery(BrenikNetMsg& query, uint8_t* reply, uint32_t& replyLength) override;
     uint32_t GetBrenikNetDeviceType() const override;
     bool IsBusy() const override;

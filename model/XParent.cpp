@@ -880,9 +880,18 @@ void CXParent::DeliverToChild(CXMsg& msg, uint8_t* replyBuffer, uint32_t address
     if (child == nullptr)
         return;
     const uint16_t command = msg.OperationCommandOrNone();
-    // A node that holds versions would hand the message to the version of the
-    // router it came from; without version records the child itself receives it.
+    // A node that holds versions hands the message to the version of the
+    // router it came from, so one router's copy does not overwrite the node.
     CXNode* target = child;
+    if (child->HasVersions()) {
+        uint32_t router = 0;
+        msg.GetRouterAddressNet(router);
+        if (CXNode* version = child->FindVersionFromRouter(router)) {
+            DIAG_LOG(0x1000001, DL_WARNING, 0, "\x1b" "38mMessage redirected from \"%s\" to \"%s\"",
+                     version->GetLocationText().c_str(), child->GetLocationText().c_str());
+            target = version;
+        }
+    }
     if (deleteFlag) {
         DeleteChildByID(address, command);
         return;
@@ -1065,6 +1074,8 @@ bool CXParent::HandleGroupMsg(CXMsg& msg)
         CXNode* child = GetChild(address);
         if (child == nullptr || IsLogicContainer(child->GetSubFamily()))
             continue;
+        if (child->GetSubFamily() == kNoSubFamily)
+            ReportAssert(kModule, __LINE__);
         if (child->HasSpecialChannel() && child->IsInGroup(group, 0))
             child->MessageIn(msg, nullptr);
     }

@@ -400,13 +400,21 @@ uint64_t CXSubNet::GetDeviceSerial(const CXNode& device)
 
 // ---- Statistics, levels and texts -----------------------------------------------------------
 
+uint32_t CXSubNet::GetRepeatedDevicesCount() const
+{
+    CCSLockGuard guard(GetLock(), "CXSubNet::GetRepeatedDevicesCount");
+    uint32_t count = 0;
+    for (const auto& [serial, ids] : m_SerialMap) {
+        if (ids.size() >= 2)
+            count += static_cast<uint32_t>(ids.size());
+    }
+    return count;
+}
+
 void CXSubNet::GetDevicesStats(DeviceStatistics& stats) const
 {
     CCSLockGuard guard(GetLock(), "CXSubNet::GetDevicesStats");
-    for (const auto& [serial, ids] : m_SerialMap) {
-        if (ids.size() >= 2)
-            stats.repeatedSerials += static_cast<uint32_t>(ids.size());
-    }
+    stats.repeatedSerials += GetRepeatedDevicesCount();
     std::vector<CXNode*> children;
     GetChildren(children);
     for (const CXNode* child : children) {

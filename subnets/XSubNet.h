@@ -154,6 +154,8 @@ public:
     static uint64_t GetDeviceSerial(const CXNode& device);
 
     // ---- Statistics, levels and texts -----------------------------------------------------------
+    // The node ids under serial numbers that two or more children carry.
+    uint32_t GetRepeatedDevicesCount() const;
     void GetDevicesStats(DeviceStatistics& stats) const;
     // Every load's power added to each of its groups.
     void CollectGroupOutputLevels(std::map<uint32_t, float>& levels) const;

@@ -6,6 +6,7 @@
 
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -14,6 +15,7 @@
 
 #include "devices/NodeClasses.h"
 #include "foundation/Lang.h"
+#include "model/DiagnosticsRecord.h"
 #include "model/NodeData.h"
 #include "model/PropertyList.h"
 #include "model/PropertyDefinitions.h"
@@ -399,6 +401,38 @@ TEST_F(DMXDETest, StatusNeverSaysMissingAndBitZeroEndsTheLoad)
     EXPECT_TRUE(channel->IsLoadDevice());
     channel->SetNodeStatus(0x1, 0);
     EXPECT_FALSE(channel->IsLoadDevice());
+}
+
+// The ungrouped-load check of the diagnostics report reaches a DMX load only
+// while its line drives its loads (DMX out or RDM).
+TEST_F(DMXDETest, AnUngroupedLoadIsReportedOnlyOnALineThatDrivesIt)
+{
+    struct Case {
+        uint32_t mode;
+        bool grouped;
+        uint32_t mask;
+        bool reported;
+    };
+    const Case cases[] = {
+        {1, false, 0x20, true},  {2, false, 0x20, true},   {0, false, 0x20, false}, {3, false, 0x20, false},
+        {1, true, 0x20, false},  {1, false, 0x100, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << (c.grouped ? ", grouped" : ""));
+        bed->line->mode = c.mode;
+        if (c.grouped)
+            channel->AddToGroup(DMXTestBed::kGroup, 0);
+        std::vector<DiagnosticsRecord> records;
+        std::vector<uint32_t> counters;
+        channel->GetDiagnosticsData(records, c.mask, counters);
+        const bool reported = std::any_of(records.begin(), records.end(), [&](const DiagnosticsRecord& r) {
+            return r.node == channel && r.failedChecks == 0x20;
+        });
+        EXPECT_EQ(reported, c.reported);
+        EXPECT_LE(records.size(), 1u);
+        if (c.grouped)
+            channel->RemoveGroup(DMXTestBed::kGroup);
+    }
 }
 
 // ---- Groups and names in input mode ------------------------------------------------------------

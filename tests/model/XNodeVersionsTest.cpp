@@ -323,6 +323,35 @@ protected:
     StandInNode* entry = nullptr;
 };
 
+// A router's message for a node that holds that router's version goes to the
+// version; a router without a version of its own reaches the node itself.
+TEST_F(XNodeConflictTest, MessageFromARouterWithAVersionReachesThatVersion)
+{
+    ASSERT_TRUE(entry->AddToVersionsEx(CopyFrom(kRouterA, "Other", 300)->msg));
+    CXNode* version = entry->GetVersion(0);
+    ASSERT_NE(version, nullptr);
+    auto rename = [](uint32_t router, const std::string& name) {
+        auto out = std::make_unique<RouterCopy>();
+        out->buffer = Buffer({Hdr(12, kChain), More(router), kEntryId});
+        EXPECT_TRUE(out->msg.ChangeTree(out->buffer.data(), false));
+        out->msg.AddOperation(SysXMakeOperation(SysXUIBrowseSet, 0x100)); // the name only
+        uint8_t text[64] = {};
+        std::memcpy(text, name.data(), name.size());
+        out->msg.SetPayload(text, sizeof text);
+        return out;
+    };
+
+    tree->router->CXParent::MessageIn(rename(kRouterA, "FromA")->msg, nullptr);
+    EXPECT_EQ(version->GetName(0), "FromA");
+    EXPECT_EQ(entry->GetName(0), "Entry");
+    EXPECT_EQ(LinesContaining("Message redirected from \"").size(), 1u);
+
+    tree->router->CXParent::MessageIn(rename(kRouterB, "FromB")->msg, nullptr);
+    EXPECT_EQ(entry->GetName(0), "FromB");
+    EXPECT_EQ(version->GetName(0), "FromA");
+    EXPECT_EQ(LinesContaining("Message redirected from").size(), 1u);
+}
+
 TEST_F(XNodeConflictTest, TheNewestVersionWins)
 {
     entry->AddToVersionsEx(CopyFrom(kRouterA, "Other", 300)->msg);

@@ -141,6 +141,7 @@ TEST_F(XSubNetTest, SerialMapKeepsRealSerialsOfSingleNodeDevicesAndFindsRepeats)
     line->GetDevicesStats(stats);
     EXPECT_EQ(stats.devices, 7u);
     EXPECT_EQ(stats.repeatedSerials, 2u);
+    EXPECT_EQ(line->GetRepeatedDevicesCount(), 2u); // both ids of the one repeated serial
 
     // The repeated serial: the line, then each of its devices, all under the flag.
     std::vector<DiagnosticsRecord> records;
@@ -162,6 +163,7 @@ TEST_F(XSubNetTest, SerialMapKeepsRealSerialsOfSingleNodeDevicesAndFindsRepeats)
     // Taking the children out takes their ids out; the last one takes the serial.
     std::unique_ptr<CXNode> second(line->RemoveSubNode(2, false));
     EXPECT_TRUE(line->IsUnique(repeated));
+    EXPECT_EQ(line->GetRepeatedDevicesCount(), 0u);
     std::unique_ptr<CXNode> first(line->RemoveSubNode(1, false));
     EXPECT_EQ(line->GetSerialMap(), (CXSubNet::SerialNodeMap{{single, {6}}}));
     line->RemoveSerialNodeId(single, 99);
