@@ -1,55 +1,18 @@
 #include "logic/RoutingEntryTypeTexts.h"
 
 #include <array>
-#include <iterator>
 
-namespace {
+#include "model/RoutingEntryTypeNames.h"
 
-struct TypeTextRow {
-    uint8_t code;
-    const char* text;
-};
-
-// In row order: for a code with two rows the first one is written, both are read.
-const TypeTextRow kTypeTexts[] = {
-    {14, "Scene Condition"},
-    {1, "Block Redirect"},
-    {7, "Block Link"},
-    {0, "Scene Redirect"},
-    {6, "Scene Link"},
-    {2, "Group Redirect"},
-    {8, "Group Link"},
-    {3, "Corridor Hold"},
-    {82, "Sun Tracking"},
-    {98, "Light Over Time"},
-    {80, "Scene Triggered Ethernet Output"},
-    {85, "Blinds Control Somfy"},
-    {96, "Blinds Control QMotion"},
-    {97, "Blinds Control RS485"},
-    {105, "Blinds Control Redirect"},
-    {4, "Presence Detection"},
-    {5, "Constant Light"},
-    {84, "Open Loop Constant Light"},
-    {86, "Open Loop Scene Recall"},
-    {4, "Multisensor Redirect"}, // read only
-    {81, "Schedule Triggered Ethernet Output"},
-    {9, "Scheduled Scene Recall"},
-    {12, "Daylight Saving Enable"},
-    {13, "Daylight Saving Disable"},
-    {71, "Emergency Function Test"},
-    {72, "Emergency Duration Test"},
-};
-static_assert(std::size(kTypeTexts) == 26);
-
-} // namespace
-
+// One vocabulary for every writer and reader: the shared table gives the
+// Enable and Disable entries their texts and tells an unknown text apart.
 const std::string& RoutingEntryTypeText(uint8_t code)
 {
     // Built once: callers keep the reference.
     static const std::array<std::string, 256> texts = [] {
         std::array<std::string, 256> built;
-        for (auto it = std::rbegin(kTypeTexts); it != std::rend(kTypeTexts); ++it)
-            built[it->code] = it->text; // the first row of a code is written last and stays
+        for (int c = 0; c < 256; ++c)
+            built[static_cast<size_t>(c)] = LookupRoutingEntryTypeName(c);
         return built;
     }();
     return texts[code];
@@ -57,9 +20,5 @@ const std::string& RoutingEntryTypeText(uint8_t code)
 
 uint8_t RoutingEntryTypeCode(const std::string& text)
 {
-    for (const TypeTextRow& row : kTypeTexts) {
-        if (text == row.text)
-            return row.code;
-    }
-    return 0;
+    return static_cast<uint8_t>(LookupRoutingEntryTypeCode(text));
 }

@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/tables/ActionNames.h"
+
 // The text that names an action code ("" for a code without one).
 const std::string& RoutingEntryTypeText(uint8_t code);
-// The action code a text names (0 for an unknown text).
+// The action code a text names; kNoAction for an unknown text, so that a
+// reader can tell it from "Scene Redirect" (code 0) and skip it.
 uint8_t RoutingEntryTypeCode(const std::string& text);

@@ -62,7 +62,8 @@ public:
     void Serialize(rapidjson::Value& object, rapidjson::MemoryPoolAllocator<rapidjson::CrtAllocator>& allocator,
                    const std::vector<uint32_t>& keys) override;
     void Deserialize(const rapidjson::Value& object, bool update) override;
-    // The JSON "type" text of an action code ("" for codes without one), and back (0 for none).
+    // The JSON "type" text of a schedule's action code ("" for codes without one), and back
+    // (kNoAction for a text that names no schedule kind).
     static const char* TypeTextOf(uint8_t code);
     static uint8_t ActionCodeOfTypeText(const std::string& text);
 

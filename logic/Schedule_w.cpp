@@ -11,10 +11,13 @@
 #include "foundation/Lang.h"
 #include "foundation/StringUtils.h"
 #include "foundation/TimeOfDayWord.h"
+#include "foundation/tables/SubFamilyNames.h"
 #include "settings/JsonEncodings.h"
 #include "logic/Schedule.h"
 #include "logic/Scheduler.h"
 #include "model/BigSceneType.h"
+#include "model/LanguageTextMaps.h"
+#include "model/RoutingEntryTypeNames.h"
 #include "model/PropertyDescriptor.h"
 #include "model/PropertyResultCodes.h"
 #include "system/SysXRoot.h"
@@ -212,22 +215,6 @@ constexpr uint32_t kKeyEthernetOutput = 167;
 constexpr uint32_t kKeyTransmissionRouter = 135;
 constexpr uint32_t kKeyDestinationIpAddress = 154;
 
-constexpr uint32_t kTextProtocolUdp = 1032;
-constexpr uint32_t kTextProtocolTcp = 1033;
-
-struct TypeText {
-    uint8_t code;
-    const char* text;
-};
-constexpr TypeText kTypeTexts[] = {
-    {9, "Scheduled Scene Recall"},
-    {81, "Schedule Triggered Ethernet Output"},
-    {12, "Daylight Saving Enable"},
-    {13, "Daylight Saving Disable"},
-    {71, "Emergency Function Test"},
-    {72, "Emergency Duration Test"},
-};
-
 CXDomain* RouterOf(const CXNode& node)
 {
     return dynamic_cast<CXDomain*>(node.GetParent() != nullptr ? node.GetParent()->GetParent() : nullptr);
@@ -235,10 +222,21 @@ CXDomain* RouterOf(const CXNode& node)
 
 } // namespace
 
+namespace {
+
+// Only the rows that make schedule entries: the routing-entry texts name
+// other kinds, and a code of theirs would not be a schedule's action.
+bool IsScheduleRow(const RoutingEntryTypeRow& row)
+{
+    return row.kind >= SF_Schedule_Schedule && row.kind <= SF_Schedule_Update;
+}
+
+} // namespace
+
 const char* CSchedule::TypeTextOf(uint8_t code)
 {
-    for (const TypeText& row : kTypeTexts) {
-        if (row.code == code)
+    for (const RoutingEntryTypeRow& row : kRoutingEntryTypeNames) {
+        if (row.code == code && IsScheduleRow(row))
             return row.text;
     }
     return "";
@@ -246,11 +244,11 @@ const char* CSchedule::TypeTextOf(uint8_t code)
 
 uint8_t CSchedule::ActionCodeOfTypeText(const std::string& text)
 {
-    for (const TypeText& row : kTypeTexts) {
+    for (const RoutingEntryTypeRow& row : kRoutingEntryTypeNames) {
         if (text == row.text)
-            return row.code;
+            return IsScheduleRow(row) ? static_cast<uint8_t>(row.code) : static_cast<uint8_t>(kNoAction);
     }
-    return 0;
+    return kNoAction;
 }
 
 void CSchedule::Serialize(rapidjson::Value& object,
@@ -295,8 +293,8 @@ void CSchedule::Serialize(rapidjson::Value& object,
                                       allocator);
             JSONObject::AddStringCopy(output, "transmissionRouter", IPv4ToString(GetTransmissionRouter(), text),
                                       allocator);
-            JSONObject::AddStringCopy(output, "IPProtocol",
-                                      GetLang().GetTextA(GetIPProtocol() == 1 ? kTextProtocolUdp : kTextProtocolTcp),
+            // The English word, so that the document reads back whatever the language.
+            JSONObject::AddStringCopy(output, "IPProtocol", LookupToText(IpProtocolToText(), GetIPProtocol() == 1 ? 1 : 0),
                                       allocator);
             JSONObject::AddUInt(output, "IPPort", GetIPPort(), allocator);
             const uint8_t* packet = GetDataPacket();
@@ -331,7 +329,17 @@ void CSchedule::Deserialize(const rapidjson::Value& object, bool update)
         DIAG_LOG(DF_SCHEDULER, DL_ERROR, 0, "CSchedule::Deserialize: no JSON object");
         return;
     }
-    const uint8_t code = ActionCodeOfTypeText(JSONObject::GetString(object, "type"));
+    // A missing or unknown type keeps the entry's own action: taken as code 0
+    // it would turn the schedule's action into a scene redirect.
+    uint8_t code = BigSceneType(GetAction()).Action();
+    if (const rapidjson::Value* type = JSONObject::FindMemberValue(object, "type")) {
+        const uint8_t named = type->IsString() ? ActionCodeOfTypeText(JSONObject::GetString(object, "type")) : kNoAction;
+        if (named != kNoAction)
+            code = named;
+        else
+            DIAG_LOG(DF_SCHEDULER, DL_ERROR, 0, "CSchedule::Deserialize: \"type\" of %s names no entry kind; its action kept",
+                     GetNameAtAddress().c_str());
+    }
 
     if (const rapidjson::Value* member = JSONObject::FindMemberValue(object, "conditionRef")) {
         if (!member->IsInt64() && !member->IsString()) {
@@ -377,7 +385,8 @@ void CSchedule::Deserialize(const rapidjson::Value& object, bool update)
         SetDestinationIpAddress(JSONObject::GetIPv4(kKeyDestinationIpAddress, *output), update);
         SetTransmissionRouter(JSONObject::GetIPv4(kKeyTransmissionRouter, *output), update);
         const std::string protocol = JSONObject::GetString(*output, "IPProtocol");
-        SetIPProtocol(protocol == GetLang().GetTextA(kTextProtocolTcp) ? 0 : 1, update);
+        const auto named = IpProtocolFromText().find(protocol);
+        SetIPProtocol(named != IpProtocolFromText().end() && named->second == 0 ? 0 : 1, update);
         SetIPPort(static_cast<uint16_t>(JSONObject::GetUInt(*output, "IPPort")), update);
         SetDataPacket(JSONObject::GetString(*output, "dataPacket"));
         break;

@@ -24,6 +24,7 @@
 #include "foundation/tables/JsonKeyNames.h"
 #include "logic/RoutingEntryImport.h"
 #include "logic/RoutingEntryTypeTexts.h"
+#include "model/LanguageTextMaps.h"
 #include "model/BigSceneType.h"
 #include "settings/JSONObject.h"
 #include "settings/JsonEncodings.h"
@@ -72,18 +73,19 @@ enum EntryKey : uint32_t {
 const char* Key(uint32_t key) { return kJsonKeyNames[key]; }
 
 // ---- Value texts ----------------------------------------------------------------------------------
-// The texts are language texts, looked up when used so that they follow the
-// language file loaded at start-up.
+// The words are the English language texts, taken once: a document carries
+// the same words whatever language the user interface shows, so it reads back
+// in any other.
 
-struct ValueText {
-    uint32_t value;
-    uint32_t textId;
+struct ValueTexts {
+    const ToTextMap& (*toText)();
+    const FromTextMap& (*fromText)();
 };
 
-constexpr ValueText kSomfyCommands[] = {{0, 1263}, {1, 2139}, {2, 2140}, {3, 2141}, {5, 545}};
-constexpr ValueText kQMotionCommands[] = {{0, 1263}, {1, 545}, {2, 1065}, {3, 1064}, {5, 298}};
-constexpr ValueText kDestinationTypes[] = {{0, 2209}, {1, 941}, {2, 63}};
-constexpr ValueText kIPProtocols[] = {{1, 1032}, {0, 1033}};
+const ValueTexts kSomfyCommands{&BlindCommandToText, &BlindCommandFromText};
+const ValueTexts kQMotionCommands{&QMotionCommandToText, &QMotionCommandFromText};
+const ValueTexts kDestinationTypes{&BlindDestinationTypeToText, &BlindDestinationTypeFromText};
+const ValueTexts kIPProtocols{&IpProtocolToText, &IpProtocolFromText};
 
 // The Somfy commands that carry a position, and those that carry a duration.
 constexpr uint8_t kSomfyMoveToPosition = 1;
@@ -94,26 +96,19 @@ constexpr uint32_t kDestinationAddress = 0;
 constexpr uint32_t kDestinationGroup = 1;
 constexpr uint16_t kProtocolTCP = 1;
 
-template <size_t N>
-std::string TextOfValue(const ValueText (&table)[N], uint32_t value)
+std::string TextOfValue(const ValueTexts& texts, uint32_t value)
 {
-    for (const ValueText& row : table) {
-        if (row.value == value)
-            return GetLang().GetTextA(row.textId);
-    }
-    return std::string();
+    return LookupToText(texts.toText(), static_cast<int>(value));
 }
 
-template <size_t N>
-bool ValueOfText(const ValueText (&table)[N], const std::string& text, uint32_t& value)
+bool ValueOfText(const ValueTexts& texts, const std::string& text, uint32_t& value)
 {
-    for (const ValueText& row : table) {
-        if (GetLang().GetTextA(row.textId) == text) {
-            value = row.value;
-            return true;
-        }
-    }
-    return false;
+    const FromTextMap& map = texts.fromText();
+    const auto it = map.find(text);
+    if (it == map.end())
+        return false;
+    value = static_cast<uint32_t>(it->second);
+    return true;
 }
 
 // ---- Shared helpers -----------------------------------------------------------------------------
@@ -245,12 +240,17 @@ void AddByteArray(rapidjson::Value& object, const char* name, const std::vector<
 
 std::string TextOf(const rapidjson::Value& value) { return std::string(value.GetString(), value.GetStringLength()); }
 
-// The action code a "type" value names: a text through the type texts (0 for
-// an unknown one), a number from 0 to 255 as itself; false for anything else.
+// The action code a "type" value names: a text through the type texts, a
+// number from 0 to 255 as itself; false (code unchanged) for anything else,
+// an unknown text included: taken as code 0 it would turn the entry's words
+// into those of a scene redirect.
 bool TypeCodeOf(const rapidjson::Value& type, uint8_t& code)
 {
     if (type.IsString()) {
-        code = RoutingEntryTypeCode(TextOf(type));
+        const uint8_t named = RoutingEntryTypeCode(TextOf(type));
+        if (named == kNoAction)
+            return false;
+        code = named;
         return true;
     }
     if (type.IsUint() && type.GetUint() <= 0xFF) {

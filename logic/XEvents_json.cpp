@@ -48,9 +48,9 @@ bool EntryCodeOf(const rapidjson::Value& type, uint8_t& code)
     if (type.IsString()) {
         const std::string text = TextOf(type);
         code = RoutingEntryTypeCode(text);
-        // An unknown text reads as code 0, but made into a new entry it would
-        // be a scene redirect that nobody asked for, cancelling its trigger.
-        if (code == 0 && text != RoutingEntryTypeText(0))
+        // Made into a new entry, an unknown text would be an entry of some
+        // kind nobody asked for.
+        if (code == kNoAction)
             return false;
     } else if (type.IsUint() && type.GetUint() <= 0xFF)
         code = static_cast<uint8_t>(type.GetUint());

@@ -331,6 +331,7 @@ void* CSysXRoot::RootThreadEntry(void* self)
 void CSysXRoot::ThreadProcRoot()
 {
     SetThreadName(platform::CurrentThreadId(), "Root");
+    ApplyThreadPriority(kRootThreadPriority, "Root");
     platform::Event* events[kRootEventCount];
     {
         std::lock_guard<std::mutex> guard(m_RootEventsLock);

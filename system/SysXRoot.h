@@ -59,6 +59,8 @@ public:
     // A router's RouterId: the low 24 bits of its address in host order.
     static constexpr uint32_t kRouterIdMask = 0x00FFFFFF;
     static constexpr uint32_t kRootThreadWaitMs = 5000;
+    // The "Root" thread runs at the highest priority (THREAD_PRIORITY_HIGHEST).
+    static constexpr int32_t kRootThreadPriority = 2;
     static constexpr uint32_t kDefaultCachingLatch = 20;
     // Observer notification bits of the registry and the logs.
     static constexpr uint32_t ONT_AddNode = 0x40;

@@ -157,6 +157,10 @@ public:
     static void SetStopWaitStepForTest(uint32_t ms);
 
 protected:
+    // The calling thread's scheduling priority, applied from inside the thread;
+    // where the process may not, the first refusal of the process is logged.
+    static void ApplyThreadPriority(int32_t priority, const std::string& name);
+
     // Message words of the subclasses and the DALI engine write these directly.
     std::atomic<uint32_t> m_EventTimeOut{kNoTimeout};
     std::atomic<uint32_t> m_CurrentTime{0};
@@ -180,8 +184,6 @@ private:
 
     static void* ThreadEntry(void* self);
     void ThreadProcInstance();
-    // The thread's scheduling priority, applied from inside the thread.
-    static void ApplyThreadPriority(int32_t priority, const std::string& name);
     // Handles what was queued on the caller's thread (a start that failed).
     void DrainQueueHere();
     // Stops the threads of every queue node below this one, with no node lock held.

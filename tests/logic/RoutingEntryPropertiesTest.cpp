@@ -668,7 +668,7 @@ TEST_F(RoutingEntryPropertiesTest, TheSubFamilyNameIsTheTypeTextOfTheActionCode)
     const Case cases[] = {
         {RE_FixedLight, Word(3, 0, 0, 14), "Scene Condition"},
         {RE_PresenceRedirect, Word(3, 0, 0, 4), "Presence Detection"},
-        {RE_SceneEnable, Word(3, 0, 0, 10), ""},
+        {RE_SceneEnable, Word(3, 0, 0, 10), "Scene Enable"},
     };
     for (const Case& c : cases) {
         CXEvent* entry = bed.NextEntry(c.kind, c.action, c.action);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -262,19 +263,13 @@ TEST_F(RoutingJson, EveryKindComesBackAsItWasWritten)
 
         CXEvent* copy = ReadInto(kind, text);
         ASSERT_NE(copy, nullptr);
-        std::vector<uint32_t> expected = Record(*source);
-        // Enable and Disable have no type text: they come back as code 0.
-        if (kind == RE_SceneEnable || kind == RE_SceneDisable) {
-            expected[CXEventBase::kWordTrigger] &= ~0xFFu;
-            expected[CXEventBase::kWordAction] &= ~0xFFu;
-        }
-        EXPECT_EQ(Record(*copy), expected) << text;
+        // Enable and Disable too: their own type texts keep them from coming
+        // back as scene redirects.
+        EXPECT_EQ(Record(*copy), Record(*source)) << text;
         EXPECT_EQ(copy->GetName(), "Hall 7");
-        if (kind != RE_SceneEnable && kind != RE_SceneDisable) {
-            const std::string again = Text(Written(*copy));
-            EXPECT_EQ(again.substr(again.find("\"type\"")), text.substr(text.find("\"type\"")))
-                << "the copy writes the same members";
-        }
+        const std::string again = Text(Written(*copy));
+        EXPECT_EQ(again.substr(again.find("\"type\"")), text.substr(text.find("\"type\"")))
+            << "the copy writes the same members";
     }
 }
 
@@ -286,25 +281,34 @@ TEST_F(RoutingJson, TypeTextsNameTheActionCode)
     };
     const Case cases[] = {
         {14, "Scene Condition"}, {4, "Presence Detection"}, {105, "Blinds Control Redirect"},
-        {72, "Emergency Duration Test"}, {10, ""}, {83, ""},
+        {72, "Emergency Duration Test"}, {10, "Scene Enable"}, {11, "Scene Disable"}, {83, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         EXPECT_EQ(RoutingEntryTypeText(c.code), c.written);
     }
     EXPECT_EQ(RoutingEntryTypeCode("Multisensor Redirect"), 4) << "read only, but read";
-    EXPECT_EQ(RoutingEntryTypeCode("Scene Enable"), 0);
-    EXPECT_EQ(RoutingEntryTypeCode("scene link"), 0) << "case counts";
+    EXPECT_EQ(RoutingEntryTypeCode("Scene Enable"), 10);
+    EXPECT_EQ(RoutingEntryTypeCode("scene link"), kNoAction) << "case counts";
+    EXPECT_EQ(RoutingEntryTypeCode("Scene Redirect"), 0);
+}
 
-    // An Enable entry writes no type and its copy comes back as code 0.
-    CXEvent* enable = Fresh(RE_SceneEnable);
-    ASSERT_NE(enable, nullptr);
-    enable->SetTrigger(Word(3, 0, 1, 10), false);
-    const rapidjson::Document written = Written(*enable);
-    EXPECT_STREQ(written["type"].GetString(), "");
-    CXEvent* copy = ReadInto(RE_SceneEnable, Text(written));
-    EXPECT_EQ(copy->GetActionCode(), 0);
-    EXPECT_EQ(copy->GetTrigger(), Word(3, 0, 1, 0));
+TEST_F(RoutingJson, AnUnknownTypeTextKeepsTheEntrysOwnAction)
+{
+    CXEvent* link = Fresh(RE_SceneLink);
+    ASSERT_NE(link, nullptr);
+    link->SetTrigger(Word(3, 0, 1, 6), false);
+    const rapidjson::Document written = Written(*link);
+    std::string text = Text(written);
+    const std::string type = "\"type\":\"Scene Link\"";
+    ASSERT_NE(text.find(type), std::string::npos);
+    text.replace(text.find(type), type.size(), "\"type\":\"Scene Toggle\"");
+
+    CaptureLog();
+    CXEvent* copy = ReadInto(RE_SceneLink, text);
+    EXPECT_EQ(copy->GetActionCode(), 6);
+    EXPECT_EQ(copy->GetTrigger(), Word(3, 0, 1, 6));
+    EXPECT_EQ(LinesContaining("\"type\" of").size(), 1u);
 }
 
 // ---- Value forms ----------------------------------------------------------------------------
@@ -421,6 +425,60 @@ TEST_F(RoutingJson, BlindsTextsAreLanguageTexts)
     EXPECT_EQ(read->GetCommandByte(0), 0);
     EXPECT_EQ(read->GetPositionByte(0), 9);
     EXPECT_EQ(read->GetCommandByte(1), 5);
+}
+
+// Reads a language file that gives the ids these texts, under the code.
+bool ReadLanguageTexts(const std::string& path, const std::string& code, const std::map<uint32_t, std::string>& texts)
+{
+    {
+        std::ofstream file(path, std::ios::binary);
+        file << "Title\r\n";
+        for (uint32_t id = 0; id <= texts.rbegin()->first; ++id) {
+            const auto it = texts.find(id);
+            file << (it != texts.end() ? it->second : std::string()) << "\r\n";
+        }
+    }
+    GetLang().SetCurrentLanguageCode(code);
+    return GetLang().ReadLanguageFile(path);
+}
+
+TEST_F(RoutingJson, TheWordsStayEnglishWhateverTheLanguageInUse)
+{
+    // Destination type 1, Somfy command 2 and the two protocols.
+    const uint32_t ids[] = {941, 2140, 1032, 1033};
+    std::map<uint32_t, std::string> english;
+    std::map<uint32_t, std::string> german;
+    for (const uint32_t id : ids) {
+        english[id] = GetLang().GetText(id);
+        german[id] = "Deutsch " + std::to_string(id);
+    }
+    TempFolder folder("routingjsonlang");
+    ASSERT_TRUE(ReadLanguageTexts(folder / "de.LNG", "de", german));
+    ASSERT_EQ(GetLang().GetText(2140), german[2140]);
+
+    CXEvent* somfy = Fresh(RE_BlindsControlSomfy);
+    ASSERT_NE(somfy, nullptr);
+    somfy->SetDestinationType(1, false);
+    somfy->SetCommandByte(0, 2, false);
+    const rapidjson::Document written = Written(*somfy);
+    CXEvent* eio = Fresh(RE_SceneEIO);
+    ASSERT_NE(eio, nullptr);
+    eio->SetIPProtocol(0, false);
+    const rapidjson::Document writtenEio = Written(*eio);
+    // A document of the English words, read while the other language is in use.
+    CXEvent* read = ReadInto(RE_BlindsControlSomfy, R"({"output":{"destination":{"destinationType":")" +
+                                                        english[941] + R"("},"sceneCommands":[{"command":")" +
+                                                        english[2140] + R"("}]}})");
+    CXEvent* readEio =
+        ReadInto(RE_SceneEIO, R"({"ethernetOutput":{"IPProtocol":")" + english[1033] + R"("}})");
+    ASSERT_TRUE(ReadLanguageTexts(folder / "en.LNG", "en", english));
+
+    EXPECT_EQ(written["output"]["destination"]["destinationType"].GetString(), english[941]);
+    EXPECT_EQ(written["output"]["sceneCommands"][0]["command"].GetString(), english[2140]);
+    EXPECT_EQ(writtenEio["ethernetOutput"]["IPProtocol"].GetString(), english[1033]);
+    EXPECT_EQ(read->GetDestinationType(), 1u);
+    EXPECT_EQ(read->GetCommandByte(0), 2);
+    EXPECT_EQ(readEio->GetIPProtocol(), 0);
 }
 
 TEST_F(RoutingJson, ConditionsAreWrittenByTheirReferenceNumbers)
@@ -715,7 +773,7 @@ TEST_F(RoutingJson, ElementsThatMakeNoEntryAreSkipped)
     const uint32_t added = Import(R"({"operations":[{"type":"Scene Link","name":"One"},)"
                                   R"({"name":"No type"},)"
                                   R"({"type":"Scheduled Scene Recall","name":"A schedule"},)"
-                                  R"({"type":"Scene Enable","name":"Unknown text"},)"
+                                  R"({"type":"Scene Toggle","name":"Unknown text"},)"
                                   R"({"type":300,"name":"No code"},)"
                                   R"({"type":{"code":6}},)"
                                   R"("Scene Link",)"

@@ -332,6 +332,20 @@ TEST_F(ScheduleTest, AScheduledRecallReadsBackWhatItWrote)
         EXPECT_EQ(copy->GetTimeWord(), source->GetTimeWord());
     });
     EXPECT_EQ(LinesContaining("\"triggerTime\" is not an object").size(), 1u);
+
+    // A type that names no schedule kind keeps the entry's own action: taken
+    // as code 0 the recall would become a scene redirect.
+    for (const char* type : {R"("type": "Scene Toggle", )", R"("type": "Scene Link", )", R"("type": 9, )", ""}) {
+        SCOPED_TRACE(type);
+        rapidjson::Document other;
+        other.Parse((std::string("{") + type + R"("action": {"G": 7, "B": 1, "S": 2}})").c_str());
+        ASSERT_TRUE(other.IsObject());
+        bed.Locked([&] {
+            copy->Deserialize(other, false);
+            EXPECT_EQ(copy->GetAction(), BigSceneType(7, 0, 1, 9).Word());
+        });
+    }
+    EXPECT_EQ(LinesContaining("names no entry kind; its action kept").size(), 3u);
 }
 
 TEST_F(ScheduleTest, TheSummaryGivesTheTimeOfDay)

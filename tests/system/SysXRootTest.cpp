@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstdlib>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -11,11 +13,15 @@
 #include <thread>
 #include <vector>
 
+#include <dirent.h>
+#include <sys/resource.h>
+
 #include "comms/Disco.h"
 #include "comms/DiscoMsg.h"
 #include "comms/Workgroup.h"
 #include "foundation/CSLockGuard.h"
 #include "foundation/tables/ModuleContainers.h"
+#include "platform/Thread.h"
 #include "model/ApplicationState.h"
 #include "model/SysXMessageNames.h"
 #include "model/SystemOptions.h"
@@ -747,6 +753,53 @@ TEST_F(SysXRootTest, StartedRootQueuesObserverRequestsForItsQueueThread)
     root->KillThreadAndEvents(); // twice is harmless
     EXPECT_FALSE(root->IsThreadRunning());
     EXPECT_FALSE(root->HasRootThread());
+}
+
+// The kernel thread ids of this process's threads with the given name.
+std::vector<int> ThreadsNamed(const std::string& name)
+{
+    std::vector<int> ids;
+    DIR* tasks = opendir("/proc/self/task");
+    if (tasks == nullptr)
+        return ids;
+    while (const dirent* entry = readdir(tasks)) {
+        const int id = std::atoi(entry->d_name);
+        if (id > 0 && platform::GetThreadName(static_cast<uint32_t>(id)) == name)
+            ids.push_back(id);
+    }
+    closedir(tasks);
+    return ids;
+}
+
+TEST_F(SysXRootTest, RootThreadRunsAtTheHighestPriorityWhereTheProcessMayRaiseIt)
+{
+    // Whether this process may raise a thread's priority at all.
+    int probe = 0;
+    std::thread([&] { probe = platform::SetCurrentThreadPriority(CSysXRoot::kRootThreadPriority); }).join();
+    const int expected = probe == 0 ? platform::NiceValueOfPriority(CSysXRoot::kRootThreadPriority) : 0;
+
+    CaptureLog();
+    root->StartThreads(0);
+    ASSERT_TRUE(root->HasRootThread());
+    int nice = 1000;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            const std::vector<int> ids = ThreadsNamed("Root");
+            if (ids.size() != 1)
+                return false;
+            errno = 0;
+            nice = getpriority(PRIO_PROCESS, static_cast<id_t>(ids[0]));
+            return errno == 0 && nice == expected;
+        },
+        5s));
+    EXPECT_EQ(nice, expected);
+    root->KillThreadAndEvents();
+    // A refusal is logged once for the process, not by every thread refused.
+    const size_t refusals = LinesContaining("not applied").size();
+    EXPECT_LE(refusals, 1u);
+    if (probe == 0) {
+        EXPECT_EQ(refusals, 0u);
+    }
 }
 
 TEST_F(SysXRootTest, RootQueueIsDrainedByTheRootThreadOrAtOnceWithoutIt)
