@@ -87,7 +87,12 @@ constexpr uint32_t kFamilyRVoxDevice = 25;
 // Status bits the base operations read.
 constexpr uint32_t kStatusDisabled = 0x1;
 constexpr uint32_t kStatusMissing = 0x4;
+constexpr uint32_t kStatusBit4 = 0x10;
+constexpr uint32_t kStatusBit5 = 0x20;
+constexpr uint32_t kStatusShortTimings = 0x80000;
 constexpr uint32_t kStatusDeviceMissing = 0x40000000;
+// More-preferences bit 11: short test timings for designs tried out off line.
+constexpr uint32_t kMorePrefShortTimings = 0x800;
 // The state-word bit of a property whose router is missing.
 constexpr uint32_t kRouterMissingBit = 0x200;
 // The longest time text of a time-stamp text.
@@ -2121,6 +2126,23 @@ void CXNode::SetMissing(bool missing, bool markChanged)
 bool CXNode::IsMissing() const
 {
     return (GetNodeStatus() & kStatusMissing) != 0;
+}
+
+bool CXNode::IsStatusBit4() const
+{
+    return (GetNodeStatus() & kStatusBit4) != 0;
+}
+
+bool CXNode::IsStatusBit5() const
+{
+    return (GetNodeStatus() & kStatusBit5) != 0;
+}
+
+bool CXNode::UsesShortTimings() const
+{
+    if ((GetNodeStatus() & kStatusShortTimings) != 0)
+        return true;
+    return (GetSystemOptions().GetMorePreferences() & kMorePrefShortTimings) != 0 && !IsLive();
 }
 
 bool CXNode::IsDeviceMissing() const
