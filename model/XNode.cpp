@@ -1168,8 +1168,11 @@ void CXNode::CopyVarLenFieldsFrom(const CXNode* other)
 
 void CXNode::MessageIn(CXMsg& msg, uint8_t* replyBuffer)
 {
+    // The message trace's own form (its colour, then the caller's coloured
+    // prefix and the text), at this entry's lower level.
     if (DiagShouldLog(0x400E, DL_WARNING))
-        DIAG_LOG(0x400E, DL_WARNING, 0, "\x1b" "34m@CXNode::MessageIn %s", TraceText(msg, this).c_str());
+        DIAG_LOG(0x400E, DL_WARNING, 0, "\x1b" "38m%s%s", "\x1b" "34m@CXNode::MessageIn",
+                 TraceText(msg, nullptr).c_str());
 
     uint32_t operation = 0;
     if (!msg.TryGetOperation(operation)) {
@@ -1359,8 +1362,7 @@ bool CXNode::SendToTransport(CXMsg& msg, uint32_t destinations)
     if (!IsLive())
         send &= Send_Internal;
     msg.SetDestinations(send);
-    if (DiagShouldLog(0x8000E, DL_DETAIL))
-        DIAG_LOG(0x8000E, DL_DETAIL, 0, "CXNode::SendToTransport() %s", TraceText(msg, this).c_str());
+    TraceSysXMsgToLog(msg, 0x8000E, "CXNode::SendToTransport()");
     m_pRoot->MessageIn(msg, nullptr);
     return true;
 }
@@ -1522,8 +1524,7 @@ void CXNode::SendRoutableMessage(const void* action, uint32_t sourceKind, bool i
     if (sourceKind != 15)
         destinations |= Send_BrenikNetClients;
     msg.SetLocallyOriginated(true);
-    if (DiagShouldLog(0x10000E, DL_DETAIL))
-        DIAG_LOG(0x10000E, DL_DETAIL, 0, "CXNode::SendRoutableMessage() %s", TraceText(msg, this).c_str());
+    TraceSysXMsgToLog(msg, 0x10000E, "CXNode::SendRoutableMessage()");
     SendToTransport(msg, FilterDestinations(destinations));
 }
 
