@@ -87,7 +87,12 @@ constexpr uint32_t kFamilyRVoxDevice = 25;
 // Status bits the base operations read.
 constexpr uint32_t kStatusDisabled = 0x1;
 constexpr uint32_t kStatusMissing = 0x4;
+constexpr uint32_t kStatusBit4 = 0x10;
+constexpr uint32_t kStatusBit5 = 0x20;
+constexpr uint32_t kStatusShortTimings = 0x80000;
 constexpr uint32_t kStatusDeviceMissing = 0x40000000;
+// More-preferences bit 11: short test timings for designs tried out off line.
+constexpr uint32_t kMorePrefShortTimings = 0x800;
 // The state-word bit of a property whose router is missing.
 constexpr uint32_t kRouterMissingBit = 0x200;
 // The longest time text of a time-stamp text.
@@ -1163,8 +1168,11 @@ void CXNode::CopyVarLenFieldsFrom(const CXNode* other)
 
 void CXNode::MessageIn(CXMsg& msg, uint8_t* replyBuffer)
 {
+    // The message trace's own form (its colour, then the caller's coloured
+    // prefix and the text), at this entry's lower level.
     if (DiagShouldLog(0x400E, DL_WARNING))
-        DIAG_LOG(0x400E, DL_WARNING, 0, "\x1b" "34m@CXNode::MessageIn %s", TraceText(msg, this).c_str());
+        DIAG_LOG(0x400E, DL_WARNING, 0, "\x1b" "38m%s%s", "\x1b" "34m@CXNode::MessageIn",
+                 TraceText(msg, nullptr).c_str());
 
     uint32_t operation = 0;
     if (!msg.TryGetOperation(operation)) {
@@ -1354,8 +1362,7 @@ bool CXNode::SendToTransport(CXMsg& msg, uint32_t destinations)
     if (!IsLive())
         send &= Send_Internal;
     msg.SetDestinations(send);
-    if (DiagShouldLog(0x8000E, DL_DETAIL))
-        DIAG_LOG(0x8000E, DL_DETAIL, 0, "CXNode::SendToTransport() %s", TraceText(msg, this).c_str());
+    TraceSysXMsgToLog(msg, 0x8000E, "CXNode::SendToTransport()");
     m_pRoot->MessageIn(msg, nullptr);
     return true;
 }
@@ -1517,8 +1524,7 @@ void CXNode::SendRoutableMessage(const void* action, uint32_t sourceKind, bool i
     if (sourceKind != 15)
         destinations |= Send_BrenikNetClients;
     msg.SetLocallyOriginated(true);
-    if (DiagShouldLog(0x10000E, DL_DETAIL))
-        DIAG_LOG(0x10000E, DL_DETAIL, 0, "CXNode::SendRoutableMessage() %s", TraceText(msg, this).c_str());
+    TraceSysXMsgToLog(msg, 0x10000E, "CXNode::SendRoutableMessage()");
     SendToTransport(msg, FilterDestinations(destinations));
 }
 
@@ -2121,6 +2127,23 @@ void CXNode::SetMissing(bool missing, bool markChanged)
 bool CXNode::IsMissing() const
 {
     return (GetNodeStatus() & kStatusMissing) != 0;
+}
+
+bool CXNode::IsStatusBit4() const
+{
+    return (GetNodeStatus() & kStatusBit4) != 0;
+}
+
+bool CXNode::IsStatusBit5() const
+{
+    return (GetNodeStatus() & kStatusBit5) != 0;
+}
+
+bool CXNode::UsesShortTimings() const
+{
+    if ((GetNodeStatus() & kStatusShortTimings) != 0)
+        return true;
+    return (GetSystemOptions().GetMorePreferences() & kMorePrefShortTimings) != 0 && !IsLive();
 }
 
 bool CXNode::IsDeviceMissing() const

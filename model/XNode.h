@@ -576,6 +576,13 @@ public:
     bool IsNameEmpty() const;
     uint16_t ReplaceNodeStatusBits(uint32_t set, uint32_t clear, uint32_t context);
     bool IsMissing() const;
+    // Status bits 4 and 5; like IsMissing, a status field shorter than a word
+    // reads as all ones.
+    bool IsStatusBit4() const;
+    bool IsStatusBit5() const;
+    // Status bit 19 (short test timings of the node itself), or, off line, the
+    // system's short-timings option (more-preferences bit 11).
+    bool UsesShortTimings() const;
     // Status bit 30 (the device-level Missing bit that SetMissing writes) of the
     // node; a node deeper than level 4, such as a key, answers for its nearest
     // ancestor at level 4 or less.
@@ -595,6 +602,11 @@ public:
 
     // Property value helpers: result codes of the property protocol.
     uint32_t CompareAndCopy(void* destination, const void* source, size_t length, bool copy) const;
+    // The same on a property item: the item's first-node flag says copy, its
+    // value is the destination (grown to the length when smaller), 4 is added
+    // to the given code when the bytes differ, and the code is stored as the
+    // item's result and returned.
+    uint32_t CompareAndCopyInto(CPropertyItem& record, const void* source, uint32_t length, uint32_t code) const;
     // A switch in the property's width: one byte, else a 32-bit word.
     uint32_t CompareAndCopyFlag(void* destination, bool on, uint32_t width, bool copy) const;
     static uint32_t AccumulateValue(uint32_t& accumulator, uint32_t value, bool reset);

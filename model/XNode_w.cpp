@@ -36,6 +36,7 @@
 #include "model/NodeServices.h"
 #include "model/ProcessGlobals.h"
 #include "model/PropertyDefinitions.h"
+#include "model/PropertyItem.h"
 #include "model/PropertyList.h"
 #include "model/PropsItemState.h"
 #include "model/SupportedProperties.h"
@@ -2295,6 +2296,28 @@ uint32_t CXNode::CompareAndCopy(void* destination, const void* source, size_t le
         !HasFlag(Cached))
         result |= kPropertyNotCached;
     return result;
+}
+
+uint32_t CXNode::CompareAndCopyInto(CPropertyItem& record, const void* source, uint32_t length, uint32_t code) const
+{
+    if (source == nullptr && length != 0) {
+        ReportAssert(kModule, __LINE__);
+        return record.GetResult();
+    }
+    // The item's value is never read or written past its own size.
+    if (record.GetSize() < length)
+        record.EnsureSize(length);
+    if (length != 0) {
+        if (record.IsFirst())
+            std::memcpy(record.GetValue(), source, length);
+        else if (std::memcmp(record.GetValue(), source, length) != 0)
+            code += 4;
+    }
+    if (IsLive() && HasFlag(Discovered) && GetApplicationState().GetUserMode() < kUserModeSeesUncached &&
+        !HasFlag(Cached))
+        code |= kPropertyNotCached;
+    record.SetResult(code);
+    return code;
 }
 
 uint32_t CXNode::AccumulateValue(uint32_t& accumulator, uint32_t value, bool reset)

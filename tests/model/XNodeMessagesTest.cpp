@@ -20,11 +20,13 @@
 #include "model/NodeServices.h"
 #include "model/SysXMessageNames.h"
 #include "model/SysXMessageWrapper.h"
+#include "model/SysXMsgTrace.h"
 #include "model/VarLenField.h"
 #include "model/VarLenFields.h"
 #include "model/WfmAction.h"
 #include "model/u32xMemb.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/NodeTestHelpers.h"
 #include "tests/support/MessageWords.h"
 #include "tests/support/StandInNodes.h"
 
@@ -548,6 +550,32 @@ TEST_F(XNodeMessagesTest, SendToTransportFollowsTheNodesRoot)
             CXNode::SetAppRoot(nullptr);
         CXNode::SetUploadRoot(nullptr);
     }
+}
+
+TEST_F(XNodeMessagesTest, SendingAndReceivingTraceTheMessageInTheTracesOwnForm)
+{
+    const DiagnosticsFeatureEntry saved = GetDiagnostics().GetFeatureEntry(DF_QUEUES);
+    LetThrough(DF_QUEUES, DL_DETAIL);
+    StandInTree tree;
+    tree.device->SetFlag(CXNode::Live, true);
+    TestReader().Clear();
+
+    ASSERT_TRUE(tree.device->SendToMe(SysXIdentifyLEDs, 1, CXNode::kNoDataWord, 7));
+    ASSERT_EQ(tree.Sent().size(), 1u);
+    SysXMsgBuffer sent = tree.Sent()[0].Buffer();
+    CXMsg msg(sent.data());
+    std::string trace;
+    TraceSysXMsg(msg, trace, nullptr);
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ(LinesContaining("CXNode::SendToTransport()"),
+              std::vector<std::string>{"\x1b" "38mCXNode::SendToTransport()" + trace});
+
+    tree.device->MessageIn(msg, nullptr);
+    std::string received;
+    TraceSysXMsg(msg, received, nullptr);
+    EXPECT_EQ(LinesContaining("@CXNode::MessageIn"),
+              std::vector<std::string>{"\x1b" "38m" "\x1b" "34m@CXNode::MessageIn" + received});
+    GetDiagnostics().SetFeatureEntry(DF_QUEUES, saved);
 }
 
 TEST_F(XNodeMessagesTest, PostingToTheRootQueue)

@@ -15,6 +15,8 @@
 #include "foundation/Diagnostics.h"
 #include "model/ApplicationState.h"
 #include "model/NodeData.h"
+#include "model/PropertyItem.h"
+#include "model/SystemOptions.h"
 #include "foundation/tables/NodeFamilies.h"
 #include "model/NodeLayouts.h"
 #include "model/NodeVector.h"
@@ -194,6 +196,58 @@ TEST_F(XNodeTextsTest, EnableAndMissingFlags)
     EXPECT_EQ(node.GetNodeData()->GetChangedMask(), 0x400);
     EXPECT_EQ(node.GetNodeData()->GetChangedFirst(), first);
     EXPECT_EQ(node.GetNodeData()->GetChangedLast(), first + 3);
+}
+
+TEST_F(XNodeTextsTest, StatusBitsFourAndFiveReadTheirOwnBits)
+{
+    StatusNode node;
+    const struct {
+        uint32_t status;
+        bool bit4;
+        bool bit5;
+    } cases[] = {{0x00, false, false}, {0x10, true, false}, {0x20, false, true}, {0x34, true, true}, {0x4C, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.status);
+        SetStatus(node, c.status);
+        EXPECT_EQ(node.IsStatusBit4(), c.bit4);
+        EXPECT_EQ(node.IsStatusBit5(), c.bit5);
+    }
+    // Without a status word both read as set, with an assertion.
+    StorelessNode storeless;
+    const size_t before = AllAsserts();
+    EXPECT_TRUE(storeless.IsStatusBit4());
+    EXPECT_TRUE(storeless.IsStatusBit5());
+    EXPECT_GT(AllAsserts(), before);
+}
+
+TEST_F(XNodeTextsTest, ShortTimingsFromTheNodesStatusOrTheOffLineOption)
+{
+    SystemOptions& options = GetSystemOptions();
+    const uint32_t saved = options.GetMorePreferences();
+    struct Case {
+        uint32_t status;
+        bool optionBit11;
+        bool live;
+        bool expected;
+    };
+    const Case cases[] = {
+        {0x00000, false, false, false},
+        // Status bit 19 holds whether the node is live or not.
+        {0x80000, false, false, true},
+        {0x80000, false, true, true},
+        // The system's option only for a design tried out off line.
+        {0x00000, true, false, true},
+        {0x00000, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.status << " option " << c.optionBit11 << " live " << c.live);
+        StatusNode node;
+        SetStatus(node, c.status);
+        node.SetFlag(CXNode::Live, c.live);
+        options.SetMorePreferences(c.optionBit11 ? saved | 0x800u : saved & ~0x800u);
+        EXPECT_EQ(node.UsesShortTimings(), c.expected);
+    }
+    options.SetMorePreferences(saved);
 }
 
 TEST_F(XNodeTextsTest, DerivedStatusRewritesBitsTwoToFive)
@@ -647,6 +701,34 @@ TEST_F(XNodeTextsTest, CompareAndCopyCodes)
         EXPECT_EQ(destination[3], c.copy ? source[3] : 4);
     }
     GetApplicationState().SetUserMode(kUserLevelLowest);
+}
+
+TEST_F(XNodeTextsTest, CompareAndCopyIntoAnItem)
+{
+    StandInNode node(kWorkgroupKind, 1);
+    node.SetFlag(CXNode::Live | CXNode::Discovered | CXNode::Cached, false);
+    const uint32_t first = 0x11223344;
+    const uint32_t other = 0x11223345;
+    CPropertyItem item(7, 4);
+    // The first node copies its value in.
+    EXPECT_EQ(node.CompareAndCopyInto(item, &first, 4, 0x1F000C01), 0x1F000C01u);
+    EXPECT_EQ(item.GetNumber(), first);
+    // The next ones compare: equal keeps the code, different adds 4.
+    item.SetFirst(false);
+    EXPECT_EQ(node.CompareAndCopyInto(item, &first, 4, 0x1F000C01), 0x1F000C01u);
+    EXPECT_EQ(node.CompareAndCopyInto(item, &other, 4, 0x1F000C01), 0x1F000C05u);
+    EXPECT_EQ(item.GetResult(), 0x1F000C05u);
+    EXPECT_EQ(item.GetNumber(), first);
+    // A live discovered node not yet read marks its value as such.
+    node.SetFlag(CXNode::Live | CXNode::Discovered, true);
+    EXPECT_EQ(node.CompareAndCopyInto(item, &first, 4, 0x1F000C01), 0x1F000E01u);
+
+    // A value longer than the item grows the item instead of running past it.
+    const uint8_t longValue[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    CPropertyItem small(8, 2);
+    node.CompareAndCopyInto(small, longValue, sizeof(longValue), 0x1F000C01);
+    ASSERT_GE(small.GetSize(), sizeof(longValue));
+    EXPECT_EQ(std::memcmp(small.GetValue(), longValue, sizeof(longValue)), 0);
 }
 
 TEST_F(XNodeTextsTest, AccumulatorsAddOrRestart)
