@@ -275,8 +275,7 @@ private:
 
     // The hand-over of one complete text message (processing or reply display)
     // and its acknowledgement; parseResult is what the parser answered.
-    void AVHandleText(const char* text, size_t length, size_t consumed, BrenikNetMsg& msg, uint32_t parseResult,
-                      bool processErrors);
+    void AVHandleText(const char* text, size_t consumed, BrenikNetMsg& msg, uint32_t parseResult, bool processErrors);
     // The hand-over of one complete raw message (header in host order).
     void AVHandleRaw(uint8_t* bytes, size_t length, bool tcp);
     // The local node's address word (network order) that text addresses override; 0 without one.

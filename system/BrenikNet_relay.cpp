@@ -22,6 +22,7 @@
 #include "foundation/ThreadName.h"
 #include "model/records/BrenikNetTables.h"
 #include "platform/Thread.h"
+#include "platform/Tick.h"
 #include "system/XDomain.h"
 
 namespace {
@@ -74,10 +75,6 @@ uint32_t DeadlineAfter(uint32_t now, uint32_t timeout)
     return deadline != 0 ? deadline : 1;
 }
 
-bool HasPassed(uint32_t deadline, uint32_t now)
-{
-    return static_cast<int32_t>(now - deadline) >= 0;
-}
 
 // The type the record had before it became an internal request.
 void RestoreType(BrenikNetMsg& msg)
@@ -291,7 +288,7 @@ uint32_t CBrenikNet::AVCalculateTimeout()
     for (const auto& entry : m_AVRxBuffer) {
         if (entry == nullptr || entry->deadline == 0)
             continue;
-        if (HasPassed(entry->deadline, now))
+        if (platform::IsTickDue(entry->deadline, now))
             return 0;
         timeout = std::min(timeout, entry->deadline - now);
     }
@@ -317,7 +314,7 @@ void CBrenikNet::ServiceAVReplyBuffer()
             it = m_AVRxBuffer.erase(it);
             continue;
         }
-        if (entry->deadline == 0 || !HasPassed(entry->deadline, now)) {
+        if (entry->deadline == 0 || !platform::IsTickDue(entry->deadline, now)) {
             ++it;
             continue;
         }

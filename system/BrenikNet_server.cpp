@@ -222,8 +222,8 @@ void CBrenikNet::SetRequester(uint32_t address, int socket, bool tcp)
 
 // ---- The hand-over --------------------------------------------------------------------------------------------
 
-void CBrenikNet::AVHandleText(const char* text, size_t length, size_t consumed, BrenikNetMsg& msg,
-                              uint32_t parseResult, bool processErrors)
+void CBrenikNet::AVHandleText(const char* text, size_t consumed, BrenikNetMsg& msg, uint32_t parseResult,
+                              bool processErrors)
 {
     uint32_t status = parseResult;
     const bool handOver = parseResult == AVE_Success ||
@@ -235,7 +235,6 @@ void CBrenikNet::AVHandleText(const char* text, size_t length, size_t consumed, 
         else
             status = ShowBrenikNetReply(reinterpret_cast<const uint8_t*>(text), consumed, consumed);
     }
-    (void)length;
     if (msg.IsReplyRequired()) {
         DIAG_LOG(DF_BRENIKNET, DL_DETAIL, 0, "CBrenikNet - acknowledging %u, status: %u",
                  static_cast<unsigned>(msg.GetCommand()), static_cast<unsigned>(status));
@@ -326,10 +325,10 @@ bool CBrenikNet::AVWalkDatagram(uint8_t* buffer, size_t total, unsigned port)
                 used = consumed != 0 ? std::min(consumed, left) : left;
                 DIAG_LOG(kQueryFeature, DL_DETAIL, 0, "CBrenikNet::AVUdpMessageCheck() %u - %s",
                          static_cast<unsigned>(used), LoggedText(at, used).c_str());
-                AVHandleText(text, left, used, msg, result, true);
+                AVHandleText(text, used, msg, result, true);
             } else {
                 // No terminator, a parameter missing, a version too new: the rest is this message.
-                AVHandleText(text, left, left, msg, result, true);
+                AVHandleText(text, left, msg, result, true);
             }
         } else if (left < kRawHeader || at[0] > kLastRawType) {
             // Neither text nor a raw message: the rest is dropped.
@@ -426,7 +425,7 @@ void CBrenikNet::AVCheckTCPConnection(CEIOSocket& connection)
             size_t consumed = 0;
             const char* text = reinterpret_cast<const char*>(buffer);
             const uint32_t result = BrenikNetMsg::Parse(text, have, msg, consumed, GetLocalAddressWord());
-            AVHandleText(text, have, consumed != 0 ? std::min<size_t>(consumed, have) : have, msg, result, false);
+            AVHandleText(text, consumed != 0 ? std::min<size_t>(consumed, have) : have, msg, result, false);
             std::memset(buffer, 0, have);
         } else if (have >= kRxSize) {
             // A text longer than any message: the client is not speaking the protocol.

@@ -62,12 +62,6 @@ uint32_t ReadBigEndian(const uint8_t* bytes)
            (static_cast<uint32_t>(bytes[2]) << 8) | static_cast<uint32_t>(bytes[3]);
 }
 
-// Tick comparison across the wrap.
-bool IsDue(uint32_t due, uint32_t now)
-{
-    return static_cast<int32_t>(now - due) >= 0;
-}
-
 void ReportAcceptFailure()
 {
     const int error = platform::NetLastError();
@@ -1014,10 +1008,10 @@ void CEth::CustomEvents(uint32_t event)
 {
     SetEventTimeOut(kNoTimeout);
     const uint32_t now = GetTime();
-    if (IsDue(m_NextServiceTime.load(), now))
+    if (platform::IsTickDue(m_NextServiceTime.load(), now))
         m_NextServiceTime.store(GetNextTimeout());
     const uint32_t check = m_NextSendCheck.load();
-    if (check != kNoCheckDue && IsDue(check, now)) {
+    if (check != kNoCheckDue && platform::IsTickDue(check, now)) {
         m_NextSendCheck.store(kNoCheckDue);
         SendAllOnDomains(NodeList::Routers);
         SendAllOnDomains(NodeList::Clients);

@@ -25,6 +25,7 @@
 #include "platform/NetSocket.h"
 #include "platform/Thread.h"
 #include "settings/ProgressInfo.h"
+#include "platform/Tick.h"
 #include "system/XDomain.h"
 
 namespace {
@@ -69,12 +70,6 @@ constexpr uint16_t kCmdSetGlobalGroup = 120;
 constexpr uint16_t kCmdSetLocalGroupMembers = 121;
 constexpr uint16_t kCmdSetGlobalGroupMembers = 122;
 constexpr uint32_t kAddressBroadcast = 0xFFFF;
-
-// Tick comparison across the wrap.
-bool IsDue(uint32_t due, uint32_t now)
-{
-    return static_cast<int32_t>(now - due) >= 0;
-}
 
 // A send time of 0 would read as "not yet sent".
 uint32_t DueAfter(uint32_t now, uint32_t ms)
@@ -635,7 +630,7 @@ void CEthDR::CheckTxBuffer()
     const uint32_t now = GetTime();
     for (auto it = m_TxBufferChoke.begin(); it != m_TxBufferChoke.end();) {
         CTxdMessageEntry& entry = **it;
-        const bool due = entry.m_Timeout != 0 ? IsDue(entry.m_Timeout, now) : !IsTxSuspended();
+        const bool due = entry.m_Timeout != 0 ? platform::IsTickDue(entry.m_Timeout, now) : !IsTxSuspended();
         if (!due) {
             ++it;
             continue;
