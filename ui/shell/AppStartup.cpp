@@ -1,6 +1,7 @@
 #include "ui/shell/AppStartup.h"
 
 #include "foundation/Diagnostics.h"
+#include "model/SplashBitmapPath.h"
 
 namespace {
 
@@ -13,12 +14,9 @@ bool AnyArgumentSelects(const std::vector<std::string>& arguments, const char* s
     return false;
 }
 
-std::string ProgramFolder(const std::vector<std::string>& arguments)
+std::string ProgramPath(const std::vector<std::string>& arguments)
 {
-    if (arguments.empty())
-        return {};
-    const size_t slash = arguments[0].find_last_of('/');
-    return slash == std::string::npos ? std::string() : arguments[0].substr(0, slash + 1);
+    return arguments.empty() ? std::string() : arguments[0];
 }
 
 } // namespace
@@ -26,7 +24,7 @@ std::string ProgramFolder(const std::vector<std::string>& arguments)
 void CAppStartup::PrepareSplash(const std::vector<std::string>& arguments)
 {
     if (!m_bNoSplash)
-        m_Services.splash->Prepare(ProgramFolder(arguments) + "Splash.bmp", kSplashSteps);
+        m_Services.splash->Prepare(SplashBitmapPathFor(ProgramPath(arguments)), kSplashSteps);
 }
 
 bool CAppStartup::InitInstance(const std::vector<std::string>& arguments)
@@ -53,8 +51,11 @@ bool CAppStartup::InitInstance(const std::vector<std::string>& arguments)
     m_Model.InitLanguage();
     const bool noSplashSwitch =
         AnyArgumentSelects(arguments, "/nosplash") || AnyArgumentSelects(arguments, "/regserver");
-    if (!noSplashSwitch)
+    if (!noSplashSwitch) {
+        // The splash window and the About box load their picture from here.
+        SplashBitmapPath = SplashBitmapPathFor(ProgramPath(arguments));
         m_Services.splash->Create();
+    }
     m_Model.UpdateDaylightSavingFlag();
     m_Model.ResetUserMode();
 

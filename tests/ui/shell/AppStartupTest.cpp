@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/SplashBitmapPath.h"
 #include "tests/ui/shell/ShellFakes.h"
 
 namespace {
@@ -94,12 +95,19 @@ TEST_F(AppStartupTest, StartsInOrder)
                                "firewall notifications"};
     EXPECT_EQ(log, expected);
     EXPECT_EQ(model.applied.fileToOpen, "/home/Ann/Hall.tessary");
+    EXPECT_EQ(SplashBitmapPath, "/opt/tessary/Splash.bmp");
 }
 
 TEST_F(AppStartupTest, NoSplashSwitchShowsNoSplash)
 {
-    ASSERT_TRUE(Start({"/opt/tessary/tessary", "/nosplash"}));
-    EXPECT_EQ(IndexOf(log, "splash create"), log.size());
+    for (const char* noSplash : {"/nosplash", "/regserver"}) {
+        SCOPED_TRACE(noSplash);
+        log.clear();
+        SplashBitmapPath.clear();
+        ASSERT_TRUE(Start({"/opt/tessary/tessary", noSplash}));
+        EXPECT_EQ(IndexOf(log, "splash create"), log.size());
+        EXPECT_TRUE(SplashBitmapPath.empty()) << "the About box shows no picture either";
+    }
     EXPECT_TRUE(startup.IsNoSplash());
 }
 
