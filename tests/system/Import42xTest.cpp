@@ -460,4 +460,30 @@ TEST_F(Import42xTest, AFileEndingAfterItsHeaderGivesAnEmptyDesign)
     EXPECT_TRUE(GetApplicationState().HasOptionBits(kOptionLegacyConverted));
 }
 
+TEST_F(Import42xTest, ARouterWithoutACurrentProductIsLeftOutAndItsSiblingsConverted)
+{
+    // Router 1 is a legacy router type whose product id no current product matches.
+    constexpr uint64_t kUnmatchedRouterCode = 200000080020000u;
+    constexpr uint32_t kSecondAddress = 0xC000020B;
+    constexpr uint32_t kThirdAddress = 0xC000020C;
+    std::vector<std::vector<uint32_t>> records = FixtureRecords();
+    records.push_back(Record({1}, k42xBrowseSet, kFields0And8 | (1u << 11),
+                             Cat({Id(kUnmatchedRouterCode), Name("Router B"), NetworkRecord(kSecondAddress, 4712, "Works")})));
+    records.push_back(Record({2}, k42xBrowseSet, kFields0And8 | (1u << 11),
+                             Cat({Id(kOtherRouterCode), Name("Router C"), NetworkRecord(kThirdAddress, 4713, "Works")})));
+    const std::string path = folder / "Unmatched.tessary";
+    ASSERT_TRUE(WriteLegacyFile(path, records));
+    CaptureLog();
+    ASSERT_EQ(Open(path), 0u);
+    EXPECT_FALSE(LinesContaining("Assert in file 42xProdIdsToSubFamilyIds").empty());
+    EXPECT_EQ(root->GetChild(IPv4(kSecondAddress).GetRouterId()), nullptr);
+    ASSERT_NE(Router(), nullptr);
+    EXPECT_EQ(Router()->GetName(), "Router A");
+    EXPECT_NE(Line(), nullptr) << "the first router keeps its line";
+    CXNode* third = root->GetChild(IPv4(kThirdAddress).GetRouterId());
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->GetName(), "Router C");
+    EXPECT_EQ(root->GetChildCount(), 2u);
+}
+
 } // namespace
