@@ -283,6 +283,36 @@ TEST(Import42xTree, ASerialBusUnitTakesTheTypeOfItsDeviceCode)
     }
 }
 
+TEST(Import42xTree, APT2xxDeviceInModeTwoShowsNoKeys0And1)
+{
+    constexpr uint64_t kPT2xxCode = 200000080026300u; // product type 263
+    constexpr uint8_t kKeyId[8] = {0, 0, 0, 0, 0, 0x01, 0x40, 0xF0};
+    struct Case {
+        uint8_t mode;
+        bool firstKeysShown;
+    };
+    for (const Case& c : {Case{2, false}, Case{1, true}, Case{0xFF, true}}) {
+        Tree tree;
+        tree.Feed(FixtureRecords()[1]);
+        tree.Feed(FixtureRecords()[2]);
+        Bytes image(64, 0);
+        image[24] = c.mode;
+        tree.Feed(Record({0, 0, 9}, k42xBrowseSet, kFields0And8 | (1u << 2),
+                         Cat({Id(kPT2xxCode), image, Name("Switch")})));
+        for (uint32_t key : {0u, 1u, 2u})
+            tree.Feed(Record({0, 0, 9, key}, k42xBrowseSet, kFields0And8, Cat({Id(kKeyId), Name("Key")})));
+        C42xSysXNode* device = tree.Line()->FindChild(9);
+        ASSERT_NE(device, nullptr) << static_cast<int>(c.mode);
+        ASSERT_EQ(device->GetProductType(), 263u);
+        const C42xNode& seen = *device; // as the conversion sees it
+        for (uint16_t key : {0, 1}) {
+            EXPECT_EQ(device->FindChild(key) != nullptr, c.firstKeysShown) << static_cast<int>(c.mode) << " key " << key;
+            EXPECT_EQ(seen.GetChild(key) != nullptr, c.firstKeysShown) << static_cast<int>(c.mode) << " key " << key;
+        }
+        EXPECT_NE(seen.GetChild(2), nullptr) << static_cast<int>(c.mode);
+    }
+}
+
 // ---- Whole files ---------------------------------------------------------------------------------
 
 class Import42xTest : public ::testing::Test {
