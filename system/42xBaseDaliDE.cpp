@@ -5,9 +5,17 @@ namespace {
 constexpr uint8_t kShortAddressByte = 15;
 constexpr uint32_t kShortAddressCount = 64;
 
+constexpr uint8_t kPT2xxModeByte = 24;
+constexpr uint8_t kPT2xxHidesFirstKeys = 2;
+
+bool IsPT2xx(uint16_t type)
+{
+    return type == 263 || type == 264;
+}
+
 bool HasUniqueId24(uint16_t type)
 {
-    return (type >= 44 && type <= 46) || type == 263 || type == 264;
+    return (type >= 44 && type <= 46) || IsPT2xx(type);
 }
 
 } // namespace
@@ -52,4 +60,14 @@ uint32_t C42xBaseDaliDE::GetUniqueId() const
         return at && GetFieldLength(2) >= 20 ? (uint32_t{at[0]} << 16) | (uint32_t{at[1]} << 8) | at[2] : 0;
     }
     return GetFieldWord(1, 0);
+}
+
+C42xSysXNode* C42xBaseDaliDE::FindChild(uint32_t id) const
+{
+    if (id < 2 && IsPT2xx(GetProductType())) {
+        const uint8_t* mode = GetFieldPtr(2, kPT2xxModeByte);
+        if (mode != nullptr && GetFieldLength(2) > kPT2xxModeByte && *mode == kPT2xxHidesFirstKeys)
+            return nullptr;
+    }
+    return C42xSysXParent::FindChild(id);
 }

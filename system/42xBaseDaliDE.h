@@ -15,4 +15,6 @@ public:
     // The field-1 word; the EnOcean gateway and the PT2xx devices keep a
     // 24-bit id in field 2 bytes 17-19 instead.
     uint32_t GetUniqueId() const;
+    // A PT2xx device whose field 2 byte 24 is 2 shows no keys 0 and 1.
+    C42xSysXNode* FindChild(uint32_t id) const override;
 };

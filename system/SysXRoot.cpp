@@ -993,6 +993,7 @@ CXDomain* CSysXRoot::GetDomainByUniqueId(uint32_t serial, const CNodeVector* vec
     CCSLockGuard guard(GetLock(), "CSysXRoot::GetDomain");
     for (size_t i = 0; i < vector->GetEnd(); ++i) {
         CXNode* node = vector->GetAt(i);
+        // An indexed vector keeps its empty places as null entries: no fault.
         if (node == nullptr)
             continue;
         const NodeData* data = node->GetNodeData();

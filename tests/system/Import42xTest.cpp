@@ -283,6 +283,36 @@ TEST(Import42xTree, ASerialBusUnitTakesTheTypeOfItsDeviceCode)
     }
 }
 
+TEST(Import42xTree, APT2xxDeviceInModeTwoShowsNoKeys0And1)
+{
+    constexpr uint64_t kPT2xxCode = 200000080026300u; // product type 263
+    constexpr uint8_t kKeyId[8] = {0, 0, 0, 0, 0, 0x01, 0x40, 0xF0};
+    struct Case {
+        uint8_t mode;
+        bool firstKeysShown;
+    };
+    for (const Case& c : {Case{2, false}, Case{1, true}, Case{0xFF, true}}) {
+        Tree tree;
+        tree.Feed(FixtureRecords()[1]);
+        tree.Feed(FixtureRecords()[2]);
+        Bytes image(64, 0);
+        image[24] = c.mode;
+        tree.Feed(Record({0, 0, 9}, k42xBrowseSet, kFields0And8 | (1u << 2),
+                         Cat({Id(kPT2xxCode), image, Name("Switch")})));
+        for (uint32_t key : {0u, 1u, 2u})
+            tree.Feed(Record({0, 0, 9, key}, k42xBrowseSet, kFields0And8, Cat({Id(kKeyId), Name("Key")})));
+        C42xSysXNode* device = tree.Line()->FindChild(9);
+        ASSERT_NE(device, nullptr) << static_cast<int>(c.mode);
+        ASSERT_EQ(device->GetProductType(), 263u);
+        const C42xNode& seen = *device; // as the conversion sees it
+        for (uint16_t key : {0, 1}) {
+            EXPECT_EQ(device->FindChild(key) != nullptr, c.firstKeysShown) << static_cast<int>(c.mode) << " key " << key;
+            EXPECT_EQ(seen.GetChild(key) != nullptr, c.firstKeysShown) << static_cast<int>(c.mode) << " key " << key;
+        }
+        EXPECT_NE(seen.GetChild(2), nullptr) << static_cast<int>(c.mode);
+    }
+}
+
 // ---- Whole files ---------------------------------------------------------------------------------
 
 class Import42xTest : public ::testing::Test {
@@ -458,6 +488,32 @@ TEST_F(Import42xTest, AFileEndingAfterItsHeaderGivesAnEmptyDesign)
     ASSERT_EQ(Open(path), 0u);
     EXPECT_EQ(Router(), nullptr);
     EXPECT_TRUE(GetApplicationState().HasOptionBits(kOptionLegacyConverted));
+}
+
+TEST_F(Import42xTest, ARouterWithoutACurrentProductIsLeftOutAndItsSiblingsConverted)
+{
+    // Router 1 is a legacy router type whose product id no current product matches.
+    constexpr uint64_t kUnmatchedRouterCode = 200000080020000u;
+    constexpr uint32_t kSecondAddress = 0xC000020B;
+    constexpr uint32_t kThirdAddress = 0xC000020C;
+    std::vector<std::vector<uint32_t>> records = FixtureRecords();
+    records.push_back(Record({1}, k42xBrowseSet, kFields0And8 | (1u << 11),
+                             Cat({Id(kUnmatchedRouterCode), Name("Router B"), NetworkRecord(kSecondAddress, 4712, "Works")})));
+    records.push_back(Record({2}, k42xBrowseSet, kFields0And8 | (1u << 11),
+                             Cat({Id(kOtherRouterCode), Name("Router C"), NetworkRecord(kThirdAddress, 4713, "Works")})));
+    const std::string path = folder / "Unmatched.tessary";
+    ASSERT_TRUE(WriteLegacyFile(path, records));
+    CaptureLog();
+    ASSERT_EQ(Open(path), 0u);
+    EXPECT_FALSE(LinesContaining("Assert in file 42xProdIdsToSubFamilyIds").empty());
+    EXPECT_EQ(root->GetChild(IPv4(kSecondAddress).GetRouterId()), nullptr);
+    ASSERT_NE(Router(), nullptr);
+    EXPECT_EQ(Router()->GetName(), "Router A");
+    EXPECT_NE(Line(), nullptr) << "the first router keeps its line";
+    CXNode* third = root->GetChild(IPv4(kThirdAddress).GetRouterId());
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->GetName(), "Router C");
+    EXPECT_EQ(root->GetChildCount(), 2u);
 }
 
 } // namespace
