@@ -343,7 +343,6 @@ void CComboBoxExt::OnEditChange(const QString& text)
         return;
     HideEditTip();
     const int caret = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
-    m_editSel = {caret, caret};
     m_typing = true;
     const std::string typed = text.toStdString();
     if (!typed.empty()) {
@@ -376,6 +375,8 @@ void CComboBoxExt::OnEditChange(const QString& text)
     else
         edit->setCursorPosition(std::min(caret, static_cast<int>(shown.size())));
     m_completionAllowed = true;
+    // Taken last: the filter's moves in the open list are not the user's.
+    m_editSel = {caret, caret};
 }
 
 void CComboBoxExt::showPopup()

@@ -103,11 +103,11 @@ bool CTreeCtrlEx::ShowItemCombo(QTreeWidgetItem* item)
 
 bool CTreeCtrlEx::OnLabel(const QModelIndex& index, const QPoint& at) const
 {
-    const auto* delegate = static_cast<const CInPlaceComboDelegate*>(itemDelegate());
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     option.rect = visualRect(index);
-    return delegate->LabelRect(option, index).contains(at);
+    const auto* delegate = dynamic_cast<const CInPlaceComboDelegate*>(itemDelegate());
+    return delegate != nullptr ? delegate->LabelRect(option, index).contains(at) : option.rect.contains(at);
 }
 
 void CTreeCtrlEx::mouseDoubleClickEvent(QMouseEvent* event)

@@ -245,7 +245,10 @@ TEST(ComboBoxExt, TypingIntoTheOpenListGoesOnFilteringInTheField)
 TEST(ComboBoxExt, TheCloseUpPutsBackTheSelectionTypedInto)
 {
     ExtFixture f;
-    // Typed into the middle: the caret stays where the typing was.
+    // Typed into the middle with the list open: the caret stays where the
+    // typing was, whatever the filter moved in the list.
+    f.combo.setCurrentIndex(1);
+    f.combo.showPopup();
     f.combo.lineEdit()->setText("Stir");
     f.combo.lineEdit()->setCursorPosition(2);
     QTest::keyClicks(f.combo.lineEdit(), "a");
@@ -253,7 +256,6 @@ TEST(ComboBoxExt, TheCloseUpPutsBackTheSelectionTypedInto)
     f.combo.hidePopup();
     QTest::qWait(20);
     EXPECT_EQ(f.combo.lineEdit()->text(), "Stair");
-    EXPECT_EQ(f.combo.currentIndex(), -1);
     EXPECT_EQ(f.combo.lineEdit()->cursorPosition(), 3);
     EXPECT_FALSE(f.combo.lineEdit()->hasSelectedText());
     // A whole entry typed: it is selected.
