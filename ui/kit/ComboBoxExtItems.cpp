@@ -1,5 +1,7 @@
 #include "ui/kit/ComboBoxExtItems.h"
 
+#include <algorithm>
+
 #include "ui/kit/ComboAutocompleteLogic.h"
 
 namespace {
@@ -80,4 +82,54 @@ int CComboBoxExtItems::DropDownHeight(int frameHeight, const std::vector<int>& e
         height += entry;
     }
     return height;
+}
+
+int CComboBoxExtItems::FindExactNoCase(const std::vector<std::string>& texts, int start, const std::string& text)
+{
+    const size_t count = texts.size();
+    const size_t first = start < 0 || static_cast<size_t>(start) >= count ? 0 : static_cast<size_t>(start) + 1;
+    const std::u32string wanted = Folded(text);
+    for (size_t k = 0; k < count; ++k) {
+        const size_t i = (first + k) % count;
+        if (Folded(texts[i]) == wanted)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int CComboBoxExtItems::DropDownWidth(const std::vector<int>& textWidths, int averageCharWidth, int edge,
+                                     int scrollBar, int current)
+{
+    int widest = 0;
+    for (int width : textWidths)
+        widest = std::max(widest, width);
+    return std::max(current, widest + averageCharWidth + 2 * edge + scrollBar);
+}
+
+CComboBoxExtItems::Tip CComboBoxExtItems::ListTip(const CComboBoxExtItemData* entry, bool useEntryTipText,
+                                                  int textWidth, int entryWidth)
+{
+    if (entry == nullptr)
+        return {};
+    if (useEntryTipText) {
+        if (entry->m_tipEnabled != 0 && !entry->m_tipText.empty())
+            return {true, entry->m_tipText};
+        return {};
+    }
+    if (textWidth > entryWidth - 3)
+        return {true, entry->m_text};
+    return {};
+}
+
+CComboBoxExtItems::Tip CComboBoxExtItems::EditTip(const CComboBoxExtItemData* selected, bool useEntryTipText,
+                                                  const std::string& editText, int textWidth, int fieldWidth)
+{
+    if (useEntryTipText) {
+        if (selected != nullptr && selected->m_tipEnabled == 1 && !selected->m_tipText.empty())
+            return {true, selected->m_tipText};
+        return {};
+    }
+    if (!editText.empty() && textWidth > fieldWidth - 6)
+        return {true, editText};
+    return {};
 }

@@ -1,11 +1,34 @@
 #include "ui/kit/InPlaceComboDelegate.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QStyle>
 #include <QTimer>
 
 #include <algorithm>
 #include <utility>
+
+namespace {
+
+// Tells its owner when its drop-down closes, once Qt has taken the choice
+// made in it: the close-up is queued behind the selection of the entry.
+class CloseUpComboBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    std::function<void(QWidget*)> m_closeUp;
+
+    void hidePopup() override
+    {
+        const bool wasOpen = view()->isVisible();
+        QComboBox::hidePopup();
+        if (wasOpen)
+            QMetaObject::invokeMethod(
+                this, [this] { m_closeUp(this); }, Qt::QueuedConnection);
+    }
+};
+
+} // namespace
 
 CInPlaceComboDelegate::CInPlaceComboDelegate(QObject* owner, ChoicesOf choices, PlaceFor place, const int* dropHeight)
     : QStyledItemDelegate(owner), m_choices(std::move(choices)), m_place(std::move(place)), m_dropHeight(dropHeight)
@@ -18,7 +41,9 @@ QWidget* CInPlaceComboDelegate::createEditor(QWidget* parent, const QStyleOption
     CListComboBox* choices = m_choices(index);
     if (choices == nullptr)
         return nullptr;
-    auto* box = new QComboBox(parent);
+    auto* box = new CloseUpComboBox(parent);
+    auto* self = const_cast<CInPlaceComboDelegate*>(this);
+    box->m_closeUp = [self](QWidget* closed) { self->CloseUp(closed); };
     box->setEditable(choices->IsEditable());
     if (box->isEditable()) {
         box->setCompleter(nullptr);
@@ -32,16 +57,21 @@ QWidget* CInPlaceComboDelegate::createEditor(QWidget* parent, const QStyleOption
     // The drop height is the drop-down's; Qt sizes the drop-down by entries.
     const int rowHeight = std::max(1, box->sizeHint().height());
     box->setMaxVisibleItems(std::max(1, *m_dropHeight / rowHeight));
-    auto* self = const_cast<CInPlaceComboDelegate*>(this);
-    QObject::connect(box, &QComboBox::activated, box, [self, box](int) {
-        emit self->commitData(box);
-        emit self->closeEditor(box, QAbstractItemDelegate::NoHint);
-    });
     QTimer::singleShot(0, box, [box] {
         if (box->isVisible())
             box->showPopup();
     });
     return box;
+}
+
+void CInPlaceComboDelegate::CloseUp(QWidget* box)
+{
+    // The choice (if any) becomes the item's text; the box goes and the view
+    // has the focus again, so that F4 or the arrow keys go on from there.
+    emit commitData(box);
+    emit closeEditor(box, QAbstractItemDelegate::NoHint);
+    if (auto* view = qobject_cast<QWidget*>(parent()))
+        view->setFocus(Qt::OtherFocusReason);
 }
 
 void CInPlaceComboDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
@@ -72,9 +102,23 @@ void CInPlaceComboDelegate::setModelData(QWidget* editor, QAbstractItemModel* mo
         model->setData(index, QString::fromStdString(chosen), Qt::DisplayRole);
 }
 
-void CInPlaceComboDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
-                                                 const QModelIndex&) const
+QRect CInPlaceComboDelegate::LabelRect(QStyleOptionViewItem option, const QModelIndex& index) const
 {
-    const CListComboBox::Placement place = m_place(option.rect);
+    initStyleOption(&option, index);
+    const QStyle* style = option.widget != nullptr ? option.widget->style() : nullptr;
+    if (style == nullptr)
+        return option.rect;
+    QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &option, option.widget);
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, option.widget) + 1;
+    const int width = option.fontMetrics.horizontalAdvance(option.text) + 2 * margin;
+    if (text.width() > width)
+        text.setWidth(width);
+    return text;
+}
+
+void CInPlaceComboDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                                 const QModelIndex& index) const
+{
+    const CListComboBox::Placement place = m_place(LabelRect(option, index));
     editor->setGeometry(place.x, option.rect.top(), place.width, editor->sizeHint().height());
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The in-place editor of the lists and trees with a combo box per item: a
 // combo box filled from the item's choices, placed by its view, whose close-up
-// makes the choice the item's text (an empty choice leaves the text as it was).
+// makes the choice the item's text (an empty choice leaves the text as it was)
+// and gives the focus back to the view.
 #include <QStyledItemDelegate>
 
 #include <functional>
@@ -22,7 +23,14 @@ public:
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const override;
 
+    // Where the item's text is drawn, no wider than the text itself: the
+    // label that a double click must hit. The option is the view's, over the
+    // item's rectangle.
+    QRect LabelRect(QStyleOptionViewItem option, const QModelIndex& index) const;
+
 private:
+    void CloseUp(QWidget* box);
+
     ChoicesOf m_choices;
     PlaceFor m_place;
     const int* m_dropHeight;

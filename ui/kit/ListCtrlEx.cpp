@@ -87,8 +87,17 @@ int CListCtrlEx::SetComboCurSel(int row, int entry)
 
 void CListCtrlEx::DeleteRow(int row)
 {
+    QListWidgetItem* line = takeItem(row);
+    if (line == nullptr)
+        return;
+    delete line;
     m_combos.erase(row);
-    delete takeItem(row);
+    // The rows below move up: each keeps its own choices, and a row inserted
+    // later cannot take the key of one still there.
+    std::map<int, std::unique_ptr<CListComboBox>> renumbered;
+    for (auto& [key, choices] : m_combos)
+        renumbered[key > row ? key - 1 : key] = std::move(choices);
+    m_combos = std::move(renumbered);
 }
 
 void CListCtrlEx::DeleteAllRows()
@@ -109,11 +118,21 @@ bool CListCtrlEx::ShowRowCombo(int row)
     return true;
 }
 
+bool CListCtrlEx::OnLabel(const QModelIndex& index, const QPoint& at) const
+{
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    const auto* delegate = dynamic_cast<const CInPlaceComboDelegate*>(itemDelegate());
+    return delegate != nullptr ? delegate->LabelRect(option, index).contains(at) : option.rect.contains(at);
+}
+
 void CListCtrlEx::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (!(event->modifiers() & Qt::ControlModifier)) {
-        QListWidgetItem* line = itemAt(event->position().toPoint());
-        if (line != nullptr && ShowRowCombo(row(line))) {
+        const QPoint at = event->position().toPoint();
+        const QModelIndex index = indexAt(at);
+        if (index.isValid() && OnLabel(index, at) && ShowRowCombo(index.row())) {
             event->accept();
             return;
         }

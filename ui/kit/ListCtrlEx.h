@@ -1,6 +1,6 @@
 #pragma once
 // A list in which every row carries its own drop-down of choices: a double
-// click on a row (without Ctrl) or F4 opens the row's combo box over its
+// click on a row's label (without Ctrl) or F4 opens the row's combo box over its
 // label, and the choice made becomes the row's text.
 #include <QListWidget>
 
@@ -46,7 +46,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    // Keyed by the row's index at insertion; rows are not renumbered while
-    // combo boxes exist.
+    bool OnLabel(const QModelIndex& index, const QPoint& at) const;
+
+    // Keyed by the row's index.
     std::map<int, std::unique_ptr<CListComboBox>> m_combos;
 };

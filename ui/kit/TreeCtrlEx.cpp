@@ -29,15 +29,38 @@ CTreeCtrlEx::~CTreeCtrlEx() = default;
 QTreeWidgetItem* CTreeCtrlEx::InsertItem(const std::string& text, bool editable, QTreeWidgetItem* parent,
                                          QTreeWidgetItem* after)
 {
+    const int siblings = parent != nullptr ? parent->childCount() : topLevelItemCount();
+    const int at = after == nullptr ? siblings
+                   : parent != nullptr ? parent->indexOfChild(after) + 1
+                                       : indexOfTopLevelItem(after) + 1;
+    // A sibling that is not one goes last.
+    return InsertAt(text, editable, parent, at > 0 ? at : siblings);
+}
+
+QTreeWidgetItem* CTreeCtrlEx::InsertItem(const std::string& text, bool editable, QTreeWidgetItem* parent,
+                                         Position position)
+{
+    const int siblings = parent != nullptr ? parent->childCount() : topLevelItemCount();
+    int at = position == Position::First ? 0 : siblings;
+    if (position == Position::Sorted) {
+        const QString own = QString::fromStdString(text);
+        for (at = 0; at < siblings; ++at) {
+            const QTreeWidgetItem* sibling = parent != nullptr ? parent->child(at) : topLevelItem(at);
+            if (QString::compare(sibling->text(0), own, Qt::CaseInsensitive) > 0)
+                break;
+        }
+    }
+    return InsertAt(text, editable, parent, at);
+}
+
+QTreeWidgetItem* CTreeCtrlEx::InsertAt(const std::string& text, bool editable, QTreeWidgetItem* parent, int at)
+{
     auto* item = new QTreeWidgetItem(QStringList{QString::fromStdString(text)});
     item->setFlags(item->flags() | Qt::ItemIsEditable);
-    if (parent != nullptr) {
-        const int at = after != nullptr ? parent->indexOfChild(after) + 1 : parent->childCount();
-        parent->insertChild(at > 0 ? at : parent->childCount(), item);
-    } else {
-        const int at = after != nullptr ? indexOfTopLevelItem(after) + 1 : topLevelItemCount();
-        insertTopLevelItem(at > 0 ? at : topLevelItemCount(), item);
-    }
+    if (parent != nullptr)
+        parent->insertChild(at, item);
+    else
+        insertTopLevelItem(at, item);
     m_combos[item] = std::make_unique<CTreeComboBox>(text, editable);
     return item;
 }
@@ -78,11 +101,21 @@ bool CTreeCtrlEx::ShowItemCombo(QTreeWidgetItem* item)
     return true;
 }
 
+bool CTreeCtrlEx::OnLabel(const QModelIndex& index, const QPoint& at) const
+{
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    const auto* delegate = dynamic_cast<const CInPlaceComboDelegate*>(itemDelegate());
+    return delegate != nullptr ? delegate->LabelRect(option, index).contains(at) : option.rect.contains(at);
+}
+
 void CTreeCtrlEx::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (!(event->modifiers() & Qt::ControlModifier)) {
-        QTreeWidgetItem* item = itemAt(event->position().toPoint());
-        if (item != nullptr && ShowItemCombo(item)) {
+        const QPoint at = event->position().toPoint();
+        const QModelIndex index = indexAt(at);
+        if (index.isValid() && OnLabel(index, at) && ShowItemCombo(itemFromIndex(index))) {
             event->accept();
             return;
         }

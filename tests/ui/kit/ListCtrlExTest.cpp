@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QTest>
 
@@ -59,9 +60,29 @@ struct ListFixture {
         list.AddComboString(0, "Group 1", 11);
         list.AddComboString(0, "Group 2", 12);
         list.show();
+        list.activateWindow();
+        list.setFocus();
     }
     QComboBox* Editor() { return list.viewport()->findChild<QComboBox*>(); }
-    QPoint RowCentre(int row) { return list.visualItemRect(list.item(row)).center(); }
+    // A point on the row's text, and one on the row well right of it.
+    QPoint OnLabel(int row)
+    {
+        const QRect rect = list.visualItemRect(list.item(row));
+        return {rect.left() + 8, rect.center().y()};
+    }
+    QPoint RightOfLabel(int row)
+    {
+        const QRect rect = list.visualItemRect(list.item(row));
+        return {rect.right() - 10, rect.center().y()};
+    }
+    // Waits for the drop-down that opening the combo box shows.
+    QAbstractItemView* OpenList()
+    {
+        QComboBox* editor = Editor();
+        if (editor == nullptr)
+            return nullptr;
+        return QTest::qWaitFor([editor] { return editor->view()->isVisible(); }, 5000) ? editor->view() : nullptr;
+    }
 };
 
 } // namespace
@@ -85,35 +106,86 @@ TEST(ListCtrlEx, SetComboCurSelMakesTheEntryTheRowsText)
     EXPECT_EQ(f.list.SetComboCurSel(0, 2), 2);
     EXPECT_EQ(f.list.item(0)->text(), "Group 2");
     EXPECT_EQ(f.list.GetComboCurSelData(0), 12);
-    f.list.DeleteRow(1);
-    EXPECT_EQ(f.list.count(), 1);
-    EXPECT_EQ(f.list.GetComboCount(1), -1);
     f.list.DeleteAllRows();
     EXPECT_EQ(f.list.count(), 0);
     EXPECT_EQ(f.list.GetComboCount(0), -1);
 }
 
-TEST(ListCtrlEx, DoubleClickOpensTheRowsComboAndTheChoiceBecomesTheRowsText)
+TEST(ListCtrlEx, DeletingARowKeepsEveryOtherRowWithItsOwnChoices)
 {
     ListFixture f;
-    QTest::mouseDClick(f.list.viewport(), Qt::LeftButton, Qt::NoModifier, f.RowCentre(0));
+    EXPECT_EQ(f.list.InsertRow("Stairs", false), 2);
+    f.list.AddComboString(2, "Scene 1", 1);
+    f.list.AddComboString(2, "Scene 2", 2);
+    f.list.AddComboString(2, "Scene 3", 3);
+    f.list.DeleteRow(0);
+    EXPECT_EQ(f.list.GetComboCount(0), 1); // Corridor's
+    EXPECT_EQ(f.list.GetComboCount(1), 4); // Stairs'
+    EXPECT_EQ(f.list.GetComboCount(2), -1);
+    // A row added now does not take the place of one still there.
+    EXPECT_EQ(f.list.InsertRow("Hall", true), 2);
+    EXPECT_EQ(f.list.GetComboCount(1), 4);
+    EXPECT_EQ(f.list.GetComboCount(2), 1);
+    EXPECT_EQ(f.list.SetComboCurSel(1, 3), 3);
+    EXPECT_EQ(f.list.item(1)->text(), "Scene 3");
+    f.list.DeleteRow(9); // no such row: nothing changes
+    EXPECT_EQ(f.list.count(), 3);
+    EXPECT_EQ(f.list.GetComboCount(1), 4);
+}
+
+TEST(ListCtrlEx, ADoubleClickOpensTheComboOnlyOnTheRowsLabelAndWithoutCtrl)
+{
+    struct Case {
+        bool onLabel;
+        Qt::KeyboardModifiers keys;
+        bool opens;
+    };
+    const Case cases[] = {
+        {true, Qt::NoModifier, true},
+        {false, Qt::NoModifier, false},
+        {true, Qt::ControlModifier, false},
+    };
+    for (const Case& c : cases) {
+        ListFixture f;
+        const QPoint at = c.onLabel ? f.OnLabel(0) : f.RightOfLabel(0);
+        QTest::mouseDClick(f.list.viewport(), Qt::LeftButton, c.keys, at);
+        EXPECT_EQ(f.Editor() != nullptr, c.opens) << c.onLabel << " " << c.keys.toInt();
+    }
+}
+
+TEST(ListCtrlEx, AChoiceInTheDropDownBecomesTheRowsTextAndTheListHasTheFocusAgain)
+{
+    ListFixture f;
+    QTest::mouseDClick(f.list.viewport(), Qt::LeftButton, Qt::NoModifier, f.OnLabel(0));
     QComboBox* editor = f.Editor();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->count(), 3);
     EXPECT_EQ(editor->currentIndex(), 0); // the entry beginning with the row's text
-    editor->setCurrentIndex(1);
-    emit editor->activated(1);
+    QAbstractItemView* open = f.OpenList();
+    ASSERT_NE(open, nullptr);
+    QTest::keyClick(open, Qt::Key_Down);
+    QTest::keyClick(open, Qt::Key_Return);
     QTRY_VERIFY_WITH_TIMEOUT(f.Editor() == nullptr, 5000);
     EXPECT_EQ(f.list.item(0)->text(), "Group 1");
     EXPECT_EQ(f.list.GetComboCurSel(0), 1);
     EXPECT_EQ(f.list.GetComboCurSelData(0), 11);
+    EXPECT_EQ(f.list.window()->focusWidget(), &f.list);
 }
 
-TEST(ListCtrlEx, CtrlDoubleClickKeepsTheListsOwnBehaviour)
+TEST(ListCtrlEx, ClosingTheDropDownWithoutAChoiceClosesTheComboAndKeepsTheRowsText)
 {
     ListFixture f;
-    QTest::mouseDClick(f.list.viewport(), Qt::LeftButton, Qt::ControlModifier, f.RowCentre(0));
-    EXPECT_EQ(f.Editor(), nullptr);
+    ASSERT_TRUE(f.list.ShowRowCombo(1));
+    QAbstractItemView* open = f.OpenList();
+    ASSERT_NE(open, nullptr);
+    QComboBox* editor = f.Editor();
+    editor->setCurrentIndex(-1);
+    editor->setEditText("");
+    QTest::keyClick(open, Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(f.Editor() == nullptr, 5000);
+    EXPECT_EQ(f.list.item(1)->text(), "Corridor");
+    EXPECT_EQ(f.list.GetComboCurSel(1), -1);
+    EXPECT_EQ(f.list.window()->focusWidget(), &f.list);
 }
 
 TEST(ListCtrlEx, F4OpensTheSelectedRowsComboOnly)
@@ -143,10 +215,11 @@ TEST(ListCtrlEx, TypedTextBecomesTheRowsTextOfAnEditableRow)
 {
     ListFixture f;
     ASSERT_TRUE(f.list.ShowRowCombo(1));
+    QAbstractItemView* open = f.OpenList();
+    ASSERT_NE(open, nullptr);
     QComboBox* editor = f.Editor();
-    ASSERT_NE(editor, nullptr);
     editor->setEditText("Stairwell");
-    emit editor->activated(0);
+    editor->hidePopup();
     QTRY_VERIFY_WITH_TIMEOUT(f.Editor() == nullptr, 5000);
     EXPECT_EQ(f.list.item(1)->text(), "Stairwell");
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QTest>
 
@@ -45,6 +46,8 @@ struct TreeFixture {
         tree.ItemCombo(room)->AddString("Scene 2", 2);
         tree.expandAll();
         tree.show();
+        tree.activateWindow();
+        tree.setFocus();
     }
     QComboBox* Editor() { return tree.viewport()->findChild<QComboBox*>(); }
 };
@@ -61,21 +64,62 @@ TEST(TreeCtrlEx, F4OpensTheCaretItemsComboAndTheChoiceBecomesItsText)
     QComboBox* editor = f.Editor();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->count(), 3);
-    editor->setCurrentIndex(2);
-    emit editor->activated(2);
+    QTRY_VERIFY_WITH_TIMEOUT(editor->view()->isVisible(), 5000);
+    QTest::keyClick(editor->view(), Qt::Key_End);
+    QTest::keyClick(editor->view(), Qt::Key_Return);
     QTRY_VERIFY_WITH_TIMEOUT(f.Editor() == nullptr, 5000);
     EXPECT_EQ(f.room->text(0), "Scene 2");
     EXPECT_EQ(f.tree.ItemCombo(f.room)->GetCurSelData(), 2);
+    EXPECT_EQ(f.tree.window()->focusWidget(), &f.tree);
 }
 
-TEST(TreeCtrlEx, DoubleClickOpensAndCtrlDoubleClickDoesNot)
+TEST(TreeCtrlEx, ADoubleClickOpensTheComboOnlyOnTheItemsLabelAndWithoutCtrl)
+{
+    struct Case {
+        bool onLabel;
+        Qt::KeyboardModifiers keys;
+        bool opens;
+    };
+    const Case cases[] = {
+        {true, Qt::NoModifier, true},
+        {false, Qt::NoModifier, false},
+        {true, Qt::ControlModifier, false},
+    };
+    for (const Case& c : cases) {
+        TreeFixture f;
+        const QRect rect = f.tree.visualItemRect(f.room);
+        const QPoint at(c.onLabel ? rect.left() + 8 : rect.right() - 10, rect.center().y());
+        QTest::mouseDClick(f.tree.viewport(), Qt::LeftButton, c.keys, at);
+        EXPECT_EQ(f.Editor() != nullptr, c.opens) << c.onLabel << " " << c.keys.toInt();
+    }
+}
+
+TEST(TreeCtrlEx, ItemsGoFirstLastSortedOrAfterTheirSibling)
 {
     TreeFixture f;
-    const QPoint centre = f.tree.visualItemRect(f.room).center();
-    QTest::mouseDClick(f.tree.viewport(), Qt::LeftButton, Qt::ControlModifier, centre);
-    EXPECT_EQ(f.Editor(), nullptr);
-    QTest::mouseDClick(f.tree.viewport(), Qt::LeftButton, Qt::NoModifier, centre);
-    EXPECT_NE(f.Editor(), nullptr);
+    struct Case {
+        const char* text;
+        CTreeCtrlEx::Position position;
+    };
+    const Case cases[] = {
+        {"m", CTreeCtrlEx::Position::Last},  {"Zeta", CTreeCtrlEx::Position::Sorted},
+        {"b", CTreeCtrlEx::Position::First}, {"Delta", CTreeCtrlEx::Position::Sorted},
+        {"alpha", CTreeCtrlEx::Position::Sorted},
+    };
+    QTreeWidgetItem* under = f.tree.InsertItem("Floor 2", false);
+    for (const Case& c : cases)
+        EXPECT_NE(f.tree.ItemCombo(f.tree.InsertItem(c.text, false, under, c.position)), nullptr);
+    QTreeWidgetItem* after = f.tree.InsertItem("c", false, under, under->child(1));
+    std::vector<std::string> order;
+    for (int i = 0; i < under->childCount(); ++i)
+        order.push_back(under->child(i)->text(0).toStdString());
+    // Sorted goes before the first sibling sorting after it, case ignored.
+    EXPECT_EQ(order, (std::vector<std::string>{"alpha", "b", "c", "Delta", "m", "Zeta"}));
+    EXPECT_EQ(under->indexOfChild(after), 2);
+    // A sibling from elsewhere puts the item last.
+    EXPECT_EQ(under->indexOfChild(f.tree.InsertItem("x", false, under, f.room)), 6);
+    EXPECT_EQ(f.tree.indexOfTopLevelItem(f.tree.InsertItem("A top", false, nullptr, CTreeCtrlEx::Position::Sorted)),
+              0);
 }
 
 TEST(TreeCtrlEx, DeletingAnItemForgetsTheCombosUnderIt)
