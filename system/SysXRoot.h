@@ -547,9 +547,6 @@ public:
     // Deletes, in the local domain and every router, each group record that
     // no node of the local domain uses.
     void DeleteEmptyGroups();
-    // A cluster a repair found missing in a group goes into the local
-    // domain's record (made when missing) and into every router's record of it.
-    void SpreadClusterToGroup(uint32_t group, IPv4 clusterId);
 
 protected:
     // The transport root's additions (network identity of this computer, the

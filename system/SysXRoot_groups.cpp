@@ -13,7 +13,6 @@
 #include "model/ApplicationState.h"
 #include "model/XParent.h"
 #include "settings/UserNotification.h"
-#include "system/RootServices.h"
 #include "system/XDomain.h"
 
 namespace {
@@ -32,8 +31,6 @@ constexpr uint32_t kRepairNotification = 43;
 // The pass-through argument of the group removal (an unused group).
 constexpr uint32_t kUnusedGroupReason = 1;
 constexpr uint32_t kPendingDeletion = 2;
-// The fields a group record sends when it is new: 0, 1 and 13.
-constexpr uint16_t kRecordFields = 0x2003;
 
 } // namespace
 
@@ -77,32 +74,6 @@ int CSysXRoot::ValidateAndRepairGroups(bool bRepair)
         DIAG_LOG(kCheckLog, DL_ERROR, 0, "CSysXRoot::ValidateAndRepairGroups - %s", result.c_str());
     }
     return problems;
-}
-
-void CSysXRoot::SpreadClusterToGroup(uint32_t group, IPv4 clusterId)
-{
-    const RootGroupServices& services = GetRootGroupServices();
-    if (m_pLocalDomain == nullptr) {
-        ReportAssert(kModule, __LINE__);
-        return;
-    }
-    if (CXParent* local = m_pLocalDomain->GetGroupsContainer()) {
-        CCSLockGuard guard(local->GetLock(), "CSysXRoot::SpreadClusterToGroup");
-        CXNode* record = local->GetChild(group);
-        if (record == nullptr && GetGroupCreator() != nullptr)
-            record = GetGroupCreator()(local, group, true);
-        if (record == nullptr) {
-            ReportAssert(kModule, __LINE__);
-        } else {
-            record->SetUnused(0);
-            if (services.addClusterMember != nullptr)
-                services.addClusterMember(record, clusterId.Get(), true);
-            // The record goes to the routers whole, as a new one does.
-            record->MarkFieldsChanged(kRecordFields);
-            record->MarkNameChanged();
-        }
-    }
-    AddClusterToGroupInAllRouters(group, clusterId, 1);
 }
 
 void CSysXRoot::DeleteEmptyGroups()

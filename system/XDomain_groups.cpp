@@ -147,8 +147,10 @@ int CXDomain::CheckAndRepairGroupMembership(uint32_t memberId, const IPv4& claim
         if (bRepair) {
             if (services.addClusterMember != nullptr)
                 services.addClusterMember(record, cluster, true);
+            // Forced, so that the design's record and every router's are
+            // sent again even when the design already lists the cluster.
             if (CSysXRoot* root = GetRoot())
-                root->SpreadClusterToGroup(group, IPv4(cluster));
+                root->UpdateSystemClusterGroupMembership(group, IPv4(cluster), true, true, true);
         }
         ++problems;
     }

@@ -208,6 +208,22 @@ TEST_F(GroupRepairTest, AClusterAddedByARepairReachesTheDesignAndEveryRouter)
     EXPECT_EQ(Clusters(bed->localGroups, 7), (std::vector<uint32_t>{kClusterC}));
 }
 
+// The design already lists the cluster that A's record lost: the repair still
+// marks the design's cluster list changed, so that every router is sent it again.
+TEST_F(GroupRepairTest, ARepairResendsTheDesignsClustersEvenWhenTheyAlreadyListTheCluster)
+{
+    bed->groupsA->GetGroup(7)->RetireClusterMember(Stored(kClusterC), false);
+    CXGroup* design = Group(bed->localGroups, 7);
+    ASSERT_NE(design, nullptr);
+    design->GetClusterMembers()->MarkChanged(false);
+
+    EXPECT_EQ(bed->root->ValidateAndRepairGroups(true), 1);
+    EXPECT_TRUE(design->GetClusterMembers()->IsChanged());
+    EXPECT_EQ(Clusters(bed->localGroups, 7), (std::vector<uint32_t>{kClusterAB, kClusterC}));
+    EXPECT_EQ(Clusters(bed->groupsA, 7), (std::vector<uint32_t>{kClusterAB, kClusterC}));
+    EXPECT_EQ(AllAsserts(), 0u);
+}
+
 TEST_F(GroupRepairTest, AMissingOwnRecordIsALostGroupUntilRepaired)
 {
     LetThrough(DF_GROUPS, DL_DETAIL);
