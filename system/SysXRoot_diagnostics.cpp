@@ -120,8 +120,13 @@ void CSysXRoot::GetDiagnosticsData(std::vector<DiagnosticsRecord>& list, uint32_
         if ((context & kInputConditionMismatch) && services.checkInputConditionMismatch != nullptr) {
             std::vector<std::pair<CXNode*, CXNode*>> mismatches;
             services.checkInputConditionMismatch(conditions, inputs, mismatches);
-            for (const auto& mismatch : mismatches)
-                list.push_back(DiagnosticsRecord{mismatch.first, kInputConditionMismatch});
+            // The record names the mismatching item by its id, its flag byte set to say it does.
+            for (const auto& [node, item] : mismatches) {
+                DiagnosticsRecord record{node, kInputConditionMismatch};
+                record.value = item != nullptr ? item->GetID() : 0;
+                record.count = 1;
+                list.push_back(std::move(record));
+            }
         }
         if (context & kSharedGroupAndPollingInput) {
             if (services.isGroupAndPollingInputUnique != nullptr) {

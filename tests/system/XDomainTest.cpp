@@ -13,10 +13,12 @@
 
 #include "comms/DiscoMsg.h"
 #include "foundation/ExLock.h"
+#include "foundation/TimeState.h"
 #include "model/ApplicationState.h"
 #include "model/NodeData.h"
 #include "model/NodeLayouts.h"
 #include "model/NodeVector.h"
+#include "model/PropertyDefinitions.h"
 #include "model/SysXMessageNames.h"
 #include "model/SysXMessageWrapper.h"
 #include "model/SystemOptions.h"
@@ -67,14 +69,29 @@ CXNode* MakeRecordingContainer(uint32_t subFamily, uint32_t id, bool /*hardware*
 }
 
 // A scheduler that counts the loads of its saved location.
+// It holds the location it is given and notes each setting of it.
 class LocatedScheduler : public RecordingContainer, public IScheduleLocation {
 public:
     using RecordingContainer::RecordingContainer;
-    int32_t GetLatitude() const override { return 0; }
-    int32_t GetLongitude() const override { return 0; }
-    void SetLocationAndTime(uint32_t, int32_t, int32_t, bool) override {}
+    int32_t GetLatitude() const override { return latitude; }
+    int32_t GetLongitude() const override { return longitude; }
+    void SetLocationAndTime(uint32_t now, int32_t newLongitude, int32_t newLatitude, bool send) override
+    {
+        settings.push_back({now, newLongitude, newLatitude, send});
+        longitude = newLongitude;
+        latitude = newLatitude;
+    }
     void LoadLocation() override { ++loads; }
+    struct Setting {
+        uint32_t now;
+        int32_t longitude;
+        int32_t latitude;
+        bool send;
+    };
     int loads = 0;
+    int32_t latitude = 0;
+    int32_t longitude = 0;
+    std::vector<Setting> settings;
 };
 
 CXNode* MakeLocatedScheduler(uint32_t subFamily, uint32_t id, bool /*hardware*/, const CEntity* info)
@@ -420,6 +437,80 @@ TEST_F(XDomainTest, ADesignRoutersNewSchedulerTakesTheSavedLocation)
         router->CreateLogicContainers();
         EXPECT_EQ(scheduler->loads, live ? 0 : 1) << "only a new scheduler loads it";
     }
+}
+
+TEST_F(XDomainTest, TheLocationPropertiesAreTheSchedulersAndADiscoveryEntrysRecord)
+{
+    RecordContainers();
+    factory.RegisterConstructor(CXDomain::kSchedulerKind, &MakeLocatedScheduler);
+    CXDomain* router = Make(RouterProduct(1, 0, 0), 5, false);
+    ASSERT_NE(router, nullptr);
+    router->CreateChildren();
+    auto* scheduler = dynamic_cast<LocatedScheduler*>(router->GetSchedulerContainer());
+    ASSERT_NE(scheduler, nullptr);
+    scheduler->latitude = 185000;   // 51.39 degrees north
+    scheduler->longitude = -7200;   // 2 degrees west
+    router->ChangeDiscoMsg(
+        [](CDiscoMsg& record) {
+            record.SetLatitude(-120000);
+            return record.SetLongitude(36000);
+        },
+        false);
+    auto read = [router](uint32_t id, int32_t& value) {
+        value = 0;
+        return router->GetProperty(id, &value, GetPropertyDefinition(id), true);
+    };
+    auto write = [router](uint32_t id, int32_t value) {
+        return router->SetProperty(id, &value, GetPropertyDefinition(id));
+    };
+    int32_t value = 0;
+
+    // A router shows and sets its scheduler's location; the other coordinate stays.
+    EXPECT_NE(read(35, value), 0u);
+    EXPECT_EQ(value, 185000);
+    read(36, value);
+    EXPECT_EQ(value, -7200);
+    const uint32_t before = MyTimeNow(false, true);
+    EXPECT_EQ(write(35, 190000), 1u);
+    ASSERT_EQ(scheduler->settings.size(), 1u);
+    EXPECT_EQ(scheduler->settings[0].latitude, 190000);
+    EXPECT_EQ(scheduler->settings[0].longitude, -7200);
+    EXPECT_TRUE(scheduler->settings[0].send);
+    EXPECT_GE(scheduler->settings[0].now, before);
+    EXPECT_LE(scheduler->settings[0].now, MyTimeNow(false, true));
+    EXPECT_NE(router->GetRouterFlags() & CXDomain::kLocalRecordChanges, 0u);
+    EXPECT_EQ(write(36, 3600), 1u);
+    ASSERT_EQ(scheduler->settings.size(), 2u);
+    EXPECT_EQ(scheduler->settings[1].latitude, 190000);
+    EXPECT_EQ(scheduler->settings[1].longitude, 3600);
+    EXPECT_EQ(router->GetDiscoMsg().GetLatitude(), -120000) << "the router's location is its scheduler's";
+
+    // A discovery entry has no schedules: it shows its record's location and sets nothing.
+    router->SetRouterFlags(CXDomain::kDiscoveryEntry | CXDomain::kLocalRecordChanges, false);
+    router->SetRouterFlags(CXDomain::kDiscoveryEntry, true);
+    read(35, value);
+    EXPECT_EQ(value, -120000);
+    read(36, value);
+    EXPECT_EQ(value, 36000);
+    write(35, 1);
+    EXPECT_EQ(scheduler->settings.size(), 2u);
+    EXPECT_EQ(router->GetDiscoMsg().GetLatitude(), -120000);
+    EXPECT_EQ(router->GetRouterFlags() & CXDomain::kLocalRecordChanges, 0u);
+    router->SetRouterFlags(CXDomain::kDiscoveryEntry, false);
+
+    // The stand-alone program offers no location.
+    state.SetStartUpMode(1);
+    EXPECT_EQ(router->GetProperty(35, nullptr, nullptr, true), 0u);
+    state.SetStartUpMode(0);
+
+    // Without a scheduler the location is an assertion, and nothing is set.
+    CXDomain* bare = Make(RouterProduct(1, 0, 0), 6, false);
+    ASSERT_NE(bare, nullptr);
+    CaptureLog();
+    value = 0;
+    bare->GetProperty(35, &value, GetPropertyDefinition(35), true);
+    bare->SetProperty(36, &value, GetPropertyDefinition(36));
+    EXPECT_EQ(standin::AssertsIn("XDomain_w"), 2u);
 }
 
 TEST_F(XDomainTest, OnlyNodesOfTheFamiliesARouterHoldsAreAllowedUnderIt)
