@@ -52,19 +52,8 @@ std::vector<CXNode*> CollectWorkgroupInputs(const CSysXRoot& root)
         ReportAssert(kModule, __LINE__);
         return inputs;
     }
-    const auto collect = CSysXRoot::GetDiagnosticsServices().collectInputUnitData;
-    for (CXDomain* router : root.GetRouters()) {
-        if (router->GetChildList() == nullptr) {
-            ReportAssert(kModule, __LINE__);
-            continue;
-        }
-        std::vector<CXNode*> children;
-        router->GetChildren(children);
-        for (CXNode* child : children) {
-            if (child->GetSubFamily() == CXDomain::kDaliSubnetKind && collect != nullptr)
-                collect(child, inputs);
-        }
-    }
+    for (CXDomain* router : root.GetRouters())
+        router->CollectInputUnitData(inputs);
     return inputs;
 }
 

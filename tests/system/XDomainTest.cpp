@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -824,6 +825,110 @@ TEST_F(XDomainTest, CommonSettingsMarkTheRecordOnlyWhenAsked)
     EXPECT_TRUE(router->SetCommonSetting12(true, true));
     EXPECT_NE(router->GetRouterFlags() & CXDomain::kLocalRecordChanges, 0u);
     EXPECT_NE(router->GetNodeData()->GetChangedMask() & (1u << 3), 0u);
+}
+
+TEST_F(XDomainTest, TheJsonSettersAnswerSameRefusedOrStoredAndMarkWhatTheyStore)
+{
+    using Setter = std::function<int(CXDomain&)>;
+    using Check = std::function<bool(const CDiscoMsg&)>;
+    auto stored = [](uint8_t a, uint8_t b, uint8_t c, uint8_t d) { return Address(a, b, c, d).Stored(); };
+    const int same = CXDomain::kJsonSame;
+    const int refused = CXDomain::kJsonRefused;
+    const int kept = CXDomain::kJsonStored;
+    const struct {
+        const char* what;
+        Setter set;
+        int result;
+        Check after; // holds after the call
+    } cases[] = {
+        {"the same subnet mask", [&](CXDomain& r) { return r.SetSubnetMask(stored(255, 255, 255, 0)); }, same,
+         [](const CDiscoMsg& m) { return m.GetSubnetMask() == Address(255, 255, 255, 0); }},
+        {"a subnet mask with a gap", [&](CXDomain& r) { return r.SetSubnetMask(stored(255, 0, 255, 0)); }, refused,
+         [](const CDiscoMsg& m) { return m.GetSubnetMask() == Address(255, 255, 255, 0); }},
+        {"an empty subnet mask", [&](CXDomain& r) { return r.SetSubnetMask(stored(0, 0, 0, 0)); }, kept,
+         [](const CDiscoMsg& m) { return m.GetSubnetMask() == Address(0, 0, 0, 0); }},
+        {"the same cluster mask is stored again", [&](CXDomain& r) { return r.SetClusterMask(stored(255, 255, 255, 0)); },
+         kept, [](const CDiscoMsg& m) { return m.GetClusterMask() == Address(255, 255, 255, 0); }},
+        {"an all-ones cluster mask", [&](CXDomain& r) { return r.SetClusterMask(stored(255, 255, 255, 255)); },
+         refused, [](const CDiscoMsg& m) { return m.GetClusterMask() == Address(255, 255, 255, 0); }},
+        {"a cluster mask below the subnet mask", [&](CXDomain& r) { return r.SetClusterMask(stored(255, 255, 0, 0)); },
+         refused, [](const CDiscoMsg& m) { return m.GetClusterMask() == Address(255, 255, 255, 0); }},
+        {"a cluster mask with a gap", [&](CXDomain& r) { return r.SetClusterMask(stored(255, 255, 255, 253)); },
+         refused, [](const CDiscoMsg& m) { return m.GetClusterMask() == Address(255, 255, 255, 0); }},
+        {"a narrower cluster mask", [&](CXDomain& r) { return r.SetClusterMask(stored(255, 255, 255, 240)); }, kept,
+         [](const CDiscoMsg& m) { return m.GetClusterMask() == Address(255, 255, 255, 240); }},
+        {"the subnet's broadcast address", [&](CXDomain& r) { return r.SetBroadcastAddress(stored(192, 0, 2, 255)); },
+         kept, [](const CDiscoMsg& m) { return m.GetBroadcastAddress() == Address(192, 0, 2, 255); }},
+        {"the limited broadcast address",
+         [&](CXDomain& r) { return r.SetBroadcastAddress(stored(255, 255, 255, 255)); }, kept,
+         [](const CDiscoMsg& m) { return m.GetBroadcastAddress() == Address(255, 255, 255, 255); }},
+        {"a broadcast address with host bits clear",
+         [&](CXDomain& r) { return r.SetBroadcastAddress(stored(192, 0, 2, 128)); }, refused,
+         [](const CDiscoMsg& m) { return m.GetBroadcastAddress() == Address(192, 0, 3, 255); }},
+        {"an administratively scoped multicast address",
+         [&](CXDomain& r) { return r.SetMulticastAddress(stored(239, 255, 0, 1)); }, kept,
+         [](const CDiscoMsg& m) { return m.GetMulticastAddress() == Address(239, 255, 0, 1); }},
+        {"a multicast address outside 239/8", [&](CXDomain& r) { return r.SetMulticastAddress(stored(224, 0, 0, 1)); },
+         refused, [](const CDiscoMsg& m) { return m.GetMulticastAddress() == Address(239, 1, 1, 1); }},
+        {"the same multicast address", [&](CXDomain& r) { return r.SetMulticastAddress(stored(239, 1, 1, 1)); }, same,
+         [](const CDiscoMsg& m) { return m.GetMulticastAddress() == Address(239, 1, 1, 1); }},
+        {"port 60000", [](CXDomain& r) { return r.SetClusterPort(60000); }, refused,
+         [](const CDiscoMsg& m) { return m.GetClusterUDPPort() == 60005; }},
+        {"port 60011", [](CXDomain& r) { return r.SetClusterPort(60011); }, kept,
+         [](const CDiscoMsg& m) { return m.GetClusterUDPPort() == 60011; }},
+        {"the same port", [](CXDomain& r) { return r.SetClusterPort(60005); }, same,
+         [](const CDiscoMsg& m) { return m.GetClusterUDPPort() == 60005; }},
+        {"another gateway", [&](CXDomain& r) { return r.SetGateway(stored(192, 0, 2, 254)); }, kept,
+         [](const CDiscoMsg& m) { return m.GetGateway() == Address(192, 0, 2, 254); }},
+        {"multicast discovery off", [](CXDomain& r) { return r.SetMulticastDiscovery(false); }, kept,
+         [](const CDiscoMsg& m) { return m.GetBSPFlags().TestBit(BSPFlags::kMulticastDiscoveryMessage); }},
+        {"multicast discovery on as it is", [](CXDomain& r) { return r.SetMulticastDiscovery(true); }, same,
+         [](const CDiscoMsg& m) { return !m.GetBSPFlags().TestBit(BSPFlags::kMulticastDiscoveryMessage); }},
+        {"router debugging on", [](CXDomain& r) { return r.SetRouterDebugging(true); }, kept,
+         [](const CDiscoMsg& m) { return m.GetBSPFlags().TestBit(BSPFlags::kRouterDebuggingEnabled); }},
+        {"a debugging address", [&](CXDomain& r) { return r.SetRouterDebuggingAddress(stored(192, 0, 2, 9)); }, kept,
+         [](const CDiscoMsg& m) { return m.GetRouterDebuggingAddress() == Address(192, 0, 2, 9); }},
+    };
+    for (const bool entry : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (entry ? " (discovery entry)" : " (router)"));
+            CXDomain* router = Make();
+            ASSERT_NE(router, nullptr);
+            router->SetRouterFlags(CXDomain::kDiscoveryEntry, entry);
+            router->ChangeDiscoMsg(
+                [](CDiscoMsg& m) {
+                    m.SetIPv4Address(Address(192, 0, 2, 10));
+                    m.SetSubnetMask(Address(255, 255, 255, 0));
+                    m.SetClusterMask(Address(255, 255, 255, 0));
+                    m.SetGateway(Address(192, 0, 2, 1));
+                    m.SetBroadcastAddress(Address(192, 0, 3, 255));
+                    m.SetMulticastAddress(Address(239, 1, 1, 1));
+                    m.SetClusterUDPPort(60005);
+                    m.GetBSPFlags().SetBitFrom(BSPFlags::kMulticastDiscoveryMessage, false);
+                    m.GetBSPFlags().SetBitFrom(BSPFlags::kRouterDebuggingEnabled, false);
+                    return true;
+                },
+                false);
+            router->ClearModified();
+            router->SetRouterFlags(CXDomain::kLocalRecordChanges, false);
+            CaptureLog();
+            EXPECT_EQ(c.set(*router), c.result);
+            EXPECT_TRUE(c.after(router->GetDiscoMsg()));
+            // What is stored goes with the next upload; a discovery entry notes it as its own change.
+            const bool marked = (router->GetNodeData()->GetChangedMask() & (1u << 3)) != 0;
+            const bool flagged = (router->GetRouterFlags() & CXDomain::kLocalRecordChanges) != 0;
+            EXPECT_EQ(marked, c.result == kept && !entry);
+            EXPECT_EQ(flagged, c.result == kept && entry);
+        }
+    }
+    CaptureLog();
+    CXDomain* router = Make();
+    ASSERT_NE(router, nullptr);
+    router->SetClusterPort(60010);
+    EXPECT_EQ(LinesContaining("Invalid Cluster Comms Port:60010, choose a port between 49152 - 60000, 60005 or a port "
+                              "between 60011 - 65535")
+                  .size(),
+              1u);
 }
 
 // ---- CRC ------------------------------------------------------------------------------------
