@@ -52,19 +52,8 @@ std::vector<CXNode*> CollectWorkgroupInputs(const CSysXRoot& root)
         ReportAssert(kModule, __LINE__);
         return inputs;
     }
-    const auto collect = CSysXRoot::GetDiagnosticsServices().collectInputUnitData;
-    for (CXDomain* router : root.GetRouters()) {
-        if (router->GetChildList() == nullptr) {
-            ReportAssert(kModule, __LINE__);
-            continue;
-        }
-        std::vector<CXNode*> children;
-        router->GetChildren(children);
-        for (CXNode* child : children) {
-            if (child->GetSubFamily() == CXDomain::kDaliSubnetKind && collect != nullptr)
-                collect(child, inputs);
-        }
-    }
+    for (CXDomain* router : root.GetRouters())
+        router->CollectInputUnitData(inputs);
     return inputs;
 }
 
@@ -120,8 +109,13 @@ void CSysXRoot::GetDiagnosticsData(std::vector<DiagnosticsRecord>& list, uint32_
         if ((context & kInputConditionMismatch) && services.checkInputConditionMismatch != nullptr) {
             std::vector<std::pair<CXNode*, CXNode*>> mismatches;
             services.checkInputConditionMismatch(conditions, inputs, mismatches);
-            for (const auto& mismatch : mismatches)
-                list.push_back(DiagnosticsRecord{mismatch.first, kInputConditionMismatch});
+            // The record names the mismatching item by its id, its flag byte set to say it does.
+            for (const auto& [node, item] : mismatches) {
+                DiagnosticsRecord record{node, kInputConditionMismatch};
+                record.value = item != nullptr ? item->GetID() : 0;
+                record.count = 1;
+                list.push_back(std::move(record));
+            }
         }
         if (context & kSharedGroupAndPollingInput) {
             if (services.isGroupAndPollingInputUnique != nullptr) {

@@ -1343,6 +1343,7 @@ uint32_t CXDomain::GetProperty(uint32_t id, void* value, const PropertyDescripto
     const uint32_t clusterMask = record.GetClusterMask().Get();
 
     switch (id) {
+    // The node base offers no heading 70: answered here, or the location entries would lose their heading.
     case 34: case 40: case 46: case 56: case 70: case 114:
         return heading();
     case 72:

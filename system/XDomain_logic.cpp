@@ -178,11 +178,10 @@ void CXDomain::AddConditions(CXNode* source, const std::vector<uint32_t>& ids, b
             ReportAssert(kModule, __LINE__);
             continue;
         }
-        if (onlyMissing && conditions->GetChild(id) != nullptr)
-            continue;
-        AddCondition(condition);
+        if (!onlyMissing || conditions->GetChild(id) == nullptr)
+            AddCondition(condition);
         // Input terms tie the router to the groups of their inputs: those
-        // groups are to be recomputed with removal.
+        // groups are to be recomputed with removal, also for a copy it held.
         if (services.hasInputTerms != nullptr && services.hasInputTerms(condition)) {
             if (CXDomain* local = GetLocalDomainOfRoot())
                 local->SetLogicChanged(2);

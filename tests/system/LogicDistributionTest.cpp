@@ -317,6 +317,19 @@ TEST_F(LogicDistributionTest, AConditionWithInputTermsAsksForTheConditionGroupsT
     EXPECT_NE(copy, withInput);
     EXPECT_EQ(copy->GetParent(), A()->GetConditionsContainer());
     EXPECT_EQ(copy->GetChildCount(), 1u) << "the terms come with the condition";
+
+    // Asked again for what it holds, the router keeps its copy and still asks for the recomputation.
+    bed->local->SetLogicChanged(0);
+    SetChangesPending(false);
+    A()->AddConditions(bed->designConditions, {31}, true);
+    EXPECT_EQ(A()->GetConditionsContainer()->GetChild(31), copy);
+    EXPECT_EQ(bed->local->GetLogicChanged(), 2);
+    EXPECT_TRUE(IsChangesPending());
+    bed->local->SetLogicChanged(0);
+    SetChangesPending(false);
+    A()->AddConditions(bed->designConditions, {30}, true);
+    EXPECT_EQ(bed->local->GetLogicChanged(), 0);
+    EXPECT_FALSE(IsChangesPending());
 }
 
 // ---- Pruning ---------------------------------------------------------------------------------------------------

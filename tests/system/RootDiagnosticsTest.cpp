@@ -294,6 +294,59 @@ TEST_F(RootDiagnosticsTest, EachRequestBitSelectsItsOwnRecordsAfterTheRoutersOwn
     }
 }
 
+TEST_F(RootDiagnosticsTest, EachKindOfRecordCarriesItsTextValueAndFlag)
+{
+    TestRouter* a = AddRouter(10, "A");
+    CXParent* line = AddChild(a, standin::kDaliSubnetKind, 0);
+    CXNode* in1 = NewInput("in1");
+    CXNode* in2 = NewInput("in2");
+    Answers().inputsOfSubnet[line] = {in1, in2};
+    Answers().sharedInputs = {in2};
+    Answers().circles = {{Condition(1), Condition(2), Condition(1)}};
+    Answers().mismatches = {{Condition(2), in1}, {Condition(3), in2}};
+    Answers().withoutSource = {Condition(4)};
+    CSysXRoot::DiagnosticsServices services = RecordingServices();
+    services.circularPathText = [](CXNode*, const std::vector<CXNode*>& path) {
+        std::string text;
+        for (const CXNode* node : path)
+            text += (text.empty() ? "" : " --> ") + node->GetName();
+        return text;
+    };
+    CSysXRoot::SetDiagnosticsServices(services);
+
+    std::vector<DiagnosticsRecord> list;
+    std::vector<uint32_t> counters;
+    root->GetDiagnosticsData(list, 0x1C10, counters);
+
+    struct Seen {
+        const CXNode* node;
+        uint32_t kind;
+        std::string text;
+        uint32_t value;
+        uint32_t flag;
+    };
+    std::vector<Seen> got;
+    for (const DiagnosticsRecord& record : list)
+        got.push_back({record.node, record.failedChecks, record.text, record.value, record.count});
+    const std::vector<Seen> expected = {
+        {Condition(1), 0x10, "Condition 1 --> Condition 2 --> Condition 1", 0, 0},
+        // An input mismatch names the item that does not match, and says so in its flag.
+        {Condition(2), 0x400, "", in1->GetID(), 1},
+        {Condition(3), 0x400, "", in2->GetID(), 1},
+        {in2, 0x800, "", 0, 0},
+        {Condition(4), 0x1000, "", 0, 0},
+    };
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(got[i].node, expected[i].node);
+        EXPECT_EQ(got[i].kind, expected[i].kind);
+        EXPECT_EQ(got[i].text, expected[i].text);
+        EXPECT_EQ(got[i].value, expected[i].value);
+        EXPECT_EQ(got[i].flag, expected[i].flag);
+    }
+}
+
 TEST_F(RootDiagnosticsTest, WithoutTheLocalDomainsContainersOnlyTheRoutersAnswer)
 {
     AddRouter(10, "A");

@@ -7,16 +7,19 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "comms/DiscoMsg.h"
 #include "foundation/ExLock.h"
+#include "foundation/TimeState.h"
 #include "model/ApplicationState.h"
 #include "model/NodeData.h"
 #include "model/NodeLayouts.h"
 #include "model/NodeVector.h"
+#include "model/PropertyDefinitions.h"
 #include "model/SysXMessageNames.h"
 #include "model/SysXMessageWrapper.h"
 #include "model/SystemOptions.h"
@@ -67,14 +70,29 @@ CXNode* MakeRecordingContainer(uint32_t subFamily, uint32_t id, bool /*hardware*
 }
 
 // A scheduler that counts the loads of its saved location.
+// It holds the location it is given and notes each setting of it.
 class LocatedScheduler : public RecordingContainer, public IScheduleLocation {
 public:
     using RecordingContainer::RecordingContainer;
-    int32_t GetLatitude() const override { return 0; }
-    int32_t GetLongitude() const override { return 0; }
-    void SetLocationAndTime(uint32_t, int32_t, int32_t, bool) override {}
+    int32_t GetLatitude() const override { return latitude; }
+    int32_t GetLongitude() const override { return longitude; }
+    void SetLocationAndTime(uint32_t now, int32_t newLongitude, int32_t newLatitude, bool send) override
+    {
+        settings.push_back({now, newLongitude, newLatitude, send});
+        longitude = newLongitude;
+        latitude = newLatitude;
+    }
     void LoadLocation() override { ++loads; }
+    struct Setting {
+        uint32_t now;
+        int32_t longitude;
+        int32_t latitude;
+        bool send;
+    };
     int loads = 0;
+    int32_t latitude = 0;
+    int32_t longitude = 0;
+    std::vector<Setting> settings;
 };
 
 CXNode* MakeLocatedScheduler(uint32_t subFamily, uint32_t id, bool /*hardware*/, const CEntity* info)
@@ -422,6 +440,80 @@ TEST_F(XDomainTest, ADesignRoutersNewSchedulerTakesTheSavedLocation)
     }
 }
 
+TEST_F(XDomainTest, TheLocationPropertiesAreTheSchedulersAndADiscoveryEntrysRecord)
+{
+    RecordContainers();
+    factory.RegisterConstructor(CXDomain::kSchedulerKind, &MakeLocatedScheduler);
+    CXDomain* router = Make(RouterProduct(1, 0, 0), 5, false);
+    ASSERT_NE(router, nullptr);
+    router->CreateChildren();
+    auto* scheduler = dynamic_cast<LocatedScheduler*>(router->GetSchedulerContainer());
+    ASSERT_NE(scheduler, nullptr);
+    scheduler->latitude = 185000;   // 51.39 degrees north
+    scheduler->longitude = -7200;   // 2 degrees west
+    router->ChangeDiscoMsg(
+        [](CDiscoMsg& record) {
+            record.SetLatitude(-120000);
+            return record.SetLongitude(36000);
+        },
+        false);
+    auto read = [router](uint32_t id, int32_t& value) {
+        value = 0;
+        return router->GetProperty(id, &value, GetPropertyDefinition(id), true);
+    };
+    auto write = [router](uint32_t id, int32_t value) {
+        return router->SetProperty(id, &value, GetPropertyDefinition(id));
+    };
+    int32_t value = 0;
+
+    // A router shows and sets its scheduler's location; the other coordinate stays.
+    EXPECT_NE(read(35, value), 0u);
+    EXPECT_EQ(value, 185000);
+    read(36, value);
+    EXPECT_EQ(value, -7200);
+    const uint32_t before = MyTimeNow(false, true);
+    EXPECT_EQ(write(35, 190000), 1u);
+    ASSERT_EQ(scheduler->settings.size(), 1u);
+    EXPECT_EQ(scheduler->settings[0].latitude, 190000);
+    EXPECT_EQ(scheduler->settings[0].longitude, -7200);
+    EXPECT_TRUE(scheduler->settings[0].send);
+    EXPECT_GE(scheduler->settings[0].now, before);
+    EXPECT_LE(scheduler->settings[0].now, MyTimeNow(false, true));
+    EXPECT_NE(router->GetRouterFlags() & CXDomain::kLocalRecordChanges, 0u);
+    EXPECT_EQ(write(36, 3600), 1u);
+    ASSERT_EQ(scheduler->settings.size(), 2u);
+    EXPECT_EQ(scheduler->settings[1].latitude, 190000);
+    EXPECT_EQ(scheduler->settings[1].longitude, 3600);
+    EXPECT_EQ(router->GetDiscoMsg().GetLatitude(), -120000) << "the router's location is its scheduler's";
+
+    // A discovery entry has no schedules: it shows its record's location and sets nothing.
+    router->SetRouterFlags(CXDomain::kDiscoveryEntry | CXDomain::kLocalRecordChanges, false);
+    router->SetRouterFlags(CXDomain::kDiscoveryEntry, true);
+    read(35, value);
+    EXPECT_EQ(value, -120000);
+    read(36, value);
+    EXPECT_EQ(value, 36000);
+    write(35, 1);
+    EXPECT_EQ(scheduler->settings.size(), 2u);
+    EXPECT_EQ(router->GetDiscoMsg().GetLatitude(), -120000);
+    EXPECT_EQ(router->GetRouterFlags() & CXDomain::kLocalRecordChanges, 0u);
+    router->SetRouterFlags(CXDomain::kDiscoveryEntry, false);
+
+    // The stand-alone program offers no location.
+    state.SetStartUpMode(1);
+    EXPECT_EQ(router->GetProperty(35, nullptr, nullptr, true), 0u);
+    state.SetStartUpMode(0);
+
+    // Without a scheduler the location is an assertion, and nothing is set.
+    CXDomain* bare = Make(RouterProduct(1, 0, 0), 6, false);
+    ASSERT_NE(bare, nullptr);
+    CaptureLog();
+    value = 0;
+    bare->GetProperty(35, &value, GetPropertyDefinition(35), true);
+    bare->SetProperty(36, &value, GetPropertyDefinition(36));
+    EXPECT_EQ(standin::AssertsIn("XDomain_w"), 2u);
+}
+
 TEST_F(XDomainTest, OnlyNodesOfTheFamiliesARouterHoldsAreAllowedUnderIt)
 {
     CXDomain* router = Make(RouterProduct(1, 0, 0));
@@ -733,6 +825,110 @@ TEST_F(XDomainTest, CommonSettingsMarkTheRecordOnlyWhenAsked)
     EXPECT_TRUE(router->SetCommonSetting12(true, true));
     EXPECT_NE(router->GetRouterFlags() & CXDomain::kLocalRecordChanges, 0u);
     EXPECT_NE(router->GetNodeData()->GetChangedMask() & (1u << 3), 0u);
+}
+
+TEST_F(XDomainTest, TheJsonSettersAnswerSameRefusedOrStoredAndMarkWhatTheyStore)
+{
+    using Setter = std::function<int(CXDomain&)>;
+    using Check = std::function<bool(const CDiscoMsg&)>;
+    auto stored = [](uint8_t a, uint8_t b, uint8_t c, uint8_t d) { return Address(a, b, c, d).Stored(); };
+    const int same = CXDomain::kJsonSame;
+    const int refused = CXDomain::kJsonRefused;
+    const int kept = CXDomain::kJsonStored;
+    const struct {
+        const char* what;
+        Setter set;
+        int result;
+        Check after; // holds after the call
+    } cases[] = {
+        {"the same subnet mask", [&](CXDomain& r) { return r.SetSubnetMask(stored(255, 255, 255, 0)); }, same,
+         [](const CDiscoMsg& m) { return m.GetSubnetMask() == Address(255, 255, 255, 0); }},
+        {"a subnet mask with a gap", [&](CXDomain& r) { return r.SetSubnetMask(stored(255, 0, 255, 0)); }, refused,
+         [](const CDiscoMsg& m) { return m.GetSubnetMask() == Address(255, 255, 255, 0); }},
+        {"an empty subnet mask", [&](CXDomain& r) { return r.SetSubnetMask(stored(0, 0, 0, 0)); }, kept,
+         [](const CDiscoMsg& m) { return m.GetSubnetMask() == Address(0, 0, 0, 0); }},
+        {"the same cluster mask is stored again", [&](CXDomain& r) { return r.SetClusterMask(stored(255, 255, 255, 0)); },
+         kept, [](const CDiscoMsg& m) { return m.GetClusterMask() == Address(255, 255, 255, 0); }},
+        {"an all-ones cluster mask", [&](CXDomain& r) { return r.SetClusterMask(stored(255, 255, 255, 255)); },
+         refused, [](const CDiscoMsg& m) { return m.GetClusterMask() == Address(255, 255, 255, 0); }},
+        {"a cluster mask below the subnet mask", [&](CXDomain& r) { return r.SetClusterMask(stored(255, 255, 0, 0)); },
+         refused, [](const CDiscoMsg& m) { return m.GetClusterMask() == Address(255, 255, 255, 0); }},
+        {"a cluster mask with a gap", [&](CXDomain& r) { return r.SetClusterMask(stored(255, 255, 255, 253)); },
+         refused, [](const CDiscoMsg& m) { return m.GetClusterMask() == Address(255, 255, 255, 0); }},
+        {"a narrower cluster mask", [&](CXDomain& r) { return r.SetClusterMask(stored(255, 255, 255, 240)); }, kept,
+         [](const CDiscoMsg& m) { return m.GetClusterMask() == Address(255, 255, 255, 240); }},
+        {"the subnet's broadcast address", [&](CXDomain& r) { return r.SetBroadcastAddress(stored(192, 0, 2, 255)); },
+         kept, [](const CDiscoMsg& m) { return m.GetBroadcastAddress() == Address(192, 0, 2, 255); }},
+        {"the limited broadcast address",
+         [&](CXDomain& r) { return r.SetBroadcastAddress(stored(255, 255, 255, 255)); }, kept,
+         [](const CDiscoMsg& m) { return m.GetBroadcastAddress() == Address(255, 255, 255, 255); }},
+        {"a broadcast address with host bits clear",
+         [&](CXDomain& r) { return r.SetBroadcastAddress(stored(192, 0, 2, 128)); }, refused,
+         [](const CDiscoMsg& m) { return m.GetBroadcastAddress() == Address(192, 0, 3, 255); }},
+        {"an administratively scoped multicast address",
+         [&](CXDomain& r) { return r.SetMulticastAddress(stored(239, 255, 0, 1)); }, kept,
+         [](const CDiscoMsg& m) { return m.GetMulticastAddress() == Address(239, 255, 0, 1); }},
+        {"a multicast address outside 239/8", [&](CXDomain& r) { return r.SetMulticastAddress(stored(224, 0, 0, 1)); },
+         refused, [](const CDiscoMsg& m) { return m.GetMulticastAddress() == Address(239, 1, 1, 1); }},
+        {"the same multicast address", [&](CXDomain& r) { return r.SetMulticastAddress(stored(239, 1, 1, 1)); }, same,
+         [](const CDiscoMsg& m) { return m.GetMulticastAddress() == Address(239, 1, 1, 1); }},
+        {"port 60000", [](CXDomain& r) { return r.SetClusterPort(60000); }, refused,
+         [](const CDiscoMsg& m) { return m.GetClusterUDPPort() == 60005; }},
+        {"port 60011", [](CXDomain& r) { return r.SetClusterPort(60011); }, kept,
+         [](const CDiscoMsg& m) { return m.GetClusterUDPPort() == 60011; }},
+        {"the same port", [](CXDomain& r) { return r.SetClusterPort(60005); }, same,
+         [](const CDiscoMsg& m) { return m.GetClusterUDPPort() == 60005; }},
+        {"another gateway", [&](CXDomain& r) { return r.SetGateway(stored(192, 0, 2, 254)); }, kept,
+         [](const CDiscoMsg& m) { return m.GetGateway() == Address(192, 0, 2, 254); }},
+        {"multicast discovery off", [](CXDomain& r) { return r.SetMulticastDiscovery(false); }, kept,
+         [](const CDiscoMsg& m) { return m.GetBSPFlags().TestBit(BSPFlags::kMulticastDiscoveryMessage); }},
+        {"multicast discovery on as it is", [](CXDomain& r) { return r.SetMulticastDiscovery(true); }, same,
+         [](const CDiscoMsg& m) { return !m.GetBSPFlags().TestBit(BSPFlags::kMulticastDiscoveryMessage); }},
+        {"router debugging on", [](CXDomain& r) { return r.SetRouterDebugging(true); }, kept,
+         [](const CDiscoMsg& m) { return m.GetBSPFlags().TestBit(BSPFlags::kRouterDebuggingEnabled); }},
+        {"a debugging address", [&](CXDomain& r) { return r.SetRouterDebuggingAddress(stored(192, 0, 2, 9)); }, kept,
+         [](const CDiscoMsg& m) { return m.GetRouterDebuggingAddress() == Address(192, 0, 2, 9); }},
+    };
+    for (const bool entry : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (entry ? " (discovery entry)" : " (router)"));
+            CXDomain* router = Make();
+            ASSERT_NE(router, nullptr);
+            router->SetRouterFlags(CXDomain::kDiscoveryEntry, entry);
+            router->ChangeDiscoMsg(
+                [](CDiscoMsg& m) {
+                    m.SetIPv4Address(Address(192, 0, 2, 10));
+                    m.SetSubnetMask(Address(255, 255, 255, 0));
+                    m.SetClusterMask(Address(255, 255, 255, 0));
+                    m.SetGateway(Address(192, 0, 2, 1));
+                    m.SetBroadcastAddress(Address(192, 0, 3, 255));
+                    m.SetMulticastAddress(Address(239, 1, 1, 1));
+                    m.SetClusterUDPPort(60005);
+                    m.GetBSPFlags().SetBitFrom(BSPFlags::kMulticastDiscoveryMessage, false);
+                    m.GetBSPFlags().SetBitFrom(BSPFlags::kRouterDebuggingEnabled, false);
+                    return true;
+                },
+                false);
+            router->ClearModified();
+            router->SetRouterFlags(CXDomain::kLocalRecordChanges, false);
+            CaptureLog();
+            EXPECT_EQ(c.set(*router), c.result);
+            EXPECT_TRUE(c.after(router->GetDiscoMsg()));
+            // What is stored goes with the next upload; a discovery entry notes it as its own change.
+            const bool marked = (router->GetNodeData()->GetChangedMask() & (1u << 3)) != 0;
+            const bool flagged = (router->GetRouterFlags() & CXDomain::kLocalRecordChanges) != 0;
+            EXPECT_EQ(marked, c.result == kept && !entry);
+            EXPECT_EQ(flagged, c.result == kept && entry);
+        }
+    }
+    CaptureLog();
+    CXDomain* router = Make();
+    ASSERT_NE(router, nullptr);
+    router->SetClusterPort(60010);
+    EXPECT_EQ(LinesContaining("Invalid Cluster Comms Port:60010, choose a port between 49152 - 60000, 60005 or a port "
+                              "between 60011 - 65535")
+                  .size(),
+              1u);
 }
 
 // ---- CRC ------------------------------------------------------------------------------------
