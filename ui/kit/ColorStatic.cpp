@@ -1,5 +1,6 @@
 #include "ui/kit/ColorStatic.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 
 #include <algorithm>
@@ -42,7 +43,15 @@ int CColorStatic::SetBold(int bold)
 bool CColorStatic::SetFontHeight(int height)
 {
     QFont own = font();
-    if (height < 0) {
+    if (height == 0) {
+        // No height asks for the default one, the size of the application's
+        // font for this kind of control.
+        const QFont standard = QApplication::font(this);
+        if (standard.pixelSize() > 0)
+            own.setPixelSize(standard.pixelSize());
+        else
+            own.setPointSizeF(standard.pointSizeF());
+    } else if (height < 0) {
         own.setPixelSize(-height);
     } else if (height > 0) {
         // A cell height takes in the font's leading: the character height is

@@ -91,6 +91,7 @@ void CGdipButton::enterEvent(QEnterEvent* event)
     m_state.MouseMove();
     m_state.MouseHover();
     update();
+    // A tooltip switched off stays off over the button.
     if (!toolTip().isEmpty())
         m_tooltipTimer.start(GdipPictureTooltip::FromAutomaticDelay(kTooltipDelay_ms).initial_ms);
     QAbstractButton::enterEvent(event);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
 #include <QTest>
@@ -89,6 +91,9 @@ TEST(ColorStatic, FontHeightsAreCharacterHeightsWhenNegativeAndCellHeightsWhenPo
     const int cellPixels = label.font().pixelSize();
     label.SetFontHeight(-31);
     EXPECT_LT(cellPixels, label.font().pixelSize());
+    // No height is the default height again.
+    EXPECT_TRUE(label.SetFontHeight(0));
+    EXPECT_EQ(QFontInfo(label.font()).pixelSize(), QFontInfo(QApplication::font(&label)).pixelSize());
 }
 
 TEST(ColorStatic, ColoursGoToThePalette)
