@@ -9,7 +9,10 @@ public:
     // Messages above this do not fit Qt's range of user event types.
     static constexpr unsigned kLastMessage = QEvent::MaxUser - QEvent::User;
 
-    static QEvent::Type TypeOf(unsigned message) { return static_cast<QEvent::Type>(QEvent::User + static_cast<int>(message)); }
+    static QEvent::Type TypeOf(unsigned message)
+    {
+        return static_cast<QEvent::Type>(QEvent::User + static_cast<int>(message));
+    }
 
     CtrlEditDoubleNotifyEvent(unsigned message, int controlId)
         : QEvent(TypeOf(message)), m_message(message), m_controlId(controlId)

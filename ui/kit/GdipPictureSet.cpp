@@ -34,8 +34,10 @@ void GdipPictureSet::Compose(const QImage& normal, const QImage& alternate, QSiz
     if (!HasNormal()) {
         Slot(GdipPicture::Normal) = Placed(normal, clientSize, 0, background);
         Slot(GdipPicture::NormalPressed) = Placed(normal, clientSize, 1, background);
-        Slot(GdipPicture::NormalHot) = Placed(ThroughMatrix(normal, GdipPictureState::kHotMatrix), clientSize, 0, background);
-        Slot(GdipPicture::Disabled) = Placed(ThroughMatrix(normal, GdipPictureState::kGreyMatrix), clientSize, 0, background);
+        Slot(GdipPicture::NormalHot) =
+            Placed(ThroughMatrix(normal, GdipPictureState::kHotMatrix), clientSize, 0, background);
+        Slot(GdipPicture::Disabled) =
+            Placed(ThroughMatrix(normal, GdipPictureState::kGreyMatrix), clientSize, 0, background);
     }
     if (!alternate.isNull() && Get(GdipPicture::Alternate).isNull()) {
         Slot(GdipPicture::Alternate) = Placed(alternate, clientSize, 0, background);
