@@ -1,6 +1,9 @@
 #include "ui/kit/ColorStatic.h"
 
-#include <cstdlib>
+#include <QApplication>
+#include <QFontMetrics>
+
+#include <algorithm>
 
 CColorStatic::CColorStatic(QWidget* parent) : QLabel(parent), m_backColour(palette().color(QPalette::Button))
 {
@@ -40,8 +43,34 @@ int CColorStatic::SetBold(int bold)
 bool CColorStatic::SetFontHeight(int height)
 {
     QFont own = font();
-    if (height != 0)
-        own.setPixelSize(std::abs(height));
+    if (height == 0) {
+        // No height asks for the default one, the size of the application's
+        // font for this kind of control.
+        const QFont standard = QApplication::font(this);
+        if (standard.pixelSize() > 0)
+            own.setPixelSize(standard.pixelSize());
+        else
+            own.setPointSizeF(standard.pointSizeF());
+    } else if (height < 0) {
+        own.setPixelSize(-height);
+    } else if (height > 0) {
+        // A cell height takes in the font's leading: the character height is
+        // the largest whose ascent and descent still fit the cell.
+        own.setPixelSize(height);
+        const int cell = QFontMetrics(own).height();
+        int pixels = cell > height ? std::max(1, height * height / cell) : height;
+        own.setPixelSize(pixels);
+        while (pixels > 1 && QFontMetrics(own).height() > height)
+            own.setPixelSize(--pixels);
+        while (pixels < height) {
+            QFont larger = own;
+            larger.setPixelSize(pixels + 1);
+            if (QFontMetrics(larger).height() > height)
+                break;
+            own = larger;
+            ++pixels;
+        }
+    }
     setFont(own);
     return true;
 }

@@ -16,7 +16,8 @@ public:
     // value. The current value changes nothing and makes no font.
     int SetBold(int bold);
     // A font height as a Windows font gives it: negative for the character
-    // height, positive for the cell height, in pixels; 0 keeps the height.
+    // height, positive for the cell height, in pixels; 0 for the default
+    // height.
     bool SetFontHeight(int height);
     bool SetLogFont(const QFont& font);
 

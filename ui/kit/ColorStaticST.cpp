@@ -1,6 +1,13 @@
 #include "ui/kit/ColorStaticST.h"
 
+#include <QCoreApplication>
+
+#include "foundation/Diagnostics.h"
+#include "ui/kit/ColorStaticSTNotifyEvent.h"
+
 namespace {
+
+constexpr const char* kModule = "ColorStaticST";
 
 uint32_t ToRgb(const QColor& colour) { return colour.rgb() & 0xFFFFFFu; }
 QColor FromRgb(uint32_t rgb) { return QColor::fromRgb(static_cast<QRgb>(rgb | 0xFF000000u)); }
@@ -42,10 +49,15 @@ void CColorStaticST::BlinkText(bool on, int speed) { Blink(CColorStaticSTState::
 
 void CColorStaticST::BlinkBack(bool on, int speed) { Blink(CColorStaticSTState::Kind::Back, on, speed); }
 
-void CColorStaticST::SetBlinkNotify(bool on, unsigned message)
+void CColorStaticST::SetBlinkNotify(QWidget* window, unsigned message)
 {
-    m_state.SetNotify(on);
+    if (window != nullptr && message > ColorStaticSTNotifyEvent::kLastMessage) {
+        ReportAssert(kModule, __LINE__);
+        window = nullptr;
+    }
+    m_notifyWnd = window;
     m_notifyMessage = message;
+    m_state.SetNotify(window != nullptr);
 }
 
 void CColorStaticST::Blink(CColorStaticSTState::Kind kind, bool on, int speed)
@@ -64,8 +76,8 @@ void CColorStaticST::OnBlinkTimer()
         return;
     const bool notify = m_state.Tick();
     ApplyColours();
-    if (notify)
-        emit BlinkNotify(m_notifyMessage, m_controlId, 0);
+    if (notify && !m_notifyWnd.isNull())
+        QCoreApplication::postEvent(m_notifyWnd, new ColorStaticSTNotifyEvent(m_notifyMessage, m_controlId));
 }
 
 void CColorStaticST::ApplyColours()

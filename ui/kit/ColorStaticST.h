@@ -3,6 +3,7 @@
 // or both between two colours, and tell another window at each blink.
 #include <QColor>
 #include <QLabel>
+#include <QPointer>
 #include <QTimer>
 
 #include "ui/kit/ColorStaticSTState.h"
@@ -21,9 +22,10 @@ public:
     // value is the period in milliseconds.
     void BlinkText(bool on, int speed);
     void BlinkBack(bool on, int speed);
-    // With on, BlinkNotify is sent with the message at each blink that leaves a
-    // phase at 1.
-    void SetBlinkNotify(bool on, unsigned message = 0x400);
+    // The window (null for none) that gets the message posted at each blink
+    // that leaves a phase at 1 (a ColorStaticSTNotifyEvent with the control's
+    // id). A message outside Qt's user event range is reported and not posted.
+    void SetBlinkNotify(QWidget* window, unsigned message = 0x400);
     void SetControlId(int id) { m_controlId = id; }
 
     static int GetKitVersion() { return 10; }
@@ -33,9 +35,6 @@ public:
     bool IsBlinkTimerRunning() const { return m_timer.isActive(); }
     int BlinkTimerPeriod() const { return m_timer.interval(); }
 
-signals:
-    void BlinkNotify(unsigned message, int controlId, int param);
-
 private:
     void Blink(CColorStaticSTState::Kind kind, bool on, int speed);
     void OnBlinkTimer();
@@ -43,6 +42,8 @@ private:
 
     CColorStaticSTState m_state;
     QTimer m_timer;
+    // Guarded: a notify window closed before the control stops being told.
+    QPointer<QWidget> m_notifyWnd;
     unsigned m_notifyMessage = 0x400;
     int m_controlId = 0;
 };

@@ -3,7 +3,11 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 
+#include "foundation/Diagnostics.h"
+
 namespace {
+
+constexpr const char* kModule = "ColourListBox";
 
 constexpr int kTextColourRole = Qt::UserRole + 1;
 constexpr int kBackColourRole = Qt::UserRole + 2;
@@ -27,6 +31,13 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
+        if (!index.data(kTextColourRole).isValid() || !index.data(kBackColourRole).isValid()) {
+            // A line added past AddLine has no colours of its own: reported,
+            // and drawn plainly rather than black on black.
+            ReportAssert(kModule, __LINE__);
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
         const ColourLine line = LineOf(index);
         const ColourLine::Colours colours = line.DrawColours((option.state & QStyle::State_Selected) != 0);
         painter->save();

@@ -1,9 +1,11 @@
 #include "ui/kit/CtrlEditDouble.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
 #include "foundation/Diagnostics.h"
+#include "ui/kit/CtrlEditDoubleNotifyEvent.h"
 
 namespace {
 constexpr const char* kModule = "CtrlEditDouble";
@@ -32,8 +34,16 @@ bool CCtrlEditDouble::Validate()
         SetValue(*bound);
         inRange = false;
     }
-    if (m_model.GetNotifyMessage() != 0)
-        emit NotifyParent(m_model.GetNotifyMessage(), GetControlId(), 1);
+    if (const unsigned message = m_model.GetNotifyMessage(); message != 0) {
+        QWidget* owner = parentWidget();
+        if (owner != nullptr && message <= CtrlEditDoubleNotifyEvent::kLastMessage) {
+            CtrlEditDoubleNotifyEvent notice(message, GetControlId());
+            QCoreApplication::sendEvent(owner, &notice);
+        } else if (owner != nullptr) {
+            ReportAssert(kModule, __LINE__); // beyond Qt's user event types
+        }
+        emit NotifyParent(message, GetControlId(), 1);
+    }
     m_model.SetValidating(false);
     return inRange;
 }
@@ -107,7 +117,9 @@ void CCtrlEditDouble::keyPressEvent(QKeyEvent* event)
     const QList<uint> characters = typed.toUcs4();
     for (uint c : characters) {
         if (!CCtrlEditDoubleModel::IsAcceptedCharacter(c)) {
-            event->accept();
+            // Not typed into the field, but handed on: Escape must still
+            // reach the dialog and close it.
+            event->ignore();
             return;
         }
     }

@@ -1,14 +1,25 @@
 #include "ui/kit/GdipButton.h"
 
+#include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
+#include "foundation/Diagnostics.h"
 #include "foundation/Lang.h"
+#include "ui/kit/GdipPictureTooltip.h"
+#include "ui/kit/MemDC.h"
 #include "ui/kit/PictureResources.h"
+
+namespace {
+constexpr const char* kModule = "GdipButton";
+}
 
 CGdipButton::CGdipButton(QWidget* parent) : QAbstractButton(parent)
 {
     setMouseTracking(true);
+    m_tooltipTimer.setSingleShot(true);
+    connect(&m_tooltipTimer, &QTimer::timeout, this, &CGdipButton::ShowTooltip);
 }
 
 bool CGdipButton::LoadImage(uint32_t resourceId, const std::string& resourceType)
@@ -30,12 +41,22 @@ void CGdipButton::SetPictureKind(int kind)
     update();
 }
 
+void CGdipButton::SetBackground(QPainter* dc)
+{
+    if (dc == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        return;
+    }
+    m_background = CMemDC::ReadBack(*dc, geometry());
+}
+
 void CGdipButton::SetTooltipText(const std::string& text, bool activate)
 {
     if (text.empty())
         return;
     m_tooltipText = text;
-    setToolTipDuration(kTooltipDelay_ms);
+    if (!activate)
+        HideTooltip();
     setToolTip(activate ? QString::fromStdString(text) : QString());
 }
 
@@ -46,7 +67,7 @@ QSize CGdipButton::sizeHint() const { return m_image.isNull() ? QSize(16, 16) : 
 void CGdipButton::paintEvent(QPaintEvent*)
 {
     if (!m_picturesBuilt && !m_image.isNull()) {
-        m_pictures.Compose(m_image, m_alternateImage, size());
+        m_pictures.Compose(m_image, m_alternateImage, size(), m_background);
         m_picturesBuilt = m_pictures.HasNormal();
     }
     m_current = m_state.Choose(isDown());
@@ -57,19 +78,53 @@ void CGdipButton::paintEvent(QPaintEvent*)
     painter.drawImage(0, 0, picture);
 }
 
+bool CGdipButton::event(QEvent* event)
+{
+    // The tip keeps its own delay; Qt's shorter one would show it early.
+    if (event->type() == QEvent::ToolTip)
+        return true;
+    return QAbstractButton::event(event);
+}
+
 void CGdipButton::enterEvent(QEnterEvent* event)
 {
     m_state.MouseMove();
     m_state.MouseHover();
     update();
+    // A tooltip switched off stays off over the button.
+    if (!toolTip().isEmpty())
+        m_tooltipTimer.start(GdipPictureTooltip::FromAutomaticDelay(kTooltipDelay_ms).initial_ms);
     QAbstractButton::enterEvent(event);
 }
 
 void CGdipButton::leaveEvent(QEvent* event)
 {
     m_state.MouseLeave();
+    HideTooltip();
     update();
     QAbstractButton::leaveEvent(event);
+}
+
+void CGdipButton::mousePressEvent(QMouseEvent* event)
+{
+    // A press pops the tip, as a button's tooltip does.
+    HideTooltip();
+    QAbstractButton::mousePressEvent(event);
+}
+
+void CGdipButton::ShowTooltip()
+{
+    if (toolTip().isEmpty())
+        return;
+    QToolTip::showText(QCursor::pos(), toolTip(), this, rect(),
+                       GdipPictureTooltip::FromAutomaticDelay(kTooltipDelay_ms).autoPop_ms);
+}
+
+void CGdipButton::HideTooltip()
+{
+    m_tooltipTimer.stop();
+    if (QToolTip::isVisible() && QToolTip::text() == toolTip())
+        QToolTip::hideText();
 }
 
 void CGdipButton::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }

@@ -5,6 +5,7 @@
 // alternate picture, switching between the two picture sets at each press.
 #include <QAbstractButton>
 #include <QImage>
+#include <QTimer>
 
 #include <string>
 
@@ -13,6 +14,8 @@
 
 class CGdipButton : public QAbstractButton {
 public:
+    // The tooltip's automatic delay: it shows after the mouse has rested this
+    // long and stays ten times as long.
     static constexpr int kTooltipDelay_ms = 2000;
 
     explicit CGdipButton(QWidget* parent = nullptr);
@@ -21,6 +24,9 @@ public:
     bool LoadAlternateImage(uint32_t resourceId, const std::string& resourceType);
     void SetToggleMode(bool on) { m_state.SetToggleMode(on); }
     void SetPictureKind(int kind);
+    // The pictures composed from now on lie over the part of the given
+    // surface (the parent's, in its coordinates) at the button's place.
+    void SetBackground(QPainter* dc);
     // An empty text does nothing; otherwise the text is kept and shown or not.
     void SetTooltipText(const std::string& text, bool activate = true);
     void SetTooltipText(uint32_t textId, bool activate = true);
@@ -34,18 +40,25 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     // Fast clicks all count: a double click is one more press.
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    void ShowTooltip();
+    void HideTooltip();
+
     GdipPictureState m_state;
     GdipPictureSet m_pictures;
     bool m_picturesBuilt = false;
     QImage m_image;
     QImage m_alternateImage;
+    QImage m_background;
     std::string m_tooltipText;
+    QTimer m_tooltipTimer;
     GdipPicture m_current = GdipPicture::Normal;
 };

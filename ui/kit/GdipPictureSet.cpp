@@ -2,11 +2,16 @@
 
 #include <QPainter>
 
-QImage GdipPictureSet::Placed(const QImage& picture, QSize clientSize, int offset)
+QImage GdipPictureSet::Placed(const QImage& picture, QSize clientSize, int offset, const QImage& background)
 {
     QImage surface(clientSize, QImage::Format_ARGB32_Premultiplied);
     surface.fill(Qt::transparent);
     QPainter painter(&surface);
+    if (!background.isNull()) {
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(0, 0, background);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
     painter.drawImage(offset, offset, picture);
     return surface;
 }
@@ -22,22 +27,24 @@ QImage GdipPictureSet::ThroughMatrix(const QImage& picture, const GdipPictureSta
     return result;
 }
 
-void GdipPictureSet::Compose(const QImage& normal, const QImage& alternate, QSize clientSize)
+void GdipPictureSet::Compose(const QImage& normal, const QImage& alternate, QSize clientSize, const QImage& background)
 {
     if (normal.isNull() || clientSize.isEmpty())
         return;
     if (!HasNormal()) {
-        Slot(GdipPicture::Normal) = Placed(normal, clientSize, 0);
-        Slot(GdipPicture::NormalPressed) = Placed(normal, clientSize, 1);
-        Slot(GdipPicture::NormalHot) = Placed(ThroughMatrix(normal, GdipPictureState::kHotMatrix), clientSize, 0);
-        Slot(GdipPicture::Disabled) = Placed(ThroughMatrix(normal, GdipPictureState::kGreyMatrix), clientSize, 0);
+        Slot(GdipPicture::Normal) = Placed(normal, clientSize, 0, background);
+        Slot(GdipPicture::NormalPressed) = Placed(normal, clientSize, 1, background);
+        Slot(GdipPicture::NormalHot) =
+            Placed(ThroughMatrix(normal, GdipPictureState::kHotMatrix), clientSize, 0, background);
+        Slot(GdipPicture::Disabled) =
+            Placed(ThroughMatrix(normal, GdipPictureState::kGreyMatrix), clientSize, 0, background);
     }
     if (!alternate.isNull() && Get(GdipPicture::Alternate).isNull()) {
-        Slot(GdipPicture::Alternate) = Placed(alternate, clientSize, 0);
-        Slot(GdipPicture::AlternatePressed) = Placed(alternate, clientSize, 1);
+        Slot(GdipPicture::Alternate) = Placed(alternate, clientSize, 0, background);
+        Slot(GdipPicture::AlternatePressed) = Placed(alternate, clientSize, 1, background);
         // The hot alternate keeps to the normal picture's size, as the normal hot one does.
         const QImage hot = ThroughMatrix(alternate, GdipPictureState::kHotMatrix).copy(0, 0, normal.width(), normal.height());
-        Slot(GdipPicture::AlternateHot) = Placed(hot, clientSize, 0);
+        Slot(GdipPicture::AlternateHot) = Placed(hot, clientSize, 0, background);
     }
 }
 

@@ -14,7 +14,9 @@
 class GdipPictureSet {
 public:
     // Composes what is not composed yet; nothing without a normal picture.
-    void Compose(const QImage& normal, const QImage& alternate, QSize clientSize);
+    // Over the background when one is given (what lies under the control,
+    // from its top-left corner), else over transparency.
+    void Compose(const QImage& normal, const QImage& alternate, QSize clientSize, const QImage& background = QImage());
     // Drops the normal or the alternate pictures, so that they are composed again.
     void ForgetNormal();
     void ForgetAlternate();
@@ -26,7 +28,7 @@ public:
     static QImage ThroughMatrix(const QImage& picture, const GdipPictureState::ColourMatrix& matrix);
 
 private:
-    static QImage Placed(const QImage& picture, QSize clientSize, int offset);
+    static QImage Placed(const QImage& picture, QSize clientSize, int offset, const QImage& background);
     QImage& Slot(GdipPicture picture) { return m_images[static_cast<size_t>(picture)]; }
 
     std::array<QImage, 7> m_images;

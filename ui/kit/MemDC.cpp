@@ -1,27 +1,27 @@
 #include "ui/kit/MemDC.h"
 
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPixmap>
 
 #include "foundation/Diagnostics.h"
 
-namespace {
-
 // What the target shows in the rectangle, when its device can be read back.
-QImage TargetContent(QPainter& target, const QRect& rect)
+// A widget's painter draws into its window's backing store, which already
+// holds what lies under the widget; the engine's device is that store.
+QImage CMemDC::ReadBack(QPainter& target, const QRect& rect)
 {
-    QPaintDevice* device = target.device();
+    QPaintEngine* engine = target.paintEngine();
+    QPaintDevice* device = engine != nullptr ? engine->paintDevice() : target.device();
     if (device == nullptr)
         return {};
-    const QRect onDevice = target.transform().mapRect(rect);
+    const QRect onDevice = target.deviceTransform().mapRect(rect);
     switch (device->devType()) {
     case QInternal::Image: return static_cast<QImage*>(device)->copy(onDevice);
     case QInternal::Pixmap: return static_cast<QPixmap*>(device)->copy(onDevice).toImage();
     default: return {};
     }
 }
-
-} // namespace
 
 CMemDC::CMemDC(QPainter* target, QRect rect, bool copyFirst) : m_target(target)
 {
@@ -43,7 +43,7 @@ CMemDC::CMemDC(QPainter* target, QRect rect, bool copyFirst) : m_target(target)
     m_image = QImage(m_rect.size(), QImage::Format_ARGB32_Premultiplied);
     m_image.fill(Qt::transparent);
     if (copyFirst) {
-        const QImage content = TargetContent(*target, m_rect);
+        const QImage content = ReadBack(*target, m_rect);
         if (!content.isNull()) {
             QPainter copy(&m_image);
             copy.setCompositionMode(QPainter::CompositionMode_Source);

@@ -19,6 +19,11 @@ public:
     CMemDC(const CMemDC&) = delete;
     CMemDC& operator=(const CMemDC&) = delete;
 
+    // What the target shows in the rectangle (its own coordinates), when its
+    // device can be read back: an image, a pixmap, or a widget drawn into
+    // one. A null image otherwise.
+    static QImage ReadBack(QPainter& target, const QRect& rect);
+
     // The painter to draw with; null only for a null target.
     QPainter* Painter() { return m_drawsToMemory ? m_memory.get() : m_target; }
     QPainter* operator->() { return Painter(); }

@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QImage>
-#include <QSignalSpy>
 #include <QTest>
 
+#include <memory>
+#include <vector>
+
+#include "tests/support/LogCapture.h"
 #include "tests/ui/kit/KitTestApp.h"
 #include "ui/kit/ColorStatic.h"
 #include "ui/kit/ColorStaticST.h"
+#include "ui/kit/ColorStaticSTNotifyEvent.h"
 #include "ui/kit/ColorStaticSTState.h"
 #include "ui/kit/ColourLine.h"
 #include "ui/kit/ColourListBox.h"
@@ -62,8 +69,31 @@ TEST(ColorStatic, SetBoldWithTheCurrentValueMakesNoFont)
     EXPECT_TRUE(label.font().bold());
     EXPECT_EQ(label.SetBold(0), 1);
     EXPECT_FALSE(label.font().bold());
+}
+
+TEST(ColorStatic, FontHeightsAreCharacterHeightsWhenNegativeAndCellHeightsWhenPositive)
+{
+    KitTestApp();
+    CColorStatic label;
     EXPECT_TRUE(label.SetFontHeight(-20));
     EXPECT_EQ(label.font().pixelSize(), 20);
+    for (int cell : {12, 20, 31}) {
+        EXPECT_TRUE(label.SetFontHeight(cell));
+        const int pixels = label.font().pixelSize();
+        EXPECT_LE(QFontMetrics(label.font()).height(), cell) << cell;
+        QFont larger = label.font();
+        larger.setPixelSize(pixels + 1);
+        EXPECT_GT(QFontMetrics(larger).height(), cell) << cell;
+    }
+    // The cell takes in the leading, so its characters are smaller than the
+    // same number given as a character height.
+    label.SetFontHeight(31);
+    const int cellPixels = label.font().pixelSize();
+    label.SetFontHeight(-31);
+    EXPECT_LT(cellPixels, label.font().pixelSize());
+    // No height is the default height again.
+    EXPECT_TRUE(label.SetFontHeight(0));
+    EXPECT_EQ(QFontInfo(label.font()).pixelSize(), QFontInfo(QApplication::font(&label)).pixelSize());
 }
 
 TEST(ColorStatic, ColoursGoToThePalette)
@@ -95,21 +125,80 @@ TEST(ColorStaticST, OneTimerServesBothBlinks)
     EXPECT_STREQ(CColorStaticST::GetKitVersionText(), "1.0");
 }
 
-TEST(ColorStaticST, EachBlinkFlipsTheColoursAndTellsTheNotifyWindow)
+namespace {
+
+// A window that keeps the blink messages posted to it.
+class NotifyWindow : public QWidget {
+public:
+    struct Notice {
+        int type;
+        unsigned message;
+        int id;
+        int param;
+    };
+    std::vector<Notice> notices;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() >= QEvent::User) {
+            const auto* blink = static_cast<ColorStaticSTNotifyEvent*>(event);
+            notices.push_back({event->type(), blink->Message(), blink->ControlId(), blink->Param()});
+            return true;
+        }
+        return QWidget::event(event);
+    }
+};
+
+} // namespace
+
+TEST(ColorStaticST, EachBlinkFlipsTheColoursAndPostsToTheNotifyWindow)
 {
     KitTestApp();
     CColorStaticST label;
+    NotifyWindow window;
     label.SetControlId(33);
     label.SetBackBlinkColours(Qt::black, Qt::green);
-    label.SetBlinkNotify(true, 0x8010);
-    QSignalSpy notices(&label, &CColorStaticST::BlinkNotify);
+    label.SetBlinkNotify(&window, 0x8010);
     label.BlinkBack(true, 3);
     EXPECT_EQ(label.palette().color(QPalette::Window), QColor(Qt::black));
-    QTRY_VERIFY_WITH_TIMEOUT(notices.count() >= 1, 5000);
-    EXPECT_EQ(notices.at(0).at(0).toUInt(), 0x8010u);
-    EXPECT_EQ(notices.at(0).at(1).toInt(), 33);
+    QTRY_VERIFY_WITH_TIMEOUT(window.notices.size() >= 2, 5000);
     label.BlinkBack(false, 0);
     EXPECT_EQ(label.State().BackPhase(), 0);
+    QCoreApplication::sendPostedEvents(&window);
+    const NotifyWindow::Notice& first = window.notices.front();
+    EXPECT_EQ(first.type, QEvent::User + 0x8010);
+    EXPECT_EQ(first.message, 0x8010u);
+    EXPECT_EQ(first.id, 33);
+    EXPECT_EQ(first.param, 0);
+}
+
+TEST(ColorStaticST, NoNoticeWithoutAWindowNorAfterTheWindowIsGone)
+{
+    KitTestApp();
+    CaptureLog();
+    CColorStaticST label;
+    auto window = std::make_unique<NotifyWindow>();
+    label.SetBlinkNotify(window.get());
+    label.SetBlinkNotify(nullptr);
+    label.BlinkText(true, 3);
+    QTest::qWait(30);
+    QCoreApplication::sendPostedEvents(window.get());
+    EXPECT_TRUE(window->notices.empty());
+
+    label.SetBlinkNotify(window.get());
+    window.reset(); // closed while the label still blinks
+    QTest::qWait(30);
+    QCoreApplication::sendPostedEvents();
+
+    // A message beyond Qt's user event types cannot be posted: reported, and
+    // the label tells nobody.
+    NotifyWindow other;
+    label.SetBlinkNotify(&other, 0xFF00);
+    EXPECT_EQ(LinesContaining("Assert in file ColorStaticST line").size(), 1u);
+    QTest::qWait(30);
+    QCoreApplication::sendPostedEvents(&other);
+    EXPECT_TRUE(other.notices.empty());
 }
 
 TEST(ColourListBox, LinesShowTheirColoursAndSelectedLinesSwapThem)
@@ -139,4 +228,19 @@ TEST(ColourListBox, ASortingListPutsLinesInOrder)
     list.AddLine("b");
     EXPECT_EQ(list.AddLine("a"), 0);
     EXPECT_EQ(list.item(1)->text(), "b");
+}
+
+TEST(ColourListBox, ALineWithoutItsColoursIsReportedAndDrawnPlainly)
+{
+    KitTestApp();
+    CaptureLog();
+    CColourListBox list;
+    list.resize(200, 100);
+    list.AddLine("Room 1", Qt::red, Qt::yellow);
+    list.addItem("added past AddLine");
+    list.show();
+    const QPoint corner = list.visualItemRect(list.item(1)).topLeft() + QPoint(1, 1) + list.viewport()->pos();
+    const QImage shown = list.grab().toImage();
+    EXPECT_EQ(shown.pixelColor(corner), list.palette().color(QPalette::Base));
+    EXPECT_FALSE(LinesContaining("Assert in file ColourListBox line").empty());
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QFocusEvent>
 #include <QTest>
 #include <QWidget>
@@ -10,6 +11,7 @@
 #include "tests/ui/kit/KitTestApp.h"
 #include "ui/kit/CtrlEditDouble.h"
 #include "ui/kit/CtrlEditDoubleModel.h"
+#include "ui/kit/CtrlEditDoubleNotifyEvent.h"
 
 namespace {
 
@@ -209,4 +211,62 @@ TEST(CtrlEditDouble, AMissingBuddyIsReportedWhenTheFocusGoes)
     buddy.setProperty(CCtrlEditDouble::kControlIdProperty, 77);
     QApplication::sendEvent(f.edit, &out);
     EXPECT_EQ(LinesContaining("Assert in file CtrlEditDouble line").size(), 1u);
+}
+
+TEST(CtrlEditDouble, RefusedKeysReachTheDialogSoEscapeClosesIt)
+{
+    KitTestApp();
+    QDialog dialog;
+    auto* edit = new CCtrlEditDouble(&dialog);
+    edit->Init(2, "", -1, true, 0.0, 1.0, "", 0);
+    dialog.show();
+    edit->setFocus();
+    QTest::keyClicks(edit, "0.5a");
+    EXPECT_EQ(edit->text(), "0.5");
+    EXPECT_TRUE(dialog.isVisible());
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
+namespace {
+
+// A dialog-like parent that keeps the messages its fields send it.
+class NoticeWindow : public QWidget {
+public:
+    std::vector<Notice> received;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() >= QEvent::User) {
+            const auto* notice = static_cast<CtrlEditDoubleNotifyEvent*>(event);
+            EXPECT_EQ(event->type(), CtrlEditDoubleNotifyEvent::TypeOf(notice->Message()));
+            received.push_back({notice->Message(), notice->ControlId(), notice->Param()});
+            return true;
+        }
+        return QWidget::event(event);
+    }
+};
+
+} // namespace
+
+TEST(CtrlEditDouble, TheParentIsSentTheNotifyMessageAtOnce)
+{
+    KitTestApp();
+    NoticeWindow window;
+    auto* edit = new CCtrlEditDouble(&window);
+    edit->SetControlId(1202);
+    edit->Init(2, "", -1, true, 0.0, 1.0, "", 0x8002);
+    QTest::keyClicks(edit, "1.5");
+    EXPECT_TRUE(window.received.empty());
+    QTest::keyClick(edit, Qt::Key_Return);
+    ASSERT_EQ(window.received.size(), 1u); // sent, not posted: there before Enter returns
+    EXPECT_EQ(window.received[0].message, 0x8002u);
+    EXPECT_EQ(window.received[0].id, 1202);
+    EXPECT_EQ(window.received[0].param, 1);
+
+    edit->Init(2, "", -1, true, 0.0, 1.0, "", 0); // no message: the parent hears nothing
+    EXPECT_TRUE(edit->Validate());
+    EXPECT_EQ(window.received.size(), 1u);
 }

@@ -1,14 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QEnterEvent>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QTest>
+#include <QToolTip>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QPointingDevice>
 
+#include "tests/support/LogCapture.h"
 #include "tests/support/QtApp.h"
 #include "ui/kit/GdipButton.h"
 #include "ui/kit/GdipPictureSet.h"
 #include "ui/kit/GdipPictureState.h"
+#include "ui/kit/GdipPictureTooltip.h"
 #include "ui/kit/GdipStatic.h"
 #include "ui/kit/MemDC.h"
 #include "ui/kit/PictureResources.h"
@@ -201,6 +208,145 @@ TEST(GdipButton, TooltipTextsAndAMissingPicture)
     EXPECT_EQ(button.TooltipText(), "Add a room");
 }
 
+TEST(GdipPictureTooltip, AnAutomaticDelaySetsTheTimesAndLongLinesWrap)
+{
+    struct Timing {
+        int delay;
+        int initial;
+        int autoPop;
+    } timings[] = {{800, 800, 8000}, {2000, 2000, 20000}, {0, 0, 0}, {-5, 0, 0}};
+    for (const Timing& t : timings) {
+        EXPECT_EQ(GdipPictureTooltip::FromAutomaticDelay(t.delay).initial_ms, t.initial) << t.delay;
+        EXPECT_EQ(GdipPictureTooltip::FromAutomaticDelay(t.delay).autoPop_ms, t.autoPop) << t.delay;
+    }
+    struct Wrap {
+        int widest;
+        int maximum;
+        int width;
+    } wraps[] = {{499, 500, 0}, {500, 500, 0}, {501, 500, 500}, {9000, 0, 0}};
+    for (const Wrap& w : wraps)
+        EXPECT_EQ(GdipPictureTooltip::WrapWidth(w.widest, w.maximum), w.width) << w.widest << " " << w.maximum;
+}
+
+namespace {
+
+const QWidget* ShownTip()
+{
+    for (const QWidget* window : QApplication::topLevelWidgets())
+        if (window->inherits("QTipLabel") && window->isVisible())
+            return window;
+    return nullptr;
+}
+
+void Enter(QWidget& widget)
+{
+    const QPointF at(2, 2);
+    QEnterEvent enter(at, at, widget.mapToGlobal(at), &TestMouse());
+    QApplication::sendEvent(&widget, &enter);
+}
+
+void Leave(QWidget& widget)
+{
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&widget, &leave);
+}
+
+} // namespace
+
+TEST(GdipButton, TheTooltipShowsOnlyAfterTheMouseRestedTwoSeconds)
+{
+    TestQtApp();
+    QWidget window;
+    window.resize(100, 100);
+    auto* button = new CGdipButton(&window);
+    button->setGeometry(10, 10, 20, 20);
+    button->SetTooltipText("Add a room", true);
+    window.show();
+    QElapsedTimer rested;
+    rested.start();
+    Enter(*button);
+    QTest::qWait(1000);
+    EXPECT_FALSE(QToolTip::isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 4000);
+    EXPECT_GE(rested.elapsed(), 1900);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Add a room"));
+    Press(*button, QEvent::MouseButtonPress); // a press pops the tip
+    QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 1000);
+    Press(*button, QEvent::MouseButtonRelease);
+    Leave(*button);
+
+    Enter(*button);
+    Leave(*button); // gone before the delay: no tip
+    QTest::qWait(2300);
+    EXPECT_FALSE(QToolTip::isVisible());
+}
+
+TEST(GdipStatic, TheTooltipShowsAtOnceAndWrapsLongTextsAtTheMaximumWidth)
+{
+    TestQtApp();
+    QWidget window;
+    window.resize(100, 100);
+    auto* mark = new CGdipStatic(&window);
+    mark->setGeometry(10, 10, 16, 16);
+    window.show();
+    mark->SetTooltipText("The room's name", true);
+    EXPECT_EQ(mark->TooltipShownText(), QStringLiteral("The room's name"));
+    Enter(*mark);
+    ASSERT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("The room's name"));
+    Leave(*mark);
+    QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 1000);
+
+    std::string longText;
+    for (int word = 0; word < 60; ++word)
+        longText += "luminaire ";
+    longText += "<all> & more";
+    mark->SetTooltipText(longText, true);
+    Enter(*mark);
+    const QWidget* tip = ShownTip();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_GE(tip->width(), CGdipStatic::kTooltipMaxWidth_px);
+    EXPECT_LE(tip->width(), CGdipStatic::kTooltipMaxWidth_px + 40);
+    EXPECT_GT(tip->height(), 3 * QFontMetrics(QToolTip::font()).height()); // broken into lines
+    EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("&lt;all&gt; &amp; more")));
+    Leave(*mark);
+    QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 1000);
+}
+
+TEST(GdipPicture, PicturesComposedAfterSetBackgroundLieOverIt)
+{
+    TestQtApp();
+    ResourcesScope resources;
+    QWidget window;
+    window.resize(40, 40);
+    auto* button = new CGdipButton(&window);
+    button->setGeometry(4, 4, 12, 12);
+    auto* mark = new CGdipStatic(&window);
+    mark->setGeometry(20, 20, 12, 12);
+    QImage parent(40, 40, QImage::Format_ARGB32_Premultiplied);
+    parent.fill(Qt::green);
+    {
+        QPainter painter(&parent);
+        painter.fillRect(QRect(4, 4, 12, 12), Qt::red);
+        painter.fillRect(QRect(20, 20, 12, 12), Qt::blue);
+        button->SetBackground(&painter);
+        mark->SetBackground(&painter);
+    }
+    ASSERT_TRUE(button->LoadImage(1, "PNG"));
+    ASSERT_TRUE(mark->LoadImage(1, "PNG"));
+    Paint(*button);
+    Paint(*mark);
+    const QImage& normal = button->Pictures().Get(GdipPicture::Normal);
+    EXPECT_EQ(normal.pixel(0, 0), kNormalColour);
+    EXPECT_EQ(normal.pixel(11, 11), QColor(Qt::red).rgb()); // the part of the parent at the button
+    EXPECT_EQ(button->Pictures().Get(GdipPicture::NormalPressed).pixel(0, 0), QColor(Qt::red).rgb());
+    EXPECT_EQ(mark->Pictures().Get(GdipPicture::Disabled).pixel(11, 0), QColor(Qt::blue).rgb());
+
+    CaptureLog();
+    button->SetBackground(nullptr);
+    EXPECT_EQ(LinesContaining("Assert in file GdipButton line").size(), 1u);
+}
+
 TEST(GdipStatic, ANewPictureIsComposedAgain)
 {
     TestQtApp();
@@ -256,4 +402,41 @@ TEST(MemDC, ANullTargetIsReportedAndDrawsNowhere)
     CMemDC memory(nullptr);
     EXPECT_FALSE(memory.DrawsToMemory());
     EXPECT_EQ(memory.Painter(), nullptr);
+}
+
+namespace {
+
+// A parent that paints itself red, and a child that draws a blue corner
+// through a copy-first memory surface and leaves the rest as it found it.
+class RedWindow : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::red); }
+};
+
+class CornerChild : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        CMemDC memory(&painter, rect(), true);
+        memory->fillRect(QRect(0, 0, 2, 2), Qt::blue);
+    }
+};
+
+} // namespace
+
+TEST(MemDC, CopyFirstOnAWidgetStartsFromWhatLiesUnderIt)
+{
+    TestQtApp();
+    RedWindow window;
+    window.resize(30, 30);
+    auto* child = new CornerChild(&window);
+    child->setGeometry(10, 10, 10, 10);
+    const QImage shown = window.grab().toImage();
+    EXPECT_EQ(shown.pixel(10, 10), QColor(Qt::blue).rgb());
+    EXPECT_EQ(shown.pixel(15, 15), QColor(Qt::red).rgb());
+    EXPECT_EQ(shown.pixel(5, 5), QColor(Qt::red).rgb());
 }
