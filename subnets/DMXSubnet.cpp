@@ -421,6 +421,18 @@ void CDMXSubnet::CollectReferencedGroups(std::vector<uint32_t>& list) const
         condition->CollectReferencedGroups(list);
 }
 
+void CDMXSubnet::GroupDeleted(uint32_t context)
+{
+    const uint32_t reference = GetConditionRef();
+    if (reference != kConditionAlways && reference != kConditionNever) {
+        if (const CXNode* condition = FindInRouterConditions(reference)) {
+            std::vector<uint32_t> list{context};
+            condition->GetGroups(list);
+        }
+    }
+    CXParent::GroupDeleted(context);
+}
+
 uint32_t CDMXSubnet::ConvertFromV4(const C42xNode* legacy)
 {
     NodeData* data = GetNodeData();

@@ -113,6 +113,8 @@ public:
     // The port leaves every group of its membership; false without one.
     bool LeaveAllGroups(bool notify);
     void CollectReferencedGroups(std::vector<uint32_t>& list) const override;
+    // The port's condition is asked for its groups, then the channels hear of it.
+    void GroupDeleted(uint32_t context) override;
     void RemoveConditionRef(uint32_t reference, bool notify) override;
     uint32_t ConvertFromV4(const C42xNode* legacy) override;
     bool UploadVariableFields() override;

@@ -54,17 +54,19 @@ public:
     }
     void GetGroups(std::vector<uint32_t>& list) const override
     {
+        ++asked;
         list.insert(list.end(), m_Groups.begin(), m_Groups.end());
     }
 
     mutable int collected = 0;
+    mutable int asked = 0;
 
 private:
     std::vector<uint32_t> m_Refers;
     std::vector<uint32_t> m_Groups;
 };
 
-// A channel that notes the deleted conditions it hears of.
+// A channel that notes the deleted conditions and groups it hears of.
 class NotingChannel : public CDMXDE {
 public:
     NotingChannel(uint32_t id) : CDMXDE(SF_DMXDevice, id, GetNodeFactory().GetProductInfoBySubFamily(SF_DMXDevice)) {}
@@ -73,7 +75,13 @@ public:
         removed.push_back(reference);
         CDMXDE::RemoveConditionRef(reference, notify);
     }
+    void GroupDeleted(uint32_t context) override
+    {
+        deleted.push_back(context);
+        CDMXDE::GroupDeleted(context);
+    }
     std::vector<uint32_t> removed;
+    std::vector<uint32_t> deleted;
 };
 
 // A 4.2x record with the fields it is given.
@@ -273,6 +281,28 @@ TEST_F(DMXGroupsTest, ADeletedConditionLeavesThePortAlwaysMetAndReachesItsChanne
     ASSERT_TRUE(port->SetConditionRef(8, false));
     port->RemoveConditionRef(8, false);
     EXPECT_EQ(Stored(port, CDMXSubnet::kConditionWord), CXNode::kConditionAlways);
+}
+
+TEST_F(DMXGroupsTest, ADeletedGroupIsPutToThePortsConditionAndStillReachesItsChannels)
+{
+    auto* channel = AddChannel<NotingChannel>(port, 1);
+    ASSERT_NE(channel, nullptr);
+    ASSERT_TRUE(port->SetConditionRef(4, false));
+    four->asked = 0;
+    port->GroupDeleted(9);
+    EXPECT_EQ(four->asked, 1);
+    EXPECT_EQ(channel->deleted, (std::vector<uint32_t>{9}));
+
+    // Always, never, or a condition the container lacks: no condition to ask.
+    for (const uint32_t none : {CXNode::kConditionAlways, CXNode::kConditionNever, 8u}) {
+        SCOPED_TRACE(none);
+        port->SetConditionRef(none, false);
+        four->asked = 0;
+        channel->deleted.clear();
+        port->GroupDeleted(5);
+        EXPECT_EQ(four->asked, 0);
+        EXPECT_EQ(channel->deleted, (std::vector<uint32_t>{5}));
+    }
 }
 
 TEST_F(DMXGroupsTest, TheConditionIsListedOnceAndCollectsItsOwnAndItsGroupsAreMarked)
