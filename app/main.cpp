@@ -7,6 +7,7 @@
 #include "system/42xSysXRoot.h"
 #include "system/ProcessServices.h"
 #include "system/RootFactory.h"
+#include "ui/kit/ProgramPictureResources.h"
 #include "ui/shell/PantrelApp.h"
 
 int main(int argc, char** argv)
@@ -17,6 +18,9 @@ int main(int argc, char** argv)
     SetLegacyGroupIdLookup(&LookUpLegacyGroupId);
     // The notification store asks the firewall check through these before it raises a firewall warning.
     InstallFirewallCheckHooks(GetUserNotifications());
+    // Glyphs, toolbar icons and identify pictures are loaded by resource number from here on.
+    ProgramPictureResources pictures(ProgramPictureResources::ProgramFolder());
+    SetPictureResources(&pictures);
     CPantrelApp app(argc, argv);
     // Read once, before the application initialises: a changed entry counts from the next start.
     LoadMaxSequenceDepth();
@@ -24,5 +28,6 @@ int main(int argc, char** argv)
     if (app.InitInstance())
         result = CPantrelApp::exec();
     app.ExitInstance();
+    SetPictureResources(nullptr);
     return result;
 }

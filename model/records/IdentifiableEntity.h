@@ -18,6 +18,8 @@ public:
     void WriteJsonMembers(rapidjson::Value& object, JsonAllocator& allocator) const override;
 
     int32_t GetIdentifyIconIndex() const { return m_identifyIconIndex; }
+    // The index the identify image lists gave the record's own identify pictures.
+    void SetIdentifyIconIndex(int32_t index) { m_identifyIconIndex = index; }
     const std::string& GetIdentifyOnIcon() const { return m_identifyOnIcon; }
     const std::string& GetIdentifyOffIcon() const { return m_identifyOffIcon; }
 

@@ -1,7 +1,7 @@
 #include "ui/kit/FactoryPictureProducts.h"
 
-#include "foundation/Diagnostics.h"
 #include "products/NodeFactory.h"
+#include "model/records/IdentifiableEntity.h"
 #include "model/records/ProductInfo.h"
 
 FactoryPictureProducts::FactoryPictureProducts(CNodeFactory& factory) : m_factory(factory) {}
@@ -38,8 +38,10 @@ void FactoryPictureProducts::SetIconIndex(size_t product, int32_t index)
 
 void FactoryPictureProducts::SetIdentifyIconIndex(size_t product, int32_t index)
 {
-    DIAG_LOG(DF_UI, DL_INFO, 0,
-             "FactoryPictureProducts::SetIdentifyIconIndex - not there yet: product %zu keeps its identify index, "
-             "image %d",
-             product, index);
+    if (product >= Count())
+        return;
+    auto* entity = dynamic_cast<CIdentifiableEntity*>(
+        m_factory.GetProducts()[m_factory.GetBaseProductCount() + product].get());
+    if (entity != nullptr)
+        entity->SetIdentifyIconIndex(index);
 }

@@ -13,7 +13,7 @@ public:
     // Records that are no product information have no picture files (all empty).
     PictureProductFiles Files(size_t product) const override;
     void SetIconIndex(size_t product, int32_t index) override;
-    // The product records take no identify index from outside yet: logged, not kept.
+    // Records without identify pictures of their own are left as they are.
     void SetIdentifyIconIndex(size_t product, int32_t index) override;
 
 private:

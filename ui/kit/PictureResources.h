@@ -1,7 +1,7 @@
 #pragma once
-// The program's picture resources by number and type ("PNG", "GIF"), decoded,
-// as the picture controls load them. The decoder belongs to the charts'
-// bitmap-resource loader; until it installs itself, the default loads nothing
+// The program's picture resources by number and type ("PNG", "BITMAP", "GIF"),
+// decoded, as the picture controls load them. The program installs its loader
+// (ProgramPictureResources) at start-up; until then the default loads nothing
 // and logs that it is not there.
 #include <QImage>
 

@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "ui/kit/BrenikImageList.h"
+#include "ui/kit/PictureResources.h"
 
 namespace {
 
@@ -47,10 +47,13 @@ std::optional<Picture> QtPictureSource::LoadFile(const std::string& path)
 
 std::optional<Picture> QtPictureSource::LoadResource(uint16_t resourceId)
 {
-    if (!BrenikImageList::IsIdentifyResource(resourceId))
+    // The kit's resource loader: a "PNG" resource of that number first, else the bitmap.
+    QImage image = GetPictureResources().Load(resourceId, "PNG");
+    if (image.isNull())
+        image = GetPictureResources().Load(resourceId, "BITMAP");
+    if (image.isNull())
         return std::nullopt;
-    return FromImage(DrawStandIn(BrenikImageList::kIdentifyWidth, BrenikImageList::kIdentifyHeight, resourceId,
-                                 QString::fromLatin1(kPlaceholderIdentifyLabel).arg(resourceId)));
+    return FromImage(image);
 }
 
 Picture QtPictureSource::RowStandIn(size_t row, int size)

@@ -1,7 +1,7 @@
 #pragma once
-// The program's pictures through Qt: files decoded by QImage, the identify
-// resources and missing node pictures drawn as sample stand-ins, and the
-// conversions the views use to draw a list's picture.
+// The program's pictures through Qt: files decoded by QImage, resources
+// through the kit's picture-resource loader, missing node pictures drawn as
+// sample stand-ins, and the conversions the views use to draw a list's picture.
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
@@ -11,7 +11,7 @@
 class QtPictureSource : public IPictureSource {
 public:
     std::optional<Picture> LoadFile(const std::string& path) override;
-    // Only the identify resources exist, as drawn stand-ins.
+    // A "PNG" resource of that number when there is one, else the bitmap resource.
     std::optional<Picture> LoadResource(uint16_t resourceId) override;
     Picture RowStandIn(size_t row, int size) override;
 

@@ -51,7 +51,7 @@ void CWaitDialog::Create()
 
 void CWaitDialog::SetProgress(unsigned percent)
 {
-    if (!m_state.WindowExists())
+    if (!m_state.WindowExists() || m_progress == nullptr)
         return;
     m_progress->setValue(WaitDialogState::BarValue(percent));
     // Only what is pending now: the caller's loop goes on right after.
@@ -65,6 +65,20 @@ void CWaitDialog::CloseWindow()
     m_state.SetWindowExists(false);
     GetAppMainWindow().EnableMainWindow();
     hide();
+    // The window goes with its controls, so that a later Create builds a fresh
+    // one instead of a second set beside the first. The controls go once the
+    // events are handled: Cancel's own click may still be running.
+    delete layout();
+    QWidget* controls[] = {m_message, m_progress, m_cancel};
+    for (QWidget* control : controls) {
+        if (control != nullptr) {
+            control->hide();
+            control->deleteLater();
+        }
+    }
+    m_message = nullptr;
+    m_progress = nullptr;
+    m_cancel = nullptr;
 }
 
 void CWaitDialog::OnCancel()

@@ -26,11 +26,12 @@ public:
     // Sets the bar (above 100 is full) and handles pending events; nothing once the window is gone.
     void SetProgress(unsigned percent);
     bool IsCancelled() const { return m_state.IsCancelled(); }
-    // Enables the main window again and takes the window down; nothing once it is gone.
+    // Enables the main window again and takes the window and its controls down;
+    // nothing once it is gone. Create may build it again.
     void CloseWindow();
     bool WindowExists() const { return m_state.WindowExists(); }
 
-    // The window's parts, for the tests and for callers that restyle them.
+    // The window's parts, for the tests and for callers that restyle them; null while there is no window.
     QLabel* MessageLabel() const { return m_message; }
     QProgressBar* ProgressBar() const { return m_progress; }
     QPushButton* CancelButton() const { return m_cancel; }

@@ -3,12 +3,21 @@
 #include <map>
 #include <set>
 
+#include <QImage>
+
+#include "foundation/tables/SubFamilyNames.h"
 #include "model/NodeImageFiles.h"
+#include "model/records/ProductInfo.h"
+#include "products/NodeFactory.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/QtApp.h"
+#include "tests/support/TempFolder.h"
 #include "ui/kit/BrenikImageList.h"
+#include "ui/kit/FactoryPictureProducts.h"
 #include "ui/kit/PictureProducts.h"
+#include "ui/kit/PictureResources.h"
 #include "ui/kit/PictureSource.h"
+#include "ui/kit/ProgramPictureResources.h"
 #include "ui/kit/QtPictureSource.h"
 
 namespace {
@@ -183,6 +192,45 @@ TEST(BrenikImageList, ProductPicturesFollowTheTableAndAProductMissingOneIconGets
     EXPECT_EQ(lists.m_ilIdentify3.Count(), 41);
 }
 
+TEST(BrenikImageList, TheFactorysOwnProductsKeepTheIndexesTheirPicturesGot)
+{
+    CNodeFactory factory;
+    factory.AddProduct(std::make_unique<CProductInfo>(CProductId(40), SF_None, 3, "Base", 2.0, 1, 5, 9));
+    auto withPictures = [](uint32_t subFamily, const std::string& stem, bool identifyFiles) {
+        const PictureProductFiles files = ProductFiles(stem);
+        ProductIcons icons{files.icons[0], files.icons[1], files.icons[2], files.icons[3], files.icons[4], 0,
+                           identifyFiles ? files.identifyFirst : std::string(),
+                           identifyFiles ? files.identifySecond : std::string()};
+        return std::make_unique<CProductInfo>(CProductId(subFamily), stem, 1, -1, icons, 10.0);
+    };
+    factory.AddProduct(withPictures(41, "Alpha", true), false);
+    factory.AddProduct(withPictures(42, "Beta", false), false);
+
+    FakeSource source;
+    AddTableFiles(source);
+    AddProductFiles(source, ProductFiles("Alpha"));
+    AddProductFiles(source, ProductFiles("Beta"));
+    FactoryPictureProducts products(factory);
+    ASSERT_EQ(products.Count(), 2u);
+    EXPECT_EQ(products.Files(0).identifyFirst, "/ident/Alpha on.png");
+    EXPECT_EQ(products.Files(1).identifyFirst, "");
+    BrenikImageList lists(source, products, kFolder);
+
+    const auto& records = factory.GetProducts();
+    const auto* base = dynamic_cast<const CProductInfo*>(records[0].get());
+    const auto* alpha = dynamic_cast<const CProductInfo*>(records[1].get());
+    const auto* beta = dynamic_cast<const CProductInfo*>(records[2].get());
+    ASSERT_TRUE(base && alpha && beta);
+    EXPECT_EQ(alpha->GetIconIndex(), 171);
+    EXPECT_EQ(alpha->GetIdentifyIconIndex(), 39);
+    EXPECT_EQ(beta->GetIconIndex(), 172);
+    EXPECT_EQ(beta->GetIdentifyIconIndex(), 0); // no identify pictures: left as it was
+    EXPECT_EQ(base->GetIconIndex(), 5);         // the base table is not the lists' to change
+    EXPECT_EQ(base->GetIdentifyIconIndex(), 9);
+    products.SetIdentifyIconIndex(7, 50); // past the products: nothing
+    EXPECT_EQ(TagAt(lists.m_ilIdentify3, 39), 0xBB000002u);
+}
+
 TEST(BrenikImageList, AddBitmapLogsAWrongWidthAndRefusesAnEmptyPicture)
 {
     CaptureLog();
@@ -231,7 +279,11 @@ TEST(BrenikImageList, TheImagesFolderIsTheDevelopersOneOnlyUnderADebuggerWhenItE
 TEST(BrenikImageListQt, TheProgramsListsHoldEveryRowAndTheIdentifyStandIns)
 {
     TestQtApp();
+    // The identify pictures come through the program's resource loader, as in the program.
+    ProgramPictureResources pictures("");
+    SetPictureResources(&pictures);
     BrenikImageList* lists = GetBrenikImageList();
+    SetPictureResources(nullptr);
     ASSERT_NE(lists, nullptr);
     EXPECT_EQ(lists, GetBrenikImageList());
     for (int size : kSizes) {
@@ -261,4 +313,88 @@ TEST(BrenikImageListQt, AFileRoundTripsThroughTheQtSource)
     EXPECT_FALSE(source.LoadFile("/no/such/file.png").has_value());
     EXPECT_FALSE(source.LoadResource(100).has_value());
     EXPECT_EQ(source.RowStandIn(7, 32).width, 32);
+}
+
+namespace {
+
+// Resource 547 as both a "PNG" (half transparent) and a bitmap; 310 as a bitmap only.
+struct TypedResources : IPictureResources {
+    QImage Load(uint32_t id, const std::string& type) override
+    {
+        QImage image(256, 112, QImage::Format_ARGB32);
+        if (id == 547 && type == "PNG")
+            image.fill(QColor(1, 2, 3, 128));
+        else if ((id == 547 || id == 310) && type == "BITMAP")
+            image.fill(QColor(4, 5, 6));
+        else
+            return {};
+        return image;
+    }
+    QImage LoadNamed(const std::string&) override { return {}; }
+};
+
+} // namespace
+
+TEST(BrenikImageListQt, ResourcesLoadThroughTheKitsLoaderPngFirst)
+{
+    TestQtApp();
+    TypedResources resources;
+    SetPictureResources(&resources);
+    QtPictureSource source;
+    const std::optional<Picture> png = source.LoadResource(547);
+    const std::optional<Picture> bitmap = source.LoadResource(310);
+    const std::optional<Picture> missing = source.LoadResource(311);
+    SetPictureResources(nullptr);
+    ASSERT_TRUE(png && bitmap);
+    EXPECT_EQ(png->pixels[0], 0x80010203u);
+    EXPECT_EQ(bitmap->pixels[0], 0xFF040506u);
+    EXPECT_FALSE(missing.has_value());
+}
+
+TEST(ProgramPictureResources, FilesByNumberAndTypeWinOverTheIdentifyStandIns)
+{
+    TestQtApp();
+    EXPECT_EQ(ProgramPictureResources::FileName(547, "PNG"), "547.png");
+    EXPECT_EQ(ProgramPictureResources::FileName(310, "BITMAP"), "310.bmp");
+    EXPECT_EQ(ProgramPictureResources::FileName(12, "GIF"), "12.gif");
+    EXPECT_EQ(ProgramPictureResources::FileName(12, "ICON"), "");
+
+    TempFolder folder("pictures");
+    QImage glyph(4, 3, QImage::Format_ARGB32);
+    glyph.fill(QColor(9, 8, 7, 100));
+    ASSERT_TRUE(glyph.save(QString::fromStdString(folder / "7.png")));
+    QImage identify(256, 112, QImage::Format_RGB32);
+    identify.fill(QColor(200, 0, 0));
+    ASSERT_TRUE(identify.save(QString::fromStdString(folder / "310.bmp")));
+    ASSERT_TRUE(identify.save(QString::fromStdString(folder / "Logo.bmp")));
+    ProgramPictureResources resources(folder.path);
+
+    struct Case {
+        uint32_t id;
+        const char* type;
+        QSize size; // empty: nothing loads
+        QRgb firstPixel;
+    } cases[] = {
+        {7, "PNG", {4, 3}, qRgba(9, 8, 7, 100)},
+        {7, "BITMAP", {}, 0},                        // a PNG file is no bitmap resource
+        {310, "BITMAP", {256, 112}, qRgb(200, 0, 0)}, // the real picture, not the stand-in
+        {311, "BITMAP", {256, 112}, 0},               // an identify stand-in
+        {311, "PNG", {}, 0},
+        {100, "BITMAP", {}, 0},
+        {65536 + 311, "BITMAP", {}, 0}, // no 16-bit resource number
+    };
+    for (const Case& c : cases) {
+        const QImage image = resources.Load(c.id, c.type);
+        EXPECT_EQ(image.isNull(), c.size.isEmpty()) << c.id << " " << c.type;
+        if (!c.size.isEmpty()) {
+            EXPECT_EQ(image.size(), c.size) << c.id << " " << c.type;
+        }
+        if (!c.size.isEmpty() && c.firstPixel != 0) {
+            EXPECT_EQ(image.pixel(0, 0), c.firstPixel) << c.id << " " << c.type;
+        }
+    }
+    EXPECT_EQ(resources.LoadNamed("Logo").size(), QSize(256, 112));
+    for (const char* name : {"", "Missing", "../Logo", "sub/Logo"})
+        EXPECT_TRUE(resources.LoadNamed(name).isNull()) << name;
+    EXPECT_TRUE(ProgramPictureResources("").Load(7, "PNG").isNull());
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -99,10 +101,36 @@ TEST(WaitDialog, CancelStopsTheCallersLoopClosesTheWindowAndLaterProgressDoesNot
     EXPECT_FALSE(dialog.WindowExists());
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(mainWindow.window.enabled, 1);
+    EXPECT_EQ(dialog.ProgressBar(), nullptr);
     dialog.SetProgress(90);
-    EXPECT_EQ(dialog.ProgressBar()->value(), 10);
     dialog.CloseWindow();
     EXPECT_EQ(mainWindow.window.enabled, 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.findChildren<QProgressBar*>().isEmpty());
+}
+
+TEST(WaitDialog, AClosedWindowIsBuiltAfreshByTheNextCreate)
+{
+    TestQtApp();
+    MainWindowScope mainWindow;
+    CWaitDialog dialog(nullptr, std::string("Title"), std::string("Again"), true);
+    dialog.Create();
+    dialog.SetProgress(70);
+    dialog.CloseWindow();
+    dialog.Create(); // before the old controls are gone
+    ASSERT_TRUE(dialog.WindowExists());
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.ProgressBar()->value(), 0);
+    EXPECT_EQ(dialog.MessageLabel()->text(), QStringLiteral("Again"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(dialog.findChildren<QProgressBar*>().size(), 1);
+    EXPECT_EQ(dialog.findChildren<QPushButton*>().size(), 1);
+    ASSERT_NE(dialog.layout(), nullptr);
+    EXPECT_EQ(dialog.layout()->count(), 3);
+    dialog.SetProgress(40);
+    EXPECT_EQ(dialog.ProgressBar()->value(), 40);
+    dialog.CloseWindow();
+    EXPECT_EQ(mainWindow.window.enabled, 2);
 }
 
 TEST(WaitDialog, ClosingWithoutCancelKeepsTheCallerRunning)

@@ -1,0 +1,91 @@
+#include "ui/kit/ProgramPictureResources.h"
+
+#include <QColor>
+#include <QFont>
+#include <QPainter>
+#include <QString>
+
+#include <algorithm>
+#include <filesystem>
+#include <iterator>
+#include <utility>
+
+#include "platform/ProgramFolder.h"
+#include "ui/kit/BrenikImageList.h"
+
+namespace {
+
+#include "ui/kit/sample/PlaceholderImages.inc"
+
+QImage DrawIdentifyStandIn(uint32_t resourceId)
+{
+    const int width = BrenikImageList::kIdentifyWidth;
+    const int height = BrenikImageList::kIdentifyHeight;
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    const PlaceholderColour& colour = kPlaceholderPalette[resourceId % std::size(kPlaceholderPalette)];
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal margin = height / 16.0;
+    const QRectF area(margin, margin, width - 2 * margin, height - 2 * margin);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(colour.red, colour.green, colour.blue));
+    painter.drawRoundedRect(area, height / 5.0, height / 5.0);
+    QFont font = painter.font();
+    font.setPixelSize(height / 3);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(area, Qt::AlignCenter, QString::fromLatin1(kPlaceholderIdentifyLabel).arg(resourceId));
+    painter.end();
+    return image;
+}
+
+} // namespace
+
+ProgramPictureResources::ProgramPictureResources(std::string folder) : m_folder(std::move(folder)) {}
+
+std::string ProgramPictureResources::FileName(uint32_t resourceId, const std::string& resourceType)
+{
+    static const std::pair<const char*, const char*> kExtensions[] = {
+        {"PNG", ".png"}, {"BITMAP", ".bmp"}, {"GIF", ".gif"}};
+    const auto* found = std::find_if(std::begin(kExtensions), std::end(kExtensions),
+                                     [&](const auto& entry) { return resourceType == entry.first; });
+    if (found == std::end(kExtensions))
+        return {};
+    return std::to_string(resourceId) + found->second;
+}
+
+std::string ProgramPictureResources::ProgramFolder()
+{
+    const std::string resources = platform::GetResourceFolder();
+    if (resources.empty())
+        return {};
+    return (std::filesystem::path(resources) / "Pictures").string();
+}
+
+QImage ProgramPictureResources::LoadFile(const std::string& name) const
+{
+    QImage image;
+    if (m_folder.empty() || name.empty())
+        return image;
+    image.load(QString::fromStdString((std::filesystem::path(m_folder) / name).string()));
+    return image;
+}
+
+QImage ProgramPictureResources::Load(uint32_t resourceId, const std::string& resourceType)
+{
+    QImage image = LoadFile(FileName(resourceId, resourceType));
+    // A real picture always wins over its stand-in.
+    if (image.isNull() && resourceType == "BITMAP" && resourceId <= 0xFFFF &&
+        BrenikImageList::IsIdentifyResource(static_cast<uint16_t>(resourceId)))
+        image = DrawIdentifyStandIn(resourceId);
+    return image;
+}
+
+QImage ProgramPictureResources::LoadNamed(const std::string& resourceName)
+{
+    // A name with a path in it would reach outside the folder.
+    if (resourceName.empty() || resourceName.find_first_of("/\\") != std::string::npos || resourceName == "..")
+        return {};
+    return LoadFile(resourceName + ".bmp");
+}
