@@ -15,9 +15,9 @@ TEST(ProcessGlobals, GlobalLocksAreBuiltInTheirFixedOrder)
     EXPECT_EQ(globals.m_csToBeCached.GetInstanceNumber(), first + 2);
     EXPECT_EQ(std::string(globals.m_csObjectRefs.GetLabel()), "HM m_csObjectRefs " + std::to_string(first));
     EXPECT_EQ(std::string(globals.m_csToBeCached.GetLabel()), "HM m_csToBeCached " + std::to_string(first + 2));
-    // The diagnostics writer is a node, built before main.
-    ASSERT_EQ(globals.NodeRegistry.size(), 1u);
-    EXPECT_EQ(globals.NodeRegistry.begin()->first, static_cast<const CXNode*>(&GetDiagnosticWriter()));
+    // The diagnostics writer is a node, built before main (the nodes other tests
+    // of this process made may stand beside it).
+    EXPECT_EQ(globals.NodeRegistry.count(static_cast<const CXNode*>(&GetDiagnosticWriter())), 1u);
     EXPECT_TRUE(globals.m_strFilePathNameExtToOpenOnStartup.empty());
 }
 
