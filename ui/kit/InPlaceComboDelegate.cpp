@@ -102,6 +102,13 @@ void CInPlaceComboDelegate::setModelData(QWidget* editor, QAbstractItemModel* mo
         model->setData(index, QString::fromStdString(chosen), Qt::DisplayRole);
 }
 
+bool CInPlaceComboDelegate::HitsLabel(const QAbstractItemDelegate* delegate, const QStyleOptionViewItem& option,
+                                      const QModelIndex& index, const QPoint& at)
+{
+    const auto* combo = dynamic_cast<const CInPlaceComboDelegate*>(delegate);
+    return combo != nullptr ? combo->LabelRect(option, index).contains(at) : option.rect.contains(at);
+}
+
 QRect CInPlaceComboDelegate::LabelRect(QStyleOptionViewItem option, const QModelIndex& index) const
 {
     initStyleOption(&option, index);

@@ -27,6 +27,10 @@ public:
     // label that a double click must hit. The option is the view's, over the
     // item's rectangle.
     QRect LabelRect(QStyleOptionViewItem option, const QModelIndex& index) const;
+    // Whether the point hits the item's label when the view draws through
+    // this delegate, else anywhere on the item.
+    static bool HitsLabel(const QAbstractItemDelegate* delegate, const QStyleOptionViewItem& option,
+                          const QModelIndex& index, const QPoint& at);
 
 private:
     void CloseUp(QWidget* box);

@@ -1,8 +1,5 @@
 #include "ui/kit/ProgramPictureResources.h"
 
-#include <QColor>
-#include <QFont>
-#include <QPainter>
 #include <QString>
 
 #include <algorithm>
@@ -12,6 +9,7 @@
 
 #include "platform/ProgramFolder.h"
 #include "ui/kit/BrenikImageList.h"
+#include "ui/kit/QtPictureSource.h"
 
 namespace {
 
@@ -19,25 +17,8 @@ namespace {
 
 QImage DrawIdentifyStandIn(uint32_t resourceId)
 {
-    const int width = BrenikImageList::kIdentifyWidth;
-    const int height = BrenikImageList::kIdentifyHeight;
-    QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    const PlaceholderColour& colour = kPlaceholderPalette[resourceId % std::size(kPlaceholderPalette)];
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const qreal margin = height / 16.0;
-    const QRectF area(margin, margin, width - 2 * margin, height - 2 * margin);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(colour.red, colour.green, colour.blue));
-    painter.drawRoundedRect(area, height / 5.0, height / 5.0);
-    QFont font = painter.font();
-    font.setPixelSize(height / 3);
-    painter.setFont(font);
-    painter.setPen(Qt::white);
-    painter.drawText(area, Qt::AlignCenter, QString::fromLatin1(kPlaceholderIdentifyLabel).arg(resourceId));
-    painter.end();
-    return image;
+    return QtPictureSource::DrawStandIn(BrenikImageList::kIdentifyWidth, BrenikImageList::kIdentifyHeight, resourceId,
+                                        QString::fromLatin1(kPlaceholderIdentifyLabel).arg(resourceId));
 }
 
 } // namespace

@@ -13,7 +13,9 @@ namespace {
 
 #include "ui/kit/sample/PlaceholderImages.inc"
 
-QImage DrawStandIn(int width, int height, unsigned key, const QString& label)
+} // namespace
+
+QImage QtPictureSource::DrawStandIn(int width, int height, unsigned key, const QString& label)
 {
     QImage image(width, height, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
@@ -34,8 +36,6 @@ QImage DrawStandIn(int width, int height, unsigned key, const QString& label)
     painter.end();
     return image;
 }
-
-} // namespace
 
 std::optional<Picture> QtPictureSource::LoadFile(const std::string& path)
 {

@@ -20,4 +20,7 @@ public:
     // A null pixmap or icon for an index outside the list.
     static QPixmap ToPixmap(const PictureList& list, int index);
     static QIcon ToIcon(const PictureList& list, int index);
+    // A sample stand-in for a picture the maker left out: a rounded tile in a
+    // colour picked by the key, with the label on it.
+    static QImage DrawStandIn(int width, int height, unsigned key, const QString& label);
 };

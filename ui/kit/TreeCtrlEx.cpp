@@ -106,8 +106,7 @@ bool CTreeCtrlEx::OnLabel(const QModelIndex& index, const QPoint& at) const
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     option.rect = visualRect(index);
-    const auto* delegate = dynamic_cast<const CInPlaceComboDelegate*>(itemDelegate());
-    return delegate != nullptr ? delegate->LabelRect(option, index).contains(at) : option.rect.contains(at);
+    return CInPlaceComboDelegate::HitsLabel(itemDelegate(), option, index, at);
 }
 
 void CTreeCtrlEx::mouseDoubleClickEvent(QMouseEvent* event)
