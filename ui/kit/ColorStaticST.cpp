@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 
 #include "foundation/Diagnostics.h"
-#include "ui/kit/ColorStaticSTNotifyEvent.h"
+#include "ui/kit/ControlNotifyEvent.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ void CColorStaticST::BlinkBack(bool on, int speed) { Blink(CColorStaticSTState::
 
 void CColorStaticST::SetBlinkNotify(QWidget* window, unsigned message)
 {
-    if (window != nullptr && message > ColorStaticSTNotifyEvent::kLastMessage) {
+    if (window != nullptr && message > ControlNotifyEvent::kLastMessage) {
         ReportAssert(kModule, __LINE__);
         window = nullptr;
     }
@@ -77,7 +77,7 @@ void CColorStaticST::OnBlinkTimer()
     const bool notify = m_state.Tick();
     ApplyColours();
     if (notify && !m_notifyWnd.isNull())
-        QCoreApplication::postEvent(m_notifyWnd, new ColorStaticSTNotifyEvent(m_notifyMessage, m_controlId));
+        QCoreApplication::postEvent(m_notifyWnd, new ControlNotifyEvent(m_notifyMessage, m_controlId, 0));
 }
 
 void CColorStaticST::ApplyColours()

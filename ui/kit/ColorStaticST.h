@@ -23,7 +23,7 @@ public:
     void BlinkText(bool on, int speed);
     void BlinkBack(bool on, int speed);
     // The window (null for none) that gets the message posted at each blink
-    // that leaves a phase at 1 (a ColorStaticSTNotifyEvent with the control's
+    // that leaves a phase at 1 (a ControlNotifyEvent with the control's
     // id). A message outside Qt's user event range is reported and not posted.
     void SetBlinkNotify(QWidget* window, unsigned message = 0x400);
     void SetControlId(int id) { m_controlId = id; }

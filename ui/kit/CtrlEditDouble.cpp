@@ -5,7 +5,7 @@
 #include <QMouseEvent>
 
 #include "foundation/Diagnostics.h"
-#include "ui/kit/CtrlEditDoubleNotifyEvent.h"
+#include "ui/kit/ControlNotifyEvent.h"
 
 namespace {
 constexpr const char* kModule = "CtrlEditDouble";
@@ -36,8 +36,8 @@ bool CCtrlEditDouble::Validate()
     }
     if (const unsigned message = m_model.GetNotifyMessage(); message != 0) {
         QWidget* owner = parentWidget();
-        if (owner != nullptr && message <= CtrlEditDoubleNotifyEvent::kLastMessage) {
-            CtrlEditDoubleNotifyEvent notice(message, GetControlId());
+        if (owner != nullptr && message <= ControlNotifyEvent::kLastMessage) {
+            ControlNotifyEvent notice(message, GetControlId(), 1);
             QCoreApplication::sendEvent(owner, &notice);
         } else if (owner != nullptr) {
             ReportAssert(kModule, __LINE__); // beyond Qt's user event types

@@ -35,7 +35,7 @@ public:
 signals:
     // After every validation, when the notify message is not 0: the message,
     // the control's id and 1. The parent window is also sent the message (a
-    // CtrlEditDoubleNotifyEvent) just before.
+    // ControlNotifyEvent) just before.
     void NotifyParent(unsigned message, int controlId, int param);
 
 protected:

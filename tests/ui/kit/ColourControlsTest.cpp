@@ -13,7 +13,7 @@
 #include "tests/ui/kit/KitTestApp.h"
 #include "ui/kit/ColorStatic.h"
 #include "ui/kit/ColorStaticST.h"
-#include "ui/kit/ColorStaticSTNotifyEvent.h"
+#include "ui/kit/ControlNotifyEvent.h"
 #include "ui/kit/ColorStaticSTState.h"
 #include "ui/kit/ColourLine.h"
 #include "ui/kit/ColourListBox.h"
@@ -142,7 +142,7 @@ protected:
     bool event(QEvent* event) override
     {
         if (event->type() >= QEvent::User) {
-            const auto* blink = static_cast<ColorStaticSTNotifyEvent*>(event);
+            const auto* blink = static_cast<ControlNotifyEvent*>(event);
             notices.push_back({event->type(), blink->Message(), blink->ControlId(), blink->Param()});
             return true;
         }

@@ -11,7 +11,7 @@
 #include "tests/ui/kit/KitTestApp.h"
 #include "ui/kit/CtrlEditDouble.h"
 #include "ui/kit/CtrlEditDoubleModel.h"
-#include "ui/kit/CtrlEditDoubleNotifyEvent.h"
+#include "ui/kit/ControlNotifyEvent.h"
 
 namespace {
 
@@ -240,8 +240,8 @@ protected:
     bool event(QEvent* event) override
     {
         if (event->type() >= QEvent::User) {
-            const auto* notice = static_cast<CtrlEditDoubleNotifyEvent*>(event);
-            EXPECT_EQ(event->type(), CtrlEditDoubleNotifyEvent::TypeOf(notice->Message()));
+            const auto* notice = static_cast<ControlNotifyEvent*>(event);
+            EXPECT_EQ(event->type(), ControlNotifyEvent::TypeOf(notice->Message()));
             received.push_back({notice->Message(), notice->ControlId(), notice->Param()});
             return true;
         }
