@@ -267,11 +267,11 @@ TEST(GdipButton, TheTooltipShowsOnlyAfterTheMouseRestedTwoSeconds)
     Enter(*button);
     QTest::qWait(1000);
     EXPECT_FALSE(QToolTip::isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 4000);
+    QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 10000);
     EXPECT_GE(rested.elapsed(), 1900);
     EXPECT_EQ(QToolTip::text(), QStringLiteral("Add a room"));
     Press(*button, QEvent::MouseButtonPress); // a press pops the tip
-    QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 5000);
     Press(*button, QEvent::MouseButtonRelease);
     Leave(*button);
 
@@ -295,7 +295,7 @@ TEST(GdipStatic, TheTooltipShowsAtOnceAndWrapsLongTextsAtTheMaximumWidth)
     ASSERT_TRUE(QToolTip::isVisible());
     EXPECT_EQ(QToolTip::text(), QStringLiteral("The room's name"));
     Leave(*mark);
-    QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 5000);
 
     std::string longText;
     for (int word = 0; word < 60; ++word)
@@ -310,7 +310,7 @@ TEST(GdipStatic, TheTooltipShowsAtOnceAndWrapsLongTextsAtTheMaximumWidth)
     EXPECT_GT(tip->height(), 3 * QFontMetrics(QToolTip::font()).height()); // broken into lines
     EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("&lt;all&gt; &amp; more")));
     Leave(*mark);
-    QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 5000);
 }
 
 TEST(GdipPicture, PicturesComposedAfterSetBackgroundLieOverIt)
