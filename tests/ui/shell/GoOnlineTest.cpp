@@ -14,6 +14,7 @@
 
 #include "comms/Disco.h"
 #include "comms/DiscoMsg.h"
+#include "model/ApplicationState.h"
 #include "model/SystemOptions.h"
 #include "model/XNode.h"
 #include "settings/UserProfile.h"
@@ -53,6 +54,7 @@ protected:
         SetMainThreadID(platform::CurrentThreadId());
         sampledesign::LoadBuiltInProducts(data.path);
         savedPreferences = GetUserProfile().GetUInt("Preferences", SystemOptions::kDefaultPreferences);
+        savedApplicationMode = GetApplicationState().GetApplicationMode();
         SetRootsStartDiscovery(true);
     }
     void TearDown() override
@@ -62,6 +64,8 @@ protected:
         GetUserProfile().SetString("Connect To System", "");
         GetUserProfile().SetUInt("Preferences", savedPreferences, false);
         GetSystemOptions().SetPreferences(savedPreferences);
+        // Going online changed the process's mode; the tests after this one start offline.
+        GetApplicationState().SetApplicationMode(savedApplicationMode);
         simulator.reset();
         sampledesign::UnloadProducts();
     }
@@ -111,6 +115,7 @@ protected:
     RecordingDialogs dialogs;
     QueuedFileDialog fileDialog;
     uint32_t savedPreferences = 0;
+    int32_t savedApplicationMode = 0;
     std::unique_ptr<routersim::RouterSimulator> simulator;
 };
 

@@ -10,6 +10,7 @@
 
 #include "foundation/CSLockGuard.h"
 #include "foundation/ExLock.h"
+#include "model/ApplicationState.h"
 #include "model/SystemOptions.h"
 #include "model/records/ProductInfo.h"
 #include "tests/support/LogCapture.h"
@@ -94,13 +95,18 @@ protected:
     {
         CaptureLog();
         RegisterStandInProducts();
+        // The process's own context is read by some tests: editing, offline.
+        savedApplicationMode = GetApplicationState().GetApplicationMode();
+        GetApplicationState().SetApplicationMode(0);
     }
     void TearDown() override
     {
+        GetApplicationState().SetApplicationMode(savedApplicationMode);
         CMenuHelper::SetClipboardQuery({});
         GetGridViewState() = GridViewState{};
         GetSystemOptions().SetMorePreferences(SystemOptions::kInitialMorePreferences);
     }
+    int32_t savedApplicationMode = 0;
 
     // The node's entries, with its parent and the partners it needs while they are made.
     std::vector<MenuItem> ItemsOf(const Facts& facts, bool single, uint32_t callerFlag,
