@@ -40,10 +40,8 @@ void CBitmapDC::LoadBitmap(uint32_t resourceId)
 {
     if (m_loaded)
         Fail(BDE_AlreadyLoaded, __LINE__);
-    QImage image = GetPictureResources().Load(resourceId, "PNG");
-    const bool png = !image.isNull();
-    if (!png)
-        image = GetPictureResources().Load(resourceId, "BITMAP");
+    bool png = false;
+    const QImage image = LoadPngOrBitmap(resourceId, &png);
     if (image.isNull())
         Fail(BDE_LoadFailed, __LINE__);
     Loaded(image, png && image.hasAlphaChannel(), resourceId);

@@ -3,8 +3,6 @@
 #include <QApplication>
 #include <QFontMetrics>
 
-#include <algorithm>
-
 CColorStatic::CColorStatic(QWidget* parent) : QLabel(parent), m_backColour(palette().color(QPalette::Button))
 {
     setAutoFillBackground(true);
@@ -56,20 +54,10 @@ bool CColorStatic::SetFontHeight(int height)
     } else if (height > 0) {
         // A cell height takes in the font's leading: the character height is
         // the largest whose ascent and descent still fit the cell.
-        own.setPixelSize(height);
-        const int cell = QFontMetrics(own).height();
-        int pixels = cell > height ? std::max(1, height * height / cell) : height;
+        int pixels = height;
         own.setPixelSize(pixels);
         while (pixels > 1 && QFontMetrics(own).height() > height)
             own.setPixelSize(--pixels);
-        while (pixels < height) {
-            QFont larger = own;
-            larger.setPixelSize(pixels + 1);
-            if (QFontMetrics(larger).height() > height)
-                break;
-            own = larger;
-            ++pixels;
-        }
     }
     setFont(own);
     return true;

@@ -19,7 +19,6 @@ namespace {
 
 constexpr const char* kModule = "ComboBoxExt";
 constexpr int kItemRole = Qt::UserRole + 1;
-constexpr int kMouseCheckMs = 80;
 constexpr int kEdge = 2; // a sunken edge's width
 
 } // namespace
@@ -51,7 +50,7 @@ CComboBoxExt::CComboBoxExt(QWidget* parent)
             lineEdit()->setCursorPosition(static_cast<int>(lineEdit()->text().size()));
         }
     });
-    m_mouseCheck.setInterval(kMouseCheckMs);
+    m_mouseCheck.setInterval(CComboBoxExtList::kMouseCheckMs);
     connect(&m_mouseCheck, &QTimer::timeout, this, [this] {
         if (!HotArea().contains(mapFromGlobal(QCursor::pos()))) {
             HideEditTip();
@@ -462,13 +461,12 @@ QRect CComboBoxExt::HotArea() const
 
 const QLabel* CComboBoxExt::ShownEditTip() const
 {
-    return m_tipShown ? m_tip.get() : nullptr;
+    return m_tip->isVisible() ? m_tip.get() : nullptr;
 }
 
 void CComboBoxExt::HideEditTip()
 {
     m_tip->hide();
-    m_tipShown = false;
 }
 
 void CComboBoxExt::EditTipAt(const QPoint& at)
@@ -499,7 +497,6 @@ void CComboBoxExt::EditTipAt(const QPoint& at)
     }
     m_tip->move(mapToGlobal(place));
     m_tip->show();
-    m_tipShown = true;
 }
 
 void CComboBoxExt::mouseMoveEvent(QMouseEvent* event)

@@ -98,7 +98,6 @@ private:
 
     bool m_typing = false;
     bool m_autoCompleted = false;
-    bool m_tipShown = false;
     std::unique_ptr<QLabel> m_tip;
     CComboBoxExtList* m_list; // owned by the combo box as its view
     EditSelection m_editSel;

@@ -13,12 +13,6 @@
 #include "ui/kit/ComboBoxExt.h"
 #include "ui/kit/ComboBoxExtItems.h"
 
-namespace {
-
-constexpr int kMouseCheckMs = 80;
-
-} // namespace
-
 std::unique_ptr<QLabel> CComboBoxExtList::MakeTipWindow()
 {
     auto tip = std::make_unique<QLabel>(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
@@ -41,13 +35,12 @@ CComboBoxExtList::~CComboBoxExtList() = default;
 
 const QLabel* CComboBoxExtList::ShownTip() const
 {
-    return m_tipShown ? m_tip.get() : nullptr;
+    return m_tip->isVisible() ? m_tip.get() : nullptr;
 }
 
 void CComboBoxExtList::HideTip()
 {
     m_tip->hide();
-    m_tipShown = false;
 }
 
 void CComboBoxExtList::TipFor(int entry)
@@ -69,7 +62,6 @@ void CComboBoxExtList::TipFor(int entry)
         at = m_owner->TipsAtLeft() ? QPoint(rect.left() - m_tip->width(), rect.top()) : QPoint(rect.right() + 1, rect.top());
     m_tip->move(viewport()->mapToGlobal(at));
     m_tip->show();
-    m_tipShown = true;
 }
 
 void CComboBoxExtList::mouseMoveEvent(QMouseEvent* event)

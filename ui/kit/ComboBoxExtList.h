@@ -15,6 +15,9 @@ class QLabel;
 class CComboBoxExtList : public QListView {
     Q_OBJECT
 public:
+    // How often a shown tip checks that the mouse is still over its place.
+    static constexpr int kMouseCheckMs = 80;
+
     explicit CComboBoxExtList(CComboBoxExt* owner);
     ~CComboBoxExtList() override;
 
@@ -43,7 +46,6 @@ private:
     bool m_useEntryTipText = false;
     CComboBoxExt* m_owner;
     int m_hotEntry = -1;
-    bool m_tipShown = false;
     std::unique_ptr<QLabel> m_tip;
     QTimer m_mouseCheck;
     QString m_typed;

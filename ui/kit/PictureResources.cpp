@@ -34,3 +34,14 @@ IPictureResources& GetPictureResources()
     IPictureResources* resources = g_resources.load();
     return resources != nullptr ? *resources : absent;
 }
+
+QImage LoadPngOrBitmap(uint32_t resourceId, bool* fromPng)
+{
+    QImage image = GetPictureResources().Load(resourceId, "PNG");
+    const bool png = !image.isNull();
+    if (!png)
+        image = GetPictureResources().Load(resourceId, "BITMAP");
+    if (fromPng != nullptr)
+        *fromPng = png;
+    return image;
+}

@@ -20,3 +20,7 @@ public:
 // Installs the loader (null goes back to the default).
 void SetPictureResources(IPictureResources* resources);
 IPictureResources& GetPictureResources();
+
+// The picture of that number: its "PNG" resource when there is one, else its
+// bitmap resource; fromPng tells which it was.
+QImage LoadPngOrBitmap(uint32_t resourceId, bool* fromPng = nullptr);

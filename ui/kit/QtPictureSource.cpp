@@ -47,10 +47,7 @@ std::optional<Picture> QtPictureSource::LoadFile(const std::string& path)
 
 std::optional<Picture> QtPictureSource::LoadResource(uint16_t resourceId)
 {
-    // The kit's resource loader: a "PNG" resource of that number first, else the bitmap.
-    QImage image = GetPictureResources().Load(resourceId, "PNG");
-    if (image.isNull())
-        image = GetPictureResources().Load(resourceId, "BITMAP");
+    const QImage image = LoadPngOrBitmap(resourceId);
     if (image.isNull())
         return std::nullopt;
     return FromImage(image);
