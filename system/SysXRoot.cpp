@@ -577,7 +577,7 @@ bool CSysXRoot::SendInternal(CXMsg& msg, bool log)
         CXParent::MessageIn(msg, nullptr);
         return false;
     }
-    const uint32_t target = start & kRouterIdMask;
+    uint32_t target = start & kRouterIdMask;
     uint32_t command = msg.OperationCommandOrNone();
     bool cachedData = false;
 
@@ -613,6 +613,11 @@ bool CSysXRoot::SendInternal(CXMsg& msg, bool log)
         if (!msg.ChangeTree(embedded.data(), true))
             return true;
         command = msg.OperationCommandOrNone();
+        // A reply is addressed to this computer's router id; the data it
+        // carries belongs to the router its own address names. Judged by the
+        // outer address, the local domain would take every router's fields.
+        if (msg.GetRouterAddressWord(start, end))
+            target = start & kRouterIdMask;
         if (command == SysXUIBrowseSet || command == SysXBrowseSetReply) {
             msg.SetFromBrowseReply(true);
             --m_PendingReplyCount;
