@@ -345,15 +345,21 @@ bool CDisco::CreateSockets(IPv4 interfaceAddress, IPv4 group)
 
 bool CDisco::CreateMulticast(IPv4 interfaceAddress, IPv4 group)
 {
-    CCSLockGuard guard(&m_csMCast, "CDisco::CreateMulticast");
     if (group.Get() == 0) {
         DIAG_LOG(kMulticast, DL_WARNING, 0, "CreateMulticast - Multicast Address is not set");
         return true;
     }
     if (interfaceAddress.Get() == 0) {
-        CNIC::GetAllMulticastSockets(m_NICMulticast, group);
+        // The adapters are read before the multicast lock is taken: an
+        // enumeration holds the settings' lock while it has this node rebuild
+        // its sockets under the multicast lock, so that is the order of the two.
+        CNIC::MulticastSockets sockets;
+        CNIC::GetAllMulticastSockets(sockets, group);
+        CCSLockGuard guard(&m_csMCast, "CDisco::CreateMulticast");
+        m_NICMulticast = std::move(sockets);
         return true;
     }
+    CCSLockGuard guard(&m_csMCast, "CDisco::CreateMulticast");
     return m_SocketMulticast.CreateMulticast(interfaceAddress, m_Ports.multicast, group, &m_SktSet);
 }
 
@@ -367,16 +373,22 @@ bool CDisco::RestartOnInterface(IPv4 interfaceAddress, IPv4 group)
 
 void CDisco::RebuildNICSockets()
 {
+    // Built before the multicast lock is taken, as in CreateMulticast.
     CNIC::UDPSockets udp;
     CNIC::GetAllUDPSockets(udp, m_Ports.nicUdp, nullptr);
     const bool online = IsLocalOnline();
-    const IPv4 group = LocalRecord().GetMulticastAddress();
+    CNIC::MulticastSockets multicast;
+    CNIC::UDPSockets older;
+    if (!online) {
+        CNIC::GetAllMulticastSockets(multicast, LocalRecord().GetMulticastAddress());
+        CNIC::GetAllUDPSockets(older, m_Ports.nicOlder, nullptr);
+    }
     CCSLockGuard guard(&m_csMCast, "CDisco::RebuildNICSockets");
     m_NICUdpSockets = std::move(udp);
     if (online)
         return;
-    CNIC::GetAllMulticastSockets(m_NICMulticast, group);
-    CNIC::GetAllUDPSockets(m_NICOlderSockets, m_Ports.nicOlder, nullptr);
+    m_NICMulticast = std::move(multicast);
+    m_NICOlderSockets = std::move(older);
 }
 
 size_t CDisco::GetNICSocketCount() const
