@@ -169,7 +169,7 @@ public:
     // Signed distances from now to the next interval boundary and to the next own send.
     int32_t GetNextDiscoIntervalTimeout() const;
     int32_t GetMyNextDiscoTimeout() const;
-    uint32_t GetNextTimeout() const;
+    uint32_t GetNextTimeout() const override;
     uint32_t GetDiscoIntervalStart() const { return m_DiscoIntervalStart; }
     void CustomTimeProcessing();
     // The end of one discovery interval: counters, master rollover, the
