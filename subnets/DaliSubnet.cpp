@@ -656,6 +656,15 @@ void CDaliSubnet::Discover()
         DoRefresh(0, 0xFF);
 }
 
+void CDaliSubnet::DiscoverOnLine()
+{
+    if (PostCall([this] { Discover(); }))
+        return;
+    CCSLockGuard system(&GetGlobalLock(), "CDaliSubnet::DiscoverOnLine");
+    CCSLockGuard node(GetLock(), "CDaliSubnet::DiscoverOnLine");
+    Discover();
+}
+
 void CDaliSubnet::SetDiscoverType(uint32_t type)
 {
     m_DiscoverType = type;

@@ -312,6 +312,10 @@ public:
     void SendStartCommand();
     void ResetDriverState();
     void Discover();
+    // Discover for a caller on another thread: on the line's own thread while
+    // it runs, where every engine step runs under the global system lock and
+    // the node lock; otherwise at once under both locks.
+    void DiscoverOnLine();
     void SetDiscoverType(uint32_t type);
     uint32_t GetDiscoverType() const { return m_DiscoverType; }
     void CloseRefreshGate() { m_RefreshGate = 0; }
