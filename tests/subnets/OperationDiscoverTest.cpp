@@ -30,6 +30,7 @@
 #include "tests/support/DaliDeviceTestBed.h"
 #include "tests/support/LineTestBed.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ManualClock.h"
 #include "tests/support/NodeTestHelpers.h"
 #include "tests/support/SimDaliLine.h"
 #include "tests/support/SimLineSubnet.h"
@@ -391,6 +392,34 @@ TEST_F(OperationDiscoverTest, ASearchThatEndsEarlyLeavesNoGearInitialised)
         EXPECT_NE(std::find(after.begin(), after.end(), terminate), after.end()) << "TERMINATE went out";
         for (const auto& gear : bus.Gear())
             EXPECT_FALSE(gear->IsInitialising()) << "seed gear at " << gear->RandomAddress();
+    }
+}
+
+TEST_F(OperationDiscoverTest, AFoundLoadShowsTheLevelItsGearReportedBeforeItsFirstPoll)
+{
+    // The line's clock stands still: no time passes between the node's making and the read after the search.
+    ManualClock clock;
+    struct Case {
+        uint8_t arc;
+        uint32_t percent;
+    };
+    for (const Case c : {Case{229, 50}, Case{0, 0}, Case{254, 100}}) {
+        const uint8_t arc = c.arc;
+        SCOPED_TRACE(static_cast<int>(arc));
+        TearDown();
+        bus = SimDaliLine();
+        SetUp();
+        SimDaliGear& gear = bus.AddGear(11);
+        // DIRECT ARC POWER to every gear.
+        bus.Send(0xFE, arc);
+        ASSERT_EQ(gear.ActualLevel(), arc);
+
+        Discover(COperationDiscover::DiscoverUnaddressedDevices);
+
+        auto* load = dynamic_cast<CLoadIntDE*>(NodeAt(gear.ShortAddress()));
+        ASSERT_NE(load, nullptr);
+        EXPECT_EQ(load->GetCurrentLevelPercent(), c.percent);
+        EXPECT_EQ(load->GetCurrentLevel(), load->PercentToLevel(arc));
     }
 }
 
