@@ -101,6 +101,10 @@ protected:
         const Bytes start(CDaliSubnet::kStartCommand.begin(), CDaliSubnet::kStartCommand.end());
         if (!pty.WaitForPacket([&](const Bytes& packet) { return packet == start; }))
             return false;
+        // The line-power message resets the driver: sent while a packet is out,
+        // that packet's late answer would be taken for the next one's.
+        if (!WaitIdle())
+            return false;
         pty.SetLinePower(true);
         return Eventually([&] {
             uint32_t status = CDaliSubnet::kStatusMissing;
