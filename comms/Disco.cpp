@@ -1563,6 +1563,15 @@ std::vector<CDisco::ScriptEntry> CDisco::ReadScript(const std::string& text)
                 from = previousLast + 1;
                 to = last + previousLast;
             }
+            // One entry a serial: a range longer than discovery holds routers
+            // would ask for billions of them.
+            if (to >= from && to - from + 1 > kMostScriptEntries - entries.size()) {
+                DIAG_LOG(DF_DISCO, DL_WARNING, 0,
+                         "CDisco::ReadScript - serials %" PRIu64 " to %" PRIu64
+                         " are more routers than discovery holds (%" PRIu64 " in all), line skipped: %s",
+                         from, to, kMostScriptEntries, serialText);
+                continue;
+            }
             const IPv4 base = entry.address;
             for (uint64_t k = from; k <= to; ++k) {
                 entry.serial = k;
@@ -1571,6 +1580,13 @@ std::vector<CDisco::ScriptEntry> CDisco::ReadScript(const std::string& text)
                 previousLast = k;
             }
         } else {
+            if (entries.size() >= kMostScriptEntries) {
+                DIAG_LOG(DF_DISCO, DL_WARNING, 0,
+                         "CDisco::ReadScript - serial %s is more routers than discovery holds (%" PRIu64
+                         " in all), line skipped",
+                         serialText, kMostScriptEntries);
+                continue;
+            }
             entry.serial = static_cast<uint64_t>(static_cast<int64_t>(std::strtol(serialText, nullptr, 10)));
             entries.push_back(entry);
         }

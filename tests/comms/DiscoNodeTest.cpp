@@ -159,6 +159,38 @@ TEST(DiscoNode, TheScriptsLinesGiveTheirSerialsAndAddresses)
     EXPECT_STREQ(entries[5].workgroupName, "Yard");
 }
 
+TEST(DiscoNode, AScriptNamesNoMoreRoutersThanDiscoveryHolds)
+{
+    CaptureLog();
+    const std::string tail = "7, 10.0.0.1, 255.0.0.0, 60005, 0, Yard\n";
+    const std::string line = ", 192.168.0.50, 255.255.255.0, 60005, 0, Plant\n";
+    constexpr uint64_t most = CDisco::kMostScriptEntries;
+    struct Case {
+        const char* name;
+        std::string script;
+        size_t entries;
+        uint64_t lastSerial;
+        size_t skipped;
+    };
+    const Case cases[] = {
+        {"a range one short of the limit, and one more router", "1:65534" + line + tail, most, 7, 0},
+        {"a range at the limit: the router after it is one too many", "1:65535" + line + tail, most, most, 1},
+        {"a range just over the limit", "1:65536" + line + tail, 1, 7, 1},
+        {"a range of every serial", "1:4294967295" + line + tail, 1, 7, 1},
+        {"a continued range past the limit", "4294967295:4294967295" + line + "0:4294967295" + line + tail, 2, 7, 1},
+        {"a continued range that would go past the limit in all", "10:12" + line + "0:65535" + line + "0:2" + line,
+         5, 14, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = LinesContaining("more routers than discovery holds").size();
+        const auto entries = CDisco::ReadScript(c.script);
+        ASSERT_EQ(entries.size(), c.entries);
+        EXPECT_EQ(entries.back().serial, c.lastSerial);
+        EXPECT_EQ(LinesContaining("more routers than discovery holds").size(), before + c.skipped);
+    }
+}
+
 TEST(DiscoNode, SubnetMasksFollowTheAddressClass)
 {
     EXPECT_EQ(CDisco::SubnetMaskForClass(Address(10, 1, 2, 3)), Address(255, 0, 0, 0));
