@@ -391,7 +391,7 @@ TEST_F(OperationDiscoverTest, ASearchThatEndsEarlyLeavesNoGearInitialised)
         const auto after = line->Written();
         EXPECT_NE(std::find(after.begin(), after.end(), terminate), after.end()) << "TERMINATE went out";
         for (const auto& gear : bus.Gear())
-            EXPECT_FALSE(gear->IsInitialising()) << "seed gear at " << gear->RandomAddress();
+            EXPECT_FALSE(gear->IsInitialising()) << "gear of random address " << gear->RandomAddress();
     }
 }
 
