@@ -1308,8 +1308,28 @@ void CSysXRoot::Save(IRecordWriter* fileManager)
     ClearBuildingFlag();
 }
 
+void CSysXRoot::CreateDefaultLogic()
+{
+    CCSLockGuard system(&GetGlobalLock(), "CSysXRoot::CreateDefaultLogic");
+    if (m_pLocalDomain == nullptr || m_pLocalDomain->IsLive())
+        return;
+    const bool building = HasFlag(Building);
+    const RootLogicServices& logic = GetRootLogicServices();
+    CXParent* scheduler = m_pLocalDomain->GetSchedulerContainer();
+    CXParent* routings = m_pLocalDomain->GetRoutingsContainer();
+    if (logic.createDefaultSchedules != nullptr && scheduler != nullptr)
+        logic.createDefaultSchedules(scheduler);
+    if (logic.createDefaultEntries != nullptr && routings != nullptr)
+        logic.createDefaultEntries(routings);
+    if (!building)
+        ClearBuildingFlag();
+}
+
 void CSysXRoot::LoadFinished()
 {
+    // A file that lacks a built-in entry gets it here, with the file's own
+    // entries, before anything counts or links them.
+    CreateDefaultLogic();
     if (m_pLocalDomain != nullptr) {
         m_pLocalDomain->LoadFinished();
         // The groups that the last-scene terms refer to exist before the associations are built.
