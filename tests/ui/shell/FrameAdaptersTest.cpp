@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,25 +14,8 @@
 #include "comms/DiscoMsg.h"
 #include "comms/NetworkSettings.h"
 #include "foundation/IPv4.h"
-#include "foundation/UserDialogs.h"
-#include "model/ApplicationState.h"
-#include "model/SystemOptions.h"
-#include "model/XNode.h"
-#include "platform/Thread.h"
-#include "settings/UserProfile.h"
-#include "system/RootFactory.h"
-#include "system/SysXRoot.h"
 #include "system/XDomain.h"
-#include "tests/support/LogCapture.h"
-#include "tests/support/NetNamespace.h"
-#include "tests/support/QtApp.h"
-#include "tests/support/RecordingDialogs.h"
-#include "tests/support/RouterSimulator.h"
-#include "tests/support/SampleDesign.h"
-#include "tests/support/TempFolder.h"
-#include "tests/ui/shell/ShellFakes.h"
-#include "tests/ui/shell/ShellFileFakes.h"
-#include "ui/shell/CmdHandler.h"
+#include "tests/ui/shell/OnlineFrameTest.h"
 #include "ui/shell/FrameTimerWork.h"
 
 namespace {
@@ -41,7 +23,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr const char* kWorkgroup = "Adapter workgroup";
-constexpr uint32_t kConnectAtStartup = 0x1;
 // The adapter the user chose for the routers, and the router behind it.
 constexpr const char* kChosenMac = "02:00:00:00:07:01";
 constexpr const char* kChosen = "10.7.0.1";
@@ -73,22 +54,16 @@ bool AddVethPair(const std::string& first, const std::string& firstAddress, cons
     return true;
 }
 
-class FrameAdaptersTest : public ::testing::Test {
+class FrameAdaptersTest : public OnlineFrameTest {
 protected:
     void SetUp() override
     {
+        OnlineFrameTest::SetUp();
+        if (HasFatalFailure())
+            return;
         std::string why;
-        ASSERT_TRUE(nettest::EnterOwnNetNamespace(why)) << why;
         ASSERT_TRUE(AddVethPair("va", std::string(kChosen) + "/24", kChosenMac, "vb", std::string(kRouter) + "/24", why))
             << why;
-        TestQtApp();
-        CaptureLog();
-        SetUserDialogs(&dialogs);
-        SetMainThreadID(platform::CurrentThreadId());
-        sampledesign::LoadBuiltInProducts(data.path);
-        savedPreferences = GetUserProfile().GetUInt("Preferences", SystemOptions::kDefaultPreferences);
-        savedApplicationMode = GetApplicationState().GetApplicationMode();
-        SetRootsStartDiscovery(true);
         // The interface chosen for the routers, as the options store it:
         // the adapter's MAC text and the address as its host-order number.
         CUserProfile& profile = GetUserProfile();
@@ -97,39 +72,17 @@ protected:
     }
     void TearDown() override
     {
-        SetRootsStartDiscovery(false);
-        SetUserDialogs(nullptr);
         CUserProfile& profile = GetUserProfile();
         profile.SetString(CNetworkSettings::kMacAddressKey, "");
         profile.SetUInt(CNetworkSettings::kIPAddressKey, 0, false);
-        profile.SetString("Connect To System", "");
-        profile.SetUInt("Preferences", savedPreferences, false);
-        GetSystemOptions().SetPreferences(savedPreferences);
-        GetApplicationState().SetApplicationMode(savedApplicationMode);
-        simulator.reset();
-        sampledesign::UnloadProducts();
+        OnlineFrameTest::TearDown();
     }
 
-    // A router of the workgroup behind the chosen adapter, announcing itself
-    // to the computer's discovery port and listening on the transport port.
+    // A router of the workgroup behind the chosen adapter.
     void StartRouter()
     {
-        routersim::Config config = routersim::AnnouncingRouter(kRouter, kChosen, 60000, 0x00BEEF20, kWorkgroup);
-        config.inNamespace = true;
-        config.tcpPort = 60002;
-        simulator = std::make_unique<routersim::RouterSimulator>(config);
-        ASSERT_TRUE(simulator->Start()) << simulator->Why();
+        OnlineFrameTest::StartRouter(routersim::AnnouncingRouter(kRouter, kChosen, 60000, 0x00BEEF20, kWorkgroup));
     }
-
-    TempFolder data{"tessary-adapters-data"};
-    TempFolder folder{"tessary-adapters-layouts"};
-    EventLog log;
-    RecordingServices services{log};
-    RecordingDialogs dialogs;
-    QueuedFileDialog fileDialog;
-    uint32_t savedPreferences = 0;
-    int32_t savedApplicationMode = 0;
-    std::unique_ptr<routersim::RouterSimulator> simulator;
 };
 
 TEST_F(FrameAdaptersTest, TheStartGoesOnlineOnTheChosenInterfaceAndTheMinuteTimerFindsANewAdapter)
@@ -138,10 +91,7 @@ TEST_F(FrameAdaptersTest, TheStartGoesOnlineOnTheChosenInterfaceAndTheMinuteTime
     {
         CCmdHandler frame(services.Services(), &fileDialog, folder / "layouts.ini");
         ASSERT_TRUE(frame.Create());
-        GetUserProfile().SetUInt("Preferences", SystemOptions::kDefaultPreferences | kConnectAtStartup, false);
-        GetUserProfile().SetString("Connect To System", kWorkgroup);
-        frame.StartupOpen(std::string());
-        auto* root = dynamic_cast<CSysXRoot*>(CXNode::GetAppRoot());
+        CSysXRoot* root = StartOnline(frame, kWorkgroup);
         ASSERT_NE(root, nullptr);
         EXPECT_TRUE(root->IsLive());
 

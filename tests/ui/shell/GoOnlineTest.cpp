@@ -9,30 +9,13 @@
 #include <QTreeWidgetItem>
 
 #include <chrono>
-#include <memory>
 #include <string>
 
 #include "comms/Disco.h"
 #include "comms/DiscoMsg.h"
-#include "model/ApplicationState.h"
-#include "model/SystemOptions.h"
-#include "model/XNode.h"
-#include "settings/UserProfile.h"
-#include "system/RootFactory.h"
-#include "system/SysXRoot.h"
-#include "tests/support/LogCapture.h"
-#include "tests/support/NetNamespace.h"
-#include "tests/support/QtApp.h"
-#include "tests/support/RouterSimulator.h"
-#include "tests/support/SampleDesign.h"
-#include "tests/support/TempFolder.h"
-#include "tests/ui/shell/ShellFakes.h"
 #include "foundation/CSLockGuard.h"
-#include "platform/Thread.h"
 #include "system/XDomain.h"
-#include "tests/support/RecordingDialogs.h"
-#include "tests/ui/shell/ShellFileFakes.h"
-#include "ui/shell/CmdHandler.h"
+#include "tests/ui/shell/OnlineFrameTest.h"
 #include "ui/trees/DeviceTreeDockingFrame.h"
 
 namespace {
@@ -40,47 +23,16 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr const char* kWorkgroup = "Sim workgroup";
-constexpr uint32_t kConnectAtStartup = 0x1;
 
-class GoOnlineTest : public ::testing::Test {
+class GoOnlineTest : public OnlineFrameTest {
 protected:
-    void SetUp() override
-    {
-        std::string why;
-        ASSERT_TRUE(nettest::EnterOwnNetNamespace(why)) << why;
-        TestQtApp();
-        CaptureLog();
-        SetUserDialogs(&dialogs);
-        SetMainThreadID(platform::CurrentThreadId());
-        sampledesign::LoadBuiltInProducts(data.path);
-        savedPreferences = GetUserProfile().GetUInt("Preferences", SystemOptions::kDefaultPreferences);
-        savedApplicationMode = GetApplicationState().GetApplicationMode();
-        SetRootsStartDiscovery(true);
-    }
-    void TearDown() override
-    {
-        SetRootsStartDiscovery(false);
-        SetUserDialogs(nullptr);
-        GetUserProfile().SetString("Connect To System", "");
-        GetUserProfile().SetUInt("Preferences", savedPreferences, false);
-        GetSystemOptions().SetPreferences(savedPreferences);
-        // Going online changed the process's mode; the tests after this one start offline.
-        GetApplicationState().SetApplicationMode(savedApplicationMode);
-        simulator.reset();
-        sampledesign::UnloadProducts();
-    }
-
-    // A router of the workgroup at 127.0.0.2, announcing itself to the
-    // computer's discovery port every 100 ms and listening on the transport port.
+    // A router of the workgroup at 127.0.0.2, announcing itself every 100 ms.
     void StartRouter()
     {
         routersim::Config config =
             routersim::AnnouncingRouter("127.0.0.2", "127.0.0.1", 60000, 0x00BEEF10, kWorkgroup);
-        config.inNamespace = true;
-        config.tcpPort = 60002; // the transport port the root connects to
         config.identity.routerName = "Plant room router";
-        simulator = std::make_unique<routersim::RouterSimulator>(config);
-        ASSERT_TRUE(simulator->Start()) << simulator->Why();
+        OnlineFrameTest::StartRouter(config);
     }
 
     // The top item's child of the router at the address, once it is there.
@@ -108,15 +60,6 @@ protected:
         return texts;
     }
 
-    TempFolder data{"tessary-online-data"};
-    TempFolder folder{"tessary-online-layouts"};
-    EventLog log;
-    RecordingServices services{log};
-    RecordingDialogs dialogs;
-    QueuedFileDialog fileDialog;
-    uint32_t savedPreferences = 0;
-    int32_t savedApplicationMode = 0;
-    std::unique_ptr<routersim::RouterSimulator> simulator;
 };
 
 TEST_F(GoOnlineTest, ConnectingToTheWorkgroupListsItsRouterInTheDeviceTree)
@@ -125,11 +68,7 @@ TEST_F(GoOnlineTest, ConnectingToTheWorkgroupListsItsRouterInTheDeviceTree)
     {
         CCmdHandler frame(services.Services(), &fileDialog, folder / "layouts.ini");
         ASSERT_TRUE(frame.Create());
-        // Every root reads the options from the profile: the start-up connection is asked for there.
-        GetUserProfile().SetUInt("Preferences", SystemOptions::kDefaultPreferences | kConnectAtStartup, false);
-        GetUserProfile().SetString("Connect To System", kWorkgroup);
-        frame.StartupOpen(std::string());
-        auto* root = dynamic_cast<CSysXRoot*>(CXNode::GetAppRoot());
+        CSysXRoot* root = StartOnline(frame, kWorkgroup);
         ASSERT_NE(root, nullptr);
         EXPECT_TRUE(root->IsLive()) << "connecting makes the live root";
         frame.show();
