@@ -136,6 +136,7 @@ CXDomain::CXDomain(const CProductId& productId, uint32_t id, const CEntity* prod
     if (NodeData* data = GetNodeData(); data != nullptr && data->GetFieldLength(kDiscoField) == CDiscoMsg::kSize) {
         const CDiscoMsg defaults;
         std::memcpy(data->GetFieldData(kDiscoField), defaults.Bytes(), CDiscoMsg::kSize);
+        PublishAddress();
     } else {
         ReportAssert(kModule, __LINE__);
     }
@@ -553,8 +554,11 @@ uint32_t CXDomain::ComputeCRC(bool force, uint32_t level)
     std::memset(record + kVolatileFirst, 0, kVolatileEnd - kVolatileFirst);
     std::memset(record + kMemberOfGroupOffset, 0, 4);
     const uint32_t crc = CXQueue::ComputeCRC(force, level);
-    // Every byte comes back, MemberOfGroup included.
-    std::memcpy(record, saved, sizeof saved);
+    // The cleared bytes come back, MemberOfGroup included; the rest of the
+    // record is not written again, so readers of it see no write.
+    std::memcpy(record + kTimeOffset, saved + kTimeOffset, 4);
+    std::memcpy(record + kVolatileFirst, saved + kVolatileFirst, kVolatileEnd - kVolatileFirst);
+    std::memcpy(record + kMemberOfGroupOffset, saved + kMemberOfGroupOffset, 4);
     return crc;
 }
 
@@ -683,9 +687,20 @@ void CXDomain::MarkDiscoMsgChanged()
     }
 }
 
-IPv4 CXDomain::GetIPv4() const
+void CXDomain::FieldBytesWritten(uint16_t first, uint16_t last)
 {
-    return GetDiscoMsg().GetIPv4Address();
+    CXQueue::FieldBytesWritten(first, last);
+    PublishAddress();
+}
+
+void CXDomain::PublishAddress()
+{
+    // No assertion report here: a log line would ask for the address again.
+    const NodeData* data = GetNodeData();
+    if (data == nullptr || data->GetFieldLength(kDiscoField) != CDiscoMsg::kSize)
+        return;
+    const CDiscoMsg& record = CDiscoMsg::View(data->GetFieldData(kDiscoField));
+    m_PublishedAddress.store(record.GetIPv4Address().Stored(), std::memory_order_release);
 }
 
 void CXDomain::SetIPv4(IPv4 address)

@@ -376,8 +376,12 @@ public:
     void SetDiscoMsg(const uint8_t* record, size_t receivedLength);
     void SetDiscoMsg(const CDiscoMsg& record) { SetDiscoMsg(record.Bytes(), CDiscoMsg::kSize); }
 
-    IPv4 GetIPv4() const;
+    // The record's address as the last completed write left it: threads that
+    // hold none of the node's locks (every log line reads the local node's)
+    // read this copy, never the record's bytes.
+    IPv4 GetIPv4() const { return IPv4::FromStored(m_PublishedAddress.load(std::memory_order_acquire)); }
     void SetIPv4(IPv4 address);
+    void FieldBytesWritten(uint16_t first, uint16_t last) override;
     IPv4 GetClusterMask() const;
     void SetClusterMask(IPv4 mask);
     // The router's cluster id: address AND cluster mask.
@@ -567,6 +571,8 @@ private:
     void HandleGroupConfiguration(CXMsg& msg, bool logMissing);
     // The children's queue threads end before the children go.
     void StopChildThreads();
+    // Copies the record's address into m_PublishedAddress.
+    void PublishAddress();
 
     int m_LogicChanged = 0;
     uint32_t m_RouterFlags = 0;
@@ -583,6 +589,8 @@ private:
     uint32_t MyGroupIdxTx = 0;
     uint32_t GroupTxIt = 0;
     uint32_t m_GroupTxCountdown = 0;
+    // The record's address word as stored (network order).
+    std::atomic<uint32_t> m_PublishedAddress{0};
 };
 
 // Registers the router node's constructor in the factory for the router kinds
