@@ -1075,6 +1075,112 @@ TEST_F(XDomainTest, LinesLoggedWhileTheLocalRecordChangesCarryOneOfItsAddressesW
     EXPECT_GT(probes, 0u);
 }
 
+// The words and the copy of the record that other threads read, while the
+// router's own thread writes the record whole, time after time: each read
+// gives one of the records written, never a mixture, and never races the write.
+TEST_F(XDomainTest, TheRecordsWordsAndCopyReadOnAnotherThreadAreThoseOfOneWrite)
+{
+    CXDomain* router = Make();
+    ASSERT_NE(router, nullptr);
+    struct State {
+        IPv4 address;
+        IPv4 clusterMask;
+        uint32_t flags;
+        uint32_t serial;
+        uint32_t member;
+        int32_t zone;
+    };
+    const State states[2] = {
+        {Address(10, 0, 0, 5), Address(255, 255, 255, 0), 0x00000004, 0x00A1A1A1, 0x111, 3600},
+        {Address(10, 9, 8, 7), Address(255, 255, 0, 0), 0x00001008, 0x00B2B2B2, 0x222, -7200},
+    };
+    const auto write = [&](const State& state) {
+        router->ChangeDiscoMsg(
+            [&state](CDiscoMsg& record) {
+                record.SetIPv4Address(state.address);
+                record.SetClusterMask(state.clusterMask);
+                record.GetDiscoFlags().Set(state.flags);
+                record.SetSerialNumber(state.serial);
+                record.SetRouterId(state.member);
+                record.SetTimeZoneOffset(state.zone);
+                return true;
+            },
+            false);
+    };
+    const auto isState = [&states](auto&& field, auto value) {
+        return field(states[0]) == value || field(states[1]) == value;
+    };
+    write(states[0]);
+
+    std::atomic<bool> writing{true};
+    std::atomic<int> reads{0};
+    std::vector<std::string> wrong; // only the reader adds, and only until it is joined
+    std::thread reader([&] {
+        while (writing.load(std::memory_order_acquire)) {
+            if (!isState([](const State& x) { return x.address; }, router->GetIPv4()))
+                wrong.push_back("address");
+            if (!isState([](const State& x) { return x.clusterMask; }, router->GetClusterMask()))
+                wrong.push_back("cluster mask");
+            if (!isState([](const State& x) { return x.flags; }, router->GetDiscoFlags()))
+                wrong.push_back("flags");
+            if (router->IsVirtualRouter()) // flag bit 1, clear in both
+                wrong.push_back("virtual router");
+            if (!isState([](const State& x) { return x.serial; }, router->GetSerialNumber()))
+                wrong.push_back("serial number");
+            if (!isState([](const State& x) { return x.member; }, router->GetRouterMemberId()))
+                wrong.push_back("member id");
+            const CDiscoMsg copy = router->CopyDiscoMsg();
+            const bool whole = std::any_of(std::begin(states), std::end(states), [&copy](const State& x) {
+                return copy.GetIPv4Address() == x.address && copy.GetClusterMask() == x.clusterMask &&
+                       copy.GetDiscoFlags().Get() == x.flags && copy.GetSerialNumber() == x.serial &&
+                       copy.GetRouterId() == x.member && copy.GetTimeZoneOffset() == x.zone;
+            });
+            if (!whole)
+                wrong.push_back("a copy mixing two records");
+            reads.fetch_add(1, std::memory_order_release);
+        }
+    });
+    // The writes start once the reader reads, and it reads until they are over.
+    EXPECT_TRUE(WaitUntil([&] { return reads.load(std::memory_order_acquire) > 0; }));
+    for (int i = 0; i < 2000; ++i)
+        write(states[i % 2 == 0 ? 1 : 0]);
+    writing.store(false, std::memory_order_release);
+    reader.join();
+    EXPECT_TRUE(wrong.empty()) << wrong.size() << " wrong reads, the first of " << wrong.front();
+}
+
+// The discovery and transport threads set and clear router flags of one
+// router while other bits are set elsewhere: no bit set by one is lost to the other.
+TEST_F(XDomainTest, RouterFlagsSetOnTwoThreadsAreAllKept)
+{
+    CXDomain* router = Make();
+    ASSERT_NE(router, nullptr);
+    constexpr uint32_t kToggled = CXDomain::kDiscoTakenIn;
+    const uint32_t kept[] = {CXDomain::kDuplicateAddressWarned, CXDomain::kDuplicateSerialWarned,
+                             CXDomain::kSubnetMaskWarned, CXDomain::kLocalRecordChanges};
+    std::atomic<bool> setting{true};
+    std::atomic<int> toggles{0};
+    std::thread toggler([&] {
+        while (setting.load(std::memory_order_acquire)) {
+            router->SetRouterFlags(kToggled, true);
+            router->SetRouterFlags(kToggled, false);
+            toggles.fetch_add(1, std::memory_order_release);
+        }
+    });
+    EXPECT_TRUE(WaitUntil([&] { return toggles.load(std::memory_order_acquire) > 0; }));
+    for (const uint32_t bit : kept) {
+        // Each bit is set while the other thread is still toggling its own.
+        const int before = toggles.load(std::memory_order_acquire);
+        router->SetRouterFlags(bit, true);
+        EXPECT_TRUE(WaitUntil([&] { return toggles.load(std::memory_order_acquire) > before + 50; }));
+    }
+    setting.store(false, std::memory_order_release);
+    toggler.join();
+    for (const uint32_t bit : kept)
+        EXPECT_NE(router->GetRouterFlags() & bit, 0u) << std::hex << bit;
+    EXPECT_EQ(router->GetRouterFlags() & kToggled, 0u);
+}
+
 // ---- Field writes ------------------------------------------------------------------------------
 
 TEST_F(XDomainTest, ALiveLocalNodeRefusesItsRecordAndStillReadsTheFieldsAfterIt)
