@@ -345,15 +345,21 @@ bool CDisco::CreateSockets(IPv4 interfaceAddress, IPv4 group)
 
 bool CDisco::CreateMulticast(IPv4 interfaceAddress, IPv4 group)
 {
-    CCSLockGuard guard(&m_csMCast, "CDisco::CreateMulticast");
     if (group.Get() == 0) {
         DIAG_LOG(kMulticast, DL_WARNING, 0, "CreateMulticast - Multicast Address is not set");
         return true;
     }
     if (interfaceAddress.Get() == 0) {
-        CNIC::GetAllMulticastSockets(m_NICMulticast, group);
+        // The adapters are read before the multicast lock is taken: an
+        // enumeration holds the settings' lock while it has this node rebuild
+        // its sockets under the multicast lock, so that is the order of the two.
+        CNIC::MulticastSockets sockets;
+        CNIC::GetAllMulticastSockets(sockets, group);
+        CCSLockGuard guard(&m_csMCast, "CDisco::CreateMulticast");
+        m_NICMulticast = std::move(sockets);
         return true;
     }
+    CCSLockGuard guard(&m_csMCast, "CDisco::CreateMulticast");
     return m_SocketMulticast.CreateMulticast(interfaceAddress, m_Ports.multicast, group, &m_SktSet);
 }
 
@@ -367,16 +373,22 @@ bool CDisco::RestartOnInterface(IPv4 interfaceAddress, IPv4 group)
 
 void CDisco::RebuildNICSockets()
 {
+    // Built before the multicast lock is taken, as in CreateMulticast.
     CNIC::UDPSockets udp;
     CNIC::GetAllUDPSockets(udp, m_Ports.nicUdp, nullptr);
     const bool online = IsLocalOnline();
-    const IPv4 group = LocalRecord().GetMulticastAddress();
+    CNIC::MulticastSockets multicast;
+    CNIC::UDPSockets older;
+    if (!online) {
+        CNIC::GetAllMulticastSockets(multicast, LocalRecord().GetMulticastAddress());
+        CNIC::GetAllUDPSockets(older, m_Ports.nicOlder, nullptr);
+    }
     CCSLockGuard guard(&m_csMCast, "CDisco::RebuildNICSockets");
     m_NICUdpSockets = std::move(udp);
     if (online)
         return;
-    CNIC::GetAllMulticastSockets(m_NICMulticast, group);
-    CNIC::GetAllUDPSockets(m_NICOlderSockets, m_Ports.nicOlder, nullptr);
+    m_NICMulticast = std::move(multicast);
+    m_NICOlderSockets = std::move(older);
 }
 
 size_t CDisco::GetNICSocketCount() const
@@ -1563,6 +1575,15 @@ std::vector<CDisco::ScriptEntry> CDisco::ReadScript(const std::string& text)
                 from = previousLast + 1;
                 to = last + previousLast;
             }
+            // One entry a serial: a range longer than discovery holds routers
+            // would ask for billions of them.
+            if (to >= from && to - from + 1 > kMostScriptEntries - entries.size()) {
+                DIAG_LOG(DF_DISCO, DL_WARNING, 0,
+                         "CDisco::ReadScript - serials %" PRIu64 " to %" PRIu64
+                         " are more routers than discovery holds (%" PRIu64 " in all), line skipped: %s",
+                         from, to, kMostScriptEntries, serialText);
+                continue;
+            }
             const IPv4 base = entry.address;
             for (uint64_t k = from; k <= to; ++k) {
                 entry.serial = k;
@@ -1571,6 +1592,13 @@ std::vector<CDisco::ScriptEntry> CDisco::ReadScript(const std::string& text)
                 previousLast = k;
             }
         } else {
+            if (entries.size() >= kMostScriptEntries) {
+                DIAG_LOG(DF_DISCO, DL_WARNING, 0,
+                         "CDisco::ReadScript - serial %s is more routers than discovery holds (%" PRIu64
+                         " in all), line skipped",
+                         serialText, kMostScriptEntries);
+                continue;
+            }
             entry.serial = static_cast<uint64_t>(static_cast<int64_t>(std::strtol(serialText, nullptr, 10)));
             entries.push_back(entry);
         }

@@ -169,7 +169,7 @@ public:
     // Signed distances from now to the next interval boundary and to the next own send.
     int32_t GetNextDiscoIntervalTimeout() const;
     int32_t GetMyNextDiscoTimeout() const;
-    uint32_t GetNextTimeout() const;
+    uint32_t GetNextTimeout() const override;
     uint32_t GetDiscoIntervalStart() const { return m_DiscoIntervalStart; }
     void CustomTimeProcessing();
     // The end of one discovery interval: counters, master rollover, the
@@ -221,7 +221,12 @@ public:
     bool SendOwnDiscoTo(IPv4 destination);
 
     // ---- Re-addressing script -------------------------------------------------------
-    // Reads the script's lines into entries (no file: none).
+    // The most routers discovery holds (a parent node's child limit), so the
+    // most entries a script can usefully make.
+    static constexpr uint64_t kMostScriptEntries = 0xFFFF;
+    // Reads the script's lines into entries (no file: none). A line that would
+    // take the entries past kMostScriptEntries (a range longer than discovery
+    // can hold, or one more router than that in all) is logged and skipped.
     static std::vector<ScriptEntry> ReadScript(const std::string& text);
     void RunScript(const std::string& path);
     void ApplyScript(const std::vector<ScriptEntry>& entries);

@@ -285,6 +285,8 @@ uint32_t CScheduler::CustomThreadStart()
     CCSLockGuard system(&GetGlobalLock(), "CScheduler::CustomThreadStart");
     CCSLockGuard node(GetLock(), "CScheduler::CustomThreadStart");
     UpdateClock();
+    // The root made them before this thread started; only an entry still
+    // missing is made here.
     if (!IsLive())
         CreateDefaultSchedules();
     ReCalculateDawnDusk_RealT();

@@ -345,7 +345,9 @@ void CXEvents::UpdateClock()
 
 uint32_t CXEvents::CustomThreadStart()
 {
-    // Insertion takes the locks in its own order (global, root, node).
+    // Insertion takes the locks in its own order (global, root, node). The
+    // root made the entries before this thread started; only an entry still
+    // missing is made here.
     if (!IsLive()) {
         CCSLockGuard system(&GetGlobalLock(), "CXEvents::CustomThreadStart");
         // The built-in entries are no edit of the design: within this hold of

@@ -22,6 +22,7 @@
 #include "foundation/Observer.h"
 #include "foundation/UserDialogs.h"
 #include "foundation/EAN13Type.h"
+#include "foundation/IPv4.h"
 #include "foundation/Lang.h"
 #include "foundation/StringUtils.h"
 #include "foundation/Win32File.h"
@@ -326,7 +327,9 @@ void CXNode::RequestData(uint32_t operation, uint32_t replyOperation, bool forCh
         }
         SysXMsg* descriptor = buffer.data() + length / 4u;
         descriptor[0] = requests::kReplyDescriptorHeader;
-        descriptor[1] = GetLocalNodeAddress() & SYSX_ADDR_ROUTER_MASK;
+        // The local router's id: the low 24 bits of its address read as a
+        // number, as every router id is (the query answers the stored word).
+        descriptor[1] = IPv4::FromStored(GetLocalNodeAddress()).GetRouterId();
         descriptor[2] = replyOperation;
         descriptor[3] = 0;
         requests::SetMessageLength(buffer.data(), length + requests::kReplyDescriptorBytes);

@@ -23,7 +23,6 @@
 #include "settings/UserProfile.h"
 #include "system/BrenikNet.h"
 #include "system/EthDR.h"
-#include "system/RootServices.h"
 #include "system/SysXRoot.h"
 #include "system/XDomain.h"
 
@@ -82,8 +81,8 @@ CSysXRoot* NewRoot(const CWorkgroup* record, uint32_t transportMode = 0)
 
 void CloseConstruction(CSysXRoot& root)
 {
-    // The logic containers' threads are running by now and file their
-    // built-in entries under the system lock, counting changes up to the root.
+    // The logic containers' threads (already running under a stand-alone
+    // root) change the tree only under the system lock.
     CCSLockGuard system(&CXNode::GetGlobalLock(), "CreateSysXRoot");
     root.EndChildChange();
     root.ClearBuildingFlag();
@@ -162,6 +161,7 @@ CSysXRoot* CreateStandAloneRoot(CWorkgroup& record, CObserver* observer)
     root->SetLocalDomain(&local, false);
     CXNode::SetAppRoot(root);
     root->SetSystemRoot(root);
+    root->CreateDefaultLogic();
     root->Create();
     root->StartThreads(0);
     CloseConstruction(*root);
@@ -180,15 +180,7 @@ CSysXRoot* CreateUploadRoot(CSysXRoot* root, const CWorkgroup& record)
     if (CXDomain* local = root->RecreateDesignRoot(address, SF_Domain_Tessary)) {
         NameSubjectLock(*local);
         // A new design starts with the built-in schedules and routing entries.
-        if (!local->IsLive()) {
-            const RootLogicServices& logic = GetRootLogicServices();
-            CXParent* scheduler = local->GetSchedulerContainer();
-            CXParent* routings = local->GetRoutingsContainer();
-            if (logic.createDefaultSchedules != nullptr && scheduler != nullptr)
-                logic.createDefaultSchedules(scheduler);
-            if (logic.createDefaultEntries != nullptr && routings != nullptr)
-                logic.createDefaultEntries(routings);
-        }
+        root->CreateDefaultLogic();
     }
     CloseConstruction(*root);
     return root;
@@ -301,6 +293,9 @@ CSysXRoot* CreateSysXRoot(CWorkgroup& record, CObserver* observer, bool refreshI
         AttachObserver(*root, observer);
         AttachObserver(local, observer);
         WireLocalNode(*root, local, record);
+        // Before the containers' threads: a load or a save that follows
+        // finds them whatever those threads have done.
+        root->CreateDefaultLogic();
         root->Create();
         // Closed before the threads start: a container's thread may file its
         // first entries at once, and the closing walks the same children.

@@ -577,7 +577,7 @@ bool CSysXRoot::SendInternal(CXMsg& msg, bool log)
         CXParent::MessageIn(msg, nullptr);
         return false;
     }
-    const uint32_t target = start & kRouterIdMask;
+    uint32_t target = start & kRouterIdMask;
     uint32_t command = msg.OperationCommandOrNone();
     bool cachedData = false;
 
@@ -613,6 +613,11 @@ bool CSysXRoot::SendInternal(CXMsg& msg, bool log)
         if (!msg.ChangeTree(embedded.data(), true))
             return true;
         command = msg.OperationCommandOrNone();
+        // A reply is addressed to this computer's router id; the data it
+        // carries belongs to the router its own address names. Judged by the
+        // outer address, the local domain would take every router's fields.
+        if (msg.GetRouterAddressWord(start, end))
+            target = start & kRouterIdMask;
         if (command == SysXUIBrowseSet || command == SysXBrowseSetReply) {
             msg.SetFromBrowseReply(true);
             --m_PendingReplyCount;
@@ -1308,8 +1313,28 @@ void CSysXRoot::Save(IRecordWriter* fileManager)
     ClearBuildingFlag();
 }
 
+void CSysXRoot::CreateDefaultLogic()
+{
+    CCSLockGuard system(&GetGlobalLock(), "CSysXRoot::CreateDefaultLogic");
+    if (m_pLocalDomain == nullptr || m_pLocalDomain->IsLive())
+        return;
+    const bool building = HasFlag(Building);
+    const RootLogicServices& logic = GetRootLogicServices();
+    CXParent* scheduler = m_pLocalDomain->GetSchedulerContainer();
+    CXParent* routings = m_pLocalDomain->GetRoutingsContainer();
+    if (logic.createDefaultSchedules != nullptr && scheduler != nullptr)
+        logic.createDefaultSchedules(scheduler);
+    if (logic.createDefaultEntries != nullptr && routings != nullptr)
+        logic.createDefaultEntries(routings);
+    if (!building)
+        ClearBuildingFlag();
+}
+
 void CSysXRoot::LoadFinished()
 {
+    // A file that lacks a built-in entry gets it here, with the file's own
+    // entries, before anything counts or links them.
+    CreateDefaultLogic();
     if (m_pLocalDomain != nullptr) {
         m_pLocalDomain->LoadFinished();
         // The groups that the last-scene terms refer to exist before the associations are built.

@@ -177,6 +177,13 @@ public:
     // "Preferences" bit: a copy of the system is saved as caching ends.
     static constexpr uint32_t kPrefBackupOnGoingOnline = 0x100000;
 
+    // The local domain's built-in schedules and routing entries, each made
+    // where it is missing; nothing for a live local domain. They are no edit
+    // of the design: the building flag stays as it was. Made before the
+    // containers' threads start and again before a load finishes, so that a
+    // save never depends on how far those threads have come.
+    void CreateDefaultLogic();
+
     // ---- The router registry ---------------------------------------------------------
     bool AddDomain(CXDomain* router, CNodeVector* vector);
     bool AddRouter(CXDomain* router);

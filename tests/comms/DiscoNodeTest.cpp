@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <iterator>
+#include <mutex>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -20,9 +23,14 @@
 #include "platform/NetSocket.h"
 #include "comms/Workgroup.h"
 #include "comms/NetworkSettings.h"
+#include "foundation/Observer.h"
+#include "foundation/ObserverNotification.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/NetNamespace.h"
 #include "tests/support/NodeTestHelpers.h"
+#include "tests/support/WaitUntil.h"
+
+#include <unistd.h>
 
 namespace {
 
@@ -159,6 +167,38 @@ TEST(DiscoNode, TheScriptsLinesGiveTheirSerialsAndAddresses)
     EXPECT_STREQ(entries[5].workgroupName, "Yard");
 }
 
+TEST(DiscoNode, AScriptNamesNoMoreRoutersThanDiscoveryHolds)
+{
+    CaptureLog();
+    const std::string tail = "7, 10.0.0.1, 255.0.0.0, 60005, 0, Yard\n";
+    const std::string line = ", 192.168.0.50, 255.255.255.0, 60005, 0, Plant\n";
+    constexpr uint64_t most = CDisco::kMostScriptEntries;
+    struct Case {
+        const char* name;
+        std::string script;
+        size_t entries;
+        uint64_t lastSerial;
+        size_t skipped;
+    };
+    const Case cases[] = {
+        {"a range one short of the limit, and one more router", "1:65534" + line + tail, most, 7, 0},
+        {"a range at the limit: the router after it is one too many", "1:65535" + line + tail, most, most, 1},
+        {"a range just over the limit", "1:65536" + line + tail, 1, 7, 1},
+        {"a range of every serial", "1:4294967295" + line + tail, 1, 7, 1},
+        {"a continued range past the limit", "4294967295:4294967295" + line + "0:4294967295" + line + tail, 2, 7, 1},
+        {"a continued range that would go past the limit in all", "10:12" + line + "0:65535" + line + "0:2" + line,
+         5, 14, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = LinesContaining("more routers than discovery holds").size();
+        const auto entries = CDisco::ReadScript(c.script);
+        ASSERT_EQ(entries.size(), c.entries);
+        EXPECT_EQ(entries.back().serial, c.lastSerial);
+        EXPECT_EQ(LinesContaining("more routers than discovery holds").size(), before + c.skipped);
+    }
+}
+
 TEST(DiscoNode, SubnetMasksFollowTheAddressClass)
 {
     EXPECT_EQ(CDisco::SubnetMaskForClass(Address(10, 1, 2, 3)), Address(255, 0, 0, 0));
@@ -261,6 +301,101 @@ TEST(DiscoNode, AStopWaitsInStepsForAThreadThatIsHeldUp)
     holder.join();
     EXPECT_EQ(LinesContaining("CDisco::KillThreadAndEvents failed obtain resource after 5 secs, ctr: 1,").size(), 1u);
     EXPECT_TRUE(LinesContaining("ctr: 2,").empty());
+}
+
+// Holds an enumeration inside its notification, with the settings' lock,
+// until the test lets it go. Attached before discovery's observer, it is told first.
+class HoldingObserver : public CObserver {
+public:
+    HoldingObserver()
+    {
+        GetObserverNotification().Register(this);
+        NetworkSettings().GetSubject().AttachObserver(this);
+    }
+    ~HoldingObserver() override
+    {
+        NetworkSettings().GetSubject().DetachObserver(this);
+        GetObserverNotification().Unregister(this);
+    }
+    void ObserverNotify(uint32_t low, uint32_t /*high*/, void* /*payload*/) override
+    {
+        if (low != ONT_NetworkAdaptersChanged)
+            return;
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        m_Inside = true;
+        m_Changed.notify_all();
+        m_Changed.wait(lock, [this] { return m_Released; });
+    }
+    void OnLanguageChange() override {}
+    bool Inside()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return m_Inside;
+    }
+    void Release()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Released = true;
+        m_Changed.notify_all();
+    }
+
+private:
+    std::mutex m_Mutex;
+    std::condition_variable m_Changed;
+    bool m_Inside = false;
+    bool m_Released = false;
+};
+
+// Whether the thread waits in the kernel (for a lock, say).
+bool IsWaiting(pid_t thread)
+{
+    std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t name = text.rfind(')');
+    return name != std::string::npos && name + 2 < text.size() && text[name + 2] == 'S';
+}
+
+// An enumeration tells discovery of changed adapters while it holds the
+// settings' lock, and discovery then takes its multicast lock. Making the
+// multicast sockets on every adapter (a restart on no interface, from the
+// root's thread) while an enumeration runs (the frame's minute timer) must not
+// take the two the other way round, or each thread waits for the other.
+TEST(DiscoNode, MulticastOnEveryAdapterIsMadeWhileAnEnumerationTellsDiscovery)
+{
+    CaptureLog();
+    std::string why;
+    ASSERT_TRUE(nettest::EnterOwnNetNamespace(why)) << why;
+    HoldingObserver holder;
+    CDisco disco;
+    ASSERT_TRUE(nettest::CommandHere({"ip", "link", "add", "va", "type", "veth", "peer", "name", "vb"}));
+    ASSERT_TRUE(nettest::CommandHere({"ip", "address", "add", "10.6.0.1/24", "dev", "va"}));
+    ASSERT_TRUE(nettest::CommandHere({"ip", "link", "set", "va", "up"}));
+    ASSERT_TRUE(nettest::CommandHere({"ip", "link", "set", "vb", "up"}));
+
+    std::atomic<bool> enumerated{false};
+    std::thread enumeration([&] {
+        NetworkSettings().ReEnumerateAdaptersAndInterfaces();
+        enumerated = true;
+    });
+    const bool inside = WaitUntil([&] { return holder.Inside(); });
+    std::atomic<pid_t> restartThread{0};
+    std::atomic<bool> restarted{false};
+    std::thread restart([&] {
+        restartThread = gettid();
+        disco.CreateMulticast(IPv4(), Address(239, 1, 2, 3));
+        restarted = true;
+    });
+    // The restart waits for the settings' lock; then the enumeration goes on
+    // to discovery's rebuild.
+    const bool waiting = inside && WaitUntil([&] { return restartThread != 0 && IsWaiting(restartThread); });
+    holder.Release();
+    EXPECT_TRUE(inside);
+    EXPECT_TRUE(waiting);
+    EXPECT_TRUE(WaitUntil([&] { return enumerated && restarted; }, std::chrono::seconds(20)))
+        << "the enumeration and the restart wait for each other";
+    enumeration.join();
+    restart.join();
+    EXPECT_EQ(disco.GetNICSocketCount(), 1u) << "the new adapter's socket";
 }
 
 TEST(DiscoNode, NewAdaptersGiveItSocketsOfTheirOwn)

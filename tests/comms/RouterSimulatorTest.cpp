@@ -336,24 +336,37 @@ TEST_F(RouterSimulatorTest, LinkOpensWithTheRouterRecordThenPingsAndBrowsesAreAn
     ASSERT_EQ(send(link.get(), ping.data(), ping.size(), 0), 12);
     EXPECT_EQ(ReceiveFrame(link.get()), ping);
 
-    const uint32_t innerOperation = SysXMakeOperation(40, 3);
+    // A request as the program builds it: the node's address and the asked
+    // fields, then the prefix of its reply, addressed to the computer's router id.
+    constexpr uint32_t kPcRouterId = 0x000003; // the low 24 bits of 127.0.0.3
     const std::vector<uint8_t> browse =
         Wire({SYSX_HDR_ADDRESS_FOLLOWS | SYSX_HDR_HAS_OPERATION | SYSX_HDR_SEND_ROUTERS | 28, kRouterId,
-              SysXMakeOperation(SysXUIBrowseGet, 5), SYSX_HDR_ADDRESS_FOLLOWS | SYSX_HDR_HAS_OPERATION | 16,
-              kRouterId | SYSX_ADDR_MORE, 0x10, innerOperation});
+              SysXMakeOperation(SysXUIBrowseGet, 5), 0x80600010, kPcRouterId, SysXMakeOperation(SysXUIBrowseReply, 5),
+              0});
     ASSERT_EQ(send(link.get(), browse.data(), browse.size(), 0), 28);
     const std::vector<uint8_t> reply = ReceiveFrame(link.get());
-    ASSERT_EQ(reply.size(), 33u);
-    EXPECT_EQ(BE32(reply, 4), kRouterId);
-    EXPECT_EQ(BE32(reply, 8), SysXMakeOperation(SysXUIBrowseReply, 5));
-    EXPECT_EQ(BE32(reply, 12) & SYSX_HDR_LENGTH, 21u);
-    EXPECT_EQ(BE32(reply, 16), kRouterId | SYSX_ADDR_MORE);
-    EXPECT_EQ(BE32(reply, 20), 0x10u);
-    EXPECT_EQ(BE32(reply, 24), innerOperation);
-    EXPECT_EQ(std::vector<uint8_t>(reply.begin() + 28, reply.end()), answer.data);
+    ASSERT_EQ(reply.size(), 41u);
+    EXPECT_EQ(BE32(reply, 0), 0x80600000u | 41u) << "the prefix's header, grown by the answer";
+    EXPECT_EQ(BE32(reply, 4), kPcRouterId) << "the reply goes to the router id the request named";
+    EXPECT_EQ(BE32(reply, 8), SysXMakeOperation(SysXUIBrowseReply, 0)) << "no children";
+    EXPECT_EQ(BE32(reply, 12), 0u);
+    EXPECT_EQ(BE32(reply, 16), SYSX_HDR_ADDRESS_FOLLOWS | SYSX_HDR_HAS_OPERATION | SYSX_HDR_HAS_DATA |
+                                   SYSX_HDR_HAS_TIMESTAMP | SYSX_HDR_SOURCE_FIELD | SYSX_HDR_WHOLE_FIELDS | 25u);
+    EXPECT_EQ(BE32(reply, 20), kRouterId) << "the answering node";
+    EXPECT_EQ(BE32(reply, 24), SysXMakeOperation(SysXUIBrowseSet, 5)) << "the asked fields";
+    EXPECT_EQ(std::vector<uint8_t>(reply.begin() + 36, reply.end()), answer.data);
+
+    // A request without the prefix of its reply has nowhere to be answered.
+    const std::vector<uint8_t> bare =
+        Wire({SYSX_HDR_ADDRESS_FOLLOWS | SYSX_HDR_HAS_OPERATION | SYSX_HDR_SEND_ROUTERS | 12, kRouterId,
+              SysXMakeOperation(SysXUIBrowseGet, 5)});
+    ASSERT_EQ(send(link.get(), bare.data(), bare.size(), 0), 12);
+    const std::vector<uint8_t> after = PingFrame(2);
+    ASSERT_EQ(send(link.get(), after.data(), after.size(), 0), 12);
+    EXPECT_EQ(ReceiveFrame(link.get()), after) << "frames are answered in order: the bare request got nothing";
 
     const std::vector<ReceivedFrame> frames = m_Sim->Frames();
-    ASSERT_EQ(frames.size(), 4u);
+    ASSERT_EQ(frames.size(), 6u);
     EXPECT_TRUE(frames[0].beforeHandshake);
     EXPECT_EQ(frames[0].command, 128);
     EXPECT_TRUE(frames[1].IsDiscoRecord());
@@ -361,6 +374,7 @@ TEST_F(RouterSimulatorTest, LinkOpensWithTheRouterRecordThenPingsAndBrowsesAreAn
     EXPECT_EQ(frames[2].parameter, 1);
     EXPECT_FALSE(frames[2].beforeHandshake);
     EXPECT_EQ(frames[3].command, SysXUIBrowseGet);
+    EXPECT_EQ(frames[4].command, SysXUIBrowseGet);
 }
 
 TEST_F(RouterSimulatorTest, FramesInChunksAndCodedFramesAreAssembled)

@@ -2,8 +2,6 @@
 // read into a factory that holds the base records of the kinds a file names.
 // A file that cannot be read adds nothing; one that can describes each record
 // it adds in JSON, and read a second time it adds no GTIN again.
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -28,11 +26,7 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 const std::string& FilePath()
 {
-    static const std::string path = [] {
-        const char* folder = std::getenv("TMPDIR");
-        return std::string(folder != nullptr && folder[0] == '/' ? folder : "/tmp") + "/catalogue-fuzz-" +
-               std::to_string(getpid()) + ".xml";
-    }();
+    static const std::string path = fuzz::HomeFolder() + "/catalogue-fuzz.xml";
     return path;
 }
 

@@ -6,8 +6,6 @@
 // stands in its generic form, or keeps it with every input record inside its
 // memory image; either way its defaults, frames and key events stay inside
 // the image.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -25,16 +23,13 @@ namespace {
 
 const std::string& Folder()
 {
-    static const std::string folder = [] {
-        const char* temporary = std::getenv("TMPDIR");
-        return std::string(temporary != nullptr && temporary[0] == '/' ? temporary : "/tmp") + "/";
-    }();
+    static const std::string folder = fuzz::HomeFolder() + "/";
     return folder;
 }
 
 const std::string& FileName()
 {
-    static const std::string name = "ddp-fuzz-" + std::to_string(getpid()) + ".ddp";
+    static const std::string name = "ddp-fuzz.ddp";
     return name;
 }
 

@@ -1,7 +1,5 @@
 #include "tests/fuzz/DesignFuzzRoots.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 
@@ -26,9 +24,7 @@ constexpr uint32_t kNetmask = 0xFFFFFF00;
 const std::string& fuzz::DesignFolder()
 {
     static const std::string folder = [] {
-        const char* temporary = std::getenv("TMPDIR");
-        const std::string path = std::string(temporary != nullptr && temporary[0] == '/' ? temporary : "/tmp") +
-                                 "/design-fuzz-" + std::to_string(getpid());
+        const std::string path = HomeFolder() + "/design-fuzz";
         std::filesystem::create_directories(path + "/data");
         return path;
     }();

@@ -49,8 +49,7 @@ void NoConnection(CEthDR& /*root*/, CXDomain& /*router*/) {}
 void LoadProductsOnce()
 {
     static const bool loaded = [] {
-        const char* temporary = std::getenv("TMPDIR");
-        const std::string empty = std::string(temporary != nullptr ? temporary : "/tmp") + "/discovery-fuzz-products";
+        const std::string empty = fuzz::HomeFolder() + "/discovery-fuzz-products";
         std::filesystem::create_directories(empty);
         setenv(kCommonDataFolderVariable, empty.c_str(), 1);
         CNodeFactory& factory = GetNodeFactory();

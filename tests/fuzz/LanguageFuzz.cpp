@@ -4,8 +4,6 @@
 // a NUL, and in another language every text takes as many arguments as its
 // English text does, so that no translation can make a log call read
 // arguments it was not given.
-#include <unistd.h>
-
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -35,11 +33,7 @@ size_t ConversionCount(const std::string& text)
 
 const std::string& FilePath()
 {
-    static const std::string path = [] {
-        const char* folder = std::getenv("TMPDIR");
-        return std::string(folder != nullptr && folder[0] == '/' ? folder : "/tmp") + "/language-fuzz-" +
-               std::to_string(getpid()) + ".LNG";
-    }();
+    static const std::string path = fuzz::HomeFolder() + "/language-fuzz.LNG";
     return path;
 }
 

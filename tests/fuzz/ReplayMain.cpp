@@ -35,6 +35,7 @@ std::vector<std::filesystem::path> InputsOf(const std::filesystem::path& place)
 
 int main(int argc, char** argv)
 {
+    LLVMFuzzerInitialize(&argc, &argv);
     size_t count = 0;
     for (int i = 1; i < argc; ++i) {
         for (const std::filesystem::path& input : InputsOf(argv[i])) {

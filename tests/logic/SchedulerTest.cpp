@@ -119,6 +119,29 @@ TEST_F(SchedulerTest, TheThreadMakesTheTwoBuiltInEmergencyTests)
     });
 }
 
+TEST_F(SchedulerTest, BuiltInEntriesMadeBeforeTheThreadAreKeptAndArmedByItsStart)
+{
+    // Half past midnight: both are still to come today.
+    bed.SetTime(UtcSeconds(2024, 6, 21, 0, 30, 0));
+    std::vector<const CXNode*> made;
+    bed.Locked([&] {
+        bed.scheduler->CreateDefaultSchedules();
+        made = {bed.scheduler->GetChild(0), bed.scheduler->GetChild(1)};
+    });
+    ASSERT_TRUE(bed.Start());
+    bed.Locked([&] {
+        EXPECT_EQ(bed.scheduler->GetChildCount(), 2u);
+        for (uint32_t address = 0; address < 2; ++address) {
+            SCOPED_TRACE(address);
+            auto* entry = dynamic_cast<CSchedule*>(bed.scheduler->GetChild(address));
+            ASSERT_NE(entry, nullptr);
+            EXPECT_EQ(entry, made[address]) << "the thread keeps the entries it finds";
+            EXPECT_TRUE(entry->IsArmed());
+            EXPECT_EQ(entry->GetDueTime(), static_cast<uint32_t>(UtcSeconds(2024, 6, 21, 1 + address)));
+        }
+    });
+}
+
 TEST_F(SchedulerTest, AtMidnightEveryEntryIsArmedForTheNewDay)
 {
     ASSERT_TRUE(bed.Start());

@@ -17,10 +17,12 @@
 #include <vector>
 
 #include "foundation/CSLockGuard.h"
+#include "foundation/IPv4.h"
 #include "model/ApplicationState.h"
 #include "model/CachingCounters.h"
 #include "model/ProcessGlobals.h"
 #include "model/SysXMessageNames.h"
+#include "model/SysXMsgCoding.h"
 #include "model/SysXMessageWrapper.h"
 #include "model/XNode.h"
 #include "model/XParent.h"
@@ -33,7 +35,10 @@ using namespace standin;
 
 namespace {
 
-constexpr uint32_t kLocalAddress = 0x0A0B0C0D;
+// The computer's address as the local node answers it: 10.254.0.2, stored.
+constexpr uint32_t kLocalAddress = IPv4::FromOctets(10, 254, 0, 2).Stored();
+// Its router id: the low 24 bits of the address read as a number.
+constexpr uint32_t kLocalRouterId = 0x00FE0002;
 constexpr uint32_t kBrowseAll = SysXMakeOperation(SysXUIBrowseGet, 0x7FFF);
 constexpr uint32_t kReplyAll = SysXMakeOperation(SysXUIBrowseReply, 0x7FFF);
 // Parameters without bit 14, so that the same request may be queued again.
@@ -143,9 +148,16 @@ TEST_F(CacheQueueTest, RequestOfTheNodeCarriesItsAddressOperationAndReplyDescrip
     uint32_t descriptor[4];
     std::memcpy(descriptor, msg.GetPayload(), 16);
     EXPECT_EQ(descriptor[0], 0x80600010u);
-    EXPECT_EQ(descriptor[1], kLocalAddress & 0x00FFFFFFu);
+    EXPECT_EQ(descriptor[1], kLocalRouterId) << "the replies come back to the local router";
     EXPECT_EQ(descriptor[2], kReplyAll);
     EXPECT_EQ(descriptor[3], 0u);
+    // On the wire: header, the router-level word, the reply operation and a zero data word.
+    const uint8_t* payload = msg.GetPayload(); // found while the words are in host order
+    ASSERT_TRUE(SysXMsgToNetworkOrder(msg, true));
+    const std::vector<uint8_t> bytes(payload, payload + 16);
+    const std::vector<uint8_t> expected = {0x80, 0x60, 0x00, 0x10, 0x00, 0xFE, 0x00, 0x02,
+                                           0x00, 0x09, 0x7F, 0xFF, 0x00, 0x00, 0x00, 0x00};
+    EXPECT_EQ(bytes, expected);
     // One browse reply requested, sent and outstanding.
     const CachingCounters::Values counters = GetCachingCounters().GetValues();
     EXPECT_EQ(counters.AccumExpReplies, 1u);

@@ -116,6 +116,11 @@ bool RunProgram(const std::vector<std::string>& argv, std::string* output)
 
 } // namespace
 
+bool CommandHere(const std::vector<std::string>& argv, std::string* output)
+{
+    return RunProgram(argv, output);
+}
+
 bool NetNamespace::Command(const std::vector<std::string>& argv, std::string* output)
 {
     bool ok = false;

@@ -62,4 +62,8 @@ private:
 // thread first; false, with why, without the right to do so.
 bool EnterOwnNetNamespace(std::string& why);
 
+// Runs a program as NetNamespace::Command does, in the calling thread's
+// namespace (the one EnterOwnNetNamespace made, say).
+bool CommandHere(const std::vector<std::string>& argv, std::string* output = nullptr);
+
 } // namespace nettest

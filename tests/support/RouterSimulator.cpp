@@ -26,13 +26,15 @@ constexpr uint32_t kCompressedBit = 1u << 19;
 constexpr uint32_t kSourceField = 0x7800;
 constexpr uint32_t kHasData = 1u << 21;
 constexpr uint32_t kHasOperation = 1u << 22;
-constexpr uint32_t kSendInternal = 1u << 23;
 constexpr uint32_t kHasTimeStamp = 1u << 30;
 constexpr uint32_t kAddressFollows = 1u << 31;
 constexpr uint32_t kAddressMore = 1u << 31;
 constexpr uint32_t kAddressRange = 1u << 30;
 constexpr uint8_t kRunMarker = 0xAA;
 constexpr uint16_t kPingCommand = 128;
+constexpr uint32_t kBrowseSetCommand = 6;
+constexpr uint32_t kSetVarLenCommand = 116;
+constexpr uint32_t kWholeFields = 1u << 16;
 constexpr size_t kPrefixSize = 16;
 
 uint32_t ReadBE32(const uint8_t* p)
@@ -674,33 +676,48 @@ void RouterSimulator::HandleFrameLocked(Connection& connection, const std::vecto
     if (!browseGet || !m_BrowseAnswer.answer)
         return;
 
-    // The embedded request lies in the payload; the reply's payload is a
-    // message of the same address, as the test's answer fills it.
-    Parsed embedded;
-    if (parsed.payload + 4 <= bytes.size())
-        embedded = ParseMessage(bytes.data() + parsed.payload, bytes.size() - parsed.payload);
-    const std::vector<uint32_t> innerAddress = m_BrowseAnswer.addressWords.value_or(embedded.address);
-    const uint32_t innerOperation = m_BrowseAnswer.operation.value_or(embedded.operation);
+    // The request's payload is the prefix of its reply, as the requester
+    // prepared it: a header, the router-level word of the router id the reply
+    // goes to, the reply's operation and a data word. A request without one
+    // has nowhere to be answered.
+    const size_t prefixSize = parsed.payload < bytes.size() ? bytes.size() - parsed.payload : 0;
+    Parsed prefix;
+    if (prefixSize >= 4 && prefixSize % 4 == 0)
+        prefix = ParseMessage(bytes.data() + parsed.payload, prefixSize);
+    if (!prefix.valid || !prefix.hasOperation)
+        return;
+    std::vector<uint8_t> reply(bytes.begin() + static_cast<long>(parsed.payload), bytes.end());
+    // The reply's parameter counts the answering node's children, its data
+    // word bounds their addresses: the simulator's nodes have none.
+    const size_t operationAt = 4 * (1 + prefix.address.size());
+    WriteBE32(reply.data() + operationAt, prefix.operation & 0xFFFF0000u);
+    if ((prefix.header & kHasData) && operationAt + 8 <= reply.size())
+        WriteBE32(reply.data() + operationAt + 4, 0);
+
+    // Then the answering node's message: the request's address (or the
+    // test's), the asked fields as whole fields or the variable-length field
+    // (or the test's operation), its child count and time stamp, the data.
+    const std::vector<uint32_t> innerAddress = m_BrowseAnswer.addressWords.value_or(parsed.address);
+    const uint32_t setCommand = command == 118 ? kSetVarLenCommand : kBrowseSetCommand;
+    const uint32_t innerOperation =
+        m_BrowseAnswer.operation.value_or((setCommand << 16) | (parsed.operation & 0xFFFF));
     std::vector<uint8_t> inner;
     AppendBE32(inner, 0);
     for (const uint32_t word : innerAddress)
         AppendBE32(inner, word);
     AppendBE32(inner, innerOperation);
+    AppendBE32(inner, 0); // no children, no child addresses
+    AppendBE32(inner, 0); // the time stamp
     inner.insert(inner.end(), m_BrowseAnswer.data.begin(), m_BrowseAnswer.data.end());
-
-    std::vector<uint8_t> reply;
-    AppendBE32(reply, 0);
-    for (const uint32_t word : parsed.address)
-        AppendBE32(reply, word);
-    AppendBE32(reply, (static_cast<uint32_t>(m_BrowseAnswer.command) << 16) | (parsed.operation & 0xFFFF));
     const size_t room = kMaxFrame - std::min(kMaxFrame, reply.size());
     if (inner.size() > room)
         inner.resize(room); // a reply never passes the largest frame
-    WriteBE32(inner.data(), (innerAddress.empty() ? 0 : kAddressFollows) | kHasOperation | kSourceField |
+    WriteBE32(inner.data(), (innerAddress.empty() ? 0 : kAddressFollows) | kHasOperation | kHasData |
+                                kHasTimeStamp | kSourceField |
+                                ((innerOperation >> 16) == kBrowseSetCommand ? kWholeFields : 0) |
                                 static_cast<uint32_t>(inner.size()));
     reply.insert(reply.end(), inner.begin(), inner.end());
-    WriteBE32(reply.data(), (parsed.address.empty() ? 0 : kAddressFollows) | kHasOperation | kSendInternal |
-                                kSourceField | static_cast<uint32_t>(reply.size()));
+    WriteBE32(reply.data(), (prefix.header & ~kLengthMask) | static_cast<uint32_t>(reply.size()));
     if (m_BrowseAnswer.compress)
         reply = CompressFrame(reply);
     QueueOnLinkLocked(id, reply, {{0, m_ReplyDelayMs}});

@@ -119,13 +119,14 @@ struct ReceivedRecord {
     bool answered = false;
 };
 
-// What a browse reply carries. The reply goes to the request's router address;
-// its payload is a message with the embedded request's address words (or
-// these) and operation word (or this), followed by data.
+// What a browse reply carries. The reply is the request's payload, the prefix
+// the requester prepared (addressed to the router id it names, with the reply
+// operation it asks for), followed by the answering node's message: the
+// request's address words (or these), a set-fields operation of the asked
+// fields (or this; 116 with the field index for a variable-length field
+// request), a data word, a time stamp and the data.
 struct BrowseAnswer {
     bool answer = true;
-    // The program's command table gives 9 to the browse reply.
-    uint16_t command = 9;
     std::optional<std::vector<uint32_t>> addressWords; // host order, chain bits included
     std::optional<uint32_t> operation;
     std::vector<uint8_t> data;

@@ -1,6 +1,7 @@
 // Design files end to end: the shipped sample is the generator's output, it
 // loads into an application root made by the root factory, and what is saved
-// again is what was loaded; every record of a saved file follows its node.
+// again is what was loaded; every record of a saved file follows its node; an
+// opened design has its built-in entries, whatever the containers' threads have done.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,8 +16,11 @@
 #include "devices/BaseDaliDE.h"
 #include "devices/DaliColourDE.h"
 #include "devices/DaliEmergencyDE.h"
+#include "foundation/CSLockGuard.h"
+#include "foundation/ExLock.h"
 #include "foundation/IPv4.h"
 #include "model/ApplicationState.h"
+#include "model/BigSceneType.h"
 #include "foundation/tables/SubFamilyNames.h"
 #include "model/SysXMessageNames.h"
 #include "model/SysXMessageWrapper.h"
@@ -34,6 +38,8 @@
 #include "logic/XEvent.h"
 #include "logic/XEvents.h"
 #include "logic/XGroup.h"
+#include "logic/Schedule.h"
+#include "logic/Scheduler.h"
 #include "tests/support/DesignFileRecords.h"
 #include "tests/support/FactoryRoots.h"
 #include "tests/support/FileText.h"
@@ -460,6 +466,160 @@ TEST_F(DesignFileRoundTripTest, EveryRecordFollowsItsNode)
     EXPECT_TRUE(seen.count(design.get()) != 0);
     EXPECT_TRUE(seen.count(design->GetLocalDomain()) != 0);
     EXPECT_EQ(routerOrder, (std::vector<uint32_t>{0x000205, 0x00020A, 0x00020B, 0x00020C}));
+}
+
+// Whether the record belongs to the entry at id in the local domain's container of that id.
+bool IsLocalEntryRecord(const DesignFileRecord& record, const CXDomain& local, uint32_t container, uint32_t id)
+{
+    SysXMsgBuffer words = record.words;
+    CXMsg msg;
+    if (!msg.ChangeTree(words.data(), false) || msg.GetChainWordCount() != 4)
+        return false;
+    const uint32_t expected[] = {local.GetID(), container, id};
+    for (uint16_t level = 1; level < 4; ++level) {
+        uint32_t start = 0;
+        uint32_t end = 0;
+        if (!msg.GetAddress(level, start, end) || start != expected[level - 1] || end != start)
+            return false;
+    }
+    return true;
+}
+
+// The kind name that a file record's payload starts with; empty for any other record.
+std::string RecordKindName(const DesignFileRecord& record)
+{
+    SysXMsgBuffer words = record.words;
+    CXMsg msg;
+    if (!msg.ChangeTree(words.data(), false) || msg.GetCommand() != SysXUIBrowseFile ||
+        msg.GetPayloadSize() < kNameBytes)
+        return std::string();
+    const auto* name = reinterpret_cast<const char*>(msg.GetPayload());
+    return std::string(name, strnlen(name, kNameBytes));
+}
+
+// A design of the local domain's logic alone (it loads fast, as a small file
+// does) whose built-in entries were edited: the built-in entries at address 1
+// of the scheduler and of the routing-entry container deleted, or with
+// removeAll those at address 0 as well, and otherwise the first schedule
+// re-timed and renamed. Saved to path.
+void WriteDesignWithEditedBuiltIns(const std::string& path, bool removeAll)
+{
+    std::unique_ptr<CSysXRoot> design = NewDesignRoot();
+    ASSERT_TRUE(BuildDesign(*design, Shape{0, 0, 0, 0, true}));
+    CXDomain* local = design->GetLocalDomain();
+    CXParent* scheduler = local->GetSchedulerContainer();
+    CXParent* routings = local->GetRoutingsContainer();
+    ASSERT_NE(scheduler, nullptr);
+    ASSERT_NE(routings, nullptr);
+    for (CXParent* container : {scheduler, routings}) {
+        ASSERT_TRUE(container->DeleteChildByID(1, 0));
+        if (removeAll) {
+            ASSERT_TRUE(container->DeleteChildByID(0, 0));
+        }
+    }
+    if (!removeAll) {
+        auto* first = dynamic_cast<CSchedule*>(scheduler->GetChild(0));
+        ASSERT_NE(first, nullptr);
+        first->SetTimeWord(4000, false);
+        first->SetName("Sample night test", false);
+    }
+    CWin32FileMngr file(path);
+    ASSERT_TRUE(file.Write(design.get(), false));
+}
+
+TEST_F(DesignFileRoundTripTest, ASaveRightAfterAnOpenHoldsTheBuiltInEntriesAndWhatWasLoaded)
+{
+    const std::string path = folder / "design.tessary";
+    WriteDesignWithEditedBuiltIns(path, false);
+    ASSERT_FALSE(HasFailure());
+    std::vector<std::vector<uint8_t>> loaded;
+    for (const DesignFileRecord& record : ReadDesignFileRecords(path, kHeaderSize))
+        loaded.push_back(Comparable(record));
+
+    // The containers' threads start with each open: what a save holds must
+    // not depend on how far they have come. Every other run holds them at
+    // their start (they wait for the global lock) until the save is done, as
+    // a loaded machine may; the others leave them to run as they will.
+    const std::string saved = folder / "saved.tessary";
+    for (int run = 0; run < 200 && !HasFailure(); ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        {
+            CCSLockGuard threadsWait(run % 2 == 0 ? &CXNode::GetGlobalLock() : nullptr,
+                                     "ASaveRightAfterAnOpenHoldsTheBuiltInEntriesAndWhatWasLoaded");
+            Open(path);
+            SaveTo(saved);
+        }
+        ASSERT_NE(root->GetLocalDomain(), nullptr);
+        std::vector<std::vector<uint8_t>> others;
+        std::vector<std::string> made;
+        for (const DesignFileRecord& record : ReadDesignFileRecords(saved, kHeaderSize)) {
+            const CXDomain& local = *root->GetLocalDomain();
+            if (IsLocalEntryRecord(record, local, CXDomain::kSchedulerId, 1) ||
+                IsLocalEntryRecord(record, local, CXDomain::kRoutingsId, 1))
+                made.push_back(RecordKindName(record));
+            else
+                others.push_back(Comparable(record));
+        }
+        // The missing ones are made again; the re-timed one stays as the file has it.
+        EXPECT_EQ(made, (std::vector<std::string>{"RE_PresenceRedirect", "EmergencyDurationTest"}));
+        EXPECT_TRUE(others == loaded) << "the save holds what was loaded";
+        DestroyFactoryRoot(root);
+    }
+}
+
+TEST_F(DesignFileRoundTripTest, ADesignWithoutTheBuiltInEntriesHasThemOnceLoaded)
+{
+    const std::string path = folder / "design.tessary";
+    WriteDesignWithEditedBuiltIns(path, true);
+    ASSERT_FALSE(HasFailure());
+    // Opened as the shell opens it, and loaded into a root that no factory
+    // made (and whose containers run no thread): the load makes them itself.
+    for (const bool byFactory : {true, false}) {
+        SCOPED_TRACE(byFactory ? "the shell's root" : "a design root");
+        std::unique_ptr<CSysXRoot> plain;
+        CSysXRoot* design = nullptr;
+        if (byFactory) {
+            Open(path);
+            design = root.get();
+        } else {
+            plain = NewDesignRoot();
+            design = plain.get();
+            CWin32FileMngr file(path);
+            ASSERT_EQ(file.StartThread(design, false), 0u);
+        }
+        ASSERT_NE(design, nullptr);
+        {
+            // No waiting: the load is done, and so are they.
+            CCSLockGuard system(&CXNode::GetGlobalLock(), "ADesignWithoutTheBuiltInEntriesHasThemOnceLoaded");
+            EXPECT_FALSE(design->HasFlag(CXNode::Building)) << "they are no edit of the design";
+            CXParent* scheduler = design->GetLocalDomain()->GetSchedulerContainer();
+            CXParent* routings = design->GetLocalDomain()->GetRoutingsContainer();
+            ASSERT_NE(scheduler, nullptr);
+            ASSERT_NE(routings, nullptr);
+            const struct {
+                uint32_t kind;
+                uint8_t code;
+                uint32_t time;
+            } schedules[] = {{SF_EmergencyFunctionTest, 71, 3600}, {SF_EmergencyDurationTest, 72, 7200}};
+            for (uint32_t address = 0; address < 2; ++address) {
+                SCOPED_TRACE(address);
+                auto* entry = dynamic_cast<CSchedule*>(scheduler->GetChild(address));
+                ASSERT_NE(entry, nullptr);
+                EXPECT_EQ(entry->GetSubFamily(), schedules[address].kind);
+                EXPECT_EQ(entry->GetAction(), BigSceneType(0, 1, 0, schedules[address].code).Word());
+                EXPECT_EQ(entry->GetTrigger(), entry->GetAction());
+                EXPECT_EQ(entry->GetTimeWord(), schedules[address].time);
+                EXPECT_EQ(entry->GetRefNumber(), address);
+                CXNode* presence = routings->GetChild(address);
+                ASSERT_NE(presence, nullptr);
+                EXPECT_EQ(presence->GetSubFamily(), static_cast<uint32_t>(SF_RE_PresenceRedirect));
+            }
+            // The design's own schedule stays beside them.
+            EXPECT_EQ(scheduler->GetChildCount(), 3u);
+            EXPECT_NE(scheduler->GetChild(kSampleScheduleId), nullptr);
+        }
+        DestroyFactoryRoot(root);
+    }
 }
 
 } // namespace

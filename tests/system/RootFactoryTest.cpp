@@ -16,7 +16,9 @@
 #include "comms/Disco.h"
 #include "comms/DiscoMsg.h"
 #include "comms/Workgroup.h"
+#include "foundation/CSLockGuard.h"
 #include "foundation/Crc32.h"
+#include "foundation/ExLock.h"
 #include "model/ApplicationState.h"
 #include "model/NodeData.h"
 #include "foundation/tables/SubFamilyNames.h"
@@ -340,6 +342,44 @@ TEST_F(RootFactoryTest, UploadRootStartsWithTheBuiltInLogic)
     SetRootLogicServices(saved);
     ASSERT_NE(upload, nullptr);
     EXPECT_EQ(defaults::made, (std::vector<std::string>{"schedules", "entries"}));
+}
+
+TEST_F(RootFactoryTest, AnApplicationRootHasItsBuiltInLogicBeforeItsThreadsRun)
+{
+    struct Case {
+        const char* name;
+        int32_t startUpMode;
+    };
+    const Case cases[] = {{"a new design", 6}, {"stand-alone", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GetApplicationState().SetStartUpMode(c.startUpMode);
+        {
+            // The containers' threads wait at their start for the global lock:
+            // what the root holds now, it holds without them.
+            CCSLockGuard threadsWait(&CXNode::GetGlobalLock(), "AnApplicationRootHasItsBuiltInLogicBeforeItsThreadsRun");
+            CSysXRoot* root = Make(Record());
+            ASSERT_NE(root, nullptr);
+            EXPECT_FALSE(root->HasFlag(CXNode::Building)) << "they are no edit of the design";
+            CXDomain& local = GetLocalNode();
+            ASSERT_EQ(root->GetLocalDomain(), &local);
+            auto* scheduler = dynamic_cast<CXParent*>(local.GetSchedulerContainer());
+            auto* routings = dynamic_cast<CXParent*>(local.GetRoutingsContainer());
+            ASSERT_NE(scheduler, nullptr);
+            ASSERT_NE(routings, nullptr);
+            const uint32_t schedules[] = {SF_EmergencyFunctionTest, SF_EmergencyDurationTest};
+            for (uint32_t address = 0; address < 2; ++address) {
+                SCOPED_TRACE(address);
+                CXNode* schedule = scheduler->GetChild(address);
+                CXNode* entry = routings->GetChild(address);
+                ASSERT_NE(schedule, nullptr);
+                ASSERT_NE(entry, nullptr);
+                EXPECT_EQ(schedule->GetSubFamily(), schedules[address]);
+                EXPECT_EQ(entry->GetSubFamily(), static_cast<uint32_t>(SF_RE_PresenceRedirect));
+            }
+        }
+        DestroyAll();
+    }
 }
 
 TEST_F(RootFactoryTest, StandAloneModeUsesTheStandAloneDomainKind)

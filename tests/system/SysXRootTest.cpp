@@ -434,6 +434,36 @@ TEST_F(SysXRootTest, BrowseRepliesAreUnwrappedAndCounted)
     }
 }
 
+// A router's reply comes addressed to the router id the request named for
+// its answer, this computer's own; the data inside is the router's.
+TEST_F(SysXRootTest, ABrowseReplyToTheComputerReachesTheRouterItsDataIsFor)
+{
+    RecordingRouter* router = AddRouter(5);
+    struct Case {
+        const char* what;
+        std::vector<SysXMsg> inner;
+    };
+    const Case cases[] = {
+        {"the router's own fields", {Hdr(12, kChain | kOp), 0x000205, SysXMakeOperation(SysXUIBrowseSet, 0x7F8F)}},
+        {"a device's fields", {Hdr(16, kChain | kOp), More(0x000205), 7, SysXMakeOperation(SysXUIBrowseSet, 0)}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        router->commands.clear();
+        local->commands.clear();
+        const uint32_t innerBytes = static_cast<uint32_t>(4 * test.inner.size());
+        SysXMsgBuffer buffer = Buffer(
+            {Hdr(12 + innerBytes, kChain | kOp), local->GetID(), SysXMakeOperation(SysXUIBrowseReply, 0x7F8F)});
+        std::memcpy(reinterpret_cast<uint8_t*>(buffer.data()) + 12, test.inner.data(), innerBytes);
+        CXMsg msg;
+        ASSERT_TRUE(msg.ChangeTree(buffer.data(), false));
+        root->SendInternal(msg, true);
+        ASSERT_EQ(router->Count(), 1u);
+        EXPECT_EQ(router->Commands()[0], SysXUIBrowseSet);
+        EXPECT_EQ(local->Count(), 0u) << "the computer's node keeps its own fields";
+    }
+}
+
 TEST_F(SysXRootTest, BrowseReplyClaimingMoreThanItsPayloadIsDropped)
 {
     const uint32_t inner[] = {Hdr(400, kChain | kOp), 0x000205, SysXMakeOperation(SysXUIBrowseSet, 0)};

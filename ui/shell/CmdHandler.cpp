@@ -20,6 +20,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "comms/Disco.h"
 #include "foundation/CSLockGuard.h"
 #include "foundation/CmdLine.h"
 #include "foundation/Diagnostics.h"
@@ -36,6 +37,7 @@
 #include "platform/Thread.h"
 #include "settings/ProgressInfo.h"
 #include "settings/MachineProfile.h"
+#include "settings/UserNotification.h"
 #include "settings/UserProfile.h"
 #include "system/SysXRoot.h"
 #include "system/XDomain.h"
@@ -167,6 +169,8 @@ bool CCmdHandler::Create()
 
     CreatePanesAndLayouts();
     GetProgressInfo().AttachObserver(this);
+    if (!GetApplicationState().IsStandAlone())
+        WatchNetwork();
     m_UserModes.SetAccessLevelTimeout(static_cast<int32_t>(GetUserProfile().GetUInt("User mode timeout", 5)), false);
     GetApplicationState().GetUserModeSubject().AttachObserver(this);
     m_Tray.SetTooltipText(GetMachineProfile().GetProductName());
@@ -175,6 +179,19 @@ bool CCmdHandler::Create()
     RefreshTexts();
     m_IdleTimer.start();
     return true;
+}
+
+void CCmdHandler::WatchNetwork()
+{
+    // Discovery, built here at the latest, hears from the network settings
+    // from its start: the enumeration below reaches its socket rebuild.
+    if (CSubject* disco = GetDisco().GetSubject(); disco != nullptr && !disco->IsAttached(this))
+        disco->AttachObserver(this);
+    // The adapters are known before the start-up open looks up the
+    // interface the profile names, and looked at again every minute.
+    m_TimerWork.StartAdapterRescan();
+    GetUserNotifications().AttachObserver(this);
+    m_bWatchingNetwork = true;
 }
 
 void CCmdHandler::LoadLanguages()
@@ -319,6 +336,12 @@ void CCmdHandler::Shutdown()
     if (!m_bShutDown) {
         GetProgressInfo().DetachObserver(this);
         GetApplicationState().GetUserModeSubject().DetachObserver(this);
+        if (m_bWatchingNetwork) {
+            if (CSubject* disco = GetDisco().GetSubject())
+                disco->DetachObserver(this);
+            GetUserNotifications().DetachObserver(this);
+            m_bWatchingNetwork = false;
+        }
     }
     CCTMainFrame::Shutdown();
 }

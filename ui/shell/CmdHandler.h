@@ -188,6 +188,8 @@ protected:
 
 private:
     void LoadLanguages();
+    // The normal mode only: discovery, the adapters and the user notifications.
+    void WatchNetwork();
     void CreateStatusBar();
     void CreatePanesAndLayouts();
     void RebuildPanesFor(const char* layoutName);
@@ -225,6 +227,7 @@ private:
     QTimer m_IdleTimer;
     std::string m_SettingsFile;
     bool m_bCreated = false;
+    bool m_bWatchingNetwork = false; // attached to discovery and the user notifications
     bool m_bClosing = false;
     bool m_bClosed = false;
     int m_KioskMode = 0;

@@ -16,6 +16,12 @@ void CFrameTimerWork::StartFrameTimers(bool normalMode)
         StartFrameTimer(kAdapterTimer, kAdapterMs);
 }
 
+void CFrameTimerWork::StartAdapterRescan()
+{
+    StartFrameTimer(kAdapterTimer, kAdapterMs);
+    ReEnumerateAdapters();
+}
+
 bool CFrameTimerWork::StartFrameTimer(uint32_t id, uint32_t milliseconds)
 {
     if (m_Timers.Start(id, milliseconds))
@@ -68,9 +74,7 @@ void CFrameTimerWork::ProcessTimer(uint32_t id)
         ProgressWatchdog();
         break;
     case kAdapterTimer:
-        if (!m_Model.ReEnumerateAdapters())
-            DIAG_LOG(DF_INFO, DL_DETAIL, 0,
-                     "ProcessTimer - STRebuildSockets - NetworkSettings().ReEnumerateAdaptersAndInterfaces failed");
+        ReEnumerateAdapters();
         break;
     case kInputCheckTimer:
         InputCheck();
@@ -85,6 +89,13 @@ void CFrameTimerWork::ProcessTimer(uint32_t id)
     default:
         break;
     }
+}
+
+void CFrameTimerWork::ReEnumerateAdapters()
+{
+    if (!m_Model.ReEnumerateAdapters())
+        DIAG_LOG(DF_INFO, DL_DETAIL, 0,
+                 "ProcessTimer - STRebuildSockets - NetworkSettings().ReEnumerateAdaptersAndInterfaces failed");
 }
 
 void CFrameTimerWork::Blink()

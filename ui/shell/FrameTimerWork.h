@@ -94,6 +94,10 @@ public:
 
     // The timers that run from the end of the frame's creation.
     void StartFrameTimers(bool normalMode);
+    // During the frame's creation in the normal mode: the adapter re-scan
+    // starts, and the adapters are enumerated at once, before the start-up
+    // open looks up the interface the profile names.
+    void StartAdapterRescan();
     bool StartFrameTimer(uint32_t id, uint32_t milliseconds);
     void ProcessTimer(uint32_t id);
 
@@ -117,6 +121,7 @@ public:
 
 private:
     void Blink();
+    void ReEnumerateAdapters();
     void AccessLevelTimeout();
     void InputCheck();
     void ProgressWatchdog();

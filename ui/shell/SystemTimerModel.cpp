@@ -1,5 +1,6 @@
 #include "ui/shell/SystemTimerModel.h"
 
+#include "comms/NetworkSettings.h"
 #include "foundation/CSLockGuard.h"
 #include "foundation/Diagnostics.h"
 #include "foundation/Lang.h"
@@ -29,8 +30,8 @@ bool CSystemTimerModel::IsDaylightSavingActive()
 
 bool CSystemTimerModel::ReEnumerateAdapters()
 {
-    // The network settings have no adapter list to rebuild yet.
-    return true;
+    // A changed list reaches discovery, which rebuilds its per-adapter sockets.
+    return NetworkSettings().ReEnumerateAdaptersAndInterfaces();
 }
 
 void CSystemTimerModel::DispatchPendingNotifications()

@@ -36,10 +36,13 @@ public:
     static constexpr uint32_t kShowMaximised = 3;
     // The longest text written.
     static constexpr size_t kMaxLength = 254;
+    // The farthest edge a screen can have: the largest window size the user
+    // interface kit allows; no monitor arrangement comes near it.
+    static constexpr int32_t kMostCoordinate = 16777215;
 
     // "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d" (bottom before right).
     static std::string Format(const WindowPlacementFields& fields);
-    // All ten numbers, or nothing when fewer can be read.
+    // All ten numbers, or nothing when fewer can be read or one does not fit its field.
     static std::optional<WindowPlacementFields> Parse(const std::string& text);
     // The first run's text: restore-maximised, shown normal, the primary work
     // area shrunk by 50 pixels on every side.
@@ -52,11 +55,16 @@ public:
     // The fields to apply from a stored text: when it was written with more
     // monitors than the screens now given, the normal rectangle is moved onto
     // the work area of the screen nearest to it and clipped there. Nothing when
-    // the text is malformed (reported as an assertion).
+    // the text is malformed (reported as an assertion) or its normal rectangle
+    // lies beyond every screen's reach (logged).
     static std::optional<WindowPlacementFields> ForRestoring(const std::string& text,
                                                              const std::vector<PlacementRect>& workAreas);
 
-    // The rectangle shifted, then clipped, onto a work area.
+    // Whether a restored rectangle can be a window on some screen: not inverted,
+    // and no edge farther out than kMostCoordinate.
+    static bool IsWithinScreenReach(const PlacementRect& rect);
+    // The rectangle shifted, then clipped, onto a work area; a rectangle that
+    // is not inverted comes out inside it.
     static PlacementRect FitInto(PlacementRect rect, const PlacementRect& workArea);
     // Index of the work area the rectangle overlaps most, or, overlapping none,
     // the one closest to it; -1 when there are none.

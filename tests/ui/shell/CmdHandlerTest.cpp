@@ -31,6 +31,7 @@
 #include "system/SysXRoot.h"
 #include "system/XDomain.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/NetNamespace.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/RecordingDialogs.h"
 #include "tests/support/SampleDesign.h"
@@ -77,6 +78,10 @@ class CmdHandlerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The frame enumerates the computer's adapters and discovery opens
+        // sockets on them: only on the adapters of a namespace of its own.
+        std::string why;
+        ASSERT_TRUE(nettest::EnterOwnNetNamespace(why)) << why;
         TestQtApp();
         CaptureLog();
         SetUserDialogs(&dialogs);

@@ -1,0 +1,178 @@
+// The computer's adapters as the main frame sees them: its creation
+// enumerates them before the start-up open, so the interface the user profile
+// names is found and the live root goes online on it; its minute timer finds
+// an adapter added later, and discovery makes that adapter's sockets. The
+// whole process moves into a network namespace of its own first, with veth
+// pairs of the test's, so nothing reaches the machine's networks.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "comms/Disco.h"
+#include "comms/DiscoMsg.h"
+#include "comms/NetworkSettings.h"
+#include "foundation/IPv4.h"
+#include "foundation/UserDialogs.h"
+#include "model/ApplicationState.h"
+#include "model/SystemOptions.h"
+#include "model/XNode.h"
+#include "platform/Thread.h"
+#include "settings/UserProfile.h"
+#include "system/RootFactory.h"
+#include "system/SysXRoot.h"
+#include "system/XDomain.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/NetNamespace.h"
+#include "tests/support/QtApp.h"
+#include "tests/support/RecordingDialogs.h"
+#include "tests/support/RouterSimulator.h"
+#include "tests/support/SampleDesign.h"
+#include "tests/support/TempFolder.h"
+#include "tests/ui/shell/ShellFakes.h"
+#include "tests/ui/shell/ShellFileFakes.h"
+#include "ui/shell/CmdHandler.h"
+#include "ui/shell/FrameTimerWork.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kWorkgroup = "Adapter workgroup";
+constexpr uint32_t kConnectAtStartup = 0x1;
+// The adapter the user chose for the routers, and the router behind it.
+constexpr const char* kChosenMac = "02:00:00:00:07:01";
+constexpr const char* kChosen = "10.7.0.1";
+constexpr const char* kRouter = "10.7.0.2";
+
+// A veth pair in the calling thread's namespace, both ends up with their
+// addresses; the first end gets the hardware address when one is given.
+bool AddVethPair(const std::string& first, const std::string& firstAddress, const std::string& mac,
+                 const std::string& second, const std::string& secondAddress, std::string& why)
+{
+    std::vector<std::string> add = {"ip", "link", "add", first};
+    if (!mac.empty())
+        add.insert(add.end(), {"address", mac});
+    add.insert(add.end(), {"type", "veth", "peer", "name", second});
+    const std::vector<std::vector<std::string>> steps = {
+        add,
+        {"ip", "address", "add", firstAddress, "dev", first},
+        {"ip", "address", "add", secondAddress, "dev", second},
+        {"ip", "link", "set", first, "up"},
+        {"ip", "link", "set", second, "up"},
+    };
+    for (const std::vector<std::string>& step : steps) {
+        std::string output;
+        if (!nettest::CommandHere(step, &output)) {
+            why = step[1] + " " + step[2] + " " + step[3] + ": " + output;
+            return false;
+        }
+    }
+    return true;
+}
+
+class FrameAdaptersTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string why;
+        ASSERT_TRUE(nettest::EnterOwnNetNamespace(why)) << why;
+        ASSERT_TRUE(AddVethPair("va", std::string(kChosen) + "/24", kChosenMac, "vb", std::string(kRouter) + "/24", why))
+            << why;
+        TestQtApp();
+        CaptureLog();
+        SetUserDialogs(&dialogs);
+        SetMainThreadID(platform::CurrentThreadId());
+        sampledesign::LoadBuiltInProducts(data.path);
+        savedPreferences = GetUserProfile().GetUInt("Preferences", SystemOptions::kDefaultPreferences);
+        savedApplicationMode = GetApplicationState().GetApplicationMode();
+        SetRootsStartDiscovery(true);
+        // The interface chosen for the routers, as the options store it:
+        // the adapter's MAC text and the address as its host-order number.
+        CUserProfile& profile = GetUserProfile();
+        profile.SetString(CNetworkSettings::kMacAddressKey, kChosenMac);
+        profile.SetUInt(CNetworkSettings::kIPAddressKey, IPv4::Parse(kChosen).Get(), false);
+    }
+    void TearDown() override
+    {
+        SetRootsStartDiscovery(false);
+        SetUserDialogs(nullptr);
+        CUserProfile& profile = GetUserProfile();
+        profile.SetString(CNetworkSettings::kMacAddressKey, "");
+        profile.SetUInt(CNetworkSettings::kIPAddressKey, 0, false);
+        profile.SetString("Connect To System", "");
+        profile.SetUInt("Preferences", savedPreferences, false);
+        GetSystemOptions().SetPreferences(savedPreferences);
+        GetApplicationState().SetApplicationMode(savedApplicationMode);
+        simulator.reset();
+        sampledesign::UnloadProducts();
+    }
+
+    // A router of the workgroup behind the chosen adapter, announcing itself
+    // to the computer's discovery port and listening on the transport port.
+    void StartRouter()
+    {
+        routersim::Config config = routersim::AnnouncingRouter(kRouter, kChosen, 60000, 0x00BEEF20, kWorkgroup);
+        config.inNamespace = true;
+        config.tcpPort = 60002;
+        simulator = std::make_unique<routersim::RouterSimulator>(config);
+        ASSERT_TRUE(simulator->Start()) << simulator->Why();
+    }
+
+    TempFolder data{"tessary-adapters-data"};
+    TempFolder folder{"tessary-adapters-layouts"};
+    EventLog log;
+    RecordingServices services{log};
+    RecordingDialogs dialogs;
+    QueuedFileDialog fileDialog;
+    uint32_t savedPreferences = 0;
+    int32_t savedApplicationMode = 0;
+    std::unique_ptr<routersim::RouterSimulator> simulator;
+};
+
+TEST_F(FrameAdaptersTest, TheStartGoesOnlineOnTheChosenInterfaceAndTheMinuteTimerFindsANewAdapter)
+{
+    StartRouter();
+    {
+        CCmdHandler frame(services.Services(), &fileDialog, folder / "layouts.ini");
+        ASSERT_TRUE(frame.Create());
+        GetUserProfile().SetUInt("Preferences", SystemOptions::kDefaultPreferences | kConnectAtStartup, false);
+        GetUserProfile().SetString("Connect To System", kWorkgroup);
+        frame.StartupOpen(std::string());
+        auto* root = dynamic_cast<CSysXRoot*>(CXNode::GetAppRoot());
+        ASSERT_NE(root, nullptr);
+        EXPECT_TRUE(root->IsLive());
+
+        // The computer's record declares the chosen interface, not 0.0.0.0.
+        const CDiscoMsg own = GetLocalNode().CopyDiscoMsg();
+        EXPECT_EQ(IPv4Text(own.GetIPv4Address()), kChosen);
+        EXPECT_EQ(IPv4Text(own.GetSubnetMask()), "255.255.255.0");
+        EXPECT_TRUE(LinesContaining("no interface has the address").empty());
+        // And so does the record the router gets when the root connects to it.
+        ASSERT_TRUE(simulator->WaitFor([&] { return simulator->HandshakeDone(); }, 20s))
+            << "the live root connected to the router behind the chosen interface";
+        const std::optional<CDiscoMsg> pc = simulator->PcRecord();
+        ASSERT_TRUE(pc.has_value());
+        EXPECT_EQ(IPv4Text(pc->GetIPv4Address()), kChosen);
+        EXPECT_EQ(IPv4Text(pc->GetSubnetMask()), "255.255.255.0");
+
+        // An adapter added while the program runs: the next tick of the
+        // minute timer finds it, and discovery gives it a socket of its own.
+        ASSERT_TRUE(frame.Timers().IsActive(CFrameTimerWork::kAdapterTimer));
+        EXPECT_EQ(frame.Timers().Interval(CFrameTimerWork::kAdapterTimer), 60000);
+        const size_t socketsBefore = GetDisco().GetNICSocketCount();
+        std::string why;
+        ASSERT_TRUE(AddVethPair("vc", "10.8.0.1/24", "", "vd", "10.8.0.2/24", why)) << why;
+        EXPECT_FALSE(NetworkSettings().HasInterfaceFor(IPv4::Parse("10.8.0.1")));
+        frame.TimerWork().ProcessTimer(CFrameTimerWork::kAdapterTimer);
+        EXPECT_TRUE(NetworkSettings().HasInterfaceFor(IPv4::Parse("10.8.0.1")));
+        EXPECT_TRUE(NetworkSettings().HasInterfaceFor(IPv4::Parse("10.8.0.2")));
+        EXPECT_EQ(GetDisco().GetNICSocketCount(), socketsBefore + 2);
+        frame.CloseFrame();
+    }
+    EXPECT_EQ(CXNode::GetAppRoot(), nullptr);
+}
+
+} // namespace
