@@ -1,5 +1,6 @@
 #include "subnets/DaliSubnet.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -39,6 +40,9 @@ constexpr uint8_t kQueryFlags = 0x54;
 constexpr uint8_t kSetDtr0Address = 0xA3;
 constexpr uint8_t kSetDtr1Address = 0xC3;
 constexpr uint8_t kEnableDeviceTypeAddress = 0xC1;
+// The special commands that start and end the gear's initialised state.
+constexpr uint8_t kTerminateAddress = 0xA1;
+constexpr uint8_t kInitialiseAddress = 0xA5;
 
 // The random start of the ping countdown, seeded once per process from the clock.
 int16_t RandomPingCountdown()
@@ -372,6 +376,9 @@ bool CDaliSubnet::GetSubnetMessage()
             return true;
         DeleteCurrentOperation();
     }
+    // After the operation: a packet at this address while one runs is its own.
+    if (SendPendingTerminate())
+        return true;
     if (m_SubnetWork & kWorkFades) {
         if (GenerateFade())
             return true;
@@ -393,6 +400,37 @@ bool CDaliSubnet::GetSubnetMessage()
     return false;
 }
 
+bool CDaliSubnet::SendPendingTerminate()
+{
+    if ((m_SubnetWork & kWorkTerminate) == 0)
+        return false;
+    ClearSubnetWork(kWorkTerminate);
+    // A search that ended since has sent its own.
+    if (m_GearInitialised == 0)
+        return false;
+    Log(kFeatureFinding, DL_DETAIL, "Terminating the initialised state the line's operation left behind\n");
+    AppendFrame(kFlagsForward, kTerminateAddress, 0x00);
+    return true;
+}
+
+void CDaliSubnet::NoteInitialiseFrames(bool sent)
+{
+    // Only a search's initialised state is the line's to end; another
+    // operation that initialises the gear (a physical selection, which keeps
+    // them so between its steps) takes the state over and ends it itself.
+    const bool search =
+        m_CurrentAddress == kSubnetAddress && dynamic_cast<const COperationDiscover*>(m_pOperation.get()) != nullptr;
+    const uint32_t frames = std::min<uint32_t>(m_TransmitPacket[0] / 3u, kMaxFramesPerPacket);
+    for (uint32_t i = 0; i < frames; ++i) {
+        const uint8_t address = m_TransmitPacket[2 + 3 * i];
+        if (address == kInitialiseAddress)
+            m_GearInitialised = search ? 1 : 0;
+        // Only a packet the line carried has ended the state.
+        else if (address == kTerminateAddress && sent)
+            m_GearInitialised = 0;
+    }
+}
+
 bool CDaliSubnet::Transmit()
 {
     if (!IsEngineRunning()) {
@@ -405,6 +443,8 @@ bool CDaliSubnet::Transmit()
         return false;
     }
     SetDriverStateBits(DriverTxPending);
+    // Gear may be initialised even when the packet is not acknowledged.
+    NoteInitialiseFrames(false);
     if (!m_Sender.IsRunning()) {
         const uint32_t feature = FeatureWord(kFeatureDebug);
         m_Sender.Start([this](const uint8_t* packet, bool shortForm) { return Write(packet, shortForm); },
@@ -489,6 +529,9 @@ void CDaliSubnet::ResetDriverState()
     DeleteCurrentOperation();
     m_PendingCount = 0;
     EndTransaction();
+    // The line's own work still waits (the TERMINATE of a search among it).
+    if (m_SubnetWork != 0)
+        QueueDevice(static_cast<uint8_t>(kSubnetAddress), m_SubnetWork);
 }
 
 void CDaliSubnet::SetDriverStateBits(uint8_t bits)
@@ -551,6 +594,10 @@ void CDaliSubnet::DeleteCurrentOperation(bool cancel)
     if (cancel && !operation->IsFinished())
         operation->Cancel();
     operation->Detach();
+    // However the operation ended, the gear it initialised are not left waiting
+    // for up to a quarter of an hour.
+    if (cancel && m_GearInitialised != 0)
+        AddSubnetWork(kWorkTerminate);
 }
 
 void CDaliSubnet::StartOperation(COperation* operation)
@@ -654,6 +701,15 @@ void CDaliSubnet::Discover()
     Log(kFeatureFinding, DL_DETAIL, "Discover (Type %u)\n", static_cast<unsigned>(m_DiscoverType));
     if (m_DiscoverType != 0)
         DoRefresh(0, 0xFF);
+}
+
+void CDaliSubnet::DiscoverOnLine()
+{
+    if (PostCall([this] { Discover(); }))
+        return;
+    CCSLockGuard system(&GetGlobalLock(), "CDaliSubnet::DiscoverOnLine");
+    CCSLockGuard node(GetLock(), "CDaliSubnet::DiscoverOnLine");
+    Discover();
 }
 
 void CDaliSubnet::SetDiscoverType(uint32_t type)

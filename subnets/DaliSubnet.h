@@ -119,6 +119,9 @@ public:
     // The subnet's own work bits (its priority on the pending list).
     static constexpr uint32_t kWorkFades = 0x40000;
     static constexpr uint32_t kWorkEmergencyIdentify = 0x100;
+    // A TERMINATE is to be broadcast: the line's own operation ended while the
+    // gear it had initialised for a search still waited for one.
+    static constexpr uint32_t kWorkTerminate = 0x200;
 
     // The fade table: 0..63 the short addresses, 64..79 the DALI groups, 80 broadcast.
     static constexpr uint32_t kFadeEntries = 81;
@@ -312,6 +315,10 @@ public:
     void SendStartCommand();
     void ResetDriverState();
     void Discover();
+    // Discover for a caller on another thread: on the line's own thread while
+    // it runs, where every engine step runs under the global system lock and
+    // the node lock; otherwise at once under both locks.
+    void DiscoverOnLine();
     void SetDiscoverType(uint32_t type);
     uint32_t GetDiscoverType() const { return m_DiscoverType; }
     void CloseRefreshGate() { m_RefreshGate = 0; }
@@ -474,6 +481,10 @@ private:
     uint32_t AppendFrame(uint8_t flags, uint8_t address, uint8_t data);
     // Ends a transaction: packet, replies and frames cleared, no current address.
     void EndTransaction();
+    // Follows the INITIALISE and TERMINATE frames of a packet the line sends.
+    void NoteInitialiseFrames(bool sent);
+    // Builds the TERMINATE that the gear still wait for; false when none is due.
+    bool SendPendingTerminate();
     // An unfinished operation is cancelled first unless told otherwise.
     void DeleteCurrentOperation(bool cancel = true);
     // The fade-table entry of a short address that leaves the line is cleared.
@@ -543,6 +554,9 @@ private:
     uint8_t m_ProgressAddress = 0;
     uint8_t m_CachedExtendedFade = 0xFF;
     uint8_t m_RefreshGate = 1;
+    // Set while gear may be in the initialised state that a search of the
+    // line's sent them to (INITIALISE), until a TERMINATE went out.
+    uint8_t m_GearInitialised = 0;
     uint8_t m_PhysicalSelection = 0;
     uint8_t m_PollRoundFlag = 1;
     uint8_t m_RestartPoll = 0;

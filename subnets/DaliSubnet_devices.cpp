@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "devices/BaseDaliDE.h"
+#include "devices/LoadIntDE.h"
 #include "foundation/Diagnostics.h"
 #include "foundation/DiagnosticsTypes.h"
 #include "foundation/tables/NodeFamilies.h"
@@ -129,6 +130,11 @@ CXNode* CDaliSubnet::HandleNewDevice(const FindRecord& find, const CProductId& p
         }
         if (auto* device = dynamic_cast<CBaseDaliDE*>(node))
             device->SetRandomAddress(find.randomAddress, false);
+        // The defaults set the node's level as though it had just been sent to
+        // the gear, whose replies are then passed over until the change would
+        // be done: nothing was sent, so the level the gear reports counts at once.
+        if (auto* load = dynamic_cast<CLoadIntDE*>(node))
+            load->SetTimer(0, 0);
         node->SetFlag(kFoundFlag, true);
         DIAG_LOG(kDeviceFeature, kDeviceLevel, 0,
                  "\x1b"

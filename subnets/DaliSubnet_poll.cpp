@@ -52,8 +52,9 @@ void CDaliSubnet::ServiceDriver()
         if (now - m_StateTime > kWatchdogMs) {
             Log(0, DL_DETAIL, "Force driver state from %u", static_cast<unsigned>(m_DriverState));
             StartSubnet();
-        } else if (GetEventTimeOut() > kWatchdogMs) {
-            SetEventTimeOut(kWatchdogMs);
+        } else if (GetEventTimeOut() > kWatchdogMs / 10) {
+            // The queue's wait counts 10 ms units: wake in time to look again.
+            SetEventTimeOut(kWatchdogMs / 10);
         }
     }
     if (m_DriverState == DriverIdle)

@@ -374,6 +374,7 @@ bool CDaliSubnet::ProcessFrames(const uint8_t* buffer, bool own)
     }
     if (own) {
         m_PacketPending = 0;
+        NoteInitialiseFrames(true);
         if (m_CurrentAddress == kSubnetAddress) {
             if (m_pOperation)
                 m_pOperation->HandleTransaction(GetReply(0));

@@ -444,9 +444,12 @@ uint32_t CXQueue::TimeoutUntil(uint32_t due, uint32_t now)
 
 uint32_t CXQueue::ApplyTickDeadline(uint32_t eventTimeOut, uint32_t deadline, uint32_t tick)
 {
+    // The deadline counts milliseconds, the wait 10 ms units: rounded up, so
+    // that the wait does not end before the deadline is due.
     const int32_t remaining = static_cast<int32_t>(deadline - tick);
-    const uint32_t r = remaining < 1 ? 1u : static_cast<uint32_t>(remaining);
-    return r < eventTimeOut ? r : eventTimeOut;
+    const uint32_t ms = remaining < 1 ? 1u : static_cast<uint32_t>(remaining);
+    const uint32_t units = (ms + 9) / 10;
+    return units < eventTimeOut ? units : eventTimeOut;
 }
 
 bool CXQueue::IsOnOwnThread() const

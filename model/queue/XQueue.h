@@ -134,7 +134,8 @@ public:
     static uint32_t SleepAfterTimeout(uint32_t eventTimeOut, uint32_t elapsedMs, bool& overlong);
     // CalculateTimeout's distance: 1 when due <= now (unsigned), else due - now.
     static uint32_t TimeoutUntil(uint32_t due, uint32_t now);
-    // The tick-deadline step: the remaining milliseconds (at least 1) when below the time-out.
+    // The tick-deadline step: the remaining milliseconds in 10 ms units,
+    // rounded up and at least 1, when below the time-out.
     static uint32_t ApplyTickDeadline(uint32_t eventTimeOut, uint32_t deadline, uint32_t tick);
 
     uint32_t GetEventTimeOut() const { return m_EventTimeOut.load(std::memory_order_relaxed); }

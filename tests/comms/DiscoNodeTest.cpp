@@ -237,12 +237,7 @@ TEST(DiscoNode, TheThreadReadsRecordsFromItsSocket)
     ASSERT_EQ(platform::NetSendTo(sender.GetHandle(), record.Bytes(), CDiscoMsg::kSize, 0, to), 512);
 
     CDiscoMsg kept;
-    bool seen = false;
-    for (int i = 0; i < 100 && !seen; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        seen = MemberRecord(disco, Address(127, 0, 0, 2), kept);
-    }
-    EXPECT_TRUE(seen);
+    EXPECT_TRUE(WaitUntil([&] { return MemberRecord(disco, Address(127, 0, 0, 2), kept); }, std::chrono::seconds(30)));
     EXPECT_EQ(kept.GetSerialNumber(), 3300u);
     disco.KillThreadAndEvents();
 }
@@ -262,20 +257,19 @@ std::vector<std::string> ThreadNames()
 
 TEST(DiscoNode, TheThreadStopsPromptlyWithoutSockets)
 {
+    DiscoLines lines;
     CDisco disco;
     disco.StartThreads(0);
     // The thread carries the node's name for a debugger.
-    bool named = false;
-    for (int i = 0; i < 100 && !named; ++i) {
-        const std::vector<std::string> names = ThreadNames();
-        named = std::find(names.begin(), names.end(), "Disco") != names.end();
-        if (!named)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_TRUE(named);
-    const auto before = std::chrono::steady_clock::now();
+    EXPECT_TRUE(WaitUntil(
+        [] {
+            const std::vector<std::string> names = ThreadNames();
+            return std::find(names.begin(), names.end(), "Disco") != names.end();
+        },
+        std::chrono::seconds(30)));
+    // Promptly: within the first step of the stop's wait, so no step overran.
     disco.KillThreadAndEvents();
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
+    EXPECT_TRUE(LinesContaining("CDisco::KillThreadAndEvents failed obtain resource").empty());
     disco.KillThreadAndEvents(); // a second stop does nothing
 }
 

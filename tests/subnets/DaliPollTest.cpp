@@ -156,8 +156,11 @@ TEST_F(DaliPollTest, ADriverBusyForTooLongIsRestarted)
 {
     ManualClock clock;
     line->SetDriverStateBits(DriverTxPending);
+    line->SetEventTimeOut(CXQueue::kNoTimeout);
     line->ServiceDriver();
     EXPECT_TRUE(LinesContaining("Force driver state").empty());
+    // The thread wakes no later than the watchdog limit (its wait counts 10 ms units).
+    EXPECT_LE(line->GetEventTimeOut(), CDaliSubnet::kWatchdogMs / 10);
     clock.Advance(CDaliSubnet::kWatchdogMs + 1);
     line->ServiceDriver();
     EXPECT_EQ(LinesContaining("Force driver state from 1").size(), 1u);

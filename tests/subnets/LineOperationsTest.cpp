@@ -232,6 +232,8 @@ TEST_F(LineOperationsTest, PhysicalSelectionKeepsEveryLevelInScene15AndRestoresI
     EXPECT_EQ(two.SceneLevel(15), 200);
     EXPECT_EQ(one.ActualLevel(), 146);
     EXPECT_EQ(two.ActualLevel(), 146);
+    EXPECT_TRUE(one.IsInitialising()) << "the selection runs on after its first step";
+    EXPECT_TRUE(two.IsInitialising());
     line->RunOnLine([&] { EXPECT_TRUE(line->IsPhysicalSelectionRunning()); });
 
     line->RunOnLine([&] { line->StartPhysicalSelection(3); });

@@ -30,10 +30,12 @@
 #include "tests/support/DaliDeviceTestBed.h"
 #include "tests/support/LineTestBed.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ManualClock.h"
 #include "tests/support/NodeTestHelpers.h"
 #include "tests/support/SimDaliLine.h"
 #include "tests/support/SimLineSubnet.h"
 #include "tests/support/StandInNodes.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -341,6 +343,84 @@ TEST_F(OperationDiscoverTest, GearOfAKindWithoutARecordKeepsItsAddress)
     const std::vector<uint32_t> codes = EventCodes();
     EXPECT_EQ(std::count(codes.begin(), codes.end(), COperationDiscover::kEventDeviceNotPlaced), 1);
     EXPECT_LT(frames, 200u) << "one search, one addressing, one identification";
+}
+
+TEST_F(OperationDiscoverTest, ASearchThatEndsEarlyLeavesNoGearInitialised)
+{
+    using Bytes = std::vector<uint8_t>;
+    const Bytes terminate{3, 0x50, 0xA1, 0x00};
+    struct Case {
+        const char* name;
+        std::function<void()> end; // what the interface or the engine does to the search's first packet
+    };
+    const Case cases[] = {
+        {"the interface abandons the transmission", [&] { line->Inject({0x70, 0x00, 0x00}); }},
+        {"the transaction fails in the interface", [&] { line->Inject({0x03, 0x64, 0x6E, 0x00}); }},
+        {"the interface is busy and restarts", [&] { line->Inject({0x74, 0x00, 0x00}); }},
+        {"the watchdog restarts the line", [&] { line->RunOnLine([&] { line->StartSubnet(); }); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        bus = SimDaliLine();
+        SetUp();
+        bus.AddGear(11);
+        bus.AddGear(12);
+        ASSERT_TRUE(line->Start());
+        // The search's first packet reaches the gear, and its answer is left to the case.
+        line->SetSilent(true);
+        line->ClearWritten();
+        line->RunOnLine([&] { line->DoRefresh(COperationDiscover::DiscoverUnaddressedDevices, 0xFF); });
+        ASSERT_TRUE(WaitUntil([&] { return !line->Written().empty(); }, std::chrono::seconds(20)));
+        const auto written = line->Written();
+        ASSERT_EQ(written.size(), 1u);
+        ASSERT_GE(written[0].size(), 7u);
+        ASSERT_EQ(written[0][5], 0xA5) << "INITIALISE";
+        bus.Transact(written[0]);
+        for (const auto& gear : bus.Gear())
+            ASSERT_TRUE(gear->IsInitialising());
+        line->ClearWritten();
+        line->SetSilent(false);
+
+        c.end();
+        ASSERT_TRUE(line->WaitIdle(20000));
+
+        bool running = true;
+        line->RunOnLine([&] { running = line->GetCurrentOperation() != nullptr; });
+        EXPECT_FALSE(running) << "the search is over";
+        const auto after = line->Written();
+        EXPECT_NE(std::find(after.begin(), after.end(), terminate), after.end()) << "TERMINATE went out";
+        for (const auto& gear : bus.Gear())
+            EXPECT_FALSE(gear->IsInitialising()) << "gear of random address " << gear->RandomAddress();
+    }
+}
+
+TEST_F(OperationDiscoverTest, AFoundLoadShowsTheLevelItsGearReportedBeforeItsFirstPoll)
+{
+    // The line's clock stands still: no time passes between the node's making and the read after the search.
+    ManualClock clock;
+    struct Case {
+        uint8_t arc;
+        uint32_t percent;
+    };
+    for (const Case c : {Case{229, 50}, Case{0, 0}, Case{254, 100}}) {
+        const uint8_t arc = c.arc;
+        SCOPED_TRACE(static_cast<int>(arc));
+        TearDown();
+        bus = SimDaliLine();
+        SetUp();
+        SimDaliGear& gear = bus.AddGear(11);
+        // DIRECT ARC POWER to every gear.
+        bus.Send(0xFE, arc);
+        ASSERT_EQ(gear.ActualLevel(), arc);
+
+        Discover(COperationDiscover::DiscoverUnaddressedDevices);
+
+        auto* load = dynamic_cast<CLoadIntDE*>(NodeAt(gear.ShortAddress()));
+        ASSERT_NE(load, nullptr);
+        EXPECT_EQ(load->GetCurrentLevelPercent(), c.percent);
+        EXPECT_EQ(load->GetCurrentLevel(), load->PercentToLevel(arc));
+    }
 }
 
 // ---- An existing system ----------------------------------------------------------------------------

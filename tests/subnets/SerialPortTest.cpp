@@ -125,6 +125,19 @@ protected:
         });
         if (!started)
             return false;
+        // The line-power message resets the driver: sent while a packet is out,
+        // that packet's late answer would be taken for the next one's.
+        const bool idle = Eventually([&] {
+            bool quiet = false;
+            OnLine(line, [&] {
+                quiet = line.IsDriverIdle() && !line.IsPacketPending() && line.GetPendingCount() == 0 &&
+                        line.GetCurrentAddress() == CDaliSubnet::kNoAddress && line.GetCurrentOperation() == nullptr &&
+                        line.GetUnsentPackets() == 0;
+            });
+            return quiet;
+        });
+        if (!idle)
+            return false;
         pty.SetLinePower(true);
         return Eventually([&] {
             uint32_t status = 0;

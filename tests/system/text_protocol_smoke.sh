@@ -45,7 +45,12 @@ if [[ $listening -ne 1 ]]; then
   exit 1
 fi
 
-tcp=$(printf '>V:2,C:191#' | nc -q 1 -w 5 127.0.0.1 50000)
+# The reply is read up to its closing "#", however long a loaded machine takes.
+tcp=""
+exec 3<>/dev/tcp/127.0.0.1/50000
+printf '>V:2,C:191#' >&3
+if IFS= read -r -t 60 -d '#' reply <&3; then tcp="$reply#"; fi
+exec 3<&-
 if [[ "$tcp" != "?V:2,C:191=2#" ]]; then
   echo "TCP: expected ?V:2,C:191=2#, got '$tcp'" >&2
   exit 1
@@ -55,11 +60,12 @@ fi
 # one nc listens there for one datagram, another sends the request.
 # The request is sent again until the listener has its answer (it may not be
 # listening yet when the first goes).
-timeout 10 nc -u -l -W 1 -s 127.0.0.3 -p 50001 >"$home/udp.txt" &
+timeout 60 nc -u -l -W 1 -s 127.0.0.3 -p 50001 >"$home/udp.txt" &
 listener=$!
-for _ in $(seq 1 10); do
+for _ in $(seq 1 60); do
   sleep 0.3
   [[ -s "$home/udp.txt" ]] && break
+  kill -0 "$listener" 2>/dev/null || break
   printf '>V:2,C:192#' | nc -u -w 1 -s 127.0.0.3 127.0.0.1 50001 || true
 done
 wait "$listener" || true

@@ -95,7 +95,8 @@ uint32_t CSystemRootModel::ConnectStandAloneLine(CSysXRoot* root, const std::str
     const uint32_t code = line->OpenPort(port);
     if (code != CWin32DaliSubnet::kConnected)
         return code;
-    line->Discover();
+    // The line's thread is already starting the engine: the discovery runs there too.
+    line->DiscoverOnLine();
     root->SetFlag(CXNode::Live, true);
     // The root is no longer missing once its line is there.
     root->ClearNodeStatus(CDaliSubnet::kStatusMissing, 0);

@@ -23,9 +23,11 @@
 #include "products/NodeFactory.h"
 #include "tests/support/Concurrency.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ManualClock.h"
 #include "tests/support/MessageWords.h"
 #include "tests/support/NodeTestHelpers.h"
 #include "tests/support/StandInNodes.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -179,9 +181,24 @@ TEST(XQueueWaitRule, TimeOutFromTheHeadAndFromTheTickDeadline)
     for (const Case& c : cases)
         EXPECT_EQ(CXQueue::TimeoutUntil(c.due, c.now), c.timeOut) << c.due << " at " << c.now;
 
-    EXPECT_EQ(CXQueue::ApplyTickDeadline(CXQueue::kNoTimeout, 1030, 1000), 30u);
-    EXPECT_EQ(CXQueue::ApplyTickDeadline(5, 1030, 1000), 5u);
-    EXPECT_EQ(CXQueue::ApplyTickDeadline(CXQueue::kNoTimeout, 990, 1000), 1u); // passed: at least 1
+    // The deadline's milliseconds become the wait's 10 ms units, rounded up.
+    struct DeadlineCase {
+        uint32_t timeOut, deadline, tick, result;
+    };
+    const DeadlineCase deadlines[] = {
+        {CXQueue::kNoTimeout, 2000, 1000, 100}, // a second: 100 units, a wait of 1000 ms
+        {CXQueue::kNoTimeout, 1030, 1000, 3},
+        {CXQueue::kNoTimeout, 1031, 1000, 4},   // never before the deadline
+        {CXQueue::kNoTimeout, 1001, 1000, 1},
+        {CXQueue::kNoTimeout, 1000, 1000, 1},   // due: at least 1
+        {CXQueue::kNoTimeout, 990, 1000, 1},    // passed: at least 1
+        {5, 1030, 1000, 3},                     // sooner than the timed list's head
+        {2, 1030, 1000, 2},                     // the head is sooner
+        {CXQueue::kNoTimeout, 5, 0xFFFFFFF6u, 2}, // across the tick count's wrap
+    };
+    for (const DeadlineCase& c : deadlines)
+        EXPECT_EQ(CXQueue::ApplyTickDeadline(c.timeOut, c.deadline, c.tick), c.result)
+            << c.timeOut << ", deadline " << c.deadline << " at " << c.tick;
 }
 
 // ---- The timed list -------------------------------------------------------------------
@@ -282,6 +299,25 @@ TEST_F(XQueueTest, TheThreadFiresADueItemAndWaitsForTheNext)
     EXPECT_EQ(fired, (std::vector<uint32_t>{1}));
     EXPECT_EQ(queue.GetEventTimeOut(), 400u);
     queue.ClearTimedList();
+}
+
+TEST_F(XQueueTest, TheThreadWaitsNoLongerThanItsTickDeadline)
+{
+    ManualClock clock;
+    TestQueue queue;
+    queue.StartThreads(0);
+    ASSERT_TRUE(queue.IsThreadRunning());
+    const auto settlesAt = [&](uint32_t units) {
+        return WaitUntil([&] { return queue.GetEventTimeOut() == units; }, 10s);
+    };
+    // Armed on the thread for a second: the next wait lasts 100 units of 10 ms.
+    ASSERT_TRUE(queue.PostCall([&] { queue.SetTickDeadline(1000); }));
+    EXPECT_TRUE(settlesAt(100)) << queue.GetEventTimeOut();
+    // With 65 ms left the wait is rounded up to 70 ms.
+    clock.Advance(935);
+    ASSERT_TRUE(queue.PostCall([] {}));
+    EXPECT_TRUE(settlesAt(7)) << queue.GetEventTimeOut();
+    queue.KillThreadAndEvents();
 }
 
 // ---- Messages and the thread ------------------------------------------------------------
