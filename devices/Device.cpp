@@ -1159,6 +1159,9 @@ bool CDevice::IsKeyTimerRunning(uint32_t kind) const
 void CDevice::OnKeyTimerExpired(uint64_t timerId)
 {
     CCSLockGuard system(&GetGlobalLock(), "CDevice::OnKeyTimerExpired");
+    // Without a queue thread above it the device is worked on by its callers
+    // under its node lock alone; on the queue thread this lock is held already.
+    CCSLockGuard node(GetLock(), "CDevice::OnKeyTimerExpired");
     if (timerId == 0)
         return;
     // A timer stopped or started over meanwhile is not current any more.

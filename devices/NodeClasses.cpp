@@ -34,8 +34,12 @@ namespace {
 // The emergency units below a node report their lines for the root's check.
 void CollectEmergencyLines(CXNode& node, uint32_t options, std::vector<EmergencyReportEntry>& lines)
 {
-    if (auto* unit = dynamic_cast<CDaliEmergencyDE*>(&node))
+    if (auto* unit = dynamic_cast<CDaliEmergencyDE*>(&node)) {
+        // The unit's line changes its status on the line's own thread under the
+        // line's lock, which the global lock does not keep out.
+        CCSLockGuard guard(unit->GetLock(), "CollectEmergencyReport");
         unit->RouterTime(lines, options);
+    }
     auto* parent = dynamic_cast<CXParent*>(&node);
     if (parent == nullptr || parent->GetChildList() == nullptr)
         return;

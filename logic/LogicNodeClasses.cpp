@@ -3,6 +3,7 @@
 #include <string>
 
 #include "devices/KeyBase.h"
+#include "foundation/CSLockGuard.h"
 #include "foundation/TimeTexts.h"
 #include "logic/Condition.h"
 #include "logic/ConditionTerm.h"
@@ -166,7 +167,12 @@ void FindCircularReferences(CXNode* node, std::vector<std::vector<CXNode*>>& pat
     if (conditions == nullptr)
         return;
     std::vector<std::vector<CCondition*>> found;
-    conditions->StartCCSearch(found);
+    {
+        // The walk marks the conditions; the container's thread works on them under these two locks.
+        CCSLockGuard system(&CXNode::GetGlobalLock(), "CConditions::StartCCSearch");
+        CCSLockGuard guard(conditions->GetLock(), "CConditions::StartCCSearch");
+        conditions->StartCCSearch(found);
+    }
     for (const std::vector<CCondition*>& path : found)
         paths.emplace_back(path.begin(), path.end());
 }

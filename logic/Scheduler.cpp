@@ -367,7 +367,7 @@ void CScheduler::SyncRouterTimeZone()
         GetZoneOffset(TimeState::RouterZoneOverride.load(std::memory_order_relaxed), offset, daylight);
         if (daylight)
             offset -= kDaylightSeconds;
-        if (CXDomain* local = LocalRouterOf(*this); local != nullptr && local->GetDiscoMsg().GetTimeZoneOffset() != offset)
+        if (CXDomain* local = LocalRouterOf(*this); local != nullptr && local->CopyDiscoMsg().GetTimeZoneOffset() != offset)
             local->ChangeDiscoMsg([offset](CDiscoMsg& record) { return record.SetTimeZoneOffset(offset); }, false);
     }
     TimeChange();
@@ -429,7 +429,7 @@ void CScheduler::SetLocationAndTime(uint32_t now, int32_t longitude, int32_t lat
     // The workgroup remembers its location for the next design.
     CXDomain* local = LocalRouterOf(*this);
     if (local != nullptr) {
-        const std::string workgroup = local->GetDiscoMsg().GetWorkgroupName();
+        const std::string workgroup = local->CopyDiscoMsg().GetWorkgroupName();
         if (!workgroup.empty())
             GetUserProfile().SetLocation("BRENWRKGRP_" + workgroup, latitude, longitude);
     }
@@ -441,7 +441,7 @@ void CScheduler::LoadLocation()
     CXDomain* local = LocalRouterOf(*this);
     if (local == nullptr)
         return;
-    const std::string workgroup = local->GetDiscoMsg().GetWorkgroupName();
+    const std::string workgroup = local->CopyDiscoMsg().GetWorkgroupName();
     int32_t latitude = 0;
     int32_t longitude = 0;
     if (workgroup.empty() || !GetUserProfile().GetLocation("BRENWRKGRP_" + workgroup, latitude, longitude))
@@ -598,7 +598,7 @@ void CScheduler::LogSolarTimes() const
     DIAG_LOG(kFeatureScheduler, DL_DETAIL, 0, "\x1b" "38m\t::Scheduler::%s", set.c_str());
     if (const CXDomain* local = LocalRouterOf(*this)) {
         DIAG_LOG(kFeatureScheduler, DL_DETAIL, 0, "\x1b" "38m::Disco\t\ttimeZoneTimeDiff %d\n",
-                 static_cast<int>(local->GetDiscoMsg().GetTimeZoneOffset()));
+                 static_cast<int>(local->CopyDiscoMsg().GetTimeZoneOffset()));
         DIAG_LOG(kFeatureScheduler, DL_DETAIL, 0, "\x1b" "38m::Disco\t\tDisco DST %d\n",
                  (local->GetDiscoFlags() & kDiscoDaylightBit) != 0 ? 1 : 0);
     }

@@ -92,7 +92,7 @@ uint32_t CScheduler::GetProperty(uint32_t id, void* value, const PropertyDescrip
             return kPropSupported;
         }
         char text[kTimeZoneTextSize] = {};
-        const std::string zone = FormatGmtOffset(-router->GetDiscoMsg().GetTimeZoneOffset());
+        const std::string zone = FormatGmtOffset(-router->CopyDiscoMsg().GetTimeZoneOffset());
         std::memcpy(text, zone.data(), std::min<size_t>(zone.size(), kTimeZoneTextSize - 1));
         return CompareAndCopy(value, text, sizeof(text), first) | kPropReadOnly;
     }
@@ -226,7 +226,7 @@ void CScheduler::Serialize(rapidjson::Value& object,
     int64_t zone = -static_cast<int64_t>(GetZoneOffsetSeconds(true, true));
     uint64_t daylight = TimeState::DaylightSavingActive.load(std::memory_order_relaxed) ? 1 : 0;
     if (const auto* router = dynamic_cast<const CXDomain*>(GetParent())) {
-        zone = -static_cast<int64_t>(router->GetDiscoMsg().GetTimeZoneOffset());
+        zone = -static_cast<int64_t>(router->CopyDiscoMsg().GetTimeZoneOffset());
         daylight = (router->GetDiscoFlags() & kDiscoDaylightBit) != 0 ? 1 : 0;
     }
     JSONObject::AddInt64(location, "timeZone", zone, allocator);

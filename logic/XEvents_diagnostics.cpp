@@ -330,8 +330,13 @@ void CXEvents::InstallWarningsService()
 {
     CSysXRoot::DiagnosticsServices diagnostics = CSysXRoot::GetDiagnosticsServices();
     diagnostics.traceForwardEventEntries = [](CXNode* routings, std::vector<DiagnosticsRecord>& records) {
-        if (auto* container = dynamic_cast<CXEvents*>(routings))
-            container->TraceForwardEventEntries(records);
+        auto* container = dynamic_cast<CXEvents*>(routings);
+        if (container == nullptr)
+            return;
+        // The container's thread rebuilds the maps under these two locks.
+        CCSLockGuard system(&CXNode::GetGlobalLock(), "CXEvents::TraceForwardEventEntries");
+        CCSLockGuard node(container->GetLock(), "CXEvents::TraceForwardEventEntries");
+        container->TraceForwardEventEntries(records);
     };
     CSysXRoot::SetDiagnosticsServices(diagnostics);
     CSysXRoot::DesignServices services = CSysXRoot::GetDesignServices();

@@ -57,6 +57,8 @@ void NodeData::MarkUniqueIDUnset()
     uint16_t end = 0;
     if (GetFieldBounds(2, start, end) && end > start)
         std::memset(m_pBlock + start, 0xFF, end - start);
+    if (m_pOwner != nullptr)
+        m_pOwner->FieldBytesWritten(start, static_cast<uint16_t>(end - 1));
 }
 
 bool NodeData::GetFieldBounds(unsigned n, uint16_t& start, uint16_t& end) const
@@ -288,6 +290,8 @@ SetFieldResult NodeData::SetField(unsigned n, const void* source, bool send, uin
     if (!result.changed)
         return result;
     std::memmove(to, from, result.size);
+    if (m_pOwner != nullptr)
+        m_pOwner->FieldBytesWritten(first, last);
 
     uint16_t mask = send ? bit : 0;
     if (send && m_pOwner != nullptr && (m_pOwner->GetDefaultFieldMask() & bit) == 0) {
@@ -321,8 +325,10 @@ uint16_t NodeData::SetFieldBytes(unsigned n, unsigned i, const void* source, boo
     std::memmove(to, source, size);
     const uint16_t bit = FieldBit(n);
     const uint16_t first = static_cast<uint16_t>(to - m_pBlock);
-    if (m_pOwner != nullptr)
+    if (m_pOwner != nullptr) {
+        m_pOwner->FieldBytesWritten(first, static_cast<uint16_t>(first + size - 1));
         m_pOwner->SetFieldsChanged(send ? bit : 0, first, static_cast<uint16_t>(first + size - 1));
+    }
     return bit;
 }
 
@@ -347,6 +353,8 @@ void NodeData::ClearField(unsigned n)
         return;
     }
     std::memset(m_pBlock + start, 0xFF, end - start);
+    if (m_pOwner != nullptr)
+        m_pOwner->FieldBytesWritten(start, static_cast<uint16_t>(end - 1));
 }
 
 void NodeData::ResetChanges()

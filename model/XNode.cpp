@@ -1084,6 +1084,7 @@ void CXNode::Assign(const CXNode& other)
                     sizeof(m_pNodeData->GetLayout()->ends)) == 0) {
         std::memcpy(m_pNodeData->GetBlock(), other.m_pNodeData->GetBlock(), GetDataSize());
         m_bCRCStale = other.m_bCRCStale;
+        FieldBytesWritten(0, static_cast<uint16_t>(GetDataSize() - 1));
     }
 }
 
@@ -1102,6 +1103,7 @@ CXNode* CXNode::Clone() const
                     sizeof(m_pNodeData->GetLayout()->ends)) == 0) {
         std::memcpy(copy->m_pNodeData->GetBlock(), m_pNodeData->GetBlock(), GetDataSize());
         copy->m_bCRCStale = m_bCRCStale;
+        copy->FieldBytesWritten(0, static_cast<uint16_t>(GetDataSize() - 1));
     }
     if (copy->m_pVarLenFields && m_pVarLenFields) {
         const size_t count = std::min(copy->m_pVarLenFields->GetCount(), m_pVarLenFields->GetCount());

@@ -452,6 +452,11 @@ public:
     virtual bool IsSerializable() const { return true; }
     virtual std::string GetUniqueIDText() const;
     virtual bool IsConsistent() const { return true; }
+    // Told after bytes first..last (block positions) of the field store were
+    // written, by a field write or by a copy of the whole store, sent or not:
+    // a class that keeps a copy of some of its fields for threads that hold
+    // none of its locks refreshes it here.
+    virtual void FieldBytesWritten(uint16_t /*first*/, uint16_t /*last*/) {}
     // ---- End of the virtual interface of CXNode -----------------------------
 
     // Identity and product.

@@ -554,6 +554,7 @@ void CXNode::CopyDataTo(CXNode* target, bool keepNewerTimeStamp) const
         std::memcmp(mine->GetLayout()->ends, theirs->GetLayout()->ends, sizeof(mine->GetLayout()->ends)) == 0) {
         std::memcpy(theirs->GetBlock(), mine->GetBlock(), mine->GetDataSize());
         target->m_bCRCStale = m_bCRCStale;
+        target->FieldBytesWritten(0, static_cast<uint16_t>(mine->GetDataSize() - 1));
         // The configuration has to reach the target's router.
         target->MarkFieldsChanged(0x31FF);
     }
@@ -1560,6 +1561,7 @@ bool CXNode::ResolveConflict(uint32_t /*context*/)
                     continue;
                 const uint16_t at = mine->GetFieldOffset(n);
                 std::memcpy(mine->GetBlock() + at, theirs->GetBlock() + at, length);
+                FieldBytesWritten(at, static_cast<uint16_t>(at + length - 1));
             }
         }
         if (m_pVarLenFields && winner->m_pVarLenFields)

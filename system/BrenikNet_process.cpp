@@ -651,7 +651,7 @@ uint32_t CBrenikNet::ProcessWorkgroupQuery(BrenikNetMsg& msg, const char* text, 
         msg.SetReplyRequired(false);
         return AVE_Success;
     }
-    const uint32_t workgroup = local->GetDiscoMsg().GetWorkgroupID();
+    const uint32_t workgroup = local->CopyDiscoMsg().GetWorkgroupID();
     const uint8_t type = msg.GetType();
     const bool internal = IsAVTypeInternal(type);
     if (internal && msg.GetWord(1) != workgroup) {
@@ -873,10 +873,10 @@ uint32_t CBrenikNet::ProcessLocalValue(BrenikNetMsg& msg, const char* text, size
         value = static_cast<uint32_t>(local->GetUniqueID());
         break;
     case 32042:
-        value = local->GetDiscoMsg().GetClusterCommsPort();
+        value = local->CopyDiscoMsg().GetClusterCommsPort();
         break;
     case 32043:
-        value = local->GetDiscoMsg().GetBSPFlags().TestBit(kBSPTFTPBoot) ? 1u : 0u;
+        value = local->CopyDiscoMsg().GetBSPFlags().TestBit(kBSPTFTPBoot) ? 1u : 0u;
         break;
     default:
         ReportAssert(kModule, __LINE__);

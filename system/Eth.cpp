@@ -729,10 +729,11 @@ void CEth::ProcessConnectionRequests()
             AddDomain(node, &clients);
         }
         // The accepting side opens the conversation.
+        // A copy under the local node's lock: discovery writes the record on its own thread.
         const CXDomain* local = GetLocalDomain();
-        const int sent = local != nullptr
-                             ? platform::NetSend(link->GetHandle(), local->GetDiscoMsg().Bytes(), kDiscoRecordLength, 0)
-                             : -1;
+        const CDiscoMsg own = local != nullptr ? local->CopyDiscoMsg() : CDiscoMsg();
+        const int sent = local != nullptr ? platform::NetSend(link->GetHandle(), own.Bytes(), kDiscoRecordLength, 0)
+                                          : -1;
         if (sent < static_cast<int>(kDiscoRecordLength))
             DIAG_LOG(kLinkFeature, DL_WARNING, 0, "PCR - TCP Disco send error:%u",
                      static_cast<unsigned>(platform::NetLastError()));
@@ -796,7 +797,7 @@ bool CEth::ProcessTCPDisco(const uint8_t* frame, uint32_t length, CXDomain* node
     if (record.GetIPv4Address() != node->GetIPv4())
         return true;
     node->SetDiscoMsg(frame, length);
-    const CDiscoMsg& stored = node->GetDiscoMsg();
+    const CDiscoMsg stored = node->CopyDiscoMsg();
     const bool peerIsClient = stored.GetDiscoFlags().IsClient();
     // Of two computers, only the higher address answers.
     if (!peerIsClient || stored.GetIPv4Address() < local->GetIPv4()) {
@@ -808,9 +809,9 @@ bool CEth::ProcessTCPDisco(const uint8_t* frame, uint32_t length, CXDomain* node
             return true;
         }
         local->ChangeDiscoMsg([](CDiscoMsg& disco) { return disco.GetDiscoFlags().SetBit14(true); }, false);
-        DIAG_LOG(kLinkFeature, DL_DETAIL, 0, "ProcessTCPDisco Caching:%u",
-                 local->GetDiscoMsg().GetDiscoFlags().IsCaching() ? 1u : 0u);
-        if (link->SendAll(local->GetDiscoMsg().Bytes(), kDiscoRecordLength) < 0) {
+        const CDiscoMsg own = local->CopyDiscoMsg();
+        DIAG_LOG(kLinkFeature, DL_DETAIL, 0, "ProcessTCPDisco Caching:%u", own.GetDiscoFlags().IsCaching() ? 1u : 0u);
+        if (link->SendAll(own.Bytes(), kDiscoRecordLength) < 0) {
             ReportWSAError("ProcessTCPDisco - ");
             link->SetTCPConnState(CTCPSocket::kStateNone, false);
             return true;
@@ -845,7 +846,7 @@ void CEth::ReduceRouterIntegrities()
             continue;
         }
         const int n = client->GetIntegrity();
-        const bool flashing = client->GetDiscoMsg().GetDiscoFlags().TestBit(kFlashingImageBit);
+        const bool flashing = (client->GetDiscoFlags() & (1u << kFlashingImageBit)) != 0;
         if (n == 1 || (n == 3 && flashing))
             client->SetIntegrity(0);
         else if (n != 0) {
@@ -866,7 +867,7 @@ void CEth::ReduceRouterIntegrities()
         const int n = router->GetIntegrity();
         if (n <= 0)
             continue;
-        const bool flashing = router->GetDiscoMsg().GetDiscoFlags().TestBit(kFlashingImageBit);
+        const bool flashing = (router->GetDiscoFlags() & (1u << kFlashingImageBit)) != 0;
         router->SetIntegrity(n == 1 || (n == 3 && flashing) ? 0 : n - 1);
     }
     DumpSelectSet(kLoopFeature, "ReduceRouterIntegrities", &m_SktReadSet);
@@ -1096,7 +1097,7 @@ bool CEth::CreateMulticastSocket(std::unique_ptr<CMulticastSocket>& member, uint
         return false;
     }
     member = std::make_unique<CMulticastSocket>();
-    return member->CreateMulticast(local->GetIPv4(), port, local->GetDiscoMsg().GetMulticastAddress(),
+    return member->CreateMulticast(local->GetIPv4(), port, local->CopyDiscoMsg().GetMulticastAddress(),
                                    &m_SktReadSet);
 }
 

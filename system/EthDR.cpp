@@ -200,7 +200,7 @@ void CEthDR::CreateDomainFromDisco(const uint8_t* bytes, size_t receivedLength)
 void CEthDR::CreateDomainFromDisco(const CDiscoMsg& record)
 {
     CXDomain* local = GetLocalDomain();
-    if (local == nullptr || !local->GetDiscoMsg().GetDiscoFlags().TestBit(DiscoFlags::kClient))
+    if (local == nullptr || (local->GetDiscoFlags() & (1u << DiscoFlags::kClient)) == 0)
         ReportAssert(kModule, __LINE__);
     if (!CheckRouterConflicts(record))
         return;

@@ -141,7 +141,7 @@ bool CEthDR::CreateDataLinkSockets()
 uint16_t CEthDR::GetOutstandingAcksChoke() const
 {
     const CXDomain* local = GetLocalDomain();
-    return local != nullptr ? local->GetDiscoMsg().GetTxWindow() : CDiscoMsg::kDefaultTxWindow;
+    return local != nullptr ? local->CopyDiscoMsg().GetTxWindow() : CDiscoMsg::kDefaultTxWindow;
 }
 
 uint16_t CEthDR::GetNextSeqNum() const
@@ -194,7 +194,7 @@ void CEthDR::MessageFromQ(CXMsg& msg, uint8_t* replyBuffer)
     if (DiagShouldLog(kFromQFeature, DL_INFO))
         DiagLogMsg(kFromQFeature, DL_INFO, 0, msg, "CEthDR::MessageFromQ - UDP message -");
     const CXDomain* local = GetLocalDomain();
-    if (local != nullptr && local->GetDiscoMsg().GetMarkerByte() == kMarkerInternalOnly)
+    if (local != nullptr && local->CopyDiscoMsg().GetMarkerByte() == kMarkerInternalOnly)
         msg.SetDestinations(Send_Internal);
     const uint32_t header = msg.GetWords()[0];
     if (msg.GetLength() > SYSXMSGSIZE_MAX || (header & SYSX_HDR_HAS_OPERATION) == 0) {
@@ -493,7 +493,7 @@ bool CEthDR::SendUdpMessageToMembers(uint32_t length, Cu32xMemb& members, bool b
         uint16_t port = m_DataLinkPorts.masters;
         if (!toMasters) {
             const CXDomain* local = GetLocalDomain();
-            port = local != nullptr ? local->GetDiscoMsg().GetClusterUDPPort() : 0;
+            port = local != nullptr ? local->CopyDiscoMsg().GetClusterUDPPort() : 0;
             if (port == 0)
                 port = kDefaultClusterUDPPort;
         }

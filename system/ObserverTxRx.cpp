@@ -81,7 +81,7 @@ void CObserverTxRx::OnWorkgroupMembership()
 
     const CXDomain* local = m_pRoot->GetLocalDomain();
     const bool senderIsClient = record.GetDiscoFlags().IsClient();
-    const bool selfIsClient = local != nullptr && local->GetDiscoMsg().GetDiscoFlags().IsClient();
+    const bool selfIsClient = local != nullptr && (local->GetDiscoFlags() & (1u << DiscoFlags::kClient)) != 0;
     if (!senderIsClient && !selfIsClient)
         return;
     CXDomain* node = m_pRoot->GetDomain(record.GetIPv4Address());
@@ -97,7 +97,7 @@ void CObserverTxRx::OnWorkgroupMembership()
     }
     node->SetRouterTime(NetU32(record.GetTime()).Stored());
     if (local != nullptr)
-        node->WarnIncompatibleSubnetMask(local->GetDiscoMsg());
+        node->WarnIncompatibleSubnetMask(local->CopyDiscoMsg());
 }
 
 void CObserverTxRx::OnRxdOfflineDisco()

@@ -1559,8 +1559,9 @@ static void ScheduleZone(CSysXRoot& root, int32_t& offset, bool& daylight, const
         daylight = TimeState::DaylightSavingActive.load();
         return;
     }
-    offset = router->GetDiscoMsg().GetTimeZoneOffset();
-    daylight = router->GetDiscoMsg().GetDiscoFlags().TestBit(DiscoFlags::kDaylightSaving);
+    const CDiscoMsg record = router->CopyDiscoMsg();
+    offset = record.GetTimeZoneOffset();
+    daylight = record.GetDiscoFlags().TestBit(DiscoFlags::kDaylightSaving);
 }
 
 uint32_t CSysXRoot::GetProperty(uint32_t id, void* value, const PropertyDescriptor* descriptor, bool first)
@@ -1748,10 +1749,11 @@ uint32_t CSysXRoot::GetTransportProperty(uint32_t id, void* value, const Propert
         CCSLockGuard guard(GetLock(), hint);
         const std::vector<CXDomain*> routers = GetRouters();
         return !routers.empty() && std::all_of(routers.begin(), routers.end(), [bit](const CXDomain* router) {
-                   return router->GetDiscoMsg().GetDiscoFlags().TestBit(bit);
+                   return (router->GetDiscoFlags() & (1u << bit)) != 0;
                });
     };
-    const CDiscoMsg& record = local->GetDiscoMsg();
+    // Discovery changes the local record on its own thread.
+    const CDiscoMsg record = local->CopyDiscoMsg();
     switch (id) {
     case 18: case 25: case 40: {
         return AccumulateWord(value, 1, first);
@@ -1823,7 +1825,7 @@ uint32_t CSysXRoot::SetTransportProperty(uint32_t id, const void* value, const P
             },
             false);
     };
-    auto save = [local]() { WorkgroupRecord::Save(local->GetDiscoMsg()); };
+    auto save = [local]() { WorkgroupRecord::Save(local->CopyDiscoMsg()); };
     switch (id) {
     case 19: {
         AdapterInterface found;

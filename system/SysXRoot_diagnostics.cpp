@@ -240,7 +240,7 @@ void CSysXRoot::TraceRouterList(const std::string& path) const
     const std::string name = GetName();
     std::string text = "# " + name + " " + std::to_string(GetChildCount()) + " routers\n";
     for (const CXDomain* router : GetRouters()) {
-        const CDiscoMsg& record = router->GetDiscoMsg();
+        const CDiscoMsg record = router->CopyDiscoMsg();
         text += std::to_string(router->GetUniqueID()) + ", " + IPv4Text(router->GetIPv4()) + ", " +
                 IPv4Text(record.GetSubnetMask()) + ", " + std::to_string(record.GetClusterCommsPort()) + ", 0, " +
                 name + "\n";

@@ -136,6 +136,7 @@ CXDomain::CXDomain(const CProductId& productId, uint32_t id, const CEntity* prod
     if (NodeData* data = GetNodeData(); data != nullptr && data->GetFieldLength(kDiscoField) == CDiscoMsg::kSize) {
         const CDiscoMsg defaults;
         std::memcpy(data->GetFieldData(kDiscoField), defaults.Bytes(), CDiscoMsg::kSize);
+        PublishRecord();
     } else {
         ReportAssert(kModule, __LINE__);
     }
@@ -230,7 +231,7 @@ size_t CXDomain::GetMemorySize() const
 void CXDomain::Assign(const CXNode& other)
 {
     if (const auto* router = dynamic_cast<const CXDomain*>(&other))
-        m_RouterFlags = router->m_RouterFlags;
+        m_RouterFlags.store(router->m_RouterFlags.load());
     CXQueue::Assign(other);
 }
 
@@ -316,7 +317,7 @@ void CXDomain::UpdateHardware(bool updateTimeStamp, bool updateVersions)
 
 bool CXDomain::IsVirtualRouter() const
 {
-    return GetDiscoMsg().GetDiscoFlags().TestBit(kFlagVirtualRouter);
+    return (GetDiscoFlags() & (1u << kFlagVirtualRouter)) != 0;
 }
 
 bool CXDomain::IsLive() const
@@ -521,7 +522,7 @@ std::string CXDomain::GetTypeName() const
     if (!IsVirtualRouter())
         return CXQueue::GetTypeName();
     const std::string text = GetLang().GetText(kVirtualRouterText);
-    const std::string name = GetDiscoMsg().GetRouterName();
+    const std::string name = CopyDiscoMsg().GetRouterName();
     if (name.empty())
         return text;
     std::string out;
@@ -553,8 +554,11 @@ uint32_t CXDomain::ComputeCRC(bool force, uint32_t level)
     std::memset(record + kVolatileFirst, 0, kVolatileEnd - kVolatileFirst);
     std::memset(record + kMemberOfGroupOffset, 0, 4);
     const uint32_t crc = CXQueue::ComputeCRC(force, level);
-    // Every byte comes back, MemberOfGroup included.
-    std::memcpy(record, saved, sizeof saved);
+    // The cleared bytes come back, MemberOfGroup included; the rest of the
+    // record is not written again, so readers of it see no write.
+    std::memcpy(record + kTimeOffset, saved + kTimeOffset, 4);
+    std::memcpy(record + kVolatileFirst, saved + kVolatileFirst, kVolatileEnd - kVolatileFirst);
+    std::memcpy(record + kMemberOfGroupOffset, saved + kMemberOfGroupOffset, 4);
     return crc;
 }
 
@@ -653,8 +657,8 @@ const CDiscoMsg& CXDomain::GetDiscoMsg() const
 
 CDiscoMsg CXDomain::CopyDiscoMsg() const
 {
-    CCSLockGuard guard(GetLock(), "CXDomain::CopyDiscoMsg");
-    return GetDiscoMsg();
+    std::lock_guard<std::mutex> guard(m_PublishedRecordLock);
+    return m_PublishedRecord;
 }
 
 void CXDomain::WriteDiscoMsg(const CDiscoMsg& record, bool markChanged)
@@ -683,9 +687,34 @@ void CXDomain::MarkDiscoMsgChanged()
     }
 }
 
-IPv4 CXDomain::GetIPv4() const
+void CXDomain::FieldBytesWritten(uint16_t first, uint16_t last)
 {
-    return GetDiscoMsg().GetIPv4Address();
+    CXQueue::FieldBytesWritten(first, last);
+    const NodeData* data = GetNodeData();
+    if (data == nullptr || data->GetFieldLength(kDiscoField) != CDiscoMsg::kSize)
+        return;
+    const uint16_t start = data->GetFieldOffset(kDiscoField);
+    if (first <= start + CDiscoMsg::kSize - 1 && last >= start)
+        PublishRecord();
+}
+
+void CXDomain::PublishRecord()
+{
+    // No assertion report here: a log line would ask for the address again.
+    const NodeData* data = GetNodeData();
+    if (data == nullptr || data->GetFieldLength(kDiscoField) != CDiscoMsg::kSize)
+        return;
+    const CDiscoMsg& record = CDiscoMsg::View(data->GetFieldData(kDiscoField));
+    {
+        // Byte for byte, as the record stands (the assignment would keep an old name for an unterminated one).
+        std::lock_guard<std::mutex> guard(m_PublishedRecordLock);
+        std::memcpy(m_PublishedRecord.Bytes(), record.Bytes(), CDiscoMsg::kSize);
+    }
+    m_PublishedClusterMask.store(record.GetClusterMask().Stored(), std::memory_order_relaxed);
+    m_PublishedDiscoFlags.store(record.GetDiscoFlags().Get(), std::memory_order_relaxed);
+    m_PublishedSerial.store(record.GetSerialNumber(), std::memory_order_relaxed);
+    m_PublishedRouterId.store(record.GetRouterId(), std::memory_order_relaxed);
+    m_PublishedAddress.store(record.GetIPv4Address().Stored(), std::memory_order_release);
 }
 
 void CXDomain::SetIPv4(IPv4 address)
@@ -695,7 +724,7 @@ void CXDomain::SetIPv4(IPv4 address)
 
 IPv4 CXDomain::GetClusterMask() const
 {
-    return GetDiscoMsg().GetClusterMask();
+    return IPv4::FromStored(m_PublishedClusterMask.load(std::memory_order_acquire));
 }
 
 void CXDomain::SetClusterMask(IPv4 mask)
@@ -710,7 +739,7 @@ IPv4 CXDomain::GetNetworkAddress() const
 
 uint32_t CXDomain::GetDiscoFlags() const
 {
-    return GetDiscoMsg().GetDiscoFlags().Get();
+    return m_PublishedDiscoFlags.load(std::memory_order_acquire);
 }
 
 void CXDomain::SetDiscoFlags(uint32_t flags)
@@ -720,7 +749,7 @@ void CXDomain::SetDiscoFlags(uint32_t flags)
 
 uint32_t CXDomain::GetSerialNumber() const
 {
-    return GetDiscoMsg().GetSerialNumber();
+    return m_PublishedSerial.load(std::memory_order_acquire);
 }
 
 void CXDomain::SetSerialNumber(uint32_t serial)
@@ -730,7 +759,7 @@ void CXDomain::SetSerialNumber(uint32_t serial)
 
 uint32_t CXDomain::GetRouterMemberId() const
 {
-    const uint32_t id = GetDiscoMsg().GetRouterId();
+    const uint32_t id = m_PublishedRouterId.load(std::memory_order_acquire);
     return id == 0 || id == kUnsetSerial ? GetSerialNumber() : id;
 }
 
@@ -933,13 +962,14 @@ void CXDomain::SetIntegrity(int n)
 
 bool CXDomain::ReduceIntegrity()
 {
-    if (m_Integrity == 0)
+    const int integrity = m_Integrity.load();
+    if (integrity == 0)
         return true;
-    if (m_Integrity == 1 || (m_Integrity == 3 && GetDiscoMsg().GetDiscoFlags().TestBit(kFlagLeaving))) {
+    if (integrity == 1 || (integrity == 3 && (GetDiscoFlags() & (1u << kFlagLeaving)) != 0)) {
         SetIntegrity(0);
         return true;
     }
-    SetIntegrity(m_Integrity - 1);
+    SetIntegrity(integrity - 1);
     return false;
 }
 

@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -349,7 +350,10 @@ public:
     uint32_t GetRouterFlags() const { return m_RouterFlags; }
     void SetRouterFlags(uint32_t bits, bool on)
     {
-        m_RouterFlags = on ? (m_RouterFlags | bits) : (m_RouterFlags & ~bits);
+        if (on)
+            m_RouterFlags.fetch_or(bits);
+        else
+            m_RouterFlags.fetch_and(~bits);
     }
     // The node's product record as router information; null, with an
     // assertion report, when it is missing or of another kind.
@@ -357,7 +361,9 @@ public:
 
     // ---- The discovery record ---------------------------------------------------------
     const CDiscoMsg& GetDiscoMsg() const;
-    // A copy taken under the node's lock, for threads other than the one that changes it.
+    // The record as the last completed write left it, for threads that hold
+    // none of the node's locks. The copy has a lock of its own that is held
+    // for nothing else, so it may be asked for under any other lock.
     CDiscoMsg CopyDiscoMsg() const;
     // Runs change on a copy of the record and writes the copy back into field
     // 3; with markChanged the whole field is marked changed, so that the next
@@ -376,8 +382,15 @@ public:
     void SetDiscoMsg(const uint8_t* record, size_t receivedLength);
     void SetDiscoMsg(const CDiscoMsg& record) { SetDiscoMsg(record.Bytes(), CDiscoMsg::kSize); }
 
-    IPv4 GetIPv4() const;
+    // The getters of single words of the record (address, cluster mask, disco
+    // flags, serial number, router member id and what is made of them) read
+    // copies that each completed write of the record refreshes: threads that
+    // hold none of the node's locks (every log line reads the local node's
+    // address) may call them. The record's other bytes are read under the
+    // published copy of the whole record (CopyDiscoMsg) on such threads.
+    IPv4 GetIPv4() const { return IPv4::FromStored(m_PublishedAddress.load(std::memory_order_acquire)); }
     void SetIPv4(IPv4 address);
+    void FieldBytesWritten(uint16_t first, uint16_t last) override;
     IPv4 GetClusterMask() const;
     void SetClusterMask(IPv4 mask);
     // The router's cluster id: address AND cluster mask.
@@ -402,14 +415,14 @@ public:
     // 0x1000 set.
     bool SetRouterOption11(bool value) { return SetRecordOption(11, value, true); }
     bool SetRouterOption13(bool value) { return SetRecordOption(13, value, true); }
-    bool GetRouterOption11() const { return GetDiscoMsg().GetDiscoFlags().TestBit(11); }
-    bool GetRouterOption13() const { return GetDiscoMsg().GetDiscoFlags().TestBit(13); }
+    bool GetRouterOption11() const { return (GetDiscoFlags() & (1u << 11)) != 0; }
+    bool GetRouterOption13() const { return (GetDiscoFlags() & (1u << 13)) != 0; }
     // DiscoFlags bits 3 and 12 (common router settings); the record and the
     // flag are marked only with mark.
     bool SetCommonSetting3(bool value, bool mark) { return SetRecordOption(3, value, mark); }
     bool SetCommonSetting12(bool value, bool mark) { return SetRecordOption(12, value, mark); }
-    bool GetCommonSetting3() const { return GetDiscoMsg().GetDiscoFlags().TestBit(3); }
-    bool GetCommonSetting12() const { return GetDiscoMsg().GetDiscoFlags().TestBit(12); }
+    bool GetCommonSetting3() const { return (GetDiscoFlags() & (1u << 3)) != 0; }
+    bool GetCommonSetting12() const { return (GetDiscoFlags() & (1u << 12)) != 0; }
 
     // Prepares the record of the local node or of a router made for a design.
     void InitLocalDiscoRecord();
@@ -567,22 +580,34 @@ private:
     void HandleGroupConfiguration(CXMsg& msg, bool logMissing);
     // The children's queue threads end before the children go.
     void StopChildThreads();
+    // Copies the record and its single words into the published copies.
+    void PublishRecord();
 
     int m_LogicChanged = 0;
-    uint32_t m_RouterFlags = 0;
+    // The flags, the integrity count, the clock offset and the router time are
+    // set by the discovery and transport threads and read by any thread.
+    std::atomic<uint32_t> m_RouterFlags{0};
     std::vector<uint32_t> m_ReferencedGroups;
     std::unique_ptr<IRouterSocket> m_pTCPSocket;
     std::vector<uint32_t> MyGroups;
     std::vector<uint32_t> LostGroups;
-    int m_Integrity = 0;
+    std::atomic<int> m_Integrity{0};
     int m_SimulationCountdown = 0;
-    int m_RouterClockOffset = 0;
-    uint32_t m_RouterTime = 0;
+    std::atomic<int> m_RouterClockOffset{0};
+    std::atomic<uint32_t> m_RouterTime{0};
     PingResult m_PingResult;
     // The announcement cycle over MyGroups.
     uint32_t MyGroupIdxTx = 0;
     uint32_t GroupTxIt = 0;
     uint32_t m_GroupTxCountdown = 0;
+    // The published copies: the addresses as stored (network order), the others in host order.
+    std::atomic<uint32_t> m_PublishedAddress{0};
+    std::atomic<uint32_t> m_PublishedClusterMask{0};
+    std::atomic<uint32_t> m_PublishedDiscoFlags{0};
+    std::atomic<uint32_t> m_PublishedSerial{0};
+    std::atomic<uint32_t> m_PublishedRouterId{0};
+    mutable std::mutex m_PublishedRecordLock;
+    CDiscoMsg m_PublishedRecord; // under m_PublishedRecordLock
 };
 
 // Registers the router node's constructor in the factory for the router kinds

@@ -561,8 +561,12 @@ void CXDomain::CopyInto(CXNode* other) const
     const NodeData* mine = GetNodeData();
     NodeData* theirs = target->GetNodeData();
     if (mine != nullptr && theirs != nullptr && mine->GetLayout() != nullptr && theirs->GetLayout() != nullptr &&
-        std::equal(mine->GetLayout()->ends, mine->GetLayout()->ends + 7, theirs->GetLayout()->ends))
-        std::memcpy(theirs->GetBlock(), mine->GetBlock(), std::min(mine->GetDataSize(), theirs->GetDataSize()));
+        std::equal(mine->GetLayout()->ends, mine->GetLayout()->ends + 7, theirs->GetLayout()->ends)) {
+        const uint16_t size = std::min(mine->GetDataSize(), theirs->GetDataSize());
+        std::memcpy(theirs->GetBlock(), mine->GetBlock(), size);
+        if (size != 0)
+            target->FieldBytesWritten(0, static_cast<uint16_t>(size - 1));
+    }
     for (CXNode* child : ChildrenOf(*this)) {
         if (!child->IsSubnet())
             continue;

@@ -4,20 +4,26 @@
 
 #include <arpa/inet.h>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <tuple>
 #include <vector>
 
 #include "devices/NodeClasses.h"
+#include "foundation/CSLockGuard.h"
 #include "foundation/TimeState.h"
 #include "model/NodeData.h"
 #include "model/u32xMemb.h"
+#include "model/SysXMessageNames.h"
 #include "model/SystemOptions.h"
 #include "model/records/BrenikNetMsg.h"
 #include "products/NodeFactory.h"
+#include "system/SysXRoot.h"
 #include "tests/support/EmergencyUnitBed.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -691,6 +697,39 @@ TEST_F(DaliEmergencyTest, TheReportListsBothTestsOfTheUnit)
     EXPECT_EQ(list[0].device, &unit);
     EXPECT_EQ(list[0].code, 41u);
     EXPECT_EQ(list[1].code, 530u);
+}
+
+// The root's check of the tests runs on the root's thread with the global lock
+// while the unit's line changes the unit's status on the line's thread, under
+// the line's lock: the check reads each unit under that lock as well.
+TEST_F(DaliEmergencyTest, TheRootsTestCheckReadsTheStatusWhileTheLineChangesIt)
+{
+    RegisterNodeClasses(GetNodeFactory()); // the program's collector of the check's lines
+    CSysXRoot& root = *bed.tree->root;
+    bed.PutStatusByte(Unit::kEmergencyStatusByte, 0x00);
+    std::atomic<bool> changing{true};
+    std::atomic<int> changes{0};
+    std::thread line([&] {
+        for (uint32_t i = 0; changing.load(std::memory_order_acquire); ++i) {
+            // The unit has never been tested: each check reports it, whatever the times say.
+            CCSLockGuard guard(unit.GetLock(), "line");
+            bed.PutStatusWord(Unit::kFunctionTestTimeWord, Now() - (i % 2 == 0 ? 20 : 2) * kDay);
+            bed.PutStatusWord(Unit::kDurationTestTimeWord, Now() - (i % 2 == 0 ? 40 : 4) * kDay);
+            changes.fetch_add(1, std::memory_order_release);
+        }
+    });
+    EXPECT_TRUE(WaitUntil([&] { return changes.load(std::memory_order_acquire) > 0; }));
+    bed.Logged().clear();
+    constexpr size_t kChecks = 20;
+    for (size_t i = 0; i < kChecks; ++i) {
+        root.StartEmergencyCheckTimeout(SysXStartEmergencyFT);
+        bed.clock.Advance(CSysXRoot::kFunctionTestCheckDelayMs + 1000);
+        root.DoEmergencyTestCheck();
+    }
+    changing.store(false, std::memory_order_release);
+    line.join();
+    EXPECT_GE(bed.Logged().size(), kChecks) << "every check reported the untested unit";
+    standin::RegisterStandInProducts();
 }
 
 // ---- Defaults and the emergency level ------------------------------------------------------------

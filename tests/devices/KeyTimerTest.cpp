@@ -56,11 +56,13 @@ public:
     bool CanAddChildType(uint32_t /*family*/) const override { return true; }
 };
 
-// What the device was asked on expiry: the thread and whether the global lock was held.
+// What the device was asked on expiry: the thread and whether the global lock
+// and the device's node lock were held.
 struct Seen {
     uint32_t what; // the key action's input, or kPoll for a status poll
     uint32_t thread;
     bool globalLock;
+    bool nodeLock;
 };
 
 class TimerDevice : public dalitest::TestDaliDE {
@@ -87,7 +89,8 @@ private:
     void Note(uint32_t what)
     {
         std::lock_guard<std::mutex> guard(m_Lock);
-        m_Seen.push_back({what, platform::CurrentThreadId(), CXNode::GetGlobalLock().IsHeldByCurrentThread()});
+        m_Seen.push_back({what, platform::CurrentThreadId(), CXNode::GetGlobalLock().IsHeldByCurrentThread(),
+                          GetLock() != nullptr && GetLock()->IsHeldByCurrentThread()});
         m_Changed.notify_all();
     }
     std::mutex m_Lock;
@@ -177,13 +180,16 @@ TEST_F(KeyTimerTest, ThePollTimersExpiryRunsOnTheQueueThreadAboveTheDeviceUnderT
     EXPECT_NE(seen[0].thread, platform::CurrentThreadId());
     EXPECT_EQ(platform::GetThreadName(seen[0].thread), subnet->GetThreadDisplayName().substr(0, 15));
     EXPECT_TRUE(seen[0].globalLock);
+    EXPECT_TRUE(seen[0].nodeLock);
     CCSLockGuard system(&CXNode::GetGlobalLock(), "test");
     EXPECT_FALSE(Timers(*device).IsKeyTimerRunning(kPoll));
     EXPECT_EQ(device->GetHeldKey(), keys[0]); // a poll does not let the key go
     EXPECT_EQ(AllAsserts(), 0u);
 }
 
-TEST_F(KeyTimerTest, WithoutARunningQueueTheExpiryRunsAtOnceOnTheTimersThreadUnderTheGlobalLock)
+// Without a queue thread the device's messages are handled on their callers'
+// threads under the device's node lock alone: the expiry takes it too.
+TEST_F(KeyTimerTest, WithoutARunningQueueTheExpiryRunsAtOnceOnTheTimersThreadUnderTheGlobalAndTheNodeLock)
 {
     ASSERT_EQ(CXQueue::FindRunningQueue(device), nullptr);
     Timers(*device).StartKeyTimer(kPoll, 100, keys[0]);
@@ -192,6 +198,8 @@ TEST_F(KeyTimerTest, WithoutARunningQueueTheExpiryRunsAtOnceOnTheTimersThreadUnd
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].thread, platform::CurrentThreadId()); // ManualTimers runs callbacks here
     EXPECT_TRUE(seen[0].globalLock);
+    ASSERT_NE(device->GetLock(), nullptr);
+    EXPECT_TRUE(seen[0].nodeLock);
 }
 
 TEST_F(KeyTimerTest, TheHoldTimersExpiryLetsTheKeyGoAndRunsItsHoldOnTheQueueThread)

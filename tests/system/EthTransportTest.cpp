@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -727,6 +728,48 @@ TEST_F(EthTransportTest, ReceiveThreadReadsLinksAndEndsOnKill)
     EXPECT_FALSE(root->IsReceiveThreadRunning());
     EXPECT_EQ(root->GetThreadWord(), CEth::kThreadWordInitial);
     EXPECT_TRUE(peer.ClosedByRoot()) << "the last pass closed every link";
+}
+
+// Discovery changes the computer's record on its own thread, under the local
+// node's own lock, while the receive thread answers each record of a router
+// with the computer's: every record the router gets is one written whole.
+TEST_F(EthTransportTest, TheComputersRecordSentWhileDiscoveryChangesItIsOneWrittenWhole)
+{
+    local->CreateObjectMutext(); // the lock the root factory gives the program's local node
+    Peer peer;
+    CXDomain* router = ConnectedRouter(2, peer);
+    ASSERT_NE(router, nullptr);
+    root->MyCreateThread(0);
+    ASSERT_TRUE(root->IsReceiveThreadRunning());
+
+    // Each change writes one number into two places of the record.
+    std::atomic<bool> changing{true};
+    std::atomic<int> changes{0};
+    std::thread discovery([&] {
+        for (uint32_t i = 0; changing.load(std::memory_order_acquire); ++i) {
+            const uint32_t number = 0x1000 + (i % 2) * 0x1000;
+            local->ChangeDiscoMsg(
+                [number](CDiscoMsg& record) {
+                    record.SetRouterId(number);
+                    record.SetTimeZoneOffset(static_cast<int32_t>(number));
+                    return true;
+                },
+                false);
+            changes.fetch_add(1, std::memory_order_release);
+        }
+    });
+    EXPECT_TRUE(Pump([&] { return changes.load(std::memory_order_acquire) > 0; }));
+    for (int i = 0; i < 30; ++i) {
+        peer.Send(PeerRecord(Loopback(2)));
+        const std::vector<uint8_t> answer = peer.Receive(CDiscoMsg::kSize, 5000ms);
+        ASSERT_EQ(answer.size(), CDiscoMsg::kSize) << "answer " << i;
+        const CDiscoMsg& record = CDiscoMsg::View(answer.data());
+        EXPECT_EQ(record.GetIPv4Address(), Loopback(1));
+        EXPECT_EQ(static_cast<uint32_t>(record.GetTimeZoneOffset()), record.GetRouterId()) << "answer " << i;
+    }
+    changing.store(false, std::memory_order_release);
+    discovery.join();
+    root->KillThreadAndEvents();
 }
 
 // ---- Small parts ---------------------------------------------------------------------------------------------

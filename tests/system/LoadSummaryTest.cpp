@@ -2,14 +2,18 @@
 // simulation switch does to their DALI lines.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
+#include "foundation/CSLockGuard.h"
 #include "model/NodeData.h"
 #include "settings/UserNotification.h"
 #include "subnets/DaliSubnet.h"
 #include "system/SysXRoot.h"
 #include "system/XDomain.h"
 #include "tests/support/SampleDesignTest.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -76,6 +80,37 @@ TEST_F(LoadSummaryTest, SimulationReachesEveryDaliLineOfTheRouter)
         for (CDaliSubnet* line : lines)
             EXPECT_EQ(line->GetSimulateDevices(), on);
     }
+}
+
+// The summary of a load is made while the routing container's thread, just
+// started, rebuilds its routing maps under the global lock and its own: the
+// summary reads the maps under the same locks, never while they are rebuilt.
+TEST_F(LoadSummaryTest, TheSummaryReadsTheRoutingMapsWhileTheContainersThreadRebuildsThem)
+{
+    CXParent* routings = design->GetLocalDomain()->GetRoutingsContainer();
+    ASSERT_NE(routings, nullptr);
+    const auto rebuild = CSysXRoot::GetDesignServices().rebuildTriggerMaps;
+    ASSERT_NE(rebuild, nullptr);
+    std::atomic<bool> rebuilding{true};
+    std::atomic<int> rebuilds{0};
+    std::thread container([&] {
+        while (rebuilding.load(std::memory_order_acquire)) {
+            {
+                CCSLockGuard system(&CXNode::GetGlobalLock(), "container");
+                CCSLockGuard node(routings->GetLock(), "container");
+                rebuild(routings);
+            }
+            rebuilds.fetch_add(1, std::memory_order_release);
+        }
+    });
+    EXPECT_TRUE(WaitUntil([&] { return rebuilds.load(std::memory_order_acquire) > 0; }));
+    for (int i = 0; i < 20; ++i) {
+        SystemStats stats;
+        design->GetSystemStats(stats);
+        EXPECT_EQ(stats.CountF, 0u) << "the sample's routing entries form no circle";
+    }
+    rebuilding.store(false, std::memory_order_release);
+    container.join();
 }
 
 } // namespace

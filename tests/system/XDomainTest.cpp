@@ -5,19 +5,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "comms/DiscoMsg.h"
+#include "foundation/Diagnostics.h"
 #include "foundation/ExLock.h"
 #include "foundation/TimeState.h"
 #include "model/ApplicationState.h"
 #include "model/NodeData.h"
 #include "model/NodeLayouts.h"
+#include "model/NodeServices.h"
 #include "model/NodeVector.h"
 #include "model/PropertyDefinitions.h"
 #include "model/SysXMessageNames.h"
@@ -37,6 +41,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/StandInNodes.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -957,6 +962,223 @@ TEST_F(XDomainTest, TheCRCLeavesTheVolatilePartsOfTheRecordOutAndKeepsThem)
 
     router->SetIPv4(Address(192, 0, 2, 8));
     EXPECT_NE(router->ComputeCRC(true, 0), crc);
+}
+
+// ---- The address read by other threads ----------------------------------------------------------
+
+// The address that threads holding none of the router's locks read is kept
+// apart from the record; each way in which the record's bytes change must
+// bring it along.
+TEST_F(XDomainTest, TheAddressOtherThreadsReadFollowsEveryWriteOfTheRecord)
+{
+    const IPv4 address = Address(172, 16, 9, 33);
+    CDiscoMsg record;
+    record.SetIPv4Address(address);
+    // A router whose record carries the address, for the copying cases.
+    const auto source = [&] {
+        CXDomain* from = Make();
+        from->ChangeDiscoMsg([&](CDiscoMsg& r) { return r.SetIPv4Address(address); }, false);
+        return from;
+    };
+    struct Case {
+        const char* what;
+        std::function<CXDomain*(CXDomain& router)> change; // answers the router to look at
+    };
+    const Case cases[] = {
+        {"the address setter", [&](CXDomain& r) { r.SetIPv4(address); return &r; }},
+        {"a change of the whole record",
+         [&](CXDomain& r) {
+             r.ChangeDiscoMsg([&](CDiscoMsg& mine) { mine = record; return true; }, false);
+             return &r;
+         }},
+        {"a record received from the router",
+         [&](CXDomain& r) { r.SetDiscoMsg(record.Bytes(), CDiscoMsg::kSize); return &r; }},
+        {"a set-fields payload of the record, as a design file or a peer sends it",
+         [&](CXDomain& r) {
+             r.ApplyFields(record.Bytes(), 1u << CXDomain::kDiscoField, 0xFFFF0000u, false, CDiscoMsg::kSize);
+             return &r;
+         }},
+        {"a write of the address bytes alone",
+         [&](CXDomain& r) {
+             const uint16_t at = static_cast<uint16_t>(r.GetNodeData()->GetFieldOffset(CXDomain::kDiscoField) + 44);
+             SetFieldResult result;
+             r.SetField(result, CXDomain::kDiscoField, record.Bytes() + 44, false, at, static_cast<uint16_t>(at + 3));
+             return &r;
+         }},
+        {"an assignment from another router", [&](CXDomain& r) { r.Assign(*source()); return &r; }},
+        {"a copy of another router's data", [&](CXDomain& r) { source()->CopyDataTo(&r, false); return &r; }},
+        {"another router copied into it", [&](CXDomain& r) { source()->CopyInto(&r); return &r; }},
+        {"a clone",
+         [&](CXDomain&) {
+             auto* clone = dynamic_cast<CXDomain*>(source()->Clone());
+             if (clone != nullptr)
+                 routers.emplace_back(clone);
+             return clone;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CXDomain* router = Make();
+        ASSERT_NE(router, nullptr);
+        EXPECT_EQ(router->GetIPv4(), router->GetDiscoMsg().GetIPv4Address()) << "a new router";
+        CXDomain* changed = c.change(*router);
+        ASSERT_NE(changed, nullptr);
+        EXPECT_EQ(changed->GetDiscoMsg().GetIPv4Address(), address) << "the record changed";
+        EXPECT_EQ(changed->GetIPv4(), address);
+        EXPECT_EQ(changed->GetAddress(), address.Get());
+    }
+}
+
+// Every log line reads the local node's address on its own thread while the
+// main thread changes the local record (as a design load does).
+TEST_F(XDomainTest, LinesLoggedWhileTheLocalRecordChangesCarryOneOfItsAddressesWhole)
+{
+    CXDomain& local = GetLocalNode();
+    const CDiscoMsg saved = local.CopyDiscoMsg();
+    const IPv4 first = Address(10, 1, 2, 3);
+    const IPv4 second = Address(192, 168, 40, 50);
+    local.SetIPv4(first);
+    EXPECT_EQ(GetLocalNodeAddress(), first.Stored()) << "the network-order word";
+    CaptureLog();
+
+    std::atomic<bool> writing{true};
+    std::atomic<int> logged{0};
+    std::thread logger([&] {
+        while (writing.load(std::memory_order_acquire)) {
+            DIAG_LOG(DF_SYSTEM, DL_ERROR, 0, "local address probe");
+            logged.fetch_add(1, std::memory_order_release);
+        }
+    });
+    // The writes start once the logger runs, and it logs until they are over.
+    EXPECT_TRUE(WaitUntil([&] { return logged.load(std::memory_order_acquire) > 0; }));
+    for (uint32_t i = 0; i < 3000; ++i) {
+        local.SetRouterMemberId(i);
+        local.SetIPv4(i % 2 == 0 ? second : first);
+    }
+    writing.store(false, std::memory_order_release);
+    logger.join();
+    local.ChangeDiscoMsg(
+        [&saved](CDiscoMsg& record) {
+            record = saved;
+            return true;
+        },
+        false);
+
+    size_t probes = 0;
+    for (const DiagnosticsMessage& entry : TestReader().Entries()) {
+        if (entry.text.find("local address probe") == std::string::npos)
+            continue;
+        ++probes;
+        EXPECT_TRUE(entry.routerAddress == first.Stored() || entry.routerAddress == second.Stored())
+            << std::hex << entry.routerAddress;
+    }
+    EXPECT_GT(probes, 0u);
+}
+
+// The words and the copy of the record that other threads read, while the
+// router's own thread writes the record whole, time after time: each read
+// gives one of the records written, never a mixture, and never races the write.
+TEST_F(XDomainTest, TheRecordsWordsAndCopyReadOnAnotherThreadAreThoseOfOneWrite)
+{
+    CXDomain* router = Make();
+    ASSERT_NE(router, nullptr);
+    struct State {
+        IPv4 address;
+        IPv4 clusterMask;
+        uint32_t flags;
+        uint32_t serial;
+        uint32_t member;
+        int32_t zone;
+    };
+    const State states[2] = {
+        {Address(10, 0, 0, 5), Address(255, 255, 255, 0), 0x00000004, 0x00A1A1A1, 0x111, 3600},
+        {Address(10, 9, 8, 7), Address(255, 255, 0, 0), 0x00001008, 0x00B2B2B2, 0x222, -7200},
+    };
+    const auto write = [&](const State& state) {
+        router->ChangeDiscoMsg(
+            [&state](CDiscoMsg& record) {
+                record.SetIPv4Address(state.address);
+                record.SetClusterMask(state.clusterMask);
+                record.GetDiscoFlags().Set(state.flags);
+                record.SetSerialNumber(state.serial);
+                record.SetRouterId(state.member);
+                record.SetTimeZoneOffset(state.zone);
+                return true;
+            },
+            false);
+    };
+    const auto isState = [&states](auto&& field, auto value) {
+        return field(states[0]) == value || field(states[1]) == value;
+    };
+    write(states[0]);
+
+    std::atomic<bool> writing{true};
+    std::atomic<int> reads{0};
+    std::vector<std::string> wrong; // only the reader adds, and only until it is joined
+    std::thread reader([&] {
+        while (writing.load(std::memory_order_acquire)) {
+            if (!isState([](const State& x) { return x.address; }, router->GetIPv4()))
+                wrong.push_back("address");
+            if (!isState([](const State& x) { return x.clusterMask; }, router->GetClusterMask()))
+                wrong.push_back("cluster mask");
+            if (!isState([](const State& x) { return x.flags; }, router->GetDiscoFlags()))
+                wrong.push_back("flags");
+            if (router->IsVirtualRouter()) // flag bit 1, clear in both
+                wrong.push_back("virtual router");
+            if (!isState([](const State& x) { return x.serial; }, router->GetSerialNumber()))
+                wrong.push_back("serial number");
+            if (!isState([](const State& x) { return x.member; }, router->GetRouterMemberId()))
+                wrong.push_back("member id");
+            const CDiscoMsg copy = router->CopyDiscoMsg();
+            const bool whole = std::any_of(std::begin(states), std::end(states), [&copy](const State& x) {
+                return copy.GetIPv4Address() == x.address && copy.GetClusterMask() == x.clusterMask &&
+                       copy.GetDiscoFlags().Get() == x.flags && copy.GetSerialNumber() == x.serial &&
+                       copy.GetRouterId() == x.member && copy.GetTimeZoneOffset() == x.zone;
+            });
+            if (!whole)
+                wrong.push_back("a copy mixing two records");
+            reads.fetch_add(1, std::memory_order_release);
+        }
+    });
+    // The writes start once the reader reads, and it reads until they are over.
+    EXPECT_TRUE(WaitUntil([&] { return reads.load(std::memory_order_acquire) > 0; }));
+    for (int i = 0; i < 2000; ++i)
+        write(states[i % 2 == 0 ? 1 : 0]);
+    writing.store(false, std::memory_order_release);
+    reader.join();
+    EXPECT_TRUE(wrong.empty()) << wrong.size() << " wrong reads, the first of " << wrong.front();
+}
+
+// The discovery and transport threads set and clear router flags of one
+// router while other bits are set elsewhere: no bit set by one is lost to the other.
+TEST_F(XDomainTest, RouterFlagsSetOnTwoThreadsAreAllKept)
+{
+    CXDomain* router = Make();
+    ASSERT_NE(router, nullptr);
+    constexpr uint32_t kToggled = CXDomain::kDiscoTakenIn;
+    const uint32_t kept[] = {CXDomain::kDuplicateAddressWarned, CXDomain::kDuplicateSerialWarned,
+                             CXDomain::kSubnetMaskWarned, CXDomain::kLocalRecordChanges};
+    std::atomic<bool> setting{true};
+    std::atomic<int> toggles{0};
+    std::thread toggler([&] {
+        while (setting.load(std::memory_order_acquire)) {
+            router->SetRouterFlags(kToggled, true);
+            router->SetRouterFlags(kToggled, false);
+            toggles.fetch_add(1, std::memory_order_release);
+        }
+    });
+    EXPECT_TRUE(WaitUntil([&] { return toggles.load(std::memory_order_acquire) > 0; }));
+    for (const uint32_t bit : kept) {
+        // Each bit is set while the other thread is still toggling its own.
+        const int before = toggles.load(std::memory_order_acquire);
+        router->SetRouterFlags(bit, true);
+        EXPECT_TRUE(WaitUntil([&] { return toggles.load(std::memory_order_acquire) > before + 50; }));
+    }
+    setting.store(false, std::memory_order_release);
+    toggler.join();
+    for (const uint32_t bit : kept)
+        EXPECT_NE(router->GetRouterFlags() & bit, 0u) << std::hex << bit;
+    EXPECT_EQ(router->GetRouterFlags() & kToggled, 0u);
 }
 
 // ---- Field writes ------------------------------------------------------------------------------

@@ -39,7 +39,11 @@ void CPropertiesSelection::ForEachLiveNode(const char* hint, const std::function
 {
     for (const NodeRef& ref : m_Refs) {
         CCSLockGuard global(&CXNode::GetGlobalLock(), hint);
-        if (CXNode* node = Resolve(ref))
-            function(*node);
+        CXNode* node = Resolve(ref);
+        if (node == nullptr)
+            continue;
+        // The node's queue thread works on it under the node's lock alone.
+        CCSLockGuard nodeLock(node->GetLock(), hint);
+        function(*node);
     }
 }

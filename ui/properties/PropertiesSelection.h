@@ -30,7 +30,8 @@ public:
     // The live nodes, in order; the caller holds the global system lock.
     std::vector<CXNode*> LiveNodes() const;
     // Calls the function for every live node, taking the global system lock
-    // for each node on its own, so model threads are not held off for long.
+    // and then the node's lock for each node on its own, so model threads are
+    // not held off for long.
     void ForEachLiveNode(const char* hint, const std::function<void(CXNode&)>& function) const;
 
 private:

@@ -227,11 +227,16 @@ void CPropertiesViewModel::Rebuild()
         CCSLockGuard global(&CXNode::GetGlobalLock(), "CPropertiesView::DoUpdatePropertyGridContent");
         CPropertyList list;
         const std::vector<CXNode*> nodes = m_Selection.LiveNodes();
-        for (CXNode* node : nodes)
+        // Each node is read under its own lock too: its queue thread changes it under that lock alone.
+        for (CXNode* node : nodes) {
+            CCSLockGuard nodeLock(node->GetLock(), "CPropertiesView::DoUpdatePropertyGridContent");
             node->BuildProperties(list);
+        }
         if (list.GetCount() < 2) {
-            for (CXNode* node : nodes)
+            for (CXNode* node : nodes) {
+                CCSLockGuard nodeLock(node->GetLock(), "CPropertiesView::DoUpdatePropertyGridContent");
                 BuildGenericProperties(*node, list);
+            }
         }
         BuildPropertiesGrid(nullptr, list.GetItems(), context);
         ShowHideVector dependencies;

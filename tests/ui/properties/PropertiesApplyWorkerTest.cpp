@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "foundation/CSLock.h"
+#include "foundation/Observer.h"
+#include "foundation/ObserverNotification.h"
 #include "foundation/UserDialogs.h"
 #include "model/XNode.h"
 #include "platform/Event.h"
@@ -116,6 +119,54 @@ TEST_F(PropertiesApplyWorkerTest, OneEditIsWrittenToEverySelectedNode)
     EXPECT_EQ(run.notifiedRoot.load(), design.get());
     EXPECT_TRUE(dialogs.texts.empty());
     EXPECT_TRUE(LinesContaining("Unsupported Value").empty());
+}
+
+// Notes, for each change a node tells of on the worker's thread, whether that
+// thread held the node's lock: a node's queue thread works on it under that lock alone.
+class LockWitness : public CObserver {
+public:
+    explicit LockWitness(CXNode& node) : m_Node(node)
+    {
+        GetObserverNotification().Register(this);
+        AttachNodeToObserver(&node);
+    }
+    ~LockWitness() override
+    {
+        DetachFromAllNodes();
+        GetObserverNotification().Unregister(this);
+    }
+    bool Notify(uint32_t /*low*/, uint32_t /*high*/, void* payload) override
+    {
+        if (payload == nullptr)
+            return false;
+        ++changes;
+        if (m_Node.GetLock() == nullptr || !m_Node.GetLock()->IsHeldByCurrentThread())
+            ++unlocked;
+        return false;
+    }
+    void OnLanguageChange() override {}
+    std::atomic<int> changes{0};
+    std::atomic<int> unlocked{0};
+
+private:
+    CXNode& m_Node;
+};
+
+TEST_F(PropertiesApplyWorkerTest, EveryNodeIsWrittenUnderItsOwnLock)
+{
+    const std::vector<CXNode*> devices = sampledesign::LineDevices(routers[0]);
+    ASSERT_GE(devices.size(), 2u);
+    model.SetSelection({devices[0], devices[1]});
+    model.Rebuild();
+    ASSERT_TRUE(model.FindByKey(kNameKey)->CommitEdit("Lamp"));
+    ASSERT_NE(devices[0]->GetLock(), nullptr);
+    LockWitness witness(*devices[0]);
+
+    WorkerRun run(model);
+    ASSERT_TRUE(run.Pass());
+    EXPECT_EQ(devices[0]->GetName(), "Lamp");
+    EXPECT_GT(witness.changes.load(), 0);
+    EXPECT_EQ(witness.unlocked.load(), 0) << "of " << witness.changes.load() << " changes";
 }
 
 TEST_F(PropertiesApplyWorkerTest, UneditedSharedTextIsNeverWritten)
