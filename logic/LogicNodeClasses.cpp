@@ -96,6 +96,9 @@ void GroupLinks(CXNode* node, bool rebuild, const std::vector<uint32_t>& groups,
     auto* container = dynamic_cast<CXEventsBase*>(node);
     if (container == nullptr)
         return;
+    // The root's thread asks; the container's own thread rebuilds the links under these two locks.
+    CCSLockGuard system(&CXNode::GetGlobalLock(), "CXEventsBase::GetGroupLinks");
+    CCSLockGuard guard(container->GetLock(), "CXEventsBase::GetGroupLinks");
     if (rebuild)
         container->GetGroupLinks(groups, out);
     else

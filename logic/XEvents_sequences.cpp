@@ -209,8 +209,13 @@ void CalculateAllSequences(CXNode* routings)
 
 void RebuildRoutingDataOf(CXNode* container)
 {
-    if (auto* logic = dynamic_cast<CXEventsBase*>(container))
-        logic->RebuildRoutingData();
+    auto* logic = dynamic_cast<CXEventsBase*>(container);
+    if (logic == nullptr)
+        return;
+    // A load or the root rebuilds the links that the root's thread reads under these two locks.
+    CCSLockGuard system(&CXNode::GetGlobalLock(), "CXEventsBase::RebuildRoutingData");
+    CCSLockGuard guard(logic->GetLock(), "CXEventsBase::RebuildRoutingData");
+    logic->RebuildRoutingData();
 }
 
 } // namespace

@@ -353,7 +353,10 @@ void CXQueue::MyCreateThread(int32_t priority)
     if (IsThreadRunning())
         return;
 
-    m_szName = CutName(GetNameAtAddress());
+    {
+        std::lock_guard<std::mutex> name(m_NameLock);
+        m_szName = CutName(GetNameAtAddress());
+    }
     m_szEventPrefix = CutName("Event :" + m_szName);
     CreateObjectMutext();
     CreateEvents();

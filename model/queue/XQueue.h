@@ -176,7 +176,12 @@ private:
         explicit QueueOwner(CXQueue& queue) : m_Queue(queue) {}
         void MessageFromQ(CXMsg& msg, uint8_t* context) override { m_Queue.MessageFromQ(msg, context); }
         CCSLock* GetQueueNodeLock() const override { return m_Queue.GetLock(); }
-        std::string GetQueueOwnerName() const override { return m_Queue.m_szName; }
+        std::string GetQueueOwnerName() const override
+        {
+            // A producer's full-queue line reads it while a thread start may rename it.
+            std::lock_guard<std::mutex> guard(m_Queue.m_NameLock);
+            return m_Queue.m_szName;
+        }
         uint32_t GetQueueOwnerNumber() const override { return m_Queue.GetID(); }
 
     private:
@@ -197,6 +202,7 @@ private:
     void DropPostedCalls();
 
     std::string m_szName;
+    mutable std::mutex m_NameLock; // guards m_szName against other threads' reads
     pthread_t m_hThread{};
     std::array<std::unique_ptr<platform::Event>, kEventCount> m_hEvents;
     std::array<std::string, kEventCount> m_EventNames;
