@@ -101,6 +101,8 @@ protected:
         const Bytes start(CDaliSubnet::kStartCommand.begin(), CDaliSubnet::kStartCommand.end());
         if (!pty.WaitForPacket([&](const Bytes& packet) { return packet == start; }))
             return false;
+        // The line marks itself starting just after the command is written.
+        OnLine([] {});
         // The line-power message resets the driver: sent while a packet is out,
         // that packet's late answer would be taken for the next one's.
         if (!WaitIdle())

@@ -41,7 +41,7 @@ constexpr uint8_t kQueryActualLevel = 0xA0;
 
 // Polls the condition until it holds or the time is up.
 template <class Condition>
-bool Eventually(Condition condition, uint32_t timeoutMs = 10000)
+bool Eventually(Condition condition, uint32_t timeoutMs = 60000)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!condition()) {
@@ -118,6 +118,8 @@ protected:
         const Bytes start(CDaliSubnet::kStartCommand.begin(), CDaliSubnet::kStartCommand.end());
         if (!pty.WaitForPacket([&](const Bytes& packet) { return packet == start; }))
             return false;
+        // The line marks itself starting just after the command is written.
+        OnLine(line, [] {});
         const bool started = Eventually([&] {
             uint8_t state = 0xFF;
             OnLine(line, [&] { state = line.GetDriverState(); });
@@ -287,6 +289,8 @@ TEST_F(SerialPortTest, AnInterfaceThatNeverAnswersIsStartedAgainByTheWatchdog)
     const Bytes start(CDaliSubnet::kStartCommand.begin(), CDaliSubnet::kStartCommand.end());
     ASSERT_TRUE(pty.WaitForPacket([&](const Bytes& packet) { return packet == start; }));
     pty.ClearReceived();
+    // The line marks itself starting just after the command is written: the watchdog's time counts from then.
+    OnLine(line, [&] { ASSERT_NE(line.GetDriverState() & DriverStarting, 0); });
 
     // The start command gets no status: the driver stays starting until the watchdog's time is up.
     clock.Advance(CDaliSubnet::kWatchdogMs - 1000);

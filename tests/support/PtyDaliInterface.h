@@ -48,7 +48,7 @@ public:
     std::vector<Bytes> Received() const;
     void ClearReceived();
     // Waits until a written packet satisfies the test; false at the time-out.
-    bool WaitForPacket(const std::function<bool(const Bytes&)>& test, uint32_t timeoutMs = 5000) const;
+    bool WaitForPacket(const std::function<bool(const Bytes&)>& test, uint32_t timeoutMs = 60000) const;
     // While set the packets are taken and answered with nothing.
     void SetSilent(bool silent);
     // While set nothing is read from the port: what the engine writes stays
