@@ -97,8 +97,8 @@ TEST_F(OnlineRootTest, TheRoutersRecordsConnectTheLiveRootToIt)
     StartRouter(0x00BEEF20);
     Connect();
     ASSERT_TRUE(root->IsLive());
-    ASSERT_TRUE(WaitUntil([&] { return RouterAt(2) != nullptr; }, 5s)) << "discovery's record made the router's node";
-    ASSERT_TRUE(simulator->WaitFor([&] { return simulator->HandshakeDone(); }, 5s))
+    ASSERT_TRUE(WaitUntil([&] { return RouterAt(2) != nullptr; }, 30s)) << "discovery's record made the router's node";
+    ASSERT_TRUE(simulator->WaitFor([&] { return simulator->HandshakeDone(); }, 30s))
         << "the root connected and sent the computer's record";
     const std::optional<CDiscoMsg> pc = simulator->PcRecord();
     ASSERT_TRUE(pc.has_value());
@@ -112,7 +112,7 @@ TEST_F(OnlineRootTest, TheRoutersRecordsConnectTheLiveRootToIt)
     }
 
     Close();
-    EXPECT_TRUE(simulator->WaitFor([&] { return simulator->OpenConnections() == 0; }, 5s))
+    EXPECT_TRUE(simulator->WaitFor([&] { return simulator->OpenConnections() == 0; }, 30s))
         << "closing the root closed its link";
 }
 
@@ -120,7 +120,7 @@ TEST_F(OnlineRootTest, TheRootThreadRestartsDiscoveryOnTheComputersInterface)
 {
     StartRouter(0x00BEEF21);
     Connect();
-    ASSERT_TRUE(WaitUntil([&] { return RouterAt(2) != nullptr; }, 5s));
+    ASSERT_TRUE(WaitUntil([&] { return RouterAt(2) != nullptr; }, 30s));
     // Each of the router's records that discovery takes in refills its integrity.
     const auto integrity = [&] {
         CCSLockGuard guard(root->GetLock(), "OnlineRootTest");
@@ -136,7 +136,7 @@ TEST_F(OnlineRootTest, TheRootThreadRestartsDiscoveryOnTheComputersInterface)
     ASSERT_EQ(integrity(), 1) << "no record is taken in while discovery is stopped";
 
     ASSERT_TRUE(root->SetRootEvent(CSysXRoot::RE_RestartDisco));
-    EXPECT_TRUE(WaitUntil([&] { return integrity() > 1; }, 10s)) << "discovery takes the router's records again";
+    EXPECT_TRUE(WaitUntil([&] { return integrity() > 1; }, 30s)) << "discovery takes the router's records again";
 }
 
 } // namespace

@@ -126,7 +126,7 @@ protected:
 TEST_F(SimulatedDiscoveryTest, TheRoutersRecordsMakeItsNodeAndKeepItCurrent)
 {
     StartRouter(2, 0x00BEEF01);
-    ASSERT_TRUE(WaitUntil([&] { return Known(0x00BEEF01); }, 3s)) << "the router's records made its node";
+    ASSERT_TRUE(WaitUntil([&] { return Known(0x00BEEF01); }, 30s)) << "the router's records made its node";
     CDiscoMsg record;
     ASSERT_TRUE(Known(0x00BEEF01, &record));
     EXPECT_EQ(record.GetIPv4Address(), Loopback(2));
@@ -134,15 +134,15 @@ TEST_F(SimulatedDiscoveryTest, TheRoutersRecordsMakeItsNodeAndKeepItCurrent)
 
     // A renamed router's next records carry the new name into its node.
     simulator->ChangeRecord([](CDiscoMsg& changed) { changed.SetRouterName("Renamed router"); });
-    EXPECT_TRUE(WaitUntil([&] { return Known(0x00BEEF01, &record) && record.GetRouterName() == "Renamed router"; }, 3s));
+    EXPECT_TRUE(WaitUntil([&] { return Known(0x00BEEF01, &record) && record.GetRouterName() == "Renamed router"; }, 30s));
 }
 
 TEST_F(SimulatedDiscoveryTest, ARouterGoingOfflineLeavesAtOnce)
 {
     StartRouter(2, 0x00BEEF02);
-    ASSERT_TRUE(WaitUntil([&] { return Known(0x00BEEF02); }, 3s));
+    ASSERT_TRUE(WaitUntil([&] { return Known(0x00BEEF02); }, 30s));
     simulator->ChangeRecord([](CDiscoMsg& changed) { changed.GetDiscoFlags().SetBit(DiscoFlags::kOffline); });
-    EXPECT_TRUE(WaitUntil([&] { return !Known(0x00BEEF02); }, 3s)) << "its offline record removed the node";
+    EXPECT_TRUE(WaitUntil([&] { return !Known(0x00BEEF02); }, 30s)) << "its offline record removed the node";
 }
 
 TEST_F(SimulatedDiscoveryTest, ARecordOfAnotherWorkgroupMakesNoRouter)

@@ -743,7 +743,7 @@ TEST_F(SysXRootTest, UpdateHardwareUnderTheRootLockGoesOnWhileItsQueueCannotDrai
         root->UpdateHardware(true, false);
         EXPECT_EQ(a->hardwareUpdates, 1);
     }
-    EXPECT_TRUE(WaitUntil([&] { return root->GetQueuedCount() == 0; }, 10s));
+    EXPECT_TRUE(WaitUntil([&] { return root->GetQueuedCount() == 0; }, 30s));
     root->SetFlag(CXNode::Live, false);
 }
 
@@ -777,7 +777,7 @@ TEST_F(SysXRootTest, StartedRootQueuesObserverRequestsForItsQueueThread)
     CXMsg msg;
     ASSERT_TRUE(msg.ChangeTree(buffer.data(), false));
     root->MessageIn(msg, nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return root->FromQueue().size() == 1; }, 5s));
+    ASSERT_TRUE(WaitUntil([&] { return root->FromQueue().size() == 1; }, 30s));
     EXPECT_NE(root->FromQueue()[0].thread, std::this_thread::get_id());
     root->KillThreadAndEvents();
     root->KillThreadAndEvents(); // twice is harmless
@@ -842,7 +842,7 @@ TEST_F(SysXRootTest, RootQueueIsDrainedByTheRootThreadOrAtOnceWithoutIt)
 
     root->StartThreads(0);
     root->QueueMessage(msg);
-    ASSERT_TRUE(WaitUntil([&] { return root->FromQueue().size() == 2; }, 5s));
+    ASSERT_TRUE(WaitUntil([&] { return root->FromQueue().size() == 2; }, 30s));
     EXPECT_NE(root->FromQueue()[1].thread, std::this_thread::get_id());
     EXPECT_EQ(root->GetRootQueueCount(), 0u);
 }

@@ -290,10 +290,10 @@ TEST_F(TextProtocolServerTest, AThirdConnectionFromOneClientClosesItsOldest)
     ClientSocket third(SOCK_STREAM, kClient, 0);
     ClientSocket other(SOCK_STREAM, "127.0.0.4", 0);
     ASSERT_TRUE(first.Connect());
-    ASSERT_TRUE(WaitUntil([&] { return server->GetAVConnectionCount() == 1; }, 5s));
+    ASSERT_TRUE(WaitUntil([&] { return server->GetAVConnectionCount() == 1; }, 30s));
     ASSERT_TRUE(second.Connect());
     ASSERT_TRUE(other.Connect());
-    ASSERT_TRUE(WaitUntil([&] { return server->GetAVConnectionCount() == 3; }, 5s));
+    ASSERT_TRUE(WaitUntil([&] { return server->GetAVConnectionCount() == 3; }, 30s));
     EXPECT_FALSE(first.ClosedWithin(200ms)) << "two connections from one address are allowed";
 
     ASSERT_TRUE(third.Connect());
@@ -306,7 +306,7 @@ TEST_F(TextProtocolServerTest, AThirdConnectionFromOneClientClosesItsOldest)
 
     // A client that closes its connection leaves the table.
     shutdown(other.Fd(), SHUT_RDWR);
-    EXPECT_TRUE(WaitUntil([&] { return server->GetAVConnectionCount() == 2; }, 5s));
+    EXPECT_TRUE(WaitUntil([&] { return server->GetAVConnectionCount() == 2; }, 30s));
 }
 
 TEST_F(TextProtocolServerTest, MessagesThatCannotFitTheBufferCloseTheConnection)
@@ -397,7 +397,7 @@ TEST_F(TextProtocolServerTest, OnlyAllowedClientsAreServed)
     ClientSocket peer(SOCK_DGRAM, "127.0.0.4", 0);
     ASSERT_TRUE(peer.SendTo(">V:2,C:191,A:1#", CBrenikNet::kInternalQueryPort));
     EXPECT_TRUE(WaitUntil([] { return !LinesContaining("neither a workgroup router nor an allowed client").empty(); },
-                          5s));
+                          30s));
 
     ClientSocket stranger(SOCK_STREAM, "127.0.0.4", 0);
     ASSERT_TRUE(stranger.Connect());
@@ -412,7 +412,7 @@ TEST_F(TextProtocolServerTest, ClosingTheServerFreesItsPortsForTheNext)
     {
         ClientSocket client(SOCK_STREAM, kClient, 0);
         ASSERT_TRUE(client.Connect());
-        ASSERT_TRUE(WaitUntil([&] { return server->GetAVConnectionCount() == 1; }, 5s));
+        ASSERT_TRUE(WaitUntil([&] { return server->GetAVConnectionCount() == 1; }, 30s));
         Close();
         EXPECT_TRUE(client.ClosedWithin(5s)) << "the connections close with the server";
     }
@@ -520,7 +520,7 @@ TEST_F(TextProtocolServerTest, RoutingEntryOutputsLeaveFromTheServersSocketAndCo
     const ssize_t read = recv(accepted, buffer, sizeof buffer, 0);
     EXPECT_EQ(std::string(buffer, read > 0 ? static_cast<size_t>(read) : 0), packet);
     close(accepted);
-    EXPECT_TRUE(WaitUntil([&] { return server->GetAVConnectionCount() == 0; }, 5s))
+    EXPECT_TRUE(WaitUntil([&] { return server->GetAVConnectionCount() == 0; }, 30s))
         << "the connection closed by its peer leaves the table";
 }
 

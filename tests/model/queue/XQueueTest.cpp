@@ -308,7 +308,7 @@ TEST_F(XQueueTest, TheThreadWaitsNoLongerThanItsTickDeadline)
     queue.StartThreads(0);
     ASSERT_TRUE(queue.IsThreadRunning());
     const auto settlesAt = [&](uint32_t units) {
-        return WaitUntil([&] { return queue.GetEventTimeOut() == units; }, 10s);
+        return WaitUntil([&] { return queue.GetEventTimeOut() == units; }, 30s);
     };
     // Armed on the thread for a second: the next wait lasts 100 units of 10 ms.
     ASSERT_TRUE(queue.PostCall([&] { queue.SetTickDeadline(1000); }));

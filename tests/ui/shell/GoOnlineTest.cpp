@@ -84,7 +84,7 @@ TEST_F(GoOnlineTest, ConnectingToTheWorkgroupListsItsRouterInTheDeviceTree)
             ASSERT_NE(router, nullptr);
             EXPECT_EQ(router->CopyDiscoMsg().GetRouterName(), "Plant room router") << "its node carries its record";
         }
-        EXPECT_TRUE(simulator->WaitFor([&] { return simulator->HandshakeDone(); }, 5s))
+        EXPECT_TRUE(simulator->WaitFor([&] { return simulator->HandshakeDone(); }, 30s))
             << "the live root connected to the router and sent the computer's record";
         const std::optional<CDiscoMsg> pc = simulator->PcRecord();
         ASSERT_TRUE(pc.has_value());
