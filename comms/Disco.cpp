@@ -136,6 +136,11 @@ CDisco::CDisco() : CXQueue(CProductId(2), 0, &DiscoRecord(), kQueueSize), m_Tick
     NetworkSettings().GetSubject().AttachObserver(m_pObserver.get());
 }
 
+CObserver* CDisco::GetNetworkObserver() const
+{
+    return m_pObserver.get();
+}
+
 CDisco::~CDisco()
 {
     DestructorHelper();

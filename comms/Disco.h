@@ -152,6 +152,10 @@ public:
     void SetReceivedRecord(const CDiscoMsg& record) { m_RxdDm = record; }
     // The per-adapter sockets discovery sends its records through.
     size_t GetNICSocketCount() const;
+    // The observer that rebuilds the per-adapter sockets when the network
+    // settings tell of changed adapters; the main frame attaches and
+    // detaches it with its own life.
+    CObserver* GetNetworkObserver() const;
     void MyCreateThread(int32_t priority) override;
     void KillThreadAndEvents() override;
     void DestructorHelper() override;

@@ -21,6 +21,7 @@
 #include <filesystem>
 
 #include "comms/Disco.h"
+#include "comms/NetworkSettings.h"
 #include "foundation/CSLockGuard.h"
 #include "foundation/CmdLine.h"
 #include "foundation/Diagnostics.h"
@@ -187,6 +188,9 @@ void CCmdHandler::WatchNetwork()
     // from its start: the enumeration below reaches its socket rebuild.
     if (CSubject* disco = GetDisco().GetSubject(); disco != nullptr && !disco->IsAttached(this))
         disco->AttachObserver(this);
+    CSubject& adapters = NetworkSettings().GetSubject();
+    if (CObserver* rebuild = GetDisco().GetNetworkObserver(); rebuild != nullptr && !adapters.IsAttached(rebuild))
+        adapters.AttachObserver(rebuild);
     // The adapters are known before the start-up open looks up the
     // interface the profile names, and looked at again every minute.
     m_TimerWork.StartAdapterRescan();
@@ -339,6 +343,8 @@ void CCmdHandler::Shutdown()
         if (m_bWatchingNetwork) {
             if (CSubject* disco = GetDisco().GetSubject())
                 disco->DetachObserver(this);
+            if (CObserver* rebuild = GetDisco().GetNetworkObserver())
+                NetworkSettings().GetSubject().DetachObserver(rebuild);
             GetUserNotifications().DetachObserver(this);
             m_bWatchingNetwork = false;
         }

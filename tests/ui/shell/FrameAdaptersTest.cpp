@@ -88,6 +88,9 @@ protected:
 TEST_F(FrameAdaptersTest, TheStartGoesOnlineOnTheChosenInterfaceAndTheMinuteTimerFindsANewAdapter)
 {
     StartRouter();
+    // As an earlier frame's close left it: the frame's creation attaches discovery's rebuild again.
+    CSubject& adapters = NetworkSettings().GetSubject();
+    adapters.DetachObserver(GetDisco().GetNetworkObserver());
     {
         CCmdHandler frame(services.Services(), &fileDialog, folder / "layouts.ini");
         ASSERT_TRUE(frame.Create());
@@ -120,7 +123,9 @@ TEST_F(FrameAdaptersTest, TheStartGoesOnlineOnTheChosenInterfaceAndTheMinuteTime
         EXPECT_TRUE(NetworkSettings().HasInterfaceFor(IPv4::Parse("10.8.0.1")));
         EXPECT_TRUE(NetworkSettings().HasInterfaceFor(IPv4::Parse("10.8.0.2")));
         EXPECT_EQ(GetDisco().GetNICSocketCount(), socketsBefore + 2);
-        frame.CloseFrame();
+        dialogs.answer = DA_No; // what the live root read is not saved
+        EXPECT_TRUE(frame.CloseFrame());
+        EXPECT_FALSE(adapters.IsAttached(GetDisco().GetNetworkObserver())) << "the close detaches it";
     }
     EXPECT_EQ(CXNode::GetAppRoot(), nullptr);
 }
