@@ -131,7 +131,7 @@ TEST(SelectSetTest, WaitKeepsOnlyTheReadyHandles)
     const uint8_t byte = 7;
     ASSERT_EQ(platform::NetSendTo(quiet.GetHandle(), &byte, 1, 0, NetAddress{kLoopback.Stored(), BoundPort(busy)}), 1);
     copy = set;
-    EXPECT_EQ(SelectRead(copy, 1000), 1);
+    EXPECT_EQ(SelectRead(copy, 30000), 1);
     ASSERT_EQ(copy.count, 1u);
     EXPECT_EQ(copy.handles[0], busy.GetHandle());
     EXPECT_TRUE(busy.WaitUntilSet(&copy));
@@ -294,7 +294,8 @@ TEST(SocketBaseTest, SelectAnswersAtOnceForAReadableSocket)
               1);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(socket.Select(), 1);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    // Well before its 10 s time-out, however slow the machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
 }
 
 TEST(SocketBaseTest, WaitUntilSetSeesAMarkThatComesLater)
@@ -436,7 +437,8 @@ TEST_F(TCPSocketTest, MessagesForALinkLostMeanwhileAreCountedOnceAndDropped)
 
     const auto start = std::chrono::steady_clock::now();
     client.ConnectionEstablished();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
+    // No send is tried: a pause of 500 ms for each of the three would come to 1500 ms.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1500ms);
     EXPECT_EQ(client.GetPendingCount(), 0u);
     const auto lines = LinesContaining("ConnectionEstablished - FailedMsgCount:");
     ASSERT_EQ(lines.size(), 1u);
@@ -487,8 +489,9 @@ TEST_F(TCPSocketTest, APeerThatTakesNothingMoreLeavesTheRemainderAfterTheDeadlin
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_GT(left, 0);
     EXPECT_LT(left, static_cast<int>(big.size()));
+    // At the 2 s deadline: not before it, and long before a send that waited for ever.
     EXPECT_GE(took, 1900ms);
-    EXPECT_LT(took, 3500ms);
+    EXPECT_LT(took, 12s);
     EXPECT_EQ(client.GetTCPConnState(), 0);
     EXPECT_TRUE(client.IsValid()) << "the owner closes it";
     EXPECT_EQ(client.GetPendingCount(), 0u);

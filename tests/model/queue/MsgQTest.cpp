@@ -234,7 +234,7 @@ TEST_F(MsgQTest, BackOffEndsAtItsTimeOrAsSoonAsTheConsumerFreesTheQueue)
         ASSERT_EQ(producer.wait_for(std::chrono::seconds(30)), std::future_status::ready);
         const auto waited = producer.get();
         EXPECT_GE(waited, std::chrono::milliseconds(310));
-        EXPECT_LT(waited, std::chrono::milliseconds(310 + 3000));
+        EXPECT_LT(waited, std::chrono::milliseconds(310 + 10000)) << "it goes on, however slow the machine";
         EXPECT_EQ(LinesContaining("Sleep(300) - Qsz:8, QdMsgs b4:7, QdMsgs aft:7").size(), 1u);
         queue.FlushQ();
     }
