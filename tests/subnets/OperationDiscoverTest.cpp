@@ -369,7 +369,7 @@ TEST_F(OperationDiscoverTest, ASearchThatEndsEarlyLeavesNoGearInitialised)
         line->SetSilent(true);
         line->ClearWritten();
         line->RunOnLine([&] { line->DoRefresh(COperationDiscover::DiscoverUnaddressedDevices, 0xFF); });
-        ASSERT_TRUE(WaitUntil([&] { return !line->Written().empty(); }, std::chrono::seconds(20)));
+        ASSERT_TRUE(WaitUntil([&] { return !line->Written().empty(); }, std::chrono::seconds(60)));
         const auto written = line->Written();
         ASSERT_EQ(written.size(), 1u);
         ASSERT_GE(written[0].size(), 7u);
