@@ -10,7 +10,10 @@
 
 #include "foundation/CSLockGuard.h"
 #include "foundation/Diagnostics.h"
+#include "platform/Thread.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ThreadState.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -115,17 +118,20 @@ TEST_F(DiscoTest, SecondaryMasterOperationsWaitForTheNodeLock)
     for (int operation = 0; operation < 2; ++operation) {
         SCOPED_TRACE(operation);
         std::atomic<bool> done{false};
+        std::atomic<uint32_t> caller{0};
         std::future<void> other;
         {
             CCSLockGuard guard(disco.GetLock(), "DiscoTest");
             other = std::async(std::launch::async, [&] {
+                caller = platform::CurrentThreadId();
                 if (operation == 0)
                     disco.GetSecondaryMaster(key);
                 else
                     disco.RemoveSecondaryMaster(key);
                 done = true;
             });
-            std::this_thread::sleep_for(100ms);
+            // The caller waits for the lock; one that went on would be gone.
+            WaitUntil([&] { return caller != 0 && ThreadWaitsOnALock(caller); });
             EXPECT_FALSE(done.load()) << "it ran while the lock was held elsewhere";
         }
         other.get();

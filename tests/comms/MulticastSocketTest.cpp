@@ -105,15 +105,17 @@ TEST_F(MulticastSocketTest, GroupTrafficReachesTheOtherEndAndNotTheSender)
     const std::string hello = "hello group";
     ASSERT_EQ(first->SendToGroup(Bytes(hello), static_cast<uint32_t>(hello.size())), static_cast<int>(hello.size()));
     NetAddress from;
-    EXPECT_EQ(ReceivedBy(*second, 2000, &from), hello);
+    EXPECT_EQ(ReceivedBy(*second, 30000, &from), hello);
     EXPECT_EQ(from.address, kFirstEnd.Stored());
     EXPECT_EQ(from.port, kPort);
-    EXPECT_EQ(ReceivedBy(*first, 300), "") << "neither looped back nor heard through the other end's membership";
 
+    // Each end's next datagram is the other's answer: its own would have come first.
     const std::string back = "and back";
     ASSERT_EQ(second->SendToGroup(Bytes(back), static_cast<uint32_t>(back.size())), static_cast<int>(back.size()));
-    EXPECT_EQ(ReceivedBy(*first, 2000), back);
-    EXPECT_EQ(ReceivedBy(*second, 300), "");
+    EXPECT_EQ(ReceivedBy(*first, 30000), back) << "neither looped back nor heard through the other end's membership";
+    const std::string again = "once more";
+    ASSERT_EQ(first->SendToGroup(Bytes(again), static_cast<uint32_t>(again.size())), static_cast<int>(again.size()));
+    EXPECT_EQ(ReceivedBy(*second, 30000), again) << "not looped back";
 }
 
 TEST_F(MulticastSocketTest, SocketsAreJoinedWithoutLoopBackAndWithTheirTimeToLive)
@@ -147,6 +149,7 @@ TEST_F(MulticastSocketTest, JoiningTwiceAndLeavingTwiceAreReported)
     // Left: the other end's traffic no longer reaches it.
     const std::string text = "after leaving";
     second->SendToGroup(Bytes(text), static_cast<uint32_t>(text.size()));
+    // Nothing to order it against: a while to come, which a slow machine only lengthens.
     EXPECT_EQ(ReceivedBy(*first, 300), "");
 }
 
@@ -167,7 +170,7 @@ TEST_F(MulticastSocketTest, CloseLeavesTheGroupAndTheSetAndCreatingAgainRejoins)
     EXPECT_EQ(set.count, 2u);
     const std::string text = "again";
     second->SendToGroup(Bytes(text), static_cast<uint32_t>(text.size()));
-    EXPECT_EQ(ReceivedBy(*first, 2000), text);
+    EXPECT_EQ(ReceivedBy(*first, 30000), text);
 }
 
 TEST_F(MulticastSocketTest, AJoinOnAnAddressOfNoInterfaceFailsAndKeepsTheSocketInItsSet)

@@ -74,7 +74,7 @@ bool Readable(int fd, std::chrono::milliseconds timeout)
 }
 
 // One datagram, or an empty vector when none arrives in time.
-std::vector<uint8_t> ReceiveDatagram(int fd, std::chrono::milliseconds timeout = 2000ms)
+std::vector<uint8_t> ReceiveDatagram(int fd, std::chrono::milliseconds timeout = 30s)
 {
     if (!Readable(fd, timeout))
         return {};
@@ -107,7 +107,7 @@ int Connect(uint16_t port)
 }
 
 // Exactly n bytes; fewer when the link closes or the time runs out.
-std::vector<uint8_t> ReceiveExactly(int fd, size_t n, std::chrono::milliseconds timeout = 2000ms)
+std::vector<uint8_t> ReceiveExactly(int fd, size_t n, std::chrono::milliseconds timeout = 30s)
 {
     std::vector<uint8_t> out;
     const auto until = std::chrono::steady_clock::now() + timeout;
@@ -130,7 +130,7 @@ uint32_t BE32(const std::vector<uint8_t>& bytes, size_t at)
            (static_cast<uint32_t>(bytes[at + 2]) << 8) | bytes[at + 3];
 }
 
-std::vector<uint8_t> ReceiveFrame(int fd, std::chrono::milliseconds timeout = 2000ms)
+std::vector<uint8_t> ReceiveFrame(int fd, std::chrono::milliseconds timeout = 30s)
 {
     std::vector<uint8_t> frame = ReceiveExactly(fd, 4, timeout);
     if (frame.size() < 4)
@@ -141,7 +141,7 @@ std::vector<uint8_t> ReceiveFrame(int fd, std::chrono::milliseconds timeout = 20
 }
 
 // Whether the peer closed the link (a read gives 0) within the time.
-bool ClosedByPeer(int fd, std::chrono::milliseconds timeout = 2000ms)
+bool ClosedByPeer(int fd, std::chrono::milliseconds timeout = 30s)
 {
     const auto until = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < until) {
@@ -207,7 +207,7 @@ protected:
         EXPECT_EQ(ReceiveFrame(fd).size(), CDiscoMsg::kSize);
         const std::vector<uint8_t> record = PcRecord();
         EXPECT_EQ(send(fd, record.data(), record.size(), 0), static_cast<ssize_t>(record.size()));
-        EXPECT_TRUE(m_Sim->WaitFor([&] { return m_Sim->HandshakeDone(); }, 2s));
+        EXPECT_TRUE(m_Sim->WaitFor([&] { return m_Sim->HandshakeDone(); }, 30s));
         return fd;
     }
 
@@ -279,11 +279,14 @@ TEST_F(RouterSimulatorTest, PeriodicRecordsStopWhileSilent)
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(ReceiveDatagram(pc.get()).size(), CDiscoMsg::kSize) << i;
     m_Sim->SetSilent(true);
-    std::this_thread::sleep_for(100ms);
+    const uint32_t sent = m_Sim->RecordsSent();
+    const uint32_t rounds = m_Sim->DiscoRounds();
+    ASSERT_TRUE(m_Sim->WaitFor([&] { return m_Sim->DiscoRounds() >= rounds + 3; }, 30s));
+    EXPECT_EQ(m_Sim->RecordsSent(), sent) << "three rounds went by without a record";
     while (!ReceiveDatagram(pc.get(), 0ms).empty()) {
     }
-    EXPECT_TRUE(ReceiveDatagram(pc.get(), 300ms).empty());
     m_Sim->SetSilent(false);
+    ASSERT_TRUE(m_Sim->WaitFor([&] { return m_Sim->RecordsSent() > sent; }, 30s));
     EXPECT_EQ(ReceiveDatagram(pc.get()).size(), CDiscoMsg::kSize);
 }
 
@@ -295,12 +298,13 @@ TEST_F(RouterSimulatorTest, AnswersAPcRecordButNotARouterRecord)
     CDiscoMsg router;
     router.SetIPv4Address(IPv4::Parse(kPc));
     SendTo(pc.get(), std::vector<uint8_t>(router.Bytes(), router.Bytes() + CDiscoMsg::kSize), m_Sim->GetDiscoPort());
-    EXPECT_TRUE(ReceiveDatagram(pc.get(), 300ms).empty());
 
+    // The records are taken in order: an answer to the router's would come first.
     SendTo(pc.get(), PcRecord(), m_Sim->GetDiscoPort());
     const std::vector<uint8_t> answer = ReceiveDatagram(pc.get());
     ASSERT_EQ(answer.size(), CDiscoMsg::kSize);
     EXPECT_EQ(IPv4Text(CDiscoMsg::View(answer.data()).GetIPv4Address()), kRouter);
+    EXPECT_TRUE(ReceiveDatagram(pc.get(), 0ms).empty()) << "one answer, to the PC's record";
 
     const std::vector<ReceivedRecord> records = m_Sim->ReceivedRecords();
     ASSERT_EQ(records.size(), 2u);
@@ -322,14 +326,14 @@ TEST_F(RouterSimulatorTest, LinkOpensWithTheRouterRecordThenPingsAndBrowsesAreAn
     ASSERT_EQ(first.size(), CDiscoMsg::kSize);
     EXPECT_EQ(CDiscoMsg::View(first.data()).GetCommand(), CDiscoMsg::kDiscoveryCommand);
 
-    // Before the PC's record nothing is answered, but the frame is kept.
+    // Before the PC's record nothing is answered, but the frame is kept: an
+    // answer to it would come before the answer to the ping after the record.
     const std::vector<uint8_t> early = PingFrame(9);
     ASSERT_EQ(send(link.get(), early.data(), early.size(), 0), 12);
-    EXPECT_TRUE(ReceiveFrame(link.get(), 200ms).empty());
 
     const std::vector<uint8_t> record = PcRecord();
     ASSERT_EQ(send(link.get(), record.data(), record.size(), 0), 512);
-    ASSERT_TRUE(m_Sim->WaitFor([&] { return m_Sim->HandshakeDone(); }, 2s));
+    ASSERT_TRUE(m_Sim->WaitFor([&] { return m_Sim->HandshakeDone(); }, 30s));
     EXPECT_EQ(IPv4Text(m_Sim->PcRecord()->GetIPv4Address()), kPc);
 
     const std::vector<uint8_t> ping = PingFrame(1);
@@ -390,8 +394,10 @@ TEST_F(RouterSimulatorTest, FramesInChunksAndCodedFramesAreAssembled)
 
     // Three chunks: 2 bytes, 2 bytes, the rest.
     for (const auto& [from, to] : {std::pair<size_t, size_t>{0, 2}, {2, 4}, {4, plain.size()}}) {
+        const size_t read = m_Sim->LinkBytesRead();
         ASSERT_EQ(send(link.get(), plain.data() + from, to - from, 0), static_cast<ssize_t>(to - from));
-        std::this_thread::sleep_for(30ms);
+        // The simulator has read the chunk before the next one comes.
+        ASSERT_TRUE(m_Sim->WaitFor([&] { return m_Sim->LinkBytesRead() >= read + (to - from); }, 30s));
     }
     SysXMsgBuffer source{};
     SysXMsgBuffer coded{};
@@ -408,7 +414,7 @@ TEST_F(RouterSimulatorTest, FramesInChunksAndCodedFramesAreAssembled)
     broken[3] = static_cast<uint8_t>(broken.size());
     ASSERT_EQ(send(link.get(), broken.data(), broken.size(), 0), 8);
 
-    ASSERT_TRUE(m_Sim->WaitFor([&] { return m_Sim->Frames().size() == 4; }, 2s));
+    ASSERT_TRUE(m_Sim->WaitFor([&] { return m_Sim->Frames().size() == 4; }, 30s));
     const std::vector<ReceivedFrame> frames = m_Sim->Frames();
     EXPECT_FALSE(frames[1].compressed);
     EXPECT_EQ(frames[1].bytes, plain);
@@ -432,7 +438,7 @@ TEST_F(RouterSimulatorTest, FramesInChunksAndCodedFramesAreAssembled)
     const SysXMsg* back = SysXMsgExpand(in.data(), expanded.data(), true);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(std::memcmp(back, plain.data(), plain.size()), 0);
-    EXPECT_TRUE(m_Sim->WaitForSends(1s));
+    EXPECT_TRUE(m_Sim->WaitForSends(30s));
 }
 
 TEST_F(RouterSimulatorTest, HeaderLengthsOutsideTheFrameRangeDropTheLink)
@@ -448,7 +454,7 @@ TEST_F(RouterSimulatorTest, HeaderLengthsOutsideTheFrameRangeDropTheLink)
         frame.resize(c.accepted ? c.length : std::max<size_t>(c.length, 8), 0);
         ASSERT_EQ(send(link.get(), frame.data(), frame.size(), 0), static_cast<ssize_t>(frame.size()));
         if (c.accepted) {
-            EXPECT_TRUE(m_Sim->WaitFor([&] { return m_Sim->Frames().size() == 2; }, 2s)) << c.length;
+            EXPECT_TRUE(m_Sim->WaitFor([&] { return m_Sim->Frames().size() == 2; }, 30s)) << c.length;
             EXPECT_EQ(m_Sim->BadHeaders(), 0u);
             EXPECT_EQ(m_Sim->Frames().back().wire.size(), c.length);
         } else {
@@ -484,21 +490,25 @@ TEST_F(RouterSimulatorTest, MisbehaviourSwitchesDoWhatTheySay)
 
         m_Sim->CloseConnections();
         EXPECT_TRUE(ClosedByPeer(link.get()));
-        EXPECT_TRUE(m_Sim->WaitFor([&] { return m_Sim->OpenConnections() == 0; }, 2s));
+        EXPECT_TRUE(m_Sim->WaitFor([&] { return m_Sim->OpenConnections() == 0; }, 30s));
     }
 
     // Silent: the link is accepted but the router says nothing, not even its record.
     m_Sim->SetSilent(true);
     Fd quiet(Connect(m_Sim->GetTcpPort()));
     ASSERT_GE(quiet.get(), 0);
-    EXPECT_TRUE(ReceiveExactly(quiet.get(), 1, 300ms).empty());
     const std::vector<uint8_t> record = PcRecord();
     ASSERT_EQ(send(quiet.get(), record.data(), record.size(), 0), 512);
     const std::vector<uint8_t> ping = PingFrame(1);
     ASSERT_EQ(send(quiet.get(), ping.data(), ping.size(), 0), 12);
-    ASSERT_TRUE(m_Sim->WaitFor([&] { return m_Sim->FramesWithCommand(128).size() == 2; }, 2s));
-    EXPECT_TRUE(ReceiveExactly(quiet.get(), 1, 300ms).empty());
+    ASSERT_TRUE(m_Sim->WaitFor([&] { return m_Sim->FramesWithCommand(128).size() == 2; }, 30s));
     EXPECT_EQ(m_Sim->ConnectionsAccepted(), 2u);
+    // Speaking again, it answers the next ping: the first thing on the link,
+    // so neither the record nor the first ping's answer went out while silent.
+    m_Sim->SetSilent(false);
+    const std::vector<uint8_t> after = PingFrame(2);
+    ASSERT_EQ(send(quiet.get(), after.data(), after.size(), 0), 12);
+    EXPECT_EQ(ReceiveFrame(quiet.get()), after);
 }
 
 TEST_F(RouterSimulatorTest, DataDatagramIsAcknowledged)
@@ -526,7 +536,7 @@ TEST_F(RouterSimulatorTest, DataDatagramIsAcknowledged)
 
     // An acknowledgement that arrives is kept but not answered.
     SendTo(pc.get(), RouterSimulator::MakePrefix(7, 1u << 1, pcStored, routerStored), m_Sim->GetDataLinkPort());
-    EXPECT_TRUE(ReceiveDatagram(pc.get(), 200ms).empty());
+    ASSERT_TRUE(m_Sim->WaitFor([&] { return m_Sim->Datagrams().size() == 2; }, 30s));
     const std::vector<ReceivedDatagram> got = m_Sim->Datagrams();
     ASSERT_EQ(got.size(), 2u);
     EXPECT_TRUE(got[0].acknowledged);
@@ -540,8 +550,10 @@ TEST_F(RouterSimulatorTest, DataDatagramIsAcknowledged)
     m_Sim->SetAckKind(3);
     const auto sent = std::chrono::steady_clock::now();
     SendTo(pc.get(), datagram, m_Sim->GetDataLinkPort());
+    // The next datagram: an answer to the acknowledgement above would have come first.
     const std::vector<uint8_t> late = ReceiveDatagram(pc.get());
     ASSERT_EQ(late.size(), 16u);
+    EXPECT_EQ(BE32(late, 0) >> 16, 0x1234u) << "the acknowledgement that arrived was not answered";
     EXPECT_GE(std::chrono::steady_clock::now() - sent, 240ms);
     EXPECT_EQ((BE32(late, 4) >> 1) & 7, 3u);
 }
@@ -561,14 +573,23 @@ TEST_F(RouterSimulatorTest, DropsAreReproducibleForASeed)
             datagram[19] = 12; // a header word of length 12
             SendTo(pc.get(), datagram, sim.GetDataLinkPort());
         }
-        EXPECT_TRUE(sim.WaitFor([&] { return sim.Datagrams().size() == kCount; }, 3s));
+        EXPECT_TRUE(sim.WaitFor([&] { return sim.Datagrams().size() == kCount; }, 30s));
         std::vector<bool> dropped;
-        int acks = 0;
         for (const ReceivedDatagram& d : sim.Datagrams())
             dropped.push_back(d.dropped);
-        while (!ReceiveDatagram(pc.get(), 300ms).empty())
+        // Every datagram not dropped is acknowledged, once.
+        const auto kept = std::count(dropped.begin(), dropped.end(), false);
+        EXPECT_TRUE(sim.WaitFor(
+            [&] {
+                const std::vector<ReceivedDatagram> all = sim.Datagrams();
+                return std::all_of(all.begin(), all.end(), [](const auto& d) { return d.acknowledged != d.dropped; });
+            },
+            30s));
+        int acks = 0;
+        while (acks < kept && !ReceiveDatagram(pc.get()).empty())
             ++acks;
-        EXPECT_EQ(acks, std::count(dropped.begin(), dropped.end(), false));
+        EXPECT_EQ(acks, kept);
+        EXPECT_TRUE(ReceiveDatagram(pc.get(), 0ms).empty());
         return dropped;
     };
     const std::vector<bool> first = run(42);

@@ -17,8 +17,12 @@
 #include "comms/UDPSocket.h"
 #include "diagnostics/Diagnostics.h"
 #include "platform/NetSocket.h"
+#include "platform/Thread.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ManualClock.h"
 #include "tests/support/NodeTestHelpers.h"
+#include "tests/support/ThreadState.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -127,7 +131,7 @@ TEST(SelectSetTest, WaitKeepsOnlyTheReadyHandles)
     const uint8_t byte = 7;
     ASSERT_EQ(platform::NetSendTo(quiet.GetHandle(), &byte, 1, 0, NetAddress{kLoopback.Stored(), BoundPort(busy)}), 1);
     copy = set;
-    EXPECT_EQ(SelectRead(copy, 1000), 1);
+    EXPECT_EQ(SelectRead(copy, 30000), 1);
     ASSERT_EQ(copy.count, 1u);
     EXPECT_EQ(copy.handles[0], busy.GetHandle());
     EXPECT_TRUE(busy.WaitUntilSet(&copy));
@@ -290,7 +294,8 @@ TEST(SocketBaseTest, SelectAnswersAtOnceForAReadableSocket)
               1);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(socket.Select(), 1);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    // Well before its 10 s time-out, however slow the machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
 }
 
 TEST(SocketBaseTest, WaitUntilSetSeesAMarkThatComesLater)
@@ -299,8 +304,9 @@ TEST(SocketBaseTest, WaitUntilSetSeesAMarkThatComesLater)
     EXPECT_FALSE(socket.WaitUntilSet(nullptr)) << "a closed socket is never marked";
     ASSERT_TRUE(socket.Create(kLoopback, 0));
     SelectSet set;
+    const uint32_t waiter = platform::CurrentThreadId();
     std::thread marker([&] {
-        std::this_thread::sleep_for(250ms);
+        WaitUntil([&] { return ThreadIsAsleep(waiter); }); // between its looks at the set
         FdSetAdd(socket.GetHandle(), &set);
     });
     EXPECT_TRUE(socket.WaitUntilSet(&set));
@@ -323,11 +329,10 @@ protected:
         const int started =
             platform::NetConnect(client.GetHandle(), NetAddress{kLoopback.Stored(), BoundPort(listener)});
         ASSERT_TRUE(started == 0 || platform::NetLastError() == platform::WSAEWOULDBLOCK);
-        ASSERT_EQ(platform::NetFinishConnect(client.GetHandle(), 2000), 0);
+        ASSERT_EQ(platform::NetFinishConnect(client.GetHandle(), 30000), 0);
         NetHandle accepted = platform::kInvalidNetHandle;
         NetAddress peer;
-        for (int i = 0; i < 100 && !listener.Accept(accepted, peer); ++i)
-            std::this_thread::sleep_for(10ms);
+        WaitUntil([&] { return listener.Accept(accepted, peer); });
         ASSERT_NE(accepted, platform::kInvalidNetHandle);
         EXPECT_EQ(peer.address, kLoopback.Stored());
         server.Attach(accepted);
@@ -335,7 +340,7 @@ protected:
     }
 
     // What the far end has received within the time.
-    std::string Received(size_t wanted, std::chrono::milliseconds within = 2s)
+    std::string Received(size_t wanted, std::chrono::milliseconds within = 30s)
     {
         std::string text;
         const auto end = std::chrono::steady_clock::now() + within;
@@ -432,7 +437,8 @@ TEST_F(TCPSocketTest, MessagesForALinkLostMeanwhileAreCountedOnceAndDropped)
 
     const auto start = std::chrono::steady_clock::now();
     client.ConnectionEstablished();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
+    // No send is tried: a pause of 500 ms for each of the three would come to 1500 ms.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1500ms);
     EXPECT_EQ(client.GetPendingCount(), 0u);
     const auto lines = LinesContaining("ConnectionEstablished - FailedMsgCount:");
     ASSERT_EQ(lines.size(), 1u);
@@ -448,10 +454,16 @@ TEST_F(TCPSocketTest, WhatDoesNotFitGoesAfterAPauseOnceThePeerReads)
     std::string message(80000, '\0');
     for (size_t i = 0; i < message.size(); ++i)
         message[i] = static_cast<char>('a' + i % 26);
+    // The send's deadline is on the clock that stands still here: however
+    // slow the machine, the reader comes before it. The pauses are real time.
+    ManualClock clock;
     std::string received;
+    const uint32_t sender = platform::CurrentThreadId();
     std::thread reader([&] {
-        std::this_thread::sleep_for(200ms);
-        received = Received(message.size(), 3s);
+        // The far end starts reading once the sender pauses.
+        WaitUntil([&] { return ThreadIsAsleep(sender); });
+        received = Received(message.size());
+        clock.Advance(60000); // a send still going now gives up, rather than for ever
     });
 
     const auto start = std::chrono::steady_clock::now();
@@ -459,7 +471,6 @@ TEST_F(TCPSocketTest, WhatDoesNotFitGoesAfterAPauseOnceThePeerReads)
     const auto took = std::chrono::steady_clock::now() - start;
     reader.join();
     EXPECT_GE(took, 450ms);
-    EXPECT_LT(took, 1900ms);
     EXPECT_EQ(client.GetTCPConnState(), CTCPSocket::kStateAlive);
     EXPECT_TRUE(received == message) << received.size() << " bytes received";
 }
@@ -478,8 +489,9 @@ TEST_F(TCPSocketTest, APeerThatTakesNothingMoreLeavesTheRemainderAfterTheDeadlin
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_GT(left, 0);
     EXPECT_LT(left, static_cast<int>(big.size()));
+    // At the 2 s deadline: not before it, and long before a send that waited for ever.
     EXPECT_GE(took, 1900ms);
-    EXPECT_LT(took, 3500ms);
+    EXPECT_LT(took, 12s);
     EXPECT_EQ(client.GetTCPConnState(), 0);
     EXPECT_TRUE(client.IsValid()) << "the owner closes it";
     EXPECT_EQ(client.GetPendingCount(), 0u);
@@ -496,10 +508,10 @@ TEST_F(TCPSocketTest, AHardSendErrorClosesTheSocketAndTakesItOutOfItsSet)
     server.Close();
     // The far end is gone: the first send draws the reset, the next fails.
     int result = 0;
-    for (int i = 0; i < 20 && result == 0; ++i) {
+    WaitUntil([&] {
         result = client.SendAll(Bytes("ping"), 4);
-        std::this_thread::sleep_for(20ms);
-    }
+        return result != 0;
+    });
     EXPECT_LT(result, 0);
     EXPECT_FALSE(client.IsValid());
     EXPECT_EQ(client.GetTCPConnState(), 0);

@@ -78,7 +78,7 @@ public:
     std::vector<Seen> WaitFor(size_t count)
     {
         std::unique_lock<std::mutex> guard(m_Lock);
-        m_Changed.wait_for(guard, 5s, [&] { return m_Seen.size() >= count; });
+        m_Changed.wait_for(guard, 30s, [&] { return m_Seen.size() >= count; });
         return m_Seen;
     }
     std::vector<Seen> SeenSoFar() { return WaitFor(0); }
@@ -332,7 +332,7 @@ TEST_F(KeyTimerTest, ADeviceDeletedBeforeItsTimersExpireIsNotTouched)
         changed.notify_all();
     }));
     std::unique_lock<std::mutex> guard(lock);
-    ASSERT_TRUE(changed.wait_for(guard, 5s, [&] { return after; }));
+    ASSERT_TRUE(changed.wait_for(guard, 30s, [&] { return after; }));
     EXPECT_TRUE(device->SeenSoFar().empty());
     EXPECT_EQ(AllAsserts(), 0u);
 }

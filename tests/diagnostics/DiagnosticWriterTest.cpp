@@ -43,6 +43,8 @@
 #include "tests/support/NodeTestHelpers.h"
 #include "tests/support/StandInNodes.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/ThreadState.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -361,7 +363,7 @@ TEST(DiagnosticWriter, ConsoleRecordsArriveOnTheLoopbackSocket)
     const std::string record = "0,1000,0,0,5,0,0,{2,1,3,0}|";
     ASSERT_EQ(::sendto(client, record.data(), record.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to),
               static_cast<ssize_t>(record.size()));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (writer.GetFeatureEntry(DF_TRANSPORT).maxLevel != DL_DETAIL && std::chrono::steady_clock::now() < deadline)
         platform::SleepMs(10);
     writer.RequestConsoleStop();
@@ -417,10 +419,12 @@ __attribute__((constructor(102))) void BuildTheWriterTheHardWay()
     CExLock& global = CXNode::GetGlobalLock();
     global.SetWaitTimes(20, 10000); // the builder's waits log while it waits
     std::atomic<int> stage{0};
+    const uint32_t builder = platform::CurrentThreadId();
     std::thread holder([&] {
         CCSLockGuard guard(&global, "BuildTheWriterTheHardWay");
         stage = 1;
-        platform::SleepMs(200); // the main thread is building the writer by now, waiting for the lock
+        // The main thread is building the writer by now, waiting for the lock.
+        WaitUntil([&] { return ThreadWaitsOnALock(builder); });
         ReportAssert("ProbeHolder", 7);
         DIAG_LOG(DF_INFO, DL_ERROR, 0, "probe holder line");
         platform::SleepMs(100);

@@ -14,6 +14,7 @@
 #include "foundation/Lang.h"
 #include "foundation/StringUtils.h"
 #include "foundation/UserDialogs.h"
+#include "tests/support/FileText.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RecordingDialogs.h"
 #include "tests/support/TempFolder.h"
@@ -58,16 +59,21 @@ protected:
 
 TEST_F(CmdLineTest, ReturnsWithoutWaitingForTheProgram)
 {
+    // A program that runs until the test takes its gate away: the call has
+    // returned while it still runs.
+    const std::string program = folder / "gated";
+    const std::string gate = folder / "gate";
+    WriteText(program, "#!/bin/sh\nwhile [ -e \"$1\" ]; do sleep 0.01; done\n");
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    WriteText(gate, "");
     platform::ProcessInformation information;
-    const auto before = std::chrono::steady_clock::now();
-    const platform::ProcessHandle process = CCmdLine::RunCommandLine("/bin/sleep 3", "Sleep", &information);
-    const auto took = std::chrono::steady_clock::now() - before;
+    const platform::ProcessHandle process = CCmdLine::RunCommandLine(program + " " + gate, "Gated", &information);
 
     ASSERT_TRUE(process);
-    EXPECT_LT(took, std::chrono::milliseconds(1500));
     EXPECT_FALSE(process.Wait(0));
     EXPECT_EQ(information.processId, process.ProcessId());
-    EXPECT_TRUE(information.process.Wait(20000));
+    std::filesystem::remove(gate);
+    EXPECT_TRUE(information.process.Wait(30000));
     EXPECT_TRUE(dialogs.asked.empty());
 }
 
@@ -89,7 +95,7 @@ TEST_F(CmdLineTest, ArgumentsReachTheProgramAsWrittenWithoutAShell)
         EmptyFolder();
         const platform::ProcessHandle process = CCmdLine::RunCommandLine(row.line, "Touch");
         ASSERT_TRUE(process) << row.line;
-        ASSERT_TRUE(process.Wait(20000)) << row.line;
+        ASSERT_TRUE(process.Wait(30000)) << row.line;
         EXPECT_EQ(FilesInFolder(), row.files) << row.line;
     }
     EXPECT_TRUE(dialogs.asked.empty());
@@ -155,7 +161,7 @@ TEST_F(CmdLineTest, WarnsWhenElevationIsWantedAndMissingThenStartsAnyway)
     }
 
     EXPECT_TRUE(process);
-    EXPECT_TRUE(process.Wait(20000));
+    EXPECT_TRUE(process.Wait(30000));
     ASSERT_EQ(dialogs.asked.size(), 1u);
     EXPECT_EQ(dialogs.asked[0].text, warning);
     EXPECT_EQ(dialogs.asked[0].caption, lang.GetTextA(599));
@@ -164,9 +170,9 @@ TEST_F(CmdLineTest, WarnsWhenElevationIsWantedAndMissingThenStartsAnyway)
 
 TEST_F(CmdLineTest, NoElevationWarningWithoutTheFlagOrWhenElevated)
 {
-    EXPECT_TRUE(CCmdLine::RunCommandLine("/bin/true", "Check", nullptr, false).Wait(20000));
+    EXPECT_TRUE(CCmdLine::RunCommandLine("/bin/true", "Check", nullptr, false).Wait(30000));
     if (IsProcessElevated()) {
-        EXPECT_TRUE(CCmdLine::RunCommandLine("/bin/true", "Check", nullptr, true).Wait(20000));
+        EXPECT_TRUE(CCmdLine::RunCommandLine("/bin/true", "Check", nullptr, true).Wait(30000));
     }
     EXPECT_TRUE(dialogs.asked.empty());
 }

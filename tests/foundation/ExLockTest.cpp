@@ -10,6 +10,7 @@
 #include "platform/Event.h"
 #include "platform/Thread.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -103,8 +104,9 @@ TEST_F(ExLockTest, WaiterGetsTheLockOnceTheHolderLetsGo)
         lock.Unlock();
     });
     held.Wait(platform::kInfinite);
+    // Let go once the waiter has waited a few steps.
     std::thread releaser([&] {
-        platform::SleepMs(70);
+        WaitUntil([] { return LinesContaining("Lock: WAIT_TIMEOUT").size() >= 3; });
         release.Set();
     });
     EXPECT_TRUE(lock.Lock("Waiter", -1));

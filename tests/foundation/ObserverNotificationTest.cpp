@@ -13,6 +13,8 @@
 #include "platform/Thread.h"
 #include "tests/foundation/RecordingObserver.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ThreadState.h"
+#include "tests/support/WaitUntil.h"
 
 class CXNode;
 
@@ -181,11 +183,18 @@ TEST_F(ObserverNotificationTest, UnregisterWaitsForACallStillRunningOnAnotherThr
     std::thread worker([&] { subject.NotifyObservers(ONT_UpdateNode, 0, observer.get()); });
     inside.wait();
 
-    auto unregistered = std::async(std::launch::async, [&] { GetObserverNotification().Unregister(observer.get()); });
-    EXPECT_EQ(unregistered.wait_for(100ms), std::future_status::timeout);
+    std::atomic<uint32_t> unregistering{0};
+    auto unregistered = std::async(std::launch::async, [&] {
+        unregistering = platform::CurrentThreadId();
+        GetObserverNotification().Unregister(observer.get());
+        return finishedCall.load();
+    });
+    // The call is let go only once the unregistering thread waits.
+    WaitUntil([&] { return unregistering != 0 && ThreadIsAsleep(unregistering); });
+    EXPECT_NE(unregistered.wait_for(0ms), std::future_status::ready) << "Unregister returned while the call ran";
     release = true;
-    unregistered.get();
     // Once Unregister has returned the observer may go: its call has ended.
+    EXPECT_TRUE(unregistered.get()) << "Unregister returned before the call had ended";
     EXPECT_TRUE(finishedCall.load());
     worker.join();
     observer.reset();
@@ -197,7 +206,7 @@ TEST_F(ObserverNotificationTest, AnObserverMayUnregisterFromInsideItsOwnNotifica
     subject.AttachObserver(&observer);
     observer.onNotify = [&](uint32_t, uint32_t, void*) { GetObserverNotification().Unregister(&observer); };
     auto done = std::async(std::launch::async, [&] { NotifyFromWorker(ONT_UpdateNode); });
-    ASSERT_EQ(done.wait_for(10s), std::future_status::ready);
+    ASSERT_EQ(done.wait_for(30s), std::future_status::ready);
     EXPECT_FALSE(GetObserverNotification().IsRegistered(&observer));
 }
 

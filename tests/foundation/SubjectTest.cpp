@@ -185,8 +185,11 @@ TEST_F(SubjectTest, AnObserverTakingAnotherLockCannotDeadlockWithTheSubjectsLock
 {
     CExLock nodeLock("m_csNode");
     CExLock otherLock("m_csOther");
-    nodeLock.SetWaitTimes(20, 1000);
-    otherLock.SetWaitTimes(20, 1000);
+    // Steps long enough that only a thread held for good logs one (a loaded
+    // machine may well keep a thread waiting a moment), short enough that a
+    // deadlock ends in the test's time.
+    nodeLock.SetWaitTimes(5000, 5000);
+    otherLock.SetWaitTimes(5000, 5000);
     CSubject subject;
     subject.SetLock(&nodeLock);
     RecordingObserver observer;
@@ -217,8 +220,8 @@ TEST_F(SubjectTest, AnObserverTakingAnotherLockCannotDeadlockWithTheSubjectsLock
         return attached;
     });
 
-    ASSERT_EQ(notifier.wait_for(10s), std::future_status::ready);
-    ASSERT_EQ(attacher.wait_for(10s), std::future_status::ready);
+    ASSERT_EQ(notifier.wait_for(60s), std::future_status::ready);
+    ASSERT_EQ(attacher.wait_for(60s), std::future_status::ready);
     EXPECT_TRUE(attacher.get());
     EXPECT_TRUE(observerGotLock.load());
     EXPECT_TRUE(LinesContaining("WAIT_TIMEOUT").empty());

@@ -63,9 +63,9 @@ TEST_F(UserDialogsTest, AnotherThreadHoldingTheGlobalLockIsNoFaultOfTheAsker)
     std::thread holder([&] {
         CCSLockGuard guard(&CXNode::GetGlobalLock(), "UserDialogsTest::OtherThread");
         held.Set();
-        release.Wait(5000);
+        release.Wait(30000);
     });
-    const bool isHeld = held.Wait(5000);
+    const bool isHeld = held.Wait(30000);
     if (isHeld)
         ShowWarning("Asked while another thread holds it", "Caption");
     release.Set();

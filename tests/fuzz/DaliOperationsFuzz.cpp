@@ -37,7 +37,7 @@ constexpr uint8_t kReplyExpected = 0x04;
 constexpr uint8_t kStartByte = 0x82;
 constexpr uint8_t kStatus = 0x82;
 // Long enough for every operation on an eight-address line to end.
-constexpr uint32_t kEndWithinMs = 20000;
+constexpr uint32_t kEndWithinMs = 60000;
 
 // A started line whose interface answers every packet from the input (the
 // answers come back on the line's queue thread, as the serial side delivers them).

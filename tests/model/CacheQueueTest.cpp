@@ -437,7 +437,7 @@ public:
     void MessageIn(CXMsg& msg, uint8_t* replyBuffer) override
     {
         auto probe = std::async(std::launch::async, [] { return CXNode::GetCacheQueueMessageCount(); });
-        queueLockFree.push_back(probe.wait_for(std::chrono::seconds(2)) == std::future_status::ready);
+        queueLockFree.push_back(probe.wait_for(std::chrono::seconds(30)) == std::future_status::ready);
         probes.push_back(std::move(probe));
         CapturingRoot::MessageIn(msg, replyBuffer);
     }

@@ -385,7 +385,7 @@ TEST_F(XParentUploadTest, TheDeleteHelperTellsTheRouter)
 // kHandOverMs with mainThreadGotThem false, instead of hanging the test.
 class HandOverDialogs : public RecordingDialogs {
 public:
-    static constexpr uint32_t kHandOverMs = 5000;
+    static constexpr uint32_t kHandOverMs = 30000;
 
     DialogAnswer Ask(const std::string& text, const std::string& caption, DialogIcon icon, DialogButtons buttons,
                      DialogAnswer defaultAnswer) override

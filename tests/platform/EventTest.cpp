@@ -7,6 +7,8 @@
 
 #include "platform/Thread.h"
 #include "platform/Tick.h"
+#include "tests/support/ThreadState.h"
+#include "tests/support/WaitUntil.h"
 
 using platform::Event;
 using platform::kWaitTimeout;
@@ -51,8 +53,9 @@ TEST(Event, SetFromAnotherThreadWakesAWaiter)
     std::array<Event*, 8> handles{};
     for (size_t i = 0; i < events.size(); ++i)
         handles[i] = &events[i];
+    const uint32_t waiter = platform::CurrentThreadId();
     std::thread setter([&] {
-        platform::SleepMs(20);
+        WaitUntil([&] { return ThreadIsAsleep(waiter); });
         events[7].Set();
     });
     EXPECT_EQ(WaitForAnyEvent(handles.data(), handles.size(), platform::kInfinite), 7);

@@ -13,6 +13,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "tests/support/WaitUntil.h"
+
 namespace {
 
 using namespace platform;
@@ -156,10 +158,10 @@ TEST(NetSocketTest, SendOnABrokenConnectionAnswersAnErrorInsteadOfASignal)
     // without MSG_NOSIGNAL the test process would be killed here.
     const char bytes[16] = {};
     int result = 0;
-    for (int i = 0; i < 50 && result >= 0; ++i) {
+    WaitUntil([&] {
         result = NetSend(client.value, bytes, sizeof bytes, 0);
-        usleep(10000);
-    }
+        return result < 0;
+    });
     EXPECT_EQ(result, kNetSocketError);
     EXPECT_TRUE(NetLastError() == WSAECONNRESET || NetLastError() == WSAESHUTDOWN) << NetLastError();
 }

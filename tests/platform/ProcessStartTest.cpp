@@ -45,20 +45,28 @@ TEST(ProcessStart, NoDescriptorOfOursReachesTheProgram)
     EXPECT_FALSE(information.process.Wait(0));
 
     ::kill(static_cast<pid_t>(information.processId), SIGKILL);
-    EXPECT_TRUE(information.process.Wait(10000));
+    EXPECT_TRUE(information.process.Wait(30000));
     ::close(pipeEnds[0]);
 }
 
 TEST(ProcessStart, HandleWaitsForTheEndAndTheProgramIsCollected)
 {
+    // A program that runs until the test takes its gate away.
+    TempFolder folder;
+    const std::string program = folder / "gated";
+    const std::string gate = folder / "gate";
+    WriteText(program, "#!/bin/sh\nwhile [ -e \"$1\" ]; do sleep 0.01; done\n");
+    ASSERT_EQ(::chmod(program.c_str(), 0755), 0);
+    WriteText(gate, "");
     ProcessInformation information;
     int error = 0;
-    ASSERT_TRUE(StartProcess("/bin/sleep 1", information, error)) << error;
+    ASSERT_TRUE(StartProcess(program + " " + gate, information, error)) << error;
     const platform::ProcessHandle copy = information.process;
     EXPECT_EQ(copy.ProcessId(), information.processId);
     EXPECT_GT(information.processId, 0u);
     EXPECT_FALSE(copy.Wait(0));
 
+    ASSERT_EQ(::unlink(gate.c_str()), 0);
     EXPECT_TRUE(information.process.Wait(platform::kInfinite));
     EXPECT_TRUE(copy.Wait(0));
     EXPECT_FALSE(ProcessExists(information.processId)) << "left as a zombie";
@@ -77,7 +85,7 @@ TEST(ProcessStart, ProgramNobodyWaitsForIsCollected)
     const uint32_t pid = information.processId;
     information = ProcessInformation();
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (ProcessExists(pid) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_FALSE(ProcessExists(pid)) << "left as a zombie";
@@ -125,7 +133,7 @@ TEST(ProcessStart, AnArgumentFromOutsideStaysOneArgument)
     ASSERT_TRUE(platform::StartProgram({"/bin/sh", "-c", "printf %s \"$1\" > \"$2\"", "sh", name, out}, information,
                                        error))
         << error;
-    ASSERT_TRUE(information.process.Wait(10000));
+    ASSERT_TRUE(information.process.Wait(30000));
     EXPECT_EQ(ReadText(out), name);
     EXPECT_FALSE(platform::StartProgram({}, information, error));
     EXPECT_EQ(error, EINVAL);
@@ -137,7 +145,7 @@ TEST(ProcessStart, TerminateEndsARunningProgram)
     int error = 0;
     ASSERT_TRUE(platform::StartProgram({"/bin/sleep", "30"}, information, error)) << error;
     EXPECT_TRUE(information.process.Terminate());
-    EXPECT_TRUE(information.process.Wait(10000));
+    EXPECT_TRUE(information.process.Wait(30000));
     EXPECT_TRUE(information.process.Terminate()) << "an ended program counts as ended";
     EXPECT_FALSE(platform::ProcessHandle().Terminate());
 }

@@ -17,8 +17,11 @@
 #include <unistd.h>
 
 #include "platform/SerialPort.h"
+#include "platform/Thread.h"
 #include "tests/support/PtyDaliInterface.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/ThreadState.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -26,7 +29,7 @@ using platform::SerialPort;
 using Bytes = std::vector<uint8_t>;
 
 // Reads until count bytes came or the time is up.
-Bytes ReadBytes(SerialPort& port, size_t count, uint32_t timeoutMs = 5000)
+Bytes ReadBytes(SerialPort& port, size_t count, uint32_t timeoutMs = 30000)
 {
     Bytes bytes;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -117,8 +120,9 @@ TEST(SerialPortTest, ReadsTimeOutWakeAndReturnWhatCame)
     EXPECT_EQ(got, 0u);
 
     // A wake-up from another thread ends a wait that would last long.
+    const uint32_t reader = platform::CurrentThreadId();
     std::thread waker([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        WaitUntil([&] { return ThreadIsAsleep(reader); });
         port.Wake();
     });
     const auto started = std::chrono::steady_clock::now();
@@ -134,10 +138,13 @@ TEST(SerialPortTest, ReadsTimeOutWakeAndReturnWhatCame)
     ASSERT_EQ(port.Write(sent.data(), sent.size()), 0);
     EXPECT_EQ(ReadBytes(port, sent.size()), sent);
     // A read takes no more than it was asked for; the rest waits.
+    // A long read interval: bytes that trickle in on a loaded machine still
+    // belong to the read, which ends as soon as it has what it asked for.
+    ASSERT_EQ(port.SetTimeouts(30000, 500), 0);
     ASSERT_EQ(port.Write(sent.data(), sent.size()), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    ASSERT_EQ(port.Read(buffer, 2, 1000, got, error), SerialPort::ReadResult::Data);
+    ASSERT_EQ(port.Read(buffer, 2, 30000, got, error), SerialPort::ReadResult::Data);
     EXPECT_EQ(Bytes(buffer, buffer + got), Bytes(sent.begin(), sent.begin() + 2));
+    ASSERT_EQ(port.SetTimeouts(12, 500), 0);
     EXPECT_EQ(ReadBytes(port, 3), Bytes(sent.begin() + 2, sent.end()));
 }
 

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/Event.h"
 #include "platform/Thread.h"
 #include "platform/Tick.h"
 #include "tests/support/ManualClock.h"
@@ -36,7 +37,7 @@ public:
     bool WaitFor(size_t count)
     {
         std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_order.size() >= count; });
+        return m_changed.wait_for(lock, std::chrono::seconds(30), [&] { return m_order.size() >= count; });
     }
     std::vector<int> Order()
     {
@@ -65,18 +66,24 @@ TEST(TimerService, RunsACallbackOnceAfterItsDelay)
         EXPECT_NE(id, 0u);
         ASSERT_TRUE(runs.WaitFor(1));
         EXPECT_GE(ranAt - started, 40u);
-        platform::SleepMs(60);
+        // Timers run in due order: one started now for long after a second
+        // run would have been due comes after that run.
+        service.Start(100, runs.Of(2));
+        ASSERT_TRUE(runs.WaitFor(2));
     }
-    EXPECT_EQ(runs.Order(), std::vector<int>{1});
+    EXPECT_EQ(runs.Order(), (std::vector<int>{1, 2}));
 }
 
 TEST(TimerService, RunsInOrderOfDueTimeNotOfStart)
 {
     Runs runs;
+    // The clock stands still while the timers are started, however slowly.
+    ManualClock clock;
     TimerService service;
     service.Start(60, runs.Of(60));
     service.Start(10, runs.Of(10));
     service.Start(30, runs.Of(30));
+    clock.Advance(60);
     ASSERT_TRUE(runs.WaitFor(3));
     EXPECT_EQ(runs.Order(), (std::vector<int>{10, 30, 60}));
 }
@@ -84,11 +91,14 @@ TEST(TimerService, RunsInOrderOfDueTimeNotOfStart)
 TEST(TimerService, CancelledTimerNeverRunsAndCancelAnswersWhetherItWasPending)
 {
     Runs runs;
+    // The clock stands still until the cancel is done, however slow the machine.
+    ManualClock clock;
     TimerService service;
     const platform::TimerId cancelled = service.Start(10, runs.Of(10));
     const platform::TimerId later = service.Start(50, runs.Of(50));
     EXPECT_TRUE(service.Cancel(cancelled));
     EXPECT_FALSE(service.Cancel(cancelled)) << "cancelled already";
+    clock.Advance(50);
     // Timers run in due order, so the cancelled one would have run before this one.
     ASSERT_TRUE(runs.WaitFor(1));
     EXPECT_EQ(runs.Order(), std::vector<int>{50});
@@ -99,24 +109,26 @@ TEST(TimerService, CancelledTimerNeverRunsAndCancelAnswersWhetherItWasPending)
 TEST(TimerService, DestructionDropsPendingTimersAndReturns)
 {
     std::atomic<int> ran{0};
+    platform::Event entered(true);
     auto service = std::make_unique<TimerService>();
     for (uint32_t delay : {0u, 60'000u, 120'000u})
         service->Start(delay, [&] {
-            // The one due at once holds the thread while the service is destroyed.
+            // The one due at once holds the thread a moment, while the service is destroyed.
+            entered.Set();
             platform::SleepMs(30);
             ++ran;
         });
-    platform::SleepMs(10);
+    ASSERT_TRUE(entered.Wait(30000));
     service.reset();
-    const int afterDestruction = ran;
-    platform::SleepMs(50);
-    EXPECT_LE(afterDestruction, 1) << "only the one due at once may have run";
-    EXPECT_EQ(ran, afterDestruction) << "nothing runs once the service is gone";
+    // It had begun, so the destruction waited for it; the others never run.
+    EXPECT_EQ(ran, 1) << "the running callback ended before the service was gone, the pending ones were dropped";
 }
 
 TEST(TimerService, CallbacksStartAndCancelTimers)
 {
     Runs runs;
+    // Time moves only when the test says: the doomed timer cannot fall due first.
+    ManualClock clock;
     auto service = std::make_unique<TimerService>();
     const platform::TimerId doomed = service->Start(200, runs.Of(200));
     std::atomic<bool> cancelledFromCallback{false};
@@ -125,7 +137,10 @@ TEST(TimerService, CallbacksStartAndCancelTimers)
         timers->Start(10, runs.Of(2));
         runs.Add(1);
     });
-    if (!runs.WaitFor(2)) {
+    clock.Advance(10);
+    const bool first = runs.WaitFor(1);
+    clock.Advance(10); // the timer the callback started
+    if (!first || !runs.WaitFor(2)) {
         // A deadlocked service cannot be joined: left behind, the test fails instead of hanging.
         static_cast<void>(service.release());
         FAIL() << "the callbacks did not run";
@@ -142,6 +157,7 @@ TEST(TimerService, MeasuresDelaysOnTheInstalledClock)
     service.Start(20, runs.Of(20));
     service.Start(10, runs.Of(1));
     service.Start(10, runs.Of(2));
+    // Real time passes (however slowly, the more the better) while the installed clock stands still.
     platform::SleepMs(40);
     EXPECT_TRUE(runs.Order().empty()) << "the clock stood still";
     clock.Advance(10);

@@ -373,7 +373,7 @@ TEST_F(UserNotificationTest, TheUserInterfaceHearsOfNewRecordsThroughThePump)
     std::vector<std::future<int32_t>> readers;
     observer.onNotify = [&](uint32_t, uint32_t, void*) {
         readers.push_back(std::async(std::launch::async, [&] { return store->GetHighestSeverity(); }));
-        if (readers.back().wait_for(std::chrono::seconds(2)) != std::future_status::ready)
+        if (readers.back().wait_for(std::chrono::seconds(30)) != std::future_status::ready)
             readWhileNotified = false;
     };
     std::vector<std::string> popped;

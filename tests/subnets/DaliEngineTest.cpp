@@ -302,7 +302,7 @@ TEST_F(StartedLine, TheDriverStatesFollowTheInterfaceMessages)
         line->ClearWritten();
         line->Inject(c.message);
         // The message is handled once the queue thread has taken it.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         uint8_t state = 0xFF;
         bool missing = false;
         do {
@@ -387,7 +387,7 @@ TEST_F(StartedLine, AMessageForTheLineWhileItIsBusyWaitsForTheTransaction)
     NodeMessage identifyAgain(*line, SysXEmergencyIdentify, 0);
     line->MessageIn(identify.msg, nullptr);
     // The message is held; the queue is not popped meanwhile.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     bool deferred = false;
     while (!deferred && std::chrono::steady_clock::now() < deadline)
         line->RunOnLine([&] { deferred = line->HasDeferredMessage(); });
@@ -411,7 +411,7 @@ TEST_F(StartedLine, AWriteThatBlocksHoldsNoLockOfTheTree)
 {
     line->HoldWrites(true);
     auto record = Run({{0x50, 0xFF, 0x05}});
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!line->IsWriteHeld() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_TRUE(line->IsWriteHeld());

@@ -161,7 +161,7 @@ protected:
                 ended = true;
             }));
         });
-        EXPECT_TRUE(line->WaitIdle(20000));
+        EXPECT_TRUE(line->WaitIdle(60000));
         bool running = true;
         line->RunOnLine([&] { running = line->GetCurrentOperation() != nullptr; });
         EXPECT_TRUE(ended);
@@ -193,9 +193,7 @@ protected:
     {
         line->HoldWrites(true);
         line->RunOnLine([&] { line->DoRefresh(mode, 0xFF); });
-        for (int i = 0; i < 500 && !line->IsWriteHeld(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        return line->IsWriteHeld();
+        return WaitUntil([&] { return line->IsWriteHeld(); });
     }
     CBaseDaliDE* NodeAt(uint32_t address) const { return dynamic_cast<CBaseDaliDE*>(line->GetChild(address)); }
 
@@ -371,7 +369,7 @@ TEST_F(OperationDiscoverTest, ASearchThatEndsEarlyLeavesNoGearInitialised)
         line->SetSilent(true);
         line->ClearWritten();
         line->RunOnLine([&] { line->DoRefresh(COperationDiscover::DiscoverUnaddressedDevices, 0xFF); });
-        ASSERT_TRUE(WaitUntil([&] { return !line->Written().empty(); }, std::chrono::seconds(20)));
+        ASSERT_TRUE(WaitUntil([&] { return !line->Written().empty(); }, std::chrono::seconds(60)));
         const auto written = line->Written();
         ASSERT_EQ(written.size(), 1u);
         ASSERT_GE(written[0].size(), 7u);
@@ -383,7 +381,7 @@ TEST_F(OperationDiscoverTest, ASearchThatEndsEarlyLeavesNoGearInitialised)
         line->SetSilent(false);
 
         c.end();
-        ASSERT_TRUE(line->WaitIdle(20000));
+        ASSERT_TRUE(line->WaitIdle(60000));
 
         bool running = true;
         line->RunOnLine([&] { running = line->GetCurrentOperation() != nullptr; });
@@ -576,7 +574,7 @@ TEST_F(OperationDiscoverTest, TheLineShowsWhichAddressIsQueriedWhileTheDiscovery
     EXPECT_EQ(address, 0);
     EXPECT_TRUE(refreshing);
     line->HoldWrites(false);
-    ASSERT_TRUE(line->WaitIdle(20000));
+    ASSERT_TRUE(line->WaitIdle(60000));
     ASSERT_NE(NodeAt(1), nullptr) << "the fresh system's device became a node";
     line->RunOnLine([&] {
         progress = line->GetOperationDiscoProgress();
@@ -595,7 +593,7 @@ TEST_F(OperationDiscoverTest, ADiscoveryResetMidwayLeavesTheLineIdle)
     ASSERT_TRUE(StartHeld(COperationDiscover::DiscoverFreshSystem));
     line->RunOnLine([&] { line->ResetDriverState(); });
     line->HoldWrites(false);
-    ASSERT_TRUE(line->WaitIdle(20000));
+    ASSERT_TRUE(line->WaitIdle(60000));
     const uint32_t framesAfterReset = bus.FrameCount();
 
     line->RunOnLine([&] {
@@ -607,7 +605,7 @@ TEST_F(OperationDiscoverTest, ADiscoveryResetMidwayLeavesTheLineIdle)
     });
     EXPECT_EQ(NodeAt(1), nullptr) << "the discovery stopped before it made nodes";
     // Nothing more goes out for the cancelled discovery.
-    ASSERT_TRUE(line->WaitIdle(2000));
+    ASSERT_TRUE(line->WaitIdle(30000));
     EXPECT_EQ(bus.FrameCount(), framesAfterReset);
 }
 

@@ -122,7 +122,7 @@ TEST(SerialFramingTest, AStartedLineHandsItsPacketsToTheEngineOnItsThread)
     EXPECT_NE(ViewOnLine(line).driverState & DriverStarting, 0);
     // The interface's status, as the receive side queues it.
     ASSERT_TRUE(line.Push(CWin32DaliSubnet::Packet{3, 0x82, 0x01, 0x02}));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     EngineView view = ViewOnLine(line);
     while (view.driverState != DriverIdle && std::chrono::steady_clock::now() < deadline)
         view = ViewOnLine(line);

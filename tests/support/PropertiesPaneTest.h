@@ -47,12 +47,11 @@ inline bool TypeIntoRow(QTreeWidget& grid, QTreeWidgetItem& row, const char* tex
     return true;
 }
 
-// Waits, pumping events, until the condition holds (at most about 5 s).
+// Waits, pumping events, until the condition holds (at most half a minute).
 template <class Condition>
 void WaitFor(Condition done)
 {
-    for (int i = 0; i < 500 && !done(); ++i)
-        QTest::qWait(10);
+    static_cast<void>(QTest::qWaitFor([&] { return done(); }, 30000)); // the caller checks what it waited for
 }
 
 } // namespace propertiespane

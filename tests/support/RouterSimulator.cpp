@@ -359,6 +359,7 @@ void RouterSimulator::Main()
         if (m_DiscoIntervalMs != 0 && !m_Config.discoTarget.empty() && now >= m_NextDisco) {
             if (!m_Silent)
                 SendRecordLocked(m_Config.discoTarget, m_Config.discoTargetPort);
+            ++m_DiscoRounds;
             m_NextDisco = std::max(m_NextDisco + std::chrono::milliseconds(m_DiscoIntervalMs), now);
         }
 
@@ -517,6 +518,18 @@ uint32_t RouterSimulator::RecordsSent() const
     return m_RecordsSent;
 }
 
+uint32_t RouterSimulator::DiscoRounds() const
+{
+    std::lock_guard lock(m_Mutex);
+    return m_DiscoRounds;
+}
+
+size_t RouterSimulator::LinkBytesRead() const
+{
+    std::lock_guard lock(m_Mutex);
+    return m_LinkBytesRead;
+}
+
 void RouterSimulator::ReadDiscoLocked()
 {
     ForEachDatagram(m_Disco, [this](const uint8_t* buffer, ssize_t got, const sockaddr_in& from) {
@@ -562,7 +575,7 @@ void RouterSimulator::AcceptLocked()
         // The router speaks first: its record opens the link.
         if (!m_Silent) {
             std::vector<uint8_t> record(m_Record.Bytes(), m_Record.Bytes() + CDiscoMsg::kSize);
-            QueueOnLinkLocked(id, record, {{0, m_ReplyDelayMs}});
+            ReplyOnLinkLocked(id, record);
         }
     }
 }
@@ -603,6 +616,7 @@ void RouterSimulator::ReadConnectionLocked(Connection& connection)
             break;
         }
         connection.in.insert(connection.in.end(), buffer, buffer + got);
+        m_LinkBytesRead += static_cast<size_t>(got);
     }
     // Frames follow each other on the stream; a header outside 7..1500 leaves
     // no way to find the next one, so the link is dropped.
@@ -669,7 +683,7 @@ void RouterSimulator::HandleFrameLocked(Connection& connection, const std::vecto
     const unsigned id = connection.id;
     if (command == kPingCommand) {
         // The ping comes back as it went, which is what its sender counts.
-        QueueOnLinkLocked(id, bytes, {{0, m_ReplyDelayMs}});
+        ReplyOnLinkLocked(id, bytes);
         return;
     }
     const bool browseGet = command == 7 || command == 8 || command == 118;
@@ -720,7 +734,7 @@ void RouterSimulator::HandleFrameLocked(Connection& connection, const std::vecto
     WriteBE32(reply.data(), (prefix.header & ~kLengthMask) | static_cast<uint32_t>(reply.size()));
     if (m_BrowseAnswer.compress)
         reply = CompressFrame(reply);
-    QueueOnLinkLocked(id, reply, {{0, m_ReplyDelayMs}});
+    ReplyOnLinkLocked(id, reply);
 }
 
 void RouterSimulator::QueueOnLinkLocked(unsigned connection, const std::vector<uint8_t>& bytes,
@@ -747,6 +761,14 @@ void RouterSimulator::QueueOnLinkLocked(unsigned connection, const std::vector<u
         if (last)
             break;
     }
+}
+
+void RouterSimulator::ReplyOnLinkLocked(unsigned connection, const std::vector<uint8_t>& bytes)
+{
+    if (m_HoldReplies)
+        m_HeldReplies.emplace_back(connection, bytes);
+    else
+        QueueOnLinkLocked(connection, bytes, {{0, m_ReplyDelayMs}});
 }
 
 unsigned RouterSimulator::ConnectionsAccepted() const
@@ -977,6 +999,20 @@ void RouterSimulator::SetReplyDelay(uint32_t milliseconds)
 {
     std::lock_guard lock(m_Mutex);
     m_ReplyDelayMs = milliseconds;
+}
+
+void RouterSimulator::HoldReplies(bool held)
+{
+    {
+        std::lock_guard lock(m_Mutex);
+        m_HoldReplies = held;
+        if (!held) {
+            for (const auto& [connection, bytes] : m_HeldReplies)
+                QueueOnLinkLocked(connection, bytes, {{0, m_ReplyDelayMs}});
+            m_HeldReplies.clear();
+        }
+    }
+    Wake();
 }
 
 bool RouterSimulator::WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout)

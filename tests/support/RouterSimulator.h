@@ -195,6 +195,8 @@ public:
     void SetDiscoInterval(uint32_t milliseconds);
     std::vector<ReceivedRecord> ReceivedRecords() const;
     uint32_t RecordsSent() const;
+    // The periodic records' rounds so far, those kept back while silent too.
+    uint32_t DiscoRounds() const;
 
     // ---- TCP transport -------------------------------------------------------
     unsigned ConnectionsAccepted() const;
@@ -206,6 +208,8 @@ public:
     // Frames with the command (0xFFFF: all).
     std::vector<ReceivedFrame> FramesWithCommand(uint16_t command) const;
     unsigned BadHeaders() const;
+    // The bytes read off the links so far.
+    size_t LinkBytesRead() const;
     void SetBrowseAnswer(BrowseAnswer answer);
     // Sends to every open link, after the chunks' pauses, without waiting.
     void SendFrame(const std::vector<uint8_t>& wire, const std::vector<Chunk>& chunks = {});
@@ -238,6 +242,9 @@ public:
     void SetSilent(bool silent);
     // Replies to pings, browse requests and PC records wait this long.
     void SetReplyDelay(uint32_t milliseconds);
+    // While held, the replies on the links (pings, browse requests, the
+    // record that opens a link) are kept; let go, they follow in order.
+    void HoldReplies(bool held);
 
     // ---- Waiting -------------------------------------------------------------
     // Waits until the test's condition holds (checked after every change the
@@ -266,6 +273,8 @@ private:
     void HandleFrameLocked(Connection& connection, const std::vector<uint8_t>& wire);
     void AnswerLocked(unsigned connection, const std::vector<uint8_t>& frame, const std::vector<uint32_t>& words);
     void QueueOnLinkLocked(unsigned connection, const std::vector<uint8_t>& bytes, const std::vector<Chunk>& chunks);
+    // A reply on the link: queued after the reply delay, or kept while held.
+    void ReplyOnLinkLocked(unsigned connection, const std::vector<uint8_t>& bytes);
     void ReadDiscoLocked();
     void ReadDataLinkLocked();
     void ReadTextQueryLocked();
@@ -294,6 +303,8 @@ private:
     uint32_t m_DiscoIntervalMs = 0;
     Clock::time_point m_NextDisco;
     uint32_t m_RecordsSent = 0;
+    uint32_t m_DiscoRounds = 0;
+    size_t m_LinkBytesRead = 0;
     std::vector<ReceivedRecord> m_Records;
 
     std::vector<std::unique_ptr<Connection>> m_Connections;
@@ -314,6 +325,8 @@ private:
 
     bool m_Silent = false;
     uint32_t m_ReplyDelayMs = 0;
+    bool m_HoldReplies = false;
+    std::vector<std::pair<unsigned, std::vector<uint8_t>>> m_HeldReplies;
 
     std::multimap<Clock::time_point, std::function<void()>> m_Actions;
 };

@@ -9,6 +9,7 @@
 #include "model/records/ProductInfo.h"
 #include "products/NodeFactory.h"
 #include "system/XDomain.h"
+#include "tests/support/WaitUntil.h"
 
 namespace schedtest {
 
@@ -78,14 +79,11 @@ bool SchedulerBed::Start()
 {
     scheduler->StartThreads(0);
     // The thread's first round is its own: wait until it has armed the day.
-    for (int i = 0; i < 20000; ++i) {
+    return WaitUntil([&] {
         bool done = false;
         Locked([&] { done = scheduler->GetNextMidnight() != CScheduler::kNoMidnight; });
-        if (done)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
+        return done;
+    });
 }
 
 void SchedulerBed::SetTime(int64_t utcSeconds)

@@ -29,7 +29,7 @@ public:
     // Starts the queue thread: the engine sends its start command, takes the
     // interface's status and, on a powered line, its line-power message. False
     // when the line did not come up within the time.
-    bool Start(uint32_t timeoutMs = 5000);
+    bool Start(uint32_t timeoutMs = 30000);
     // Runs the call on the queue thread, under the global system lock and the
     // node lock, and waits for it to end.
     void RunOnLine(const std::function<void()>& call);
@@ -37,9 +37,9 @@ public:
     void Inject(const std::vector<uint8_t>& message);
     // Waits until nothing is left to do: no pending work, no packet, the driver
     // idle, nothing unwritten and no answer unread.
-    bool WaitIdle(uint32_t timeoutMs = 5000);
+    bool WaitIdle(uint32_t timeoutMs = 30000);
     // Waits until every packet handed to the interface has been written.
-    bool WaitForWrites(uint32_t timeoutMs = 5000) { return GetSender().WaitUntilIdle(timeoutMs); }
+    bool WaitForWrites(uint32_t timeoutMs = 30000) { return GetSender().WaitUntilIdle(timeoutMs); }
 
     // The packets written so far, in order.
     std::vector<std::vector<uint8_t>> Written() const;

@@ -20,6 +20,7 @@
 #include "logic/XGroups.h"
 #include "model/SysXMessageNames.h"
 #include "model/XNode.h"
+#include "platform/Thread.h"
 #include "system/RootServices.h"
 #include "system/XDomain.h"
 #include "tests/support/GroupsTestBed.h"
@@ -27,6 +28,8 @@
 #include "tests/support/MessageWords.h"
 #include "tests/support/NodeTestHelpers.h"
 #include "tests/support/StandInNodes.h"
+#include "tests/support/ThreadState.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -357,7 +360,7 @@ TEST_F(ConditionGroupsTest, SequenceGroupsAreLeftOnlyWhenThereIsASequence)
     });
     held.get_future().wait();
     auto run = std::async(std::launch::async, [&] { bed->root->RemoveRoutersFromSequenceGroups(); });
-    const bool finished = run.wait_for(2s) == std::future_status::ready;
+    const bool finished = run.wait_for(30s) == std::future_status::ready;
     release.set_value();
     holder.join();
     run.get();
@@ -421,23 +424,23 @@ TEST_F(ConditionGroupsTest, TheQueueWaitNeverHoldsTheLocks)
     }
 
     std::atomic<bool> done{false};
+    std::atomic<uint32_t> waiting{0};
     std::thread waiter([&] {
+        waiting = platform::CurrentThreadId();
         root->AddRoutersToSequenceGroups();
         done = true;
     });
-    std::this_thread::sleep_for(50ms);
+    // The caller has come to a wait; a caller that went on would be gone.
+    WaitUntil([&] { return waiting != 0 && ThreadIsAsleep(waiting); });
     EXPECT_FALSE(done) << "the caller without locks waits for the queue";
     auto lockable = std::async(std::launch::async, [&] {
         CCSLockGuard system(&CXNode::GetGlobalLock(), "ConditionGroupsTest");
         return true;
     });
-    EXPECT_EQ(lockable.wait_for(2s), std::future_status::ready) << "the global lock stays free while it waits";
+    EXPECT_EQ(lockable.wait_for(30s), std::future_status::ready) << "the global lock stays free while it waits";
     release.set_value();
     blocker.join();
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (!done && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(10ms);
-    EXPECT_TRUE(done) << "the wait ends once the queue has drained";
+    EXPECT_TRUE(WaitUntil([&] { return done.load(); })) << "the wait ends once the queue has drained";
     if (!done)
         root->SetFlag(CXNode::Live, false);
     waiter.join();

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <poll.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -45,6 +46,7 @@
 #include "tests/support/RouterSimulator.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TransportRoots.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -215,7 +217,7 @@ protected:
     }
 
     // Read passes and buffer services until the condition holds or the time is over.
-    bool Pump(const std::function<bool()>& done, std::chrono::milliseconds within = 2000ms)
+    bool Pump(const std::function<bool()>& done, std::chrono::milliseconds within = 30s)
     {
         const auto end = std::chrono::steady_clock::now() + within;
         while (std::chrono::steady_clock::now() < end) {
@@ -233,8 +235,17 @@ protected:
     // The datagrams a simulator has received, after waiting for count of them.
     std::vector<routersim::ReceivedDatagram> Received(routersim::RouterSimulator& simulator, size_t count)
     {
-        simulator.WaitFor([&] { return simulator.Datagrams().size() >= count; }, 2000ms);
+        simulator.WaitFor([&] { return simulator.Datagrams().size() >= count; }, 30s);
         return simulator.Datagrams();
+    }
+
+    // Waits until a datagram is in the root's acknowledgement socket: loopback
+    // hands a datagram over a moment after it was sent. Only for tests that
+    // read the socket themselves, so that nothing takes it meanwhile.
+    bool AckWaiting()
+    {
+        pollfd entry{root->GetAckSocket()->GetHandle(), POLLIN, 0};
+        return poll(&entry, 1, 30000) == 1;
     }
 
     void SetTxWindow(uint16_t count)
@@ -389,8 +400,12 @@ TEST_F(DataLinkTest, UnansweredMessageIsRetriedOnScheduleAndRetiredWithAFailureR
     }
     EXPECT_EQ(records[5].address, 0u);
     EXPECT_EQ(records[5].failed, 1u);
-    std::this_thread::sleep_for(50ms);
-    EXPECT_EQ(simulator.Datagrams().size(), 6u) << "nothing after retirement";
+    // A message after the retirement is the next datagram: nothing of the retired one came between.
+    const uint16_t next = root->GetNextSeqNum();
+    Send(RouterMessage(kRouter));
+    const auto after = Received(simulator, 7);
+    ASSERT_EQ(after.size(), 7u) << "nothing after retirement";
+    EXPECT_EQ(after.back().seqNum, next) << "nothing after retirement";
 }
 
 TEST_F(DataLinkTest, RetryRecordsKeepTheNewest)
@@ -448,7 +463,8 @@ TEST_F(DataLinkTest, InFlightLimitHoldsLaterMessagesUntilAPlaceIsFree)
     EXPECT_EQ(root->GetHeldCount(), 1u);
     EXPECT_EQ(root->GetNextSeqNum(), 3) << "the held message has its number";
     ASSERT_EQ(Received(simulator, 2).size(), 2u);
-    std::this_thread::sleep_for(50ms);
+    // Sent early, it would come a second time below, after the places are free.
+    EXPECT_EQ(root->GetHeldCount(), 1u) << "the third waits";
     EXPECT_EQ(simulator.Datagrams().size(), 2u) << "the third waits";
 
     // The acknowledgements free the places; the next pass sends the third.
@@ -469,12 +485,13 @@ TEST_F(DataLinkTest, GuaranteedOrderMessageHoldsTheLaterOnesUntilItIsAcknowledge
     Send(RouterMessage(kRouter));
     EXPECT_EQ(root->GetHeldCount(), 2u);
     ASSERT_EQ(Received(simulator, 1).size(), 1u);
-    std::this_thread::sleep_for(50ms);
+    // Sent early, they would come a second time below, after the acknowledgement.
+    EXPECT_EQ(root->GetHeldCount(), 2u) << "nothing overtakes the guaranteed-order message";
     ASSERT_EQ(simulator.Datagrams().size(), 1u) << "nothing overtakes the guaranteed-order message";
 
     // The acknowledgement ends the suspension and the held messages leave in the same read pass.
-    ASSERT_TRUE(simulator.WaitFor([&] { return simulator.Datagrams()[0].acknowledged; }, 2000ms));
-    std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(simulator.WaitFor([&] { return simulator.Datagrams()[0].acknowledged; }, 30s));
+    ASSERT_TRUE(AckWaiting());
     root->MessageCheck();
     EXPECT_FALSE(root->IsTxSuspended());
     const auto received = Received(simulator, 3);
@@ -531,8 +548,13 @@ TEST_F(DataLinkTest, MissingRoutersGetNoMessages)
     EXPECT_TRUE(Settled());
     EXPECT_EQ(root->GetNextSeqNum(), seq);
     EXPECT_EQ(LinesContaining("DetermineDestinationMemberships returned false").size(), 1u);
-    std::this_thread::sleep_for(50ms);
-    EXPECT_EQ(simulator.Datagrams().size(), 1u);
+    // Back again, the router's next datagram is the next after the first: the refused message never went.
+    router->ClearNodeStatus(CXDomain::kStatusMissing, 1);
+    ASSERT_FALSE(router->IsMissing());
+    Send(RouterMessage(kRouter));
+    const auto received = Received(simulator, 2);
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[1].seqNum, seq);
 }
 
 TEST_F(DataLinkTest, MessageToAnUnknownRouterIsDiscarded)
@@ -605,8 +627,8 @@ TEST_F(DataLinkClusterTest, MessageToAllRoutersGoesToEachClusterMasterAndWaitsFo
     ASSERT_EQ(atSecond.size(), 1u);
     EXPECT_EQ(atFirst[0].flags, 0x00000500u) << "STM 1, not targeted";
     EXPECT_EQ(atSecond[0].flags, 0x00000500u);
-    EXPECT_TRUE(Pump([&] { return first.Datagrams()[0].acknowledged; }));
-    std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(first.WaitFor([&] { return first.Datagrams()[0].acknowledged; }, 30s));
+    ASSERT_TRUE(AckWaiting());
     root->MessageCheck();
     EXPECT_EQ(root->GetInFlightCount(), 1u) << "the second cluster has not acknowledged";
     second.SetSilent(false);
@@ -631,7 +653,12 @@ TEST_F(DataLinkClusterTest, NotForMeAcknowledgementsSettleTheClusterOnlyWhenThey
         SendToAllRouters();
         Received(*simulators[0], before + 1);
         Received(*simulators[1], before + 1);
-        const bool settled = Pump([&] { return Settled(); }, 300ms);
+        for (auto& simulator : simulators)
+            ASSERT_TRUE(simulator->WaitFor([&] { return simulator->Datagrams()[before].acknowledged; }, 30s));
+        // Both acknowledgements are on their way: one that settles does so at
+        // once; one that does not is given a while to prove it (a slow machine
+        // only gives it longer).
+        const bool settled = Pump([&] { return Settled(); }, c.settles ? 30000ms : 300ms);
         EXPECT_EQ(settled, c.settles);
         // Kind 3 changed nothing: retire what is left before the next case.
         for (int pass = 0; pass < 6; ++pass) {
@@ -665,9 +692,10 @@ TEST_F(DataLinkClusterTest, GroupMessagesGoToTheMastersOrNowhere)
         const uint16_t seq = root->GetNextSeqNum();
         Send(groupMessage(c.group));
         EXPECT_EQ(root->GetNextSeqNum(), seq + (c.datagramsEach != 0 ? 1 : 0));
-        std::this_thread::sleep_for(50ms);
+        // The counts run over the cases: a datagram sent for the group that
+        // goes nowhere would have come before the next group's.
         for (auto& simulator : simulators)
-            EXPECT_EQ(simulator->Datagrams().size(), c.datagramsEach);
+            EXPECT_EQ(Received(*simulator, c.datagramsEach).size(), c.datagramsEach);
         if (c.datagramsEach == 0) {
             EXPECT_EQ(LinesContaining("DetermineDestinationMemberships returned false").size(), 1u);
         }
@@ -864,7 +892,7 @@ TEST_F(DataLinkBroadcastTest, MoreThanFourClustersAreReachedByOneBroadcastWhenTh
         for (size_t cluster = 0; cluster < c.clusters; ++cluster) {
             EXPECT_EQ(root->GetInFlightCount(), 1u) << cluster << " clusters have acknowledged";
             AckFrom(cluster, seq);
-            std::this_thread::sleep_for(5ms);
+            ASSERT_TRUE(AckWaiting());
             root->MessageCheck();
         }
         EXPECT_TRUE(Pump([&] { return Settled(); }));
@@ -1059,7 +1087,7 @@ TEST_F(DataLinkTest, BadDatagramsAreDroppedWithALogLine)
         CaptureLog();
         ASSERT_EQ(sendto(peer, c.bytes.data(), c.bytes.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof(to)),
                   static_cast<ssize_t>(c.bytes.size()));
-        std::this_thread::sleep_for(10ms);
+        ASSERT_TRUE(AckWaiting());
         root->MessageCheck();
         if (c.logged != nullptr)
             EXPECT_EQ(LinesContaining(c.logged).size(), 1u);
@@ -1096,7 +1124,7 @@ TEST_F(DataLinkTest, AcknowledgementFromAnotherRouterLeavesATargetedMessageAlone
     to.sin_addr.s_addr = Loopback(kLocal).Stored();
     to.sin_port = htons(BoundPort(root->GetAckSocket()));
     ASSERT_EQ(sendto(peer, ack.data(), ack.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof(to)), 16);
-    std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(AckWaiting());
     root->MessageCheck();
     close(peer);
     EXPECT_EQ(root->GetInFlightCount(), 1u);
@@ -1117,10 +1145,7 @@ TEST_F(DataLinkTest, WithTheThreadsRunningHeldMessagesLeaveAsAcknowledgementsFre
     constexpr int kMessages = 20;
     for (int i = 0; i < kMessages; ++i)
         Send(RouterMessage(kRouter));
-    const auto end = std::chrono::steady_clock::now() + 3s;
-    while (!Settled() && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(5ms);
-    EXPECT_TRUE(Settled());
+    EXPECT_TRUE(WaitUntil([&] { return Settled(); }));
     EXPECT_TRUE(LinesContaining("entry not found").empty()) << "no acknowledgement came before its entry";
     root->KillThreadAndEvents();
     const auto received = simulator.Datagrams();
@@ -1146,8 +1171,8 @@ TEST_F(DataLinkTest, UnderLossAndDelayEveryMessageIsSettledOnceOrReportedFailed)
         Send(RouterMessage(kRouter, 0, 8, static_cast<uint8_t>(i)));
         root->MessageCheck();
     }
-    ASSERT_TRUE(Pump([&] { return Settled(); }, 4000ms));
-    simulator.WaitForSends(1000ms);
+    ASSERT_TRUE(Pump([&] { return Settled(); }, 60s));
+    simulator.WaitForSends(30s);
     root->MessageCheck();
 
     std::map<uint16_t, std::vector<routersim::ReceivedDatagram>> bySeq;

@@ -106,7 +106,7 @@ TEST_F(DiscoSendingTest, ACommandGoesOutAtItsLengthWithTheChecksumOfTheClearedRe
     command.SetLength(72);
     command.SetRouterName("left over from an earlier use");
     ASSERT_TRUE(disco->SendOnTo(command.Bytes(), 72, kRouter));
-    const Datagram got = ReceivedBy(*receiver, 2000);
+    const Datagram got = ReceivedBy(*receiver, 30000);
     ASSERT_EQ(got.count, 72);
     EXPECT_EQ(got.from.address, kPC.Stored());
     EXPECT_EQ(command.GetRouterName(), "") << "bytes 72 to 511 are cleared";
@@ -121,7 +121,7 @@ TEST_F(DiscoSendingTest, TheSharedGatewayAddressIsSentAsABroadcast)
 {
     CDiscoMsg command;
     ASSERT_TRUE(disco->SendOnTo(command.Bytes(), CDiscoMsg::kSize, IPv4(NetU32::FromOctets(10, 254, 0, 1))));
-    const Datagram got = ReceivedBy(*receiver, 2000);
+    const Datagram got = ReceivedBy(*receiver, 30000);
     EXPECT_EQ(got.count, 512) << "the router link heard it";
 }
 
@@ -144,16 +144,20 @@ TEST_F(DiscoSendingTest, TheAnnouncementGoesToTheLimitedBroadcastWithoutAClock)
             record.GetDiscoFlags().SetBroadcastDiscosDisabled(c.broadcastDisabled);
             record.GetDiscoFlags().SetMulticastDiscosDisabled(c.multicastDisabled);
             record.SetTime(12345);
+            record.SetRouterName(c.name); // tells the cases' datagrams apart
             return true;
         });
         disco->SendBroadcastDisco();
-        const Datagram got = ReceivedBy(*receiver, c.sent ? 2000 : 300);
+        // A case's datagram comes before the next case's: one sent when it
+        // should not be would be the next one received.
+        const Datagram got = ReceivedBy(*receiver, c.sent ? 30000 : 0);
         if (!c.sent) {
             EXPECT_EQ(got.count, -1);
             continue;
         }
         ASSERT_EQ(got.count, 512);
         const CDiscoMsg& record = CDiscoMsg::View(got.bytes);
+        EXPECT_EQ(record.GetRouterName(), c.name) << "the datagram of this case";
         EXPECT_EQ(record.GetIPv4Address(), kPC);
         EXPECT_EQ(record.GetTime(), 0u) << "this PC is not the time source";
         EXPECT_TRUE(record.VerifyChecksum());

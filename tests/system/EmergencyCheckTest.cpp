@@ -432,7 +432,7 @@ TEST_F(EmergencyCheckTest, RootThreadRunsTheDueCheckAtItsWaitTimeOut)
     AdvanceTo(platform::TickCount64() + 10 * kSeconds);
     root->StartThreads(0);
     ASSERT_TRUE(root->HasRootThread());
-    const auto end = std::chrono::steady_clock::now() + 12s;
+    const auto end = std::chrono::steady_clock::now() + 60s;
     while (LoggedLines().empty() && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(20ms);
     root->KillThreadAndEvents();

@@ -18,8 +18,11 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -42,6 +45,7 @@
 #include "tests/support/NodeTestHelpers.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TransportRoots.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -71,6 +75,19 @@ public:
     std::vector<std::vector<SysXMsg>> queued;
 };
 
+// Bytes sent on a stream socket that the other end's system has not taken yet,
+// and bytes that came in and were not read yet.
+int UnsentOn(int fd)
+{
+    int bytes = 0;
+    return ioctl(fd, SIOCOUTQ, &bytes) == 0 ? bytes : 0;
+}
+int UnreadOn(int fd)
+{
+    int bytes = 0;
+    return ioctl(fd, SIOCINQ, &bytes) == 0 ? bytes : 0;
+}
+
 // One end of a loopback TCP link in plain POSIX calls.
 class Peer {
 public:
@@ -91,7 +108,7 @@ public:
         getsockname(m_Listener, reinterpret_cast<sockaddr*>(&local), &size);
         return ntohs(local.sin_port);
     }
-    bool Accept(std::chrono::milliseconds within = 2000ms)
+    bool Accept(std::chrono::milliseconds within = 30s)
     {
         pollfd entry{m_Listener, POLLIN, 0};
         if (poll(&entry, 1, static_cast<int>(within.count())) != 1)
@@ -116,7 +133,7 @@ public:
     }
     void Send(const std::vector<uint8_t>& bytes) { Send(bytes.data(), bytes.size()); }
     // Exactly length bytes, or what came before the time ran out.
-    std::vector<uint8_t> Receive(size_t length, std::chrono::milliseconds within = 2000ms)
+    std::vector<uint8_t> Receive(size_t length, std::chrono::milliseconds within = 30s)
     {
         std::vector<uint8_t> bytes;
         const auto end = std::chrono::steady_clock::now() + within;
@@ -139,7 +156,7 @@ public:
         return poll(&entry, 1, static_cast<int>(within.count())) == 1;
     }
     // True once the other end has closed the link.
-    bool ClosedByRoot(std::chrono::milliseconds within = 2000ms)
+    bool ClosedByRoot(std::chrono::milliseconds within = 30s)
     {
         const auto end = std::chrono::steady_clock::now() + within;
         while (std::chrono::steady_clock::now() < end) {
@@ -153,6 +170,8 @@ public:
         }
         return false;
     }
+    // Bytes sent on the link that the other end's system has not taken yet.
+    int Unsent() const { return m_Link >= 0 ? UnsentOn(m_Link) : 0; }
     void CloseLink()
     {
         if (m_Link >= 0)
@@ -273,10 +292,10 @@ protected:
 
     static CTCPSocket* LinkOf(CXDomain* node) { return CEth::LinkOf(node); }
 
-    // Read passes until the condition holds or two seconds are over.
+    // Read passes until the condition holds or the time is over.
     bool Pump(const std::function<bool()>& done)
     {
-        const auto end = std::chrono::steady_clock::now() + 2s;
+        const auto end = std::chrono::steady_clock::now() + 30s;
         while (std::chrono::steady_clock::now() < end) {
             root->MessageCheck();
             root->ProcessConnectionRequests();
@@ -286,14 +305,27 @@ protected:
         }
         return done();
     }
-    void PumpFor(std::chrono::milliseconds time)
+    // Read passes until what the peer sent has reached the node's link and
+    // been read, and what the root sent on it has reached the peer: whatever
+    // the root does with the bytes, it has done, however slow the machine.
+    bool Settle(const Peer& peer, CXDomain* node)
     {
-        const auto end = std::chrono::steady_clock::now() + time;
-        while (std::chrono::steady_clock::now() < end) {
-            root->MessageCheck();
-            root->ProcessConnectionRequests();
-            std::this_thread::sleep_for(5ms);
-        }
+        return Pump([&] {
+            if (peer.Unsent() != 0)
+                return false;
+            const CTCPSocket* link = node != nullptr ? LinkOf(node) : nullptr;
+            if (link == nullptr || !link->IsValid())
+                return true;
+            return UnreadOn(link->GetHandle()) == 0 && UnsentOn(link->GetHandle()) == 0;
+        });
+    }
+    // Waits until what the root sent on the node's link has reached its peer.
+    bool Delivered(CXDomain* node)
+    {
+        return WaitUntil([&] {
+            const CTCPSocket* link = LinkOf(node);
+            return link == nullptr || !link->IsValid() || UnsentOn(link->GetHandle()) == 0;
+        });
     }
 
     // The root's listener on a free port; the port.
@@ -327,8 +359,8 @@ TEST_F(EthTransportTest, RouterSendsItsRecordFirstAndGetsTheComputersRecord)
     Peer peer;
     CXDomain* router = ConnectedRouter(2, peer);
     ASSERT_NE(router, nullptr);
-    PumpFor(50ms);
-    EXPECT_FALSE(peer.Readable(50ms)) << "nothing goes to a router before its record";
+    ASSERT_TRUE(Settle(peer, router));
+    EXPECT_FALSE(peer.Readable(0ms)) << "nothing goes to a router before its record";
 
     router->SetNodeStatus(CXDomain::kStatusMissing, 1);
     peer.Send(PeerRecord(Loopback(2)));
@@ -360,7 +392,7 @@ TEST_F(EthTransportTest, PeersOlderThanVersionFiveAreDropped)
             EXPECT_TRUE(Pump([&] { return LinkOf(router)->IsConnected(); }));
             EXPECT_EQ(peer.Receive(CDiscoMsg::kSize).size(), CDiscoMsg::kSize);
         } else {
-            PumpFor(100ms);
+            EXPECT_TRUE(Pump([&] { return !LinkOf(router)->IsValid(); }));
             EXPECT_TRUE(peer.ClosedByRoot()) << "the link is dropped after the record";
             EXPECT_FALSE(LinkOf(router)->IsValid());
         }
@@ -373,8 +405,8 @@ TEST_F(EthTransportTest, RecordOfAnotherAddressIsConsumedSilently)
     CXDomain* router = ConnectedRouter(2, peer);
     ASSERT_NE(router, nullptr);
     peer.Send(PeerRecord(Loopback(9)));
-    PumpFor(100ms);
-    EXPECT_FALSE(peer.Readable(50ms)) << "no answer";
+    ASSERT_TRUE(Settle(peer, router));
+    EXPECT_FALSE(peer.Readable(0ms)) << "no answer";
     EXPECT_TRUE(root->queued.empty());
     EXPECT_TRUE(LinkOf(router)->IsValid());
 }
@@ -390,7 +422,7 @@ TEST_F(EthTransportTest, FrameArrivingInPiecesIsAssembled)
     const size_t cuts[] = {0, 2, 4, frame.size()};
     for (size_t i = 0; i + 1 < std::size(cuts); ++i) {
         peer.Send(frame.data() + cuts[i], cuts[i + 1] - cuts[i]);
-        PumpFor(30ms);
+        ASSERT_TRUE(Settle(peer, router));
         if (i + 2 < std::size(cuts)) {
             EXPECT_TRUE(root->queued.empty()) << "not complete after piece " << i;
         }
@@ -420,9 +452,12 @@ TEST_F(EthTransportTest, HeaderLengthsOutsideSevenTo1500CloseTheLink)
             c.length == 1500 ? Frame(HostMessage(router->GetRouterId(), kBrowseReply, 1500 - 12))
                              : HeaderOnlyFrame(c.length);
         peer.Send(frame.data(), c.closes ? 4 : frame.size());
-        PumpFor(80ms);
+        ASSERT_TRUE(Settle(peer, router));
         EXPECT_EQ(LinesContaining(kInvalidHeaderText).size(), c.closes ? 1u : 0u);
-        EXPECT_EQ(peer.ClosedByRoot(c.closes ? 1000ms : 100ms), c.closes);
+        if (c.closes)
+            EXPECT_TRUE(peer.ClosedByRoot());
+        else
+            EXPECT_FALSE(peer.Readable(0ms)) << "the link stays open";
         EXPECT_EQ(LinkOf(router)->IsValid(), !c.closes);
         if (c.length == 1500) {
             ASSERT_EQ(root->queued.size(), 1u);
@@ -460,7 +495,7 @@ TEST_F(EthTransportTest, CompressedFramesExpandWithinTheReceiveBuffer)
     std::memcpy(frame.data(), &header, 4);
     std::memcpy(frame.data() + 4, coded.data(), codedSize);
     peer.Send(frame);
-    PumpFor(80ms);
+    ASSERT_TRUE(Settle(peer, router));
     EXPECT_EQ(LinesContaining("does not expand within 1500 bytes").size(), 1u);
     EXPECT_TRUE(peer.ClosedByRoot());
     EXPECT_EQ(root->queued.size(), 1u);
@@ -474,7 +509,7 @@ TEST_F(EthTransportTest, PingReplyRestoresIntegrityAndIsNotQueued)
     router->SetIntegrity(2);
     peer.Send(Frame(HostMessage(2, kPingReply)));
     ASSERT_TRUE(Pump([&] { return router->GetIntegrity() == static_cast<int>(CXDomain::GetDiscoveryTolerance()); }));
-    PumpFor(30ms);
+    ASSERT_TRUE(Settle(peer, router));
     EXPECT_TRUE(root->queued.empty());
 }
 
@@ -522,8 +557,13 @@ TEST_F(EthTransportTest, BrowseRequestsGoOnlyToTheAddressedRouters)
         msg.AddOperation(SysXMakeOperation(kBrowseGet, 1));
         const uint16_t length = msg.GetLength();
         root->MessageFromQ(msg, nullptr);
-        EXPECT_EQ(second.Receive(length, c.toSecond ? 1000ms : 100ms).size(), c.toSecond ? length : 0u);
-        EXPECT_EQ(third.Receive(length, c.toThird ? 1000ms : 100ms).size(), c.toThird ? length : 0u);
+        // What the root sent has reached both: a router not addressed has nothing waiting.
+        ASSERT_TRUE(Delivered(a));
+        ASSERT_TRUE(Delivered(b));
+        EXPECT_EQ(second.Receive(length, c.toSecond ? 30s : 0s).size(), c.toSecond ? length : 0u);
+        EXPECT_EQ(second.Readable(0ms), false) << "no more than the message";
+        EXPECT_EQ(third.Receive(length, c.toThird ? 30s : 0s).size(), c.toThird ? length : 0u);
+        EXPECT_EQ(third.Readable(0ms), false) << "no more than the message";
     }
 }
 
@@ -557,7 +597,8 @@ TEST_F(EthTransportTest, AcceptedClientGetsTheComputersRecordFirst)
     // The client's own record: it has the higher address, so this side answers nothing.
     client.Send(PeerRecord(Loopback(5), 0x05000000, true));
     ASSERT_TRUE(Pump([&] { return root->GetDomain(Loopback(5))->GetDiscoMsg().GetDiscoFlags().IsClient(); }));
-    EXPECT_FALSE(client.Readable(100ms));
+    ASSERT_TRUE(Settle(client, root->GetDomain(Loopback(5))));
+    EXPECT_FALSE(client.Readable(0ms));
 }
 
 TEST_F(EthTransportTest, ClientBrowsesOnlyForItsOwnRouterId)
@@ -583,7 +624,7 @@ TEST_F(EthTransportTest, ClientBrowsesOnlyForItsOwnRouterId)
         CXMsg request(outer.data());
         request.SetPayload(inner.data(), CXMsg(inner.data()).GetLength());
         client.Send(Frame(outer));
-        PumpFor(80ms);
+        ASSERT_TRUE(Settle(client, root->GetDomain(Loopback(5))));
         EXPECT_EQ(root->queued.size(), c.queued ? 1u : 0u);
         EXPECT_EQ(LinesContaining("dropped: not the client's own").size(), c.queued ? 0u : 1u);
     }
@@ -595,7 +636,7 @@ TEST_F(EthTransportTest, ConnectionsFromOutsideTheWorkgroupAreRefused)
     CaptureLog();
     Peer stranger;
     ASSERT_TRUE(stranger.Connect(Loopback(6), Loopback(1), port));
-    PumpFor(100ms);
+    EXPECT_TRUE(Pump([] { return !LinesContaining("not seen in the workgroup").empty(); }));
     EXPECT_TRUE(stranger.ClosedByRoot());
     EXPECT_EQ(root->GetVirtualRouters().GetCount(), 0u);
     EXPECT_EQ(LinesContaining("not seen in the workgroup").size(), 1u);
@@ -612,7 +653,13 @@ TEST_F(EthTransportTest, SecondConnectionFromOneAddressReplacesTheFirst)
     Peer second;
     ASSERT_TRUE(first.Connect(Loopback(7), Loopback(1), port));
     ASSERT_TRUE(second.Connect(Loopback(7), Loopback(1), port));
-    std::this_thread::sleep_for(50ms);
+    // A listening socket tells how many connections wait to be accepted.
+    ASSERT_TRUE(WaitUntil([&] {
+        tcp_info info{};
+        socklen_t size = sizeof info;
+        return getsockopt(root->GetListener()->GetHandle(), IPPROTO_TCP, TCP_INFO, &info, &size) == 0 &&
+               info.tcpi_unacked == 2;
+    })) << "both connections wait";
     root->ProcessConnectionRequests();
     EXPECT_EQ(LinesContaining("PCR - Deleting Client").size(), 1u);
     EXPECT_EQ(root->GetVirtualRouters().GetCount(), 1u);
@@ -723,7 +770,7 @@ TEST_F(EthTransportTest, ReceiveThreadReadsLinksAndEndsOnKill)
     root->MyCreateThread(0);
     ASSERT_TRUE(root->IsReceiveThreadRunning());
     peer.Send(PeerRecord(Loopback(2)));
-    EXPECT_EQ(peer.Receive(CDiscoMsg::kSize, 3000ms).size(), CDiscoMsg::kSize) << "the thread did the handshake";
+    EXPECT_EQ(peer.Receive(CDiscoMsg::kSize, 30s).size(), CDiscoMsg::kSize) << "the thread did the handshake";
     root->KillThreadAndEvents();
     EXPECT_FALSE(root->IsReceiveThreadRunning());
     EXPECT_EQ(root->GetThreadWord(), CEth::kThreadWordInitial);
@@ -761,7 +808,7 @@ TEST_F(EthTransportTest, TheComputersRecordSentWhileDiscoveryChangesItIsOneWritt
     EXPECT_TRUE(Pump([&] { return changes.load(std::memory_order_acquire) > 0; }));
     for (int i = 0; i < 30; ++i) {
         peer.Send(PeerRecord(Loopback(2)));
-        const std::vector<uint8_t> answer = peer.Receive(CDiscoMsg::kSize, 5000ms);
+        const std::vector<uint8_t> answer = peer.Receive(CDiscoMsg::kSize, 30s);
         ASSERT_EQ(answer.size(), CDiscoMsg::kSize) << "answer " << i;
         const CDiscoMsg& record = CDiscoMsg::View(answer.data());
         EXPECT_EQ(record.GetIPv4Address(), Loopback(1));

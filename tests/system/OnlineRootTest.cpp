@@ -132,7 +132,9 @@ TEST_F(OnlineRootTest, TheRootThreadRestartsDiscoveryOnTheComputersInterface)
         CCSLockGuard guard(root->GetLock(), "OnlineRootTest");
         RouterAt(2)->SetIntegrity(1);
     }
-    std::this_thread::sleep_for(500ms);
+    // The router goes on announcing itself: a few records come to nothing.
+    const uint32_t sent = simulator->RecordsSent();
+    ASSERT_TRUE(simulator->WaitFor([&] { return simulator->RecordsSent() >= sent + 5; }, 30s));
     ASSERT_EQ(integrity(), 1) << "no record is taken in while discovery is stopped";
 
     ASSERT_TRUE(root->SetRootEvent(CSysXRoot::RE_RestartDisco));

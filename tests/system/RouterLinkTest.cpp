@@ -263,7 +263,7 @@ TEST_F(RouterLinkTest, SimulatorOpensWithItsRecordAndGetsTheComputersRecord)
     ASSERT_NE(sim, nullptr);
     CXDomain* router = AddRouter(*sim, 2);
     ASSERT_NE(router, nullptr);
-    ASSERT_TRUE(sim->WaitFor([&] { return sim->HandshakeDone(); }, 2000ms));
+    ASSERT_TRUE(sim->WaitFor([&] { return sim->HandshakeDone(); }, 30s));
 
     const std::vector<routersim::ReceivedFrame> frames = sim->Frames();
     ASSERT_FALSE(frames.empty());
@@ -300,7 +300,7 @@ TEST_F(RouterLinkTest, FrameSentInChunksArrivesAsOneMessage)
     // The header split in two, then the rest, each chunk after a pause the reader passes over.
     sim->SendMessage(words, false, {{2, 0}, {2, 40}, {0, 40}});
     ASSERT_TRUE(WaitUntil([&] { return root->Queued().size() == 1; }));
-    EXPECT_TRUE(sim->WaitForSends(1000ms));
+    EXPECT_TRUE(sim->WaitForSends(30s));
     const std::vector<std::vector<SysXMsg>> queued = root->Queued();
     ASSERT_EQ(queued.size(), 1u) << "one message, not one per chunk";
     CXMsg got(const_cast<SysXMsg*>(queued[0].data()));
@@ -330,7 +330,7 @@ TEST_F(RouterLinkTest, HeaderLengthsOutsideSevenTo1500CloseTheLink)
         sim->SendBadHeader(c.length);
         if (c.closes) {
             EXPECT_TRUE(LinkLost(router));
-            EXPECT_TRUE(sim->WaitFor([&] { return sim->OpenConnections() == 0; }, 2000ms));
+            EXPECT_TRUE(sim->WaitFor([&] { return sim->OpenConnections() == 0; }, 30s));
             EXPECT_EQ(LinesContaining("Brenik Message Header Invalid").size(), 1u);
         } else {
             // The short frame is taken (and dropped: it has no address); the
@@ -353,7 +353,7 @@ TEST_F(RouterLinkTest, ClosedLinkReconnectsOnTheNextSendAndDeliversWhatWaited)
     CXDomain* router = ReadyRouter(*sim, 2);
     ASSERT_NE(router, nullptr);
     SendNumbered(2, 1);
-    ASSERT_TRUE(sim->WaitFor([&] { return Arrivals(*sim)[1] == 1; }, 2000ms));
+    ASSERT_TRUE(sim->WaitFor([&] { return Arrivals(*sim)[1] == 1; }, 30s));
 
     sim->CloseConnections();
     ASSERT_TRUE(LinkLost(router));
@@ -374,7 +374,7 @@ TEST_F(RouterLinkTest, ClosedLinkReconnectsOnTheNextSendAndDeliversWhatWaited)
             std::map<uint32_t, int> seen = Arrivals(*sim);
             return seen[2] == 1 && seen[3] == 1 && seen[4] == 1;
         },
-        2500ms));
+        30s));
     EXPECT_EQ(sim->ConnectionsAccepted(), 2u);
     EXPECT_TRUE(WaitUntil([&] { return sim->HandshakeDone() && State(router) == CTCPSocket::kStateAlive; }));
     const std::vector<routersim::ReceivedFrame> records = sim->FramesWithCommand(CDiscoMsg::kDiscoveryCommand);
@@ -384,7 +384,7 @@ TEST_F(RouterLinkTest, ClosedLinkReconnectsOnTheNextSendAndDeliversWhatWaited)
 
     // Nothing comes twice, the message before the loss included.
     SendNumbered(2, 5);
-    ASSERT_TRUE(sim->WaitFor([&] { return Arrivals(*sim)[5] == 1; }, 2000ms));
+    ASSERT_TRUE(sim->WaitFor([&] { return Arrivals(*sim)[5] == 1; }, 30s));
     const std::map<uint32_t, int> seen = Arrivals(*sim);
     EXPECT_EQ(seen, (std::map<uint32_t, int>{{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}}));
 
@@ -404,7 +404,7 @@ TEST_F(RouterLinkTest, RouterGoneAndBackGetsWhatWaitedButNotWhatCameWhileMissing
     CXDomain* router = ReadyRouter(*first, 3);
     ASSERT_NE(router, nullptr);
     SendNumbered(3, 1);
-    ASSERT_TRUE(first->WaitFor([&] { return Arrivals(*first)[1] == 1; }, 2000ms));
+    ASSERT_TRUE(first->WaitFor([&] { return Arrivals(*first)[1] == 1; }, 30s));
 
     first->Stop();
     ASSERT_TRUE(LinkLost(router));
@@ -433,18 +433,18 @@ TEST_F(RouterLinkTest, RouterGoneAndBackGetsWhatWaitedButNotWhatCameWhileMissing
     RecordArrives(*second);
     EXPECT_EQ(Integrity(router), kTolerance) << "its record fills the count";
     EXPECT_FALSE(Missing(router));
-    ASSERT_TRUE(second->WaitFor([&] { return second->HandshakeDone(); }, 2500ms));
+    ASSERT_TRUE(second->WaitFor([&] { return second->HandshakeDone(); }, 30s));
     ASSERT_TRUE(second->WaitFor(
         [&] {
             std::map<uint32_t, int> seen = Arrivals(*second);
             return seen[2] == 1 && seen[3] == 1;
         },
-        2000ms));
+        30s));
     EXPECT_TRUE(WaitUntil([&] { return State(router) == CTCPSocket::kStateAlive; }));
 
     // A message after the return goes at once; the dropped ones never come late.
     SendNumbered(3, 6);
-    ASSERT_TRUE(second->WaitFor([&] { return Arrivals(*second)[6] == 1; }, 2000ms));
+    ASSERT_TRUE(second->WaitFor([&] { return Arrivals(*second)[6] == 1; }, 30s));
     EXPECT_EQ(Arrivals(*second), (std::map<uint32_t, int>{{2, 1}, {3, 1}, {6, 1}}));
     EXPECT_EQ(second->ConnectionsAccepted(), 1u);
     EXPECT_FALSE(Missing(router));
@@ -462,7 +462,7 @@ TEST_F(RouterLinkTest, SilentRouterIsPingedOnceAndAgesOut)
 
     IntervalEnds(3);
     EXPECT_EQ(Integrity(router), 2);
-    ASSERT_TRUE(sim->WaitFor([&] { return sim->FramesWithCommand(kPing).size() == 1; }, 2000ms))
+    ASSERT_TRUE(sim->WaitFor([&] { return sim->FramesWithCommand(kPing).size() == 1; }, 30s))
         << "the probe count pings the router";
     IntervalEnds();
     EXPECT_EQ(Integrity(router), 1);
@@ -470,7 +470,7 @@ TEST_F(RouterLinkTest, SilentRouterIsPingedOnceAndAgesOut)
     IntervalEnds();
     EXPECT_EQ(Integrity(router), 0);
     EXPECT_TRUE(Missing(router));
-    EXPECT_TRUE(sim->WaitFor([&] { return sim->OpenConnections() == 0; }, 2000ms)) << "a missing router's link goes";
+    EXPECT_TRUE(sim->WaitFor([&] { return sim->OpenConnections() == 0; }, 30s)) << "a missing router's link goes";
     EXPECT_EQ(sim->FramesWithCommand(kPing).size(), 1u);
 }
 
@@ -480,14 +480,15 @@ TEST_F(RouterLinkTest, LatePingReplyStillRefillsTheCount)
     ASSERT_NE(sim, nullptr);
     CXDomain* router = ReadyRouter(*sim, 5);
     ASSERT_NE(router, nullptr);
-    sim->SetReplyDelay(800);
+    sim->HoldReplies(true);
 
     IntervalEnds(3);
-    ASSERT_TRUE(sim->WaitFor([&] { return sim->FramesWithCommand(kPing).size() == 1; }, 2000ms));
+    ASSERT_TRUE(sim->WaitFor([&] { return sim->FramesWithCommand(kPing).size() == 1; }, 30s));
     // Another interval ends before the answer comes.
     IntervalEnds();
     EXPECT_EQ(Integrity(router), 1);
-    ASSERT_TRUE(WaitUntil([&] { return Integrity(router) == kTolerance; }, 2500ms));
+    sim->HoldReplies(false);
+    ASSERT_TRUE(WaitUntil([&] { return Integrity(router) == kTolerance; }, 30s));
     EXPECT_FALSE(Missing(router));
     EXPECT_TRUE(root->Queued().empty()) << "a ping reply is not passed on";
     IntervalEnds();

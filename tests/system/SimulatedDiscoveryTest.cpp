@@ -148,9 +148,18 @@ TEST_F(SimulatedDiscoveryTest, ARouterGoingOfflineLeavesAtOnce)
 TEST_F(SimulatedDiscoveryTest, ARecordOfAnotherWorkgroupMakesNoRouter)
 {
     StartRouter(2, 0x00BEEF03, "Other", 0x1234);
-    ASSERT_TRUE(simulator->WaitFor([&] { return simulator->RecordsSent() > 5; }, 3s));
-    // The last records may still be on their way: a little more time for a wrong node to appear.
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(simulator->WaitFor([&] { return simulator->RecordsSent() > 5; }, 30s));
+    // A router of the workgroup announces itself to the same socket after
+    // them: once its node is there, the other records have been taken in too.
+    routersim::Config config =
+        routersim::AnnouncingRouter("127.0.0.4", "127.0.0.3", kDiscoPort, 0x00BEEF04, "Sim workgroup");
+    config.inNamespace = true;
+    config.identity.workgroupId = kWorkgroupId;
+    routersim::RouterSimulator member(config);
+    bool started = false;
+    ns.Run([&] { started = member.Start(); });
+    ASSERT_TRUE(started) << member.Why();
+    ASSERT_TRUE(WaitUntil([&] { return Known(0x00BEEF04); }, 30s));
     EXPECT_FALSE(Known(0x00BEEF03));
 }
 

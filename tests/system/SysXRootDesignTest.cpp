@@ -467,7 +467,7 @@ TEST_F(DesignRootTest, CachingCountsRoutersAndEndsWithItsNotificationThenThePost
             return std::any_of(calls.begin(), calls.end(),
                                [](const std::string& c) { return c.rfind("post-caching", 0) == 0; });
         },
-        10s);
+        30s);
     SetRootGroupServices(RootGroupServices{});
     ASSERT_TRUE(ran);
     EXPECT_EQ(Hooks().Calls(), (std::vector<std::string>{"post-caching after completion"}));

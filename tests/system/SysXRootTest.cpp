@@ -821,7 +821,7 @@ TEST_F(SysXRootTest, RootThreadRunsAtTheHighestPriorityWhereTheProcessMayRaiseIt
             nice = getpriority(PRIO_PROCESS, static_cast<id_t>(ids[0]));
             return errno == 0 && nice == expected;
         },
-        5s));
+        30s));
     EXPECT_EQ(nice, expected);
     root->KillThreadAndEvents();
     // A refusal is logged once for the process, not by every thread refused.

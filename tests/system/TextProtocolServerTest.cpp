@@ -111,7 +111,7 @@ public:
         return std::string(buffer, static_cast<size_t>(got));
     }
     // Stream text up to and including the terminator of the last part ("#").
-    std::string ReadText(std::chrono::milliseconds wait = 5s)
+    std::string ReadText(std::chrono::milliseconds wait = 30s)
     {
         std::string text;
         const auto end = std::chrono::steady_clock::now() + wait;
@@ -233,6 +233,10 @@ protected:
 
 TEST_F(TextProtocolServerTest, OfflineServerAnswersTextRequestsOverTCP)
 {
+    // The server's reads are written at the info level.
+    DiagnosticsFeatureEntry reads = GetDiagnostics().GetFeatureEntry(DF_BRENIKNET);
+    reads.maxLevel = DL_INFO;
+    GetDiagnostics().SetFeatureEntry(DF_BRENIKNET, reads);
     Open();
     ASSERT_FALSE(root->IsLive());
     ClientSocket client(SOCK_STREAM, kClient, 0);
@@ -243,13 +247,18 @@ TEST_F(TextProtocolServerTest, OfflineServerAnswersTextRequestsOverTCP)
     EXPECT_EQ(client.ReadText(), "?V:2,C:191=2#");
 
     // A request that comes in three pieces is answered once, when its terminator is there.
+    // Each piece is sent once the server has read the one before (it logs every read).
+    const auto served = [] { return LinesContaining("AVCheckTCPConnection() from").size(); };
+    size_t before = served();
     ASSERT_TRUE(client.Send(">V:2,"));
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(WaitUntil([&] { return served() > before; }, 30s));
+    before = served();
     ASSERT_TRUE(client.Send("C:19"));
-    std::this_thread::sleep_for(100ms);
-    EXPECT_EQ(client.Read(200ms), "") << "nothing is answered before the terminator";
+    ASSERT_TRUE(WaitUntil([&] { return served() > before; }, 30s));
+    EXPECT_EQ(client.Read(0ms), "") << "nothing is answered before the terminator";
     ASSERT_TRUE(client.Send("2#"));
-    EXPECT_EQ(client.ReadText(), "?V:2,C:192=1064#");
+    // An answer to a piece would have come before the request's own.
+    EXPECT_EQ(client.ReadText(), "?V:2,C:192=1064#") << "nothing is answered before the terminator";
 
     // Two requests in one segment: each is read up to its own terminator.
     ASSERT_TRUE(client.Send(">V:2,C:191#>V:2,C:192#"));
@@ -270,7 +279,8 @@ TEST_F(TextProtocolServerTest, RawQueriesAreServedOverTCP)
     ASSERT_TRUE(client.Connect());
     ASSERT_TRUE(client.Send(Raw(RawQuery(191, true))));
     std::string reply;
-    for (int i = 0; i < 10 && reply.size() < BrenikNetMsg::kRawSize + 4; ++i)
+    const auto end = std::chrono::steady_clock::now() + 30s;
+    while (reply.size() < BrenikNetMsg::kRawSize + 4 && std::chrono::steady_clock::now() < end)
         reply += client.Read(500ms);
     ASSERT_EQ(reply.size(), BrenikNetMsg::kRawSize + 4);
     BrenikNetMsg answer;
@@ -294,10 +304,12 @@ TEST_F(TextProtocolServerTest, AThirdConnectionFromOneClientClosesItsOldest)
     ASSERT_TRUE(second.Connect());
     ASSERT_TRUE(other.Connect());
     ASSERT_TRUE(WaitUntil([&] { return server->GetAVConnectionCount() == 3; }, 30s));
-    EXPECT_FALSE(first.ClosedWithin(200ms)) << "two connections from one address are allowed";
+    // Two connections from one address are allowed: the first is still served.
+    ASSERT_TRUE(first.Send(">V:2,C:191#"));
+    EXPECT_EQ(first.ReadText(), "?V:2,C:191=2#") << "two connections from one address are allowed";
 
     ASSERT_TRUE(third.Connect());
-    EXPECT_TRUE(first.ClosedWithin(5s)) << "the oldest goes when a third comes";
+    EXPECT_TRUE(first.ClosedWithin(30s)) << "the oldest goes when a third comes";
     for (ClientSocket* kept : {&second, &third, &other}) {
         ASSERT_TRUE(kept->Send(">V:2,C:191#"));
         EXPECT_EQ(kept->ReadText(), "?V:2,C:191=2#");
@@ -317,7 +329,7 @@ TEST_F(TextProtocolServerTest, MessagesThatCannotFitTheBufferCloseTheConnection)
         ClientSocket client(SOCK_STREAM, kClient, 0);
         ASSERT_TRUE(client.Connect());
         ASSERT_TRUE(client.Send(">V:2,C:191," + std::string(1600, 'x')));
-        EXPECT_TRUE(client.ClosedWithin(5s));
+        EXPECT_TRUE(client.ClosedWithin(30s));
     }
     {
         // A raw reply whose declared data would not fit the connection's buffer.
@@ -329,7 +341,7 @@ TEST_F(TextProtocolServerTest, MessagesThatCannotFitTheBufferCloseTheConnection)
         reply.SetType(AVRawReply);
         reply.SetDataLength(2000);
         ASSERT_TRUE(client.Send(Raw(reply, std::string(2000, ','))));
-        EXPECT_TRUE(client.ClosedWithin(5s));
+        EXPECT_TRUE(client.ClosedWithin(30s));
     }
     // The server goes on serving.
     ExpectServedOverTCP();
@@ -343,20 +355,20 @@ TEST_F(TextProtocolServerTest, DatagramsAreWalkedMessageByMessage)
     ASSERT_TRUE(client.Bound());
 
     ASSERT_TRUE(client.SendTo(">V:2,C:192#>V:2,C:191#"));
-    EXPECT_EQ(client.Read(5s), "?V:2,C:192=1064#");
-    EXPECT_EQ(client.Read(5s), "?V:2,C:191=2#") << "both, in order";
+    EXPECT_EQ(client.Read(30s), "?V:2,C:192=1064#");
+    EXPECT_EQ(client.Read(30s), "?V:2,C:191=2#") << "both, in order";
 
     // Stray bytes behind the last message are not a message.
     ASSERT_TRUE(client.SendTo(">V:2,C:191#xyz"));
-    EXPECT_EQ(client.Read(5s), "?V:2,C:191=2#");
+    EXPECT_EQ(client.Read(30s), "?V:2,C:191=2#");
 
     // A raw query from a client is not served over UDP: it gets only the
     // acknowledgement it asks for, and the text request behind it is answered.
     ASSERT_TRUE(client.SendTo(Raw(RawQuery(191, false)) + ">V:2,C:192#"));
-    EXPECT_EQ(client.Read(5s), "?V:2,C:192=1064#");
-    EXPECT_EQ(client.Read(300ms), "");
+    EXPECT_EQ(client.Read(30s), "?V:2,C:192=1064#");
+    // Anything more for that datagram would come before the acknowledgement asked for next.
     ASSERT_TRUE(client.SendTo(Raw(RawQuery(191, true))));
-    const std::string ack = client.Read(5s);
+    const std::string ack = client.Read(30s);
     ASSERT_EQ(ack.size(), BrenikNetMsg::kRawSize + 4);
     EXPECT_EQ(static_cast<uint8_t>(ack[0]), AVRawError);
     EXPECT_FALSE(LinesContaining("Assert in file BrenikNet_server").empty());
@@ -368,16 +380,18 @@ TEST_F(TextProtocolServerTest, DatagramsAreWalkedMessageByMessage)
     reply.SetReplyRequired(true);
     reply.SetDataLength(100);
     ASSERT_TRUE(client.SendTo(Raw(reply, std::string(10, ','))));
-    const std::string error = client.Read(5s);
+    const std::string error = client.Read(30s);
     ASSERT_EQ(error.size(), BrenikNetMsg::kRawSize + 4);
     uint32_t status = 0;
     std::memcpy(&status, error.data() + BrenikNetMsg::kRawSize, sizeof status);
     EXPECT_EQ(status, static_cast<uint32_t>(AVE_InvalidRawSize));
 
     // Datagrams that are neither text nor raw are dropped without a reply.
+    // A request behind them is answered, and nothing came before its answer.
     ASSERT_TRUE(client.SendTo(std::string(39, '\1')));
     ASSERT_TRUE(client.SendTo(std::string(60, '\6')));
-    EXPECT_EQ(client.Read(300ms), "");
+    ASSERT_TRUE(client.SendTo(">V:2,C:191#"));
+    EXPECT_EQ(client.Read(30s), "?V:2,C:191=2#") << "the datagrams before it got no reply";
 }
 
 TEST_F(TextProtocolServerTest, OnlyAllowedClientsAreServed)
@@ -390,8 +404,9 @@ TEST_F(TextProtocolServerTest, OnlyAllowedClientsAreServed)
     ClientSocket refused(SOCK_DGRAM, "127.0.0.4", CBrenikNet::kUDPMessagePort);
     ASSERT_TRUE(refused.SendTo(">V:2,C:191#"));
     ASSERT_TRUE(allowed.SendTo(">V:2,C:191#"));
-    EXPECT_EQ(allowed.Read(5s), "?V:2,C:191=2#");
-    EXPECT_EQ(refused.Read(300ms), "");
+    EXPECT_EQ(allowed.Read(30s), "?V:2,C:191=2#");
+    // The datagrams are taken in order: a reply to the refused one would be there by now.
+    EXPECT_EQ(refused.Read(0ms), "");
 
     // The internal ports take only the workgroup's routers besides the allowed clients.
     ClientSocket peer(SOCK_DGRAM, "127.0.0.4", 0);
@@ -401,7 +416,7 @@ TEST_F(TextProtocolServerTest, OnlyAllowedClientsAreServed)
 
     ClientSocket stranger(SOCK_STREAM, "127.0.0.4", 0);
     ASSERT_TRUE(stranger.Connect());
-    EXPECT_TRUE(stranger.ClosedWithin(5s));
+    EXPECT_TRUE(stranger.ClosedWithin(30s));
     EXPECT_EQ(server->GetAVConnectionCount(), 0u);
     EXPECT_FALSE(LinesContaining("refused: not an allowed client").empty());
 }
@@ -414,7 +429,7 @@ TEST_F(TextProtocolServerTest, ClosingTheServerFreesItsPortsForTheNext)
         ASSERT_TRUE(client.Connect());
         ASSERT_TRUE(WaitUntil([&] { return server->GetAVConnectionCount() == 1; }, 30s));
         Close();
-        EXPECT_TRUE(client.ClosedWithin(5s)) << "the connections close with the server";
+        EXPECT_TRUE(client.ClosedWithin(30s)) << "the connections close with the server";
     }
     Open();
     ExpectServedOverTCP();
@@ -464,7 +479,7 @@ TEST_F(TextProtocolServerTest, AQueryForAnotherRouterIsRelayedAndItsAnswerReturn
     // Version 2 addresses give the router's last two octets: 127.0.0.2 of the server's 127.0.0.1.
     ASSERT_TRUE(client.Send(">V:2,C:160,@0.2#"));
     // The router's answers are summed until the request's time-out, then the client gets them.
-    EXPECT_EQ(client.ReadText(10s), "?V:2,C:160,@0.2=2.50#");
+    EXPECT_EQ(client.ReadText(30s), "?V:2,C:160,@0.2=2.50#");
     EXPECT_GE(std::chrono::steady_clock::now() - sent, 900ms) << "answered at the end of the collection time";
 
     const std::vector<routersim::ReceivedTextRequest> requests = router.TextRequests();
@@ -479,7 +494,10 @@ TEST_F(TextProtocolServerTest, AQueryForAnotherRouterIsRelayedAndItsAnswerReturn
     ASSERT_TRUE(client.Send(">V:2,C:104,@0.9.1.3#"));
     EXPECT_EQ(client.ReadText(), "!V:2,C:104,@0.9.1.3=10#");
     EXPECT_EQ(server->GetAVRxBufferCount(), 0u);
-    EXPECT_EQ(client.Read(1500ms), "");
+    // A relayed request sent after it is answered at the end of its collection
+    // time, after the first one's would have ended: nothing comes before it.
+    ASSERT_TRUE(client.Send(">V:2,C:160,@0.2#"));
+    EXPECT_EQ(client.ReadText(30s), "?V:2,C:160,@0.2=2.50#") << "the unknown router's query had no second answer";
 }
 
 TEST_F(TextProtocolServerTest, RoutingEntryOutputsLeaveFromTheServersSocketAndConnections)
@@ -503,7 +521,7 @@ TEST_F(TextProtocolServerTest, RoutingEntryOutputsLeaveFromTheServersSocketAndCo
     size = sizeof from;
     char buffer[64] = {};
     pollfd entry{datagrams.Fd(), POLLIN, 0};
-    ASSERT_EQ(poll(&entry, 1, 5000), 1);
+    ASSERT_EQ(poll(&entry, 1, 30000), 1);
     const ssize_t got = recvfrom(datagrams.Fd(), buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &size);
     EXPECT_EQ(std::string(buffer, got > 0 ? static_cast<size_t>(got) : 0), packet);
     EXPECT_EQ(ntohs(from.sin_port), CBrenikNet::kUDPMessagePort) << "from the server's own datagram socket";
@@ -512,11 +530,11 @@ TEST_F(TextProtocolServerTest, RoutingEntryOutputsLeaveFromTheServersSocketAndCo
     server->AVSendExternal(reinterpret_cast<const uint8_t*>(packet.data()), packet.size(), client,
                            ntohs(bound.sin_port), true);
     pollfd waiting{listener.Fd(), POLLIN, 0};
-    ASSERT_EQ(poll(&waiting, 1, 5000), 1);
+    ASSERT_EQ(poll(&waiting, 1, 30000), 1);
     const int accepted = accept(listener.Fd(), nullptr, nullptr);
     ASSERT_GE(accepted, 0);
     pollfd data{accepted, POLLIN, 0};
-    ASSERT_EQ(poll(&data, 1, 5000), 1);
+    ASSERT_EQ(poll(&data, 1, 30000), 1);
     const ssize_t read = recv(accepted, buffer, sizeof buffer, 0);
     EXPECT_EQ(std::string(buffer, read > 0 ? static_cast<size_t>(read) : 0), packet);
     close(accepted);

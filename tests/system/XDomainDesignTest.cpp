@@ -37,6 +37,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/StandInNodes.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -739,8 +740,7 @@ TEST_F(XDomainDesignTest, TheTraceViewerIsTheProfilesProgramGivenTheRouterAddres
     EXPECT_FALSE(router->LaunchTraceViewer()) << "only for the top user";
     state.SetUserMode(kUserLevelHighest);
     ASSERT_TRUE(router->LaunchTraceViewer());
-    for (int i = 0; i < 500 && !std::filesystem::exists(output); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    WaitUntil([&] { return std::filesystem::exists(output); });
     std::ifstream arguments(output);
     std::string text((std::istreambuf_iterator<char>(arguments)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text, IPv4Text(router->GetIPv4()) + "|");

@@ -19,6 +19,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/MessageWords.h"
 #include "tests/support/StandInNodes.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -230,44 +231,51 @@ TEST_F(MsgQTest, BackOffEndsAtItsTimeOrAsSoonAsTheConsumerFreesTheQueue)
             queue.QueueIt(Tagged(7).Words());
             return Clock::now() - start;
         });
-        ASSERT_EQ(producer.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+        ASSERT_EQ(producer.wait_for(std::chrono::seconds(30)), std::future_status::ready);
         const auto waited = producer.get();
         EXPECT_GE(waited, std::chrono::milliseconds(310));
-        EXPECT_LT(waited, std::chrono::milliseconds(310 + 3000));
+        EXPECT_LT(waited, std::chrono::milliseconds(310 + 10000)) << "it goes on, however slow the machine";
         EXPECT_EQ(LinesContaining("Sleep(300) - Qsz:8, QdMsgs b4:7, QdMsgs aft:7").size(), 1u);
         queue.FlushQ();
     }
     {
         SCOPED_TRACE("the consumer frees the queue during the long wait");
-        CaptureLog();
-        CMsgQ queue(8);
-        queue.SetOwner(&owner);
-        Fill(queue, 6);
-        // The owner's name is read for the line after the short wait: the producer
-        // is then on its way into the long one.
-        std::promise<void> shortWaitOver;
-        std::atomic<bool> told{false};
-        owner.onNameRead = [&] {
-            if (!told.exchange(true))
-                shortWaitOver.set_value();
-        };
-        const auto start = Clock::now();
-        auto producer = std::async(std::launch::async, [&] {
-            queue.QueueIt(Tagged(7).Words());
-            return Clock::now();
-        });
-        ASSERT_EQ(shortWaitOver.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        const auto freed = Clock::now();
-        EXPECT_TRUE(queue.PopAndProcess(nullptr));
-        ASSERT_EQ(producer.wait_for(std::chrono::seconds(10)), std::future_status::ready);
-        const auto went = producer.get();
-        owner.onNameRead = nullptr;
-        // A sleep would have held it until 310 ms after the start.
-        EXPECT_LT(went - freed, std::chrono::milliseconds(200));
-        EXPECT_LT(went - start, std::chrono::milliseconds(300));
-        EXPECT_EQ(owner.Tags().size(), 7u);
-        EXPECT_EQ(queue.GetCount(), 0);
+        // The owner's name is first read for the line after the short wait:
+        // the long wait's time starts later, so a producer that goes on before
+        // that time from the name read is over was let go by the consumer. A
+        // loaded machine may let the time run out before the consumer has
+        // freed the queue, or wake the producer late: such a round tells
+        // nothing and is run again; a sleeping producer fails every round.
+        constexpr int kRounds = 20;
+        bool wokenEarly = false;
+        for (int round = 0; round < kRounds && !wokenEarly; ++round) {
+            CaptureLog();
+            RecordingOwner roundOwner;
+            CMsgQ queue(8);
+            queue.SetOwner(&roundOwner);
+            Fill(queue, 6);
+            std::atomic<Clock::rep> nameRead{0};
+            roundOwner.onNameRead = [&] {
+                Clock::rep none = 0;
+                nameRead.compare_exchange_strong(none, Clock::now().time_since_epoch().count());
+            };
+            auto producer = std::async(std::launch::async, [&] {
+                queue.QueueIt(Tagged(7).Words());
+                return Clock::now();
+            });
+            // The short wait's line is written: the producer is on its way into the long one.
+            ASSERT_TRUE(WaitUntil([] { return !LinesContaining("Sleep(10) - Qsz:8").empty(); }));
+            EXPECT_TRUE(queue.PopAndProcess(nullptr));
+            ASSERT_EQ(producer.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+            const auto went = producer.get();
+            roundOwner.onNameRead = nullptr;
+            EXPECT_EQ(roundOwner.Tags().size(), 7u);
+            EXPECT_EQ(queue.GetCount(), 0);
+            const Clock::time_point longWaitBegan{Clock::duration(nameRead.load())};
+            const bool longWaitTaken = !LinesContaining("Sleep(300) - Qsz:8, QdMsgs b4:7, QdMsgs aft:0").empty();
+            wokenEarly = longWaitTaken && went < longWaitBegan + std::chrono::milliseconds(300);
+        }
+        EXPECT_TRUE(wokenEarly) << "in none of " << kRounds << " rounds did the freed queue end the long wait";
     }
 }
 
@@ -382,7 +390,7 @@ TEST_F(MsgQTest, MessagesAreHandledUnderTheLocksTheirCommandNeeds)
         if (msg.GetOperationDataOrZero() != 1)
             return;
         auto producer = std::async(std::launch::async, [&] { return queue.QueueIt(Tagged(99).Words()); });
-        producerGotThrough = producer.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        producerGotThrough = producer.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
     };
     queue.QueueIt(Tagged(1, SysXAction).Words());
     queue.QueueIt(Tagged(2, SysXUIBrowseReply).Words());

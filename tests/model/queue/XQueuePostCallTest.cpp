@@ -18,6 +18,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/NodeTestHelpers.h"
 #include "tests/support/StandInNodes.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ public:
     std::vector<RunRecord> WaitFor(size_t count)
     {
         std::unique_lock<std::mutex> guard(m_Lock);
-        m_Changed.wait_for(guard, 5s, [&] { return m_Records.size() >= count; });
+        m_Changed.wait_for(guard, 30s, [&] { return m_Records.size() >= count; });
         return m_Records;
     }
 
@@ -80,8 +81,15 @@ protected:
     }
 };
 
+// The global lock waits in short steps, each logged, so a test sees a thread waiting for it.
+struct ShortGlobalLockSteps {
+    ShortGlobalLockSteps() { CXNode::GetGlobalLock().SetWaitTimes(5, CExLock::kDefaultLimitMs); }
+    ~ShortGlobalLockSteps() { CXNode::GetGlobalLock().SetWaitTimes(CExLock::kDefaultStepMs, CExLock::kDefaultLimitMs); }
+};
+
 TEST_F(XQueuePostCallTest, CallsPostedFromOtherThreadsRunInOrderOnTheQueueThreadUnderBothLocks)
 {
+    ShortGlobalLockSteps steps;
     CallQueue queue(3);
     queue.StartThreads(0);
     ASSERT_TRUE(queue.IsThreadRunning());
@@ -103,7 +111,8 @@ TEST_F(XQueuePostCallTest, CallsPostedFromOtherThreadsRunInOrderOnTheQueueThread
     {
         CCSLockGuard system(&CXNode::GetGlobalLock(), "test");
         posted[2] = post(3);
-        std::this_thread::sleep_for(20ms);
+        // The queue thread is held at the lock the test holds.
+        EXPECT_TRUE(WaitUntil([] { return !LinesContaining(") - HM m_csObjectRefs ").empty(); }));
         EXPECT_LE(runs.WaitFor(0).size(), 2u);
     }
     const std::vector<RunRecord> seen = runs.WaitFor(3);
@@ -183,7 +192,7 @@ TEST_F(XQueuePostCallTest, AStopDropsTheCallsNotRunAndWhatTheyHeld)
     }));
     {
         std::unique_lock<std::mutex> guard(ranLock);
-        ASSERT_TRUE(ranChanged.wait_for(guard, 5s, [&] { return firstRan; }));
+        ASSERT_TRUE(ranChanged.wait_for(guard, 30s, [&] { return firstRan; }));
     }
     queue->KillThreadAndEvents();
     EXPECT_TRUE(queue->HasNoThread());

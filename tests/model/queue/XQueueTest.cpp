@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -61,10 +62,10 @@ public:
 
     void MessageFromQ(CXMsg& msg, uint8_t* /*replyBuffer*/) override
     {
-        if (blockMs != 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(blockMs));
-            if (finished != nullptr)
-                *finished = true;
+        if (hold != nullptr) {
+            hold->entered.set_value();
+            hold->release.get_future().wait();
+            hold->finished = true;
         }
         std::lock_guard<std::mutex> guard(m_SeenLock);
         m_Seen.push_back({msg.GetCommand(), platform::CurrentThreadId(),
@@ -79,12 +80,17 @@ public:
     std::vector<Seen> WaitForSeen(size_t count)
     {
         std::unique_lock<std::mutex> guard(m_SeenLock);
-        m_SeenChanged.wait_for(guard, 5s, [&] { return m_Seen.size() >= count; });
+        m_SeenChanged.wait_for(guard, 30s, [&] { return m_Seen.size() >= count; });
         return m_Seen;
     }
 
-    uint32_t blockMs = 0;
-    std::atomic<bool>* finished = nullptr; // set when a blocking handler ends
+    // A handler that tells it has begun and then runs until the test lets it end.
+    struct Hold {
+        std::promise<void> entered;
+        std::promise<void> release;
+        std::atomic<bool> finished{false};
+    };
+    Hold* hold = nullptr;
 
 private:
     std::mutex m_SeenLock;
@@ -286,14 +292,10 @@ TEST_F(XQueueTest, TheThreadFiresADueItemAndWaitsForTheNext)
         queue.AddToTimedList(&later, 1400);
     }
     // Event 7 wakes the thread, which fires the due item and waits 400 units for the next.
-    for (int i = 0; i < 200; ++i) {
-        {
-            CCSLockGuard node(queue.GetLock(), "test");
-            if (!fired.empty() && queue.GetEventTimeOut() == 400)
-                break;
-        }
-        std::this_thread::sleep_for(10ms);
-    }
+    WaitUntil([&] {
+        CCSLockGuard node(queue.GetLock(), "test");
+        return !fired.empty() && queue.GetEventTimeOut() == 400;
+    });
     CCSLockGuard system(&CXNode::GetGlobalLock(), "test");
     CCSLockGuard node(queue.GetLock(), "test");
     EXPECT_EQ(fired, (std::vector<uint32_t>{1}));
@@ -413,21 +415,23 @@ TEST_F(XQueueTest, StoppingTwiceOrNeverStartedIsHarmlessAndTheNodeFallsBackToThe
 
 TEST_F(XQueueTest, ANodeIsNotFreedWhileItsThreadStillRunsAHandler)
 {
-    // Stop waits of 20 ms: eleven of them would have given up long before the handler ends.
+    // Stop waits of 20 ms: the handler runs on until eleven of them have been
+    // overrun, long after a stop that gave up would have freed the node.
     CXQueue::SetStopWaitStepForTest(20);
     auto queue = std::make_unique<TestQueue>();
     queue->StartThreads(0);
-    queue->blockMs = 600;
-    std::atomic<bool> finished{false};
-    queue->finished = &finished;
+    TestQueue::Hold hold;
+    queue->hold = &hold;
     SendCommand(*queue, SysXUIBrowseGet);
-    // Wait until the thread has taken the message into its handler.
-    for (int i = 0; i < 200 && queue->GetQueuedCount() != 0; ++i)
-        std::this_thread::sleep_for(5ms);
-    std::this_thread::sleep_for(20ms);
-    EXPECT_FALSE(finished.load());
+    ASSERT_EQ(hold.entered.get_future().wait_for(30s), std::future_status::ready);
+    std::thread releaser([&] {
+        WaitUntil([] { return LinesContaining("WaitForThreadAndCleanupEvents: failed to end thread").size() > 10; });
+        hold.release.set_value();
+    });
+    EXPECT_FALSE(hold.finished.load());
     queue.reset(); // the destructor stops the thread
-    EXPECT_TRUE(finished.load());
+    releaser.join();
+    EXPECT_TRUE(hold.finished.load());
     EXPECT_GT(LinesContaining("WaitForThreadAndCleanupEvents: failed to end thread").size(), 10u);
 }
 

@@ -162,7 +162,7 @@ TEST(ColorStaticST, EachBlinkFlipsTheColoursAndPostsToTheNotifyWindow)
     label.SetBlinkNotify(&window, 0x8010);
     label.BlinkBack(true, 3);
     EXPECT_EQ(label.palette().color(QPalette::Window), QColor(Qt::black));
-    QTRY_VERIFY_WITH_TIMEOUT(window.notices.size() >= 2, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.notices.size() >= 2, 30000);
     label.BlinkBack(false, 0);
     EXPECT_EQ(label.State().BackPhase(), 0);
     QCoreApplication::sendPostedEvents(&window);
@@ -173,6 +173,18 @@ TEST(ColorStaticST, EachBlinkFlipsTheColoursAndPostsToTheNotifyWindow)
     EXPECT_EQ(first.param, 0);
 }
 
+namespace {
+
+// Blinks the text from phase 0 and runs the event loop until a tick has
+// turned it to phase 1: a tick that tells the notify window, if there is one.
+bool BlinkedToPhaseOne(CColorStaticST& label)
+{
+    label.BlinkText(true, 3);
+    return QTest::qWaitFor([&] { return label.State().TextPhase() == 1; }, 30000);
+}
+
+} // namespace
+
 TEST(ColorStaticST, NoNoticeWithoutAWindowNorAfterTheWindowIsGone)
 {
     KitTestApp();
@@ -181,14 +193,15 @@ TEST(ColorStaticST, NoNoticeWithoutAWindowNorAfterTheWindowIsGone)
     auto window = std::make_unique<NotifyWindow>();
     label.SetBlinkNotify(window.get());
     label.SetBlinkNotify(nullptr);
-    label.BlinkText(true, 3);
-    QTest::qWait(30);
+    ASSERT_TRUE(BlinkedToPhaseOne(label));
     QCoreApplication::sendPostedEvents(window.get());
     EXPECT_TRUE(window->notices.empty());
 
     label.SetBlinkNotify(window.get());
-    window.reset(); // closed while the label still blinks
-    QTest::qWait(30);
+    // Closed while the label still blinks; the tick comes after.
+    label.BlinkText(true, 3);
+    window.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return label.State().TextPhase() == 1; }, 30000));
     QCoreApplication::sendPostedEvents();
 
     // A message beyond Qt's user event types cannot be posted: reported, and
@@ -196,7 +209,7 @@ TEST(ColorStaticST, NoNoticeWithoutAWindowNorAfterTheWindowIsGone)
     NotifyWindow other;
     label.SetBlinkNotify(&other, 0xFF00);
     EXPECT_EQ(LinesContaining("Assert in file ColorStaticST line").size(), 1u);
-    QTest::qWait(30);
+    ASSERT_TRUE(BlinkedToPhaseOne(label));
     QCoreApplication::sendPostedEvents(&other);
     EXPECT_TRUE(other.notices.empty());
 }

@@ -242,6 +242,18 @@ TEST(ComboBoxExt, TypingIntoTheOpenListGoesOnFilteringInTheField)
     EXPECT_EQ(f.Listed(), (std::vector<std::string>{"Stair A", "Stair B"}));
 }
 
+namespace {
+
+// The close-up's own work is posted to come after it, and posts the caret's
+// place in turn: each round delivers what the one before posted.
+void DeliverCloseUpWork()
+{
+    for (int round = 0; round < 4; ++round)
+        QCoreApplication::sendPostedEvents();
+}
+
+} // namespace
+
 TEST(ComboBoxExt, TheCloseUpPutsBackTheSelectionTypedInto)
 {
     ExtFixture f;
@@ -254,7 +266,7 @@ TEST(ComboBoxExt, TheCloseUpPutsBackTheSelectionTypedInto)
     QTest::keyClicks(f.combo.lineEdit(), "a");
     ASSERT_EQ(f.combo.lineEdit()->text(), "Stair");
     f.combo.hidePopup();
-    QTest::qWait(20);
+    DeliverCloseUpWork();
     EXPECT_EQ(f.combo.lineEdit()->text(), "Stair");
     EXPECT_EQ(f.combo.lineEdit()->cursorPosition(), 3);
     EXPECT_FALSE(f.combo.lineEdit()->hasSelectedText());
@@ -262,7 +274,7 @@ TEST(ComboBoxExt, TheCloseUpPutsBackTheSelectionTypedInto)
     f.combo.lineEdit()->clear();
     QTest::keyClicks(&f.combo, "office");
     f.combo.hidePopup();
-    QTest::qWait(20);
+    DeliverCloseUpWork();
     EXPECT_EQ(f.combo.currentIndex(), 1);
     EXPECT_EQ(f.combo.lineEdit()->text(), "Office");
     EXPECT_EQ(f.combo.lineEdit()->cursorPosition(), 6);

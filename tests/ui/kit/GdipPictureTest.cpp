@@ -265,18 +265,20 @@ TEST(GdipButton, TheTooltipShowsOnlyAfterTheMouseRestedTwoSeconds)
     QElapsedTimer rested;
     rested.start();
     Enter(*button);
-    QTest::qWait(1000);
     EXPECT_FALSE(QToolTip::isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 10000);
+    // Seen as soon as it shows: never before the mouse has rested its time.
+    QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 30000);
     EXPECT_GE(rested.elapsed(), 1900);
     EXPECT_EQ(QToolTip::text(), QStringLiteral("Add a room"));
     Press(*button, QEvent::MouseButtonPress); // a press pops the tip
-    QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 30000);
     Press(*button, QEvent::MouseButtonRelease);
     Leave(*button);
 
     Enter(*button);
     Leave(*button); // gone before the delay: no tip
+    // The delay is real time: a wait past it, however slow the machine, shows
+    // the tip of a timer left running.
     QTest::qWait(2300);
     EXPECT_FALSE(QToolTip::isVisible());
 }
@@ -295,7 +297,7 @@ TEST(GdipStatic, TheTooltipShowsAtOnceAndWrapsLongTextsAtTheMaximumWidth)
     ASSERT_TRUE(QToolTip::isVisible());
     EXPECT_EQ(QToolTip::text(), QStringLiteral("The room's name"));
     Leave(*mark);
-    QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 30000);
 
     std::string longText;
     for (int word = 0; word < 60; ++word)
@@ -310,7 +312,7 @@ TEST(GdipStatic, TheTooltipShowsAtOnceAndWrapsLongTextsAtTheMaximumWidth)
     EXPECT_GT(tip->height(), 3 * QFontMetrics(QToolTip::font()).height()); // broken into lines
     EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("&lt;all&gt; &amp; more")));
     Leave(*mark);
-    QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 30000);
 }
 
 TEST(GdipPicture, PicturesComposedAfterSetBackgroundLieOverIt)

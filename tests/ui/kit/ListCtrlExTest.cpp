@@ -81,7 +81,7 @@ struct ListFixture {
         QComboBox* editor = Editor();
         if (editor == nullptr)
             return nullptr;
-        return QTest::qWaitFor([editor] { return editor->view()->isVisible(); }, 5000) ? editor->view() : nullptr;
+        return QTest::qWaitFor([editor] { return editor->view()->isVisible(); }, 30000) ? editor->view() : nullptr;
     }
 };
 
@@ -165,7 +165,7 @@ TEST(ListCtrlEx, AChoiceInTheDropDownBecomesTheRowsTextAndTheListHasTheFocusAgai
     ASSERT_NE(open, nullptr);
     QTest::keyClick(open, Qt::Key_Down);
     QTest::keyClick(open, Qt::Key_Return);
-    QTRY_VERIFY_WITH_TIMEOUT(f.Editor() == nullptr, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.Editor() == nullptr, 30000);
     EXPECT_EQ(f.list.item(0)->text(), "Group 1");
     EXPECT_EQ(f.list.GetComboCurSel(0), 1);
     EXPECT_EQ(f.list.GetComboCurSelData(0), 11);
@@ -182,7 +182,7 @@ TEST(ListCtrlEx, ClosingTheDropDownWithoutAChoiceClosesTheComboAndKeepsTheRowsTe
     editor->setCurrentIndex(-1);
     editor->setEditText("");
     QTest::keyClick(open, Qt::Key_Escape);
-    QTRY_VERIFY_WITH_TIMEOUT(f.Editor() == nullptr, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.Editor() == nullptr, 30000);
     EXPECT_EQ(f.list.item(1)->text(), "Corridor");
     EXPECT_EQ(f.list.GetComboCurSel(1), -1);
     EXPECT_EQ(f.list.window()->focusWidget(), &f.list);
@@ -220,6 +220,6 @@ TEST(ListCtrlEx, TypedTextBecomesTheRowsTextOfAnEditableRow)
     QComboBox* editor = f.Editor();
     editor->setEditText("Stairwell");
     editor->hidePopup();
-    QTRY_VERIFY_WITH_TIMEOUT(f.Editor() == nullptr, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.Editor() == nullptr, 30000);
     EXPECT_EQ(f.list.item(1)->text(), "Stairwell");
 }

@@ -64,10 +64,10 @@ TEST(TreeCtrlEx, F4OpensTheCaretItemsComboAndTheChoiceBecomesItsText)
     QComboBox* editor = f.Editor();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->count(), 3);
-    QTRY_VERIFY_WITH_TIMEOUT(editor->view()->isVisible(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(editor->view()->isVisible(), 30000);
     QTest::keyClick(editor->view(), Qt::Key_End);
     QTest::keyClick(editor->view(), Qt::Key_Return);
-    QTRY_VERIFY_WITH_TIMEOUT(f.Editor() == nullptr, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.Editor() == nullptr, 30000);
     EXPECT_EQ(f.room->text(0), "Scene 2");
     EXPECT_EQ(f.tree.ItemCombo(f.room)->GetCurSelData(), 2);
     EXPECT_EQ(f.tree.window()->focusWidget(), &f.tree);

@@ -27,7 +27,7 @@
 namespace {
 
 constexpr uint32_t kNameKey = 6;
-constexpr uint32_t kPassTimeoutMs = 10000;
+constexpr uint32_t kPassTimeoutMs = 30000;
 
 class CountingDialogs : public IUserDialogs {
 public:

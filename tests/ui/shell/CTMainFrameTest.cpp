@@ -68,10 +68,10 @@ TEST_F(CTMainFrameTest, TheTimerWorkRunsFromQtTimers)
     CCTMainFrame frame(services.Services());
     frame.StartupOpen("");
     const bool phase = frame.TimerWork().GetBlinkPhase();
-    // The blink timer's period is 1 s; wait, at most 10 s, for it to toggle.
+    // The blink timer's period is 1 s; wait, at most half a minute, for it to toggle.
     QElapsedTimer waited;
     waited.start();
-    while (frame.TimerWork().GetBlinkPhase() == phase && waited.elapsed() < 10000) {
+    while (frame.TimerWork().GetBlinkPhase() == phase && waited.elapsed() < 30000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         QThread::msleep(10);
     }

@@ -602,15 +602,24 @@ TEST_F(CmdHandlerTest, ARouterRenamedInThePropertiesViewIsSavedAndFoundAgain)
         oldName = router->GetName(0);
     }
     tree.setCurrentItem(routerItem);
-    QCoreApplication::processEvents();
-    QTest::qWait(250); // the view's rebuild throttle
 
-    // The name row of the properties view, edited in place.
+    // The name row of the properties view, edited in place, once the view's
+    // rebuild throttle has let the grid show the router.
     QTreeWidget* grid = frame->PropertiesView()->Tree();
     QTreeWidgetItem* nameRow = nullptr;
-    for (QTreeWidgetItemIterator it(grid); *it != nullptr && nameRow == nullptr; ++it)
-        if ((*it)->text(0) == "Name")
-            nameRow = *it;
+    const auto findNameRow = [&] {
+        nameRow = nullptr;
+        bool router = false;
+        for (QTreeWidgetItemIterator it(grid); *it != nullptr; ++it) {
+            if ((*it)->text(0) == "Name" && nameRow == nullptr)
+                nameRow = *it;
+            router = router || ((*it)->text(0) == "Node kind" && (*it)->text(1) == "Router");
+        }
+        if (!router)
+            nameRow = nullptr;
+        return nameRow != nullptr;
+    };
+    static_cast<void>(QTest::qWaitFor(findNameRow, 30000));
     ASSERT_NE(nameRow, nullptr) << "the router's name in the grid";
 
     ASSERT_TRUE(propertiespane::TypeIntoRow(*grid, *nameRow, "Lobby Router"));

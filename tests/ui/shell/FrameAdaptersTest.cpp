@@ -104,7 +104,7 @@ TEST_F(FrameAdaptersTest, TheStartGoesOnlineOnTheChosenInterfaceAndTheMinuteTime
         EXPECT_EQ(IPv4Text(own.GetSubnetMask()), "255.255.255.0");
         EXPECT_TRUE(LinesContaining("no interface has the address").empty());
         // And so does the record the router gets when the root connects to it.
-        ASSERT_TRUE(simulator->WaitFor([&] { return simulator->HandshakeDone(); }, 20s))
+        ASSERT_TRUE(simulator->WaitFor([&] { return simulator->HandshakeDone(); }, 30s))
             << "the live root connected to the router behind the chosen interface";
         const std::optional<CDiscoMsg> pc = simulator->PcRecord();
         ASSERT_TRUE(pc.has_value());

@@ -76,7 +76,7 @@ TEST_F(GoOnlineTest, ConnectingToTheWorkgroupListsItsRouterInTheDeviceTree)
         CDeviceTreeDockingFrame* pane = frame.DeviceTreeFrame();
         ASSERT_NE(pane, nullptr);
 
-        ASSERT_TRUE(QTest::qWaitFor([&] { return RouterItem(pane->Tree(), "127.0.0.2") != nullptr; }, 10000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return RouterItem(pane->Tree(), "127.0.0.2") != nullptr; }, 30000))
             << "the router discovery heard is listed under the root; the root shows: " << Listed(pane->Tree());
         {
             CCSLockGuard guard(&CXNode::GetGlobalLock(), "GoOnlineTest");

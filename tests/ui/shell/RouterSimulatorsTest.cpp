@@ -27,7 +27,7 @@ TEST(RouterSimulators, OneSimulatorPerFileWithTheNameAsOneArgument)
     CRouterSimulators simulators;
     EXPECT_EQ(simulators.Run(folder.path, program), 2u);
     for (const platform::ProcessInformation& started : simulators.Started())
-        ASSERT_TRUE(started.process.Wait(10000));
+        ASSERT_TRUE(started.process.Wait(30000));
     std::ifstream log(tools / "started");
     std::set<std::string> seen;
     for (std::string line; std::getline(log, line);)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -125,7 +126,7 @@ TEST(SplashWnd, AKeyPressHidesTheSplashAndReachesNothingElse)
     QObject::connect(quit, &QAction::triggered, [&] { ++shortcuts; });
     main.show();
     main.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main, 30000));
     edit->setFocus();
 
     QPointer<CSplashWnd> splash = f.Show(6, &main);
@@ -204,10 +205,12 @@ TEST(SplashWnd, NoWindowWithoutALoadablePictureOrWhenSwitchedOff)
 TEST(SplashWnd, TheSplashGoesByItselfAfterAMoment)
 {
     SplashFixture f;
+    QElapsedTimer shown;
+    shown.start();
     ASSERT_NE(f.Show(6), nullptr);
-    QTest::qWait(CSplashWnd::kHideDelayMs / 2);
-    EXPECT_NE(CSplashWnd::Instance(), nullptr);
-    QTRY_COMPARE_WITH_TIMEOUT(CSplashWnd::Instance(), nullptr, 3 * CSplashWnd::kHideDelayMs);
+    // Seen as soon as it goes: not before half its moment is over.
+    QTRY_COMPARE_WITH_TIMEOUT(CSplashWnd::Instance(), nullptr, 30000);
+    EXPECT_GE(shown.elapsed(), CSplashWnd::kHideDelayMs / 2);
 }
 
 TEST(SplashWnd, ASplashTakenAwayWithItsOwnerLeavesNoneBehind)

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QInputDevice>
 #include <QKeyEvent>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -256,10 +257,7 @@ TEST(QtUserDialogs, AQuestionFromAnotherThreadIsAskedOnTheMainThread)
     std::thread worker([&] {
         answer = dialogs.Ask("Overwrite?", "Files", DialogIcon::Question, DB_YesNo, DA_No);
     });
-    for (int i = 0; i < 1000 && answer.load() == -1; ++i) {
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answer.load() != -1; }, 30000));
     worker.join();
     EXPECT_EQ(answer.load(), DA_Yes);
     EXPECT_EQ(seen.ids, (std::vector<int32_t>{6, 7}));

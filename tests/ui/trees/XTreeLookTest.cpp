@@ -303,7 +303,7 @@ TEST_F(XTreeLookTest, PaintingDrawsTheStatusMarksAndWhileComparingTheComparisonM
         ASSERT_TRUE(tree.ShowNode(liveDevices[3], false, false));
     }
     tree.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree, 30000));
     liveDevices[0]->SetNodeStatus(0x1, 0);
     liveDevices[1]->SetNodeStatus(0x4, 0);
     ASSERT_EQ(liveDevices[0]->GetNodeStatus() & 0x1, 0x1u);
