@@ -21,6 +21,7 @@
 #include "model/NodeLayouts.h"
 #include "model/SysXMessageNames.h"
 #include "model/SysXMessageWrapper.h"
+#include "model/SystemOptions.h"
 #include "model/records/ProductId.h"
 #include "products/NodeFactory.h"
 #include "settings/MachineProfile.h"
@@ -41,8 +42,10 @@ constexpr uint32_t kTextFunctionTest = 601;
 constexpr uint32_t kFeatureScheduler = DF_SCHEDULER;
 constexpr uint32_t kFeatureNodes = 1;
 
-// Run-time option bit 2: the router's zone follows the computer's even when it is live.
-constexpr uint32_t kOptionSyncRouterZone = 0x4;
+// Run-time option bit 2 of the system options ("Preferences"): this computer is
+// the time source, so the router's zone follows the computer's even when it is
+// live. Not the application state's bit 2, which tells that caching is complete.
+constexpr uint32_t kPrefComputerIsTimeSource = 0x4;
 // Discovery flags bit 2: the router keeps daylight-saving time.
 constexpr uint32_t kDiscoDaylightBit = 0x4;
 // Node status bit 0: the scheduler is disabled.
@@ -361,7 +364,7 @@ void CScheduler::TimeChange()
 
 void CScheduler::SyncRouterTimeZone()
 {
-    if ((GetApplicationState().GetOptionBits() & kOptionSyncRouterZone) != 0 || !IsLive()) {
+    if ((GetSystemOptions().GetPreferences() & kPrefComputerIsTimeSource) != 0 || !IsLive()) {
         int32_t offset = 0;
         bool daylight = false;
         GetZoneOffset(TimeState::RouterZoneOverride.load(std::memory_order_relaxed), offset, daylight);

@@ -15,10 +15,13 @@
 #include "logic/LogicNodeClasses.h"
 #include "logic/Schedule.h"
 #include "logic/Scheduler.h"
+#include "model/ApplicationState.h"
 #include "model/BigSceneType.h"
+#include "model/SystemOptions.h"
 #include "model/PropertyDescriptor.h"
 #include "platform/TimeZone.h"
 #include "products/NodeFactory.h"
+#include "comms/DiscoMsg.h"
 #include "system/XDomain.h"
 #include "tests/platform/TestZone.h"
 #include "tests/support/LogCapture.h"
@@ -392,6 +395,48 @@ TEST_F(SchedulerTest, ALocationChangeReachesTheSchedulerOfAnotherRouter)
     const size_t before = LinesContaining("Assert in file Scheduler_w line").size();
     bed.Locked([&] { bed.scheduler->SendToVersionInRouter(&bare, msg, false); });
     EXPECT_EQ(LinesContaining("Assert in file Scheduler_w line").size(), before + 1);
+}
+
+// Only this computer as the time source (bit 2 of the run-time options) or a
+// scheduler that is not live writes the computer's zone into the router's
+// record; bit 2 of the application state (caching complete) has no say.
+TEST_F(SchedulerTest, ARouterTakesTheComputersZoneOnlyWhenTheComputerIsTheTimeSource)
+{
+    UseZone(test_zone::kNewYork);
+    UpdateDaylightSavingFlag(); // June: daylight saving, four hours west of UTC
+    constexpr int32_t kUntouched = 12345;
+    constexpr int32_t kNewYorkSummer = 4 * 3600;
+    struct Case {
+        bool live;
+        bool timeSource;     // run-time option bit 2
+        bool cachingComplete; // application-state option bit 2
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {true, false, true, kUntouched},
+        {true, false, false, kUntouched},
+        {true, true, false, kNewYorkSummer},
+        {true, true, true, kNewYorkSummer},
+        {false, false, false, kNewYorkSummer},
+    };
+    const uint32_t preferences = GetSystemOptions().GetPreferences();
+    const uint32_t options = GetApplicationState().GetOptionBits();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "live " << c.live << " time source " << c.timeSource << " caching complete "
+                                        << c.cachingComplete);
+        GetSystemOptions().SetPreferences(c.timeSource ? (preferences | 0x4) : (preferences & ~0x4u));
+        GetApplicationState().SetOptionBitsTo(0x4, c.cachingComplete);
+        bed.Locked([&] {
+            bed.design->ChangeDiscoMsg([](CDiscoMsg& record) { return record.SetTimeZoneOffset(kUntouched); }, false);
+            bed.scheduler->SetFlag(CXNode::Live, c.live);
+            bed.scheduler->UpdateClock();
+            bed.scheduler->SyncRouterTimeZone();
+            EXPECT_EQ(bed.design->CopyDiscoMsg().GetTimeZoneOffset(), c.expected);
+            bed.scheduler->SetFlag(CXNode::Live, false);
+        });
+    }
+    GetSystemOptions().SetPreferences(preferences);
+    GetApplicationState().SetOptionBits(options);
 }
 
 TEST_F(SchedulerTest, AnUploadedEntryIsADesignCopyOfTheLiveOne)
