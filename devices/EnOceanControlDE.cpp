@@ -343,7 +343,7 @@ void CEnOceanControlDE::CheckSwitchEvent()
 
 // ---- Matching -----------------------------------------------------------------------------------------
 
-void CEnOceanControlDE::CopyMatchStateEx(CXNode* other, uint32_t /*flags*/)
+void CEnOceanControlDE::CopyMatchStateEx(CXNode* other, uint32_t flags)
 {
     auto* control = dynamic_cast<CEnOceanControlDE*>(other);
     if (control == nullptr) {
@@ -352,8 +352,8 @@ void CEnOceanControlDE::CopyMatchStateEx(CXNode* other, uint32_t /*flags*/)
     }
     const uint32_t id = control->GetEnOceanId();
     const uint8_t type = control->GetSwitchType();
-    // Here the node core's copy of the match state (CopyMatchState with the
-    // flags) runs once it is built; the radio identity is restored after it.
+    // The copy brings this switch's data; the other keeps its radio identity.
+    CopyMatchState(other, flags);
     control->SetEnOceanId(id);
     control->SetFieldByte(kE2Field, kE2SwitchType, type, true);
     control->SetFieldByte(kE2Field, kE2SwitchType, GetSwitchType(), true);

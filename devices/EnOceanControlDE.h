@@ -53,11 +53,9 @@ public:
     // The DDP record's instance count (0 without a record).
     uint32_t GetInstanceCount() const;
 
-    // The match state copied from another EnOcean control, which keeps its own
-    // EnOcean id and takes this node's switch type. The node core has no
-    // CopyMatchStateEx slot yet: this is the class's side of it, for the
-    // caller that the matching will have.
-    void CopyMatchStateEx(CXNode* other, uint32_t flags);
+    // The match state copied onto another EnOcean control, which keeps its own
+    // EnOcean id and takes this node's switch type.
+    void CopyMatchStateEx(CXNode* other, uint32_t flags) override;
 
     // ---- CXNode --------------------------------------------------------------------------------
     void SetFieldByte(unsigned n, unsigned element, uint8_t value, bool notify) override;

@@ -262,7 +262,7 @@ bool CCondition::ResolveConflict(uint32_t context)
             ReportAssert(kModule, __LINE__);
             continue;
         }
-        term->CopyDataTo(node, false);
+        term->CopyMatchState(node, 0);
         if (!AddSubNode(node, 0, false)) {
             ReportAssert(kModule, __LINE__);
             delete node;

@@ -1132,18 +1132,22 @@ void CConditionTerm::ModifySynchedConditionRef(uint32_t oldReference, uint32_t n
         ReportAssert(kModule, __LINE__);
         return;
     }
+    // Whether the router's copies already stand as versions of this condition
+    // and this term: then those versions are kept up, not the copies.
+    CXNode* conditionVersion = theirCondition->FindEquivalentVersion(condition);
     CXNode* theirTerm = theirCondition->GetChild(GetID());
+    CXNode* termVersion = nullptr;
     if (theirTerm == nullptr)
         ReportAssert(kModule, __LINE__);
+    else
+        termVersion = theirTerm->FindEquivalentVersion(this);
     DIAG_LOG(DF_CONDITIONS, DL_DETAIL, 0,
              "ModifySynchedConditionRef Id: %u, Vers: %u, TVers: %u, - OldRef: %u to NewRef: %u, router: %u\n",
              static_cast<unsigned>(GetID()), static_cast<unsigned>(theirCondition->GetVersionCount()),
              static_cast<unsigned>(theirTerm != nullptr ? theirTerm->GetVersionCount() : 0),
              static_cast<unsigned>(oldReference), static_cast<unsigned>(newReference),
              static_cast<unsigned>(router->GetAddress()));
-    // The version matching of router copies is not built yet: a router copy
-    // that is sync-equivalent takes the new reference as this copy does.
-    if (theirTerm != nullptr && theirTerm->IsSyncEquivalent(this)) {
+    if (theirTerm != nullptr && termVersion == nullptr && theirTerm->IsSyncEquivalent(this)) {
         theirTerm->SetConditionRef(newReference, true);
         theirCondition->ComputeCRC(true, 0);
         theirTerm->PushNodeData(static_cast<uint16_t>(theirTerm->GetFieldMask() & kSyncedFieldMask));
@@ -1151,6 +1155,16 @@ void CConditionTerm::ModifySynchedConditionRef(uint32_t oldReference, uint32_t n
     SetConditionRef(newReference, true);
     if (condition != nullptr)
         condition->ComputeCRC(true, 0);
+    if (termVersion != nullptr)
+        theirTerm->AddToVersions(this);
+    if (condition == nullptr)
+        return;
+    if (conditionVersion != nullptr) {
+        theirCondition->AddToVersions(condition);
+    } else {
+        condition->TakeOverFrom(theirCondition);
+        theirCondition->PushNodeData(static_cast<uint16_t>(theirCondition->GetFieldMask() & kSyncedFieldMask));
+    }
 }
 
 void CConditionTerm::UpdateAllVersions(CXNode* routerNode, CXMsg& msg, uint32_t context)

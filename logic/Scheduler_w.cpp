@@ -160,9 +160,9 @@ CXNode* CScheduler::CreateChildFrom(uint32_t address, CXNode* source)
     }
     made.release();
     entry->SetCached(true);
-    // The copy carries the live entry's record and its match state.
-    live->CXNode::CopyDataTo(entry, false);
+    // The pair is matched and the copy takes the live entry's record.
     live->MergeMatchState(entry);
+    live->CopyMatchState(entry, 0);
     entry->RecurseUploadState(kUploadStateBuilt);
     live->RecurseUploadState(kUploadStateBuilt);
     entry->AddToGroup(BigSceneType(entry->GetTrigger()).Group(), 0);

@@ -101,9 +101,9 @@ CXNode* CXEvents::CreateChildFrom(uint32_t address, CXNode* source)
     made.release();
     entry->SetCached(true);
 
-    // The copy carries the source's record; the pair is matched and built.
-    source->CXNode::CopyDataTo(entry, false);
+    // The pair is matched, the copy takes the source's record, and both are built.
     source->MergeMatchState(entry);
+    source->CopyMatchState(entry, 0);
     source->RecurseUploadState(kUploadStateBuilt);
     entry->RecurseUploadState(kUploadStateBuilt);
     entry->AddToGroup(GroupOf(entry->GetTrigger()), 0);

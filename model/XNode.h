@@ -346,8 +346,18 @@ public:
                              CXNode* viaRouter = nullptr, uint32_t dataWord = 0);
     virtual uint32_t GetCacheDepth() const { return 0; }
     virtual void CopyDataTo(CXNode* target, bool keepNewerTimeStamp) const;
-    virtual void CopyDataToEx(CXNode* target, uint32_t /*context*/) const { CopyDataTo(target, false); }
     virtual void HandOverTo(CXNode* target);
+    // The copy that matching and upload make of this node onto its partner:
+    // CopyDataTo, flags bit 0 keeping the newer time stamp (a parent copies its
+    // matched children too).
+    void CopyMatchState(CXNode* other, uint32_t flags) const { CopyDataTo(other, (flags & 1) != 0); }
+    // CopyMatchState with what a class keeps of its own on the other node
+    // (a colour, a radio identity).
+    virtual void CopyMatchStateEx(CXNode* other, uint32_t flags) { CopyMatchState(other, flags); }
+    // This node into the other: its data and its caching state, set on both
+    // (HandOverTo); a parent into the other's children of the same ids, made
+    // where missing.
+    void TakeOverFrom(CXNode* other) { HandOverTo(other); }
     virtual void CacheAllChildren(bool /*recursive*/, bool /*ownData*/) {}
     virtual void SetCachedAllChildren(bool on) { SetFlag(CachedAllChildren, on); }
     virtual bool IsDataCached() const { return HasFlag(Cached); }
@@ -411,6 +421,8 @@ public:
     // Pairs the node again with the node below root that field 15 names.
     virtual void RestoreMatch(CXNode* root);
     virtual bool IsSyncEquivalent(CXNode* other);
+    // The stored version that is sync-equivalent to the other node, or null.
+    CXNode* FindEquivalentVersion(CXNode* other) const;
     virtual bool HasDefaultConfiguration() const { return false; }
     virtual bool IsEmpty() const;
     virtual bool AddToVersionsEx(const CXMsg& msg);

@@ -1643,6 +1643,19 @@ void CXNode::AcceptSingleVersion()
     FlagSyncVerify(0, 0);
 }
 
+CXNode* CXNode::FindEquivalentVersion(CXNode* other) const
+{
+    if (other == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        return nullptr;
+    }
+    for (const auto& version : m_Versions) {
+        if (version && version.get() != other && version->IsSyncEquivalent(other))
+            return version.get();
+    }
+    return nullptr;
+}
+
 CXNode* CXNode::FindVersionFromRouter(uint32_t router) const
 {
     for (const auto& version : m_Versions) {

@@ -481,7 +481,7 @@ void CSysXRoot::CopyInto(CXNode* other) const
         ReportAssert(kModule, __LINE__);
         return;
     }
-    m_pLocalDomain->HandOverTo(local);
+    m_pLocalDomain->TakeOverFrom(local);
 
     const std::vector<CXDomain*> routers = GetRouters();
     for (CXDomain* router : routers) {

@@ -309,7 +309,10 @@ TEST_F(EnOceanControlDETest, MatchingKeepsTheOthersIdAndGivesItThisSwitchType)
     CEnOceanControlDE& other = *Make(TwoRockers(), {0, 1}, kId + 1);
     other.SetEnOceanId(0x01020304);
     other.SetSwitchType(CEnOceanControlDE::kSwitchSingle);
-    mine.CopyMatchStateEx(&other, 0);
+    mine.SetName("Hall switch", false);
+    CXNode& asNode = mine; // the node core's slot
+    asNode.CopyMatchStateEx(&other, 0);
+    EXPECT_EQ(other.GetName(1), "Hall switch") << "the node core's copy ran";
     EXPECT_EQ(other.GetEnOceanId(), 0x01020304u);
     EXPECT_EQ(other.GetSwitchType(), CEnOceanControlDE::kSwitchDual);
     EXPECT_EQ(mine.GetEnOceanId(), 0xAABBCCDDu);

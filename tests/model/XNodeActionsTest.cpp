@@ -306,14 +306,18 @@ TEST_F(XNodeActionsTest, TheExtendedFormsDoWhatTheirPlainFormsDo)
     EXPECT_EQ(tree.device->BuildAddressEx(extended.data(), nullptr, true), plainBytes);
     EXPECT_EQ(plain, extended);
 
-    StandInDevice source(3);
-    StandInDevice target(3);
-    source.SetFieldByte(1, 0, 0x5A, false);
-    source.UpdateTimeStamp(500);
-    target.UpdateTimeStamp(100);
-    source.CopyDataToEx(&target, 0);
-    EXPECT_TRUE(target.IsDataEqual(&source));
-    EXPECT_EQ(target.GetTimeStamp(), 100u) << "the plain copy keeps the target's time stamp";
+    // The match-state copy is the data copy; flags bit 0 takes the newer time stamp.
+    for (const uint32_t flags : {0u, 1u}) {
+        SCOPED_TRACE(flags);
+        StandInDevice source(3);
+        StandInDevice target(3);
+        source.SetFieldByte(1, 0, 0x5A, false);
+        source.UpdateTimeStamp(500);
+        target.UpdateTimeStamp(100);
+        source.CopyMatchStateEx(&target, flags);
+        EXPECT_TRUE(target.IsDataEqual(&source));
+        EXPECT_EQ(target.GetTimeStamp(), flags != 0 ? 500u : 100u);
+    }
 }
 
 TEST_F(XNodeActionsTest, TheHistoryLogIsTheParentsAnswer)
