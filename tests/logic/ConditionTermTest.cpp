@@ -19,6 +19,7 @@
 #include "model/SysXMsg.h"
 #include "model/WfmAction.h"
 #include "model/XNode.h"
+#include "products/NodeFactory.h"
 #include "system/XDomain.h"
 #include "tests/support/ConditionsTestBed.h"
 #include "tests/support/LogCapture.h"
@@ -825,6 +826,111 @@ TEST_F(TermInContainerTest, CollectingReferencesEntersTheTermIntoTheReferencedCo
     EXPECT_EQ(list, (std::vector<uint32_t>{2, 1})) << "each reference once, the cycle ends";
     EXPECT_EQ(second->GetReferencedBy().count(toSecond), 1u);
     EXPECT_EQ(first->GetReferencedBy().count(toFirst), 1u);
+}
+
+// A changed reference in a router's copy of the logic (not the local domain's):
+// the router's copies of the condition and the term follow it, unless the
+// router already holds a version equivalent to this condition, which then
+// takes the changed condition as a version of its own.
+class SynchedReferenceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CaptureLog();
+        GetApplicationState().SetStartUpMode(5);
+        bed = std::make_unique<conditionstest::ConditionsBed>(false);
+        router = bed->tree.Add(bed->tree.root, std::make_unique<CXDomain>(CProductId(standin::kRouterKind), 7, nullptr));
+        theirConditions = bed->tree.Add(
+            router, std::make_unique<CConditions>(CProductId(CConditions::kKind), CConditions::kAddress, nullptr));
+        mine = bed->AddCondition(conditionstest::kAnd, 4, "Evenings");
+        ASSERT_NE(mine, nullptr);
+        myTerm = bed->AddTerm(mine, Term_ConditionRef, 1);
+        ASSERT_NE(myTerm, nullptr);
+        myTerm->SetConditionRef(2, false);
+        theirs = MakeCopy("Evenings");
+        ASSERT_NE(theirs, nullptr);
+        theirTerm = dynamic_cast<CConditionTerm*>(theirs->GetChild(1));
+        ASSERT_NE(theirTerm, nullptr);
+        for (CXNode* node : {static_cast<CXNode*>(mine), static_cast<CXNode*>(myTerm), static_cast<CXNode*>(theirs),
+                             static_cast<CXNode*>(theirTerm)})
+        {
+            node->SetFlag(CXNode::Design, false);
+            node->ResetCRC(); // computed afresh when compared
+        }
+        for (uint32_t id : {2u, 5u})
+            ASSERT_NE(bed->AddCondition(conditionstest::kOr, id), nullptr);
+    }
+    void TearDown() override
+    {
+        bed.reset();
+        GetApplicationState().SetStartUpMode(savedMode);
+        SetChangesPending(false);
+        GetChangedGroupNumbers().clear();
+    }
+
+    // The router's copy of condition 4 with a reference term 1 naming condition 2.
+    CCondition* MakeCopy(const std::string& name)
+    {
+        std::unique_ptr<CXNode> node(GetNodeFactory().CreateNode(CProductId(conditionstest::kAnd), 4, false));
+        auto* condition = dynamic_cast<CCondition*>(node.get());
+        if (condition == nullptr || !theirConditions->AddSubNode(condition))
+            return nullptr;
+        node.release();
+        condition->SetName(name, false);
+        std::unique_ptr<CXNode> term(GetNodeFactory().CreateNode(CProductId(Term_ConditionRef), 1, false));
+        if (!term)
+            return nullptr;
+        term->SetDefaults(0);
+        term->SetConditionRef(2, false);
+        if (!condition->AddSubNode(term.get()))
+            return nullptr;
+        term.release();
+        return condition;
+    }
+
+    int32_t savedMode = GetApplicationState().GetStartUpMode();
+    std::unique_ptr<conditionstest::ConditionsBed> bed;
+    CXDomain* router = nullptr;
+    CConditions* theirConditions = nullptr;
+    CCondition* mine = nullptr;
+    CConditionTerm* myTerm = nullptr;
+    CCondition* theirs = nullptr;
+    CConditionTerm* theirTerm = nullptr;
+};
+
+TEST_F(SynchedReferenceTest, TheRoutersCopyTakesOverTheChangedCondition)
+{
+    theirs->SetName("Renamed there", false);
+    const size_t asserts = TermAsserts();
+    myTerm->ModifySynchedConditionRef(2, 5, router);
+    EXPECT_EQ(myTerm->GetConditionRef(), 5u);
+    EXPECT_EQ(theirTerm->GetConditionRef(), 5u);
+    EXPECT_EQ(theirs->GetName(1), "Evenings") << "this condition was taken over into the router's copy";
+    EXPECT_EQ(theirs->GetVersionCount(), 0u);
+    EXPECT_EQ(TermAsserts(), asserts);
+}
+
+TEST_F(SynchedReferenceTest, ARouterHoldingAnEquivalentVersionKeepsItsCopyAndGainsTheChangedVersion)
+{
+    theirs->SetName("Renamed there", false);
+    ASSERT_TRUE(mine->IsSyncEquivalent(mine)); // its CRC up to date
+    theirs->AddToVersions(mine);
+    ASSERT_EQ(theirs->FindEquivalentVersion(mine), theirs->GetVersion(0));
+    myTerm->ModifySynchedConditionRef(2, 5, router);
+    EXPECT_EQ(myTerm->GetConditionRef(), 5u);
+    EXPECT_EQ(theirs->GetName(1), "Renamed there") << "not taken over";
+    EXPECT_NE(theirs->FindEquivalentVersion(mine), nullptr) << "the changed condition stands among its versions";
+}
+
+TEST_F(SynchedReferenceTest, ARouterWithoutTheConditionIsReportedAndNothingChanges)
+{
+    CConditions empty(CProductId(CConditions::kKind), CConditions::kAddress, nullptr);
+    CXDomain other(CProductId(standin::kRouterKind), 8, nullptr);
+    const size_t asserts = TermAsserts();
+    myTerm->ModifySynchedConditionRef(2, 5, &other);
+    EXPECT_EQ(TermAsserts(), asserts + 1);
+    EXPECT_EQ(myTerm->GetConditionRef(), 2u);
+    EXPECT_EQ(theirTerm->GetConditionRef(), 2u);
 }
 
 } // namespace

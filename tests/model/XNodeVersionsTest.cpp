@@ -234,6 +234,28 @@ TEST_F(XNodeVersionsTest, EquivalentClonesAreCountedAndReleased)
     EXPECT_EQ(AssertsIn("XNode_w.cpp"), 1u);
 }
 
+TEST_F(XNodeVersionsTest, TheEquivalentVersionIsTheStoredCopyWithTheSameCRC)
+{
+    auto entry = DesignEntry("Entry", 100);
+    StandInNode other(kRoutingEntryKind, kEntryId);
+    Prepare(other, "Other", 200);
+    StandInNode third(kRoutingEntryKind, kEntryId);
+    Prepare(third, "Third", 300);
+    EXPECT_EQ(entry->FindEquivalentVersion(&other), nullptr) << "no versions yet";
+    entry->AddToVersions(&other);
+    entry->AddToVersions(&third);
+    ASSERT_EQ(entry->GetVersionCount(), 2u);
+
+    EXPECT_EQ(entry->FindEquivalentVersion(&third), entry->GetVersion(1));
+    EXPECT_EQ(entry->FindEquivalentVersion(&other), entry->GetVersion(0));
+    StandInNode stranger(kRoutingEntryKind, kEntryId);
+    Prepare(stranger, "Stranger", 400);
+    EXPECT_EQ(entry->FindEquivalentVersion(&stranger), nullptr);
+    const size_t before = AssertsIn("XNode_w.cpp");
+    EXPECT_EQ(entry->FindEquivalentVersion(nullptr), nullptr);
+    EXPECT_EQ(AssertsIn("XNode_w.cpp"), before + 1);
+}
+
 TEST_F(XNodeVersionsTest, VariableLengthFieldsReachTheVersionOfTheirTimeStamp)
 {
     StandInDevice device(StandInTree::kDeviceId);
