@@ -26,6 +26,7 @@
 #include "model/SysXMessageNames.h"
 #include "model/SystemOptions.h"
 #include "products/NodeFactory.h"
+#include "settings/UserProfile.h"
 #include "system/XDomain.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MessageWords.h"
@@ -640,6 +641,28 @@ TEST_F(SysXRootTest, LoadFinishedSetsTheToleranceAndEndsTheBuilding)
     EXPECT_FALSE(root->HasFlag(CXNode::Building));
     EXPECT_FALSE(LinesContaining("File load finished!").empty());
     EXPECT_EQ(GetLocalNode().GetDiscoMsg().GetMasterLifetime(), 5u) << "not connected over a VPN";
+}
+
+TEST_F(SysXRootTest, OverAVpnLoadFinishedTakesTheStoredToleranceUnclamped)
+{
+    CUserProfile& profile = GetUserProfile();
+    const uint32_t vpn = profile.GetUInt("Connected Over VPN", 0);
+    const uint32_t tolerance = profile.GetUInt("Discovery Tolerance", 15);
+    struct Case {
+        uint32_t vpn;
+        uint32_t tolerance;
+        uint32_t expected;
+    };
+    const Case cases[] = {{1, 40, 40}, {1, 2, 2}, {7, 15, 15}, {0, 40, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "VPN " << c.vpn << ", tolerance " << c.tolerance);
+        ASSERT_TRUE(profile.SetUInt("Connected Over VPN", c.vpn, false));
+        ASSERT_TRUE(profile.SetUInt("Discovery Tolerance", c.tolerance, false));
+        root->LoadFinished();
+        EXPECT_EQ(GetLocalNode().GetDiscoMsg().GetMasterLifetime(), c.expected);
+    }
+    profile.SetUInt("Connected Over VPN", vpn, false);
+    profile.SetUInt("Discovery Tolerance", tolerance, false);
 }
 
 // ---- The registry ---------------------------------------------------------------------------
