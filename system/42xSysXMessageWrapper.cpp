@@ -103,25 +103,120 @@ bool C42xSysXMessageWrapper::GetAddress(unsigned level, uint32_t& lo, uint32_t& 
     return true;
 }
 
+size_t C42xSysXMessageWrapper::DataStart() const
+{
+    size_t start = m_nOperationIndex;
+    if (m_pOperation != nullptr)
+        start += 1 + ((GetHeader() & k42xHdrHasData) ? 1 : 0);
+    return start;
+}
+
 const uint8_t* C42xSysXMessageWrapper::GetData() const
 {
     if (m_pWords == nullptr || GetDataLength() == 0)
         return nullptr;
-    size_t start = m_nOperationIndex;
-    if (m_pOperation != nullptr)
-        start += 1 + ((GetHeader() & k42xHdrHasData) ? 1 : 0);
-    return reinterpret_cast<const uint8_t*>(m_pWords + start);
+    return reinterpret_cast<const uint8_t*>(m_pWords + DataStart());
 }
 
 uint16_t C42xSysXMessageWrapper::GetDataLength() const
 {
     if (m_pWords == nullptr)
         return 0;
-    size_t start = m_nOperationIndex;
-    if (m_pOperation != nullptr)
-        start += 1 + ((GetHeader() & k42xHdrHasData) ? 1 : 0);
+    const size_t start = DataStart();
     const size_t length = GetLength();
     return start * 4 < length ? static_cast<uint16_t>(length - start * 4) : 0;
+}
+
+bool C42xSysXMessageWrapper::IsContainerOrAllValues(unsigned level) const
+{
+    uint32_t lo = 0;
+    uint32_t hi = 0;
+    if (!GetAddress(level, lo, hi))
+        return false;
+    return hi == k42xRoutingsId || hi == k42xSchedulerId || hi == k42xConditionsId || hi == k42xAllValues;
+}
+
+bool C42xSysXMessageWrapper::SetParameter(uint16_t parameter)
+{
+    uint32_t* words = Writable();
+    if (words == nullptr || m_pOperation == nullptr)
+        return false;
+    words[m_nOperationIndex] = (words[m_nOperationIndex] & 0xFFFF0000u) | parameter;
+    return true;
+}
+
+bool C42xSysXMessageWrapper::SetOperation(uint32_t operation)
+{
+    uint32_t* words = Writable();
+    if (words == nullptr)
+        return false;
+    if (m_pOperation == nullptr) {
+        // The data moves up one word to make room.
+        const size_t length = GetLength();
+        if (length + 4 > k42xRecordMax)
+            return false;
+        uint8_t* bytes = reinterpret_cast<uint8_t*>(words);
+        const size_t at = m_nOperationIndex * 4u;
+        std::memmove(bytes + at + 4, bytes + at, length - at);
+        words[0] = (words[0] & ~k42xHdrLength & ~k42xHdrHasData) | k42xHdrHasOperation |
+                   static_cast<uint32_t>(length + 4);
+        m_pOperation = words + m_nOperationIndex;
+    }
+    words[m_nOperationIndex] = operation;
+    words[0] |= k42xHdrHasOperation;
+    return true;
+}
+
+bool C42xSysXMessageWrapper::SetDataLength(uint16_t length)
+{
+    uint32_t* words = Writable();
+    const size_t total = DataStart() * 4 + length;
+    if (words == nullptr || total > k42xRecordMax)
+        return false;
+    words[0] = (words[0] & ~k42xHdrLength) | static_cast<uint32_t>(total);
+    return true;
+}
+
+bool C42xSysXMessageWrapper::SetData(const uint8_t* bytes, uint16_t length)
+{
+    if ((bytes == nullptr && length != 0) || !SetDataLength(length))
+        return false;
+    if (length != 0)
+        std::memcpy(reinterpret_cast<uint8_t*>(m_pOwned + DataStart()), bytes, length);
+    return true;
+}
+
+bool C42xSysXMessageWrapper::SetHeaderField3(uint8_t value)
+{
+    uint32_t* words = Writable();
+    if (words == nullptr)
+        return false;
+    words[0] = (words[0] & ~k42xHdrField3Bits) | ((static_cast<uint32_t>(value) << 23) & k42xHdrField3Bits);
+    return true;
+}
+
+bool C42xSysXMessageWrapper::SetHeaderFlag27(bool on)
+{
+    uint32_t* words = Writable();
+    if (words == nullptr)
+        return false;
+    words[0] = on ? (words[0] | k42xHdrFlag27) : (words[0] & ~k42xHdrFlag27);
+    return true;
+}
+
+bool C42xSysXMessageWrapper::SetAddress(unsigned level, uint32_t address)
+{
+    uint32_t* words = Writable();
+    // Level 0 is the header, whose low bits are the length.
+    if (words == nullptr || level == 0 || level >= m_nChainWords)
+        return false;
+    address &= k42xAddressMask;
+    words[level] = (words[level] & ~k42xAddressMask) | address;
+    if (HasRange() && level >= m_nRangeStart) {
+        uint32_t& bound = words[m_nChainWords + (level - m_nRangeStart)];
+        bound = (bound & ~k42xAddressMask) | address;
+    }
+    return true;
 }
 
 unsigned C42xSysXMessageWrapper::GetContainerFlags() const

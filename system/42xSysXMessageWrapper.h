@@ -81,10 +81,32 @@ public:
     uint16_t GetRangeLevels() const { return HasRange() ? static_cast<uint16_t>(m_nChainWords - m_nRangeStart) : 0; }
     // The level-2 upper bound as container flags: 1 for 0xFFF3, 2 for 0xFFF4, 4 for 0xFFF5.
     unsigned GetContainerFlags() const;
+    // Whether the level's upper bound is one of those container ids or all values.
+    bool IsContainerOrAllValues(unsigned level) const;
+
+    // Writing, only into a copy the wrapper owns (SetCopy): a borrowed record
+    // is read only, and every setter answers false for it, as for a record
+    // that would outgrow 1500 bytes.
+    bool SetParameter(uint16_t parameter);
+    // Also sets header bit 22; a record without an operation word gets one
+    // in front of its data.
+    bool SetOperation(uint32_t operation);
+    // The data area: the bytes copied behind the operation part, the header's
+    // length bits set to match.
+    bool SetData(const uint8_t* bytes, uint16_t length);
+    bool SetDataLength(uint16_t length);
+    bool SetHeaderField3(uint8_t value);
+    bool SetHeaderFlag27(bool on);
+    // The low 24 bits of the level's chain word, and of its upper bound when
+    // the level lies in the range.
+    bool SetAddress(unsigned level, uint32_t address);
 
 private:
     bool Parse();
     void Release();
+    // The index of the first data word (behind the operation part).
+    size_t DataStart() const;
+    uint32_t* Writable() const { return m_pOwned != nullptr && m_pWords == m_pOwned ? m_pOwned : nullptr; }
 
     const uint32_t* m_pWords = nullptr;
     uint32_t* m_pOwned = nullptr;

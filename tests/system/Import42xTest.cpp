@@ -151,6 +151,66 @@ TEST(Import42xRecords, WrapperParsesChainsRangesAndRefusesBadRecords)
     EXPECT_FALSE(record.Set(cut));
 }
 
+TEST(Import42xRecords, AnOwnedCopyIsWrittenAndABorrowedRecordIsNot)
+{
+    std::vector<uint32_t> words = Record({1, 4, 10}, k42xBrowseSet, 0x0100, {}, 2, {6, 20});
+    C42xSysXMessageWrapper borrowed;
+    ASSERT_TRUE(borrowed.Set(words.data()));
+    EXPECT_FALSE(borrowed.SetParameter(3));
+    EXPECT_FALSE(borrowed.SetAddress(2, 5));
+    EXPECT_EQ(borrowed.GetParameter(), 0x0100u);
+
+    C42xSysXMessageWrapper record;
+    ASSERT_TRUE(record.SetCopy(words.data()));
+    EXPECT_TRUE(record.SetParameter(0x0104));
+    EXPECT_EQ(record.GetOperation(), (uint32_t{k42xBrowseSet} << 16) | 0x0104u);
+    EXPECT_TRUE(record.SetOperation(uint32_t{k42xBrowseFile} << 16 | 1));
+    EXPECT_TRUE(record.CarriesFields());
+    EXPECT_EQ(record.GetParameter(), 1u);
+
+    // In the range both bounds of the level follow; outside it the one word.
+    uint32_t lo = 0, hi = 0;
+    EXPECT_TRUE(record.SetAddress(2, k42xSchedulerId));
+    ASSERT_TRUE(record.GetAddress(2, lo, hi));
+    EXPECT_EQ(lo, k42xSchedulerId);
+    EXPECT_EQ(hi, k42xSchedulerId);
+    EXPECT_TRUE(record.IsContainerOrAllValues(2));
+    EXPECT_EQ(record.GetContainerFlags(), 2u);
+    EXPECT_TRUE(record.SetAddress(1, 0x1234567));
+    ASSERT_TRUE(record.GetAddress(1, lo, hi));
+    EXPECT_EQ(lo, 0x234567u) << "the low 24 bits only";
+    EXPECT_FALSE(record.IsContainerOrAllValues(1));
+    EXPECT_FALSE(record.SetAddress(0, 7)) << "the header holds the length";
+    EXPECT_FALSE(record.SetAddress(4, 7)) << "no such level";
+
+    const uint8_t data[] = {1, 2, 3, 4, 5};
+    const uint16_t before = record.GetLength();
+    ASSERT_TRUE(record.SetData(data, sizeof data));
+    EXPECT_EQ(record.GetLength(), before + sizeof data);
+    ASSERT_EQ(record.GetDataLength(), sizeof data);
+    EXPECT_EQ(std::vector<uint8_t>(record.GetData(), record.GetData() + 5), std::vector<uint8_t>(data, data + 5));
+    EXPECT_FALSE(record.SetDataLength(1500)) << "past the record's 1500 bytes";
+    EXPECT_TRUE(record.SetDataLength(2));
+    EXPECT_EQ(record.GetDataLength(), 2u);
+
+    EXPECT_TRUE(record.SetHeaderField3(5));
+    EXPECT_TRUE(record.SetHeaderFlag27(true));
+    EXPECT_EQ(record.GetHeaderField3(), 5u);
+    EXPECT_TRUE(record.GetHeaderFlag27());
+    EXPECT_EQ(record.GetLength(), before + 2) << "the header's other bits stay";
+
+    // A record without an operation word gets one in front of its data.
+    std::vector<uint32_t> bare = {k42xHdrAddressFollows | 16, 3, 0x04030201, 0x08070605};
+    ASSERT_TRUE(record.SetCopy(bare.data()));
+    ASSERT_FALSE(record.HasOperation());
+    ASSERT_TRUE(record.SetOperation(uint32_t{k42xBrowseSet} << 16 | 9));
+    EXPECT_EQ(record.GetLength(), 20u);
+    EXPECT_EQ(record.GetParameter(), 9u);
+    ASSERT_EQ(record.GetDataLength(), 8u);
+    EXPECT_EQ(record.GetData()[0], 1u);
+    EXPECT_EQ(record.GetData()[7], 8u);
+}
+
 // ---- The legacy tree ---------------------------------------------------------------------------
 
 struct Tree {
