@@ -96,7 +96,8 @@ FileDialogSettings DesignFileSettings()
 CCmdHandler::CCmdHandler(const ShellServices& services, IFileDialog* fileDialog, std::string settingsFile)
     : CCTMainFrame(services, false),
       m_FramePanes(*services.panes, {[this] { CloseHistoryPanes(); }, [this](CSysXRoot* root) { SetRootInTrees(root); },
-                                         [this](CSysXRoot* root) { SetRootInUploadTree(root); }}),
+                                         [this](CSysXRoot* root) { SetRootInUploadTree(root); },
+                                         [this](CXNode* node) { ShowNodeHistoryPane(node); }}),
       m_QtFileDialog(this),
       m_FileMngr(fileDialog != nullptr ? *fileDialog : static_cast<IFileDialog&>(m_QtFileDialog), DesignFileSettings()),
       m_CacheMngr(fileDialog != nullptr ? *fileDialog : static_cast<IFileDialog&>(m_QtFileDialog)),
@@ -176,6 +177,10 @@ bool CCmdHandler::Create()
     GetApplicationState().GetUserModeSubject().AttachObserver(this);
     m_Tray.SetTooltipText(GetMachineProfile().GetProductName());
     UpdateDevMenuVisibility();
+    // The access-level time-out switches this frame's levels, and a closing
+    // wait window lets the user work in this window again.
+    m_Services.userModes->SetFrameUserModes(&m_UserModes);
+    SetAppMainWindow(this);
     m_bCreated = true;
     RefreshTexts();
     m_IdleTimer.start();
@@ -337,6 +342,11 @@ void CCmdHandler::StartupOpen(const std::string& fileToOpen)
 void CCmdHandler::Shutdown()
 {
     m_IdleTimer.stop();
+    if (m_bCreated && !m_bShutDown) {
+        m_Services.userModes->SetFrameUserModes(nullptr);
+        if (&GetAppMainWindow() == this)
+            SetAppMainWindow(nullptr);
+    }
     if (!m_bShutDown) {
         GetProgressInfo().DetachObserver(this);
         GetApplicationState().GetUserModeSubject().DetachObserver(this);
@@ -1109,6 +1119,9 @@ void CCmdHandler::UpdateCommandStates()
     UpdateBusyCursor();
     const CommandUpdateState state = MakeUpdateState();
     m_Registry.UpdateAll(state);
+    // A write pass holds the view's items; its end updates the commands itself.
+    if (m_pPropertiesView != nullptr && !m_pPropertiesView->Worker().IsApplying())
+        m_pPropertiesView->UpdateCommands();
     for (int pane : m_pPanes->PaneIds()) {
         // These trees name their pane themselves, after their root.
         if ((pane == kConditionsPane && m_pConditionsTree != nullptr) || (pane == kUploadPane && m_pUploadTree != nullptr))
@@ -1218,8 +1231,18 @@ void CCmdHandler::UpdateModeIndicators()
     m_pStatusPanes->UpdateModeIndicators(StatusBarIndicators::ModeIndicators(inputs));
 }
 
+void CCmdHandler::ScheduleRebuildProperties()
+{
+    if (m_pPropertiesView != nullptr)
+        m_pPropertiesView->ScheduleRebuild(nullptr, true, false);
+}
+
 void CCmdHandler::UpdateDevMenuVisibility()
 {
+    // The selection source is applied again, so that the properties view,
+    // rebuilt for the new level, shows its selection.
+    if (m_pSelectionSource != nullptr)
+        SetSelectionSourceWnd(m_pSelectionSource, true);
     m_Bars.ShowMenuBarPopup(CommandBarTables::kDevPopupIndex,
                             CUserModes::IsDevMenuShown(platform::IsDebuggerAttached(),
                                                        GetApplicationState().GetUserMode()));
@@ -1227,7 +1250,20 @@ void CCmdHandler::UpdateDevMenuVisibility()
 
 bool CCmdHandler::StartFrameTimer(uint32_t id, uint32_t milliseconds)
 {
+    if (id == CUserModes::kTimerAccessLevel) {
+        // The timers' own handling lowers the level when the time is up: it
+        // takes the time-out and the level to fall back to from here, and
+        // starts the access-level and last-input timers itself.
+        m_TimerWork.SetAccessLevelTimeout(milliseconds / 60000u,
+                                          static_cast<uint32_t>(m_UserModes.GetFallbackLevel()));
+        return m_Timers.IsActive(id);
+    }
     return m_Timers.Start(id, milliseconds);
+}
+
+void CCmdHandler::EnableMainWindow()
+{
+    setEnabled(true);
 }
 
 void CCmdHandler::StopFrameTimer(uint32_t id)

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "model/WfmAction.h"
+#include "ui/kit/AppMainWindow.h"
 #include "ui/kit/PaneCommandTarget.h"
 #include "ui/shell/CTMainFrame.h"
 #include "ui/shell/CommandBars.h"
@@ -48,7 +49,7 @@ class QMimeData;
 
 
 
-class CCmdHandler : public CCTMainFrame, public IUserModeFrame, public IXTreeFrame {
+class CCmdHandler : public CCTMainFrame, public IUserModeFrame, public IXTreeFrame, public IAppMainWindow {
 public:
     static constexpr int32_t kFirstLanguageCommand = 51404;
     static constexpr int32_t kLastLanguageCommand = 51439;
@@ -167,6 +168,8 @@ public:
     bool OpenDevicePanel(CXNode* node) override;
     void ShowNodeInSceneViews(CXNode* node) override;
     CXTree* SelectionSource() const { return m_pSelectionSource; }
+    // The frame's switches of the user level, application mode and operation flag.
+    CUserModes& UserModes() { return m_UserModes; }
 
     // IUserModeFrame
     bool IsLocalNodeLive() override;
@@ -174,10 +177,13 @@ public:
     void UpdateModeIndicators() override;
     void RefreshChannelGraphViewMode() override {}
     void RefreshPickers() override {}
-    void ScheduleRebuildProperties() override {}
+    void ScheduleRebuildProperties() override;
     void UpdateDevMenuVisibility() override;
     bool StartFrameTimer(uint32_t id, uint32_t milliseconds) override;
     void StopFrameTimer(uint32_t id) override;
+
+    // IAppMainWindow: the frame takes input again (a wait window has closed).
+    void EnableMainWindow() override;
 
 protected:
     void RefreshTexts() override;
