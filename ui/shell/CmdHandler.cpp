@@ -1246,6 +1246,7 @@ void CCmdHandler::UpdateDevMenuVisibility()
     m_Bars.ShowMenuBarPopup(CommandBarTables::kDevPopupIndex,
                             CUserModes::IsDevMenuShown(platform::IsDebuggerAttached(),
                                                        GetApplicationState().GetUserMode()));
+    m_Bars.ShowMenuBarPopup(CommandBarTables::kUploadPopupIndex, CUserModes::IsUploadMenuShown(m_pUploadTree != nullptr));
 }
 
 bool CCmdHandler::StartFrameTimer(uint32_t id, uint32_t milliseconds)
