@@ -177,10 +177,8 @@ bool CCmdHandler::Create()
     GetApplicationState().GetUserModeSubject().AttachObserver(this);
     m_Tray.SetTooltipText(GetMachineProfile().GetProductName());
     UpdateDevMenuVisibility();
-    // The access-level time-out switches this frame's levels, and a closing
-    // wait window lets the user work in this window again.
+    // The access-level time-out switches this frame's levels.
     m_Services.userModes->SetFrameUserModes(&m_UserModes);
-    SetAppMainWindow(this);
     m_bCreated = true;
     RefreshTexts();
     m_IdleTimer.start();
@@ -342,11 +340,8 @@ void CCmdHandler::StartupOpen(const std::string& fileToOpen)
 void CCmdHandler::Shutdown()
 {
     m_IdleTimer.stop();
-    if (m_bCreated && !m_bShutDown) {
+    if (m_bCreated && !m_bShutDown)
         m_Services.userModes->SetFrameUserModes(nullptr);
-        if (&GetAppMainWindow() == this)
-            SetAppMainWindow(nullptr);
-    }
     if (!m_bShutDown) {
         GetProgressInfo().DetachObserver(this);
         GetApplicationState().GetUserModeSubject().DetachObserver(this);
@@ -1262,10 +1257,6 @@ bool CCmdHandler::StartFrameTimer(uint32_t id, uint32_t milliseconds)
     return m_Timers.Start(id, milliseconds);
 }
 
-void CCmdHandler::EnableMainWindow()
-{
-    setEnabled(true);
-}
 
 void CCmdHandler::StopFrameTimer(uint32_t id)
 {

@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "model/WfmAction.h"
-#include "ui/kit/AppMainWindow.h"
 #include "ui/kit/PaneCommandTarget.h"
 #include "ui/shell/CTMainFrame.h"
 #include "ui/shell/CommandBars.h"
@@ -49,7 +48,7 @@ class QMimeData;
 
 
 
-class CCmdHandler : public CCTMainFrame, public IUserModeFrame, public IXTreeFrame, public IAppMainWindow {
+class CCmdHandler : public CCTMainFrame, public IUserModeFrame, public IXTreeFrame {
 public:
     static constexpr int32_t kFirstLanguageCommand = 51404;
     static constexpr int32_t kLastLanguageCommand = 51439;
@@ -181,9 +180,6 @@ public:
     void UpdateDevMenuVisibility() override;
     bool StartFrameTimer(uint32_t id, uint32_t milliseconds) override;
     void StopFrameTimer(uint32_t id) override;
-
-    // IAppMainWindow: the frame takes input again (a wait window has closed).
-    void EnableMainWindow() override;
 
 protected:
     void RefreshTexts() override;

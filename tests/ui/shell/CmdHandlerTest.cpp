@@ -40,7 +40,6 @@
 #include "tests/support/TempFolder.h"
 #include "tests/ui/shell/ShellFakes.h"
 #include "tests/ui/shell/ShellFileFakes.h"
-#include "ui/kit/WaitDialog.h"
 #include "ui/shell/ContextHelp.h"
 #include "ui/shell/PaneLayouts.h"
 #include "ui/shell/PaneManager.h"
@@ -859,22 +858,6 @@ TEST_F(CmdHandlerTest, AModeChangeRebuildsThePropertiesViewForItsSelection)
     frame->UserModes().SetApplicationMode(1, false);
     propertiespane::WaitFor([&] { return GridShows(view, "Quiet Rename"); });
     EXPECT_TRUE(GridShows(view, "Quiet Rename")) << "rebuilt from the router";
-    frame->CloseFrame();
-}
-
-// A wait window that closes lets the user work in the main window again.
-TEST_F(CmdHandlerTest, AClosingWaitWindowEnablesTheMainWindowAgain)
-{
-    auto frame = MakeFrame();
-    frame->StartupOpen("");
-    frame->setEnabled(false);
-    int32_t keepRunning = 1;
-    {
-        CWaitDialog wait(&keepRunning, std::string("Working"), std::string("Please wait"), false);
-        wait.Create();
-        wait.CloseWindow();
-    }
-    EXPECT_TRUE(frame->isEnabled());
     frame->CloseFrame();
 }
 
