@@ -1257,7 +1257,6 @@ bool CCmdHandler::StartFrameTimer(uint32_t id, uint32_t milliseconds)
     return m_Timers.Start(id, milliseconds);
 }
 
-
 void CCmdHandler::StopFrameTimer(uint32_t id)
 {
     m_Timers.Stop(id);
