@@ -187,6 +187,10 @@ public:
     // value of the built-in entries at addresses 0 and 1 reads read-only.
     uint32_t GetProperty(uint32_t id, void* value, const PropertyDescriptor* descriptor, bool first) override;
     uint32_t SetProperty(uint32_t id, const void* value, const PropertyDescriptor* descriptor) override;
+    // An edit changed what the logic of the node reaches: in the local domain
+    // of the node's system the routing entries' group links get dirty word
+    // events and the scheduler's scheduler, and the logic counts as changed.
+    static void MarkRouterLogicChanged(const CXNode& node, uint32_t events, uint32_t scheduler);
     // The entry's own properties and its base's, without the warnings request.
     uint32_t SetEntryProperty(uint32_t id, const void* value, const PropertyDescriptor* descriptor);
     // Command 82 is refused (false).
