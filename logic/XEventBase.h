@@ -420,7 +420,7 @@ public:
     bool IsTemporarilyDisabled() const { return m_bTemporarilyDisabled; }
     void SetTemporarilyDisabled(bool on) { m_bTemporarilyDisabled = on; }
     // Entries with action codes 0, 1, 2, 3, 83 and 105 redirect.
-    static bool IsRedirectCode(uint32_t code);
+    static bool IsRedirectAction(uint32_t code);
     bool IsRedirectToItself() const;
     // Hold redirects always (and say handled); a Light over Time entry on its
     // own group says handled and no; otherwise options bit 16.
