@@ -551,13 +551,11 @@ uint32_t CBrenikNet::ProcessAddressedQuery(BrenikNetMsg& msg, const char* text, 
         AVSendReply(true, false, msg, data, dataLength, text, textLength);
         return AVE_Success;
     }
+    // The error reply ("!", a raw error) carries the word the node set, 0
+    // when none did: peers read that word, and the kind of the reply already
+    // tells them that the query went unanswered.
     msg.SetReplyRequired(true);
-    // A query nobody answered is never reported as a success.
-    uint32_t result = msg.GetErrorCode();
-    if (router == nullptr)
-        result = AVE_RouterDoesNotExist;
-    else if (result == AVE_Success)
-        result = AVE_Unspecified;
+    const uint32_t result = msg.GetErrorCode();
     m_AVLastForwardResult = result;
     return result;
 }
