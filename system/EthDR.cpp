@@ -97,8 +97,7 @@ CEthDR::~CEthDR()
 void CEthDR::Create()
 {
     if (IsLive() && HasOption(kOptionTCP) && !CreateListener())
-        DIAG_LOG(DF_TRANSPORT, DL_ERROR, 0, "CEthDR::Create - no listener on port %u",
-                 static_cast<unsigned>(GetTransportPort()));
+        DIAG_LOG(DF_TRANSPORT, DL_ERROR, 0, "CEthDR::Create - CreateTCPListenerSocket failed\n");
     if (IsLive())
         CreateDataLinkSockets();
 }

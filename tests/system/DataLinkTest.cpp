@@ -1046,6 +1046,27 @@ TEST_F(DataLinkMastersTest, GroupRecordsAndClusterListsGoToTheGroupsOwnClusters)
 
 // ---- Received datagrams ----------------------------------------------------------------------------------
 
+TEST_F(DataLinkTest, CreateGoesOnWithoutTheListenerAndSaysSo)
+{
+    // Another listener holds the port on the computer's address.
+    const int holder = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(holder, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = Loopback(kLocal).Stored();
+    ASSERT_EQ(bind(holder, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    ASSERT_EQ(listen(holder, 1), 0);
+    socklen_t size = sizeof at;
+    ASSERT_EQ(getsockname(holder, reinterpret_cast<sockaddr*>(&at), &size), 0);
+    root->SetTransportPort(ntohs(at.sin_port));
+
+    root->Create();
+    EXPECT_EQ(LinesContaining("CEthDR::Create - CreateTCPListenerSocket failed").size(), 1u);
+    EXPECT_NE(root->GetAckSocket(), nullptr) << "the data link's sockets are made all the same";
+    EXPECT_NE(root->GetSendSocket(), nullptr);
+    close(holder);
+}
+
 TEST_F(DataLinkTest, BadDatagramsAreDroppedWithALogLine)
 {
     routersim::RouterSimulator& simulator = StartSimulator(kRouter);
