@@ -469,6 +469,21 @@ TEST_F(TextProtocolProcessTest, WorkgroupMembershipIsCollectedFromEveryRouter)
     EXPECT_EQ(Process("<C:108,Q:4#"), AVE_Ignore) << "another workgroup's request";
 }
 
+TEST_F(TextProtocolProcessTest, SceneNamesComeFromTheRoutingEntriesAndFromEveryRouter)
+{
+    ASSERT_EQ(Process(">C:166#"), 0u);
+    ASSERT_EQ(root->relays.size(), 1u);
+    EXPECT_EQ(root->relays[0].mode, AVMF_Broadcast);
+    EXPECT_EQ(root->relays[0].record.GetWord(1), kWorkgroupId);
+    ASSERT_EQ(root->buffered.size(), 1u);
+    EXPECT_EQ(root->buffered[0].mode, AVR_Collect);
+    // The one fixed-light entry of the design calls scene 1 of block 1 of the corridor.
+    EXPECT_EQ(root->collected, std::vector<std::string>{"166:@2.1.1:Sample corridor fixed light"})
+        << "the own answer joins the others'";
+
+    EXPECT_EQ(Process("<C:166,Q:4#"), AVE_Ignore) << "another workgroup's request";
+}
+
 TEST_F(TextProtocolProcessTest, AnInternalRequestOfTheOwnWorkgroupIsAnsweredDirectly)
 {
     BrenikNetMsg raw;
