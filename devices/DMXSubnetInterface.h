@@ -1,7 +1,7 @@
 #pragma once
 // What a DMX channel device asks of the DMX line it lives on: the least
 // interface of the DMX subnet that the device calls. The subnet class
-// implements it; until it exists the tests give a stand-in, and a device whose
+// implements it (tests may give a stand-in), and a device whose
 // parent does not implement it counts as on an output line of mode 1.
 //
 // The other direction is the device's: the subnet hands each input frame's
