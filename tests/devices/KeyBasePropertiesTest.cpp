@@ -927,11 +927,27 @@ public:
     std::vector<uint32_t> groups;
 };
 
+// What the router is asked to copy of the conditions a node refers to.
+struct ConditionCopy {
+    CXNode* router;
+    std::vector<uint32_t> numbers;
+};
+std::vector<ConditionCopy> g_ConditionCopies;
+
+void RecordConditionCopy(CXNode* router, CXNode* /*conditions*/, const std::vector<uint32_t>& numbers,
+                         uint32_t /*flag*/)
+{
+    g_ConditionCopies.push_back({router, numbers});
+}
+
 class KeyConditionTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         CaptureLog();
+        // The program's router copies the conditions from the design's own
+        // container, which this bed has not: the request itself is what counts.
+        SetConditionCopier(&RecordConditionCopy);
         bed = std::make_unique<keytest::KeyTestBed>(1);
         key = bed->Key(0);
         ASSERT_NE(key, nullptr);
@@ -944,9 +960,11 @@ protected:
     {
         bed.reset();
         Reset();
+        SetConditionCopier(nullptr);
     }
     void Reset()
     {
+        g_ConditionCopies.clear();
         GetChangedGroupNumbers().clear();
         SetChangesPending(false);
         if (bed)
@@ -985,6 +1003,13 @@ TEST_F(KeyConditionTest, AConditionReachingNewGroupsMarksTheRoutersLogic)
         EXPECT_EQ(key->GetKeyData(word), c.written) << c.what;
         EXPECT_EQ(bed->router->GetLogicChanged(), c.logic) << c.what;
         EXPECT_EQ(GetChangedGroupNumbers(), c.changed) << c.what;
+        // The key's router is asked for the conditions the key now refers to.
+        if (c.written != 0xFFFFFFFE) {
+            ASSERT_FALSE(g_ConditionCopies.empty()) << c.what;
+            EXPECT_EQ(g_ConditionCopies.back().router, bed->router) << c.what;
+            const std::vector<uint32_t>& numbers = g_ConditionCopies.back().numbers;
+            EXPECT_NE(std::find(numbers.begin(), numbers.end(), c.written), numbers.end()) << c.what;
+        }
         EXPECT_EQ(LinesContaining("Assert in file").size(), 0u) << c.what;
     }
 }

@@ -14,6 +14,7 @@
 #include "system/SysXRoot.h"
 #include "system/XDomain.h"
 #include "tests/support/HistoryMessages.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/StandInNodes.h"
 
 namespace {
@@ -37,6 +38,8 @@ class RootHistoryLogTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The root attaches the writer's reader: the test reader, as in every test.
+        AttachTestReader();
         standin::RegisterStandInProducts();
         oldMaker = GetRootLogMaker();
         oldServices = CXDomain::GetDesignServices();

@@ -92,11 +92,16 @@ PanelBed::PanelBed()
 const CEntity* PanelBed::ProductFor(uint32_t subFamily)
 {
     CNodeFactory& factory = GetNodeFactory();
-    if (const CEntity* info = factory.GetProductInfoBySubFamily(subFamily))
-        return info;
+    // Looked for among all records: the factory's lookup by sub-family reports
+    // a sub-family it lacks as a fault, which would stand in the test's log.
+    for (const auto& product : factory.GetProducts()) {
+        if (product->GetProductId().GetSubFamily() == subFamily)
+            return product.get();
+    }
     factory.AddProduct(std::make_unique<CProductInfo>(CProductId(subFamily, 0), 161, NF_DaliControl,
-                                                      "Test panel", 0.0, 1, 0, 9));
-    return factory.GetProductInfoBySubFamily(subFamily);
+                                                      "Test panel", 0.0, 1, 0, 9),
+                       factory.GetBaseProductCount() == factory.GetProductCount());
+    return factory.GetProducts().back().get();
 }
 
 void PanelBed::Frame(CBaseDaliDE& device, uint8_t address, uint8_t data, bool frameFlag, uint32_t kind)

@@ -17,6 +17,7 @@
 #include "model/NodeData.h"
 #include "products/NodeFactory.h"
 #include "tests/support/DaliDeviceTestBed.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ManualTimers.h"
 
 namespace modeltest {
@@ -323,6 +324,9 @@ protected:
         ASSERT_TRUE(device->model.IsFadeProgramming());
     }
 
+    // First, so that the test reader sees what the bed logs: a test that
+    // counts assertion reports counts them from the start.
+    CaptureLogFirst capture;
     PanelBed bed;
     Device* device = nullptr;
     uint32_t nextId = kId;

@@ -8,7 +8,7 @@ FakeDiagnosticReader& TestReader()
     return reader;
 }
 
-FakeDiagnosticReader& CaptureLog()
+void AttachTestReader()
 {
     SetDiagnosticReaderProvider([]() -> CDiagnosticReader* { return &TestReader(); });
     if (GetDiagnosticWriter().AttachReader() == 0) {
@@ -16,6 +16,11 @@ FakeDiagnosticReader& CaptureLog()
         GetDiagnostics().ResetFeatureTable();
         GetDiagnostics().SetAddressFilter({});
     }
+}
+
+FakeDiagnosticReader& CaptureLog()
+{
+    AttachTestReader();
     GetDiagnosticWriter().SendUnsent();
     TestReader().Clear();
     return TestReader();

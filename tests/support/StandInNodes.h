@@ -140,8 +140,9 @@ struct CapturedMessage {
     uint32_t Operation() const;
 };
 
-// A system root that keeps what its nodes send instead of passing it on.
-class CapturingRoot : public CSysXRoot {
+// A system root that keeps what its nodes send instead of passing it on. The
+// root attaches the writer's reader when it is built: the test reader comes first.
+class CapturingRoot : private TestReaderFirst, public CSysXRoot {
 public:
     explicit CapturingRoot(uint32_t id = 0, const CEntity* info = nullptr);
 
