@@ -5,7 +5,7 @@
 #include "model/MaxSequenceDepth.h"
 #include "settings/UserNotification.h"
 #include "system/42xSysXRoot.h"
-#include "system/ProcessServices.h"
+#include "startup/ProcessServices.h"
 #include "system/RootFactory.h"
 #include "ui/kit/ProgramPictureResources.h"
 #include "ui/shell/PantrelApp.h"
