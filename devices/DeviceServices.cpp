@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "devices/BaseDaliDE.h"
+#include "devices/Device.h"
 #include "devices/KeyBase.h"
 #include "foundation/CSLockGuard.h"
 #include "model/DaliRandomAddress.h"
 #include "model/XNode.h"
+#include "system/42xSysXRoot.h"
 
 namespace {
 
@@ -54,6 +56,8 @@ void KeyConditionTypesOfDevice(const CXNode* node, std::vector<uint32_t>& types)
 
 void InstallDeviceServices()
 {
+    // The devices of a 4.2x design name their groups through their router's table.
+    SetLegacyGroupIdLookup(&LookUpLegacyGroupId);
     SetRandomAddressQuery(&RandomAddressOfDaliDevice);
     SetKeyConditionTypesQuery(&KeyConditionTypesOfDevice);
 }

@@ -12,9 +12,9 @@
 // The discovery node keeps CXDomain nodes of its own for the routers that
 // answer it (discovery entries, router flag 0x4).
 //
-// The design side (upload, caching, status, identification, network
-// settings, conversion), the properties and JSON form and the group
-// memberships keep the base behaviour here until they are built.
+// The design side, the properties and JSON form are in XDomain_w.cpp, the
+// group validation in XDomain_groups.cpp, the group memberships in
+// XDomain_membership.cpp and XDomain_siblings.cpp, the logic in XDomain_logic.cpp.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>

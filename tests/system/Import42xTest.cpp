@@ -321,7 +321,6 @@ protected:
     {
         CaptureLog();
         sampledesign::LoadBuiltInProducts(data.path);
-        SetLegacyGroupIdLookup(&LookUpLegacyGroupId);
         // As after the program's ordinary start: loads keep their groups in
         // their membership list (in the other modes in their DALI group bits).
         m_savedMode = GetApplicationState().GetStartUpMode();
@@ -330,7 +329,6 @@ protected:
     }
     void TearDown() override
     {
-        SetLegacyGroupIdLookup(nullptr);
         GetApplicationState().SetStartUpMode(m_savedMode);
         GetApplicationState().SetOptionBitsTo(kOptionLegacyConverted, false);
         DestroyFactoryRoot(root);
