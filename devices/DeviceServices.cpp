@@ -15,6 +15,9 @@
 namespace {
 
 constexpr uint32_t kNoRandomAddress = 0xFFFFFFFF;
+// The 24 bits all ones: gear whose random address was never set (nor derived
+// from a unique id), which must not pair two unknown loads as the same gear.
+constexpr uint32_t kUnsetRandomAddress = 0xFFFFFF;
 // A key whose node-status bit 0 is set does not count for its device.
 constexpr uint32_t kKeyLeftOut = 0x1;
 
@@ -24,7 +27,7 @@ bool RandomAddressOfDaliDevice(const CXNode& node, uint32_t& address)
     if (device == nullptr)
         return false;
     const uint32_t value = device->GetRandomAddress();
-    if (value == kNoRandomAddress)
+    if (value == kNoRandomAddress || value == kUnsetRandomAddress)
         return false;
     address = value;
     return true;

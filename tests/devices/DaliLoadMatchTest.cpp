@@ -94,4 +94,21 @@ TEST_F(DaliLoadMatchTest, LoadsWithOtherIdsAreMatchedByTheirRandomAddress)
     EXPECT_TRUE(design->IsMatchedWith(same));
 }
 
+// Loads that know neither a unique id nor a random address are matched by
+// their short address only.
+TEST_F(DaliLoadMatchTest, LoadsWithoutIdsOrRandomAddressesAreMatchedByAddress)
+{
+    constexpr uint64_t kNoId = ~0ull;
+    CDaliGenericDE* design = Load(designSubnet, 7, oneChannel, kNoId, 0xFFFFFF);
+    CDaliGenericDE* elsewhere = Load(liveSubnet, 8, oneChannel, kNoId, 0xFFFFFF);
+    CDaliGenericDE* here = Load(liveSubnet, 7, oneChannel, kNoId, 0xFFFFFF);
+    ASSERT_NE(design, nullptr);
+    ASSERT_NE(elsewhere, nullptr);
+    ASSERT_NE(here, nullptr);
+    EXPECT_FALSE(design->CheckAutoMatch(elsewhere, true));
+    EXPECT_TRUE(design->CheckAutoMatch(here, true));
+    const uint32_t state = design->GetMatchState();
+    EXPECT_TRUE(state == 4 || state == 5 || state == 10) << "matched by address, state " << state;
+}
+
 } // namespace
