@@ -1,8 +1,8 @@
 #pragma once
 // What a DMX channel device asks of the DMX line it lives on: the least
-// interface of the DMX subnet that the device calls. The DMX subnet
-// implements it (tests give a stand-in in its place); a device whose parent
-// does not implement it counts as on an output line of mode 1.
+// interface of the DMX subnet that the device calls. The subnet class
+// implements it (tests may give a stand-in), and a device whose
+// parent does not implement it counts as on an output line of mode 1.
 //
 // The other direction is the device's: the subnet hands each input frame's
 // channel value to CDMXDE::ReceiveInputValue and reads the value to send for

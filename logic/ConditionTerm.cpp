@@ -1246,10 +1246,9 @@ void CConditionTerm::CollectDiagnostics(std::vector<GroupingRecord>& list, uint3
         code = 144;
     if (code == 0)
         return;
-    GroupingRecord record;
-    record.node = this;
+    GroupingRecord record(this);
     record.kind = code;
-    record.values.push_back(group);
+    record.group = group;
     list.push_back(std::move(record));
 }
 

@@ -295,11 +295,11 @@ void CSchedule::CollectDiagnostics(std::vector<GroupingRecord>& list, uint32_t f
     if ((flags & kDiagSchedules) == 0 || IsSearchFlag())
         return;
     const uint32_t group = GroupOf(GetAction());
-    GroupingRecord record;
-    record.node = this;
-    record.values.push_back(group);
+    GroupingRecord record(this);
+    record.group = group;
     if ((flags & kDiagSummary) != 0) {
         record.kind = kCodeSummary;
+        record.text = GetSummaryText() + " " + GetActionDescription();
     } else if ((flags & kDiagBroadcast) != 0) {
         if (group != kBroadcastGroup)
             return;

@@ -61,17 +61,6 @@ uint32_t ValueSize(uint32_t id)
     return id == kPropAllowFurtherRouting ? 1 : 4;
 }
 
-// The scheduler of the router this program runs, whose group links the
-// sequences read; null when there is none.
-CScheduler* LocalScheduler(const CXNode& node)
-{
-    CSysXRoot* root = node.GetSystemRoot();
-    if (root == nullptr)
-        root = node.GetRoot();
-    CXDomain* local = root != nullptr ? root->GetLocalDomain() : nullptr;
-    return local != nullptr ? dynamic_cast<CScheduler*>(local->GetSchedulerContainer()) : nullptr;
-}
-
 } // namespace
 
 uint32_t CSchedule::GetProperty(uint32_t id, void* value, const PropertyDescriptor* descriptor, bool first)
@@ -152,16 +141,15 @@ uint32_t CSchedule::SetPropertyValue(uint32_t id, const void* value)
     case kPropTime:
         SetTimeWord(word, true);
         break;
-    case kPropCondition:
-        if (SetConditionRef(word, true)) {
-            // The groups the old and new conditions reach may differ: the
-            // sequences rebuild the scheduler's group links.
-            if (CScheduler* scheduler = LocalScheduler(*this)) {
-                scheduler->SetGroupLinksDirtyWord(kLinksRebuildAll);
-                SetChangesPending(true);
-            }
-        }
+    case kPropCondition: {
+        const uint32_t oldReference = GetConditionRef();
+        SetConditionRef(word, true);
+        // Only when the groups the two conditions reach differ do the
+        // scheduler's group links need rebuilding.
+        if (const uint32_t change = CollectRelated(word, oldReference); change != 0)
+            MarkRouterLogicChanged(*this, 0, change);
         break;
+    }
     case kPropGroup:
     case kPropGroup2: {
         const uint16_t oldGroup = action.Group();
@@ -170,11 +158,12 @@ uint32_t CSchedule::SetPropertyValue(uint32_t id, const void* value)
         action.SetGroup(newGroup);
         SetAction(action.Word(), true);
         JoinGroup(newGroup, false);
-        if (oldGroup == 0 && newGroup != 0)
+        if (oldGroup == 0 && newGroup != 0) {
             AddChangedGroupNumber(GetChangedGroupNumbers(), newGroup);
-        else if (CScheduler* scheduler = LocalScheduler(*this))
-            scheduler->SetGroupLinksDirtyWord(kLinksRebuildAll);
-        SetChangesPending(true);
+            SetChangesPending(true);
+        } else {
+            MarkRouterLogicChanged(*this, 0, kLinksRebuildAll);
+        }
         break;
     }
     case kPropBlock:

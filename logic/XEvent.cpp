@@ -211,7 +211,7 @@ bool CXEvent::SaveToFlash()
 void CXEvent::UpdateHardware(bool updateTimeStamp, bool updateVersions)
 {
     auto* container = dynamic_cast<CXEvents*>(GetParent());
-    if (container != nullptr && container->IsRoutingChanged() && IsRedirectCode(GetTriggerCode())) {
+    if (container != nullptr && container->IsRoutingChanged() && IsRedirectAction(GetTriggerCode())) {
         const uint32_t circle = container->CheckCircularRedirect(this);
         if (circle != 0) {
             const std::string name = GetName(0);

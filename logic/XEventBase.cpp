@@ -1164,14 +1164,14 @@ void CXEventBase::SetTestMode(bool on)
     SendToMe(SysXSetTestMode, on ? 1 : 0, kNoDataWord, Send_Internal | Send_Routers);
 }
 
-bool CXEventBase::IsRedirectCode(uint32_t code)
+bool CXEventBase::IsRedirectAction(uint32_t code)
 {
     return code <= kActCorridorHold || code == kActRedirect83 || code == kActBlindsRedirect;
 }
 
 bool CXEventBase::IsRedirectToItself() const
 {
-    return IsRedirectCode(GetActionCode()) && GetAction() == GetTrigger();
+    return IsRedirectAction(GetActionCode()) && GetAction() == GetTrigger();
 }
 
 bool CXEventBase::AllowFurtherRouting(bool& handled) const

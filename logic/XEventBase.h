@@ -187,6 +187,10 @@ public:
     // value of the built-in entries at addresses 0 and 1 reads read-only.
     uint32_t GetProperty(uint32_t id, void* value, const PropertyDescriptor* descriptor, bool first) override;
     uint32_t SetProperty(uint32_t id, const void* value, const PropertyDescriptor* descriptor) override;
+    // An edit changed what the logic of the node reaches: in the local domain
+    // of the node's system the routing entries' group links get dirty word
+    // events and the scheduler's scheduler, and the logic counts as changed.
+    static void MarkRouterLogicChanged(const CXNode& node, uint32_t events, uint32_t scheduler);
     // The entry's own properties and its base's, without the warnings request.
     uint32_t SetEntryProperty(uint32_t id, const void* value, const PropertyDescriptor* descriptor);
     // Command 82 is refused (false).
@@ -416,7 +420,7 @@ public:
     bool IsTemporarilyDisabled() const { return m_bTemporarilyDisabled; }
     void SetTemporarilyDisabled(bool on) { m_bTemporarilyDisabled = on; }
     // Entries with action codes 0, 1, 2, 3, 83 and 105 redirect.
-    static bool IsRedirectCode(uint32_t code);
+    static bool IsRedirectAction(uint32_t code);
     bool IsRedirectToItself() const;
     // Hold redirects always (and say handled); a Light over Time entry on its
     // own group says handled and no; otherwise options bit 16.

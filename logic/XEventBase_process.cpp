@@ -268,7 +268,7 @@ bool CXEventBase::Process(const CXMsg* header, const WfmAction& record, uint16_t
     if (counter >= kRecursionDisable) {
         DIAG_LOG(kFeatureProcess, DL_ERROR, 0, "Circular or very deep redirects (from routing entry %s)",
                  GetName(0).c_str());
-        if (IsRedirectCode(GetTriggerCode())) {
+        if (IsRedirectAction(GetTriggerCode())) {
             SetTemporarilyDisabled(true);
             DIAG_LOG(kFeatureProcess, DL_ERROR, 0, "%s is now disabled.", GetName(0).c_str());
         }

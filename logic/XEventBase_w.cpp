@@ -139,6 +139,23 @@ void CollectReference(const CXNode& entry, uint32_t reference, std::vector<uint3
 
 } // namespace
 
+void CXEventBase::MarkRouterLogicChanged(const CXNode& node, uint32_t events, uint32_t scheduler)
+{
+    CSysXRoot* root = node.GetSystemRoot();
+    if (root == nullptr)
+        root = node.GetRoot();
+    CXDomain* local = root != nullptr ? root->GetLocalDomain() : nullptr;
+    auto* routing = local != nullptr ? dynamic_cast<CXEventsBase*>(local->GetRoutingsContainer()) : nullptr;
+    auto* schedules = local != nullptr ? dynamic_cast<CXEventsBase*>(local->GetSchedulerContainer()) : nullptr;
+    if (routing == nullptr || schedules == nullptr)
+        ReportAssert("XNode_w", __LINE__);
+    if (routing != nullptr)
+        routing->SetGroupLinksDirtyWord(events);
+    if (schedules != nullptr)
+        schedules->SetGroupLinksDirtyWord(scheduler);
+    SetChangesPending(true);
+}
+
 // ---- Properties -----------------------------------------------------------------------------------
 
 uint32_t CXEventBase::GetProperty(uint32_t id, void* value, const PropertyDescriptor* descriptor, bool first)

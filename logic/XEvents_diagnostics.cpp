@@ -276,7 +276,7 @@ void CXEvents::UpdateEventWarnings()
             continue;
         }
         const bool circular = CheckCircularRedirect(entry) != 0;
-        entry->SetTemporarilyDisabled(circular && CXEventBase::IsRedirectCode(entry->GetTriggerCode()));
+        entry->SetTemporarilyDisabled(circular && CXEventBase::IsRedirectAction(entry->GetTriggerCode()));
     }
 }
 

@@ -37,7 +37,8 @@ bool COperationReAddress::PrepareMove(uint32_t from, uint32_t to)
     if (m_pSubnet == nullptr || from > kMaxShortAddress)
         return false;
     auto* device = dynamic_cast<CBaseDaliDE*>(m_pSubnet->GetLineChild(static_cast<uint8_t>(from)));
-    if (device == nullptr || !device->IsReachable() || device->IsDeviceMissing())
+    // A device that stopped answering cannot confirm a new address: only the model moves.
+    if (device == nullptr || !device->IsReachable() || device->IsMissing())
         return false;
     if (to > kMaxShortAddress && to != kNoShortAddress) {
         ReportAssert(kModule, __LINE__);

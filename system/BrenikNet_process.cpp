@@ -551,13 +551,11 @@ uint32_t CBrenikNet::ProcessAddressedQuery(BrenikNetMsg& msg, const char* text, 
         AVSendReply(true, false, msg, data, dataLength, text, textLength);
         return AVE_Success;
     }
+    // The error reply ("!", a raw error) carries the word the node set, 0
+    // when none did: peers read that word, and the kind of the reply already
+    // tells them that the query went unanswered.
     msg.SetReplyRequired(true);
-    // A query nobody answered is never reported as a success.
-    uint32_t result = msg.GetErrorCode();
-    if (router == nullptr)
-        result = AVE_RouterDoesNotExist;
-    else if (result == AVE_Success)
-        result = AVE_Unspecified;
+    const uint32_t result = msg.GetErrorCode();
     m_AVLastForwardResult = result;
     return result;
 }
@@ -669,7 +667,18 @@ uint32_t CBrenikNet::ProcessWorkgroupQuery(BrenikNetMsg& msg, const char* text, 
     if (command == 108) {
         answer = LocalAddressText(*local);
     } else {
-        // No node keeps scene names here: the list is empty.
+        // The routing entries name the scenes they call.
+        CXParent* routings = local->GetRoutingsContainer();
+        if (routings == nullptr) {
+            ReportAssert(kModule, __LINE__);
+            msg.SetReplyRequired(false);
+            return AVE_Success;
+        }
+        char names[kSceneNamesSize] = {};
+        uint32_t length = sizeof names;
+        if (!routings->ServiceBrenikNetQuery(msg, reinterpret_cast<uint8_t*>(names), length))
+            length = 0;
+        answer.assign(names, strnlen(names, std::min<size_t>(length, sizeof names)));
     }
     msg.SetDataLength(static_cast<uint16_t>(std::min<size_t>(answer.size(), kSceneNamesSize)));
     if (!internal) {

@@ -97,8 +97,7 @@ CEthDR::~CEthDR()
 void CEthDR::Create()
 {
     if (IsLive() && HasOption(kOptionTCP) && !CreateListener())
-        DIAG_LOG(DF_TRANSPORT, DL_ERROR, 0, "CEthDR::Create - no listener on port %u",
-                 static_cast<unsigned>(GetTransportPort()));
+        DIAG_LOG(DF_TRANSPORT, DL_ERROR, 0, "CEthDR::Create - CreateTCPListenerSocket failed\n");
     if (IsLive())
         CreateDataLinkSockets();
 }
@@ -465,6 +464,24 @@ bool CEthDR::FindFreeAddress(uint32_t& address, uint32_t /*family*/)
         if (GetChildNode(address & kRouterIdMask) == nullptr)
             return true;
         ++address;
+    }
+    return false;
+}
+
+bool CEthDR::FindFreeAddressRange(uint32_t& first, uint8_t count)
+{
+    if (count != 1)
+        ReportAssert(kModule, __LINE__);
+    const uint32_t children = static_cast<uint32_t>(GetChildCount());
+    const uint32_t room = GetMaxChildren() > children ? GetMaxChildren() - children : 0;
+    if (room < count)
+        return false;
+    const uint64_t end = GetAddressRangeEnd();
+    for (uint64_t address = first; address < end; ++address) {
+        if (GetChildNode(ApplyNetMask(static_cast<uint32_t>(address))) == nullptr) {
+            first = static_cast<uint32_t>(address);
+            return true;
+        }
     }
     return false;
 }

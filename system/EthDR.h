@@ -73,6 +73,8 @@ public:
     // The fewest bytes of a discovery record that hold every field read here
     // (flags, GTIN, serial number and address).
     static constexpr size_t kMinimumRecordLength = 48;
+    // GetLocalAddress: 10.254.0.1.
+    static constexpr uint32_t kLocalAddress = 0x0AFE0001;
 
     // mode: the transport's options, 23 (0x17) for a root that goes online, else 0.
     CEthDR(const CProductId& productId, uint32_t id, const CEntity* productInfo, const CWorkgroup& workgroup,
@@ -92,6 +94,13 @@ public:
     uint32_t SetProperty(uint32_t id, const void* value, const PropertyDescriptor* descriptor) override;
     // The address is a host-order IPv4 address; only its RouterId is tested.
     bool FindFreeAddress(uint32_t& address, uint32_t family = kNoFamily) override;
+    // A host-order address reduced to its router part (without the first octet).
+    uint32_t ApplyNetMask(uint32_t address) const override { return address & kRouterIdMask; }
+    // The address the transport root stands for: 10.254.0.1, host order.
+    uint32_t GetLocalAddress() const override { return kLocalAddress; }
+    // Routers are placed one at a time (count 1): first becomes the first
+    // address from first on whose router part names no router.
+    bool FindFreeAddressRange(uint32_t& first, uint8_t count) override;
     bool AddSubNode(CXNode* node, uint32_t reason = 4, bool changed = false) override;
     // The router taken out of the child list, not deleted; null when there is none.
     CXNode* RemoveSubNode(uint32_t address, bool notify) override;

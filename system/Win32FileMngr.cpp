@@ -280,12 +280,16 @@ uint32_t CWin32FileMngr::StartThread(CSysXRoot* root, bool keepOpen)
 
     root->LoadFinished();
     state.SetOptionBitsTo(kOptionLoadingDesign, false);
-    // The routing tables follow the entries just loaded.
+    // The routing tables follow the entries just loaded, and so do the
+    // warnings: an entry on a redirect circle shows as disabled at once.
     if (CXDomain* local = root->GetLocalDomain()) {
         const CSysXRoot::DiagnosticsServices& services = CSysXRoot::GetDiagnosticsServices();
         CXParent* routings = local->GetRoutingsContainer();
         if (routings != nullptr && services.rebuildRoutingData != nullptr)
             services.rebuildRoutingData(routings);
+        const CSysXRoot::DesignServices& design = CSysXRoot::GetDesignServices();
+        if (routings != nullptr && design.updateEventWarnings != nullptr)
+            design.updateEventWarnings(routings);
     }
 
     DIAG_LOG(DF_FILES, DL_WARNING, 0, "\x1b" "31mReading file parts %s", loaded ? "OK" : "Fail");

@@ -207,6 +207,17 @@ CXDomain& GetLocalNode()
         return true;
     }();
     (void)installed;
+    // Statics made before the local node (discovery among them) are destroyed
+    // after it and may still log, which asks for the local address: the
+    // queries go before the node does.
+    static const struct QueriesWithdrawn {
+        ~QueriesWithdrawn()
+        {
+            SetLocalNodeAddressQuery(nullptr);
+            SetLocalNodeLiveQuery(nullptr);
+        }
+    } withdrawn;
+    (void)withdrawn;
     return local;
 }
 

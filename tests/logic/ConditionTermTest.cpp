@@ -700,8 +700,12 @@ TEST_F(ConditionTermTest, TheDiagnosticsListInputAndSceneTermsByTheirGroup)
         for (CConditionTerm* term : {analog, scene, time})
             term->CollectDiagnostics(list, c.flags, c.groups);
         ASSERT_EQ(list.size(), c.records);
-        for (const GroupingRecord& record : list)
+        for (const GroupingRecord& record : list) {
             EXPECT_EQ(record.kind, c.code);
+            // The report shows a term under the group the record names.
+            EXPECT_EQ(record.group, record.node == analog ? 3u : 0u);
+            EXPECT_TRUE(record.values.empty());
+        }
     }
 }
 

@@ -8,6 +8,8 @@
 
 #include "foundation/Lang.h"
 #include "foundation/Subject.h"
+#include "logic/Schedule.h"
+#include "logic/Scheduler.h"
 #include "logic/XEvent.h"
 #include "logic/XEvents.h"
 #include "model/ApplicationState.h"
@@ -536,6 +538,75 @@ TEST_F(RoutingEntryPropertiesTest, AConditionWriteMarksTheLogicWhenTheReachedGro
         EXPECT_EQ(IsChangesPending(), c.mark != 0);
         EXPECT_EQ(GetChangedGroupNumbers(), c.changedGroups);
     }
+}
+
+// A schedule's condition or group write marks the local logic only as far as
+// the reached groups change: the scheduler's links carry the answer, the
+// routing entries' links are left clean.
+TEST_F(RoutingEntryPropertiesTest, AScheduleEditMarksTheSchedulerLinksByWhatItsConditionReaches)
+{
+    std::unique_ptr<CXNode> made(
+        GetNodeFactory().CreateNode(CProductId(CScheduler::kKind), CScheduler::kAddress, false));
+    auto* scheduler = dynamic_cast<CScheduler*>(made.get());
+    ASSERT_NE(scheduler, nullptr);
+    made.release();
+    bed.tree.Add(bed.design, std::unique_ptr<CScheduler>(scheduler));
+    std::unique_ptr<CXNode> node(GetNodeFactory().CreateNode(CProductId(SK_Schedule), 5, false));
+    auto* entry = dynamic_cast<CSchedule*>(node.get());
+    ASSERT_NE(entry, nullptr);
+    node.release();
+    bed.tree.Add(scheduler, std::unique_ptr<CSchedule>(entry));
+    const auto reset = [&] {
+        bed.events->SetGroupLinksDirtyWord(7);
+        scheduler->SetGroupLinksDirtyWord(0);
+        SetChangesPending(false);
+        GetChangedGroupNumbers().clear();
+    };
+    const auto set = [&](uint32_t id, uint32_t word) { return entry->SetProperty(id, &word, &kFour); };
+
+    struct Case {
+        uint32_t from;
+        uint32_t to;
+        uint32_t mark; // the scheduler's group-links word afterwards (0: untouched)
+        std::vector<uint32_t> changedGroups;
+    };
+    const Case cases[] = {
+        {CXNode::kConditionAlways, 1, 1, {4}}, // from no groups to group 4
+        {1, 2, 2, {}},                         // {4} to {4, 6}
+        {1, 3, 0, {}},                         // to a condition without groups
+        {2, CXNode::kConditionNever, 0, {}},
+        {1, 1, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to);
+        entry->SetConditionRef(c.from, false);
+        reset();
+        EXPECT_EQ(set(664, c.to), 1u);
+        EXPECT_EQ(entry->GetConditionRef(), c.to);
+        EXPECT_EQ(scheduler->GetGroupLinksDirty(), c.mark);
+        EXPECT_EQ(bed.events->GetGroupLinksDirty(), c.mark != 0 ? 0u : 7u);
+        EXPECT_EQ(IsChangesPending(), c.mark != 0);
+        EXPECT_EQ(GetChangedGroupNumbers(), c.changedGroups);
+    }
+
+    // A group taken from none adds the group to the changed groups; any other
+    // group change has both link lists worked out again from the scheduler's.
+    BigSceneType action(entry->GetAction());
+    action.SetGroup(0);
+    entry->SetAction(action.Word(), false);
+    reset();
+    EXPECT_EQ(set(666, 5), 1u);
+    EXPECT_EQ(GetChangedGroupNumbers(), std::vector<uint32_t>{5});
+    EXPECT_TRUE(IsChangesPending());
+    EXPECT_EQ(scheduler->GetGroupLinksDirty(), 0u);
+    EXPECT_EQ(bed.events->GetGroupLinksDirty(), 7u);
+    reset();
+    EXPECT_EQ(set(667, 3), 1u);
+    EXPECT_TRUE(GetChangedGroupNumbers().empty());
+    EXPECT_TRUE(IsChangesPending());
+    EXPECT_EQ(scheduler->GetGroupLinksDirty(), 2u);
+    EXPECT_EQ(bed.events->GetGroupLinksDirty(), 0u);
+    EXPECT_EQ(BigSceneType(entry->GetAction()).Group(), 3u);
 }
 
 TEST_F(RoutingEntryPropertiesTest, ConditionReferencesAreReplacedAndRemoved)

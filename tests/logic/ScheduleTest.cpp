@@ -14,6 +14,7 @@
 #include "logic/Schedule.h"
 #include "logic/Scheduler.h"
 #include "model/BigSceneType.h"
+#include "model/GroupingRecord.h"
 #include "model/PropertyDescriptor.h"
 #include "platform/TimeZone.h"
 #include "tests/platform/TestZone.h"
@@ -357,6 +358,49 @@ TEST_F(ScheduleTest, TheSummaryGivesTheTimeOfDay)
     const TimeOfDayWord word(TOD_AfterDusk, 1800);
     sun.SetTimeWord(word.Get(), false);
     EXPECT_NE(sun.GetSummaryText().find(FormatTimeOfDay(word)), std::string::npos);
+}
+
+// The grouping report lists a schedule under its action group, with its time
+// and what it does for the all-groups scope; built-in entries stay out.
+TEST_F(ScheduleTest, TheGroupingRecordsNameTheActionGroup)
+{
+    CSchedule entry(CProductId(SK_Schedule), 3, nullptr);
+    entry.SetTimeWord(Clock(7, 5, 9), false);
+    entry.SetAction(BigSceneType(5, 1, 2, 9).Word(), false);
+    CSchedule broadcast(CProductId(SK_Schedule), 4, nullptr);
+    broadcast.SetAction(BigSceneType(0xFFFF, 0, 0, 9).Word(), false);
+    CSchedule builtIn(CProductId(SK_EmergencyFunctionTest), 5, nullptr);
+    builtIn.SetAction(BigSceneType(5, 1, 0, 71).Word(), false);
+    builtIn.SetOptionBit(CXEventBase::kOptSearchFlag, true, false);
+    struct Case {
+        uint32_t flags;
+        std::vector<uint32_t> groups;
+        std::vector<uint32_t> recordGroups; // of the records, in order
+        uint32_t code;
+    };
+    const Case cases[] = {
+        {0x28, {}, {5, 0xFFFF}, 40},
+        {0x48, {}, {0xFFFF}, 72},
+        {0x88, {5}, {5}, 136},
+        {0x88, {6}, {}, 0},
+        {0x20, {}, {}, 0}, // schedules not asked for
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        std::vector<GroupingRecord> list;
+        for (CSchedule* schedule : {&entry, &broadcast, &builtIn})
+            schedule->CollectDiagnostics(list, c.flags, c.groups);
+        ASSERT_EQ(list.size(), c.recordGroups.size());
+        for (size_t i = 0; i < list.size(); ++i) {
+            EXPECT_EQ(list[i].kind, c.code);
+            EXPECT_EQ(list[i].group, c.recordGroups[i]);
+            EXPECT_TRUE(list[i].values.empty());
+            const CSchedule* schedule = list[i].node == &entry ? &entry : &broadcast;
+            EXPECT_EQ(list[i].text,
+                      c.code == 40 ? schedule->GetSummaryText() + " " + schedule->GetActionDescription() : "");
+        }
+    }
+    EXPECT_NE(entry.GetActionDescription(), "");
 }
 
 } // namespace

@@ -823,9 +823,9 @@ TEST_F(XEventBaseTest, GroupsOfTheTriggerAndTheAction)
 TEST_F(XEventBaseTest, RedirectsFurtherRoutingAndTheBuiltInEntries)
 {
     for (uint32_t code : {0u, 1u, 2u, 3u, 83u, 105u})
-        EXPECT_TRUE(CXEventBase::IsRedirectCode(code)) << code;
+        EXPECT_TRUE(CXEventBase::IsRedirectAction(code)) << code;
     for (uint32_t code : {4u, 14u, 82u, 104u, 106u})
-        EXPECT_FALSE(CXEventBase::IsRedirectCode(code)) << code;
+        EXPECT_FALSE(CXEventBase::IsRedirectAction(code)) << code;
 
     TestEntry* redirect = Add(10, 0, 48);
     redirect->SetTrigger(Word(3, 0, 1, 0), false);

@@ -308,6 +308,24 @@ TEST_F(LineOperationsTest, AMoveThatDoesNotTakeLeavesTheModelAsItWas)
     EXPECT_EQ(LinesContaining("Changing Address failed (Reply 256)").size(), 1u);
 }
 
+TEST_F(LineOperationsTest, AMissingDeviceIsNotMovedOnTheLineButStillSwappedInTheModel)
+{
+    // The device at 3 stopped answering; only the one at 7 is on the line.
+    SimDaliGear& seven = AddGear(7, 7);
+    RandomiseAll();
+    CXNode* missing = AddLoad(line, 3, (seven.RandomAddress() + 1) & 0xFFFFFF);
+    missing->SetNodeStatus(CDaliSubnet::kStatusMissing, 0);
+    CXNode* atSeven = AddLoad(line, 7, seven.RandomAddress());
+    LetThrough(DF_SUBNETS, DL_DETAIL);
+
+    line->RunOnLine([&] { line->SwapNodeIDs(3, 7, 3); });
+    ASSERT_TRUE(line->WaitIdle());
+    EXPECT_EQ(seven.ShortAddress(), 3) << "the device that answers moves";
+    EXPECT_EQ(line->GetChild(3), atSeven);
+    EXPECT_EQ(line->GetChild(7), missing);
+    EXPECT_TRUE(LinesContaining("Changing Address failed").empty());
+}
+
 TEST_F(LineOperationsTest, MovingADeviceTo255TakesItsShortAddressAway)
 {
     SimDaliGear& three = AddGear(3, 3);

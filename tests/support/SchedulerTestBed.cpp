@@ -15,12 +15,10 @@ namespace schedtest {
 
 namespace {
 
+// Every bed of every test begins from the stand-in products, which clear the
+// factory: the scheduler kinds are registered again for each bed.
 bool RegisterKinds()
 {
-    static bool done = false;
-    if (done)
-        return true;
-    done = true;
     standin::RegisterStandInProducts();
     CNodeFactory& factory = GetNodeFactory();
     factory.AddProduct(std::make_unique<CProductInfo>(CProductId(CScheduler::kKind), 161, NF_SchedulerRoot,

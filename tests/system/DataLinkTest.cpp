@@ -38,6 +38,7 @@
 #include "platform/NetSocket.h"
 #include "platform/Tick.h"
 #include "products/NodeFactory.h"
+#include "system/NetWord.h"
 #include "system/XDomain.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MessageWords.h"
@@ -313,6 +314,21 @@ TEST(DestinationTest, GroupMembershipFillsTheSetsAndAMissingFieldIsReported)
     EXPECT_TRUE(copy.m_ClusterMembers.IsMember(Loopback(48).Stored()));
     destination.m_ClusterMembers.RemoveMember(Loopback(48).Stored(), false);
     EXPECT_EQ(copy.GetMemberCount(), 2u) << "the copy has sets of its own";
+}
+
+TEST(NetWordTest, ByteSettersBuildAnAddressWordFromItsNumbers)
+{
+    uint32_t stored = IPv4(NetU32::FromOctets(10, 0, 0, 0)).Stored();
+    NetWord::SetByte2(stored, 254);
+    NetWord::SetByte1(stored, 1);
+    NetWord::SetByte0(stored, 34);
+    EXPECT_EQ(stored, IPv4(NetU32::FromOctets(10, 254, 1, 34)).Stored());
+    // Each setter replaces its own byte and keeps the others.
+    NetWord::SetByte1(stored, 7);
+    EXPECT_EQ(stored, IPv4(NetU32::FromOctets(10, 254, 7, 34)).Stored());
+    NetWord::SetByte0(stored, 0);
+    NetWord::SetByte2(stored, 0);
+    EXPECT_EQ(stored, IPv4(NetU32::FromOctets(10, 0, 7, 0)).Stored());
 }
 
 // ---- Sending and acknowledgement -----------------------------------------------------------------------
@@ -1045,6 +1061,27 @@ TEST_F(DataLinkMastersTest, GroupRecordsAndClusterListsGoToTheGroupsOwnClusters)
 }
 
 // ---- Received datagrams ----------------------------------------------------------------------------------
+
+TEST_F(DataLinkTest, CreateGoesOnWithoutTheListenerAndSaysSo)
+{
+    // Another listener holds the port on the computer's address.
+    const int holder = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(holder, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = Loopback(kLocal).Stored();
+    ASSERT_EQ(bind(holder, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    ASSERT_EQ(listen(holder, 1), 0);
+    socklen_t size = sizeof at;
+    ASSERT_EQ(getsockname(holder, reinterpret_cast<sockaddr*>(&at), &size), 0);
+    root->SetTransportPort(ntohs(at.sin_port));
+
+    root->Create();
+    EXPECT_EQ(LinesContaining("CEthDR::Create - CreateTCPListenerSocket failed").size(), 1u);
+    EXPECT_NE(root->GetAckSocket(), nullptr) << "the data link's sockets are made all the same";
+    EXPECT_NE(root->GetSendSocket(), nullptr);
+    close(holder);
+}
 
 TEST_F(DataLinkTest, BadDatagramsAreDroppedWithALogLine)
 {

@@ -434,6 +434,39 @@ TEST_F(EthDRTest, FindFreeAddressSkipsTakenRouterIds)
     EXPECT_FALSE(root->FindFreeAddress(address));
 }
 
+TEST_F(EthDRTest, AddressesAreRouterPartsOfTheTransportsOwnNet)
+{
+    EXPECT_EQ(root->ApplyNetMask(0xC0A80A07), 0x00A80A07u) << "192.168.10.7 loses its first octet";
+    EXPECT_EQ(root->ApplyNetMask(0x00FFFFFF), 0x00FFFFFFu);
+    EXPECT_EQ(root->GetLocalAddress(), 0x0AFE0001u) << "10.254.0.1";
+
+    // Routers 10.0.0.5 and 10.0.0.6: their router parts are taken under any first octet.
+    Feed(RouterRecord(5, 1005));
+    Feed(RouterRecord(6, 1006));
+    struct Case {
+        uint32_t start;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {0x0B000005, 0x0B000007}, // 11.0.0.5 and 11.0.0.6 name the two routers
+        {kNet | 5, kNet | 7},
+        {kNet | 4, kNet | 4},
+        {0x0B000009, 0x0B000009},
+    };
+    for (const Case& c : cases) {
+        uint32_t first = c.start;
+        EXPECT_TRUE(root->FindFreeAddressRange(first, 1)) << std::hex << c.start;
+        EXPECT_EQ(first, c.expected) << std::hex << c.start;
+    }
+    const size_t before = CountLines("Assert in file EthDR.cpp");
+    uint32_t first = kNet | 5;
+    EXPECT_TRUE(root->FindFreeAddressRange(first, 2)) << "a count other than 1 is reported and the search goes on";
+    EXPECT_EQ(first, kNet | 7);
+    EXPECT_EQ(CountLines("Assert in file EthDR.cpp"), before + 1);
+    first = root->GetAddressRangeEnd();
+    EXPECT_FALSE(root->FindFreeAddressRange(first, 1));
+}
+
 // ---- Matching, upload state, deletion -------------------------------------------------------------
 
 TEST_F(EthDRTest, MatchWithPairsRootsOfTheSameNameAndAsksForOthers)

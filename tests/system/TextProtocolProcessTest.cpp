@@ -404,15 +404,25 @@ TEST_F(TextProtocolProcessTest, AddressedQueriesAreAnsweredByTheAddressedNode)
     EXPECT_GT(reply.size(), request.size() + 1) << reply;
 }
 
-TEST_F(TextProtocolProcessTest, AnUnansweredQueryIsNeverReportedAsASuccess)
+// An unanswered query gets an error reply with the word the nodes left in the
+// reply buffer: 0 when no node took the query at all.
+TEST_F(TextProtocolProcessTest, AnUnansweredQueryCarriesTheNodesErrorWord)
 {
-    EXPECT_EQ(Process(">V:3,C:104,@192.0.2.99.1.1#"), AVE_RouterDoesNotExist);
-    EXPECT_TRUE(msg.IsReplyRequired());
-    EXPECT_EQ(root->GetAVLastForwardResult(), AVE_RouterDoesNotExist);
-    const uint32_t result = Process(">V:3,C:104,@192.0.2.10.1.60#");
-    EXPECT_NE(result, 0u);
-    EXPECT_TRUE(msg.IsReplyRequired());
-    EXPECT_TRUE(root->replies.empty());
+    struct Case {
+        const char* request;
+        uint32_t result;
+    };
+    const Case cases[] = {
+        {">V:3,C:104,@192.0.2.99.1.1#", AVE_Success},            // no such router
+        {">V:3,C:104,@192.0.2.10.1.60#", AVE_DeviceDoesNotExist}, // the line has no device 60
+        {">V:3,C:104,@192.0.2.99.1.1#", AVE_Success},            // the word of the last query is not kept
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Process(c.request), c.result) << c.request;
+        EXPECT_TRUE(msg.IsReplyRequired()) << c.request;
+        EXPECT_EQ(root->GetAVLastForwardResult(), c.result) << c.request;
+    }
+    EXPECT_TRUE(root->replies.empty()) << "the server sends the error reply, the processing nothing";
 }
 
 TEST_F(TextProtocolProcessTest, GroupQueriesAnswerFromTheLocalGroups)
@@ -457,6 +467,21 @@ TEST_F(TextProtocolProcessTest, WorkgroupMembershipIsCollectedFromEveryRouter)
     EXPECT_TRUE(root->replies.empty());
 
     EXPECT_EQ(Process("<C:108,Q:4#"), AVE_Ignore) << "another workgroup's request";
+}
+
+TEST_F(TextProtocolProcessTest, SceneNamesComeFromTheRoutingEntriesAndFromEveryRouter)
+{
+    ASSERT_EQ(Process(">C:166#"), 0u);
+    ASSERT_EQ(root->relays.size(), 1u);
+    EXPECT_EQ(root->relays[0].mode, AVMF_Broadcast);
+    EXPECT_EQ(root->relays[0].record.GetWord(1), kWorkgroupId);
+    ASSERT_EQ(root->buffered.size(), 1u);
+    EXPECT_EQ(root->buffered[0].mode, AVR_Collect);
+    // The one fixed-light entry of the design calls scene 1 of block 1 of the corridor.
+    EXPECT_EQ(root->collected, std::vector<std::string>{"166:@2.1.1:Sample corridor fixed light"})
+        << "the own answer joins the others'";
+
+    EXPECT_EQ(Process("<C:166,Q:4#"), AVE_Ignore) << "another workgroup's request";
 }
 
 TEST_F(TextProtocolProcessTest, AnInternalRequestOfTheOwnWorkgroupIsAnsweredDirectly)

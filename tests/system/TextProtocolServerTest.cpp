@@ -490,9 +490,10 @@ TEST_F(TextProtocolServerTest, AQueryForAnotherRouterIsRelayedAndItsAnswerReturn
     EXPECT_EQ(server->GetAVRxBufferCount(), 0u) << "the answered request left the reply buffer";
 
     // A device query for a router the workgroup does not know is answered
-    // with the error at once, and only so: nothing waits for its time-out.
+    // with an error reply at once, and only so: nothing waits for its
+    // time-out. No node set an error word, so the reply carries 0.
     ASSERT_TRUE(client.Send(">V:2,C:104,@0.9.1.3#"));
-    EXPECT_EQ(client.ReadText(), "!V:2,C:104,@0.9.1.3=10#");
+    EXPECT_EQ(client.ReadText(), "!V:2,C:104,@0.9.1.3=0#");
     EXPECT_EQ(server->GetAVRxBufferCount(), 0u);
     // A relayed request sent after it is answered at the end of its collection
     // time, after the first one's would have ended: nothing comes before it.

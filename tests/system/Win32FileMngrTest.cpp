@@ -288,8 +288,8 @@ TEST_F(Win32FileMngrTest, KeepOpenLeavesALoadedFileOpen)
     EXPECT_FALSE(manager->IsOpen());
 }
 
-// The routing-entry container's tables follow the loaded entries, once the
-// load has finished, whether or not it succeeded.
+// The routing-entry container's tables and warnings follow the loaded entries,
+// once the load has finished, whether or not it succeeded.
 TEST_F(Win32FileMngrTest, LoadRebuildsTheLocalRoutingDataAfterLoadFinished)
 {
     static std::vector<std::string> rebuilt;
@@ -301,6 +301,13 @@ TEST_F(Win32FileMngrTest, LoadRebuildsTheLocalRoutingDataAfterLoadFinished)
         rebuilt.push_back(std::to_string(container->GetID()) + " after " + std::to_string(loading->loadFinished));
     };
     CSysXRoot::SetDiagnosticsServices(services);
+    const CSysXRoot::DesignServices savedDesign = CSysXRoot::GetDesignServices();
+    CSysXRoot::DesignServices design = savedDesign;
+    design.updateEventWarnings = [](CXNode* container) {
+        rebuilt.push_back("warnings of " + std::to_string(container->GetID()) + " after " +
+                          std::to_string(loading->loadFinished));
+    };
+    CSysXRoot::SetDesignServices(design);
     // The routing-entry container's record, so that a router takes it as a child.
     constexpr uint32_t kRoutingsKind = 42;
     GetNodeFactory().AddProduct(
@@ -317,7 +324,9 @@ TEST_F(Win32FileMngrTest, LoadRebuildsTheLocalRoutingDataAfterLoadFinished)
     EXPECT_EQ(Load(good), 0u);
     EXPECT_EQ(Load(good + "\x01\x02"), 1u);
     CSysXRoot::SetDiagnosticsServices(CSysXRoot::DiagnosticsServices{});
-    EXPECT_EQ(rebuilt, (std::vector<std::string>{"65533 after 1", "65533 after 2"}));
+    CSysXRoot::SetDesignServices(savedDesign);
+    EXPECT_EQ(rebuilt, (std::vector<std::string>{"65533 after 1", "warnings of 65533 after 1", "65533 after 2",
+                                                 "warnings of 65533 after 2"}));
 }
 
 TEST_F(Win32FileMngrTest, BadRecordStopsTheLoadAndKeepsWhatCameBefore)

@@ -1418,3 +1418,24 @@ TEST_F(XDomainTest, TheRouterAnswersItsOwnNameAndDeviceTypeQueries)
     const QueryAnswer below = Ask(*router, 100, {4, 0});
     EXPECT_EQ(below.replyCode, 0u);
 }
+
+// Statics made before the local node outlive it; discovery's, for one, logs
+// as it closes its sockets at exit, and a log line asks for the local address.
+TEST(LocalNodeAtExit, WhatOutlivesTheLocalNodeStillAsksForItsAddressSafely)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static const struct AsksAtExit {
+                ~AsksAtExit()
+                {
+                    if (GetLocalNodeAddress() != 0 || IsLocalNodeLive())
+                        std::_Exit(3);
+                }
+            } asks;
+            (void)asks;
+            (void)GetLocalNode();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}

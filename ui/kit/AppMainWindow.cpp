@@ -20,6 +20,11 @@ std::atomic<IAppMainWindow*> g_mainWindow{nullptr};
 
 void SetAppMainWindow(IAppMainWindow* window) { g_mainWindow.store(window); }
 
+void ClearAppMainWindow(IAppMainWindow* window)
+{
+    g_mainWindow.compare_exchange_strong(window, nullptr);
+}
+
 IAppMainWindow& GetAppMainWindow()
 {
     static AbsentMainWindow absent;

@@ -12,4 +12,7 @@ public:
 
 // Installs the shell's main window (null goes back to the default).
 void SetAppMainWindow(IAppMainWindow* window);
+// Goes back to the default when the given window is the one installed: a
+// main window that ends uninstalls itself without removing a later one.
+void ClearAppMainWindow(IAppMainWindow* window);
 IAppMainWindow& GetAppMainWindow();

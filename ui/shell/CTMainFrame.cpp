@@ -36,11 +36,13 @@ CCTMainFrame::CCTMainFrame(const ShellServices& services, bool plainWindow)
         qApp->installEventFilter(&m_InputFilter);
     GetObserverNotification().Register(this);
     m_bRegistered = true;
+    SetAppMainWindow(this);
     RefreshTexts();
 }
 
 CCTMainFrame::~CCTMainFrame()
 {
+    ClearAppMainWindow(this);
     Shutdown();
     if (qApp != nullptr)
         qApp->removeEventFilter(&m_InputFilter);

@@ -10,6 +10,7 @@
 #include <QMainWindow>
 
 #include "foundation/Observer.h"
+#include "ui/kit/AppMainWindow.h"
 #include "ui/shell/FrameRoots.h"
 #include "ui/shell/FrameTimerWork.h"
 #include "ui/shell/FrameTimers.h"
@@ -18,7 +19,7 @@
 #include "ui/shell/SystemRootModel.h"
 #include "ui/shell/SystemTimerModel.h"
 
-class CCTMainFrame : public QMainWindow, public CObserver {
+class CCTMainFrame : public QMainWindow, public CObserver, public IAppMainWindow {
 public:
     explicit CCTMainFrame(const ShellServices& services, bool plainWindow = true);
     ~CCTMainFrame() override;
@@ -36,6 +37,8 @@ public:
 
     void ObserverNotify(uint32_t low, uint32_t high, void* payload) override;
     void OnLanguageChange() override { RefreshTexts(); }
+    // The kit's modeless windows (the wait window) give the frame back to the user when they close.
+    void EnableMainWindow() override { setEnabled(true); }
 
 protected:
     virtual void RefreshTexts();

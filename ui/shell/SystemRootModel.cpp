@@ -91,6 +91,10 @@ uint32_t CSystemRootModel::ConnectStandAloneLine(CSysXRoot* root, const std::str
         ReportAssert("CTMainFrame", 1267);
         return CWin32DaliSubnet::kCouldNotOpen;
     }
+    // The connect dialog's choice, kept in the profile: 0 leaves the line
+    // unsearched and unpolled. Set before the port opens, so before the
+    // line's thread reads it.
+    line->SetDiscoverType(GetUserProfile().GetUInt("Dali Discovery Type", 1));
     line->SetName(port, false);
     const uint32_t code = line->OpenPort(port);
     if (code != CWin32DaliSubnet::kConnected)

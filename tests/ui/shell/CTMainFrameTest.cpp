@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QThread>
 
 #include "model/XNode.h"
@@ -12,6 +13,7 @@
 #include "tests/support/SampleDesign.h"
 #include "tests/support/TempFolder.h"
 #include "tests/ui/shell/ShellFakes.h"
+#include "ui/kit/WaitDialog.h"
 
 namespace {
 
@@ -77,4 +79,32 @@ TEST_F(CTMainFrameTest, TheTimerWorkRunsFromQtTimers)
     }
     EXPECT_NE(frame.TimerWork().GetBlinkPhase(), phase);
     frame.Shutdown();
+}
+
+TEST_F(CTMainFrameTest, AWaitWindowThatEndsGivesTheFrameBackToTheUser)
+{
+    {
+        CCTMainFrame frame(services.Services());
+        frame.show();
+        // Cancelled by the user, and closed by its caller.
+        for (bool cancel : {true, false}) {
+            SCOPED_TRACE(cancel);
+            frame.setEnabled(false);
+            int32_t keepRunning = 1;
+            CWaitDialog wait(&keepRunning, std::string("Reading"), std::string("Reading the logs"), true);
+            wait.Create();
+            if (cancel)
+                wait.CancelButton()->click();
+            else
+                wait.CloseWindow();
+            EXPECT_TRUE(frame.isEnabled());
+            EXPECT_EQ(keepRunning, cancel ? 0 : 1);
+        }
+        frame.Shutdown();
+    }
+    // A wait window that outlives the frame finds no frame to enable.
+    CWaitDialog later(nullptr, std::nullopt, std::nullopt, false);
+    later.Create();
+    later.CloseWindow();
+    EXPECT_FALSE(later.WindowExists());
 }

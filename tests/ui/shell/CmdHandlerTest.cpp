@@ -38,6 +38,7 @@
 #include "tests/support/TempFolder.h"
 #include "tests/ui/shell/ShellFakes.h"
 #include "tests/ui/shell/ShellFileFakes.h"
+#include "tests/ui/shell/OnlineFrameTest.h"
 #include "ui/shell/PaneLayouts.h"
 #include "ui/shell/PaneManager.h"
 #include "ui/shell/StatusBarPanes.h"
@@ -78,15 +79,7 @@ class CmdHandlerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // The frame enumerates the computer's adapters and discovery opens
-        // sockets on them: only on the adapters of a namespace of its own.
-        std::string why;
-        ASSERT_TRUE(nettest::EnterOwnNetNamespace(why)) << why;
-        TestQtApp();
-        CaptureLog();
-        SetUserDialogs(&dialogs);
-        SetMainThreadID(platform::CurrentThreadId());
-        sampledesign::LoadBuiltInProducts(data.path);
+        ASSERT_NO_FATAL_FAILURE(EnterFrameTest(dialogs, data.path));
         ASSERT_TRUE(sampledesign::WriteSampleDesign(sample));
     }
     void TearDown() override

@@ -27,19 +27,28 @@
 #include "tests/ui/shell/ShellFileFakes.h"
 #include "ui/shell/CmdHandler.h"
 
+// What every test of a whole frame starts with: the frame enumerates the
+// computer's adapters and discovery opens sockets on them, so only on the
+// adapters of a namespace of its own; then the toolkit, the log, the dialogs
+// and the built-in products.
+inline void EnterFrameTest(RecordingDialogs& dialogs, const std::string& productsPath)
+{
+    std::string why;
+    ASSERT_TRUE(nettest::EnterOwnNetNamespace(why)) << why;
+    TestQtApp();
+    CaptureLog();
+    SetUserDialogs(&dialogs);
+    SetMainThreadID(platform::CurrentThreadId());
+    sampledesign::LoadBuiltInProducts(productsPath);
+}
+
 class OnlineFrameTest : public ::testing::Test {
 protected:
     static constexpr uint32_t kConnectAtStartup = 0x1;
 
     void SetUp() override
     {
-        std::string why;
-        ASSERT_TRUE(nettest::EnterOwnNetNamespace(why)) << why;
-        TestQtApp();
-        CaptureLog();
-        SetUserDialogs(&dialogs);
-        SetMainThreadID(platform::CurrentThreadId());
-        sampledesign::LoadBuiltInProducts(data.path);
+        ASSERT_NO_FATAL_FAILURE(EnterFrameTest(dialogs, data.path));
         savedPreferences = GetUserProfile().GetUInt("Preferences", SystemOptions::kDefaultPreferences);
         savedApplicationMode = GetApplicationState().GetApplicationMode();
         SetRootsStartDiscovery(true);

@@ -11,6 +11,7 @@
 
 #include "comms/Workgroup.h"
 #include "model/ApplicationState.h"
+#include "settings/UserProfile.h"
 #include "subnets/Win32DaliSubnet.h"
 #include "system/RootFactory.h"
 #include "system/SysXRoot.h"
@@ -82,6 +83,23 @@ TEST_F(StandAloneLineTest, TheLineOpensItsPortAndDiscoversTheGear)
     CCSLockGuard system(&CXNode::GetGlobalLock(), "StandAloneLineTest");
     EXPECT_NE(Line()->GetChild(2), nullptr);
     EXPECT_NE(Line()->GetChild(5), nullptr);
+}
+
+// The discovery choice the connect dialog keeps in the profile reaches the
+// line before its port opens: 0 switches its searches and polls off.
+TEST_F(StandAloneLineTest, TheProfilesDiscoveryChoiceReachesTheLine)
+{
+    const uint32_t saved = GetUserProfile().GetUInt("Dali Discovery Type", 1);
+    GetUserProfile().SetUInt("Dali Discovery Type", 0, false);
+    const uint32_t code = model.ConnectStandAloneLine(root, pty.PortName());
+    GetUserProfile().SetUInt("Dali Discovery Type", saved, false);
+    ASSERT_EQ(code, CWin32DaliSubnet::kConnected);
+    {
+        CCSLockGuard system(&CXNode::GetGlobalLock(), "StandAloneLineTest");
+        EXPECT_EQ(Line()->GetDiscoverType(), 0u);
+        EXPECT_TRUE(Line()->GetDisableBackgroundPolling());
+        EXPECT_TRUE(Line()->GetDisableForegroundPolling());
+    }
 }
 
 TEST_F(StandAloneLineTest, APortThatDoesNotOpenLeavesTheRootOffline)
