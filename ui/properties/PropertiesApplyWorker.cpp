@@ -9,6 +9,7 @@
 #include "foundation/UserDialogs.h"
 #include "model/PropertyDefinitions.h"
 #include "model/XNode.h"
+#include "settings/ProgressInfo.h"
 #include "platform/Thread.h"
 #include "system/SysXRoot.h"
 #include "ui/properties/GridItemText.h"
@@ -99,8 +100,16 @@ bool CPropertiesApplyWorker::SaveChangesEx()
 {
     CExLock& viewLock = m_Model.GetLock();
     viewLock.Lock("CPropertiesView::SaveChangesEx", -1);
+    CProgressInfo& progress = GetProgressInfo();
+    const uint32_t nodeCount = m_Model.GetNodeCount();
+    // A pass that finds no long operation running shows its own; one that
+    // runs beside another (the system root, the diagnostics node) leaves that
+    // one's record alone.
+    m_pOwnProgress = progress.IsBusy() ? nullptr : &progress;
+    if (m_pOwnProgress != nullptr)
+        m_pOwnProgress->StartWithLimit(kSavingTextId, static_cast<uint32_t>(m_Model.GetItems().size()) * nodeCount);
     bool noNodeUpdate = false;
-    const bool refused = SaveChanges(m_Model.GetItems(), noNodeUpdate);
+    const bool refused = SaveChanges(m_Model.GetItems(), noNodeUpdate, true);
     if (refused) {
         // One message per pass, shown without the view's lock so that the
         // main thread can repaint the grid meanwhile.
@@ -110,7 +119,14 @@ bool CPropertiesApplyWorker::SaveChangesEx()
         viewLock.Lock("CPropertiesView::SaveChangesEx", -1);
     }
     if (!noNodeUpdate) {
+        if (m_pOwnProgress != nullptr)
+            m_pOwnProgress->StartWithLimit(kSendingTextId, nodeCount);
         UpdateSelectedNodes();
+        if (m_pOwnProgress != nullptr) {
+            m_pOwnProgress->SetValue(m_pOwnProgress->GetLimit());
+            // The full bar stays a moment before the status bar takes it away.
+            platform::SleepMs(kFullBarMs);
+        }
         CCSLockGuard appRoot(&CXNode::GetAppRootLock(), "CPropertiesView::SaveChangesEx:4");
         CXNode* root = CXNode::GetAppRoot();
         if (auto* systemRoot = dynamic_cast<CSysXRoot*>(root))
@@ -119,7 +135,11 @@ bool CPropertiesApplyWorker::SaveChangesEx()
             ReportAssert(kModule, __LINE__);
         if (m_Hooks.changesApplied)
             m_Hooks.changesApplied(root);
+    } else if (m_pOwnProgress != nullptr) {
+        m_pOwnProgress->Reset();
+        m_pOwnProgress->SetState(PS_Idle);
     }
+    m_pOwnProgress = nullptr;
     viewLock.Unlock();
     return refused;
 }
@@ -136,24 +156,30 @@ void CPropertiesApplyWorker::UpdateSelectedNodes()
             node->IsConsistent();
         }
         node->SetFlag(CXNode::NeverSet, false);
+        if (m_pOwnProgress != nullptr)
+            m_pOwnProgress->IncrementValue(1);
     }
 }
 
-bool CPropertiesApplyWorker::SaveChanges(const CPropertiesViewModel::Items& items, bool& noNodeUpdate)
+bool CPropertiesApplyWorker::SaveChanges(const CPropertiesViewModel::Items& items, bool& noNodeUpdate, bool topLevel)
 {
     bool refused = false;
     for (const auto& item : items) {
         if (IsDiagnosticsFilterKey(item->GetID()))
             noNodeUpdate = true;
-        if (item->IsHidden())
-            continue;
-        if (!item->GetChildren().empty()) {
-            // Only the top level decides whether the nodes are updated.
-            bool nested = false;
-            refused |= SaveChanges(item->GetChildren(), nested);
+        if (!item->IsHidden()) {
+            if (!item->GetChildren().empty()) {
+                // Only the top level decides whether the nodes are updated.
+                bool nested = false;
+                refused |= SaveChanges(item->GetChildren(), nested, false);
+            }
+            if (item->IsValueChanged() && item->GetID() != kNoKey)
+                refused |= ApplyGridItem(*item);
         }
-        if (item->IsValueChanged() && item->GetID() != kNoKey)
-            refused |= ApplyGridItem(*item);
+        // The bar counts the top-level items for every node (their children
+        // within them), so that it fills as the pass goes and not before.
+        if (topLevel && m_pOwnProgress != nullptr)
+            m_pOwnProgress->IncrementValue(m_Model.GetNodeCount());
     }
     return refused;
 }

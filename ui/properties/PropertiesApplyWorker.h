@@ -14,6 +14,7 @@
 #include "platform/Event.h"
 #include "ui/properties/PropertiesViewModel.h"
 
+class CProgressInfo;
 class CXNode;
 class CXTPPropertyGridItem;
 
@@ -30,6 +31,11 @@ public:
     // Language texts of the refusal message.
     static constexpr uint32_t kRefusalTitleTextId = 1514;
     static constexpr uint32_t kRefusalTextId = 1517;
+    // Language texts naming the pass's two steps in the status bar.
+    static constexpr uint32_t kSavingTextId = 1497;
+    static constexpr uint32_t kSendingTextId = 484;
+    // How long the full bar stays shown after the nodes were updated.
+    static constexpr uint32_t kFullBarMs = 100;
 
     struct Hooks {
         // After the nodes' hardware update, under the application root's lock
@@ -67,7 +73,7 @@ private:
     void ThreadProc();
     // Depth first over the items; noNodeUpdate is set when a diagnostics
     // filter category is among them.
-    bool SaveChanges(const CPropertiesViewModel::Items& items, bool& noNodeUpdate);
+    bool SaveChanges(const CPropertiesViewModel::Items& items, bool& noNodeUpdate, bool topLevel);
     bool ApplyGridItem(const CXTPPropertyGridItem& item);
     bool WritePropertyToSelectedNodes(uint32_t key, const std::vector<uint8_t>& value);
     void UpdateSelectedNodes();
@@ -78,5 +84,8 @@ private:
     platform::Event m_ExitEvent{true, false};
     platform::Event m_ApplyEvent{true, false};
     std::atomic<bool> m_bApplying{false};
+    // The progress record while this pass shows its steps in it; null when
+    // another operation owns the record.
+    CProgressInfo* m_pOwnProgress = nullptr;
     std::thread m_Thread;
 };

@@ -35,6 +35,15 @@ std::vector<CXNode*> CPropertiesSelection::LiveNodes() const
     return nodes;
 }
 
+bool CPropertiesSelection::IsSingleSelectionOfKind(uint32_t kind) const
+{
+    if (m_Refs.size() != 1)
+        return false;
+    CCSLockGuard global(&CXNode::GetGlobalLock(), "CPropertiesView::IsSingleSelectionOfKind");
+    const CXNode* node = Resolve(m_Refs.front());
+    return node != nullptr && node->GetSubFamily() == kind;
+}
+
 void CPropertiesSelection::ForEachLiveNode(const char* hint, const std::function<void(CXNode&)>& function) const
 {
     for (const NodeRef& ref : m_Refs) {

@@ -29,6 +29,9 @@ public:
     static CXNode* Resolve(const NodeRef& ref);
     // The live nodes, in order; the caller holds the global system lock.
     std::vector<CXNode*> LiveNodes() const;
+    // Exactly one node is selected, it is alive and of that kind (sub-family).
+    // Takes the global system lock.
+    bool IsSingleSelectionOfKind(uint32_t kind) const;
     // Calls the function for every live node, taking the global system lock
     // and then the node's lock for each node on its own, so model threads are
     // not held off for long.

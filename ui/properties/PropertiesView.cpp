@@ -11,11 +11,13 @@
 #include <map>
 
 #include "foundation/CSLockGuard.h"
+#include "foundation/Diagnostics.h"
 #include "foundation/ExLock.h"
 #include "foundation/ObserverNotification.h"
 #include "foundation/UserDialogs.h"
 #include "model/ApplicationState.h"
 #include "model/XNode.h"
+#include "settings/ProgressInfo.h"
 #include "ui/properties/GridItemText.h"
 #include "ui/properties/PropertiesItemDelegate.h"
 #include "ui/properties/XTPPropertyGridItem.h"
@@ -92,8 +94,9 @@ CPropertiesView::CPropertiesView(IPropertiesSelectionSource* source, QWidget* pa
                 CCSLockGuard lock(&m_Model.GetLock(), "CPropertiesView::OnAfterEdit");
                 taken = item.CommitEdit(text);
             }
-            // The other items follow the new value as the nodes say.
-            if (taken)
+            // A group's description already carried by another group is refused;
+            // otherwise the other items follow the new value as the nodes say.
+            if (taken && !m_Model.RefuseDuplicateGroupName(item))
                 m_Model.OnItemValueChanged(item);
             // The rows show what the items made of it, once the editor has closed.
             QMetaObject::invokeMethod(this, [this] {
@@ -359,7 +362,11 @@ void CPropertiesView::UpdateCommands()
 {
     const bool applying = m_pWorker->IsApplying();
     const bool pending = CheckGridItemsForChanges();
-    m_bEditsPending = pending && !applying;
+    // The system root or the diagnostics node alone may be applied while a
+    // long operation runs; any other selection waits until it has ended.
+    const bool mayApplyNow = m_Model.MayEditDuringProgress();
+    const bool progressRuns = GetProgressInfo().IsBusy();
+    m_bEditsPending = pending && (!progressRuns || mayApplyNow) && (!applying || mayApplyNow);
     if (QAction* apply = FindToolbarControl(kApplyCommand))
         apply->setEnabled(m_bEditsPending);
     if (QAction* revert = FindToolbarControl(kRevertCommand))
@@ -368,14 +375,23 @@ void CPropertiesView::UpdateCommands()
 
 void CPropertiesView::OnPanePropertiesApply()
 {
-    if (m_pWorker->IsApplying())
+    const bool applying = m_pWorker->IsApplying();
+    if (applying)
+        ReportAssert("PropertiesView", __LINE__);
+    const bool mayApplyNow = m_Model.MayEditDuringProgress();
+    if (applying && !mayApplyNow)
+        return;
+    // The command is disabled while a long operation runs (Ctrl+Enter reaches
+    // here through the frame even so).
+    if (!mayApplyNow && GetProgressInfo().IsBusy())
         return;
     // The text being typed is taken into its item first.
     if (QLineEdit* editor = OpenEditor()) {
         emit m_pTree->itemDelegate()->commitData(editor);
         emit m_pTree->itemDelegate()->closeEditor(editor);
     }
-    m_pWorker->SignalApply();
+    if (!m_pWorker->IsApplying())
+        m_pWorker->SignalApply();
     UpdateCommands();
 }
 
@@ -402,6 +418,36 @@ bool CPropertiesView::ConfirmAndApplyChanges()
     if (!m_pWorker->IsApplying())
         m_pWorker->SignalApply();
     return true;
+}
+
+uint32_t CPropertiesView::GetViewType(const void*& node)
+{
+    node = nullptr;
+    return kViewType;
+}
+
+void CPropertiesView::OnPaneCommand(int32_t commandId)
+{
+    switch (commandId) {
+    case kApplyCommand:
+        OnPanePropertiesApply();
+        break;
+    case kRevertCommand:
+        OnPanePropertiesRevert();
+        break;
+    case kCopyCommand:
+        OnCopy((QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) != 0);
+        break;
+    case kHelpCommand:
+    case kHelpCommandB:
+        OnContextHelp();
+        break;
+    case kRefreshCommand:
+        OnRefresh();
+        break;
+    default:
+        break;
+    }
 }
 
 void CPropertiesView::OnContextHelp()

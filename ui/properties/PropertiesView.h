@@ -13,6 +13,7 @@
 
 #include "foundation/Observer.h"
 #include "ui/kit/BrenikView.h"
+#include "ui/kit/PaneCommandTarget.h"
 #include "ui/properties/PropertiesApplyWorker.h"
 #include "ui/properties/PropertiesRebuildThrottle.h"
 #include "ui/properties/PropertiesSelectionSource.h"
@@ -22,7 +23,7 @@ class QLineEdit;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-class CPropertiesView : public CBrenikView, public CObserver {
+class CPropertiesView : public CBrenikView, public CObserver, public IPaneCommandTarget {
 public:
     static constexpr int32_t kPaneId = 51446;
     static constexpr int32_t kApplyCommand = 52883;
@@ -31,8 +32,10 @@ public:
     static constexpr int32_t kHelpCommand = 52897;
     static constexpr int32_t kHelpCommandB = 52898;
     static constexpr int32_t kRefreshCommand = 52906;
-    // The help topic group of the properties view.
+    // The help topic group of the properties view's own help commands.
     static constexpr uint32_t kHelpTopic = 38;
+    // The view's kind as the frame's F1 help asks it.
+    static constexpr uint32_t kViewType = 29;
     // The access level that refreshing the grid asks for.
     static constexpr int32_t kRefreshAccessLevel = 3;
 
@@ -56,6 +59,10 @@ public:
     // apply them (the worker was signalled); otherwise they are dropped.
     bool ConfirmAndApplyChanges();
     bool CheckGridItemsForChanges() const;
+    // The apply and revert commands follow the edits, the write pass and any
+    // long operation (the frame calls it when idle, as the state can change
+    // without the view hearing of it).
+    void UpdateCommands();
 
     // Commands.
     void OnPanePropertiesApply();
@@ -68,6 +75,12 @@ public:
     // pending edits first offered for applying.
     void OnRefresh();
     void SetShellHooks(ShellHooks hooks) { m_ShellHooks = std::move(hooks); }
+
+    // IPaneCommandTarget: the view's own commands; it takes no forwarded ones.
+    void OnForwardCommand(int32_t /*wParam*/, int32_t /*lParam*/) override {}
+    void OnPaneCommand(int32_t commandId) override;
+    // The properties view, without a node.
+    uint32_t GetViewType(const void*& node) override;
 
     // Changes-applied hook of the worker, installed by the main frame.
     void SetChangesAppliedHook(std::function<void(CXNode*)> hook) { m_ChangesApplied = std::move(hook); }
@@ -94,7 +107,6 @@ private:
     void RefreshRows();
     void ShowItemState(QTreeWidgetItem* row, const CXTPPropertyGridItem& item);
     void OnApplyFinished();
-    void UpdateCommands();
     // The in-place editor that is open, or null.
     QLineEdit* OpenEditor() const;
     CXTPPropertyGridItem* ItemOfRow(const QTreeWidgetItem* row) const;

@@ -7,11 +7,18 @@
 #include "foundation/CSLockGuard.h"
 #include "foundation/ExLock.h"
 #include "foundation/Diagnostics.h"
+#include "foundation/Lang.h"
+#include "foundation/UserDialogs.h"
+#include "foundation/tables/SubFamilyNames.h"
+#include "logic/XGroup.h"
+#include "logic/XGroups.h"
 #include "model/ApplicationState.h"
 #include "model/PropertyDefinitions.h"
 #include "model/PropertyItem.h"
 #include "model/PropertyList.h"
 #include "model/XNode.h"
+#include "settings/ProgressInfo.h"
+#include "system/XDomain.h"
 #include "ui/properties/GridItemText.h"
 #include "ui/properties/GridPropertyIPv4.h"
 #include "ui/properties/PropertyGeneralType.h"
@@ -203,10 +210,21 @@ void CPropertiesViewModel::ClearItems()
     m_Items.clear();
 }
 
+bool CPropertiesViewModel::MayEditDuringProgress() const
+{
+    return m_Selection.IsSingleSelectionOfKind(SF_Root) || m_Selection.IsSingleSelectionOfKind(SF_Diagnostics);
+}
+
+bool CPropertiesViewModel::ProgressLocksEdits() const
+{
+    return GetProgressInfo().IsBusy() && !MayEditDuringProgress();
+}
+
 void CPropertiesViewModel::Rebuild()
 {
     DIAG_LOG(DF_UI | 0x800000, DL_DETAIL, 0, "DoUpdatePropertyGridContent()");
     CCSLockGuard lock(&m_Lock, "CPropertiesView::DoUpdatePropertyGridContent");
+    m_bLockedByProgress = ProgressLocksEdits();
 
     std::map<std::string, bool> expansion;
     RecordExpansion(m_Items, expansion);
@@ -295,7 +313,7 @@ CXTPPropertyGridItem* CPropertiesViewModel::BuildPropertyItem(CXTPPropertyGridIt
     else if ((flags & kValueWithSuffix) != 0)
         item->SetValueAndDefault(item->GetValue() + " " + GridItemText::Lang(kSuffixTextId));
 
-    if ((flags & kReadOnly) != 0 || GetApplicationState().GetLiveApplicationMode() == 1) {
+    if ((flags & kReadOnly) != 0 || GetApplicationState().GetLiveApplicationMode() == 1 || m_bLockedByProgress) {
         item->SetReadOnly(true);
         m_FixedReadOnly.push_back(item);
     }
@@ -408,6 +426,46 @@ bool CPropertiesViewModel::AccessLevelAdmits(uint32_t flags, uint32_t userMode)
     case 0x1E000000: return userMode >= 0x2000000;
     default: return true;
     }
+}
+
+bool CPropertiesViewModel::RefuseDuplicateGroupName(CXTPPropertyGridItem& item)
+{
+    if (item.GetID() != kGroupDescriptionKey || m_Selection.IsEmpty())
+        return false;
+    std::string name;
+    std::string ownName;
+    {
+        CCSLockGuard lock(&m_Lock, "CPropertiesView::OnGridNotify");
+        CCSLockGuard global(&CXNode::GetGlobalLock(), "CPropertiesView::OnGridNotify");
+        CXNode* first = CPropertiesSelection::Resolve(m_Selection.GetRefs().front());
+        if (first == nullptr) {
+            ReportAssert("PropertiesView", __LINE__);
+            return false;
+        }
+        auto* group = dynamic_cast<CXGroup*>(first);
+        if (group == nullptr)
+            return false;
+        name = item.GetValue();
+        const size_t begin = name.find_first_not_of(" \f\n\r\t\v");
+        const size_t end = name.find_last_not_of(" \f\n\r\t\v");
+        name = begin == std::string::npos ? std::string() : name.substr(begin, end - begin + 1);
+        auto* groups = dynamic_cast<CXGroups*>(GetLocalNode().GetGroupsContainer());
+        if (groups == nullptr)
+            return false;
+        const CXGroup* holder = groups->GetGroupFromDescription(name, false, false);
+        if (holder == nullptr || holder == group)
+            return false;
+        ownName = group->GetName();
+    }
+    // The question is shown without the locks, so that the model goes on meanwhile.
+    std::string instruction = GetLang().GetText(kDuplicateNameTextId);
+    if (const size_t placeholder = instruction.find("%s"); placeholder != std::string::npos)
+        instruction.replace(placeholder, 2, name);
+    GetUserDialogs().Ask(instruction + "\n" + GetLang().GetText(kDuplicateNameDetailTextId),
+                         GetLang().GetText(kDuplicateNameTitleTextId), DialogIcon::Warning, DB_OK, DA_OK);
+    CCSLockGuard lock(&m_Lock, "CPropertiesView::OnGridNotify");
+    item.SetValue(ownName);
+    return true;
 }
 
 void CPropertiesViewModel::OnItemValueChanged(CXTPPropertyGridItem& item)

@@ -44,6 +44,11 @@ public:
     // Keys of the network address and mask items that edit as a pair.
     static constexpr uint32_t kAddressKey = 57;
     static constexpr uint32_t kMaskKey = 58;
+    // The description of a group: no two groups of the system share one.
+    static constexpr uint32_t kGroupDescriptionKey = 6;
+    static constexpr uint32_t kDuplicateNameTitleTextId = 1514;
+    static constexpr uint32_t kDuplicateNameTextId = 893;
+    static constexpr uint32_t kDuplicateNameDetailTextId = 894;
 
     CPropertiesViewModel();
     CPropertiesViewModel(const CPropertiesViewModel&) = delete;
@@ -58,6 +63,12 @@ public:
     const CPropertiesSelection& GetSelection() const { return m_Selection; }
     // The number of selected nodes when the selection was last set.
     uint32_t GetNodeCount() const { return m_NodeCount; }
+    // The system root or the diagnostics node alone is edited even while a
+    // long operation runs: its settings are what such an operation may need.
+    bool MayEditDuringProgress() const;
+    // A long operation runs and the selection is not such a node: the items
+    // are read-only and nothing is applied.
+    bool ProgressLocksEdits() const;
 
     // Fills the enumeration items' choices (without it they have none).
     void SetChoicesFiller(std::function<void(CXTPPropertyGridItemEnum&, uint32_t, uint32_t)> filler);
@@ -86,6 +97,10 @@ public:
     // current item and its children (nothing without a current item).
     std::string BuildCopyText(bool selectedOnly) const;
 
+    // A group's description was changed to the name of another group of the
+    // local system: the user is told, the item shows the group's own name
+    // again and true is answered (the change goes no further).
+    bool RefuseDuplicateGroupName(CXTPPropertyGridItem& item);
     // A shown item's value changed: the selected nodes say how the other items
     // follow it (shown or hidden, locked, given a value), and they do.
     void OnItemValueChanged(CXTPPropertyGridItem& item);
@@ -125,6 +140,8 @@ private:
     Items m_Items;
     CXTPPropertyGridItem* m_pCurrent = nullptr;
     bool m_bHasLiveValue = false;
+    // Set for a rebuild while a long operation locks the items.
+    bool m_bLockedByProgress = false;
     CXTPPropertyGridItem* m_pPendingAddress = nullptr;
     // Items read-only by their property or the application mode; a
     // dependency never unlocks them.

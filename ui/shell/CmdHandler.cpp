@@ -96,7 +96,8 @@ FileDialogSettings DesignFileSettings()
 CCmdHandler::CCmdHandler(const ShellServices& services, IFileDialog* fileDialog, std::string settingsFile)
     : CCTMainFrame(services, false),
       m_FramePanes(*services.panes, {[this] { CloseHistoryPanes(); }, [this](CSysXRoot* root) { SetRootInTrees(root); },
-                                         [this](CSysXRoot* root) { SetRootInUploadTree(root); }}),
+                                         [this](CSysXRoot* root) { SetRootInUploadTree(root); },
+                                         [this](CXNode* node) { ShowNodeHistoryPane(node); }}),
       m_QtFileDialog(this),
       m_FileMngr(fileDialog != nullptr ? *fileDialog : static_cast<IFileDialog&>(m_QtFileDialog), DesignFileSettings()),
       m_CacheMngr(fileDialog != nullptr ? *fileDialog : static_cast<IFileDialog&>(m_QtFileDialog)),
@@ -176,6 +177,8 @@ bool CCmdHandler::Create()
     GetApplicationState().GetUserModeSubject().AttachObserver(this);
     m_Tray.SetTooltipText(GetMachineProfile().GetProductName());
     UpdateDevMenuVisibility();
+    // The access-level time-out switches this frame's levels.
+    m_Services.userModes->SetFrameUserModes(&m_UserModes);
     m_bCreated = true;
     RefreshTexts();
     m_IdleTimer.start();
@@ -337,6 +340,8 @@ void CCmdHandler::StartupOpen(const std::string& fileToOpen)
 void CCmdHandler::Shutdown()
 {
     m_IdleTimer.stop();
+    if (m_bCreated && !m_bShutDown)
+        m_Services.userModes->SetFrameUserModes(nullptr);
     if (!m_bShutDown) {
         GetProgressInfo().DetachObserver(this);
         GetApplicationState().GetUserModeSubject().DetachObserver(this);
@@ -1109,6 +1114,9 @@ void CCmdHandler::UpdateCommandStates()
     UpdateBusyCursor();
     const CommandUpdateState state = MakeUpdateState();
     m_Registry.UpdateAll(state);
+    // A write pass holds the view's items; its end updates the commands itself.
+    if (m_pPropertiesView != nullptr && !m_pPropertiesView->Worker().IsApplying())
+        m_pPropertiesView->UpdateCommands();
     for (int pane : m_pPanes->PaneIds()) {
         // These trees name their pane themselves, after their root.
         if ((pane == kConditionsPane && m_pConditionsTree != nullptr) || (pane == kUploadPane && m_pUploadTree != nullptr))
@@ -1218,15 +1226,34 @@ void CCmdHandler::UpdateModeIndicators()
     m_pStatusPanes->UpdateModeIndicators(StatusBarIndicators::ModeIndicators(inputs));
 }
 
+void CCmdHandler::ScheduleRebuildProperties()
+{
+    if (m_pPropertiesView != nullptr)
+        m_pPropertiesView->ScheduleRebuild(nullptr, true, false);
+}
+
 void CCmdHandler::UpdateDevMenuVisibility()
 {
+    // The selection source is applied again, so that the properties view,
+    // rebuilt for the new level, shows its selection.
+    if (m_pSelectionSource != nullptr)
+        SetSelectionSourceWnd(m_pSelectionSource, true);
     m_Bars.ShowMenuBarPopup(CommandBarTables::kDevPopupIndex,
                             CUserModes::IsDevMenuShown(platform::IsDebuggerAttached(),
                                                        GetApplicationState().GetUserMode()));
+    m_Bars.ShowMenuBarPopup(CommandBarTables::kUploadPopupIndex, CUserModes::IsUploadMenuShown(m_pUploadTree != nullptr));
 }
 
 bool CCmdHandler::StartFrameTimer(uint32_t id, uint32_t milliseconds)
 {
+    if (id == CUserModes::kTimerAccessLevel) {
+        // The timers' own handling lowers the level when the time is up: it
+        // takes the time-out and the level to fall back to from here, and
+        // starts the access-level and last-input timers itself.
+        m_TimerWork.SetAccessLevelTimeout(milliseconds / 60000u,
+                                          static_cast<uint32_t>(m_UserModes.GetFallbackLevel()));
+        return m_Timers.IsActive(id);
+    }
     return m_Timers.Start(id, milliseconds);
 }
 

@@ -167,6 +167,8 @@ public:
     bool OpenDevicePanel(CXNode* node) override;
     void ShowNodeInSceneViews(CXNode* node) override;
     CXTree* SelectionSource() const { return m_pSelectionSource; }
+    // The frame's switches of the user level, application mode and operation flag.
+    CUserModes& UserModes() { return m_UserModes; }
 
     // IUserModeFrame
     bool IsLocalNodeLive() override;
@@ -174,7 +176,7 @@ public:
     void UpdateModeIndicators() override;
     void RefreshChannelGraphViewMode() override {}
     void RefreshPickers() override {}
-    void ScheduleRebuildProperties() override {}
+    void ScheduleRebuildProperties() override;
     void UpdateDevMenuVisibility() override;
     bool StartFrameTimer(uint32_t id, uint32_t milliseconds) override;
     void StopFrameTimer(uint32_t id) override;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "devices/HistoryBaseDE.h"
 #include "foundation/CmdLine.h"
 #include "foundation/Diagnostics.h"
 #include "foundation/FolderHelpers.h"
@@ -122,8 +123,27 @@ uint32_t CDesignFileCommands::OpenFileByExtension(const std::string& path, CSysX
     if (kind == "tessary" || kind == "tessaryCDB" || kind == "tok")
         return OpenDesignFile(path, root);
     if (kind == "bin")
-        DIAG_LOG(DF_UI, DL_WARNING, 0, "History logs cannot be imported here yet: %s", path.c_str());
+        return ImportHistoryLog(path);
     return 1;
+}
+
+uint32_t CDesignFileCommands::ImportHistoryLog(const std::string& path)
+{
+    if (m_Model.IsStandAlone())
+        return 1;
+    CSysXRoot* root = m_Model.GetAppRoot();
+    auto* log = root != nullptr ? dynamic_cast<CHistoryBaseDE*>(root->FindHistoryLog()) : nullptr;
+    if (log == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        return 1;
+    }
+    CApplicationState& state = GetApplicationState();
+    state.SetOptionBitsTo(kOptionImportingHistoryLog, true);
+    log->ShowLogFile(path, root);
+    state.SetOptionBitsTo(kOptionImportingHistoryLog, false);
+    m_Panes.ShowNodeHistoryPane(root);
+    root->LoadFinished();
+    return 0;
 }
 
 uint32_t CDesignFileCommands::OpenDesignFile(const std::string& path, CSysXRoot* root)

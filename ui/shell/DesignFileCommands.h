@@ -40,8 +40,16 @@ public:
     uint32_t FileNew(CSysXRoot* root);
     // Runs the open dialog and opens what was chosen.
     uint32_t FileOpen(CSysXRoot* root);
-    // By the path's kind: design files open, anything else is not touched (1).
+    // By the path's kind: design files open, a saved history log is imported,
+    // anything else is not touched (1).
     uint32_t OpenFileByExtension(const std::string& path, CSysXRoot* root);
+    // A saved history log (".bin") shown in the application root's history,
+    // its messages replayed into the root as the held keys say; then the
+    // root's history pane is shown and the root finishes loading. Nothing in
+    // the stand-alone mode. 0 imported, 1 nothing done.
+    uint32_t ImportHistoryLog(const std::string& path);
+    // Application-state option bit set while a history log is imported.
+    static constexpr uint32_t kOptionImportingHistoryLog = 0x200;
     uint32_t OpenDesignFile(const std::string& path, CSysXRoot* root);
     // One dropped file; other counts and a live system are ignored (1).
     uint32_t DropFiles(const std::vector<std::string>& paths);

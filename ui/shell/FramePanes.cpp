@@ -20,3 +20,10 @@ void CFramePanes::SetRootInUploadTree(CSysXRoot* root)
         m_Own.setUploadRoot(root);
     m_PlugIn.SetRootInUploadTree(root);
 }
+
+void CFramePanes::ShowNodeHistoryPane(CXNode* node)
+{
+    // The history panes are the frame's own: the plug-in panes have none.
+    if (m_Own.showNodeHistoryPane)
+        m_Own.showNodeHistoryPane(node);
+}

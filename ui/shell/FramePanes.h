@@ -14,12 +14,15 @@ public:
         // The frame's own panes (the trees) get the application root, or null.
         std::function<void(CSysXRoot*)> setRoot;
         std::function<void(CSysXRoot*)> setUploadRoot;
+        // The frame's node history panes.
+        std::function<void(CXNode*)> showNodeHistoryPane;
     };
     CFramePanes(IFramePanes& plugIn, OwnPanes own) : m_PlugIn(plugIn), m_Own(std::move(own)) {}
     void SetRootInPanes(CSysXRoot* root) override;
     void SetRootInUploadTree(CSysXRoot* root) override;
     void ClearTreesAndLists() override { m_PlugIn.ClearTreesAndLists(); }
     void CloseHistoryPanes() override;
+    void ShowNodeHistoryPane(CXNode* node) override;
     void RepaintBlinkingItems(const std::vector<const void*>& nodes) override { m_PlugIn.RepaintBlinkingItems(nodes); }
 
 private:

@@ -89,5 +89,6 @@ void CShellBindings::CBoundUserModes::SetCurrentAccessLevel(uint32_t level)
 
 void CShellBindings::CBoundUserModes::SetUserModeByLevel(uint32_t level)
 {
-    m_Modes.SetUserModeByLevel(static_cast<int32_t>(level));
+    CUserModes& modes = m_pFrameModes != nullptr ? *m_pFrameModes : m_Modes;
+    modes.SetUserModeByLevel(static_cast<int32_t>(level));
 }

@@ -33,9 +33,9 @@ private:
         bool VerifyLevel(uint32_t level) override;
     };
 
-    // The frame's side of the user modes: the panes that follow a mode change
-    // are not there yet, and the frame's timers already run the access-level
-    // time-out and the input check.
+    // The frame's side of the user modes before the main frame exists: there
+    // are no panes to refresh yet, and the frame's timers run the
+    // access-level time-out and the input check.
     class CFrameForUserModes final : public IUserModeFrame {
     public:
         bool IsLocalNodeLive() override;
@@ -60,9 +60,15 @@ private:
         CBoundUserModes(IUserModeFrame& frame, IAccessLevelCheck& access);
         void SetCurrentAccessLevel(uint32_t level) override;
         void SetUserModeByLevel(uint32_t level) override;
+        // Once the main frame exists the access-level time-out switches the
+        // frame's levels, so that the frame's mode indicators, menus and panes
+        // follow and the next step down is timed; before, there is no frame
+        // to refresh.
+        void SetFrameUserModes(CUserModes* modes) override { m_pFrameModes = modes; }
 
     private:
         CUserModes m_Modes;
+        CUserModes* m_pFrameModes = nullptr;
     };
 
     CTaskMessageBoxes m_MessageBoxes;

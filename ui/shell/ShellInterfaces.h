@@ -10,6 +10,8 @@
 #include <vector>
 
 class CSysXRoot;
+class CXNode;
+class CUserModes;
 
 // Error and information boxes of the shell, by language text number.
 class IShellMessageBoxes {
@@ -40,6 +42,9 @@ public:
     virtual ~IUserModes() = default;
     virtual void SetCurrentAccessLevel(uint32_t level) = 0;
     virtual void SetUserModeByLevel(uint32_t level) = 0;
+    // The main frame's own switches, while the frame exists (null when it
+    // goes): a level set from here is the frame's, with its refreshes.
+    virtual void SetFrameUserModes(CUserModes* /*modes*/) {}
 };
 
 // COM automation and the OPC DA server.
@@ -93,6 +98,8 @@ public:
     // The device tree, the conditions tree and the groups list lose every item.
     virtual void ClearTreesAndLists() = 0;
     virtual void CloseHistoryPanes() = 0;
+    // The history pane of the node is shown (made when it has none).
+    virtual void ShowNodeHistoryPane(CXNode* node) = 0;
     // The trees repaint the items of the blinking nodes.
     virtual void RepaintBlinkingItems(const std::vector<const void*>& nodes) = 0;
 };

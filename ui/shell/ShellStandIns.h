@@ -66,6 +66,7 @@ public:
     void SetRootInUploadTree(CSysXRoot* root) override;
     void ClearTreesAndLists() override;
     void CloseHistoryPanes() override {}
+    void ShowNodeHistoryPane(CXNode* /*node*/) override {}
     void RepaintBlinkingItems(const std::vector<const void*>& /*nodes*/) override {}
 };
 

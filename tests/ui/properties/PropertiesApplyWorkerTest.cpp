@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/CSLock.h"
@@ -15,6 +16,7 @@
 #include "foundation/UserDialogs.h"
 #include "model/XNode.h"
 #include "platform/Event.h"
+#include "settings/ProgressInfo.h"
 #include "system/SysXRoot.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SampleDesign.h"
@@ -195,6 +197,90 @@ TEST_F(PropertiesApplyWorkerTest, NodesRemovedBeforeThePassAreSkipped)
     WorkerRun run(model);
     ASSERT_TRUE(run.Pass());
     EXPECT_EQ(run.notified.load(), 1);
+}
+
+// Every state the progress record passes through, as its observers see it
+// (on the thread that changes it).
+class ProgressWitness : public CObserver {
+public:
+    ProgressWitness()
+    {
+        GetObserverNotification().Register(this);
+        GetProgressInfo().AttachObserver(this);
+    }
+    ~ProgressWitness() override
+    {
+        GetProgressInfo().DetachObserver(this);
+        GetObserverNotification().Unregister(this);
+    }
+    bool Notify(uint32_t /*low*/, uint32_t /*high*/, void* payload) override
+    {
+        if (payload != nullptr) {
+            std::lock_guard<std::mutex> guard(mutex);
+            seen.push_back(GetProgressInfo().GetSnapshot());
+        }
+        return false;
+    }
+    void OnLanguageChange() override {}
+    // The highest value shown under the type, and the limit it was shown against.
+    std::pair<uint32_t, uint32_t> Highest(uint32_t type)
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        std::pair<uint32_t, uint32_t> highest{0, 0};
+        for (const ProgressSnapshot& snapshot : seen)
+            if (snapshot.type == type && snapshot.value >= highest.first)
+                highest = {snapshot.value, snapshot.limit};
+        return highest;
+    }
+    std::mutex mutex;
+    std::vector<ProgressSnapshot> seen;
+};
+
+// A pass with no other long operation running shows its two steps in the
+// progress record: writing the items (limit: top-level items x nodes), then
+// sending the nodes' changes (limit: the nodes), ending with a full bar.
+TEST_F(PropertiesApplyWorkerTest, APassShowsItsStepsInTheProgressRecord)
+{
+    GetProgressInfo().Reset();
+    model.SetSelection({routers[0], routers[1]});
+    model.Rebuild();
+    ASSERT_TRUE(model.FindByKey(kNameKey)->CommitEdit("Lobby"));
+    const auto topLevel = static_cast<uint32_t>(model.GetItems().size());
+    ASSERT_GE(topLevel, 1u);
+
+    ProgressWitness witness;
+    WorkerRun run(model);
+    ASSERT_TRUE(run.Pass());
+    EXPECT_EQ(witness.Highest(CPropertiesApplyWorker::kSavingTextId), std::make_pair(2 * topLevel, 2 * topLevel))
+        << "every top-level item for both nodes";
+    EXPECT_EQ(witness.Highest(CPropertiesApplyWorker::kSendingTextId), std::make_pair(2u, 2u)) << "both nodes sent";
+    EXPECT_EQ(GetProgressInfo().GetType(), CPropertiesApplyWorker::kSendingTextId);
+    EXPECT_EQ(GetProgressInfo().GetState(), PS_Finish) << "the full bar ends the pass";
+    EXPECT_EQ(routers[0]->GetName(), "Lobby");
+    GetProgressInfo().Reset();
+}
+
+// A pass that runs while another long operation owns the record (allowed for
+// the system root and the diagnostics node) leaves that operation's record as it is.
+TEST_F(PropertiesApplyWorkerTest, APassBesideAnotherLongOperationLeavesItsProgressAlone)
+{
+    GetProgressInfo().Reset();
+    model.SetSelection({routers[0]});
+    model.Rebuild();
+    ASSERT_TRUE(model.FindByKey(kNameKey)->CommitEdit("Lobby"));
+    GetProgressInfo().StartWithLimit(1496, 8);
+    GetProgressInfo().IncrementValue(3);
+    const ProgressSnapshot before = GetProgressInfo().GetSnapshot();
+
+    WorkerRun run(model);
+    ASSERT_TRUE(run.Pass());
+    EXPECT_EQ(routers[0]->GetName(), "Lobby");
+    const ProgressSnapshot after = GetProgressInfo().GetSnapshot();
+    EXPECT_EQ(after.type, before.type);
+    EXPECT_EQ(after.limit, before.limit);
+    EXPECT_EQ(after.value, before.value);
+    EXPECT_EQ(after.state, before.state);
+    GetProgressInfo().Reset();
 }
 
 // A node that takes no name.

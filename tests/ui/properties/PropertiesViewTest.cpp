@@ -14,6 +14,7 @@
 
 #include "foundation/ObserverNotification.h"
 #include "model/XNode.h"
+#include "settings/ProgressInfo.h"
 #include "system/SysXRoot.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/PropertiesPaneTest.h"
@@ -138,6 +139,64 @@ TEST(PropertiesView, HelpAndRefreshAskTheApplication)
     EXPECT_EQ(topics, (std::vector<uint32_t>{38, 38}));
     EXPECT_EQ(levels, (std::vector<int32_t>{3}));
     EXPECT_TRUE(view.FindToolbarControl(CPropertiesView::kApplyCommand)->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+// While a long operation runs, a router's pending edit cannot be applied:
+// the command is disabled, Ctrl+Enter does nothing, and once the operation
+// has ended the edit is applied as usual.
+TEST(PropertiesViewProgress, ApplyWaitsForARunningLongOperation)
+{
+    App();
+    CaptureLog();
+    TempFolder data{"tessary-properties-pane-progress"};
+    sampledesign::LoadBuiltInProducts(data.path);
+    {
+        std::unique_ptr<CSysXRoot> design = sampledesign::NewDesignRoot();
+        ASSERT_TRUE(sampledesign::BuildDesign(*design, sampledesign::kSampleShape));
+        OneNodeSource source;
+        source.node = design->GetChildNode(CSysXRoot::RouterIdOf(IPv4(sampledesign::kFirstRouterAddress)));
+        ASSERT_NE(source.node, nullptr);
+        source.node->SetName("Router A", false);
+
+        CPropertiesView view;
+        int applied = 0;
+        view.SetChangesAppliedHook([&applied](CXNode*) { ++applied; });
+        view.resize(400, 500);
+        view.show();
+        view.ScheduleRebuild(&source, true, false);
+        QTreeWidgetItem* nameRow = nullptr;
+        for (QTreeWidgetItemIterator it(view.Tree()); *it != nullptr; ++it)
+            if ((*it)->text(1) == "Router A")
+                nameRow = *it;
+        ASSERT_NE(nameRow, nullptr);
+        ASSERT_TRUE(propertiespane::TypeIntoRow(*view.Tree(), *nameRow, "Lobby"));
+        QCoreApplication::processEvents();
+        QAction* apply = view.FindToolbarControl(CPropertiesView::kApplyCommand);
+        ASSERT_NE(apply, nullptr);
+        EXPECT_TRUE(apply->isEnabled());
+
+        GetProgressInfo().StartWithLimit(1496, 8);
+        view.UpdateCommands();
+        EXPECT_FALSE(apply->isEnabled()) << "a long operation runs";
+        view.OnPanePropertiesApply();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(view.Worker().IsApplying());
+        EXPECT_EQ(source.node->GetName(), "Router A") << "nothing applied";
+        EXPECT_TRUE(view.CheckGridItemsForChanges()) << "the edit is kept";
+
+        GetProgressInfo().Reset();
+        view.UpdateCommands();
+        EXPECT_TRUE(apply->isEnabled());
+        view.OnPanePropertiesApply();
+        propertiespane::WaitFor([&] { return applied != 0 && !view.Worker().IsApplying(); });
+        EXPECT_EQ(source.node->GetName(), "Lobby");
+    }
+    GetProgressInfo().Reset();
+    sampledesign::UnloadProducts();
 }
 
 } // namespace

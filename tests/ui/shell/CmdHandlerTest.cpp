@@ -30,6 +30,8 @@
 #include "system/RootFactory.h"
 #include "system/SysXRoot.h"
 #include "system/XDomain.h"
+#include "logic/XGroup.h"
+#include "logic/XGroups.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/NetNamespace.h"
 #include "tests/support/QtApp.h"
@@ -39,6 +41,7 @@
 #include "tests/ui/shell/ShellFakes.h"
 #include "tests/ui/shell/ShellFileFakes.h"
 #include "tests/ui/shell/OnlineFrameTest.h"
+#include "ui/shell/ContextHelp.h"
 #include "ui/shell/PaneLayouts.h"
 #include "ui/shell/PaneManager.h"
 #include "ui/shell/StatusBarPanes.h"
@@ -668,5 +671,242 @@ TEST_F(CmdHandlerTest, TheTreesIndentWideWhileTheyCompareAndTheContextMenusOffer
     tree.EditCopy();
     EXPECT_EQ(CMenuHelper::Context::FromProcess().clipboardHasData, CClipboardDataWrapper::Get().HasDataSource());
     EXPECT_TRUE(CMenuHelper::Context::FromProcess().clipboardHasData);
+    frame->CloseFrame();
+}
+
+namespace {
+
+// Keeps the help topics the frame opens.
+class RecordingHelp : public IContextHelp {
+public:
+    RecordingHelp() { SetContextHelp(this); }
+    ~RecordingHelp() override { SetContextHelp(nullptr); }
+    void ShowContextHelp(uint32_t topicGroup, const void* node) override { shown.emplace_back(topicGroup, node); }
+    std::vector<std::pair<uint32_t, const void*>> shown;
+};
+
+// Keeps the user level as the test found it.
+class UserModeGuard {
+public:
+    ~UserModeGuard()
+    {
+        GetApplicationState().SetUserMode(m_Mode);
+        GetApplicationState().SetApplicationMode(m_AppMode);
+    }
+
+private:
+    uint32_t m_Mode = GetApplicationState().GetUserMode();
+    int32_t m_AppMode = GetApplicationState().GetApplicationMode();
+};
+
+// The sample design in the frame, the device tree's first router selected
+// and shown in the properties view: the grid's name row, once the view's
+// rebuild throttle has let it show the router (null when it never did).
+QTreeWidgetItem* ShowFirstRouterInProperties(CCmdHandler& frame, const std::string& design, CXNode*& router)
+{
+    frame.StartupOpen(design);
+    frame.show();
+    frame.OnCommand(51440);
+    frame.OnCommand(51446);
+    if (frame.DeviceTreeFrame() == nullptr || frame.PropertiesView() == nullptr)
+        return nullptr;
+    CXTreeDevice& tree = frame.DeviceTreeFrame()->Tree();
+    QTreeWidgetItem* root = tree.topLevelItem(0);
+    if (root == nullptr)
+        return nullptr;
+    root->setExpanded(true);
+    if (root->childCount() == 0)
+        return nullptr;
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "test");
+        router = tree.GetItemNode(root->child(0));
+    }
+    tree.setCurrentItem(root->child(0));
+    QTreeWidget* grid = frame.PropertiesView()->Tree();
+    QTreeWidgetItem* nameRow = nullptr;
+    const auto findNameRow = [&] {
+        nameRow = nullptr;
+        bool isRouter = false;
+        for (QTreeWidgetItemIterator it(grid); *it != nullptr; ++it) {
+            if ((*it)->text(0) == "Name" && nameRow == nullptr)
+                nameRow = *it;
+            isRouter = isRouter || ((*it)->text(0) == "Node kind" && (*it)->text(1) == "Router");
+        }
+        if (!isRouter)
+            nameRow = nullptr;
+        return nameRow != nullptr;
+    };
+    static_cast<void>(QTest::qWaitFor(findNameRow, 30000));
+    return nameRow;
+}
+
+bool GridShows(const CPropertiesView& view, const QString& value)
+{
+    for (QTreeWidgetItemIterator it(view.Tree()); *it != nullptr; ++it)
+        if ((*it)->text(1) == value)
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST_F(CmdHandlerTest, F1InThePropertiesPaneOpensThePropertiesTopic)
+{
+    RecordingHelp help;
+    auto frame = MakeFrame();
+    CXNode* router = nullptr;
+    ASSERT_NE(ShowFirstRouterInProperties(*frame, sample, router), nullptr);
+    frame->activateWindow();
+    QApplication::setActiveWindow(frame.get());
+    frame->PropertiesView()->Tree()->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(frame->GetActivePaneWnd(), frame->PropertiesView()) << "the properties pane has the focus";
+
+    frame->OnCommand(51533);
+    ASSERT_EQ(help.shown.size(), 1u);
+    EXPECT_EQ(help.shown.front().first, 29u);
+    EXPECT_EQ(help.shown.front().second, nullptr) << "no node: the view's own topic";
+    frame->CloseFrame();
+}
+
+// A command that changes the system while a property is being edited: when
+// the user applies the edit the command is dropped (the edit is written);
+// when the user discards it the command runs.
+TEST_F(CmdHandlerTest, AGuardedCommandIsDroppedWhileAPropertyEditIsApplied)
+{
+    auto frame = MakeFrame();
+    CXNode* router = nullptr;
+    QTreeWidgetItem* nameRow = ShowFirstRouterInProperties(*frame, sample, router);
+    ASSERT_NE(nameRow, nullptr);
+    CPropertiesView& view = *frame->PropertiesView();
+    QTreeWidget* grid = view.Tree();
+    CXNode* design = CXNode::GetAppRoot();
+
+    ASSERT_TRUE(propertiespane::TypeIntoRow(*grid, *nameRow, "Lobby Router"));
+    ASSERT_TRUE(view.CheckGridItemsForChanges());
+    dialogs.answer = DA_Yes;
+    frame->OnCommand(51501); // File New
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_EQ(dialogs.asked.front().caption, GetLang().GetText(1518)) << "the apply question";
+    propertiespane::WaitFor([&] { return !view.Worker().IsApplying() && !view.CheckGridItemsForChanges(); });
+    EXPECT_EQ(CXNode::GetAppRoot(), design) << "New was dropped";
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "test");
+        EXPECT_EQ(router->GetName(0), "Lobby Router") << "the edit was applied instead";
+    }
+
+    // Edited again and discarded: New runs (its save question answered No).
+    nameRow = nullptr;
+    for (QTreeWidgetItemIterator it(grid); *it != nullptr && nameRow == nullptr; ++it)
+        if ((*it)->text(0) == "Name")
+            nameRow = *it;
+    ASSERT_NE(nameRow, nullptr);
+    ASSERT_TRUE(propertiespane::TypeIntoRow(*grid, *nameRow, "Hall Router"));
+    ASSERT_TRUE(view.CheckGridItemsForChanges());
+    dialogs.answer = DA_No;
+    dialogs.asked.clear();
+    frame->OnCommand(51501);
+    ASSERT_FALSE(dialogs.asked.empty());
+    EXPECT_EQ(dialogs.asked.front().caption, GetLang().GetText(1518));
+    EXPECT_NE(CXNode::GetAppRoot(), design) << "New ran";
+    EXPECT_FALSE(view.Worker().IsApplying());
+    frame->CloseFrame();
+}
+
+// The access-level time-out the frame's user modes start is the one its
+// timers run: when it is up, the level falls back to the level the user
+// modes named.
+TEST_F(CmdHandlerTest, TheAccessLevelTimeOutTheFrameStartsFallsBackWhenItsTimerFires)
+{
+    UserModeGuard keep;
+    auto frame = MakeFrame();
+    frame->StartupOpen("");
+    GetApplicationState().SetUserMode(0x8000000);
+    frame->UserModes().SetAccessLevelTimeout(5, false);
+    frame->UserModes().StartAccessLevelTimeout(3);
+    EXPECT_TRUE(frame->Timers().IsActive(CUserModes::kTimerAccessLevel));
+    EXPECT_TRUE(frame->Timers().IsActive(CUserModes::kTimerLastInput));
+    log.clear();
+    frame->TimerWork().ProcessTimer(CUserModes::kTimerAccessLevel);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "user mode by level 2"), 1) << "level 3 falls back to level 2";
+    frame->CloseFrame();
+}
+
+// After a level change the properties view is built again for the selection
+// it shows, so that what the new level may see and edit is shown.
+TEST_F(CmdHandlerTest, AModeChangeRebuildsThePropertiesViewForItsSelection)
+{
+    UserModeGuard keep;
+    auto frame = MakeFrame();
+    CXNode* router = nullptr;
+    ASSERT_NE(ShowFirstRouterInProperties(*frame, sample, router), nullptr);
+    CPropertiesView& view = *frame->PropertiesView();
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "test");
+        router->SetName("Quiet Rename", false); // nobody is told
+    }
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(GridShows(view, "Quiet Rename"));
+
+    frame->UserModes().SetApplicationMode(1, false);
+    propertiespane::WaitFor([&] { return GridShows(view, "Quiet Rename"); });
+    EXPECT_TRUE(GridShows(view, "Quiet Rename")) << "rebuilt from the router";
+    frame->CloseFrame();
+}
+
+// A group's description is its name among the groups of the system: the
+// name of another group is refused with a message and the grid shows the
+// group's own name again; a name no other group has is taken.
+TEST_F(CmdHandlerTest, AGroupCannotTakeTheNameOfAnotherGroup)
+{
+    auto frame = MakeFrame();
+    frame->StartupOpen(sample);
+    auto* groups = dynamic_cast<CXGroups*>(GetLocalNode().GetGroupsContainer());
+    ASSERT_NE(groups, nullptr) << "the open system's groups";
+    CXGroup* hall = nullptr;
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "test");
+        CXGroup* kitchen = groups->FindOrAddGroup(201, false);
+        hall = groups->FindOrAddGroup(202, false);
+        ASSERT_NE(kitchen, nullptr);
+        ASSERT_NE(hall, nullptr);
+        kitchen->SetName("Kitchen", false);
+        hall->SetName("Hall", false);
+    }
+    propertiespane::OneNodeSource source;
+    source.node = hall;
+
+    struct Case {
+        const char* typed;
+        bool refused;
+    };
+    for (const Case& c : {Case{" kitchen\t", true}, Case{"HALL", false}, Case{"Pantry", false}}) {
+        dialogs.asked.clear();
+        CPropertiesView view;
+        view.resize(400, 500);
+        view.show();
+        view.ScheduleRebuild(&source, true, false);
+        const auto rowShowing = [&](const QString& column0, const QString& column1) -> QTreeWidgetItem* {
+            for (QTreeWidgetItemIterator it(view.Tree()); *it != nullptr; ++it)
+                if ((column0.isEmpty() || (*it)->text(0) == column0) && (column1.isEmpty() || (*it)->text(1) == column1))
+                    return *it;
+            return nullptr;
+        };
+        QTreeWidgetItem* row = rowShowing("Name", "Hall");
+        ASSERT_NE(row, nullptr) << c.typed;
+        ASSERT_TRUE(propertiespane::TypeIntoRow(*view.Tree(), *row, c.typed)) << c.typed;
+        QCoreApplication::processEvents();
+        if (c.refused) {
+            ASSERT_EQ(dialogs.asked.size(), 1u) << c.typed;
+            EXPECT_EQ(dialogs.asked.front().caption, GetLang().GetText(1514));
+            EXPECT_EQ(dialogs.asked.front().icon, DialogIcon::Warning);
+            EXPECT_NE(dialogs.asked.front().text.find("'kitchen'"), std::string::npos) << dialogs.asked.front().text;
+            EXPECT_NE(rowShowing("Name", "Hall"), nullptr) << "the group's own name again";
+            EXPECT_FALSE(view.CheckGridItemsForChanges()) << "nothing left to apply";
+        } else {
+            EXPECT_TRUE(dialogs.asked.empty()) << c.typed;
+            EXPECT_TRUE(view.CheckGridItemsForChanges()) << c.typed;
+        }
+    }
     frame->CloseFrame();
 }

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "comms/Workgroup.h"
+#include "devices/HistoryBaseDE.h"
 #include "foundation/IPv4.h"
 #include "foundation/Lang.h"
 #include "model/ApplicationState.h"
@@ -43,7 +44,7 @@ public:
     CSysXRoot* GetUploadRoot() override { return real.GetUploadRoot(); }
     void ClearAppRoot() override { real.ClearAppRoot(); }
     void ClearUploadRoot() override { real.ClearUploadRoot(); }
-    bool IsStandAlone() override { return false; }
+    bool IsStandAlone() override { return standAlone; }
     bool IsTextProtocolServer() override { return false; }
     bool IsConnectAtStartup() override { return false; }
     std::string ConnectToSystemName() override { return std::string(); }
@@ -65,6 +66,7 @@ public:
 
     CSystemRootModel real{nullptr};
     bool live = false;
+    bool standAlone = false;
 };
 
 class FakeRootState : public IDesignRootState {
@@ -169,9 +171,36 @@ TEST_F(DesignFileCommandsTest, OpensTheBundledSample)
 
 TEST_F(DesignFileCommandsTest, OnlyDesignKindsAreOpened)
 {
-    for (const char* name : {"A.TESSARY", "A", "A.txt", "A.bin"})
+    for (const char* name : {"A.TESSARY", "A", "A.txt", "A.BIN"})
         EXPECT_EQ(commands.OpenFileByExtension(Write(name), model.GetAppRoot()), 1u) << name;
     EXPECT_EQ(model.GetAppRoot(), app);
+}
+
+// A saved history log opened like a design goes into the application root's
+// history, which it replaces and which then stays frozen on it; the root's
+// history pane is shown and the root finishes loading as after a file.
+TEST_F(DesignFileCommandsTest, AHistoryLogIsImportedIntoTheApplicationRootsHistory)
+{
+    auto* history = dynamic_cast<CHistoryBaseDE*>(app->FindHistoryLog());
+    ASSERT_NE(history, nullptr);
+    // A saved log is a 4-byte word and then its records; this one has none.
+    const std::string path = Write("Saved.bin", std::string("\x12\x34\x56\x78", 4));
+
+    model.standAlone = true;
+    EXPECT_EQ(commands.OpenFileByExtension(path, app), 1u) << "stand-alone: no history to import into";
+    EXPECT_FALSE(history->IsPaused());
+    EXPECT_TRUE(services.panes.historyNodes.empty());
+    model.standAlone = false;
+
+    const size_t finishedBefore = LinesContaining("File load finished!").size();
+    EXPECT_EQ(commands.OpenFileByExtension(path, app), 0u);
+    EXPECT_EQ(model.GetAppRoot(), app) << "the design stays open";
+    EXPECT_TRUE(history->IsPaused()) << "the history shows the file's picture";
+    EXPECT_EQ(services.panes.historyNodes, std::vector<CXNode*>{app});
+    EXPECT_EQ(LinesContaining("File load finished!").size(), finishedBefore + 1) << "the root finished loading";
+    EXPECT_FALSE(GetApplicationState().HasOptionBits(CDesignFileCommands::kOptionImportingHistoryLog))
+        << "set only while importing";
+    EXPECT_TRUE(LinesContaining("History logs cannot be imported").empty());
 }
 
 TEST_F(DesignFileCommandsTest, DropIsRefusedWhileLiveAndForSeveralFiles)

@@ -119,6 +119,11 @@ public:
         }
         void ClearTreesAndLists() override { log.push_back("clear trees"); }
         void CloseHistoryPanes() override { log.push_back("close history"); }
+        void ShowNodeHistoryPane(CXNode* node) override
+        {
+            log.push_back("history pane");
+            historyNodes.push_back(node);
+        }
         void RepaintBlinkingItems(const std::vector<const void*>& nodes) override
         {
             log.push_back("repaint " + std::to_string(nodes.size()));
@@ -126,5 +131,6 @@ public:
         }
         EventLog& log;
         std::vector<const void*> repainted;
+        std::vector<CXNode*> historyNodes;
     } panes;
 };
