@@ -1,11 +1,9 @@
 // The program: the floors are connected first, then the application object
 // starts, runs its message loop and ends in order.
 #include "comms/FirewallChecker.h"
-#include "devices/Device.h"
 #include "model/MaxSequenceDepth.h"
 #include "settings/UserNotification.h"
-#include "system/42xSysXRoot.h"
-#include "system/ProcessServices.h"
+#include "startup/ProcessServices.h"
 #include "system/RootFactory.h"
 #include "ui/kit/ProgramPictureResources.h"
 #include "ui/shell/PantrelApp.h"
@@ -14,8 +12,6 @@ int main(int argc, char** argv)
 {
     InstallProcessServices();
     SetRootsStartDiscovery(true);
-    // The devices of a 4.2x design name their groups through their router's table.
-    SetLegacyGroupIdLookup(&LookUpLegacyGroupId);
     // The notification store asks the firewall check through these before it raises a firewall warning.
     InstallFirewallCheckHooks(GetUserNotifications());
     // Glyphs, toolbar icons and identify pictures are loaded by resource number from here on.

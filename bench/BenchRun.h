@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "system/ProcessServices.h"
+#include "startup/ProcessServices.h"
 
 // A benchmark program's fixture, made on first use and ended in main (before
 // the process-wide records that its end still uses go at exit).

@@ -57,7 +57,6 @@ struct Fixture {
             return;
         std::filesystem::create_directory(folder / "data");
         sampledesign::LoadBuiltInProducts(folder / "data");
-        SetLegacyGroupIdLookup(&LookUpLegacyGroupId);
         legacy = folder / "Generated42x.tessary";
         if (!legacydesign::WriteLegacyFile(legacy, legacydesign::GeneratedDesign(kRouters, kLines, kDevices))) {
             legacy.clear();

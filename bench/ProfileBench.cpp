@@ -3,7 +3,7 @@
 // settings when objects are built, never in loops.
 #include <benchmark/benchmark.h>
 
-#include "system/ProcessServices.h"
+#include "startup/ProcessServices.h"
 
 #include <fcntl.h>
 #include <stdlib.h>

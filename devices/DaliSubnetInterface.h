@@ -1,7 +1,7 @@
 #pragma once
 // What a DALI device asks of the DALI subnet it lives on: the least interface
-// of the subnet's line engine that the device classes call. The subnet class
-// implements it; until it exists the tests give a recording stand-in.
+// of the subnet's line engine that the device classes call. The DALI subnet
+// implements it; tests give a recording stand-in in its place.
 #include <cstdint>
 
 #include "devices/Operation.h"

@@ -10,8 +10,8 @@
 #include "foundation/TimeOfDayWord.h"
 #include "model/SysXMessageNames.h"
 #include "model/SysXMessageWrapper.h"
-#include "model/SysXMsgTrace.h"
 #include "settings/UserProfile.h"
+#include "system/GroupNameOrNumber.h"
 #include "system/RootServices.h"
 #include "system/SysXRoot.h"
 #include "system/XDomain.h"
@@ -20,11 +20,12 @@ namespace {
 
 constexpr const char* kModule = "EmergencyLogDE";
 
-// Whether the root has a routing-entry container that names groups. The
-// control-logic containers are not built yet, so none has: groups show as numbers.
-bool HasEventsNode(const CSysXRoot* /*root*/)
+// Whether the root's router (its local domain) holds a routing-entry
+// container; without one the log shows groups by their numbers.
+bool HasEventsNode(const CSysXRoot* root)
 {
-    return false;
+    const CXNode* router = root != nullptr ? root->GetDesignRoot() : nullptr;
+    return router != nullptr && router->GetChild(SysXPseudoSubnetRoutingEntries) != nullptr;
 }
 
 } // namespace
@@ -212,7 +213,7 @@ void CEmergencyLogDE::GetAddressText(std::string& out, const CXMsg& msg, const C
     if (msg.IsGroupMessage()) {
         const uint32_t group = msg.GetGroup();
         if (HasEventsNode(root))
-            out = sysx_scene_text::GroupNameOrNumber(group);
+            out = GetGroupNameOrNumber(group);
         else
             FormatString(out, "%ld", static_cast<long>(group));
         return;

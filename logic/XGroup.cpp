@@ -2,7 +2,6 @@
 
 #include <arpa/inet.h>
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <memory>
 
@@ -62,12 +61,10 @@ constexpr uint32_t kLevelsPerPercent = 512;
 constexpr uint32_t kScenesPerBlock = 16;
 constexpr uint32_t kLastPlainScene = 127;
 
-std::atomic<GroupValidationRequest> g_ValidationRequest{nullptr};
-
+// Every member-list message asks the program's own router node to validate its groups again.
 void RequestGroupValidation()
 {
-    if (const GroupValidationRequest request = g_ValidationRequest.load())
-        request();
+    GetLocalNode().SetGroupsNeedValidation();
 }
 
 std::string ClusterText(uint32_t cluster)
@@ -78,11 +75,6 @@ std::string ClusterText(uint32_t cluster)
 }
 
 } // namespace
-
-void SetGroupValidationRequest(GroupValidationRequest request)
-{
-    g_ValidationRequest.store(request);
-}
 
 // ---- LastScenesRecord -----------------------------------------------------------------------------
 

@@ -195,12 +195,6 @@ private:
     uint8_t m_bLastClusterRemoval = 0;
 };
 
-// Asks the program's own router node for a group validation after a member
-// list message (the group validation is built with the routers' group
-// memberships and installs it); until then nothing is asked.
-using GroupValidationRequest = void (*)();
-void SetGroupValidationRequest(GroupValidationRequest request);
-
 // The short text of a scene code (its low byte): "%u" of code + 1 below 128,
 // the special scenes' texts above.
 std::string GetSceneCodeShortText(uint32_t code);

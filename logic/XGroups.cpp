@@ -35,7 +35,6 @@ constexpr const char* kModule = "XGroups";
 constexpr const char* kWrapperModule = "SysXMessageWrapper";
 
 constexpr uint32_t kTextTypeName = 942;
-constexpr uint32_t kTextGroupWord = 941;
 
 // Feature words of the container's log lines.
 constexpr uint32_t kFeatureMessageIn = DF_GROUPS | 0x4000;
@@ -278,7 +277,7 @@ void CXGroups::InstallServices()
     colours.setHueSaturation = &SetHueSaturation;
     SetGroupColourAccess(colours);
 
-    // The other entries belong to others (scene decoding, light-level terms).
+    // The other entries belong to others (the light-level terms).
     RootGroupServices services = GetRootGroupServices();
     services.logEvent = &ServiceLogEvent;
     services.addGroupsUsedByLastSceneTerms = &ServiceAddGroupsUsedByLastSceneTerms;
@@ -555,16 +554,6 @@ CXGroup* CXGroups::GetGroupFromDescription(const std::string& text, bool matchNu
 CXGroup* CXGroups::GetGroupFromDescriptionW(const std::u16string& text, bool matchNumber, bool numberIsLiteral)
 {
     return GetGroupFromDescription(WideToUtf8(text.c_str()), matchNumber, numberIsLiteral);
-}
-
-std::string GetGroupNameOrNumber(uint32_t number)
-{
-    CXParent* groups = GetLocalNode().GetGroupsContainer();
-    CXNode* group = groups != nullptr ? groups->GetChildNode(number) : nullptr;
-    if (group != nullptr)
-        return group->GetName(0);
-    ReportAssert(kModule, __LINE__);
-    return GetLang().GetTextA(kTextGroupWord) + " " + std::to_string(number);
 }
 
 // ---- Scene-recall log ------------------------------------------------------------------------------

@@ -133,7 +133,3 @@ private:
     CXGroups* LocalDomainGroups() const;
 };
 
-// The name of group n in the local node's group container (its type name when
-// unnamed); "%s %u" of language entry 941 and n, with the assertion report,
-// when there is no such container or group.
-std::string GetGroupNameOrNumber(uint32_t number);

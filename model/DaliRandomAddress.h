@@ -1,7 +1,8 @@
 #pragma once
 // The DALI random address of a load device (32 bits), which the automatic
-// match compares when two load devices' unique ids say nothing. The DALI
-// device classes install the query; until then no node has one.
+// match compares when two load devices' unique ids say nothing, or cannot
+// tell the channels of one device apart. The DALI device classes' query is
+// installed at start-up; without it no node has one.
 #include <cstdint>
 
 class CXNode;

@@ -893,9 +893,9 @@ struct ClusterMembershipAccess {
 void SetClusterMembershipAccess(const ClusterMembershipAccess& access);
 
 // What the router twins need of the system root and the routers, installed by
-// them (tests install stand-ins). The root's router list (router nodes, in
-// list order): false when the root keeps none, which SendToOtherRouters
-// reports. Until installed no root has a router list.
+// them. The root's router list (router nodes, in list order): false when the
+// root keeps none, which SendToOtherRouters reports. The system's query is
+// installed at start-up; without it no root has a router list.
 using RouterListQuery = bool (*)(CXNode* root, std::vector<CXNode*>& routers);
 void SetRouterListQuery(RouterListQuery query);
 // The router's AddConditions (router, local router's conditions container,
@@ -904,7 +904,7 @@ using ConditionCopier = void (*)(CXNode* router, CXNode* conditions, const std::
                                  uint32_t flag);
 void SetConditionCopier(ConditionCopier copier);
 // The distinct input condition types of a control device's keys whose node
-// status bit 0 is clear; installed by the control devices.
+// status bit 0 is clear; the control devices' query is installed at start-up.
 using KeyConditionTypesQuery = void (*)(const CXNode* device, std::vector<uint32_t>& types);
 void SetKeyConditionTypesQuery(KeyConditionTypesQuery query);
 

@@ -53,8 +53,6 @@ struct RootGroupServices {
     bool (*addClusterMember)(CXNode* group, uint32_t clusterId, bool markChanged) = nullptr;
     // The target record's cluster members become the union of its own and the record's.
     void (*applyClusterMembersTo)(const CXNode* group, CXNode* target) = nullptr;
-    // The scene word of a SysXCallSceneLastTP message; false when it has none.
-    bool (*decodeScene)(const CXMsg& msg, uint32_t& scene) = nullptr;
     // The groups container makes the groups that the last-scene terms of the
     // conditions container refer to.
     void (*addGroupsUsedByLastSceneTerms)(CXNode* groups, CXNode* conditions) = nullptr;

@@ -18,6 +18,7 @@
 #include "foundation/TimeState.h"
 #include "foundation/Lang.h"
 #include "foundation/ThreadName.h"
+#include "model/BigSceneType.h"
 #include "model/PropertyResultCodes.h"
 #include "platform/Thread.h"
 #include "model/ApplicationState.h"
@@ -786,13 +787,12 @@ void CSysXRoot::LogToHistory(CXMsg& msg)
         const uint32_t command = msg.OperationCommandOrNone();
         if (command < 125) {
             if (command == SysXCallSceneLastTP) {
-                uint32_t scene = 0;
-                const auto decode = GetRootGroupServices().decodeScene;
+                BigSceneType scene;
                 const CApplicationState& state = GetApplicationState();
-                if (decode != nullptr && decode(msg, scene) &&
+                if (scene.SetByXMsg(msg) &&
                     (msg.IsLocallyOriginated() || state.GetLiveApplicationMode() == 1 ||
                      (state.GetLiveOperationFlag() == 0 && !state.HasOptionBits(kOptionLiveOperation)))) {
-                    m_LastScene = scene;
+                    m_LastScene = scene.Word();
                     m_LastSceneFlag = msg.IsLocallyOriginated() ? 1 : 0;
                     NotifyObservers(ONT_LastScene, 0);
                 }

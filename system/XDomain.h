@@ -12,9 +12,9 @@
 // The discovery node keeps CXDomain nodes of its own for the routers that
 // answer it (discovery entries, router flag 0x4).
 //
-// The design side (upload, caching, status, identification, network
-// settings, conversion), the properties and JSON form and the group
-// memberships keep the base behaviour here until they are built.
+// The design side, the properties and JSON form are in XDomain_w.cpp, the
+// group validation in XDomain_groups.cpp, the group memberships in
+// XDomain_membership.cpp and XDomain_siblings.cpp, the logic in XDomain_logic.cpp.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -507,6 +507,10 @@ public:
     bool RemoveGroup(uint32_t group) override;
     uint32_t GetGroupTxIt() const { return GroupTxIt; }
     uint32_t GetMyGroupIdxTx() const { return MyGroupIdxTx; }
+    // A member-list message reached a group record: the router's groups are
+    // to be validated again (the validation word becomes 2).
+    void SetGroupsNeedValidation();
+    uint32_t GetGroupsNeedValidation() const;
 
     // ---- Group membership and condition groups (XDomain_membership.cpp)
     // A child (not skip) joins or leaves a group: the router's record, the
@@ -599,6 +603,8 @@ private:
     // The announcement cycle over MyGroups.
     uint32_t MyGroupIdxTx = 0;
     uint32_t GroupTxIt = 0;
+    // 2 once a group validation is asked for; read under the node lock.
+    uint32_t m_GroupsNeedValidation = 0;
     uint32_t m_GroupTxCountdown = 0;
     // The published copies: the addresses as stored (network order), the others in host order.
     std::atomic<uint32_t> m_PublishedAddress{0};

@@ -257,3 +257,15 @@ bool CXDomain::RemoveGroup(uint32_t group)
     }
     return true;
 }
+
+void CXDomain::SetGroupsNeedValidation()
+{
+    CCSLockGuard guard(GetLock(), "CXDomain::SetGroupsNeedValidation");
+    m_GroupsNeedValidation = 2;
+}
+
+uint32_t CXDomain::GetGroupsNeedValidation() const
+{
+    CCSLockGuard guard(GetLock(), "CXDomain::GetGroupsNeedValidation");
+    return m_GroupsNeedValidation;
+}

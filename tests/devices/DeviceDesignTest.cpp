@@ -18,6 +18,7 @@
 #include "model/NodeLayouts.h"
 #include "model/PropertyDefinitions.h"
 #include "model/SystemOptions.h"
+#include "startup/ProcessServices.h"
 #include "tests/support/LogCapture.h"
 
 namespace {
@@ -448,7 +449,7 @@ TEST_F(DeviceDesignTest, LegacyGroupSetNamesGroupsThroughTheRoutersTable)
     legacy.fields[4][6] = 0x01;
     legacy.fields[4][11] = 0xC0;
     device.ConvertGroupDataFromV4(&legacy);
-    SetLegacyGroupIdLookup(nullptr);
+    InstallProcessServices(); // the program's own lookup again
     EXPECT_EQ(GroupsOf(device), (std::vector<uint32_t>{7, 100}));
     EXPECT_EQ(LinesContaining("Device_w.cpp").size(), 1u) << "index 71 has no record";
 }

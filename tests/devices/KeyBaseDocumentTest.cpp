@@ -25,6 +25,7 @@
 #include "model/NodeData.h"
 #include "products/NodeFactory.h"
 #include "settings/JSONObject.h"
+#include "startup/ProcessServices.h"
 #include "system/XDomain.h"
 #include "tests/support/DaliDeviceTestBed.h"
 #include "tests/support/LogCapture.h"
@@ -70,7 +71,8 @@ protected:
     }
     void TearDown() override
     {
-        SetLegacyGroupIdLookup(nullptr);
+        // The program's own lookup comes back for the tests that follow.
+        InstallProcessServices();
         CKeyBase::SetEventsNodeTranslator(nullptr);
         SetForwardEntryQuery(nullptr);
         SetGroupCreator(nullptr);

@@ -8,6 +8,7 @@
 #include "devices/KeyBase.h"
 #include "devices/LumivexKey.h"
 #include "model/ApplicationState.h"
+#include "model/GroupingRecord.h"
 #include "model/NodeData.h"
 #include "model/SysXMessageNames.h"
 #include "model/SysXMessageWrapper.h"
@@ -1111,6 +1112,35 @@ TEST_F(KeyBaseTest, InputGroupsAndWhetherTheyAgree)
     EXPECT_EQ(groups, (std::vector<uint32_t>{3, 8}));
     EXPECT_EQ(key->GetInputConditionType(group), CKeyBase::kDiffer);
     EXPECT_EQ(group, 8u);
+}
+
+// The grouping report lists a control device whose keys carry more than one
+// input condition type by those types; a key whose node-status bit 0 is set
+// does not count.
+TEST_F(KeyBaseTest, TheGroupingReportListsTheKeysInputConditionTypes)
+{
+    CLumivexKey* other = bed->Key(1);
+    ASSERT_NE(other, nullptr);
+    for (unsigned i = 0; i < CKeyBase::kFunctionCount; ++i) {
+        SetFunction(i, Word(14, 0, 0, 3));
+        other->SetFunctionWord(i, CKeyBase::kActionWordOf, Word(14, 0, 0, 3), false);
+    }
+    other->SetFunctionWord(4, CKeyBase::kActionWordOf, Word(14, 0, 0, 8), false);
+    bed->SetCondition(2, true);
+    other->SetKeyData(CKeyBase::kConditionWord, 2, false);
+    const auto reported = [&] {
+        std::vector<GroupingRecord> records;
+        bed->device->CollectDiagnostics(records, 0x22);
+        for (const GroupingRecord& record : records) {
+            if (record.node == bed->device && record.kind == 0x24)
+                return record.values;
+        }
+        ADD_FAILURE() << "the device has no record";
+        return std::vector<uint32_t>{};
+    };
+    EXPECT_EQ(reported(), (std::vector<uint32_t>{CKeyBase::kSame, CKeyBase::kDiffer}));
+    other->WriteNodeStatus(other->GetNodeStatus() | 0x1, 0);
+    EXPECT_EQ(reported(), (std::vector<uint32_t>{0xFFFFFFFF})) << "one type left";
 }
 
 TEST_F(KeyBaseTest, WhichKeysReportToAGroup)

@@ -11,6 +11,8 @@
 #include "foundation/IPv4.h"
 #include "foundation/Lang.h"
 #include "model/SysXMessageNames.h"
+#include "model/SysXMsg.h"
+#include "system/GroupNameOrNumber.h"
 #include "system/SysXRoot.h"
 #include "system/XDomain.h"
 #include "tests/support/HistoryMessages.h"
@@ -155,6 +157,26 @@ TEST_F(RootHistoryLogTest, EmergencyCellsNameTheNodesOfTheRoot)
     EXPECT_EQ(Cell(*emergency, 3, 0), router->GetAddressPath());
     EXPECT_EQ(Cell(*emergency, 2, 1), "Emergency Lighting Device");
     EXPECT_EQ(Cell(*emergency, 3, 1), "192.0.2.4.2.5") << "completed with the local router's first octet";
+}
+
+// A group-addressed emergency event shows its group by number until the
+// root's router holds routing entries; from then on as every group text of the
+// program names it (the word and number of a group the program's own router
+// node does not hold).
+TEST_F(RootHistoryLogTest, EmergencyGroupsAreNamedOnceTheRootHoldsRoutingEntries)
+{
+    // Each event is another command, so that none repeats the last.
+    const auto address = [&](uint16_t command, uint32_t group) {
+        HistoryMessage message(GroupAddress(group), command);
+        emergency->MessageIn(message.msg, 0, 0);
+        const int32_t row = static_cast<int32_t>(emergency->GetPausedEntryCount()) - 1;
+        EXPECT_EQ(Cell(*emergency, 2, row), "Emergency Lighting Group");
+        return Cell(*emergency, 3, row);
+    };
+    EXPECT_EQ(address(SysXEmergencyRest, 7), "7");
+    ASSERT_TRUE(root->GetLocalDomain()->AddSubNode(new standin::StandInContainer(SysXPseudoSubnetRoutingEntries)));
+    EXPECT_EQ(address(SysXEmergencyInhibit, 7), GetGroupNameOrNumber(7));
+    EXPECT_EQ(address(SysXEmergencyRest, 9), GetLang().GetTextA(941) + " 9");
 }
 
 TEST_F(RootHistoryLogTest, RouterMakesItsHistoryOnFirstRequest)

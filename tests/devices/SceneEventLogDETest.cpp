@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -8,7 +9,9 @@
 #include "foundation/Lang.h"
 #include "model/SysXMessageNames.h"
 #include "model/SystemOptions.h"
+#include "platform/TimeZone.h"
 #include "tests/support/HistoryMessages.h"
+#include "tests/support/ManualClock.h"
 
 namespace {
 
@@ -47,19 +50,21 @@ TEST_F(SceneEventLogDETest, OffByDefaultAndItsModeIsKeptInTheOptions)
 
 TEST_F(SceneEventLogDETest, CellsShowTimeMessageAndSource)
 {
+    // 14:03:27.456 on 12 December 2026, read in UTC.
+    ManualClock clock{1'000'000, {1797084207, 456}};
+    setenv("TZ", "UTC", 1);
+    platform::RefreshZone();
     CSceneEventLogDE log("Workgroup");
     log.SetLogFolder(1);
-    HistoryMessage message(RouterAddress(0x000203), SysXDirectLevelLastTP, 0, 25600);
+    // A direct level of 50 % to device 5 of subnet 2 of router 192.0.2.3.
+    HistoryMessage message(DeviceAddress(0x000203, 1, 4), SysXDirectLevelLastTP, 25600);
     log.MessageIn(message.msg, 0, IPv4(0xC0000203).Stored());
     ASSERT_EQ(log.GetPausedEntryCount(), 1u);
-    std::string time;
-    std::string text;
-    log.GetTimeText(time, 0);
-    log.GetMessageText(text, 0);
     EXPECT_EQ(Cell(log, 0, 0), "1");
-    EXPECT_EQ(Cell(log, 1, 0), time);
-    EXPECT_EQ(Cell(log, 2, 0), text);
-    EXPECT_FALSE(text.empty());
+    EXPECT_EQ(Cell(log, 1, 0), "14:03:27.45 12-Dec-2026");
+    // Without a system root the router's first octet is not known.
+    EXPECT_EQ(Cell(log, 2, 0),
+              "Router 0.0.2.3, Subnet 2, Device 5, " + GetLang().GetTextA(1062) + " 50.0% Send_NoWhere");
     EXPECT_EQ(Cell(log, 3, 0), "192.0.2.3");
     EXPECT_EQ(Cell(log, 4, 0), "You Need To Decode This Column");
 

@@ -1,7 +1,7 @@
 // Each test starts in a fresh process, before any reader is attached, so the
 // writer is still holding messages back.
 #include "diagnostics/DiagnosticWriter.h"
-#include "system/ProcessServices.h"
+#include "startup/ProcessServices.h"
 
 #include <gtest/gtest.h>
 

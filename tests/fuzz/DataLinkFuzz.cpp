@@ -25,7 +25,7 @@
 #include "settings/ProgressInfo.h"
 #include "system/EthDR.h"
 #include "system/UdpPrefix.h"
-#include "system/ProcessServices.h"
+#include "startup/ProcessServices.h"
 #include "system/XDomain.h"
 #include "tests/fuzz/FuzzTarget.h"
 #include "tests/support/TransportRoots.h"

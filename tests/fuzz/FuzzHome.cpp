@@ -15,7 +15,7 @@
 #include "tests/fuzz/FuzzTarget.h"
 #include "model/records/ProductDataFolders.h"
 #include "products/NodeFactory.h"
-#include "system/ProcessServices.h"
+#include "startup/ProcessServices.h"
 #include "system/XDomain.h"
 #include "tests/support/SampleDesign.h"
 #include "tests/support/TemporaryHome.h"

@@ -26,7 +26,7 @@
 #include "products/NodeFactory.h"
 #include "settings/ProgressInfo.h"
 #include "system/EthDR.h"
-#include "system/ProcessServices.h"
+#include "startup/ProcessServices.h"
 #include "system/XDomain.h"
 #include "tests/fuzz/FuzzTarget.h"
 #include "tests/support/TransportRoots.h"

@@ -703,6 +703,20 @@ TEST_F(XGroupTest, MemberListCommandsReplaceTheNamedList)
     EXPECT_EQ(LocalGroup(5), nullptr) << "the member commands are not mirrored";
 }
 
+// A member list that changes asks the program's own router node to validate
+// its groups again; a plain field write does not.
+TEST_F(XGroupTest, AMemberListMessageMarksTheLocalNodeForAGroupValidation)
+{
+    CXGroup* a = AddGroup(routerA->GetGroupsContainer(), 5);
+    const uint32_t before = GetLocalNode().GetGroupsNeedValidation();
+    const char name[64] = "Hall";
+    Deliver(a, SysXUIBrowseSet, 1u << 8, name, sizeof name);
+    EXPECT_EQ(GetLocalNode().GetGroupsNeedValidation(), before);
+    const uint32_t list[] = {Net(0x222)};
+    Deliver(a, SysXUIBrowseSetLocalGroupMembers, CGroupMemb::kRouterList, list, sizeof list);
+    EXPECT_EQ(GetLocalNode().GetGroupsNeedValidation(), 2u);
+}
+
 // ---- Hardware updates ------------------------------------------------------------------------------------
 
 TEST_F(XGroupTest, AWorkgroupWideGroupSendsItsFieldsAndClustersToEveryRouter)

@@ -24,6 +24,7 @@
 #include "model/SysXMessageNames.h"
 #include "model/VarLenField.h"
 #include "products/NodeFactory.h"
+#include "system/GroupNameOrNumber.h"
 #include "system/SysXRoot.h"
 #include "system/XDomain.h"
 #include "tests/support/GroupsTestBed.h"
@@ -520,17 +521,12 @@ TEST_F(XGroupsTest, InstalledServicesReachTheGroups)
 TEST_F(XGroupsTest, InstallServicesKeepsTheEntriesOthersInstalled)
 {
     RootGroupServices others;
-    others.decodeScene = [](const CXMsg&, uint32_t& scene) {
-        scene = 7;
-        return true;
-    };
     others.requestLightLevelTermData = [](CXNode*) {};
     const RootGroupServices saved = GetRootGroupServices();
     SetRootGroupServices(others);
     {
         GroupsBed bed;
         const RootGroupServices& now = GetRootGroupServices();
-        EXPECT_EQ(now.decodeScene, others.decodeScene);
         EXPECT_EQ(now.requestLightLevelTermData, others.requestLightLevelTermData);
         EXPECT_NE(now.logEvent, nullptr);
         EXPECT_NE(now.addClusterMember, nullptr);
@@ -745,9 +741,9 @@ TEST_F(XGroupsTest, UploadAndMatchingOfAMatchedPair)
 TEST_F(XGroupsTest, GroupNameOrNumberFallsBackToTheNumber)
 {
     // The local node of the test program holds no such group.
-    const size_t before = AssertsIn("XGroups");
+    const size_t before = AssertsIn("GroupNameOrNumber");
     EXPECT_EQ(GetGroupNameOrNumber(4322), GetLang().GetTextA(941) + " 4322");
-    EXPECT_EQ(AssertsIn("XGroups"), before + 1);
+    EXPECT_EQ(AssertsIn("GroupNameOrNumber"), before + 1);
 }
 
 } // namespace

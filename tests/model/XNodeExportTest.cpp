@@ -28,6 +28,7 @@
 #include "model/SysXMessageWrapper.h"
 #include "model/XParent.h"
 #include "model/u32xMemb.h"
+#include "startup/ProcessServices.h"
 #include "tests/support/FileText.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MessageWords.h"
@@ -285,7 +286,8 @@ protected:
     }
     void TearDown() override
     {
-        SetRouterListQuery(nullptr);
+        // The program's own hooks come back for the tests that follow.
+        InstallProcessServices();
         SetConditionCopier(nullptr);
         CXNode::SetAppRoot(nullptr);
         root.reset();
@@ -642,7 +644,7 @@ TEST_F(XNodeExportTest, GroupingRecordsGiveKindsAndValuesOfLoadsAndControlDevice
         EXPECT_EQ(records[0].kind, c.kind);
         EXPECT_EQ(records[0].values, c.values);
     }
-    SetKeyConditionTypesQuery(nullptr);
+    InstallProcessServices();
 }
 
 // --- Conversion from version 4.2x ------------------------------------------------------------

@@ -24,6 +24,7 @@
 #include "products/NodeFactory.h"
 #include "model/records/ProductInfo.h"
 #include "settings/ProgressInfo.h"
+#include "startup/ProcessServices.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MatchedTrees.h"
 #include "tests/support/NodeTestHelpers.h"
@@ -112,7 +113,8 @@ protected:
     void TearDown() override
     {
         MatchedTreesTest::TearDown();
-        SetRandomAddressQuery(nullptr);
+        // The program's own query comes back for the tests that follow.
+        InstallProcessServices();
         GetApplicationState().SetOptionBitsTo(kOptionUploadingDesign, false);
     }
 

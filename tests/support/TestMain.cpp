@@ -5,7 +5,7 @@
 
 #include "comms/EthernetOutput.h"
 #include "foundation/Diagnostics.h"
-#include "system/ProcessServices.h"
+#include "startup/ProcessServices.h"
 #include "tests/support/TemporaryHome.h"
 #include "tests/support/TestExit.h"
 

@@ -381,7 +381,6 @@ protected:
     {
         CaptureLog();
         sampledesign::LoadBuiltInProducts(data.path);
-        SetLegacyGroupIdLookup(&LookUpLegacyGroupId);
         // As after the program's ordinary start: loads keep their groups in
         // their membership list (in the other modes in their DALI group bits).
         m_savedMode = GetApplicationState().GetStartUpMode();
@@ -390,7 +389,6 @@ protected:
     }
     void TearDown() override
     {
-        SetLegacyGroupIdLookup(nullptr);
         GetApplicationState().SetStartUpMode(m_savedMode);
         GetApplicationState().SetOptionBitsTo(kOptionLegacyConverted, false);
         DestroyFactoryRoot(root);

@@ -491,6 +491,48 @@ TEST_F(LogicDistributionTest, ARoutersCopyIsMarkedForTheNextUpload)
     EXPECT_EQ(RouterAsserts(), 1u);
 }
 
+// ---- Router twins ------------------------------------------------------------------------------------------
+
+// A live schedule or routing entry exists once per router: a change made in
+// one router's copy reaches the copies in the other routers and the design's
+// own, through the hooks the program's start-up installs.
+TEST_F(LogicDistributionTest, AChangeToOneRoutersCopyReachesItsTwins)
+{
+    CXNode* schedule = bed->AddSchedule(40, SK_Schedule, {9, 0, 5, 0});
+    CXEvent* entry = bed->AddEntry(41, {9, 0, 5, 0});
+    ASSERT_NE(schedule, nullptr);
+    ASSERT_NE(entry, nullptr);
+    const struct {
+        const char* what;
+        CXNode* design;
+        CXParent* (CXDomain::*container)() const;
+    } cases[] = {{"schedule", schedule, &CXDomain::GetSchedulerContainer},
+                 {"routing entry", entry, &CXDomain::GetRoutingsContainer}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const uint32_t id = c.design->GetID();
+        for (CXDomain* router : {A(), B()}) {
+            if (c.design == schedule)
+                router->AddSchedule(c.design, false);
+            else
+                router->AddRoutingEntry(c.design, false);
+        }
+        CXNode* mine = (A()->*c.container)()->GetChild(id);
+        CXNode* twin = (B()->*c.container)()->GetChild(id);
+        ASSERT_NE(mine, nullptr);
+        ASSERT_NE(twin, nullptr);
+        ASSERT_NE(mine, twin);
+        ASSERT_EQ((C()->*c.container)()->GetChild(id), nullptr);
+        mine->UpdateHardware(false, false); // the copy's own changes are sent already
+        const std::string name = std::string("Changed ") + c.what;
+        ASSERT_TRUE(mine->SetName(name, true));
+        mine->UpdateHardware(true, true);
+        EXPECT_EQ(twin->GetName(0), name) << "the other router's copy";
+        EXPECT_EQ(c.design->GetName(0), name) << "the design's copy";
+    }
+    EXPECT_EQ(standin::AssertsIn("XNode_w"), 0u);
+}
+
 // ---- Copying from the local domain ------------------------------------------------------------------------
 
 TEST_F(LogicDistributionTest, ARouterCopiesItsShareFromTheLocalDomain)

@@ -574,6 +574,23 @@ TEST_F(SysXRootTest, MessageIsLoggedOnlyOnceAndSourceGetsTheLocalFirstOctet)
     EXPECT_EQ(IPv4::FromStored(msg.GetSenderAddress()).Get(), 0x00000201u) << "the message keeps its source";
 }
 
+// The root keeps the scene word of the last scene called and whether it was called here.
+TEST_F(SysXRootTest, TheLastSceneCalledIsKeptWithWhereItWasCalled)
+{
+    for (const bool here : {true, false}) {
+        SCOPED_TRACE(here);
+        SysXMsgBuffer buffer = Buffer({Hdr(12, kChain | kGroup), More(1), 9});
+        CXMsg msg;
+        ASSERT_TRUE(msg.ChangeTree(buffer.data(), false));
+        msg.AddOperation(SysXMakeOperation(SysXCallSceneLastTP, here ? 0x23 : 0x14));
+        msg.SetLocallyOriginated(here);
+        root->LogToHistory(msg);
+        // Group 9, block 2 scene 3 (or block 1 scene 4), a scene recall (14).
+        EXPECT_EQ(root->GetLastScene(), here ? 0x0009230Eu : 0x0009140Eu);
+        EXPECT_EQ(root->GetLastSceneFlag(), here);
+    }
+}
+
 TEST_F(SysXRootTest, ChatFromAKnownRouterIsKeptAndFromAnUnknownOneNot)
 {
     RecordingRouter* a = AddRouter(1);

@@ -16,10 +16,19 @@ std::string Text(uint32_t id)
 
 using Extensions = std::vector<std::string>;
 
+// The names the file dialogs show, as the program's language file words them.
 TEST(OpenFilters, TheFilterNamesAreThere)
 {
-    for (uint32_t id : {791u, 793u, 794u, 795u, 796u, 797u, 798u})
-        EXPECT_FALSE(Text(id).empty()) << id;
+    const struct {
+        uint32_t id;
+        const char* name;
+    } names[] = {
+        {791, "DALI Files"},           {793, "Tessary Cache Files"},    {794, "Tessary Design Files"},
+        {795, "Intel Hex Files"},      {796, "Router Device Data"},     {797, "Router Firmware Images"},
+        {798, "Token Files"},
+    };
+    for (const auto& n : names)
+        EXPECT_EQ(Text(n.id), n.name) << n.id;
 }
 
 TEST(OpenFilters, BelowTheTopUserModeDesignAndCacheFilesOnly)

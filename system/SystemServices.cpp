@@ -1,4 +1,6 @@
-#include "system/ProcessServices.h"
+#include "system/SystemServices.h"
+
+#include <vector>
 
 #include "diagnostics/DiagnosticWriter.h"
 #include "foundation/ExLock.h"
@@ -110,9 +112,20 @@ void InstallRouterDesignServices()
     CXDomain::SetDesignServices(design);
 }
 
+// The router twins reach the routers of the system root: its child routers in child order.
+bool RoutersOfSystemRoot(CXNode* root, std::vector<CXNode*>& routers)
+{
+    auto* system = dynamic_cast<CSysXRoot*>(root);
+    if (system == nullptr)
+        return false;
+    for (CXDomain* router : system->GetRouters())
+        routers.push_back(router);
+    return true;
+}
+
 } // namespace
 
-void InstallProcessServices()
+void InstallSystemServices()
 {
     InstallDiagnosticWriter();
     SetNodeCatalogueProvider(NodeFactoryCatalogue);
@@ -126,4 +139,5 @@ void InstallProcessServices()
     CObserverTxRx::SetDiscoSubjectSource([]() -> CSubject* { return GetDisco().GetSubject(); });
     CSysXRoot::SetTransportPropertyServices(ComputerForTransportProperties());
     InstallRouterDesignServices();
+    SetRouterListQuery(&RoutersOfSystemRoot);
 }

@@ -1,0 +1,10 @@
+#include "startup/ProcessServices.h"
+
+#include "devices/DeviceServices.h"
+#include "system/SystemServices.h"
+
+void InstallProcessServices()
+{
+    InstallSystemServices();
+    InstallDeviceServices();
+}
