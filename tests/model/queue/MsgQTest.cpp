@@ -19,6 +19,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/MessageWords.h"
 #include "tests/support/StandInNodes.h"
+#include "tests/support/ThreadState.h"
 #include "tests/support/WaitUntil.h"
 
 namespace {
@@ -259,12 +260,20 @@ TEST_F(MsgQTest, BackOffEndsAtItsTimeOrAsSoonAsTheConsumerFreesTheQueue)
                 Clock::rep none = 0;
                 nameRead.compare_exchange_strong(none, Clock::now().time_since_epoch().count());
             };
+            std::atomic<uint32_t> producerThread{0};
             auto producer = std::async(std::launch::async, [&] {
+                producerThread = platform::CurrentThreadId();
                 queue.QueueIt(Tagged(7).Words());
                 return Clock::now();
             });
-            // The short wait's line is written: the producer is on its way into the long one.
+            // The short wait's line is written: the producer is on its way into
+            // the long one, and is in it once it sleeps on the queue's condition.
+            // (A moment's sleep on another lock makes the round tell nothing.)
             ASSERT_TRUE(WaitUntil([] { return !LinesContaining("Sleep(10) - Qsz:8").empty(); }));
+            (void)WaitUntil([&] {
+                return ThreadWaitsOnALock(producerThread.load()) ||
+                       producer.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+            });
             EXPECT_TRUE(queue.PopAndProcess(nullptr));
             ASSERT_EQ(producer.wait_for(std::chrono::seconds(30)), std::future_status::ready);
             const auto went = producer.get();
@@ -272,7 +281,10 @@ TEST_F(MsgQTest, BackOffEndsAtItsTimeOrAsSoonAsTheConsumerFreesTheQueue)
             EXPECT_EQ(roundOwner.Tags().size(), 7u);
             EXPECT_EQ(queue.GetCount(), 0);
             const Clock::time_point longWaitBegan{Clock::duration(nameRead.load())};
-            const bool longWaitTaken = !LinesContaining("Sleep(300) - Qsz:8, QdMsgs b4:7, QdMsgs aft:0").empty();
+            // The producer may wake while the consumer is still emptying the
+            // queue, so the line's count after the wait is any below 7.
+            const bool longWaitTaken = !LinesContaining("Sleep(300) - Qsz:8, QdMsgs b4:7").empty() &&
+                                       LinesContaining("Sleep(300) - Qsz:8, QdMsgs b4:7, QdMsgs aft:7").empty();
             wokenEarly = longWaitTaken && went < longWaitBegan + std::chrono::milliseconds(300);
         }
         EXPECT_TRUE(wokenEarly) << "in none of " << kRounds << " rounds did the freed queue end the long wait";
