@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/tables/NetworkConstants.h"
 #include "model/queue/XQueue.h"
 
 class CLogDE;
@@ -109,9 +110,10 @@ public:
     static constexpr uint32_t kRepeatedSerialFlag = 0x4000;
     // The reply buffer of "Query Device Types And Addresses".
     static constexpr uint32_t kChildrenReplySize = 7695;
-    // Source addresses of history records: the subnet's own, and frames seen on the line.
+    // Source addresses of history records (network order): the subnet's own,
+    // and frames seen on the line, which this computer's interface reports.
     static constexpr uint32_t kOwnSource = 0;
-    static constexpr uint32_t kLineSource = 0xFFFFFFFF;
+    static constexpr uint32_t kLineSource = kIPv4Loopback;
 
     using SerialNodeMap = std::map<uint64_t, std::vector<uint32_t>>;
 

@@ -181,8 +181,11 @@ TEST_F(DaliSubnetQueryTest, TraceFileRecordsBecomeHistoryWords)
     EXPECT_EQ(Words(), expected);
     EXPECT_EQ(LinesContaining("runs past the end of the file").size(), 1u);
     EXPECT_EQ(AllAsserts() - before, 2u) << "the wrong length and the cut record";
-    // Replayed words are frames seen on the line, not the line's own.
-    EXPECT_EQ(History()->GetNewestLiveEntry()->address, CXSubNet::kLineSource);
+    // Replayed words are frames seen on the line, not the line's own: they come from 127.0.0.1.
+    const uint8_t loopback[4] = {127, 0, 0, 1};
+    uint32_t source = 0;
+    std::memcpy(&source, loopback, sizeof(source));
+    EXPECT_EQ(History()->GetNewestLiveEntry()->address, source);
 
     line->ImportTraceFile(folder / "missing.bin");
     EXPECT_EQ(Words().size(), expected.size());
