@@ -249,7 +249,7 @@ std::string CDimmerLoadDE::GetLoadRatingText() const
         if (!(amperes > 0.0))
             return GetLang().GetTextOr(kTextNotKnown, "Not known");
     }
-    return FormatText(5172, "%.2f A", 'f', amperes);
+    return FormatText(2586, "%.2f A", 'f', amperes);
 }
 
 std::string CDimmerLoadDE::GetRealPowerText() const
@@ -257,7 +257,7 @@ std::string CDimmerLoadDE::GetRealPowerText() const
     const uint16_t p = static_cast<uint16_t>((StatusByte(kRealLoadPower) << 8) | StatusByte(kRealLoadPower + 1));
     if (p == 0xFFFF)
         return GetLang().GetTextOr(kTextNotKnown, "Not known");
-    return FormatText(5174, "%.2f W", 'f', p * 0.25);
+    return FormatText(2587, "%.2f W", 'f', p * 0.25);
 }
 
 // ---- Properties ------------------------------------------------------------------------------

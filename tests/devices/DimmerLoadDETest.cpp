@@ -6,12 +6,15 @@
 
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "foundation/Lang.h"
 #include "model/NodeData.h"
 #include "tests/support/LoadTestBed.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -112,6 +115,57 @@ TEST_F(DimmerLoadDETest, ValueTexts)
         EXPECT_EQ((dimmer->*c.text)(), c.shown) << c.byte << "=" << int(c.value);
     }
     EXPECT_FALSE(GetLang().GetText(549).empty());
+}
+
+// A language that words the rating and power formats its own way; English again afterwards.
+class TranslatedDimmerTexts {
+public:
+    explicit TranslatedDimmerTexts(const std::vector<std::pair<uint32_t, std::string>>& texts)
+    {
+        std::ifstream english(CLang::GetLanguageFolder() + "/en.LNG", std::ios::binary);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(english, line);)
+            lines.push_back(line);
+        for (const auto& [id, text] : texts) {
+            if (lines.size() < id + 2)
+                lines.resize(id + 2);
+            lines[id + 1] = text + "\r"; // line n + 2 (counted from 1) is the text of id n
+        }
+        std::ofstream translated(folder / "xx.LNG", std::ios::binary);
+        for (const std::string& line : lines)
+            translated << line << "\n";
+        translated.close();
+        GetLang().SetCurrentLanguageCode("xx");
+        loaded = GetLang().LoadLanguageFromFolder(folder.path);
+    }
+    ~TranslatedDimmerTexts()
+    {
+        GetLang().SetCurrentLanguageCode("en");
+        GetLang().LoadLanguageFromFolder(CLang::GetLanguageFolder());
+    }
+    TranslatedDimmerTexts(const TranslatedDimmerTexts&) = delete;
+    TranslatedDimmerTexts& operator=(const TranslatedDimmerTexts&) = delete;
+
+    bool loaded = false;
+
+private:
+    TempFolder folder{"dimmer-lang"};
+};
+
+TEST_F(DimmerLoadDETest, TheRatingAndThePowerAreShownInTheLanguagesFormats)
+{
+    PutByte(*dimmer, 10, 15, 20);
+    PutByte(*dimmer, 10, 20, 0x01);
+    PutByte(*dimmer, 10, 21, 0x90);
+    EXPECT_EQ(dimmer->GetLoadRatingText(), "3.00 A");
+    EXPECT_EQ(dimmer->GetRealPowerText(), "100.00 W");
+    {
+        const TranslatedDimmerTexts translated({{2586, "%.2f Ampere"}, {2587, "%.2f Watt"}});
+        ASSERT_TRUE(translated.loaded);
+        EXPECT_EQ(dimmer->GetLoadRatingText(), "3.00 Ampere");
+        EXPECT_EQ(dimmer->GetRealPowerText(), "100.00 Watt");
+    }
+    EXPECT_EQ(dimmer->GetLoadRatingText(), "3.00 A");
 }
 
 TEST_F(DimmerLoadDETest, LoadCurrentWithAndWithoutTheRating)
