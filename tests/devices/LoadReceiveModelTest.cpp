@@ -421,6 +421,36 @@ TEST_F(LoadReceiveModelTest, StoringTheLimitsKeepsThemOrderedAndMovesTheLevel)
     EXPECT_EQ(Actual(), 0u);
 }
 
+TEST_F(LoadReceiveModelTest, ApplyingTheLimitsMovesOnlyALevelOutsideThem)
+{
+    struct Case {
+        const char* name;
+        uint32_t actual;
+        uint8_t minLevel;
+        uint8_t maxLevel;
+        uint32_t after;
+    };
+    const Case cases[] = {
+        {"within", Level(150), 100, 200, Level(150)},
+        {"below the min level", Level(90), 120, 254, Level(120)},
+        {"above the max level", Level(230), kPhm, 200, Level(200)},
+        {"a fraction above the max level that rounds to it", Level(200) + kOne / 4, kPhm, 200, Level(200) + kOne / 4},
+        {"off stays off", 0, 120, 254, 0},
+        {"the mask as max level is the top", Level(253) + kOne / 2 + 1, kPhm, 255, Level(253) + kOne / 2 + 1},
+        {"the mask as min level is the top", Level(100), 255, 255, kTopRaw},
+    };
+    for (const Case& c : cases) {
+        Put(CLoadIntDE::kE2MinLevel, kPhm);
+        Put(CLoadIntDE::kE2MaxLevel, 254);
+        SetActual(c.actual);
+        ASSERT_EQ(Actual(), c.actual) << c.name;
+        Put(CLoadIntDE::kE2MinLevel, c.minLevel);
+        Put(CLoadIntDE::kE2MaxLevel, c.maxLevel);
+        load->ApplyLevelLimits();
+        EXPECT_EQ(Actual(), c.after) << c.name;
+    }
+}
+
 TEST_F(LoadReceiveModelTest, PowerOnLevelKeepsOffAndLastLevelExceptOnTheOldestGear)
 {
     struct Case {
