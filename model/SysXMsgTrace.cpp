@@ -612,6 +612,11 @@ void SetGroupNameOrNumberQuery(GroupNameOrNumberQuery query)
     g_groupNameOrNumber.store(query, std::memory_order_release);
 }
 
+GroupNameOrNumberQuery GetGroupNameOrNumberQuery()
+{
+    return g_groupNameOrNumber.load(std::memory_order_acquire);
+}
+
 std::string TraceGroupNameOrNumber(uint32_t group)
 {
     if (const GroupNameOrNumberQuery query = g_groupNameOrNumber.load(std::memory_order_acquire))

@@ -55,8 +55,9 @@ std::string FormatRouterAddressText(uint32_t levelValue, const CXNode* node);
 
 // The group's name or number as the program shows it wherever it names a
 // group. The groups live above this floor: the start-up installs the query.
-// Until then (and for a query that is removed) the text is "%s %u" of the
+// Until then (and while none is installed) the text is "%s %u" of the
 // language's word for a group and the number.
 using GroupNameOrNumberQuery = std::string (*)(uint32_t group);
 void SetGroupNameOrNumberQuery(GroupNameOrNumberQuery query);
+GroupNameOrNumberQuery GetGroupNameOrNumberQuery();
 std::string TraceGroupNameOrNumber(uint32_t group);

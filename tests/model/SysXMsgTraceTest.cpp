@@ -138,16 +138,18 @@ protected:
     {
         CaptureLog();
         m_savedMode = GetApplicationState().GetStartUpMode();
+        m_savedGroupNames = GetGroupNameOrNumberQuery();
         GetApplicationState().SetStartUpMode(5);
     }
     void TearDown() override
     {
         GetApplicationState().SetStartUpMode(m_savedMode);
-        SetGroupNameOrNumberQuery(nullptr);
+        SetGroupNameOrNumberQuery(m_savedGroupNames);
     }
 
 private:
     int32_t m_savedMode = 0;
+    GroupNameOrNumberQuery m_savedGroupNames = nullptr;
 };
 
 // --- Names ----------------------------------------------------------------------------
@@ -503,6 +505,7 @@ std::string NameOfGroup(uint32_t group)
 TEST_F(SysXMsgTraceTest, GroupsAreNamedThroughTheInstalledQuery)
 {
     const std::vector<uint32_t> group = {kRouter, 0, 7};
+    SetGroupNameOrNumberQuery(nullptr);
     ExpectLines({
         {"until installed: the word and the number", group, kGroup, 75, 0, {},
          "Stop Emergency Test on " + Text(941) + " 7 Send_NoWhere"},
