@@ -29,52 +29,65 @@ namespace {
 using propertiespane::App;
 using propertiespane::OneNodeSource;
 
-TEST(PropertiesView, EditTheNameOfARouterAndApply)
-{
-    App();
-    CaptureLog();
-    TempFolder data{"tessary-properties-pane-data"};
-    sampledesign::LoadBuiltInProducts(data.path);
+// The first router of the sample design, named "Router A", shown in a
+// properties view: the row of its name is found as the user sees it.
+class RouterInPropertiesView : public ::testing::Test {
+protected:
+    void SetUp() override
     {
-        std::unique_ptr<CSysXRoot> design = sampledesign::NewDesignRoot();
+        App();
+        CaptureLog();
+        sampledesign::LoadBuiltInProducts(data.path);
+        design = sampledesign::NewDesignRoot();
         ASSERT_TRUE(sampledesign::BuildDesign(*design, sampledesign::kSampleShape));
-        OneNodeSource source;
         source.node = design->GetChildNode(CSysXRoot::RouterIdOf(IPv4(sampledesign::kFirstRouterAddress)));
         ASSERT_NE(source.node, nullptr);
         source.node->SetName("Router A", false);
-
-        CPropertiesView view;
-        int applied = 0;
-        view.SetChangesAppliedHook([&applied](CXNode*) { ++applied; });
-        view.resize(400, 500);
-        view.show();
-        view.ScheduleRebuild(&source, true, false);
-
-        QTreeWidget* tree = view.Tree();
-        QTreeWidgetItem* nameRow = nullptr;
-        for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it) {
+        view = std::make_unique<CPropertiesView>();
+        view->SetChangesAppliedHook([this](CXNode*) { ++applied; });
+        view->resize(400, 500);
+        view->show();
+        view->ScheduleRebuild(&source, true, false);
+        for (QTreeWidgetItemIterator it(view->Tree()); *it != nullptr; ++it) {
             if ((*it)->text(1) == "Router A")
                 nameRow = *it;
         }
         ASSERT_NE(nameRow, nullptr);
-        EXPECT_TRUE(nameRow->parent() != nullptr && nameRow->parent()->isExpanded());
-
-        ASSERT_TRUE(propertiespane::TypeIntoRow(*tree, *nameRow, "Lobby"));
-        EXPECT_TRUE(view.CheckGridItemsForChanges());
-
-        view.OnPanePropertiesApply();
-        propertiespane::WaitFor([&] { return !view.Worker().IsApplying() && applied != 0; });
-        EXPECT_EQ(source.node->GetName(), "Lobby");
-        EXPECT_EQ(applied, 1);
-        EXPECT_FALSE(view.Worker().IsApplying());
-        // The grid shows the node's new name and no pending edit.
-        EXPECT_FALSE(view.CheckGridItemsForChanges());
-        bool shown = false;
-        for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it)
-            shown |= (*it)->text(1) == "Lobby";
-        EXPECT_TRUE(shown);
     }
-    sampledesign::UnloadProducts();
+    void TearDown() override
+    {
+        view.reset();
+        design.reset();
+        sampledesign::UnloadProducts();
+    }
+
+    TempFolder data{"tessary-properties-pane-data"};
+    std::unique_ptr<CSysXRoot> design;
+    OneNodeSource source;
+    std::unique_ptr<CPropertiesView> view;
+    int applied = 0;
+    QTreeWidgetItem* nameRow = nullptr;
+};
+
+TEST_F(RouterInPropertiesView, EditTheNameOfARouterAndApply)
+{
+    QTreeWidget* tree = view->Tree();
+    EXPECT_TRUE(nameRow->parent() != nullptr && nameRow->parent()->isExpanded());
+
+    ASSERT_TRUE(propertiespane::TypeIntoRow(*tree, *nameRow, "Lobby"));
+    EXPECT_TRUE(view->CheckGridItemsForChanges());
+
+    view->OnPanePropertiesApply();
+    propertiespane::WaitFor([&] { return !view->Worker().IsApplying() && applied != 0; });
+    EXPECT_EQ(source.node->GetName(), "Lobby");
+    EXPECT_EQ(applied, 1);
+    EXPECT_FALSE(view->Worker().IsApplying());
+    // The grid shows the node's new name and no pending edit.
+    EXPECT_FALSE(view->CheckGridItemsForChanges());
+    bool shown = false;
+    for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it)
+        shown |= (*it)->text(1) == "Lobby";
+    EXPECT_TRUE(shown);
 }
 
 bool ShowsValue(QTreeWidget* tree, const QString& value)
@@ -141,62 +154,33 @@ TEST(PropertiesView, HelpAndRefreshAskTheApplication)
     EXPECT_TRUE(view.FindToolbarControl(CPropertiesView::kApplyCommand)->isVisible());
 }
 
-} // namespace
-
-namespace {
-
 // While a long operation runs, a router's pending edit cannot be applied:
 // the command is disabled, Ctrl+Enter does nothing, and once the operation
 // has ended the edit is applied as usual.
-TEST(PropertiesViewProgress, ApplyWaitsForARunningLongOperation)
+TEST_F(RouterInPropertiesView, ApplyWaitsForARunningLongOperation)
 {
-    App();
-    CaptureLog();
-    TempFolder data{"tessary-properties-pane-progress"};
-    sampledesign::LoadBuiltInProducts(data.path);
-    {
-        std::unique_ptr<CSysXRoot> design = sampledesign::NewDesignRoot();
-        ASSERT_TRUE(sampledesign::BuildDesign(*design, sampledesign::kSampleShape));
-        OneNodeSource source;
-        source.node = design->GetChildNode(CSysXRoot::RouterIdOf(IPv4(sampledesign::kFirstRouterAddress)));
-        ASSERT_NE(source.node, nullptr);
-        source.node->SetName("Router A", false);
+    ASSERT_TRUE(propertiespane::TypeIntoRow(*view->Tree(), *nameRow, "Lobby"));
+    QCoreApplication::processEvents();
+    QAction* apply = view->FindToolbarControl(CPropertiesView::kApplyCommand);
+    ASSERT_NE(apply, nullptr);
+    EXPECT_TRUE(apply->isEnabled());
 
-        CPropertiesView view;
-        int applied = 0;
-        view.SetChangesAppliedHook([&applied](CXNode*) { ++applied; });
-        view.resize(400, 500);
-        view.show();
-        view.ScheduleRebuild(&source, true, false);
-        QTreeWidgetItem* nameRow = nullptr;
-        for (QTreeWidgetItemIterator it(view.Tree()); *it != nullptr; ++it)
-            if ((*it)->text(1) == "Router A")
-                nameRow = *it;
-        ASSERT_NE(nameRow, nullptr);
-        ASSERT_TRUE(propertiespane::TypeIntoRow(*view.Tree(), *nameRow, "Lobby"));
-        QCoreApplication::processEvents();
-        QAction* apply = view.FindToolbarControl(CPropertiesView::kApplyCommand);
-        ASSERT_NE(apply, nullptr);
-        EXPECT_TRUE(apply->isEnabled());
+    GetProgressInfo().StartWithLimit(1496, 8);
+    view->UpdateCommands();
+    EXPECT_FALSE(apply->isEnabled()) << "a long operation runs";
+    view->OnPanePropertiesApply();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view->Worker().IsApplying());
+    EXPECT_EQ(source.node->GetName(), "Router A") << "nothing applied";
+    EXPECT_TRUE(view->CheckGridItemsForChanges()) << "the edit is kept";
 
-        GetProgressInfo().StartWithLimit(1496, 8);
-        view.UpdateCommands();
-        EXPECT_FALSE(apply->isEnabled()) << "a long operation runs";
-        view.OnPanePropertiesApply();
-        QCoreApplication::processEvents();
-        EXPECT_FALSE(view.Worker().IsApplying());
-        EXPECT_EQ(source.node->GetName(), "Router A") << "nothing applied";
-        EXPECT_TRUE(view.CheckGridItemsForChanges()) << "the edit is kept";
-
-        GetProgressInfo().Reset();
-        view.UpdateCommands();
-        EXPECT_TRUE(apply->isEnabled());
-        view.OnPanePropertiesApply();
-        propertiespane::WaitFor([&] { return applied != 0 && !view.Worker().IsApplying(); });
-        EXPECT_EQ(source.node->GetName(), "Lobby");
-    }
     GetProgressInfo().Reset();
-    sampledesign::UnloadProducts();
+    view->UpdateCommands();
+    EXPECT_TRUE(apply->isEnabled());
+    view->OnPanePropertiesApply();
+    propertiespane::WaitFor([&] { return applied != 0 && !view->Worker().IsApplying(); });
+    EXPECT_EQ(source.node->GetName(), "Lobby");
+    GetProgressInfo().Reset();
 }
 
 } // namespace

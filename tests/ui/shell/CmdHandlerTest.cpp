@@ -575,48 +575,56 @@ TEST_F(CmdHandlerTest, TheConditionsAndUploadTreesShowTheirRootsAndNameTheirPane
     frame->CloseFrame();
 }
 
-TEST_F(CmdHandlerTest, ARouterRenamedInThePropertiesViewIsSavedAndFoundAgain)
+// The sample design in the frame, the device tree's first router selected
+// and shown in the properties view: the grid's name row, once the view's
+// rebuild throttle has let it show the router (null when it never did).
+QTreeWidgetItem* ShowFirstRouterInProperties(CCmdHandler& frame, const std::string& design, CXNode*& router)
 {
-    auto frame = MakeFrame();
-    frame->StartupOpen(sample);
-    frame->show();
-    frame->OnCommand(51440);
-    frame->OnCommand(51446);
-    ASSERT_NE(frame->DeviceTreeFrame(), nullptr);
-    ASSERT_NE(frame->PropertiesView(), nullptr);
-    CXTreeDevice& tree = frame->DeviceTreeFrame()->Tree();
+    frame.StartupOpen(design);
+    frame.show();
+    frame.OnCommand(51440);
+    frame.OnCommand(51446);
+    if (frame.DeviceTreeFrame() == nullptr || frame.PropertiesView() == nullptr)
+        return nullptr;
+    CXTreeDevice& tree = frame.DeviceTreeFrame()->Tree();
     QTreeWidgetItem* root = tree.topLevelItem(0);
-    ASSERT_NE(root, nullptr);
+    if (root == nullptr)
+        return nullptr;
     root->setExpanded(true);
-    ASSERT_GT(root->childCount(), 0);
-    QTreeWidgetItem* routerItem = root->child(0);
-    std::string oldName;
+    if (root->childCount() == 0)
+        return nullptr;
     {
         CCSLockGuard guard(&CXNode::GetGlobalLock(), "test");
-        CXNode* router = tree.GetItemNode(routerItem);
-        ASSERT_NE(router, nullptr);
-        oldName = router->GetName(0);
+        router = tree.GetItemNode(root->child(0));
     }
-    tree.setCurrentItem(routerItem);
-
-    // The name row of the properties view, edited in place, once the view's
-    // rebuild throttle has let the grid show the router.
-    QTreeWidget* grid = frame->PropertiesView()->Tree();
+    tree.setCurrentItem(root->child(0));
+    QTreeWidget* grid = frame.PropertiesView()->Tree();
     QTreeWidgetItem* nameRow = nullptr;
     const auto findNameRow = [&] {
         nameRow = nullptr;
-        bool router = false;
+        bool isRouter = false;
         for (QTreeWidgetItemIterator it(grid); *it != nullptr; ++it) {
             if ((*it)->text(0) == "Name" && nameRow == nullptr)
                 nameRow = *it;
-            router = router || ((*it)->text(0) == "Node kind" && (*it)->text(1) == "Router");
+            isRouter = isRouter || ((*it)->text(0) == "Node kind" && (*it)->text(1) == "Router");
         }
-        if (!router)
+        if (!isRouter)
             nameRow = nullptr;
         return nameRow != nullptr;
     };
     static_cast<void>(QTest::qWaitFor(findNameRow, 30000));
+    return nameRow;
+}
+
+TEST_F(CmdHandlerTest, ARouterRenamedInThePropertiesViewIsSavedAndFoundAgain)
+{
+    auto frame = MakeFrame();
+    CXNode* shown = nullptr;
+    QTreeWidgetItem* nameRow = ShowFirstRouterInProperties(*frame, sample, shown);
     ASSERT_NE(nameRow, nullptr) << "the router's name in the grid";
+    QTreeWidget* grid = frame->PropertiesView()->Tree();
+    CXTreeDevice& tree = frame->DeviceTreeFrame()->Tree();
+    QTreeWidgetItem* routerItem = tree.topLevelItem(0)->child(0);
 
     ASSERT_TRUE(propertiespane::TypeIntoRow(*grid, *nameRow, "Lobby Router"));
     ASSERT_TRUE(frame->PropertiesView()->CheckGridItemsForChanges());
@@ -699,46 +707,6 @@ private:
     int32_t m_AppMode = GetApplicationState().GetApplicationMode();
 };
 
-// The sample design in the frame, the device tree's first router selected
-// and shown in the properties view: the grid's name row, once the view's
-// rebuild throttle has let it show the router (null when it never did).
-QTreeWidgetItem* ShowFirstRouterInProperties(CCmdHandler& frame, const std::string& design, CXNode*& router)
-{
-    frame.StartupOpen(design);
-    frame.show();
-    frame.OnCommand(51440);
-    frame.OnCommand(51446);
-    if (frame.DeviceTreeFrame() == nullptr || frame.PropertiesView() == nullptr)
-        return nullptr;
-    CXTreeDevice& tree = frame.DeviceTreeFrame()->Tree();
-    QTreeWidgetItem* root = tree.topLevelItem(0);
-    if (root == nullptr)
-        return nullptr;
-    root->setExpanded(true);
-    if (root->childCount() == 0)
-        return nullptr;
-    {
-        CCSLockGuard guard(&CXNode::GetGlobalLock(), "test");
-        router = tree.GetItemNode(root->child(0));
-    }
-    tree.setCurrentItem(root->child(0));
-    QTreeWidget* grid = frame.PropertiesView()->Tree();
-    QTreeWidgetItem* nameRow = nullptr;
-    const auto findNameRow = [&] {
-        nameRow = nullptr;
-        bool isRouter = false;
-        for (QTreeWidgetItemIterator it(grid); *it != nullptr; ++it) {
-            if ((*it)->text(0) == "Name" && nameRow == nullptr)
-                nameRow = *it;
-            isRouter = isRouter || ((*it)->text(0) == "Node kind" && (*it)->text(1) == "Router");
-        }
-        if (!isRouter)
-            nameRow = nullptr;
-        return nameRow != nullptr;
-    };
-    static_cast<void>(QTest::qWaitFor(findNameRow, 30000));
-    return nameRow;
-}
 
 bool GridShows(const CPropertiesView& view, const QString& value)
 {
