@@ -17,6 +17,7 @@
 #include "foundation/Win32File.h"
 #include "foundation/tables/SubFamilyNames.h"
 #include "model/ApplicationState.h"
+#include "model/BigSceneType.h"
 #include "model/ContainerNodeData.h"
 #include "model/NodeCatalogue.h"
 #include "model/SysXMessageNames.h"
@@ -451,7 +452,7 @@ void CHistoryBaseDE::FormatSourceText(std::string& out, const ByteBagEntry* entr
     CXMsg msg;
     if (CopyStoredMessage(*entry, words, msg) && msg.IsGroupMessage()) {
         const uint32_t group = msg.GetGroup();
-        const std::string description = sysx_scene_text::GroupDescription(group << 16, GetTextNode());
+        const std::string description = BigSceneType::GetGroupDescription(static_cast<uint16_t>(group), GetTextNode());
         out.clear();
         if (GetApplicationState().GetUserMode() < kDetailedSourceLevel)
             FormatString(out, "%s (Group: %u)", description.c_str(), group);

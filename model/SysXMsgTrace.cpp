@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdarg>
 #include <cstring>
 #include <vector>
@@ -17,7 +18,7 @@
 #include "foundation/StringUtils.h"
 #include "foundation/TimeOfDayWord.h"
 #include "foundation/TimeTexts.h"
-#include "foundation/tables/ActionNames.h"
+#include "model/BigSceneType.h"
 #include "model/SysXCommandDisplayNames.h"
 #include "model/SysXLevelNames.h"
 #include "model/SysXMessageNames.h"
@@ -31,7 +32,12 @@ constexpr const char* kModule = "SysXMsgTrace";
 constexpr uint32_t kTextDirectLevel = 1062; // the word in front of a direct level
 constexpr uint32_t kTextNoChange = 1256;    // a level that leaves the output as it is
 
-constexpr uint32_t kCallSceneFixedLight = 14; // the action kind of a scene recall
+constexpr uint32_t kTextGroupWord = 941;    // the word in front of a group's number
+
+// The description mode of a scene word that may name the routing entry it triggers.
+constexpr uint32_t kRoutedByEntryName = 0;
+
+std::atomic<GroupNameOrNumberQuery> g_groupNameOrNumber{nullptr};
 
 constexpr size_t kPayloadHexBytes = 64;
 // An embedded text that overflows its limit keeps this many characters.
@@ -99,18 +105,19 @@ WholeText TraceWholeMessage(const CXMsg& msg, std::string& text, const CXNode* n
     switch (cmd) {
     case SysXCallSceneLastTP:
     case SysXStoreSceneCurrentLevel: {
-        uint32_t word = 0;
-        if (!sysx_scene_text::FromMessage(msg, word))
+        BigSceneType scene;
+        if (!scene.SetByXMsg(msg))
             return WholeText::Generic;
-        text += sysx_scene_text::ActionText(word);
+        text += scene.GetActionText();
         text += ' ';
-        if ((word & 0xFF) == kCallSceneFixedLight && (word >> 16) == 0) {
+        if (scene.Action() == BigSceneType::kSceneRecall && scene.Group() == BigSceneType::kNoGroup) {
             // Without a group the block bits carry the subnet.
+            const uint32_t word = scene.Word();
             const uint32_t subnet = (word & 0x8000) ? 1u : ((word >> 12) & 0xF) + 1u;
             AppendFormat(text, "Subnet %d ", static_cast<int>(subnet));
-            word &= ~0xF000u;
+            scene = BigSceneType(word & ~0xF000u);
         }
-        text += sysx_scene_text::RoutedDescription(word, node);
+        text += scene.GetRoutedDescription(kRoutedByEntryName, node);
         return WholeText::Written;
     }
     case SysXEnable: {
@@ -152,10 +159,8 @@ WholeText TraceWholeMessage(const CXMsg& msg, std::string& text, const CXNode* n
         return WholeText::Written;
     }
     case SysXCallSceneLEDOnly: {
-        uint32_t word = 0;
-        if (!sysx_scene_text::FromMessage(msg, word))
-            ReportAssert(kModule, __LINE__);
-        text += sysx_scene_text::RoutedDescription(word, nullptr);
+        // The word's constructor reports a message it cannot read.
+        text += BigSceneType(msg).GetRoutedDescription(kRoutedByEntryName, nullptr);
         text += " *** LED UPDATE ONLY ***";
         return WholeText::Written;
     }
@@ -171,14 +176,14 @@ WholeText TraceWholeMessage(const CXMsg& msg, std::string& text, const CXNode* n
     case SysXStartEmergencyDT:
         if (group)
             AppendFormat(text, "Start Emergency %s Test on %s", FunctionOrDuration(cmd == SysXStartEmergencyFT),
-                    sysx_scene_text::GroupNameOrNumber(msg.GetGroup()).c_str());
+                    TraceGroupNameOrNumber(msg.GetGroup()).c_str());
         else
             AppendFormat(text, "Start Emergency %s Test on Device %s", FunctionOrDuration(cmd == SysXStartEmergencyFT),
                     DeviceText(msg, node).c_str());
         return WholeText::Written;
     case SysXStopEmergencyTest:
         if (group)
-            AppendFormat(text, "Stop Emergency Test on %s", sysx_scene_text::GroupNameOrNumber(msg.GetGroup()).c_str());
+            AppendFormat(text, "Stop Emergency Test on %s", TraceGroupNameOrNumber(msg.GetGroup()).c_str());
         else
             AppendFormat(text, "Stop Emergency Test on Device %s", DeviceText(msg, node).c_str());
         return WholeText::Written;
@@ -186,14 +191,14 @@ WholeText TraceWholeMessage(const CXMsg& msg, std::string& text, const CXNode* n
         const char* startStop = parameter == 0 ? "Stop" : "Start";
         if (group)
             AppendFormat(text, "%s Emergency Inhibit on %s", startStop,
-                    sysx_scene_text::GroupNameOrNumber(msg.GetGroup()).c_str());
+                    TraceGroupNameOrNumber(msg.GetGroup()).c_str());
         else
             AppendFormat(text, "%s Emergency Inhibit on Device %s", startStop, DeviceText(msg, node).c_str());
         return WholeText::Written;
     }
     case SysXEmergencyRest:
         if (group)
-            AppendFormat(text, "Start Emergency Rest on %s", sysx_scene_text::GroupNameOrNumber(msg.GetGroup()).c_str());
+            AppendFormat(text, "Start Emergency Rest on %s", TraceGroupNameOrNumber(msg.GetGroup()).c_str());
         else
             AppendFormat(text, "Start Emergency Rest on Device %s", DeviceText(msg, node).c_str());
         return WholeText::Written;
@@ -207,7 +212,7 @@ WholeText TraceWholeMessage(const CXMsg& msg, std::string& text, const CXNode* n
         const char* result = failed ? "Failed" : "Pass";
         if (group) {
             AppendFormat(text, "%s Emergency %s Test on %s", result, FunctionOrDuration(function),
-                    sysx_scene_text::GroupNameOrNumber(msg.GetGroup()).c_str());
+                    TraceGroupNameOrNumber(msg.GetGroup()).c_str());
         } else {
             AppendFormat(text, "%s Emergency %s Test on Device %s", result, FunctionOrDuration(function),
                     DeviceText(msg, node).c_str());
@@ -427,7 +432,7 @@ void TraceAddressLevel(const CXMsg& msg, std::string& text, uint16_t level, cons
     }
     // The last level of a group-addressed message is the group.
     if (msg.IsGroupMessage() && level + 1 == msg.GetChainWordCount()) {
-        text += sysx_scene_text::GroupNameOrNumber(msg.GetGroup());
+        text += TraceGroupNameOrNumber(msg.GetGroup());
         return;
     }
     if (start != end) {
@@ -470,7 +475,7 @@ void TraceOperationValue(const CXMsg& msg, std::string& text)
         if (parameter >= 128 && parameter <= 133)
             text += kSpecialLevels[parameter - 128];
         else
-            text += sysx_scene_text::SceneDescription(static_cast<uint32_t>(parameter & 0xFF) << 8);
+            text += BigSceneType(static_cast<uint32_t>(parameter & 0xFF) << 8).GetSceneDescription();
         return;
     }
     case SysXStoreSceneFromTempLevels:
@@ -495,7 +500,7 @@ void TraceOperationValue(const CXMsg& msg, std::string& text)
     case SysXDirectProportionWithSceneMask:
     case SysXDirectLevelSceneMask:
         AppendFormat(text, ": %s by ", GetSysXCommandDisplayName(cmd));
-        text += sysx_scene_text::SceneDescription((msg.GetOperationDataOrZero() >> 24) << 8);
+        text += BigSceneType((msg.GetOperationDataOrZero() >> 24) << 8).GetSceneDescription();
         return;
     case SysXModifyProportion:
         AppendFormat(text, ": %s", "Modify Proportion");
@@ -602,88 +607,22 @@ std::string FormatRouterAddressText(uint32_t levelValue, const CXNode* node)
     return IPv4ToString(htonl(address), text);
 }
 
-// --- Scene-word texts -------------------------------------------------------------
-
-namespace sysx_scene_text {
-
-namespace {
-
-uint32_t SceneCode(uint32_t word)
+void SetGroupNameOrNumberQuery(GroupNameOrNumberQuery query)
 {
-    return (word >> 8) & 0xFF;
+    g_groupNameOrNumber.store(query, std::memory_order_release);
 }
 
-uint32_t Block(uint32_t word)
+GroupNameOrNumberQuery GetGroupNameOrNumberQuery()
 {
-    return SceneCode(word) >= 0x80 ? 0 : (word >> 12) & 0xF;
+    return g_groupNameOrNumber.load(std::memory_order_acquire);
 }
 
-} // namespace
-
-bool FromMessage(const CXMsg& msg, uint32_t& word)
+std::string TraceGroupNameOrNumber(uint32_t group)
 {
-    // Only group-addressed messages carry a scene of a group.
-    if (!msg.HasOperation() || !msg.IsGroupMessage())
-        return false;
-    uint32_t action = 0;
-    switch (CommandOf(msg)) {
-    case SysXCallSceneLastTP:
-        action = kCallSceneFixedLight;
-        break;
-    case SysXStoreSceneCurrentLevel:
-        action = 27; // store scene
-        break;
-    case SysXCallSceneLEDOnly:
-        action = 56; // scene recall for the LEDs only
-        break;
-    default:
-        return false;
-    }
-    word = (msg.GetGroup() << 16) | (static_cast<uint32_t>(msg.GetParameter() & 0xFF) << 8) | action;
-    return true;
+    if (const GroupNameOrNumberQuery query = g_groupNameOrNumber.load(std::memory_order_acquire))
+        return query(group);
+    return GetLang().GetTextA(kTextGroupWord) + " " + std::to_string(group);
 }
-
-std::string ActionText(uint32_t word)
-{
-    return LookupActionName(static_cast<int>(word & 0xFF));
-}
-
-std::string SceneDescription(uint32_t word)
-{
-    static constexpr const char* kSpecialScenes[] = {"Off",           "Minimum", "Maximum", "Power On Level",
-                                                     "System Failure Level", "Minimum", "Last Level"};
-    const uint32_t code = SceneCode(word);
-    std::string text;
-    if (code < 0x80)
-        return FormatString(text, "Scene %u.%u", Block(word) + 1u, (code & 0xF) + 1u);
-    if (code - 0x80 < std::size(kSpecialScenes))
-        return kSpecialScenes[code - 0x80];
-    return "Invalid Default Scene Block";
-}
-
-std::string GroupDescription(uint32_t word, const CXNode* /*node*/)
-{
-    return GroupNameOrNumber(word >> 16);
-}
-
-std::string GroupBlockDescription(uint32_t word, const CXNode* node)
-{
-    std::string block;
-    return GroupDescription(word, node) + FormatString(block, " Block %u", Block(word) + 1u);
-}
-
-std::string RoutedDescription(uint32_t word, const CXNode* node)
-{
-    return GroupDescription(word, node) + " " + SceneDescription(word);
-}
-
-std::string GroupNameOrNumber(uint32_t group)
-{
-    std::string text;
-    return FormatString(text, "Group %u", group);
-}
-
-} // namespace sysx_scene_text
 
 std::string BuildMsgLogLine(const CXMsg& msg, const char* format, va_list args)
 {

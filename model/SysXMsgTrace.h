@@ -53,19 +53,11 @@ void TraceOperationData(const CXMsg& msg, std::string& text);
 // address); the first octet is the node's router network, 0 without a node.
 std::string FormatRouterAddressText(uint32_t levelValue, const CXNode* node);
 
-// Texts of scene words (group in bits 16-31, block 12-15, scene 8-11, action
-// kind 0-7) as the traces show them. The scene word's own class, which names
-// groups from the router's groups container and scenes from its routing
-// entries, does not exist yet: until it does these describe what the word
-// itself holds, and the node is not read.
-namespace sysx_scene_text {
-// Builds the scene word that a scene command carries (a group-addressed recall,
-// store or LED-only recall); false for other messages.
-bool FromMessage(const CXMsg& msg, uint32_t& word);
-std::string ActionText(uint32_t word);
-std::string SceneDescription(uint32_t word);
-std::string GroupDescription(uint32_t word, const CXNode* node);
-std::string GroupBlockDescription(uint32_t word, const CXNode* node);
-std::string RoutedDescription(uint32_t word, const CXNode* node);
-std::string GroupNameOrNumber(uint32_t group);
-} // namespace sysx_scene_text
+// The group's name or number as the program shows it wherever it names a
+// group. The groups live above this floor: the start-up installs the query.
+// Until then (and while none is installed) the text is "%s %u" of the
+// language's word for a group and the number.
+using GroupNameOrNumberQuery = std::string (*)(uint32_t group);
+void SetGroupNameOrNumberQuery(GroupNameOrNumberQuery query);
+GroupNameOrNumberQuery GetGroupNameOrNumberQuery();
+std::string TraceGroupNameOrNumber(uint32_t group);

@@ -7,6 +7,7 @@
 #include "foundation/HundredthsDuration.h"
 #include "foundation/Lang.h"
 #include "foundation/StringUtils.h"
+#include "model/BigSceneType.h"
 #include "model/SysXMessageWrapper.h"
 #include "model/SysXMsgTrace.h"
 
@@ -37,13 +38,14 @@ void AppendLevelCommand(std::string& text, uint32_t kind, const WfmAction& actio
         scope = "Scene";
     }
     AppendFormat(text, "%s %s on %s %u hundredths", level, scope,
-            sysx_scene_text::GroupBlockDescription(word, node).c_str(), action.GetFadeTime());
+            BigSceneType(word).GetGroupBlockDescription(node).c_str(), action.GetFadeTime());
 }
 
 After AppendKindText(std::string& text, uint32_t kind, const WfmAction& action, const CXNode* node)
 {
     const uint32_t word = action.GetScene();
-    const std::string routed = sysx_scene_text::RoutedDescription(word, node);
+    // Mode 0: a word that triggers a routing entry is named by that entry.
+    const std::string routed = BigSceneType(word).GetRoutedDescription(0, node);
     const char* scene = routed.c_str();
     const unsigned value = action.GetValue();
     const bool timeTrigger = action.GetTime() != 0;
@@ -116,7 +118,7 @@ After AppendKindText(std::string& text, uint32_t kind, const WfmAction& action, 
         text += "Rotary";
         return After::Nothing;
     case 34:
-        AppendFormat(text, "%s %s", sysx_scene_text::GroupDescription(word, node).c_str(),
+        AppendFormat(text, "%s %s", BigSceneType(word).GetGroupDescription(node).c_str(),
                 GetLang().GetTextA(kTextNoAction).c_str());
         return After::Nothing;
     case 36:
@@ -128,13 +130,13 @@ After AppendKindText(std::string& text, uint32_t kind, const WfmAction& action, 
         AppendFormat(text, "Action DirectLevel from Slider %u on %s", value, scene);
         return After::Nothing;
     case 39:
-        AppendFormat(text, "PIR trigger %s %u hundredths", sysx_scene_text::GroupBlockDescription(word, node).c_str(),
+        AppendFormat(text, "PIR trigger %s %u hundredths", BigSceneType(word).GetGroupBlockDescription(node).c_str(),
                 action.GetFadeTime());
         return After::Nothing;
     case 42:
         // The sensor's byte, 0 to 254, as 0 to 200.
         AppendFormat(text, "Light sensor result %s light level %d (0..200)",
-                sysx_scene_text::GroupDescription(word, node).c_str(), static_cast<int>((value & 0xFF) * 200 / 254));
+                BigSceneType(word).GetGroupDescription(node).c_str(), static_cast<int>((value & 0xFF) * 200 / 254));
         return After::Nothing;
     case 51:
         AppendFormat(text, "Action DirectProportion from Slider %u on %s", value, scene);
@@ -150,7 +152,7 @@ After AppendKindText(std::string& text, uint32_t kind, const WfmAction& action, 
             ReportAssert(kModule, __LINE__);
             return After::Nothing;
         }
-        AppendFormat(text, "Poll on %s [%u] = %u", sysx_scene_text::GroupDescription(word, node).c_str(),
+        AppendFormat(text, "Poll on %s [%u] = %u", BigSceneType(word).GetGroupDescription(node).c_str(),
                 static_cast<unsigned>(action.GetPolledIndex()), static_cast<unsigned>(action.GetPolledValue()));
         return After::Nothing;
     case 71:

@@ -10,6 +10,7 @@
 #include "model/BigSceneType.h"
 #include "model/NodeCatalogue.h"
 #include "model/NodeServices.h"
+#include "model/SysXMsgTrace.h"
 #include "model/XNode.h"
 #include "products/NodeFactory.h"
 #include "settings/MachineProfile.h"
@@ -20,6 +21,7 @@
 #include "foundation/Subject.h"
 #include "platform/NetSocket.h"
 #include "system/DiscoRouterHost.h"
+#include "system/GroupNameOrNumber.h"
 #include "system/ObserverTxRx.h"
 #include "system/SysXRoot.h"
 #include "system/XDomain.h"
@@ -134,6 +136,8 @@ void InstallSystemServices()
     SetObservedNodeServices(NodeModelForObservers());
     SetLangSettings(SettingsForLanguages());
     SetLocalNodeQuery(LocalRouterOfAppRoot);
+    // The message traces name groups as the rest of the program does.
+    SetGroupNameOrNumberQuery(&GetGroupNameOrNumber);
     SetDiscoRouterHost(&GetSystemDiscoRouterHost());
     // The transport hears discovery's interval ends and records.
     CObserverTxRx::SetDiscoSubjectSource([]() -> CSubject* { return GetDisco().GetSubject(); });

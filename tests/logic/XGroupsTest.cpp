@@ -22,6 +22,7 @@
 #include "model/BigSceneType.h"
 #include "model/Legacy42xNode.h"
 #include "model/SysXMessageNames.h"
+#include "model/SysXMsgTrace.h"
 #include "model/VarLenField.h"
 #include "products/NodeFactory.h"
 #include "system/GroupNameOrNumber.h"
@@ -744,6 +745,16 @@ TEST_F(XGroupsTest, GroupNameOrNumberFallsBackToTheNumber)
     const size_t before = AssertsIn("GroupNameOrNumber");
     EXPECT_EQ(GetGroupNameOrNumber(4322), GetLang().GetTextA(941) + " 4322");
     EXPECT_EQ(AssertsIn("GroupNameOrNumber"), before + 1);
+}
+
+// The message traces sit below the groups: the start-up gives them the
+// program's group text, so a traced group reads as it does everywhere else.
+TEST_F(XGroupsTest, TracesNameGroupsWithTheProgramsGroupText)
+{
+    EXPECT_EQ(GetGroupNameOrNumberQuery(), &GetGroupNameOrNumber);
+    const size_t before = AssertsIn("GroupNameOrNumber");
+    EXPECT_EQ(TraceGroupNameOrNumber(4322), GetLang().GetTextA(941) + " 4322");
+    EXPECT_EQ(AssertsIn("GroupNameOrNumber"), before + 1) << "the program's group text was asked";
 }
 
 } // namespace

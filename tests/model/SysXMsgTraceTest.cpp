@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "diagnostics/Diagnostics.h"
+#include "foundation/Lang.h"
+#include "model/ApplicationState.h"
 #include "model/SysXCommandDisplayNames.h"
 #include "model/SysXLevelNames.h"
 #include "model/SysXMessageNames.h"
@@ -123,9 +125,31 @@ void ExpectLines(const std::vector<LineCase>& cases)
     }
 }
 
+std::string Text(uint32_t id)
+{
+    return GetLang().GetTextA(id);
+}
+
+// The traces as the program writes them once its command line is read: in the
+// router layout, where scene words have descriptions.
 class SysXMsgTraceTest : public ::testing::Test {
 protected:
-    void SetUp() override { CaptureLog(); }
+    void SetUp() override
+    {
+        CaptureLog();
+        m_savedMode = GetApplicationState().GetStartUpMode();
+        m_savedGroupNames = GetGroupNameOrNumberQuery();
+        GetApplicationState().SetStartUpMode(5);
+    }
+    void TearDown() override
+    {
+        GetApplicationState().SetStartUpMode(m_savedMode);
+        SetGroupNameOrNumberQuery(m_savedGroupNames);
+    }
+
+private:
+    int32_t m_savedMode = 0;
+    GroupNameOrNumberQuery m_savedGroupNames = nullptr;
 };
 
 // --- Names ----------------------------------------------------------------------------
@@ -418,14 +442,89 @@ TEST_F(SysXMsgTraceTest, OtherWholeMessageTexts)
 
 TEST_F(SysXMsgTraceTest, SceneCommandsOfAGroup)
 {
-    // The scene and group words here are what the scene word holds; the
-    // router's own names for them come with its groups.
+    // Without a node no router names the group: its number is shown.
     ExpectLines({
-        {"scene call", {kRouter, 0, 5}, kGroup, 1, 0x25, {}, "Call Scene Fixed Light Group 5 Scene 3.6 Send_NoWhere"},
+        {"scene call", {kRouter, 0, 5}, kGroup, 1, 0x25, {}, "Scene Recall Group 5 Scene 3.6 Send_NoWhere"},
         {"scene call without a group names the subnet", {kRouter, 0, 0}, kGroup, 1, 0x25, {},
-         "Call Scene Fixed Light Subnet 3 Group 0 Scene 1.6 Send_NoWhere"},
+         "Scene Recall Subnet 3 Ungrouped Scene 1.6 Send_NoWhere"},
         {"store scene", {kRouter, 0, 5}, kGroup, 41, 0x03, {}, "Store Scene Group 5 Scene 1.4 Send_NoWhere"},
         {"LED-only call", {kRouter, 0, 5}, kGroup, 56, 0x80, {}, "Group 5 Off *** LED UPDATE ONLY *** Send_NoWhere"},
+    });
+}
+
+// The words of scene commands as the control logic names them: the action's
+// language text, the group (no group, all groups, a number) and the scene
+// (ordinary, each special code, an invalid code).
+TEST_F(SysXMsgTraceTest, SceneGroupAndActionWordsOfSceneCommands)
+{
+    const std::string recall = Text(7) + " ";
+    const std::string group5 = Text(941) + " 5 ";
+    ExpectLines({
+        {"ordinary scene", {kRouter, 0, 5}, kGroup, 1, 0x25, {}, recall + group5 + Text(1622) + " 3.6 Send_NoWhere"},
+        {"first scene", {kRouter, 0, 5}, kGroup, 1, 0x00, {}, recall + group5 + Text(1622) + " 1.1 Send_NoWhere"},
+        {"last block's last scene", {kRouter, 0, 5}, kGroup, 1, 0x7F, {},
+         recall + group5 + Text(1622) + " 8.16 Send_NoWhere"},
+        {"off", {kRouter, 0, 5}, kGroup, 1, 0x80, {}, recall + group5 + Text(1102) + " Send_NoWhere"},
+        {"minimum", {kRouter, 0, 5}, kGroup, 1, 0x81, {}, recall + group5 + Text(1097) + " Send_NoWhere"},
+        {"maximum", {kRouter, 0, 5}, kGroup, 1, 0x82, {}, recall + group5 + Text(1096) + " Send_NoWhere"},
+        {"power-on level", {kRouter, 0, 5}, kGroup, 1, 0x83, {}, recall + group5 + Text(1621) + " Send_NoWhere"},
+        {"system-failure level", {kRouter, 0, 5}, kGroup, 1, 0x84, {}, recall + group5 + Text(1623) + " Send_NoWhere"},
+        {"level PF reads as minimum", {kRouter, 0, 5}, kGroup, 1, 0x85, {},
+         recall + group5 + Text(1097) + " Send_NoWhere"},
+        {"last level", {kRouter, 0, 5}, kGroup, 1, 0x86, {}, recall + group5 + Text(1259) + " Send_NoWhere"},
+        {"beyond the special codes", {kRouter, 0, 5}, kGroup, 1, 0x87, {},
+         recall + group5 + "Invalid Default Scene Block Send_NoWhere"},
+        {"no group: the block bits are the subnet", {kRouter, 0, 0}, kGroup, 1, 0x25, {},
+         recall + "Subnet 3 " + Text(912) + " " + Text(1622) + " 1.6 Send_NoWhere"},
+        {"no group, a special code: subnet 1", {kRouter, 0, 0}, kGroup, 1, 0x82, {},
+         recall + "Subnet 1 " + Text(912) + " " + Text(1622) + " 1.3 Send_NoWhere"},
+        {"all groups", {kRouter, 0, 0xFFFF}, kGroup, 1, 0x25, {},
+         recall + Text(63) + " " + Text(1622) + " 3.6 Send_NoWhere"},
+        {"store scene names its action", {kRouter, 0, 5}, kGroup, 41, 0x12, {},
+         Text(1119) + " " + group5 + Text(1622) + " 2.3 Send_NoWhere"},
+        {"store scene without a group keeps the block", {kRouter, 0, 0}, kGroup, 41, 0x12, {},
+         Text(1119) + " " + Text(912) + " " + Text(1622) + " 2.3 Send_NoWhere"},
+        {"LED-only call", {kRouter, 0, 5}, kGroup, 56, 0x12, {},
+         group5 + Text(1622) + " 2.3 *** LED UPDATE ONLY *** Send_NoWhere"},
+        {"LED-only call of no group", {kRouter, 0, 0}, kGroup, 56, 0x86, {},
+         Text(912) + " " + Text(1259) + " *** LED UPDATE ONLY *** Send_NoWhere"},
+        {"a device's scene call: the scene text alone", {kRouter, 1}, 0, 1, 0x86, {},
+         "Router 0.1.2.3, Subnet 2, " + Text(1259) + " Send_NoWhere"},
+        {"a device's invalid scene", {kRouter, 1}, 0, 1, 0x87, {},
+         "Router 0.1.2.3, Subnet 2, Invalid Default Scene Block Send_NoWhere"},
+        {"a masked level's special scene", {}, 0, 21, 0, 0x83000000u,
+         "Null Tree: Direct Level with Scene Masked by " + Text(1621) + ", Off % Send_NoWhere"},
+    });
+}
+
+std::string NameOfGroup(uint32_t group)
+{
+    return group == 7 ? "Hall" : "Unnamed " + std::to_string(group);
+}
+
+TEST_F(SysXMsgTraceTest, GroupsAreNamedThroughTheInstalledQuery)
+{
+    const std::vector<uint32_t> group = {kRouter, 0, 7};
+    SetGroupNameOrNumberQuery(nullptr);
+    ExpectLines({
+        {"until installed: the word and the number", group, kGroup, 75, 0, {},
+         "Stop Emergency Test on " + Text(941) + " 7 Send_NoWhere"},
+    });
+    SetGroupNameOrNumberQuery(&NameOfGroup);
+    ExpectLines({
+        {"function test", group, kGroup, 73, 0, {}, "Start Emergency Function Test on Hall Send_NoWhere"},
+        {"stop", group, kGroup, 75, 0, {}, "Stop Emergency Test on Hall Send_NoWhere"},
+        {"inhibit", group, kGroup, 77, 1, {}, "Start Emergency Inhibit on Hall Send_NoWhere"},
+        {"rest", group, kGroup, 78, 0, {}, "Start Emergency Rest on Hall Send_NoWhere"},
+        {"result", group, kGroup, 86, 0, 0u, "Pass Emergency Function Test on Hall Send_NoWhere"},
+        {"the group level of a generic text", group, kGroup, 30, 5, {},
+         "Router 0.1.2.3, Subnet 1, Hall: Refresh Node 5 Send_NoWhere"},
+        {"another group", {kRouter, 0, 9}, kGroup, 75, 0, {}, "Stop Emergency Test on Unnamed 9 Send_NoWhere"},
+    });
+    SetGroupNameOrNumberQuery(nullptr);
+    ExpectLines({
+        {"removed: the word and the number again", group, kGroup, 75, 0, {},
+         "Stop Emergency Test on " + Text(941) + " 7 Send_NoWhere"},
     });
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/ApplicationState.h"
 #include "model/SysXMessageNames.h"
 #include "model/SysXMessageWrapper.h"
 #include "model/SysXMsgTrace.h"
@@ -68,9 +69,20 @@ std::string TraceAction(uint16_t parameter, const WfmAction& action, uint32_t de
                        destinations);
 }
 
+// In the router layout, as the program runs once its command line is read:
+// the scene words have their descriptions there.
 class WfmActionTest : public ::testing::Test {
 protected:
-    void SetUp() override { CaptureLog(); }
+    void SetUp() override
+    {
+        CaptureLog();
+        m_savedMode = GetApplicationState().GetStartUpMode();
+        GetApplicationState().SetStartUpMode(5);
+    }
+    void TearDown() override { GetApplicationState().SetStartUpMode(m_savedMode); }
+
+private:
+    int32_t m_savedMode = 0;
 };
 
 // --- The record -------------------------------------------------------------------------
@@ -185,6 +197,15 @@ TEST_F(WfmActionTest, TraceLines)
          "[Send NoWhere] Action DirectLevel from Key 3 on Group 5 Scene 1.1"},
         {"pir", 39, Record(kGroupFive | 39, kNone, 300), 0, "[Send NoWhere] PIR trigger Group 5 Block 1 300 hundredths"},
         {"no action", 34, Record(kGroupFive | 34), 0, "[Send NoWhere] Group 5 No Action"},
+        {"no action of no group", 34, Record(34), 0, "[Send NoWhere] Ungrouped No Action"},
+        {"redirect to a special scene", 0, Record(kGroupFive | 0x8600), 0,
+         "[Send NoWhere] Scene Redirect to Group 5 Last Level (not routable)"},
+        {"redirect to an invalid scene", 0, Record(kGroupFive | 0x8700), 0,
+         "[Send NoWhere] Scene Redirect to Group 5 Invalid Default Scene Block (not routable)"},
+        {"max of all groups", 16, Record(0xFFFF0000u | 0x8200 | 16, kNone, 10), 0,
+         "[Send NoWhere] Max Group on Broadcast Block 1 10 hundredths"},
+        {"light level of no group", 42, Record(42, kNone, kNone, 254), 0,
+         "[Send NoWhere] Light sensor result Ungrouped light level 200 (0..200)"},
         {"emergency test without time", 71, Record(kGroupFive | 71, 0), 0,
          "[Send NoWhere]  (not routable) LinksGTime 00:00:00.00"},
         {"emergency test at a time", 72, Record(kGroupFive | 72, 6000), 0,
