@@ -319,6 +319,33 @@ size_t JsonCache::QueuedTasks() const
     return m_pWorker ? m_pWorker->QueuedCount() : 0;
 }
 
+void JsonCache::HoldWrites()
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    ++m_holds;
+}
+
+bool JsonCache::ReleaseWrites()
+{
+    auto ran = std::make_shared<bool>(false);
+    const auto release = [this, ran] {
+        *ran = true;
+        std::lock_guard<std::mutex> guard(m_mutex);
+        if (m_holds > 0)
+            --m_holds;
+        if (m_holds > 0 || !m_bDirty)
+            return true;
+        return SaveLocked();
+    };
+    if (HasWorker()) {
+        // Behind the changes still queued, so that they are part of the one write.
+        const bool written = Submit(release).get();
+        if (*ran)
+            return written;
+    }
+    return release();
+}
+
 bool JsonCache::Save()
 {
     std::lock_guard<std::mutex> guard(m_mutex);
@@ -344,8 +371,8 @@ bool JsonCache::SaveLocked()
     if (!m_bFileReady && !EnsureFileLocked())
         return false;
     if (m_bDirty) {
-        // The task that runs last writes the burst once.
-        if (QueuedTasks() > 0)
+        // The task that runs last, or the last release of a hold, writes the burst once.
+        if (m_holds > 0 || QueuedTasks() > 0)
             return false;
         if (!WriteFileLocked())
             return false;

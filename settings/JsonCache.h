@@ -69,6 +69,14 @@ public:
     // document was kept as it was).
     bool FileDidNotParse() const;
 
+    // A burst of changes that is written once: while a hold is on, changes and
+    // forced saves stay pending; the last release writes what changed, and nothing
+    // when nothing did. Holds nest. The release waits for the tasks queued before it.
+    void HoldWrites();
+    // False when the write failed; true when it was made, was not needed or is
+    // left to a hold still on.
+    bool ReleaseWrites();
+
     void EnableBackup();
     bool IsBackupEnabled() const;
 
@@ -119,6 +127,7 @@ private:
     bool m_bFileReady = false;
     bool m_bBackup = false;
     bool m_bDidNotParse = false;
+    int m_holds = 0;
     mutable std::mutex m_mutex;
     // Guards the worker pointer only; where both are held m_mutex comes first.
     mutable std::mutex m_workerMutex;

@@ -162,9 +162,14 @@ int CProfile::Open(const std::string& fileName, bool machine)
     m_bLoaded = false;
     m_cache.StartWorker();
     m_cache.EnableBackup();
-    if (!Load())
+    // The defaults of a fresh file go to disk in one write.
+    m_cache.HoldWrites();
+    if (!Load()) {
+        m_cache.ReleaseWrites();
         return 3;
+    }
     ApplyDefaults();
+    m_cache.ReleaseWrites();
     return 0;
 }
 

@@ -122,6 +122,10 @@ public:
     void SetAllowAdd(bool allow) { m_bAllowAdd = allow; }
     // A caller adding several settings in a row may clear it, write, set it again
     // and call Save once.
+    // Changes made between the two, forced saves included, are written once at the
+    // last release (not at all when nothing changed); holds nest.
+    void HoldWrites() { m_cache.HoldWrites(); }
+    bool ReleaseWrites() { return m_cache.ReleaseWrites(); }
     bool GetSaveAfterAdd() const { return m_bSaveAfterAdd; }
     void SetSaveAfterAdd(bool save) { m_bSaveAfterAdd = save; }
 

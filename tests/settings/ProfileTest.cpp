@@ -14,6 +14,7 @@
 #include "settings/UserProfile.h"
 #include "settings/UserProfileDefaults.h"
 #include "tests/settings/ProfileTestHome.h"
+#include "tests/support/FileWriteCounter.h"
 #include "tests/support/LogCapture.h"
 
 namespace fs = std::filesystem;
@@ -267,6 +268,67 @@ TEST_F(ProfileTest, AddEntryAndSetEntryNeverTouchWhatTheyDoNotOwn)
     EXPECT_FALSE(machine->SetString("new", "1"));
     EXPECT_FALSE(machine->HasEntry("new"));
     EXPECT_TRUE(machine->SetString("Product Name", "B"));
+}
+
+TEST_F(ProfileTest, AStartWritesTheUserFileOnlyWhenItAddedSomething)
+{
+    // What making the first file costs on its own, counted in a folder beside it.
+    const std::string stubFile = std::string(home.folder / "stub") + "/" + CUserProfile::kFileName;
+    fs::create_directories(home.folder / "stub");
+    FileWriteCounter stubWrites(stubFile);
+    ASSERT_TRUE(stubWrites.IsWatching());
+    ASSERT_TRUE(CUserProfile().CreateStubFile(stubFile));
+    const int stubCost = stubWrites.Take();
+    ASSERT_GE(stubCost, 1);
+
+    fs::create_directories(home.UserFolder());
+    FileWriteCounter writes(UserFile());
+    ASSERT_TRUE(writes.IsWatching());
+    {
+        CUserProfile fresh;
+        ASSERT_EQ(fresh.Start(), 0);
+        // The stub, then all the default entries in one write.
+        EXPECT_EQ(writes.Take(), stubCost + 1);
+    }
+    const rapidjson::Document stored = ReadJson(UserFile());
+    for (const UserProfileDefaultEntry& entry : kUserProfileDefaultEntries)
+        EXPECT_EQ(StoredMember(stored, entry.name, "value"), entry.value) << entry.name;
+
+    CUserProfile again;
+    ASSERT_EQ(again.Start(), 0);
+    EXPECT_EQ(writes.Take(), 0);
+}
+
+TEST_F(ProfileTest, WritesHeldTogetherGoToTheFileOnceAtTheLastRelease)
+{
+    CUserProfile user;
+    ASSERT_EQ(user.Start(), 0);
+    FileWriteCounter writes(UserFile());
+    ASSERT_TRUE(writes.IsWatching());
+
+    user.HoldWrites();
+    user.HoldWrites();
+    EXPECT_TRUE(user.SetString("Language", "de"));
+    EXPECT_TRUE(user.SetUInt("Console font size", 12, false));
+    EXPECT_TRUE(user.SetString("View Mode", "2"));
+    EXPECT_TRUE(user.Save());
+    EXPECT_TRUE(user.ReleaseWrites());
+    EXPECT_EQ(writes.Take(), 0);
+    EXPECT_TRUE(user.ReleaseWrites());
+    EXPECT_EQ(writes.Take(), 1);
+    const rapidjson::Document stored = ReadJson(UserFile());
+    EXPECT_EQ(StoredMember(stored, "View Mode", "value"), "2");
+    EXPECT_EQ(StoredMember(stored, "Console font size", "value"), "12");
+
+    // Nothing changed: nothing written.
+    user.HoldWrites();
+    EXPECT_EQ(user.GetString("View Mode"), "2");
+    EXPECT_TRUE(user.ReleaseWrites());
+    EXPECT_EQ(writes.Take(), 0);
+
+    // Without a hold every change is written as before.
+    EXPECT_TRUE(user.SetString("View Mode", "3"));
+    EXPECT_EQ(writes.Take(), 1);
 }
 
 TEST_F(ProfileTest, SaveKeepsThePreviousFileAsBackup)
