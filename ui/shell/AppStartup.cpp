@@ -2,6 +2,7 @@
 
 #include "foundation/Diagnostics.h"
 #include "model/SplashBitmapPath.h"
+#include "settings/UserProfile.h"
 
 namespace {
 
@@ -19,6 +20,18 @@ std::string ProgramPath(const std::vector<std::string>& arguments)
     return arguments.empty() ? std::string() : arguments[0];
 }
 
+// Holds a profile's writes for a scope, and releases them however the scope ends.
+class HeldWrites {
+public:
+    explicit HeldWrites(CProfile& profile) : m_profile(profile) { m_profile.HoldWrites(); }
+    ~HeldWrites() { m_profile.ReleaseWrites(); }
+    HeldWrites(const HeldWrites&) = delete;
+    HeldWrites& operator=(const HeldWrites&) = delete;
+
+private:
+    CProfile& m_profile;
+};
+
 } // namespace
 
 void CAppStartup::PrepareSplash(const std::vector<std::string>& arguments)
@@ -29,12 +42,31 @@ void CAppStartup::PrepareSplash(const std::vector<std::string>& arguments)
 
 bool CAppStartup::InitInstance(const std::vector<std::string>& arguments)
 {
+    // Start-up settles many settings one by one; they reach the user's file in one
+    // write, made before the window shows or an error is told.
+    Prepared prepared = Prepared::Failed;
+    {
+        const HeldWrites held(GetUserProfile());
+        prepared = PrepareInstance(arguments);
+    }
+    if (prepared == Prepared::Failed)
+        m_Services.messageBoxes->ShowError(kStartFailedTextId);
+    if (prepared != Prepared::Ready)
+        return false;
+    m_Frame.ShowFrame();
+    m_Services.splash->Advance();
+    m_Model.RaiseStartupNotifications();
+    return true;
+}
+
+CAppStartup::Prepared CAppStartup::PrepareInstance(const std::vector<std::string>& arguments)
+{
     m_Model.LoadProducts();
     m_Model.StartDiagnostics();
     PrepareSplash(arguments);
     m_Model.InitCrcTable();
     if (!m_Model.StartNetworking())
-        return false;
+        return Prepared::Ended;
     m_Services.crashReporter->Install(m_Model.CrashReportName());
     m_Services.splash->Advance();
 
@@ -42,11 +74,9 @@ bool CAppStartup::InitInstance(const std::vector<std::string>& arguments)
     const int automation = m_Services.automation->Start(arguments);
     m_bAutomationStarted = true;
     if (automation == 1)
-        return false;
-    if (automation != 0) {
-        m_Services.messageBoxes->ShowError(kStartFailedTextId);
-        return false;
-    }
+        return Prepared::Ended;
+    if (automation != 0)
+        return Prepared::Failed;
 
     m_Model.InitLanguage();
     const bool noSplashSwitch =
@@ -64,14 +94,9 @@ bool CAppStartup::InitInstance(const std::vector<std::string>& arguments)
     m_Model.ApplyCommandLine(m_CommandLine);
     PrepareSplash(arguments);
 
-    if (!m_Frame.CreateFrame() || !m_Frame.LoadFrame()) {
-        m_Services.messageBoxes->ShowError(kStartFailedTextId);
-        return false;
-    }
-    m_Frame.ShowFrame();
-    m_Services.splash->Advance();
-    m_Model.RaiseStartupNotifications();
-    return true;
+    if (!m_Frame.CreateFrame() || !m_Frame.LoadFrame())
+        return Prepared::Failed;
+    return Prepared::Ready;
 }
 
 int CAppStartup::ExitInstance()

@@ -63,7 +63,11 @@ public:
     bool IsNoSplash() const { return m_bNoSplash; }
 
 private:
+    enum class Prepared { Ready, Ended, Failed };
+
     void PrepareSplash(const std::vector<std::string>& arguments);
+    // Everything up to a loaded frame that is not shown yet.
+    Prepared PrepareInstance(const std::vector<std::string>& arguments);
 
     IStartupModel& m_Model;
     ShellServices m_Services;

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "model/SplashBitmapPath.h"
+#include "settings/UserProfile.h"
+#include "tests/support/FileWriteCounter.h"
 #include "tests/ui/shell/ShellFakes.h"
 
 namespace {
@@ -11,7 +16,11 @@ class FakeStartupModel : public IStartupModel {
 public:
     explicit FakeStartupModel(EventLog& l) : log(l) {}
     void LoadProducts() override { log.push_back("load products"); }
-    void StartDiagnostics() override { log.push_back("start diagnostics"); }
+    void StartDiagnostics() override
+    {
+        log.push_back("start diagnostics");
+        Step("diagnostics");
+    }
     void StopDiagnostics() override { log.push_back("stop diagnostics"); }
     void InitCrcTable() override { log.push_back("crc table"); }
     bool StartNetworking() override
@@ -20,9 +29,17 @@ public:
         return networking;
     }
     std::string CrashReportName() override { return "Tessary 5.5.7.2"; }
-    void InitLanguage() override { log.push_back("language"); }
+    void InitLanguage() override
+    {
+        log.push_back("language");
+        Step("language");
+    }
     void UpdateDaylightSavingFlag() override { log.push_back("daylight saving"); }
-    void ResetUserMode() override { log.push_back("user mode lowest"); }
+    void ResetUserMode() override
+    {
+        log.push_back("user mode lowest");
+        Step("user mode");
+    }
     CommandLineProfileFlags ReadProfileFlags() override { return {true, true}; }
     void ApplyCommandLine(const AppCommandLine& line) override
     {
@@ -30,9 +47,16 @@ public:
         applied = line;
     }
     void RaiseStartupNotifications() override { log.push_back("firewall notifications"); }
+    void Step(const char* step)
+    {
+        if (onStep)
+            onStep(step);
+    }
     EventLog& log;
     bool networking = true;
     AppCommandLine applied;
+    // Run by the steps that store settings in a real start.
+    std::function<void(const char*)> onStep;
 };
 
 class FakeFrameHost : public IMainFrameHost {
@@ -48,11 +72,17 @@ public:
         log.push_back("load frame");
         return load;
     }
-    void ShowFrame() override { log.push_back("show frame"); }
+    void ShowFrame() override
+    {
+        log.push_back("show frame");
+        if (onShow)
+            onShow();
+    }
     void ReleaseFrame() override { log.push_back("release frame"); }
     EventLog& log;
     bool create = true;
     bool load = true;
+    std::function<void()> onShow;
 };
 
 class AppStartupTest : public ::testing::Test {
@@ -160,4 +190,40 @@ TEST_F(AppStartupTest, LevelSwitchGoesThroughThePasswordCheck)
     ASSERT_TRUE(Start({"tessary", "/devmode"}));
     EXPECT_LT(IndexOf(log, "password 4"), log.size());
     EXPECT_EQ(model.applied.userMode, 0x1000000u);
+}
+
+TEST_F(AppStartupTest, TheSettingsOfAStartAreWrittenOnceBeforeTheWindowShows)
+{
+    // Every start stores new values, as a first start does.
+    static int run = 0;
+    ++run;
+    CUserProfile& profile = GetUserProfile();
+    FileWriteCounter writes(profile.GetFilePath());
+    ASSERT_TRUE(writes.IsWatching());
+    writes.Take();
+    int writesBeforeShow = -1;
+    frame.onShow = [&] { writesBeforeShow = writes.Take(); };
+    model.onStep = [&](const char* step) {
+        ASSERT_TRUE(profile.SetString(std::string("Start-up step ") + step, std::to_string(run)));
+    };
+
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(writesBeforeShow, 1);
+    EXPECT_EQ(writes.Take(), 0);
+    for (const char* step : {"diagnostics", "language", "user mode"})
+        EXPECT_EQ(profile.GetString(std::string("Start-up step ") + step), std::to_string(run)) << step;
+
+    // A start that ends early still stores what it changed.
+    ++run;
+    model.networking = false;
+    EXPECT_FALSE(Start());
+    EXPECT_EQ(writes.Take(), 1);
+    EXPECT_EQ(profile.GetString("Start-up step diagnostics"), std::to_string(run));
+
+    // Nothing changed: nothing written.
+    model.onStep = nullptr;
+    model.networking = true;
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(writesBeforeShow, 0);
+    EXPECT_EQ(writes.Take(), 0);
 }

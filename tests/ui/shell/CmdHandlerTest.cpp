@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QToolBar>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -32,6 +34,7 @@
 #include "system/XDomain.h"
 #include "logic/XGroup.h"
 #include "logic/XGroups.h"
+#include "tests/support/FileWriteCounter.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/NetNamespace.h"
 #include "tests/support/QtApp.h"
@@ -108,6 +111,31 @@ protected:
 };
 
 } // namespace
+
+TEST_F(CmdHandlerTest, CreatingTheFrameOnAFreshProfileWritesItNeitherAtTheFirstStartNorTheSecond)
+{
+    // The child is a process of its own, so its user profile starts on a home of its own.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            FileWriteCounter writes(GetUserProfile().GetFilePath());
+            if (!writes.IsWatching())
+                std::_Exit(2);
+            writes.Take();
+            const int first = [&] {
+                auto frame = MakeFrame();
+                return writes.Take();
+            }();
+            const int second = [&] {
+                auto frame = MakeFrame();
+                return writes.Take();
+            }();
+            std::fprintf(stderr, "the first start wrote %d times, the second %d\n", first, second);
+            std::fflush(stderr);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "the first start wrote 0 times, the second 0");
+}
 
 TEST_F(CmdHandlerTest, BuildsItsBarsAndOpensTheDesignNamedAtStart)
 {
