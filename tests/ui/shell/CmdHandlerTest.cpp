@@ -878,3 +878,25 @@ TEST_F(CmdHandlerTest, AGroupCannotTakeTheNameOfAnotherGroup)
     }
     frame->CloseFrame();
 }
+
+// Restoring the default layout asks first; the question has its title and
+// says what each answer does (it showed an icon, two ":" and Yes/No).
+TEST_F(CmdHandlerTest, TheDefaultLayoutQuestionSaysWhatEachAnswerDoes)
+{
+    auto frame = MakeFrame();
+    frame->StartupOpen(sample);
+    dialogs.asked.clear();
+    dialogs.answer = DA_No;
+    frame->OnCommand(51861);
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    const RecordingDialogs::Question& question = dialogs.asked.front();
+    const CLang& lang = GetLang();
+    EXPECT_FALSE(question.caption.empty());
+    EXPECT_EQ(question.caption, lang.GetText(2003));
+    for (uint32_t id : {1995u, 2000u, 2001u, 2002u}) {
+        SCOPED_TRACE(id);
+        ASSERT_FALSE(lang.GetText(id).empty());
+        EXPECT_NE(question.text.find(lang.GetText(id)), std::string::npos) << question.text;
+    }
+    frame->CloseFrame();
+}
