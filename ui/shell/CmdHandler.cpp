@@ -1129,9 +1129,7 @@ void CCmdHandler::UpdateCommandStates()
         // A pane without a title text of its own is named as its View command.
         if (title.empty() && update.textId) {
             // A title bar shows no mnemonic, so the menu caption's "&" goes.
-            title = CMenuBuilder::LanguageTitle(*update.textId);
-            if (const size_t mark = title.find('&'); mark != std::string::npos)
-                title.erase(mark, 1);
+            title = CMenuBuilder::WithoutMnemonic(CMenuBuilder::LanguageTitle(*update.textId));
         }
         if (!title.empty())
             m_pPanes->SetPaneTitle(pane, title.c_str());

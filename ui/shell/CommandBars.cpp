@@ -194,5 +194,5 @@ void CCommandBars::SetCommandCaption(int32_t commandId, int32_t textId)
         return;
     const std::string caption = CMenuBuilder::LanguageTitle(textId);
     action->setText(QString::fromStdString(caption));
-    action->setToolTip(QString::fromStdString(caption));
+    action->setToolTip(QString::fromStdString(CMenuBuilder::WithoutMnemonic(caption)));
 }

@@ -88,3 +88,18 @@ std::string CMenuBuilder::LanguageDetail(int32_t textId)
     GetLang().GetTextDetail(detail, static_cast<uint32_t>(textId));
     return detail;
 }
+
+std::string CMenuBuilder::WithoutMnemonic(const std::string& caption)
+{
+    std::string plain;
+    plain.reserve(caption.size());
+    for (size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] != '&') {
+            plain += caption[i];
+        } else if (i + 1 < caption.size() && caption[i + 1] == '&') {
+            plain += '&';
+            ++i;
+        }
+    }
+    return plain;
+}

@@ -928,3 +928,49 @@ TEST_F(CmdHandlerTest, TheDefaultLayoutQuestionSaysWhatEachAnswerDoes)
     }
     frame->CloseFrame();
 }
+
+namespace {
+
+// True when text holds an "&" that is not half of a doubled "&&".
+bool HasMnemonicMark(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'&')
+            continue;
+        if (i + 1 < text.size() && text[i + 1] == u'&') {
+            ++i;
+            continue;
+        }
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST_F(CmdHandlerTest, TooltipsAndStatusTipsShowNoMnemonicMark)
+{
+    auto frame = MakeFrame();
+    frame->StartupOpen(sample);
+    // Menus fill as they open, which makes their nested menus; those are opened in turn.
+    std::vector<QMenu*> opened;
+    for (bool more = true; more;) {
+        more = false;
+        for (QMenu* menu : frame->findChildren<QMenu*>()) {
+            if (std::find(opened.begin(), opened.end(), menu) != opened.end())
+                continue;
+            opened.push_back(menu);
+            emit menu->aboutToShow();
+            more = true;
+        }
+    }
+    bool sawOnline = false;
+    for (QAction* action : frame->findChildren<QAction*>()) {
+        SCOPED_TRACE(action->text().toStdString());
+        EXPECT_FALSE(HasMnemonicMark(action->toolTip())) << action->toolTip().toStdString();
+        EXPECT_FALSE(HasMnemonicMark(action->statusTip())) << action->statusTip().toStdString();
+        sawOnline = sawOnline || action->text() == "Go &Online";
+    }
+    EXPECT_TRUE(sawOnline) << "the toolbar's go-online button was looked at";
+    frame->CloseFrame();
+}

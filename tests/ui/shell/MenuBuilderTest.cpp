@@ -132,3 +132,13 @@ TEST(MenuBuilder, BuilderGuardShowsOneDisabledEntryWhileBusyOrLive)
 }
 
 } // namespace
+
+TEST(MenuBuilder, WithoutMnemonicDropsEachSingleMarkAndKeepsOneOfADoubledMark)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"Go &Online", "Go Online"}, {"Save && &Close", "Save & Close"}, {"&&", "&"},
+        {"End&", "End"},             {"&A&B", "AB"},                     {"Plain", "Plain"},
+    };
+    for (const auto& [caption, plain] : cases)
+        EXPECT_EQ(CMenuBuilder::WithoutMnemonic(caption), plain) << caption;
+}
