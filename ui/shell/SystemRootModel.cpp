@@ -119,7 +119,13 @@ void CSystemRootModel::PushWentOffline(const std::string& name)
 
 void CSystemRootModel::ClearUploadStates(CSysXRoot* uploadRoot)
 {
+    // Dropping the matches with the system that closes rewrites the partner
+    // addresses, which is no change the user made to the upload design: an
+    // upload design that had none keeps having none, so Exit does not ask.
+    const bool changed = uploadRoot->HasFlag(CXNode::Building);
     uploadRoot->RecurseUploadState(0);
+    if (!changed)
+        uploadRoot->ClearBuildingFlag();
 }
 
 void CSystemRootModel::SetClosing(bool on)
