@@ -38,7 +38,7 @@ bool CAppStartup::InitInstance(const std::vector<std::string>& arguments)
     m_Services.crashReporter->Install(m_Model.CrashReportName());
     m_Services.splash->Advance();
 
-    m_RecentFiles = m_Services.recentFiles->LoadRecentFiles();
+    m_Services.recentFiles->LoadRecentFiles();
     const int automation = m_Services.automation->Start(arguments);
     m_bAutomationStarted = true;
     if (automation == 1)
@@ -82,6 +82,8 @@ int CAppStartup::ExitInstance()
         m_Services.automation->Stop();
         m_bAutomationStarted = false;
     }
-    m_Services.recentFiles->SaveRecentFiles(m_RecentFiles);
+    // The frame's file commands keep the list up to date while the program
+    // runs; what is written back is the list as it stands now, not as it was read.
+    m_Services.recentFiles->SaveRecentFiles(m_Services.recentFiles->LoadRecentFiles());
     return 0;
 }

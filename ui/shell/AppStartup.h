@@ -71,5 +71,4 @@ private:
     AppCommandLine m_CommandLine;
     bool m_bNoSplash = false;
     bool m_bAutomationStarted = false;
-    std::vector<std::string> m_RecentFiles;
 };

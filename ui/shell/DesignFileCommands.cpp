@@ -177,6 +177,7 @@ uint32_t CDesignFileCommands::OpenDesignFile(const std::string& path, CSysXRoot*
         DIAG_LOG(DF_UI, DL_WARNING, 0, "The design file could not be loaded: %s", path.c_str());
         return 1;
     }
+    AddToRecentFiles(path);
     return 0;
 }
 
@@ -266,10 +267,15 @@ int CDesignFileCommands::FindRecentFile(const std::string& path) const
     return -1;
 }
 
-void CDesignFileCommands::AddToRecentFiles(const std::string& path)
+void CDesignFileCommands::AddToRecentFiles(const std::string& given)
 {
-    if (!FileExists(path))
+    if (!FileExists(given))
         return;
+    // A path relative to the folder the program started in would name another
+    // file, or none, after the next start.
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(given, error);
+    const std::string path = error ? given : absolute.lexically_normal().string();
     const int index = FindRecentFile(path);
     if (index >= 0)
         m_Recent.erase(m_Recent.begin() + index);

@@ -149,10 +149,16 @@ TEST_F(AppStartupTest, FailuresEndTheStart)
 TEST_F(AppStartupTest, ExitReleasesTheFrameFirstThenStopsAutomationAndSavesRecentFiles)
 {
     ASSERT_TRUE(Start());
+    // The frame's file commands changed the list while the program ran; the
+    // exit must not write back the list as it was read at the start.
+    const std::vector<std::string> changed = {"/designs/B.tessary", "/designs/One.tessary"};
+    services.recent.SaveRecentFiles(changed);
     log.clear();
     EXPECT_EQ(startup.ExitInstance(), 0);
-    const EventLog expected = {"release frame", "stop diagnostics", "automation stop", "save recent files 1"};
+    const EventLog expected = {"release frame", "stop diagnostics", "automation stop", "load recent files",
+                               "save recent files 2"};
     EXPECT_EQ(log, expected);
+    EXPECT_EQ(services.recent.files, changed);
 }
 
 TEST_F(AppStartupTest, LevelSwitchGoesThroughThePasswordCheck)

@@ -334,6 +334,38 @@ TEST_F(DesignFileCommandsTest, RecentFileOpensOrIsDroppedWhenMissing)
     EXPECT_FALSE(commands.OpenRecentFile(CDesignFileCommands::kFirstRecentFileCommand + 3));
 }
 
+// The folder the program runs in, changed for one test.
+struct WorkingFolder {
+    explicit WorkingFolder(const std::filesystem::path& folder) { std::filesystem::current_path(folder); }
+    ~WorkingFolder() { std::filesystem::current_path(before); }
+    std::filesystem::path before = std::filesystem::current_path();
+};
+
+TEST_F(DesignFileCommandsTest, RecentFilesAreAbsoluteNewestFirstAndSurviveARestart)
+{
+    MemoryRecentFiles profile;
+    const std::string other = folder / "Other.tessary";
+    std::filesystem::copy_file(sample, other);
+    {
+        CDesignFileCommands running{roots, model, services.panes, state, manager, profile};
+        {
+            const WorkingFolder here(folder.path);
+            // A file named on the command line comes relative to the folder started in.
+            running.AddToRecentFiles("Sample.tessary");
+            running.AddToRecentFiles("./Sample.tessary");
+        }
+        EXPECT_EQ(running.RecentFiles(), std::vector<std::string>{sample});
+        fileDialog.Choose(other);
+        ASSERT_EQ(running.FileOpen(model.GetAppRoot()), 0u);
+        EXPECT_EQ(running.RecentFiles(), (std::vector<std::string>{other, sample}));
+        ASSERT_TRUE(running.OpenRecentFile(CDesignFileCommands::kFirstRecentFileCommand + 1));
+        EXPECT_EQ(running.RecentFiles(), (std::vector<std::string>{sample, other}));
+    }
+    // The next start reads the list back from the profile as it was left.
+    CDesignFileCommands next{roots, model, services.panes, state, manager, profile};
+    EXPECT_EQ(next.RecentFiles(), (std::vector<std::string>{sample, other}));
+}
+
 TEST(DesignFileTitle, NameFileMarkAndProduct)
 {
     const std::string untitled = "(" + GetLang().GetText(819) + ")";

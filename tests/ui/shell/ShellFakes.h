@@ -49,13 +49,15 @@ public:
         std::vector<std::string> LoadRecentFiles() override
         {
             log.push_back("load recent files");
-            return {"One.tessary"};
+            return files;
         }
-        void SaveRecentFiles(const std::vector<std::string>& files) override
+        void SaveRecentFiles(const std::vector<std::string>& list) override
         {
-            log.push_back("save recent files " + std::to_string(files.size()));
+            log.push_back("save recent files " + std::to_string(list.size()));
+            files = list;
         }
         EventLog& log;
+        std::vector<std::string> files{"One.tessary"};
     } recent;
     struct Passwords : IAccessLevelPasswords {
         explicit Passwords(EventLog& l) : log(l) {}
