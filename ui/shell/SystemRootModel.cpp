@@ -2,6 +2,7 @@
 
 #include "comms/Disco.h"
 #include "comms/Workgroup.h"
+#include "foundation/CSLockGuard.h"
 #include "foundation/Diagnostics.h"
 #include "model/ApplicationState.h"
 #include "model/SystemOptions.h"
@@ -119,7 +120,15 @@ void CSystemRootModel::PushWentOffline(const std::string& name)
 
 void CSystemRootModel::ClearUploadStates(CSysXRoot* uploadRoot)
 {
+    // Dropping the matches with the system that closes rewrites the partner
+    // addresses, which is no change the user made to the upload design: an
+    // upload design that had none keeps having none, so Exit does not ask.
+    // Under the global lock, as the mark is read for the save question.
+    CCSLockGuard guard(&CXNode::GetGlobalLock(), "CSystemRootModel::ClearUploadStates");
+    const bool changed = uploadRoot->HasFlag(CXNode::Building);
     uploadRoot->RecurseUploadState(0);
+    if (!changed)
+        uploadRoot->ClearBuildingFlag();
 }
 
 void CSystemRootModel::SetClosing(bool on)

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "foundation/Observer.h"
@@ -973,4 +974,50 @@ TEST_F(CmdHandlerTest, TooltipsAndStatusTipsShowNoMnemonicMark)
     }
     EXPECT_TRUE(sawOnline) << "the toolbar's go-online button was looked at";
     frame->CloseFrame();
+}
+
+// Replacing the design must not leave the untouched upload design looking
+// changed: Exit would then ask about a pane the user never used.
+TEST_F(CmdHandlerTest, ExitAsksOnlyAboutTheDesignsThatWereChanged)
+{
+    const std::string copy = folder / "Copy.tessary";
+    std::filesystem::copy_file(sample, copy);
+    const std::vector<std::pair<const char*, std::function<void(CCmdHandler&)>>> cases = {
+        {"File > New", [](CCmdHandler& frame) { frame.OnCommand(51501); }},
+        {"File > Open",
+         [&](CCmdHandler& frame) {
+             fileDialog.Choose(copy);
+             frame.OnCommand(51502);
+         }},
+        {"a recent file", [](CCmdHandler& frame) { frame.OnCommand(57616); }},
+    };
+    for (const auto& [name, replace] : cases) {
+        SCOPED_TRACE(name);
+        auto frame = MakeFrame();
+        frame->StartupOpen(sample);
+        frame->OnCommand(51501);
+        ASSERT_EQ(frame->FileCommands().RecentFiles().front(), sample);
+        dialogs.asked.clear();
+        replace(*frame);
+        ASSERT_NE(CXNode::GetUploadRoot(), nullptr);
+        EXPECT_TRUE(dialogs.asked.empty()) << dialogs.asked.front().caption;
+        EXPECT_TRUE(frame->CloseFrame());
+        EXPECT_TRUE(dialogs.asked.empty()) << "nothing was changed: " << dialogs.asked.front().caption;
+        dialogs.asked.clear();
+    }
+
+    // A changed upload design stays changed when the main design is replaced.
+    auto frame = MakeFrame();
+    frame->StartupOpen(sample);
+    CXNode::GetUploadRoot()->SetBuildingFlag();
+    frame->OnCommand(51501);
+    EXPECT_TRUE(dialogs.asked.empty()) << dialogs.asked.front().text;
+    dialogs.answer = DA_Cancel;
+    EXPECT_FALSE(frame->CloseFrame());
+    ASSERT_EQ(dialogs.asked.size(), 1u) << "a changed upload design still asks";
+    EXPECT_NE(dialogs.asked.front().text.find("The upload design has unsaved changes"), std::string::npos)
+        << dialogs.asked.front().text;
+    EXPECT_NE(CXNode::GetUploadRoot(), nullptr) << "still running";
+    dialogs.answer = DA_No;
+    EXPECT_TRUE(frame->CloseFrame());
 }
