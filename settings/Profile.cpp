@@ -163,13 +163,10 @@ int CProfile::Open(const std::string& fileName, bool machine)
     m_cache.StartWorker();
     m_cache.EnableBackup();
     // The defaults of a fresh file go to disk in one write.
-    m_cache.HoldWrites();
-    if (!Load()) {
-        m_cache.ReleaseWrites();
+    const WritesHeld held(*this);
+    if (!Load())
         return 3;
-    }
     ApplyDefaults();
-    m_cache.ReleaseWrites();
     return 0;
 }
 

@@ -126,6 +126,17 @@ public:
     // last release (not at all when nothing changed); holds nest.
     void HoldWrites() { m_cache.HoldWrites(); }
     bool ReleaseWrites() { return m_cache.ReleaseWrites(); }
+    // Holds the profile's writes for a scope and releases them however it ends.
+    class WritesHeld {
+    public:
+        explicit WritesHeld(CProfile& profile) : m_profile(profile) { m_profile.HoldWrites(); }
+        ~WritesHeld() { m_profile.ReleaseWrites(); }
+        WritesHeld(const WritesHeld&) = delete;
+        WritesHeld& operator=(const WritesHeld&) = delete;
+
+    private:
+        CProfile& m_profile;
+    };
     bool GetSaveAfterAdd() const { return m_bSaveAfterAdd; }
     void SetSaveAfterAdd(bool save) { m_bSaveAfterAdd = save; }
 

@@ -20,18 +20,6 @@ std::string ProgramPath(const std::vector<std::string>& arguments)
     return arguments.empty() ? std::string() : arguments[0];
 }
 
-// Holds a profile's writes for a scope, and releases them however the scope ends.
-class HeldWrites {
-public:
-    explicit HeldWrites(CProfile& profile) : m_profile(profile) { m_profile.HoldWrites(); }
-    ~HeldWrites() { m_profile.ReleaseWrites(); }
-    HeldWrites(const HeldWrites&) = delete;
-    HeldWrites& operator=(const HeldWrites&) = delete;
-
-private:
-    CProfile& m_profile;
-};
-
 } // namespace
 
 void CAppStartup::PrepareSplash(const std::vector<std::string>& arguments)
@@ -46,7 +34,7 @@ bool CAppStartup::InitInstance(const std::vector<std::string>& arguments)
     // write, made before the window shows or an error is told.
     Prepared prepared = Prepared::Failed;
     {
-        const HeldWrites held(GetUserProfile());
+        const CProfile::WritesHeld held(GetUserProfile());
         prepared = PrepareInstance(arguments);
     }
     if (prepared == Prepared::Failed)
