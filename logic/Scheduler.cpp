@@ -28,6 +28,7 @@
 #include "settings/UserProfile.h"
 #include "system/SysXRoot.h"
 #include "system/XDomain.h"
+#include "logic/LocalDomain.h"
 
 namespace {
 
@@ -64,15 +65,6 @@ double Radians(double degrees)
 double Degrees(double radians)
 {
     return radians * 180.0 / kPi;
-}
-
-// The router this program runs (the system root's local domain), or null.
-CXDomain* LocalRouterOf(const CXNode& node)
-{
-    CSysXRoot* root = node.GetSystemRoot();
-    if (root == nullptr)
-        root = node.GetRoot();
-    return root != nullptr ? root->GetLocalDomain() : nullptr;
 }
 
 struct BuiltInEntry {
@@ -370,7 +362,7 @@ void CScheduler::SyncRouterTimeZone()
         GetZoneOffset(TimeState::RouterZoneOverride.load(std::memory_order_relaxed), offset, daylight);
         if (daylight)
             offset -= kDaylightSeconds;
-        if (CXDomain* local = LocalRouterOf(*this); local != nullptr && local->CopyDiscoMsg().GetTimeZoneOffset() != offset)
+        if (CXDomain* local = LocalDomainOf(*this); local != nullptr && local->CopyDiscoMsg().GetTimeZoneOffset() != offset)
             local->ChangeDiscoMsg([offset](CDiscoMsg& record) { return record.SetTimeZoneOffset(offset); }, false);
     }
     TimeChange();
@@ -430,7 +422,7 @@ void CScheduler::SetLocationAndTime(uint32_t now, int32_t longitude, int32_t lat
     ReCalculateDawnDusk_RealT();
     ArmAllSchedules(now);
     // The workgroup remembers its location for the next design.
-    CXDomain* local = LocalRouterOf(*this);
+    CXDomain* local = LocalDomainOf(*this);
     if (local != nullptr) {
         const std::string workgroup = local->CopyDiscoMsg().GetWorkgroupName();
         if (!workgroup.empty())
@@ -441,7 +433,7 @@ void CScheduler::SetLocationAndTime(uint32_t now, int32_t longitude, int32_t lat
 void CScheduler::LoadLocation()
 {
     SetLocationWord(kZoneOffset, ZoneSecondsWest());
-    CXDomain* local = LocalRouterOf(*this);
+    CXDomain* local = LocalDomainOf(*this);
     if (local == nullptr)
         return;
     const std::string workgroup = local->CopyDiscoMsg().GetWorkgroupName();
@@ -599,7 +591,7 @@ void CScheduler::LogSolarTimes() const
     const std::string set = MyTime(sunset).FormatGMT("SUNSET %H:%M:%S");
     DIAG_LOG(kFeatureScheduler, DL_DETAIL, 0, "\x1b" "38m\t::Scheduler::%s", rise.c_str());
     DIAG_LOG(kFeatureScheduler, DL_DETAIL, 0, "\x1b" "38m\t::Scheduler::%s", set.c_str());
-    if (const CXDomain* local = LocalRouterOf(*this)) {
+    if (const CXDomain* local = LocalDomainOf(*this)) {
         DIAG_LOG(kFeatureScheduler, DL_DETAIL, 0, "\x1b" "38m::Disco\t\ttimeZoneTimeDiff %d\n",
                  static_cast<int>(local->CopyDiscoMsg().GetTimeZoneOffset()));
         DIAG_LOG(kFeatureScheduler, DL_DETAIL, 0, "\x1b" "38m::Disco\t\tDisco DST %d\n",

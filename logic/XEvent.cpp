@@ -20,6 +20,7 @@
 #include "settings/UserNotification.h"
 #include "system/SysXRoot.h"
 #include "system/XDomain.h"
+#include "logic/LocalDomain.h"
 
 namespace {
 
@@ -97,14 +98,6 @@ uint32_t WithGroup(uint32_t word, uint16_t group)
 const std::string& Text(uint32_t id)
 {
     return GetLang().GetTextA(id);
-}
-
-CXDomain* LocalDomainOf(const CXNode& node)
-{
-    CSysXRoot* root = node.GetSystemRoot();
-    if (root == nullptr)
-        root = node.GetRoot();
-    return root != nullptr ? root->GetLocalDomain() : nullptr;
 }
 
 // The routing-entry container of the system root's local domain, or null.

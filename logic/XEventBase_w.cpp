@@ -28,6 +28,7 @@
 #include "settings/UserNotification.h"
 #include "system/SysXRoot.h"
 #include "system/XDomain.h"
+#include "logic/LocalDomain.h"
 
 namespace {
 
@@ -94,14 +95,6 @@ uint32_t OwnPropertySize(const CXEventBase& entry, uint32_t id)
     return 0;
 }
 
-CXDomain* LocalDomainOf(const CXNode& node)
-{
-    CSysXRoot* root = node.GetSystemRoot();
-    if (root == nullptr)
-        root = node.GetRoot();
-    return root != nullptr ? root->GetLocalDomain() : nullptr;
-}
-
 CXParent* LocalConditions(const CXNode& node)
 {
     CXDomain* local = LocalDomainOf(node);
@@ -141,10 +134,7 @@ void CollectReference(const CXNode& entry, uint32_t reference, std::vector<uint3
 
 void CXEventBase::MarkRouterLogicChanged(const CXNode& node, uint32_t events, uint32_t scheduler)
 {
-    CSysXRoot* root = node.GetSystemRoot();
-    if (root == nullptr)
-        root = node.GetRoot();
-    CXDomain* local = root != nullptr ? root->GetLocalDomain() : nullptr;
+    CXDomain* local = LocalDomainOf(node);
     auto* routing = local != nullptr ? dynamic_cast<CXEventsBase*>(local->GetRoutingsContainer()) : nullptr;
     auto* schedules = local != nullptr ? dynamic_cast<CXEventsBase*>(local->GetSchedulerContainer()) : nullptr;
     if (routing == nullptr || schedules == nullptr)

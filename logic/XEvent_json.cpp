@@ -30,6 +30,7 @@
 #include "settings/JsonEncodings.h"
 #include "system/SysXRoot.h"
 #include "system/XDomain.h"
+#include "logic/LocalDomain.h"
 
 namespace {
 
@@ -125,14 +126,6 @@ constexpr uint32_t kHighestGroup = 0xFFFE;
 // Element i of "sceneAbsenceChecking" and its bit of word 15: elements 1-12
 // are bits 0-11, elements 13 and 14 bits 14 and 15.
 constexpr uint32_t AbsenceBit(size_t element) { return element < 12 ? element : element + 2; }
-
-CXDomain* LocalDomainOf(const CXNode& node)
-{
-    CSysXRoot* root = node.GetSystemRoot();
-    if (root == nullptr)
-        root = node.GetRoot();
-    return root != nullptr ? root->GetLocalDomain() : nullptr;
-}
 
 uint16_t GroupOf(uint32_t word) { return BigSceneType(word).Group(); }
 

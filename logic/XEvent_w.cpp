@@ -18,6 +18,7 @@
 #include "model/PropertyResultCodes.h"
 #include "system/SysXRoot.h"
 #include "system/XDomain.h"
+#include "logic/LocalDomain.h"
 
 namespace {
 
@@ -252,15 +253,6 @@ bool RefilesEntry(uint32_t id)
            (id >= 351 && id <= 354) || (id >= 356 && id <= 359) || id == 363 || (id >= 629 && id <= 631) ||
            id == 633;
 }
-
-CXDomain* LocalDomainOf(const CXNode& node)
-{
-    CSysXRoot* root = node.GetSystemRoot();
-    if (root == nullptr)
-        root = node.GetRoot();
-    return root != nullptr ? root->GetLocalDomain() : nullptr;
-}
-
 
 // A changed condition may change the groups the logic of the entry reaches:
 // the local domain's sequences and group links are marked to be rebuilt.

@@ -19,6 +19,7 @@
 #include "settings/JSONObject.h"
 #include "system/SysXRoot.h"
 #include "system/XDomain.h"
+#include "logic/LocalDomain.h"
 
 namespace {
 
@@ -32,10 +33,7 @@ std::string TextOf(const rapidjson::Value& value) { return std::string(value.Get
 // of the container's root, else the process's local node.
 CXEvents* OwnRoutingContainer(const CXNode& node)
 {
-    CSysXRoot* root = node.GetSystemRoot();
-    if (root == nullptr)
-        root = node.GetRoot();
-    CXDomain* local = root != nullptr ? root->GetLocalDomain() : nullptr;
+    CXDomain* local = LocalDomainOf(node);
     if (local == nullptr)
         local = &GetLocalNode();
     return dynamic_cast<CXEvents*>(local->GetRoutingsContainer());
