@@ -33,6 +33,7 @@ static_assert(std::size(kEventNames) == CXQueue::kEventCount);
 std::atomic<ScheduleItemTraceQuery> g_scheduleItemTrace{nullptr};
 std::atomic<bool> g_failThreadCreation{false};
 std::atomic<uint32_t> g_stopWaitStepMs{0};
+std::atomic<void (*)()> g_threadCreatedHook{nullptr};
 
 // The queue node whose thread is the calling one: a stop asked from the
 // thread itself cannot wait for it.
@@ -345,6 +346,11 @@ void CXQueue::SetStopWaitStepForTest(uint32_t ms)
     g_stopWaitStepMs.store(ms);
 }
 
+void CXQueue::SetThreadCreatedHookForTest(void (*hook)())
+{
+    g_threadCreatedHook.store(hook);
+}
+
 void CXQueue::MyCreateThread(int32_t priority)
 {
     if (HasFlag(DesignOnly))
@@ -375,13 +381,18 @@ void CXQueue::MyCreateThread(int32_t priority)
         size_t stack = 0;
         pthread_attr_getstacksize(&attributes, &stack);
         pthread_attr_setstacksize(&attributes, std::max(stack, kThreadStackSize));
+        // The thread counts as running before it can run: what its start work
+        // sends out may be answered, on another thread, before pthread_create
+        // returns here, and that answer's wake-up must not be held back.
+        m_bHaveThread.store(true, std::memory_order_release);
         error = pthread_create(&m_hThread, &attributes, &CXQueue::ThreadEntry, this);
         pthread_attr_destroy(&attributes);
+        if (auto* hook = g_threadCreatedHook.load(); hook != nullptr && error == 0)
+            hook();
     }
-    if (error == 0) {
-        m_bHaveThread.store(true, std::memory_order_release);
+    if (error == 0)
         return;
-    }
+    m_bHaveThread.store(false, std::memory_order_release);
 
     DIAG_LOG(kLogFeature, DL_DETAIL, 0, "CreateThread - failure - gle: %u", static_cast<unsigned>(error));
     // Without a thread nothing would ever take the queued messages: the node

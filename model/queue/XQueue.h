@@ -156,6 +156,9 @@ public:
     static void SetThreadCreationFailsForTest(bool fail);
     // Test seam: the step of the stop's wait (kStopWaitStepMs when 0).
     static void SetStopWaitStepForTest(uint32_t ms);
+    // Test seam: called on the creating thread right after a thread is created,
+    // before the creator goes on (null for none).
+    static void SetThreadCreatedHookForTest(void (*hook)());
 
 protected:
     // The calling thread's scheduling priority, applied from inside the thread;

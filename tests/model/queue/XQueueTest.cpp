@@ -73,7 +73,13 @@ public:
                           GetLock() != nullptr && GetLock()->IsHeldByCurrentThread()});
         m_SeenChanged.notify_all();
     }
-    uint32_t CustomThreadStart() override { return 0; }
+    uint32_t CustomThreadStart() override
+    {
+        startSawRunning.store(IsThreadRunning() ? 1 : 0);
+        return 0;
+    }
+    // -1 until a thread's start work has run, then whether it saw its thread running.
+    std::atomic<int> startSawRunning{-1};
     bool CanAddChildType(uint32_t /*family*/) const override { return true; }
     void SetNow(uint32_t now) { m_CurrentTime = now; }
 
@@ -133,6 +139,7 @@ protected:
     {
         CXQueue::SetThreadCreationFailsForTest(false);
         CXQueue::SetStopWaitStepForTest(0);
+        CXQueue::SetThreadCreatedHookForTest(nullptr);
     }
 };
 
@@ -455,6 +462,28 @@ TEST_F(XQueueTest, AThreadThatCannotBeCreatedLeavesTheNodeHandlingMessagesOnTheC
     CXQueue::SetThreadCreationFailsForTest(false);
     queue.StartThreads(0);
     EXPECT_TRUE(queue.IsThreadRunning());
+}
+
+// A line's start work writes to its interface, whose answer a reader thread
+// pushes and wakes the queue for only while its thread counts as running: the
+// start work runs here before its creator goes on, as a loaded machine may run it.
+TestQueue* g_startedQueue = nullptr;
+
+void WaitForTheStartWork()
+{
+    WaitUntil([] { return g_startedQueue->startSawRunning.load() != -1; });
+}
+
+TEST_F(XQueueTest, TheThreadCountsAsRunningWhenItsStartWorkRunsFirst)
+{
+    TestQueue queue;
+    g_startedQueue = &queue;
+    CXQueue::SetThreadCreatedHookForTest(&WaitForTheStartWork);
+    queue.StartThreads(0);
+    CXQueue::SetThreadCreatedHookForTest(nullptr);
+    EXPECT_EQ(queue.startSawRunning.load(), 1);
+    EXPECT_TRUE(queue.IsThreadRunning());
+    queue.KillThreadAndEvents();
 }
 
 TEST_F(XQueueTest, TheThreadRunsAtItsPriority)
