@@ -8,6 +8,7 @@
 
 #include "foundation/Diagnostics.h"
 #include "foundation/Lang.h"
+#include "ui/kit/ButtonFace.h"
 
 namespace {
 constexpr const char* kModule = "BrenikView";
@@ -46,9 +47,28 @@ QAction* CBrenikView::AddToolbarButton(const ToolbarButton& button)
         m_pToolbar->addSeparator();
     QAction* control = m_pToolbar->addAction(ToolbarButtonIcon(button), QString());
     control->setData(button.commandId);
-    if (auto* tool = qobject_cast<QToolButton*>(m_pToolbar->widgetForAction(control)))
-        tool->setFixedSize(kButtonSize, kButtonSize);
+    ShowButtonFace(*control);
     return control;
+}
+
+void CBrenikView::ShowButtonFace(QAction& control)
+{
+    auto* tool = qobject_cast<QToolButton*>(m_pToolbar->widgetForAction(&control));
+    if (tool == nullptr)
+        return;
+    switch (ButtonFace::Choose(!control.icon().isNull(), control.text().toStdString())) {
+    case ButtonFace::Kind::Text:
+        // As wide as its caption, as high as the picture buttons.
+        tool->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        tool->setMinimumSize(kButtonSize, kButtonSize);
+        tool->setMaximumSize(QWIDGETSIZE_MAX, kButtonSize);
+        break;
+    case ButtonFace::Kind::Picture:
+    case ButtonFace::Kind::Blank:
+        tool->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        tool->setFixedSize(kButtonSize, kButtonSize);
+        break;
+    }
 }
 
 QAction* CBrenikView::FindToolbarControl(int32_t commandId) const
@@ -77,6 +97,11 @@ void CBrenikView::LayoutToolbar(int clientWidth)
 void CBrenikView::SetToolbarControlText(int32_t commandId, uint32_t textId)
 {
     QAction* control = FindToolbarControl(commandId);
-    if (control != nullptr)
-        control->setToolTip(QString::fromStdString(GetLang().GetText(textId)));
+    if (control == nullptr)
+        return;
+    const std::string& text = GetLang().GetText(textId);
+    control->setToolTip(QString::fromStdString(text));
+    // A button without its picture shows the caption instead.
+    control->setText(QString::fromStdString(ButtonFace::CaptionOf(text)));
+    ShowButtonFace(*control);
 }

@@ -30,7 +30,8 @@ public:
     // The toolbar across the top at the width and its own height; nothing
     // without a toolbar.
     void LayoutToolbar(int clientWidth);
-    // The control's tooltip becomes the whole language text.
+    // The control's tooltip becomes the whole language text and its caption
+    // the text's title, which the button shows when it has no picture.
     void SetToolbarControlText(int32_t commandId, uint32_t textId);
 
     // Derived views set their toolbar texts again.
@@ -41,6 +42,9 @@ public:
     QRect ToolbarRect() const { return m_ToolbarRect; }
 
 private:
+    // The button shows its picture or, without one, its caption.
+    void ShowButtonFace(QAction& control);
+
     QToolBar* m_pToolbar = nullptr;
     QRect m_ToolbarRect;
 };

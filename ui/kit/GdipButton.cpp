@@ -7,6 +7,7 @@
 
 #include "foundation/Diagnostics.h"
 #include "foundation/Lang.h"
+#include "ui/kit/ButtonFace.h"
 #include "ui/kit/GdipPictureTooltip.h"
 #include "ui/kit/MemDC.h"
 #include "ui/kit/PictureResources.h"
@@ -62,7 +63,14 @@ void CGdipButton::SetTooltipText(const std::string& text, bool activate)
 
 void CGdipButton::SetTooltipText(uint32_t textId, bool activate) { SetTooltipText(GetLang().GetText(textId), activate); }
 
-QSize CGdipButton::sizeHint() const { return m_image.isNull() ? QSize(16, 16) : m_image.size(); }
+QSize CGdipButton::sizeHint() const
+{
+    if (!m_image.isNull())
+        return m_image.size();
+    if (ButtonFace::Choose(false, text().toStdString()) == ButtonFace::Kind::Text)
+        return fontMetrics().size(Qt::TextShowMnemonic, text()) + QSize(2 * kTextMargin, 2 * kTextMargin);
+    return {16, 16};
+}
 
 void CGdipButton::paintEvent(QPaintEvent*)
 {
@@ -72,10 +80,25 @@ void CGdipButton::paintEvent(QPaintEvent*)
     }
     m_current = m_state.Choose(isDown());
     const QImage& picture = m_pictures.Get(m_current);
-    if (picture.isNull())
-        return; // no picture: the parent's background shows
+    if (picture.isNull()) {
+        // No picture: the parent's background shows, with the caption, when
+        // the button has one, in the picture's stead.
+        if (ButtonFace::Choose(false, text().toStdString()) == ButtonFace::Kind::Text)
+            PaintCaption();
+        return;
+    }
     QPainter painter(this);
     painter.drawImage(0, 0, picture);
+}
+
+void CGdipButton::PaintCaption()
+{
+    QPainter painter(this);
+    const bool grey = !isEnabled() || m_current == GdipPicture::Disabled;
+    painter.setPen(palette().color(grey ? QPalette::Disabled : QPalette::Active, QPalette::ButtonText));
+    // Pressed, the caption moves as a picture does.
+    const QRect area = isDown() ? rect().translated(1, 1) : rect();
+    painter.drawText(area, Qt::AlignCenter | Qt::TextShowMnemonic, text());
 }
 
 bool CGdipButton::event(QEvent* event)

@@ -3,6 +3,7 @@
 // a face: brightened while the mouse is over it, shifted one pixel right and
 // down while pressed, grey when disabled (kind 2), and, in toggle mode with an
 // alternate picture, switching between the two picture sets at each press.
+// Without its picture it shows its caption (its button text), if it has one.
 #include <QAbstractButton>
 #include <QImage>
 #include <QTimer>
@@ -17,6 +18,8 @@ public:
     // The tooltip's automatic delay: it shows after the mouse has rested this
     // long and stays ten times as long.
     static constexpr int kTooltipDelay_ms = 2000;
+    // Around a caption shown in place of a missing picture.
+    static constexpr int kTextMargin = 3;
 
     explicit CGdipButton(QWidget* parent = nullptr);
 
@@ -49,6 +52,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    void PaintCaption();
     void ShowTooltip();
     void HideTooltip();
 

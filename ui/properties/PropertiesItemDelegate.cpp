@@ -1,9 +1,13 @@
 #include "ui/properties/PropertiesItemDelegate.h"
 
+#include <QAbstractItemView>
+#include <QHelpEvent>
 #include <QLineEdit>
+#include <QToolTip>
 
 #include <utility>
 
+#include "ui/properties/PropertiesGridLayout.h"
 #include "ui/properties/XTPPropertyGridItem.h"
 
 CPropertiesItemDelegate::CPropertiesItemDelegate(
@@ -37,4 +41,23 @@ void CPropertiesItemDelegate::setModelData(QWidget* editor, QAbstractItemModel* 
     CXTPPropertyGridItem* item = m_ItemOf(index);
     if (edit != nullptr && item != nullptr)
         m_Commit(*item, edit->text().toStdString());
+}
+
+bool CPropertiesItemDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                        const QModelIndex& index)
+{
+    CXTPPropertyGridItem* item = m_ItemOf(index);
+    if (event == nullptr || view == nullptr || event->type() != QEvent::ToolTip || item == nullptr ||
+        index.column() != 0)
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    // The cell (without its indentation) against what the whole name needs.
+    const bool cut = CPropertiesGridLayout::IsCut(sizeHint(option, index).width(), option.rect.width());
+    const std::string tip = CPropertiesGridLayout::NameTooltip(item->GetCaption(), item->GetDescription(), cut);
+    if (tip.empty()) {
+        QToolTip::hideText();
+        event->ignore();
+        return false;
+    }
+    QToolTip::showText(event->globalPos(), QString::fromStdString(tip), view->viewport(), option.rect);
+    return true;
 }

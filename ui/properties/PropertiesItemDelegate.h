@@ -1,7 +1,8 @@
 #pragma once
 // The in-place editor of the properties view's value column: a line edit
 // that opens only when the item allows it and hands the typed text to the
-// item's edit hooks, which may rewrite or refuse it.
+// item's edit hooks, which may rewrite or refuse it. It also answers the
+// name column's tooltips: a name its column cuts shows its whole text.
 #include <QStyledItemDelegate>
 
 #include <functional>
@@ -18,6 +19,8 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
 
 private:
     std::function<CXTPPropertyGridItem*(const QModelIndex&)> m_ItemOf;

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTreeWidget>
 
 #include <map>
@@ -41,6 +42,15 @@ constexpr int kLiveRefreshMs = 10000;
 // A change of a shown node's fields.
 constexpr uint32_t kNodeChanged = 0x8;
 constexpr int kItemRole = Qt::UserRole + 1;
+
+// The model index of a row's name cell (the tree's own lookup is not public).
+QModelIndex NameCellOf(const QTreeWidget& tree, QTreeWidgetItem& row)
+{
+    QTreeWidgetItem* parent = row.parent();
+    if (parent == nullptr)
+        return tree.model()->index(tree.indexOfTopLevelItem(&row), 0);
+    return tree.model()->index(parent->indexOfChild(&row), 0, NameCellOf(tree, *parent));
+}
 
 } // namespace
 
@@ -82,6 +92,12 @@ CPropertiesView::CPropertiesView(IPropertiesSelectionSource* source, QWidget* pa
     m_pTree = new QTreeWidget(this);
     m_pTree->setColumnCount(2);
     m_pTree->header()->hide();
+    // The value column takes what the name column leaves, so nothing scrolls sideways.
+    m_pTree->header()->setStretchLastSection(true);
+    m_pTree->header()->setMinimumSectionSize(CPropertiesGridLayout::kMinColumnWidth);
+    m_pTree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_pTree->viewport()->setMouseTracking(true);
+    m_pTree->viewport()->installEventFilter(this);
     m_pTree->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                              QAbstractItemView::SelectedClicked);
     m_pTree->setItemDelegate(new CPropertiesItemDelegate(
@@ -198,6 +214,91 @@ void CPropertiesView::resizeEvent(QResizeEvent* event)
     m_pTree->setGeometry(0, top, width(), std::max(0, height() - top));
 }
 
+bool CPropertiesView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_pTree == nullptr || watched != m_pTree->viewport())
+        return CBrenikView::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::Resize:
+        // Also when a scroll bar comes or goes; the names are as they were.
+        FitNameColumn(false);
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+        if (OnGridMouse(event))
+            return true;
+        break;
+    default:
+        break;
+    }
+    return CBrenikView::eventFilter(watched, event);
+}
+
+bool CPropertiesView::OnGridMouse(QEvent* event)
+{
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    const int x = static_cast<int>(mouse->position().x());
+    const int dividerX = m_pTree->columnWidth(0);
+    QWidget* viewport = m_pTree->viewport();
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        // A press on the divider is the divider's, not the row's.
+        return mouse->button() == Qt::LeftButton && m_GridLayout.BeginDrag(x, dividerX);
+    case QEvent::MouseMove:
+        if (m_GridLayout.IsDragging()) {
+            m_pTree->setColumnWidth(0, m_GridLayout.DragTo(x, viewport->width()));
+            return true;
+        }
+        if (CPropertiesGridLayout::IsOnDivider(x, dividerX))
+            viewport->setCursor(Qt::SplitHCursor);
+        else
+            viewport->unsetCursor();
+        return false;
+    case QEvent::MouseButtonRelease:
+        if (!m_GridLayout.IsDragging())
+            return false;
+        m_GridLayout.EndDrag();
+        return true;
+    default:
+        return false;
+    }
+}
+
+int CPropertiesView::WidestNameCell() const
+{
+    QStyleOptionViewItem option;
+    option.initFrom(m_pTree->viewport());
+    option.widget = m_pTree;
+    const int firstLevel = m_pTree->rootIsDecorated() ? 1 : 0;
+    int widest = 0;
+    for (QTreeWidgetItemIterator it(m_pTree); *it != nullptr; ++it) {
+        // Collapsed rows count too, so that expanding one does not move the divider.
+        int depth = 0;
+        bool hidden = (*it)->isHidden();
+        for (const QTreeWidgetItem* up = (*it)->parent(); up != nullptr && !hidden; up = up->parent()) {
+            hidden = up->isHidden();
+            ++depth;
+        }
+        if (hidden)
+            continue;
+        const int text = m_pTree->itemDelegate()->sizeHint(option, NameCellOf(*m_pTree, **it)).width();
+        widest = std::max(widest, m_pTree->indentation() * (depth + firstLevel) + text);
+    }
+    return widest;
+}
+
+void CPropertiesView::FitNameColumn(bool measure)
+{
+    if (measure)
+        m_WidestName = WidestNameCell();
+    const int width = m_GridLayout.NameColumnWidth(m_WidestName, m_pTree->viewport()->width());
+    if (width != m_pTree->columnWidth(0))
+        m_pTree->setColumnWidth(0, width);
+}
+
 bool CPropertiesView::ScheduleRebuild(IPropertiesSelectionSource* source, bool rebuildNodes, bool confirm)
 {
     const CPropertiesRebuildThrottle::Request request{source, rebuildNodes, confirm};
@@ -311,8 +412,8 @@ void CPropertiesView::ShowItemState(QTreeWidgetItem* row, const CXTPPropertyGrid
 
 void CPropertiesView::FillItem(QTreeWidgetItem* row, CXTPPropertyGridItem& item)
 {
+    // The name's tooltip depends on whether its column cuts it: the delegate answers it.
     row->setText(0, QString::fromStdString(item.GetCaption()));
-    row->setToolTip(0, QString::fromStdString(item.GetDescription()));
     row->setData(0, kItemRole, QVariant::fromValue(reinterpret_cast<quintptr>(&item)));
     ShowItemState(row, item);
     for (const auto& child : item.GetChildren())
@@ -326,6 +427,8 @@ void CPropertiesView::RefreshRows()
         if (const CXTPPropertyGridItem* item = ItemOfRow(*it))
             ShowItemState(*it, *item);
     }
+    // A row shown or hidden may change the widest name.
+    FitNameColumn(true);
 }
 
 void CPropertiesView::FillTree()
@@ -349,6 +452,7 @@ void CPropertiesView::FillTree()
     if (current != nullptr)
         m_pTree->setCurrentItem(current, 1);
     m_bFilling = false;
+    FitNameColumn(true);
 }
 
 bool CPropertiesView::CheckGridItemsForChanges() const

@@ -15,6 +15,7 @@
 #include "ui/kit/BrenikView.h"
 #include "ui/kit/PaneCommandTarget.h"
 #include "ui/properties/PropertiesApplyWorker.h"
+#include "ui/properties/PropertiesGridLayout.h"
 #include "ui/properties/PropertiesRebuildThrottle.h"
 #include "ui/properties/PropertiesSelectionSource.h"
 #include "ui/properties/PropertiesViewModel.h"
@@ -93,9 +94,13 @@ public:
     CPropertiesViewModel& Model() { return m_Model; }
     CPropertiesApplyWorker& Worker() { return *m_pWorker; }
     QTreeWidget* Tree() const { return m_pTree; }
+    const CPropertiesGridLayout& GridLayout() const { return m_GridLayout; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // The grid's divider is dragged with the mouse, and the name column
+    // follows the grid's width.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool RequestRebuild(const CPropertiesRebuildThrottle::Request& request);
@@ -107,6 +112,12 @@ private:
     void RefreshRows();
     void ShowItemState(QTreeWidgetItem* row, const CXTPPropertyGridItem& item);
     void OnApplyFinished();
+    // The name column as the layout has it for the shown names (measured
+    // again when they may have changed) and the grid's width.
+    void FitNameColumn(bool measure);
+    // What the widest shown name cell needs: its indentation, text and margins.
+    int WidestNameCell() const;
+    bool OnGridMouse(QEvent* event);
     // The in-place editor that is open, or null.
     QLineEdit* OpenEditor() const;
     CXTPPropertyGridItem* ItemOfRow(const QTreeWidgetItem* row) const;
@@ -115,6 +126,8 @@ private:
     CPropertiesViewModel m_Model;
     std::unique_ptr<CPropertiesApplyWorker> m_pWorker;
     CPropertiesRebuildThrottle m_Throttle;
+    CPropertiesGridLayout m_GridLayout;
+    int m_WidestName = 0;
     QTimer m_CoalescingTimer;
     QTimer m_LiveTimer;
     QTreeWidget* m_pTree = nullptr;

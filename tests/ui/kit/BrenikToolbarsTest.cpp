@@ -128,6 +128,49 @@ TEST(BrenikToolbars, AFrameTooltipIsTheCaptionAndAViewTooltipTheWholeText)
     EXPECT_EQ(viewButton->toolTip().toStdString(), whole);
 }
 
+// A view's button without its picture shows the caption of its text, as wide
+// as the caption needs; one with a picture shows the picture at the button
+// size, and one with neither stays a blank button of that size.
+TEST(BrenikToolbars, AViewButtonWithoutItsPictureShowsItsCaption)
+{
+    std::string caption;
+    GetLang().GetTextTitle(caption, kCaptionAndDetailText);
+    ASSERT_FALSE(caption.empty());
+    OnePicture pictures;
+    SetPictureResources(&pictures);
+    ViewFixture v;
+    QAction* withPicture = v.view.AddToolbarButton({51940, 7100, 16, false});
+    QAction* without = v.view.AddToolbarButton({51941, 7101, 16, false});
+    QAction* blank = v.view.AddToolbarButton({51942, 7101, 16, false});
+    SetPictureResources(nullptr);
+    v.view.SetToolbarControlText(51940, kCaptionAndDetailText);
+    v.view.SetToolbarControlText(51941, kCaptionAndDetailText);
+    v.view.resize(600, 100);
+    v.view.show();
+    v.view.LayoutToolbar(600);
+    // The toolbar lays its buttons out again once it is told their sizes changed.
+    QCoreApplication::processEvents();
+    QToolBar* toolbar = v.view.Toolbar();
+    auto* pictureButton = qobject_cast<QToolButton*>(toolbar->widgetForAction(withPicture));
+    auto* textButton = qobject_cast<QToolButton*>(toolbar->widgetForAction(without));
+    auto* blankButton = qobject_cast<QToolButton*>(toolbar->widgetForAction(blank));
+    ASSERT_NE(pictureButton, nullptr);
+    ASSERT_NE(textButton, nullptr);
+    ASSERT_NE(blankButton, nullptr);
+
+    EXPECT_EQ(pictureButton->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    EXPECT_EQ(pictureButton->size(), QSize(CBrenikView::kButtonSize, CBrenikView::kButtonSize));
+
+    EXPECT_EQ(textButton->text().toStdString(), caption);
+    EXPECT_EQ(textButton->toolButtonStyle(), Qt::ToolButtonTextOnly);
+    EXPECT_EQ(textButton->height(), CBrenikView::kButtonSize);
+    EXPECT_GE(textButton->width(), textButton->fontMetrics().horizontalAdvance(textButton->text()));
+    EXPECT_EQ(without->toolTip().toStdString(), GetLang().GetText(kCaptionAndDetailText));
+
+    EXPECT_TRUE(blankButton->text().isEmpty());
+    EXPECT_EQ(blankButton->size(), QSize(CBrenikView::kButtonSize, CBrenikView::kButtonSize));
+}
+
 TEST(BrenikToolbars, AFrameHoldsComboBoxesLabelsAndControlsThatCanBeRemoved)
 {
     FrameFixture f;

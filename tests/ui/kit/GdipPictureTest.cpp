@@ -208,6 +208,50 @@ TEST(GdipButton, TooltipTextsAndAMissingPicture)
     EXPECT_EQ(button.TooltipText(), "Add a room");
 }
 
+namespace {
+
+// The pixels the button draws itself over a white surface.
+int DrawnPixels(CGdipButton& button)
+{
+    QImage target(button.size(), QImage::Format_ARGB32);
+    target.fill(Qt::white);
+    button.render(&target, QPoint(), QRegion(), QWidget::DrawChildren);
+    int drawn = 0;
+    for (int y = 0; y < target.height(); ++y)
+        for (int x = 0; x < target.width(); ++x)
+            drawn += target.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+    return drawn;
+}
+
+} // namespace
+
+// Without its picture a button with a caption shows the caption, sized to
+// it; one with neither stays the bare background.
+TEST(GdipButton, AMissingPictureShowsTheCaptionInstead)
+{
+    TestQtApp();
+    CGdipButton bare;
+    ASSERT_FALSE(bare.LoadImage(1, "PNG"));
+    bare.resize(60, 24);
+    EXPECT_EQ(DrawnPixels(bare), 0);
+
+    CGdipButton captioned;
+    ASSERT_FALSE(captioned.LoadImage(1, "PNG"));
+    captioned.setText(QStringLiteral("Apply"));
+    const QSize hint = captioned.sizeHint();
+    EXPECT_GT(hint.width(), captioned.fontMetrics().horizontalAdvance(QStringLiteral("Apply")));
+    EXPECT_GT(hint.height(), captioned.fontMetrics().height());
+    captioned.resize(hint);
+    EXPECT_GT(DrawnPixels(captioned), 0);
+
+    // A picture, when there is one, wins over the caption.
+    ResourcesScope resources;
+    CGdipButton pictured;
+    pictured.setText(QStringLiteral("Apply"));
+    ASSERT_TRUE(pictured.LoadImage(1, "PNG"));
+    EXPECT_EQ(pictured.sizeHint(), QSize(10, 10));
+}
+
 TEST(GdipPictureTooltip, AnAutomaticDelaySetsTheTimesAndLongLinesWrap)
 {
     struct Timing {
