@@ -38,6 +38,8 @@ constexpr uint32_t kRevertQuestionDetailTextId = 1511;
 constexpr uint32_t kHelpTextId = 1268;
 constexpr uint32_t kHelpTextIdB = 1499;
 constexpr uint32_t kRefreshTextId = 1502;
+// The copy command's own caption, as the menus show it.
+constexpr uint32_t kCopyTextId = 1642;
 constexpr int kLiveRefreshMs = 10000;
 // A change of a shown node's fields.
 constexpr uint32_t kNodeChanged = 0x8;
@@ -180,6 +182,7 @@ void CPropertiesView::OnLanguageChange()
     SetToolbarControlText(kHelpCommand, kHelpTextId);
     SetToolbarControlText(kHelpCommandB, kHelpTextIdB);
     SetToolbarControlText(kRefreshCommand, kRefreshTextId);
+    SetToolbarControlText(kCopyCommand, kCopyTextId);
 }
 
 void CPropertiesView::ObserverNotify(uint32_t low, uint32_t high, void* payload)

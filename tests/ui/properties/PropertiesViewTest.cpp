@@ -307,14 +307,15 @@ TEST_F(RouterInPropertiesView, TheDividerIsDraggedAndACutNameShowsItsWholeText)
     EXPECT_EQ(tree->columnWidth(0), wide);
 }
 
-// The program ships without the makers' pictures: the apply and revert
+// The program ships without the makers' pictures: the apply, revert and copy
 // buttons then show their captions, whole, within the pane's toolbar.
-TEST_F(RouterInPropertiesView, TheApplyAndRevertButtonsShowAPictureOrTheirCaption)
+TEST_F(RouterInPropertiesView, TheShownButtonsShowAPictureOrTheirCaption)
 {
     view->resize(kPaneWidth, 500);
     QCoreApplication::processEvents();
     QToolBar* toolbar = view->Toolbar();
-    for (int32_t command : {CPropertiesView::kApplyCommand, CPropertiesView::kRevertCommand}) {
+    for (int32_t command :
+         {CPropertiesView::kApplyCommand, CPropertiesView::kRevertCommand, CPropertiesView::kCopyCommand}) {
         QAction* action = view->FindToolbarControl(command);
         ASSERT_NE(action, nullptr) << command;
         auto* button = qobject_cast<QToolButton*>(toolbar->widgetForAction(action));
