@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "foundation/CSLockGuard.h"
+#include "foundation/tables/SubFamilyNames.h"
 #include "model/PropertyDefinitions.h"
 #include "model/XNode.h"
 #include "model/XParent.h"
-#include "foundation/tables/SubFamilyNames.h"
 #include "products/NodeFactory.h"
 #include "system/SysXRoot.h"
-#include "system/XDomain.h"
 #include "system/Win32FileMngr.h"
+#include "system/XDomain.h"
 #include "tests/support/FactoryRoots.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SampleDesign.h"
@@ -30,6 +30,8 @@
 
 namespace {
 
+constexpr uint32_t kTypeNameKey = 5;
+
 bool IsBlank(const std::string& text)
 {
     return text.find_first_not_of(" \t\r\n") == std::string::npos;
@@ -39,6 +41,7 @@ bool IsBlank(const std::string& text)
 // shows at the top of the grid.
 struct NodeReport {
     std::vector<std::string> offenders;
+    bool unnamedType = false;
     std::vector<std::string> categories;
 };
 
@@ -53,6 +56,8 @@ void Collect(const CPropertiesViewModel::Items& items, const std::string& kind, 
                                        std::to_string(definition != nullptr ? definition->GetCaption() : 0) +
                                        ")");
         }
+        if (item->GetID() == kTypeNameKey && IsBlank(item->GetValue()))
+            report.unnamedType = true;
         if (category && item->GetParentItem() == nullptr && !item->IsHidden())
             report.categories.push_back(item->GetCaption());
         Collect(item->GetChildren(), kind, report);
@@ -68,6 +73,8 @@ std::string KindOf(const CXNode& node)
 // shows side by side under the same caption.
 struct Findings {
     std::set<std::string> offenders;
+    // Kinds whose type row is empty.
+    std::set<std::string> unnamedTypes;
     std::set<std::string> sameCaptions;
 };
 
@@ -80,6 +87,8 @@ void Inspect(CXNode& node, Findings& findings)
     NodeReport report;
     Collect(model.GetItems(), KindOf(node), report);
     findings.offenders.insert(report.offenders.begin(), report.offenders.end());
+    if (report.unnamedType)
+        findings.unnamedTypes.insert(KindOf(node));
     std::map<std::string, int> seen;
     for (const std::string& caption : report.categories)
         if (!IsBlank(caption) && ++seen[caption] == 2)
@@ -143,7 +152,8 @@ TEST_F(PropertyCaptionsTest, EveryNodeOfTheSampleDesignNamesEveryRow)
     std::vector<CXNode*> nodes;
     Walk(*root, nodes);
     // The design's logic lives in its local domain, which need not be one of the root's children.
-    if (CXDomain* local = root->GetLocalDomain(); local != nullptr && std::count(nodes.begin(), nodes.end(), local) == 0)
+    CXDomain* local = root->GetLocalDomain();
+    if (local != nullptr && std::count(nodes.begin(), nodes.end(), local) == 0)
         Walk(*local, nodes);
     for (CXNode* node : nodes) {
         kinds.insert(node->GetSubFamily());
@@ -155,6 +165,8 @@ TEST_F(PropertyCaptionsTest, EveryNodeOfTheSampleDesignNamesEveryRow)
                           SF_RE_GroupLink, SF_RE_SceneRedirect, SF_Schedule_Schedule})
         EXPECT_EQ(kinds.count(kind), 1u) << "the walk reached kind " << kind;
     ExpectEveryRowNamed(findings);
+    // Every node of the design says what it is (a DMX port by its mode).
+    EXPECT_TRUE(findings.unnamedTypes.empty()) << "nodes with an empty type:" << Listed(findings.unnamedTypes);
 }
 
 TEST_F(PropertyCaptionsTest, ANodeOfEveryKindTheFactoryMakesNamesEveryRow)
