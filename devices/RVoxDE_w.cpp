@@ -64,8 +64,9 @@ constexpr uint32_t kFlaggedWhileLive = 0x8;
 constexpr uint32_t kTextNoReading = 1267;
 constexpr uint32_t kTextNotReporting = 1756;
 constexpr uint32_t kTextReportingAgreed = 1667;
-// The mismatch text's id is not given by the maker; 1668 is the line-break text.
-constexpr uint32_t kTextTypesDiffer = 1666;
+// The mismatch text's id is not given by the maker: 1666 names the bus's
+// heading in the properties view and 1668 is the line-break text.
+constexpr uint32_t kTextTypesDiffer = 3134;
 constexpr uint32_t kTextState20 = 1153;
 constexpr uint32_t kTextCommsErrors = 1755;
 constexpr uint32_t kTextSevereErrors = 1670;

@@ -21,11 +21,13 @@
 #include <thread>
 
 #include "foundation/Observer.h"
+#include "foundation/tables/SubFamilyNames.h"
 #include "foundation/ObserverNotification.h"
 #include "model/BigSceneType.h"
 #include "foundation/TimeState.h"
 #include "model/ApplicationState.h"
 #include "model/XNode.h"
+#include "model/XParent.h"
 #include "platform/Thread.h"
 #include "settings/ProgressInfo.h"
 #include "settings/UserProfile.h"
@@ -687,6 +689,79 @@ TEST_F(CmdHandlerTest, ARouterRenamedInThePropertiesViewIsSavedAndFoundAgain)
         found |= router->GetName(0) == "Lobby Router";
     EXPECT_TRUE(found);
     again->CloseFrame();
+}
+
+namespace {
+
+// The first node of the kind in the tree below the node, in child order.
+CXNode* FirstOfKind(CXNode& node, uint32_t kind)
+{
+    if (node.GetSubFamily() == kind)
+        return &node;
+    if (auto* parent = dynamic_cast<CXParent*>(&node)) {
+        std::vector<CXNode*> children;
+        parent->GetChildren(children);
+        for (CXNode* child : children)
+            if (CXNode* found = FirstOfKind(*child, kind))
+                return found;
+    }
+    return nullptr;
+}
+
+// The rows of the grid that have no name, as "value" texts.
+std::vector<std::string> UnnamedRows(const QTreeWidget& grid)
+{
+    std::vector<std::string> rows;
+    for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(&grid)); *it != nullptr; ++it)
+        if ((*it)->text(0).trimmed().isEmpty())
+            rows.push_back("\"" + (*it)->text(1).toStdString() + "\"");
+    return rows;
+}
+
+} // namespace
+
+TEST_F(CmdHandlerTest, ADaliLineARoutingEntryAndAGroupChosenInTheTreeShowEveryPropertyNamed)
+{
+    auto frame = MakeFrame();
+    frame->StartupOpen(sample);
+    frame->show();
+    frame->OnCommand(51440);
+    frame->OnCommand(51446);
+    ASSERT_NE(frame->DeviceTreeFrame(), nullptr);
+    ASSERT_NE(frame->PropertiesView(), nullptr);
+    CXTreeDevice& tree = frame->DeviceTreeFrame()->Tree();
+    CPropertiesView& view = *frame->PropertiesView();
+    auto* root = dynamic_cast<CSysXRoot*>(CXNode::GetAppRoot());
+    ASSERT_NE(root, nullptr);
+
+    for (uint32_t kind : {SF_DaliSubnet, SF_RE_GroupLink, SF_Group}) {
+        SCOPED_TRACE(kind);
+        CXNode* node = nullptr;
+        {
+            CCSLockGuard guard(&CXNode::GetGlobalLock(), "test");
+            node = FirstOfKind(*root, kind);
+            if (node == nullptr && root->GetLocalDomain() != nullptr)
+                node = FirstOfKind(*root->GetLocalDomain(), kind);
+        }
+        ASSERT_NE(node, nullptr) << "the sample holds one";
+        // Chosen as a user chooses it: the tree opens down to it and makes it current.
+        ASSERT_TRUE(tree.OnSelectTreeItem(node));
+        ASSERT_NE(tree.currentItem(), nullptr);
+        {
+            CCSLockGuard guard(&CXNode::GetGlobalLock(), "test");
+            ASSERT_EQ(tree.GetItemNode(tree.currentItem()), node);
+        }
+        const auto showsNode = [&] {
+            CCSLockGuard guard(&CXNode::GetGlobalLock(), "test");
+            return view.Model().GetSelection().LiveNodes() == std::vector<CXNode*>{node} &&
+                   view.Tree()->topLevelItemCount() > 1;
+        };
+        propertiespane::WaitFor(showsNode);
+        ASSERT_TRUE(showsNode()) << "the properties pane shows the chosen node";
+        const std::vector<std::string> unnamed = UnnamedRows(*view.Tree());
+        EXPECT_TRUE(unnamed.empty()) << unnamed.size() << " rows without a name, the first " << unnamed.front();
+    }
+    frame->CloseFrame();
 }
 
 TEST_F(CmdHandlerTest, TheTreesIndentWideWhileTheyCompareAndTheContextMenusOfferPasteAfterACopy)
