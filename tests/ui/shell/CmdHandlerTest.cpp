@@ -9,6 +9,7 @@
 #include <QTreeWidgetItemIterator>
 #include <QMimeData>
 #include <QDropEvent>
+#include <QLineEdit>
 #include <QUrl>
 #include <QStatusBar>
 #include <QTest>
@@ -22,6 +23,7 @@
 
 #include "foundation/Observer.h"
 #include "foundation/ObserverNotification.h"
+#include "devices/LumivexKey.h"
 #include "model/BigSceneType.h"
 #include "foundation/TimeState.h"
 #include "model/ApplicationState.h"
@@ -1020,4 +1022,90 @@ TEST_F(CmdHandlerTest, ExitAsksOnlyAboutTheDesignsThatWereChanged)
     EXPECT_NE(CXNode::GetUploadRoot(), nullptr) << "still running";
     dialogs.answer = DA_No;
     EXPECT_TRUE(frame->CloseFrame());
+}
+
+namespace {
+
+// Renames the item's node in the tree the way a user does: F2 on the
+// selected item, the new name typed into the edit box, Return.
+bool RenameInTree(CXTree& tree, QTreeWidgetItem& item, const char* name)
+{
+    tree.setFocus();
+    tree.clearSelection();
+    tree.setCurrentItem(&item);
+    item.setSelected(true);
+    QTest::keyClick(&tree, Qt::Key_F2);
+    auto* editor = tree.viewport()->findChild<QLineEdit*>();
+    if (editor == nullptr)
+        return false;
+    editor->selectAll();
+    QTest::keyClicks(editor, name);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    return true;
+}
+
+} // namespace
+
+// A key the user names shows that name in the device tree, and no longer its
+// type in its place (the label read ": 0 - Ungrouped Toggle Solo" after the
+// rename).
+TEST_F(CmdHandlerTest, AKeyRenamedInTheDeviceTreeShowsItsNewName)
+{
+    auto frame = MakeFrame();
+    frame->StartupOpen(sample);
+    frame->show();
+    frame->OnCommand(51440);
+    ASSERT_NE(frame->DeviceTreeFrame(), nullptr);
+    CXTreeDevice& tree = frame->DeviceTreeFrame()->Tree();
+    tree.expandAll();
+    QTreeWidgetItem* keyItem = nullptr;
+    std::string typeName;
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "test");
+        for (QTreeWidgetItemIterator it(&tree); *it != nullptr && keyItem == nullptr; ++it) {
+            const CXNode* node = tree.GetItemNode(*it);
+            if (node != nullptr && node->GetSubFamily() == CLumivexKey::kSubFamily) {
+                keyItem = *it;
+                typeName = node->GetTypeName();
+            }
+        }
+    }
+    ASSERT_NE(keyItem, nullptr) << "the sample's control devices have keys";
+    ASSERT_FALSE(typeName.empty());
+
+    ASSERT_TRUE(RenameInTree(tree, *keyItem, "Up key"));
+    propertiespane::WaitFor([&] { return keyItem->text(0).contains("Up key"); });
+    const std::string label = keyItem->text(0).toStdString();
+    EXPECT_NE(label.find("Up key"), std::string::npos) << label;
+    EXPECT_EQ(label.find(typeName), std::string::npos) << label;
+    dialogs.answer = DA_No;
+    frame->CloseFrame();
+}
+
+// A new design is untitled: its root row and the title name it, and the
+// title marks an edit as it does for a design with a file.
+TEST_F(CmdHandlerTest, AnUntitledDesignIsNamedAndShowsItsChangesInTheTitle)
+{
+    auto frame = MakeFrame();
+    frame->StartupOpen(sample);
+    frame->show();
+    frame->OnCommand(51440);
+    frame->OnCommand(51501);
+    ASSERT_TRUE(dialogs.asked.empty()) << dialogs.asked.front().text;
+    CXTreeDevice& tree = frame->DeviceTreeFrame()->Tree();
+    ASSERT_EQ(tree.topLevelItemCount(), 1);
+    QTreeWidgetItem* rootItem = tree.topLevelItem(0);
+    EXPECT_EQ(rootItem->text(0).toStdString(), GetLang().GetText(2006)) << "called by its type";
+    const QString untitled = QString::fromStdString("(" + GetLang().GetText(819) + ")");
+    EXPECT_NE(frame->windowTitle().indexOf(untitled), -1) << frame->windowTitle().toStdString();
+    EXPECT_EQ(frame->windowTitle().indexOf(untitled + "*"), -1) << "nothing changed yet";
+
+    ASSERT_TRUE(RenameInTree(tree, *rootItem, "Hall"));
+    propertiespane::WaitFor([&] { return frame->windowTitle().contains(untitled + "*"); });
+    EXPECT_NE(frame->windowTitle().indexOf(untitled + "*"), -1) << frame->windowTitle().toStdString();
+    EXPECT_EQ(rootItem->text(0).toStdString(), "Hall");
+    EXPECT_TRUE(frame->windowTitle().startsWith("Hall - ")) << frame->windowTitle().toStdString();
+    dialogs.answer = DA_No;
+    frame->CloseFrame();
 }
