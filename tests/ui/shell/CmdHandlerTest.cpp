@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDockWidget>
 #include <QMenu>
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QUrl>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTest>
 #include <QToolBar>
 
@@ -1107,5 +1109,55 @@ TEST_F(CmdHandlerTest, AnUntitledDesignIsNamedAndShowsItsChangesInTheTitle)
     EXPECT_EQ(rootItem->text(0).toStdString(), "Hall");
     EXPECT_TRUE(frame->windowTitle().startsWith("Hall - ")) << frame->windowTitle().toStdString();
     dialogs.answer = DA_No;
+    frame->CloseFrame();
+}
+
+// The Properties pane closed with its close button and shown again from the
+// View menu is docked where it was, not as a tab beside another pane; and
+// no pane's tab or title bar is without a caption.
+TEST_F(CmdHandlerTest, AClosedPaneComesBackWhereItWasAndEveryPaneHasACaption)
+{
+    auto frame = MakeFrame();
+    frame->StartupOpen(sample);
+    frame->show();
+    frame->OnCommand(51446);
+    QDockWidget* properties = frame->Panes().FindPane(51446);
+    ASSERT_NE(properties, nullptr);
+    ASSERT_TRUE(properties->isVisible());
+    const Qt::DockWidgetArea area = frame->dockWidgetArea(properties);
+    const QList<QDockWidget*> tabbedWith = frame->tabifiedDockWidgets(properties);
+    ASSERT_NE(frame->PropertiesView(), nullptr);
+
+    auto* close = properties->findChild<QAbstractButton*>(QStringLiteral("qt_dockwidget_closebutton"));
+    ASSERT_NE(close, nullptr);
+    QTest::mouseClick(close, Qt::LeftButton);
+    propertiespane::WaitFor([&] { return frame->PropertiesView() == nullptr; });
+    EXPECT_EQ(frame->PropertiesView(), nullptr) << "the view went with its pane";
+    EXPECT_TRUE(frame->Panes().IsPaneClosed(51446));
+
+    frame->OnCommand(51446);
+    QDockWidget* shown = frame->Panes().FindPane(51446);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_EQ(frame->dockWidgetArea(shown), area);
+    EXPECT_EQ(frame->tabifiedDockWidgets(shown), tabbedWith) << "beside the same panes as before";
+    EXPECT_NE(frame->PropertiesView(), nullptr) << "a new view in it";
+
+    // The panes the View menu shows besides those of the start.
+    for (int32_t id : {51443, 51444, 51445, 51451, 51472, 51469, 51459})
+        frame->OnCommand(id);
+    frame->UpdateCommandStates();
+    for (int id : frame->Panes().PaneIds()) {
+        SCOPED_TRACE(id);
+        const QString title = frame->Panes().FindPane(id)->windowTitle();
+        EXPECT_FALSE(title.isEmpty());
+        EXPECT_EQ(title.indexOf('&'), -1) << title.toStdString();
+    }
+    int tabs = 0;
+    for (QTabBar* bar : frame->findChildren<QTabBar*>()) {
+        for (int i = 0; i < bar->count(); ++i, ++tabs)
+            EXPECT_FALSE(bar->tabText(i).isEmpty()) << "tab " << i;
+    }
+    EXPECT_GT(tabs, 0);
     frame->CloseFrame();
 }
