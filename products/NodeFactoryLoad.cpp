@@ -333,17 +333,17 @@ struct ModelSample {
     uint32_t itemReference;
     int32_t icon;
     int32_t paletteText;
-    const char* ownName;
-    const char* suffix;
+    const char* modelName;
 };
 
 constexpr ModelSample kModelSamples[] = {
-#define MODEL_PRODUCT(row, item, icon, text, name, suffix) {row, item, icon, text, name, suffix},
+#define MODEL_PRODUCT(row, item, icon, text, name) {row, item, icon, text, name},
 #include "products/sample/BuiltInModelProducts.inc"
 #undef MODEL_PRODUCT
 };
 
-// Every model row has exactly one sample line, and a palette text when it has a palette entry.
+// Every model row has exactly one sample line with a model name, and a palette text
+// when it has a palette entry.
 consteval bool ModelSamplesMatchRows()
 {
     size_t models = 0;
@@ -357,6 +357,8 @@ consteval bool ModelSamplesMatchRows()
                 continue;
             ++found;
             if ((sample.paletteText >= 0) != (kBaseRows[i].category != kNoEntry))
+                return false;
+            if (sample.modelName == nullptr || sample.modelName[0] == '\0')
                 return false;
         }
         if (found != 1)
@@ -501,14 +503,6 @@ const ModelSample* FindModelSample(int row)
     return nullptr;
 }
 
-// A model's product name: its own placeholder, else the placeholder name of its kind.
-std::string ModelName(const BaseRow& row, const ModelSample& sample)
-{
-    if (sample.ownName != nullptr)
-        return sample.ownName;
-    return GetSubFamilyNames().GetName(static_cast<int32_t>(row.subFamily)) + sample.suffix;
-}
-
 std::vector<ColourPoint> Primaries(const DaliLoad& load)
 {
     if (!load.colour)
@@ -595,7 +589,7 @@ void CNodeFactory::AddBuiltInBaseRows()
             gtin = MakerGtin(sample->itemReference);
             icon = sample->icon;
             paletteText = sample->paletteText;
-            name = ModelName(row, *sample);
+            name = sample->modelName;
         }
         const CProductId id(row.subFamily, gtin);
         AddProduct(MakeBaseRecord(row, id, name, icon), true);

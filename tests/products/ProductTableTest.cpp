@@ -256,22 +256,28 @@ TEST_F(LoadedTable, VariantsAreCompletedFromTheirBaseRecords)
     EXPECT_EQ(factory.GetProductInfoBySubFamily(132), &Row(95));
 }
 
-TEST_F(LoadedTable, ModelsAreNamedAfterTheirKindsPlaceholders)
+TEST_F(LoadedTable, EveryModelHasAModelNameAndAGtinOfItsOwn)
 {
     const SubFamilyNames& names = GetSubFamilyNames();
-    EXPECT_EQ(Product(100).GetProductName(), names.GetName(SF_Rotary));
-    EXPECT_EQ(Product(123).GetProductName(), names.GetName(SF_EnOceanGateway));
-    EXPECT_EQ(Product(124).GetProductName(), names.GetName(SF_EnOceanGateway) + " 2");
-    // Models differ by GTIN, each a GTIN-13 with a valid check digit.
+    // Models differ by GTIN, each a GTIN-13 with a valid check digit, and each
+    // is named as a product, not after the name of its kind.
     std::vector<uint64_t> seen;
+    std::vector<std::string> modelNames;
     for (size_t row = 1; row <= 182; ++row) {
         const uint64_t gtin = Gtin(row);
         if (gtin == 0)
             continue;
-        EXPECT_TRUE(CGtin(gtin).IsCheckDigitValid()) << row;
-        EXPECT_EQ(CGtin(gtin).ToString().size(), 13u) << row;
-        EXPECT_EQ(std::count(seen.begin(), seen.end(), gtin), 0) << row;
+        SCOPED_TRACE(row);
+        EXPECT_TRUE(CGtin(gtin).IsCheckDigitValid());
+        EXPECT_EQ(CGtin(gtin).ToString().size(), 13u);
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), gtin), 0);
         seen.push_back(gtin);
+        const std::string name = Product(row).GetProductName();
+        EXPECT_FALSE(name.empty());
+        EXPECT_EQ(name.find("Model_"), std::string::npos) << name;
+        EXPECT_NE(name, names.GetName(static_cast<int32_t>(Row(row).GetProductId().GetSubFamily())));
+        EXPECT_EQ(std::count(modelNames.begin(), modelNames.end(), name), 0) << name;
+        modelNames.push_back(name);
     }
     // The 53 models and the 34 variants.
     EXPECT_EQ(seen.size(), 87u);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,7 @@ TEST_F(DMXSubnetTest, EachModeDecidesChildrenGroupsTypeAndReception)
         {4, 2137, 0, false, true, "Last Received QMotion Packet = 17 bytes"},
         {5, 2138, 0, false, true, "No reception expected"},
     };
+    std::set<std::string> typeNames;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
         ASSERT_EQ(Set(95, c.mode), kPropSupported);
@@ -143,6 +145,10 @@ TEST_F(DMXSubnetTest, EachModeDecidesChildrenGroupsTypeAndReception)
         EXPECT_EQ(Settings()[6], c.mode);
         EXPECT_EQ(port->GetDMXMode(), c.mode);
         EXPECT_EQ(port->GetTypeName(), GetLang().GetText(c.typeText));
+        // An unnamed port is labelled by its mode, each mode by a word of its own.
+        EXPECT_FALSE(port->GetTypeName().empty());
+        EXPECT_TRUE(typeNames.insert(port->GetTypeName()).second) << port->GetTypeName();
+        EXPECT_EQ(port->GetFullName().rfind(port->GetTypeName() + " @ ", 0), 0u) << port->GetFullName();
         EXPECT_EQ(port->GetMaxChildAddress(), c.maxChildAddress);
         EXPECT_EQ(port->CanAddChild(), c.maxChildAddress != 0);
         EXPECT_EQ(port->IsOnlineHardware(), c.online);

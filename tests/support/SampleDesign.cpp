@@ -26,6 +26,7 @@
 #include "products/NodeFactory.h"
 #include "model/records/ProductDataFolders.h"
 #include "model/records/ProductId.h"
+#include "model/records/RouterProductInfo.h"
 #include "system/RootFactory.h"
 #include "system/SysXRoot.h"
 #include "system/Win32FileMngr.h"
@@ -40,10 +41,32 @@ constexpr uint32_t kFirstSerial = 0x00A20001;
 constexpr uint32_t kDesignTolerance = 5;
 constexpr uint32_t kModelLoadKind = 151; // a built-in model with its own GTIN
 
-// A new node of the product under the parent at the id, placed as the
-// design-file loader places the nodes it makes; null when it was not placed.
+// The product a kind is offered as in the palette: its record's identity, so
+// that a node of one of the maker's models carries the model's GTIN.
+CProductId KindProduct(uint32_t subFamily)
+{
+    const CEntity* record = GetNodeFactory().GetProductInfoBySubFamily(subFamily);
+    return record != nullptr ? record->GetProductId() : CProductId(subFamily, 0);
+}
+
+// The maker's router product with these lines; the fallback router when the
+// table has none.
+CProductId RouterProduct(int32_t dali, int32_t rvox, int32_t dmx)
+{
+    for (const auto& record : GetNodeFactory().GetProducts()) {
+        const auto* router = dynamic_cast<const CRouterProductInfo*>(record.get());
+        if (router != nullptr && router->GetProductId().GetSubFamily() == SF_Router &&
+            router->GetProductId().GetGtin() != 0 && router->GetDaliSubnetCount() == dali &&
+            router->GetRVoxSubnetCount() == rvox && router->GetDmxSubnetCount() == dmx)
+            return router->GetProductId();
+    }
+    return CProductId(SF_Router, 0);
+}
+
 } // namespace
 
+// A new node of the product under the parent at the id, placed as the
+// design-file loader places the nodes it makes; null when it was not placed.
 CXNode* Place(CXParent& parent, const CProductId& product, uint32_t id, const std::string& name)
 {
     CXNode* node = GetNodeFactory().CreateNode(product, id, false);
@@ -191,11 +214,9 @@ void DescribeEmergencyUnit(CXNode& unit);
 // The devices of one line, the kinds taking turns.
 bool AddDevices(CXParent& line, uint32_t count, uint32_t lineNumber)
 {
-    const CEntity* model = GetNodeFactory().GetProductInfoBySubFamily(kModelLoadKind);
-    const CProductId kinds[] = {CProductId(SF_LED, 0), CProductId(SF_LED, 0), CProductId(SF_Colour, 0),
-                                model != nullptr ? model->GetProductId() : CProductId(SF_LED, 0),
-                                CProductId(SF_Emergency, 0), CProductId(SF_Dimmer, 0),
-                                CProductId(SF_FluorescentBallast, 0)};
+    const CProductId kinds[] = {KindProduct(SF_LED), KindProduct(SF_LED), KindProduct(SF_Colour),
+                                KindProduct(kModelLoadKind), KindProduct(SF_Emergency), KindProduct(SF_Dimmer),
+                                KindProduct(SF_FluorescentBallast)};
     for (uint32_t i = 0; i < count; ++i) {
         const std::string name = "Sample luminaire " + std::to_string(lineNumber) + "." + std::to_string(i + 1);
         CXNode* device = Place(line, kinds[i % std::size(kinds)], i, name);
@@ -247,7 +268,7 @@ bool AddControls(CXParent& line)
     constexpr uint32_t kFirstAddress = 40;
     uint32_t address = kFirstAddress;
     for (const Control& control : kControls) {
-        CXNode* device = Place(line, CProductId(control.subFamily, 0), address++, control.name);
+        CXNode* device = Place(line, KindProduct(control.subFamily), address++, control.name);
         if (device == nullptr)
             return false;
         // As a device added to a design gets its keys.
@@ -307,7 +328,10 @@ bool AddRVoxBus(CXDomain& router, uint32_t busId)
 CXDomain* AddRouter(CSysXRoot& root, uint32_t index)
 {
     const IPv4 address(kFirstRouterAddress + index);
-    CXNode* made = GetNodeFactory().CreateNode(CProductId(SF_Router, 0), CSysXRoot::RouterIdOf(address), false);
+    // One router product for all: the one that runs the first router's DMX
+    // line and RVox bus besides its DALI lines.
+    const CProductId product = RouterProduct(2, 1, 1);
+    CXNode* made = GetNodeFactory().CreateNode(product, CSysXRoot::RouterIdOf(address), false);
     auto* router = dynamic_cast<CXDomain*>(made);
     if (router == nullptr) {
         delete made;
@@ -321,8 +345,10 @@ CXDomain* AddRouter(CSysXRoot& root, uint32_t index)
     router->SetUniqueID(kFirstSerial + index, 0, false);
     router->EnsureRouterMemberId();
     router->ChangeDiscoMsg(
-        [index](CDiscoMsg& disco) {
+        [index, &product](CDiscoMsg& disco) {
             SetWorkgroup(disco);
+            // A router tells its product in its record.
+            disco.SetGTIN(product.GetGtin());
             return disco.SetRouterName("Sample router " + std::to_string(index + 1));
         },
         false);

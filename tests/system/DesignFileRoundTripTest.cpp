@@ -21,6 +21,7 @@
 #include "foundation/IPv4.h"
 #include "model/ApplicationState.h"
 #include "model/BigSceneType.h"
+#include "foundation/tables/NodeFamilies.h"
 #include "foundation/tables/SubFamilyNames.h"
 #include "model/SysXMessageNames.h"
 #include "model/SysXMessageWrapper.h"
@@ -28,6 +29,8 @@
 #include "model/NodeLayouts.h"
 #include "model/VarLenField.h"
 #include "model/VarLenFields.h"
+#include "model/records/Gtin.h"
+#include "model/records/RouterProductInfo.h"
 #include "model/XParent.h"
 #include "products/NodeFactory.h"
 #include "model/records/NodeSubFamily.h"
@@ -343,6 +346,68 @@ TEST_F(DesignFileRoundTripTest, SampleLoadsWithItsRoutersLinesDevicesAndLogic)
     ASSERT_NE(condition, nullptr);
     EXPECT_EQ(condition->GetSubFamily(), static_cast<uint32_t>(SF_Bracket_And));
     EXPECT_EQ(condition->GetChildCount(), 1u);
+}
+
+// What a user reads of the sample's hardware: each router is one of the
+// maker's router products with its GTIN, each line is labelled by its kind,
+// and each device names its product, a model carrying its own GTIN.
+TEST_F(DesignFileRoundTripTest, SampleHardwareNamesItsProductsAndTheirGtins)
+{
+    Open(ShippedSamplePath());
+    const CNodeFactory& factory = GetNodeFactory();
+    auto readable = [](const std::string& name) { return !name.empty() && name.find("Model_") == std::string::npos; };
+    // The node carries a GTIN the table knows, the one of the node's own product.
+    auto expectKnownGtin = [&factory](const CXNode& node) {
+        const uint64_t gtin = node.GetGTIN();
+        EXPECT_NE(gtin, 0u);
+        EXPECT_TRUE(CGtin(gtin).IsCheckDigitValid()) << gtin;
+        EXPECT_EQ(factory.FindProductInfoByGtin(static_cast<int32_t>(node.GetFamily()), gtin), node.GetProductInfo());
+    };
+
+    const std::vector<CXDomain*> routers = root->GetRouters();
+    ASSERT_EQ(routers.size(), 2u);
+    size_t models = 0;
+    for (CXDomain* router : routers) {
+        SCOPED_TRACE(IPv4Text(router->GetIPv4()));
+        const auto* product = dynamic_cast<const CRouterProductInfo*>(router->GetProductInfo());
+        ASSERT_NE(product, nullptr);
+        EXPECT_NE(product, factory.GetProductInfoBySubFamily(SF_Router)) << "not the fallback router";
+        EXPECT_TRUE(readable(router->GetTypeName())) << router->GetTypeName();
+        expectKnownGtin(*router);
+        EXPECT_EQ(router->GetDiscoMsg().GetGTIN(), router->GetGTIN()) << "the router's record tells its product";
+
+        std::vector<CXNode*> lines;
+        router->GetChildren(lines);
+        int32_t counts[3] = {0, 0, 0}; // DALI, RVox, DMX
+        for (CXNode* node : lines) {
+            const uint32_t family = node->GetFamily();
+            if (family != NF_DaliSubnet && family != NF_RVoxSubnet && family != NF_DMXSubnet)
+                continue;
+            ++counts[family];
+            auto* line = dynamic_cast<CXParent*>(node);
+            ASSERT_NE(line, nullptr);
+            const std::string label = line->GetFullName();
+            EXPECT_TRUE(readable(line->GetTypeName())) << label;
+            EXPECT_EQ(label.rfind(line->GetTypeName() + " @ ", 0), 0u) << label;
+            std::vector<CXNode*> devices;
+            line->GetChildren(devices);
+            for (CXNode* device : devices) {
+                SCOPED_TRACE(device->GetName());
+                EXPECT_TRUE(readable(device->GetTypeName())) << device->GetTypeName();
+                ASSERT_NE(device->GetProductInfo(), nullptr);
+                if (device->GetProductInfo()->GetProductId().GetGtin() == 0)
+                    continue; // a generic product, of no maker in particular
+                ++models;
+                expectKnownGtin(*device);
+            }
+        }
+        // The product has the lines the router was given.
+        EXPECT_GE(product->GetDaliSubnetCount(), counts[NF_DaliSubnet]);
+        EXPECT_GE(product->GetRVoxSubnetCount(), counts[NF_RVoxSubnet]);
+        EXPECT_GE(product->GetDmxSubnetCount(), counts[NF_DMXSubnet]);
+    }
+    // The model load and the control devices but the multisensor, a generic product.
+    EXPECT_EQ(models, 1 + kSampleControlCount - 1);
 }
 
 TEST_F(DesignFileRoundTripTest, SaveLoadAndSaveAgainGiveTheSameRecords)
