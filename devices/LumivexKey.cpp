@@ -201,9 +201,10 @@ std::string CLumivexKey::GetTypeName() const
 
 std::string CLumivexKey::GetFullName() const
 {
+    // A key the user named shows that name after its label; its type is in its tooltip.
     std::string text = GetKeyAddressText();
     if (!IsNameEmpty())
-        text += " - " + GetTypeName();
+        text += " - " + GetName();
     return text;
 }
 

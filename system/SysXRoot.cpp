@@ -1460,7 +1460,8 @@ bool CSysXRoot::GetToolTipText(bool brief, std::string& out) const
 
 std::string CSysXRoot::GetFullName() const
 {
-    return GetName();
+    // An unnamed root (a new design) is called by its type, as every unnamed node is.
+    return GetName(0);
 }
 
 std::string CSysXRoot::GetAddressPrefix() const

@@ -274,15 +274,16 @@ TEST_F(LumivexKeyTest, NamesFollowTheStartUpMode)
     EXPECT_EQ(numbered->GetKeyAddressText(), numbered->GetAddressText());
     EXPECT_EQ(numbered->GetTypeName(), numbered->CKeyBase::GetTypeName());
     EXPECT_EQ(numbered->GetFullName(), numbered->GetAddressText());
+    // A named key shows its name after its label, not its type again.
     numbered->SetName("Door", false);
-    EXPECT_EQ(numbered->GetFullName(), numbered->GetAddressText() + " - " + numbered->GetTypeName());
+    EXPECT_EQ(numbered->GetFullName(), numbered->GetAddressText() + " - Door");
 
     keytest::StartUpModeGuard pantrel(0);
     const std::string title = numbered->GetKeyLabel() + ": 7";
     EXPECT_EQ(numbered->GetTitle(), title);
     EXPECT_EQ(numbered->GetKeyAddressText(), title);
     EXPECT_EQ(numbered->GetTypeName(), Device().GetTypeName() + ":" + title);
-    EXPECT_EQ(numbered->GetFullName(), title + " - " + Device().GetTypeName() + ":" + title);
+    EXPECT_EQ(numbered->GetFullName(), title + " - Door");
     EXPECT_EQ(AllAsserts(), 0u);
 
     const CEntity* info = GetNodeFactory().GetProductInfoBySubFamily(CLumivexKey::kSubFamily);

@@ -667,7 +667,8 @@ QDockWidget* CCmdHandler::ShowNodeHistoryPane(CXNode* node)
     QDockWidget* dock = m_pPanes->CreatePane(free, 200, 120);
     if (dock == nullptr)
         return nullptr;
-    dock->setWindowTitle(QString::fromStdString(node->GetFullName()));
+    const std::string name = node->GetFullName();
+    dock->setWindowTitle(QString::fromStdString(name.empty() ? PaneTable::CaptionOf(PaneTable::kHistoryPane) : name));
     m_NodeHistoryPanes[free] = node;
     dock->show();
     dock->raise();

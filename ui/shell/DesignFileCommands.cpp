@@ -312,7 +312,8 @@ std::string CDesignFileCommands::FrameTitleText(const std::string& rootName, boo
     std::vector<std::string> parts{rootName};
     if (!omitFile && hasRoot) {
         if (path.empty()) {
-            parts.push_back("(" + Text(819) + ")");
+            // An edited untitled design is marked as a named one is.
+            parts.push_back("(" + Text(819) + ")" + (changed ? "*" : ""));
         } else {
             const std::filesystem::path file(path);
             std::string extension = file.extension().string();

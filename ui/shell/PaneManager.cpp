@@ -125,15 +125,28 @@ void CPaneManager::OnPaneClosedByUser(int paneId)
         if (it->first != paneId)
             continue;
         QDockWidget* dock = it->second.data();
-        m_Panes.erase(it);
-        if (dock != nullptr) {
+        if (dock != nullptr)
             DIAG_LOG(kPaneFeature, DL_DETAIL, 0,
                      "CCmdHandler::OnDockingPaneNotify: case XTP_DPN_CLOSEPANE: closing view: %s\n",
                      dock->windowTitle().toStdString().c_str());
-            dock->removeEventFilter(m_CloseFilter);
-            m_Window.removeDockWidget(dock);
-            // Still inside the dock's own close event: it goes once that is over.
-            dock->deleteLater();
+        if (PaneTable::IsNodeHistoryPane(paneId)) {
+            // A node's history pane is made for its node: it goes, and frees its id.
+            m_Panes.erase(it);
+            if (dock != nullptr) {
+                dock->removeEventFilter(m_CloseFilter);
+                m_Window.removeDockWidget(dock);
+                // Still inside the dock's own close event: it goes once that is over.
+                dock->deleteLater();
+            }
+        } else if (dock != nullptr) {
+            // The window goes; the dock stays hidden where it was docked, so
+            // that the View command brings the pane back to the same place
+            // and gives it a new window there.
+            if (QWidget* window = dock->widget()) {
+                dock->setWidget(nullptr);
+                window->hide();
+                window->deleteLater();
+            }
         }
         if (m_OnPaneClosed)
             m_OnPaneClosed(paneId);
@@ -170,7 +183,12 @@ bool CPaneManager::SetPaneTitle(int paneId, const char* text)
     QDockWidget* dock = FindPane(paneId);
     if (dock == nullptr)
         return false;
-    dock->setWindowTitle(QString::fromUtf8(text ? text : ""));
+    // A tab is never left without a caption: an empty title gives the pane's own.
+    std::string title = text != nullptr ? text : "";
+    if (title.empty())
+        title = PaneTable::CaptionOf(paneId);
+    if (!title.empty())
+        dock->setWindowTitle(QString::fromStdString(title));
     return true;
 }
 
@@ -224,9 +242,7 @@ QDockWidget* CPaneManager::MakeDock(int paneId, int width, int height, bool arra
         return existing;
     auto* dock = new QDockWidget(&m_Window);
     dock->setObjectName(QString::fromLatin1(kNamePrefix) + QString::number(paneId));
-    const int titleText = PaneTable::TitleTextOf(paneId);
-    if (titleText >= 0)
-        dock->setWindowTitle(QString::fromStdString(GetLang().GetText(static_cast<uint32_t>(titleText))));
+    dock->setWindowTitle(QString::fromStdString(PaneTable::CaptionOf(paneId)));
     dock->resize(width, height);
     // The window is made when the pane first becomes visible, also when a
     // restored layout shows it.

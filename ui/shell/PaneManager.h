@@ -26,11 +26,13 @@ public:
     CPaneManager(const CPaneManager&) = delete;
     CPaneManager& operator=(const CPaneManager&) = delete;
 
-    // Told after the user closed a pane and it was destroyed, so that the
+    // Told after the user closed a pane and its window went, so that the
     // frame forgets that pane's window.
     void SetPaneClosedHandler(std::function<void(int paneId)> handler) { m_OnPaneClosed = std::move(handler); }
-    // The user closed the pane: it is destroyed, apart from the console,
-    // which keeps its window so that the diagnostics keep running into it.
+    // The user closed the pane: its window goes and the pane stays hidden in
+    // its place, to come back there when it is shown again; a node history
+    // pane is destroyed. The console keeps its window, so that the
+    // diagnostics keep running into it.
     void OnPaneClosedByUser(int paneId);
 
     // The title bar's menu at a screen point, and what its commands do.
@@ -59,6 +61,7 @@ public:
     QDockWidget* FindPane(int paneId) const;
     // True when the pane does not exist or is closed.
     bool IsPaneClosed(int paneId) const;
+    // An empty text gives the pane the caption of its table entry.
     bool SetPaneTitle(int paneId, const char* text);
     // The existing panes, in the order they were made.
     std::vector<int> PaneIds() const;

@@ -2,34 +2,36 @@
 
 #include <array>
 
+#include "ui/shell/MenuBuilder.h"
+
 namespace {
 using Side = PaneTable::Side;
 using Made = PaneTable::Made;
 
 const std::array<PaneTable::Entry, 23> kPanes = {{
-    {51440, Side::Left, 0, Made::Always, 995},
-    {51441, Side::Right, 0, Made::Always, 1361},
-    {51442, Side::Right, 0, Made::Always, 1365},
-    {51443, Side::Bottom, 0, Made::NotStandAlone, -1},
-    {51444, Side::Bottom, 0, Made::NotStandAlone, -1},
-    {51445, Side::Left, 0, Made::NotStandAlone, -1},
-    {51446, Side::Right, 0, Made::Always, 1364},
-    {51448, Side::Bottom, 51441, Made::Always, 119},
-    {51449, Side::Bottom, 51441, Made::Always, 100},
-    {51450, Side::Bottom, 51441, Made::Always, 126},
-    {51451, Side::Right, 51440, Made::Always, -1},
-    {51452, Side::Bottom, 0, Made::NotStandAlone, 996},
-    {51453, Side::Right, 51440, Made::Always, 2618},
-    {51458, Side::Right, 0, Made::Always, 991},
-    {51459, Side::Right, 51440, Made::Always, 851},
-    {51465, Side::Bottom, 0, Made::WithHistoryLog, 1208},
-    {51469, Side::Right, 51440, Made::Always, 1363},
-    {51471, Side::Bottom, 0, Made::Always, 546},
-    {51472, Side::Bottom, 0, Made::Always, -1},
-    {51473, Side::Bottom, 0, Made::Always, 2841},
-    {51475, Side::Bottom, 0, Made::Always, 2841},
-    {51658, Side::Bottom, 0, Made::Always, 2841},
-    {51476, Side::Right, 51440, Made::Always, 3110},
+    {51440, Side::Left, 0, Made::Always, 995, 1978},
+    {51441, Side::Right, 0, Made::Always, 1361, 1972},
+    {51442, Side::Right, 0, Made::Always, 1365, 1990},
+    {51443, Side::Bottom, 0, Made::NotStandAlone, -1, 1991},
+    {51444, Side::Bottom, 0, Made::NotStandAlone, -1, 1982},
+    {51445, Side::Left, 0, Made::NotStandAlone, -1, 1976},
+    {51446, Side::Right, 0, Made::Always, 1364, 1988},
+    {51448, Side::Bottom, 51441, Made::Always, 119, 1987},
+    {51449, Side::Bottom, 51441, Made::Always, 100, 1974},
+    {51450, Side::Bottom, 51441, Made::Always, 126, 1975},
+    {51451, Side::Right, 51440, Made::Always, -1, 1984},
+    {51452, Side::Bottom, 0, Made::NotStandAlone, 996, 1989},
+    {51453, Side::Right, 51440, Made::Always, 2618, 2618},
+    {51458, Side::Right, 0, Made::Always, 991, 1986},
+    {51459, Side::Right, 51440, Made::Always, 851, 1992},
+    {51465, Side::Bottom, 0, Made::WithHistoryLog, 1208, 1981},
+    {51469, Side::Right, 51440, Made::Always, 1363, 1977},
+    {51471, Side::Bottom, 0, Made::Always, 546, 1979},
+    {51472, Side::Bottom, 0, Made::Always, -1, 2161},
+    {51473, Side::Bottom, 0, Made::Always, 2841, 2841},
+    {51475, Side::Bottom, 0, Made::Always, 2841, 2841},
+    {51658, Side::Bottom, 0, Made::Always, 2841, 2841},
+    {51476, Side::Right, 51440, Made::Always, 3110, 3110},
 }};
 } // namespace
 
@@ -71,6 +73,17 @@ int PaneTable::TitleTextOf(int id)
 {
     const Entry* entry = Find(id);
     return entry ? entry->titleTextId : -1;
+}
+
+std::string PaneTable::CaptionOf(int id)
+{
+    const Entry* entry = Find(id);
+    if (entry == nullptr)
+        return {};
+    // The title text when the pane has one, else its View command's caption;
+    // a tab shows no mnemonic, so the menu caption's "&" goes.
+    const int text = entry->titleTextId >= 0 ? entry->titleTextId : entry->commandTextId;
+    return CMenuBuilder::WithoutMnemonic(CMenuBuilder::LanguageTitle(text));
 }
 
 int PaneTable::PaneShownBy(int commandId)

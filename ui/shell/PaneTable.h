@@ -2,6 +2,7 @@
 // The docking panes the frame knows: their side, neighbour, title and when
 // they get a window. A pane id is also the View command that shows it.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class PaneTable {
@@ -15,6 +16,7 @@ public:
         int neighbour; // 0: none
         Made made;
         int titleTextId; // -1: no title text
+        int commandTextId; // the View command's menu caption
     };
 
     static constexpr int kFirstViewId = 51402;
@@ -34,6 +36,10 @@ public:
     static Side SideOf(int id);
     static int NeighbourOf(int id);
     static int TitleTextOf(int id);
+    // What a listed pane's tab and title bar say before anything else names
+    // it: never empty, without the menu's "&" mnemonic. Empty for an id the
+    // table does not list.
+    static std::string CaptionOf(int id);
     // The pane a View command shows: 0 for the popup buttons, which show nothing.
     static int PaneShownBy(int commandId);
     // Whether the pane gets a window when it is first shown.

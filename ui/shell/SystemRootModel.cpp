@@ -110,7 +110,8 @@ uint32_t CSystemRootModel::ConnectStandAloneLine(CSysXRoot* root, const std::str
 
 std::string CSystemRootModel::RootName(CSysXRoot* root)
 {
-    return root != nullptr ? root->GetName() : std::string();
+    // An unnamed root (a new design) goes by its type, as in its tree.
+    return root != nullptr ? root->GetName(0) : std::string();
 }
 
 void CSystemRootModel::PushWentOffline(const std::string& name)

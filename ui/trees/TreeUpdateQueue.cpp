@@ -63,6 +63,17 @@ void CTreeUpdateQueue::Record(uint32_t low, uint32_t high, const std::vector<CXN
             }
             items.push_back(m_Items.ItemOf(*node));
         }
+        // The parent's label counts its children: it is dressed again once the
+        // child has gone. A node that is being destroyed names only itself, and
+        // its parent is the one it still points to.
+        const bool wellFormed = items.size() == payload->size() && (items.size() == 1 || items.size() == 2);
+        if (wellFormed) {
+            CXNode* parent = payload->size() == 2 && payload->front() != payload->back()
+                                 ? payload->front()
+                                 : static_cast<CXNode*>(payload->front()->GetParent());
+            if (IsNodeAlive(parent) != nullptr && m_Items.ItemOf(*parent) != 0 && AddPendingUpdate(RefOf(parent)))
+                m_Observer.AddPendingCodes(ONT_UpdateNode, 0);
+        }
         m_PendingRemovals.push_back(std::move(items));
         m_Observer.AddPendingCodes(low, high);
     }
@@ -73,18 +84,22 @@ void CTreeUpdateQueue::Record(uint32_t low, uint32_t high, const std::vector<CXN
         } else {
             const NodeRef ref = RefOf(payload->front());
             CCSLockGuard notify(&m_NotifyLock, "CXTree::ObserverNotify:3");
-            const bool known = std::any_of(m_PendingUpdates.begin(), m_PendingUpdates.end(), [&](const NodeRef& r) {
-                return r.node == ref.node && r.serial == ref.serial;
-            });
-            if (!known) {
-                m_PendingUpdates.push_back(ref);
+            if (AddPendingUpdate(ref))
                 m_Observer.AddPendingCodes(low, high);
-            }
         }
     }
 
     if ((low & kSignalCodes) != 0)
         m_Observer.AddPendingCodes(low, high);
+}
+
+bool CTreeUpdateQueue::AddPendingUpdate(const NodeRef& ref)
+{
+    const bool known = std::any_of(m_PendingUpdates.begin(), m_PendingUpdates.end(),
+                                   [&](const NodeRef& r) { return r.node == ref.node && r.serial == ref.serial; });
+    if (!known)
+        m_PendingUpdates.push_back(ref);
+    return !known;
 }
 
 void CTreeUpdateQueue::Apply(uint32_t low, uint32_t high, ITreeUpdateTarget& target)

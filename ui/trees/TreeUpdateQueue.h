@@ -5,9 +5,12 @@
 // applies the records to the window in a fixed order: removals, additions,
 // refreshes, then user mode, language and rebuild.
 //
-// Many updates of one node between two pump runs give one refresh. Nodes are
-// held with their serial numbers and checked against the node registry before
-// use, so a node destroyed meanwhile (or a new node at its address) is skipped.
+// Many updates of one node between two pump runs give one refresh. A parent
+// that loses a child is refreshed too, since its label counts its children (a
+// parent that gains one is told so by the model itself).
+// Nodes are held with their serial numbers and checked against the node
+// registry before use, so a node destroyed meanwhile (or a new node at its
+// address) is skipped.
 // Removals are held as the items the tree had, since their nodes will be gone.
 #include <cstddef>
 #include <cstdint>
@@ -45,6 +48,8 @@ private:
     static NodeRef RefOf(CXNode* node);
     // The node when it is still the one recorded; the caller holds the global system lock.
     static CXNode* Resolve(const NodeRef& ref);
+    // Adds the node to the refreshes unless it is there already; the caller holds m_NotifyLock.
+    bool AddPendingUpdate(const NodeRef& ref);
 
     void ApplyRemovals(const std::vector<std::vector<uint32_t>>& removals, ITreeUpdateTarget& target);
     void ApplyAddition(const std::vector<NodeRef>& addition, ITreeUpdateTarget& target);

@@ -71,7 +71,10 @@ QTreeWidgetItem* CXTreeDevice::InsertNodeItem(CXNode* node, QTreeWidgetItem* par
 void CXTreeDevice::DressItem(QTreeWidgetItem& item, const CXNode& node)
 {
     // One reading of the node gives the label, the emphasis and the tooltip.
-    const TreeItemFacts facts = TreeItemFacts::FromNode(node);
+    TreeItemFacts facts = TreeItemFacts::FromNode(node);
+    // The root's label sets its routers against those the profile remembers of its workgroup.
+    if (facts.isSystemRoot)
+        facts.rememberedRouterCount = static_cast<const CSysXRoot&>(node).GetWorkgroupProfileEntry();
     const TreeLookContext look = CurrentLook();
     const CTreeItemLook::Dress dress = CTreeItemLook::DressItem(facts, look);
     item.setText(0, QString::fromStdString(dress.label));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDockWidget>
 #include <QMenu>
@@ -9,8 +10,10 @@
 #include <QTreeWidgetItemIterator>
 #include <QMimeData>
 #include <QDropEvent>
+#include <QLineEdit>
 #include <QUrl>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTest>
 #include <QToolBar>
 
@@ -23,6 +26,7 @@
 #include "foundation/Observer.h"
 #include "foundation/tables/SubFamilyNames.h"
 #include "foundation/ObserverNotification.h"
+#include "devices/LumivexKey.h"
 #include "model/BigSceneType.h"
 #include "foundation/TimeState.h"
 #include "model/ApplicationState.h"
@@ -1095,4 +1099,140 @@ TEST_F(CmdHandlerTest, ExitAsksOnlyAboutTheDesignsThatWereChanged)
     EXPECT_NE(CXNode::GetUploadRoot(), nullptr) << "still running";
     dialogs.answer = DA_No;
     EXPECT_TRUE(frame->CloseFrame());
+}
+
+namespace {
+
+// Renames the item's node in the tree the way a user does: F2 on the
+// selected item, the new name typed into the edit box, Return.
+bool RenameInTree(CXTree& tree, QTreeWidgetItem& item, const char* name)
+{
+    tree.setFocus();
+    tree.clearSelection();
+    tree.setCurrentItem(&item);
+    item.setSelected(true);
+    QTest::keyClick(&tree, Qt::Key_F2);
+    auto* editor = tree.viewport()->findChild<QLineEdit*>();
+    if (editor == nullptr)
+        return false;
+    editor->selectAll();
+    QTest::keyClicks(editor, name);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    return true;
+}
+
+} // namespace
+
+// A key the user names shows that name in the device tree, and no longer its
+// type in its place (the label read ": 0 - Ungrouped Toggle Solo" after the
+// rename).
+TEST_F(CmdHandlerTest, AKeyRenamedInTheDeviceTreeShowsItsNewName)
+{
+    auto frame = MakeFrame();
+    frame->StartupOpen(sample);
+    frame->show();
+    frame->OnCommand(51440);
+    ASSERT_NE(frame->DeviceTreeFrame(), nullptr);
+    CXTreeDevice& tree = frame->DeviceTreeFrame()->Tree();
+    tree.expandAll();
+    QTreeWidgetItem* keyItem = nullptr;
+    std::string typeName;
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "test");
+        for (QTreeWidgetItemIterator it(&tree); *it != nullptr && keyItem == nullptr; ++it) {
+            const CXNode* node = tree.GetItemNode(*it);
+            if (node != nullptr && node->GetSubFamily() == CLumivexKey::kSubFamily) {
+                keyItem = *it;
+                typeName = node->GetTypeName();
+            }
+        }
+    }
+    ASSERT_NE(keyItem, nullptr) << "the sample's control devices have keys";
+    ASSERT_FALSE(typeName.empty());
+
+    ASSERT_TRUE(RenameInTree(tree, *keyItem, "Up key"));
+    propertiespane::WaitFor([&] { return keyItem->text(0).contains("Up key"); });
+    const std::string label = keyItem->text(0).toStdString();
+    EXPECT_NE(label.find("Up key"), std::string::npos) << label;
+    EXPECT_EQ(label.find(typeName), std::string::npos) << label;
+    dialogs.answer = DA_No;
+    frame->CloseFrame();
+}
+
+// A new design is untitled: its root row and the title name it, and the
+// title marks an edit as it does for a design with a file.
+TEST_F(CmdHandlerTest, AnUntitledDesignIsNamedAndShowsItsChangesInTheTitle)
+{
+    auto frame = MakeFrame();
+    frame->StartupOpen(sample);
+    frame->show();
+    frame->OnCommand(51440);
+    frame->OnCommand(51501);
+    ASSERT_TRUE(dialogs.asked.empty()) << dialogs.asked.front().text;
+    CXTreeDevice& tree = frame->DeviceTreeFrame()->Tree();
+    ASSERT_EQ(tree.topLevelItemCount(), 1);
+    QTreeWidgetItem* rootItem = tree.topLevelItem(0);
+    EXPECT_EQ(rootItem->text(0).toStdString(), GetLang().GetText(2006)) << "called by its type";
+    const QString untitled = QString::fromStdString("(" + GetLang().GetText(819) + ")");
+    EXPECT_NE(frame->windowTitle().indexOf(untitled), -1) << frame->windowTitle().toStdString();
+    EXPECT_EQ(frame->windowTitle().indexOf(untitled + "*"), -1) << "nothing changed yet";
+
+    ASSERT_TRUE(RenameInTree(tree, *rootItem, "Hall"));
+    propertiespane::WaitFor([&] { return frame->windowTitle().contains(untitled + "*"); });
+    EXPECT_NE(frame->windowTitle().indexOf(untitled + "*"), -1) << frame->windowTitle().toStdString();
+    EXPECT_EQ(rootItem->text(0).toStdString(), "Hall");
+    EXPECT_TRUE(frame->windowTitle().startsWith("Hall - ")) << frame->windowTitle().toStdString();
+    dialogs.answer = DA_No;
+    frame->CloseFrame();
+}
+
+// The Properties pane closed with its close button and shown again from the
+// View menu is docked where it was, not as a tab beside another pane; and
+// no pane's tab or title bar is without a caption.
+TEST_F(CmdHandlerTest, AClosedPaneComesBackWhereItWasAndEveryPaneHasACaption)
+{
+    auto frame = MakeFrame();
+    frame->StartupOpen(sample);
+    frame->show();
+    frame->OnCommand(51446);
+    QDockWidget* properties = frame->Panes().FindPane(51446);
+    ASSERT_NE(properties, nullptr);
+    ASSERT_TRUE(properties->isVisible());
+    const Qt::DockWidgetArea area = frame->dockWidgetArea(properties);
+    const QList<QDockWidget*> tabbedWith = frame->tabifiedDockWidgets(properties);
+    ASSERT_NE(frame->PropertiesView(), nullptr);
+
+    auto* close = properties->findChild<QAbstractButton*>(QStringLiteral("qt_dockwidget_closebutton"));
+    ASSERT_NE(close, nullptr);
+    QTest::mouseClick(close, Qt::LeftButton);
+    propertiespane::WaitFor([&] { return frame->PropertiesView() == nullptr; });
+    EXPECT_EQ(frame->PropertiesView(), nullptr) << "the view went with its pane";
+    EXPECT_TRUE(frame->Panes().IsPaneClosed(51446));
+
+    frame->OnCommand(51446);
+    QDockWidget* shown = frame->Panes().FindPane(51446);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_EQ(frame->dockWidgetArea(shown), area);
+    EXPECT_EQ(frame->tabifiedDockWidgets(shown), tabbedWith) << "beside the same panes as before";
+    EXPECT_NE(frame->PropertiesView(), nullptr) << "a new view in it";
+
+    // The panes the View menu shows besides those of the start.
+    for (int32_t id : {51443, 51444, 51445, 51451, 51472, 51469, 51459})
+        frame->OnCommand(id);
+    frame->UpdateCommandStates();
+    for (int id : frame->Panes().PaneIds()) {
+        SCOPED_TRACE(id);
+        const QString title = frame->Panes().FindPane(id)->windowTitle();
+        EXPECT_FALSE(title.isEmpty());
+        EXPECT_EQ(title.indexOf('&'), -1) << title.toStdString();
+    }
+    int tabs = 0;
+    for (QTabBar* bar : frame->findChildren<QTabBar*>()) {
+        for (int i = 0; i < bar->count(); ++i, ++tabs)
+            EXPECT_FALSE(bar->tabText(i).isEmpty()) << "tab " << i;
+    }
+    EXPECT_GT(tabs, 0);
+    frame->CloseFrame();
 }

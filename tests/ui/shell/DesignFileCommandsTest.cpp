@@ -379,6 +379,8 @@ TEST(DesignFileTitle, NameFileMarkAndProduct)
         {false, "/d/Hall.tessary", true, "Sample - Hall.tessary* - Tessary"},
         {true, "/d/Hall.tessary", true, "Sample - Tessary"},
         {false, "", false, "Sample - " + untitled + " - Tessary"},
+        // An untitled design that was edited shows its change like a named one.
+        {false, "", true, "Sample - " + untitled + "* - Tessary"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CDesignFileCommands::FrameTitleText("Sample", true, c.omitFile, c.path, c.changed, "Tessary", false),

@@ -124,22 +124,58 @@ TEST(PaneManager, StartDropsPanesOutsideTheViewRangeAndClosedOnes)
     EXPECT_EQ(frame.panes.PaneIds(), (std::vector<int>{51440, 51465}));
 }
 
-TEST(PaneManager, ClosingAPaneByItsTitleBarDestroysItButTheConsoleStays)
+// Closed by its title bar, a pane loses its window but keeps its place: shown
+// again it is where it was, beside or tabbed with the same panes, with a new
+// window. A node history pane goes with its node; the console keeps its window.
+TEST(PaneManager, APaneClosedByItsTitleBarComesBackWhereItWas)
 {
     Frame frame;
+    frame.panes.CreateStartPanes();
     frame.window.show();
     std::vector<int> told;
     frame.panes.SetPaneClosedHandler([&](int id) { told.push_back(id); });
-    QPointer<QDockWidget> properties = frame.panes.ShowPane(51446);
+    QDockWidget* graph = frame.panes.FindPane(51441);
+    ASSERT_NE(graph, nullptr);
+
+    struct Case {
+        int id;
+        bool tabbedWithGraph;
+    };
+    for (const Case& c : {Case{51446, false}, Case{51442, true}}) {
+        SCOPED_TRACE(c.id);
+        QPointer<QDockWidget> dock = frame.panes.ShowPane(c.id);
+        ASSERT_NE(dock, nullptr);
+        ASSERT_EQ(frame.window.tabifiedDockWidgets(graph).contains(dock), c.tabbedWithGraph);
+        const Qt::DockWidgetArea area = frame.window.dockWidgetArea(dock);
+        QPointer<QWidget> window = dock->widget();
+        const int made = frame.factory.made[c.id];
+        told.clear();
+
+        dock->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(window.isNull()) << "its window went";
+        ASSERT_FALSE(dock.isNull());
+        EXPECT_TRUE(frame.panes.IsPaneClosed(c.id));
+        EXPECT_EQ(told, std::vector<int>{c.id});
+
+        EXPECT_EQ(frame.panes.ShowPane(c.id), dock.data());
+        EXPECT_FALSE(frame.panes.IsPaneClosed(c.id));
+        EXPECT_EQ(frame.window.dockWidgetArea(dock), area);
+        EXPECT_EQ(frame.window.tabifiedDockWidgets(graph).contains(dock), c.tabbedWithGraph);
+        EXPECT_NE(dock->widget(), nullptr);
+        EXPECT_EQ(frame.factory.made[c.id], made + 1) << "a new window";
+    }
+
+    QPointer<QDockWidget> history = frame.panes.CreatePane(55003);
+    history->show();
+    history->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(history.isNull());
+    EXPECT_FALSE(frame.panes.PaneExists(55003));
+
     QDockWidget* console = frame.panes.ShowPane(51471);
     QWidget* consoleWindow = console->widget();
-    properties->close();
     console->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(properties.isNull());
-    EXPECT_FALSE(frame.panes.PaneExists(51446));
-    EXPECT_EQ(told, std::vector<int>{51446});
-    EXPECT_TRUE(frame.panes.PaneExists(51471));
     EXPECT_EQ(frame.panes.ShowPane(51471)->widget(), consoleWindow);
 }
 
@@ -163,5 +199,6 @@ TEST(PaneManager, TitleCommandsFloatDockAndClose)
     CPaneManager::RunTitleCommand(*dock, PaneTable::kDockCommand);
     EXPECT_FALSE(dock->isFloating());
     CPaneManager::RunTitleCommand(*dock, PaneTable::kCloseCommand);
-    EXPECT_FALSE(frame.panes.PaneExists(51452)) << "closed from its title bar like from its button";
+    EXPECT_TRUE(frame.panes.IsPaneClosed(51452)) << "closed from its title bar like from its button";
+    EXPECT_EQ(dock->widget(), nullptr) << "its window went with it";
 }

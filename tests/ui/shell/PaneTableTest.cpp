@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/Lang.h"
+
 using Side = PaneTable::Side;
 
 TEST(PaneTable, SidesAndNeighbours)
@@ -74,6 +76,30 @@ TEST(PaneTable, TitlesComeFromTheLanguageTable)
     EXPECT_EQ(PaneTable::TitleTextOf(51443), -1);
     EXPECT_EQ(PaneTable::TitleTextOf(55003), -1);
     EXPECT_EQ(PaneTable::Find(51447), nullptr);
+}
+
+// Every listed pane has a caption before anything else names it: its title
+// text, or else its View command's caption without the "&" (a tab of the
+// scheduler, the routing view or the Light-over-Time pane was blank).
+TEST(PaneTable, EveryListedPaneHasACaptionWithoutAMnemonic)
+{
+    for (int id = PaneTable::kFirstViewId; id <= PaneTable::kLastViewId; ++id) {
+        if (PaneTable::Find(id) == nullptr)
+            continue;
+        SCOPED_TRACE(id);
+        const std::string caption = PaneTable::CaptionOf(id);
+        EXPECT_FALSE(caption.empty());
+        EXPECT_EQ(caption.find('&'), std::string::npos) << caption;
+    }
+    struct Case {
+        int id;
+        std::string caption;
+    };
+    for (const Case& c : {Case{51440, GetLang().GetText(995)}, Case{51443, "Scheduler"}, Case{51472, GetLang().GetText(2161)},
+                          Case{55003, ""}}) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(PaneTable::CaptionOf(c.id), c.caption);
+    }
 }
 
 TEST(PaneTable, TheTitleMenuOffersWhatThePaneCanDo)

@@ -275,7 +275,50 @@ TEST_F(TreeUpdateQueueTest, RemovalsDeleteEachItemOnceAndFixTheParentsButton)
     Notify(ONT_RemoveNode, {device[0], device[0]});
     Notify(ONT_RemoveNode, {device[1]});
     EXPECT_EQ(queue.PendingRemovalCount(), 4u);
-    EXPECT_EQ(Pump(), (Calls{"delete 11", "delete 10", "parent status 20"}));
+    // The line lost children: its label is dressed again, once.
+    EXPECT_EQ(Pump(), (Calls{"delete 11", "delete 10", "parent status 20", "update 20"}));
+}
+
+// A parent's label counts its children ("[RC:2]" at the root, "(12)" below),
+// so a child that goes dresses its parent again, after the child's item has
+// gone; a parent the tree does not show is left alone.
+TEST_F(TreeUpdateQueueTest, AParentIsDressedAgainWhenItLosesAChild)
+{
+    struct Case {
+        const char* name;
+        uint32_t codes;
+        std::vector<int> payload; // -1: the line, 0-3: its devices
+        Calls pumped;
+    };
+    const std::vector<Case> cases = {
+        {"a child removed from it", ONT_RemoveNode, {-1, 1}, {"delete 11", "parent status 20", "update 20"}},
+        {"a child destroyed", ONT_RemoveNode, {1, 1}, {"delete 11", "update 20"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<CXNode*> nodes;
+        for (int i : c.payload)
+            nodes.push_back(i < 0 ? static_cast<CXNode*>(line) : device[i]);
+        for (bool lineShown : {true, false}) {
+            SCOPED_TRACE(lineShown);
+            items.items = {{device[1], 11}};
+            if (lineShown)
+                items.items[line] = 20;
+            tree.expanded = {20};
+            Notify(c.codes, nodes);
+            if (lineShown) {
+                EXPECT_EQ(Pump(), c.pumped);
+            } else {
+                const Calls calls = Pump();
+                EXPECT_EQ(std::count(calls.begin(), calls.end(), "update 0"), 0) << "no item, no dressing";
+            }
+        }
+    }
+
+    // The system root losing a router through its router list.
+    items.items = {{root.get(), 1}, {routers[1], 3}};
+    Notify(ONT_RemoveNode, {root.get(), routers[1]});
+    EXPECT_EQ(Pump(), (Calls{"delete 3", "parent status 1", "update 1"}));
 }
 
 TEST_F(TreeUpdateQueueTest, MalformedRemovalsAreReportedAndDropped)
@@ -294,7 +337,7 @@ TEST_F(TreeUpdateQueueTest, ANodeAddedAndRemovedBeforeThePumpLeavesNoItem)
     Notify(ONT_AddNode, {line, device[3]});
     Notify(ONT_RemoveNode, {line, device[3]});
     ASSERT_TRUE(line->DeleteChildByID(3, 0));
-    EXPECT_EQ(Pump(), Calls{});
+    EXPECT_EQ(Pump(), Calls{"update 20"}) << "only the line, which counts its children";
 }
 
 TEST_F(TreeUpdateQueueTest, ANotificationArrivingBeforeTheRunStaysPendingForTheNext)
@@ -324,6 +367,6 @@ TEST_F(TreeUpdateQueueTest, EverythingRunsInItsFixedOrder)
     EXPECT_EQ(observer.PendingLow(), ONT_Rebuild | ONT_LanguageChanged | ONT_UserModeChanged | 0x4 | ONT_UpdateNode |
                                          ONT_AddNode | ONT_RemoveNode);
     EXPECT_EQ(Pump(), (Calls{"delete 10", "has children 20 on", "insert " + Name(2) + " as 100 under 20 after 11",
-                             "update 11", "user mode", "language", "rebuild"}));
+                             "update 11", "update 20", "user mode", "language", "rebuild"}));
     EXPECT_EQ(observer.PendingLow(), 0u);
 }

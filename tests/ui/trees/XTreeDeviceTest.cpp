@@ -10,12 +10,15 @@
 
 #include "foundation/CSLockGuard.h"
 #include "foundation/ExLock.h"
+#include "foundation/Lang.h"
 #include "foundation/ObserverNotification.h"
 #include "foundation/tables/SubFamilyNames.h"
 #include "model/XParent.h"
 #include "model/records/ProductId.h"
 #include "products/NodeFactory.h"
 #include "model/ApplicationState.h"
+#include "comms/Workgroup.h"
+#include "settings/UserProfile.h"
 #include "system/SysXRoot.h"
 #include "system/XDomain.h"
 #include "tests/support/LogCapture.h"
@@ -74,6 +77,44 @@ TEST_F(XTreeDeviceTest, ARenamedRouterShowsItsNewNameAfterThePump)
     EXPECT_EQ(Item(router)->text(0).indexOf("Renamed router"), -1) << "not before the pump";
     GetObserverNotification().DispatchPending();
     EXPECT_NE(Item(router)->text(0).indexOf("Renamed router"), -1) << Item(router)->text(0).toStdString();
+}
+
+// The root counts its routers against those the profile remembers of its
+// workgroup: equal counts show the name alone, a lost router shows both
+// counts as soon as it has gone, not only when the design is opened again.
+TEST_F(XTreeDeviceTest, TheRootsLabelCountsItsRoutersAsTheyGo)
+{
+    const std::string entry = "BRENWRKGRP_" + design->GetWorkgroup().GetName();
+    ASSERT_TRUE(GetUserProfile().SetRouterCount(entry, 2));
+    const std::string name = design->GetName(0);
+    ASSERT_FALSE(name.empty());
+    Item(design.get())->setExpanded(true);
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "test");
+        Tree().UpdateNodeItem(design.get());
+    }
+    EXPECT_EQ(Item(design.get())->text(0).toStdString(), name) << "two routers, two remembered";
+
+    {
+        // As the tree's delete command removes a router.
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "test");
+        Tree().RemoveItemOfRef(Tree().FindNodeRef(Router(1)));
+        ASSERT_TRUE(design->DeleteChildNode(Router(1), 6));
+    }
+    GetObserverNotification().DispatchPending();
+    EXPECT_EQ(Item(design.get())->text(0).toStdString(), name + " [RC:1][LRC:2]");
+    GetUserProfile().SetRouterCount(entry, 0);
+}
+
+TEST_F(XTreeDeviceTest, AnUnnamedDesignsRootIsCalledByItsType)
+{
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "test");
+        design->SetName("", false);
+        Tree().UpdateNodeItem(design.get());
+    }
+    const std::string label = Item(design.get())->text(0).toStdString();
+    EXPECT_EQ(label.rfind(GetLang().GetText(2006), 0), 0u) << label;
 }
 
 TEST_F(XTreeDeviceTest, TheGroupsFilterTakesTheGroupsContainersOutAndBringsThemBack)
