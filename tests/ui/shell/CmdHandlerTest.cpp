@@ -915,17 +915,26 @@ TEST_F(CmdHandlerTest, AModeChangeRebuildsThePropertiesViewForItsSelection)
     UserModeGuard keep;
     auto frame = MakeFrame();
     CXNode* router = nullptr;
-    ASSERT_NE(ShowFirstRouterInProperties(*frame, sample, router), nullptr);
+    QTreeWidgetItem* nameRow = ShowFirstRouterInProperties(*frame, sample, router);
+    ASSERT_NE(nameRow, nullptr);
     CPropertiesView& view = *frame->PropertiesView();
+    // The model's threads may still tell the view of the router, which then
+    // reads its values again into the rows it has; a rebuild makes new rows.
+    constexpr int kMarkRole = Qt::UserRole + 77;
+    nameRow->setData(0, kMarkRole, true);
+    const auto marked = [&] {
+        for (QTreeWidgetItemIterator it(view.Tree()); *it != nullptr; ++it)
+            if ((*it)->data(0, kMarkRole).toBool())
+                return true;
+        return false;
+    };
     {
         CCSLockGuard guard(&CXNode::GetGlobalLock(), "test");
         router->SetName("Quiet Rename", false); // nobody is told
     }
-    QCoreApplication::processEvents();
-    ASSERT_FALSE(GridShows(view, "Quiet Rename"));
-
     frame->UserModes().SetApplicationMode(1, false);
-    propertiespane::WaitFor([&] { return GridShows(view, "Quiet Rename"); });
+    propertiespane::WaitFor([&] { return !marked() && GridShows(view, "Quiet Rename"); });
+    EXPECT_FALSE(marked()) << "new rows";
     EXPECT_TRUE(GridShows(view, "Quiet Rename")) << "rebuilt from the router";
     frame->CloseFrame();
 }
