@@ -62,6 +62,7 @@ constexpr uint32_t kNotifyClient = 17;
 constexpr uint32_t kNotifySameAddress = 20;
 constexpr uint32_t kNotifyClock = 21;
 constexpr uint32_t kNotifyVersion = 24;
+constexpr uint32_t kVersionText = 2885;
 constexpr uint32_t kNotifyRouterIdConflict = 28;
 // The messages of the three cluster comms port conflicts and of a router id in use twice.
 constexpr uint32_t kClusterPortConflictTexts[3] = {2835, 2836, 2837};
@@ -876,9 +877,8 @@ bool CDisco::CheckRouterVersion(const CDiscoMsg& /*local*/)
                      "A router with an incompatible version has been detected.  Connections can only be made with "
                      "routers with versions in the range of %s to %s.",
                      lowest.c_str(), highest.c_str());
-        std::string range;
-        FormatString(range, "%s,%s", lowest.c_str(), highest.c_str());
-        GetUserNotifications().Notify(kNotifyVersion, range.c_str());
+        const std::string message = FillTextFormats(GetLang().GetText(kVersionText), {lowest, highest});
+        GetUserNotifications().Notify(kNotifyVersion, message.c_str());
         DIAG_LOG(DF_DISCO, DL_ERROR, 0, "%s", text.c_str());
     }
     return false;

@@ -230,6 +230,20 @@ void Cu32xMemb::RemoveAll(const Cu32xMemb& other)
     SyncLength();
 }
 
+void Cu32xMemb::IntersectWith(const Cu32xMemb& other)
+{
+    if (&other == this)
+        return;
+    std::vector<uint32_t> kept;
+    std::set_intersection(m_Values.begin(), m_Values.end(), other.m_Values.begin(), other.m_Values.end(),
+                          std::back_inserter(kept), HostLess);
+    if (kept.size() == m_Values.size())
+        return;
+    m_Values.swap(kept);
+    SyncLength();
+    m_flags |= kModifiedSinceSave;
+}
+
 void Cu32xMemb::CopyTo(const Cu32xMemb& filter, Cu32xMemb& target) const
 {
     if (&target == this)

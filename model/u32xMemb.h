@@ -52,6 +52,8 @@ public:
     void Clear(bool markChanged);
     void Merge(const Cu32xMemb& other, bool markChanged);
     void RemoveAll(const Cu32xMemb& other);
+    // Keeps only the values the other set holds too; an empty other empties the set.
+    void IntersectWith(const Cu32xMemb& other);
     void CopyTo(const Cu32xMemb& filter, Cu32xMemb& target) const;
     bool AssignIfDifferent(const Cu32xMemb& other, bool markChanged);
     bool Equals(const Cu32xMemb& other) const;

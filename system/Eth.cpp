@@ -1110,6 +1110,13 @@ bool CEth::CreateListener()
 
 // ---- Tool tips -----------------------------------------------------------------------------------------------
 
+bool CEth::GetToolTipLine(uint32_t n, std::string& out) const
+{
+    if (n > static_cast<uint32_t>(ToolTipKind::Caching))
+        return false;
+    return GetToolTipText(static_cast<ToolTipKind>(n), out);
+}
+
 bool CEth::GetToolTipText(ToolTipKind kind, std::string& out) const
 {
     const CXDomain* local = GetLocalDomain();

@@ -80,6 +80,8 @@ public:
     void DestructorHelper() override { DestructorHelper(false); }
     void KillThreadAndEvents() override;
     using CSysXRoot::GetToolTipText;
+    // Line n is tool tip kind n: the root, the local address, the routers, caching.
+    bool GetToolTipLine(uint32_t n, std::string& out) const override;
     void StartThreads(int32_t priority) override;
     void MessageFromQ(CXMsg& msg, uint8_t* replyBuffer) override;
     void CustomEvents(uint32_t event) override;

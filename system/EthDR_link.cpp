@@ -464,11 +464,7 @@ bool CEthDR::SendUdpMessage(UdpPrefix& prefix, const uint8_t* message, uint32_t 
     const bool allMasters = (discoFlags & kDiscoAllMastersBit) != 0;
     if (!allMasters) {
         // Clusters whose master discovery does not know leave the destination for good.
-        std::vector<uint32_t> kept;
-        for (const uint32_t key : destination.m_ClusterMembers.GetValues())
-            if (masters.IsMember(key))
-                kept.push_back(key);
-        destination.m_ClusterMembers.SetFromPacked(static_cast<uint32_t>(kept.size()), kept.data(), nullptr);
+        destination.m_ClusterMembers.IntersectWith(masters);
     }
     Cu32xMemb& targets = allMasters ? masters : destination.m_ClusterMembers;
     if (destination.m_RouterMembers.GetCount() != 0)

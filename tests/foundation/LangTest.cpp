@@ -62,7 +62,7 @@ TEST(CLang, StartsInEnglishWithTheTextsOfTheEnglishFile)
     EXPECT_EQ(lang.GetTextA(0), "English") << "the language's name";
     EXPECT_EQ(lang.GetTextA(1), "en") << "the language's code";
     EXPECT_FALSE(lang.GetTextA(1105).empty());
-    EXPECT_TRUE(lang.GetTextA(3303).empty());
+    EXPECT_FALSE(lang.GetTextA(3303).empty()) << "the file reaches the last id";
     std::string crlf;
     EXPECT_EQ(lang.GetTextWithCrLf(crlf).find('\\'), std::string::npos);
     EXPECT_NE(crlf.find("\r\n"), std::string::npos);

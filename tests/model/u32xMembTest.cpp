@@ -192,7 +192,7 @@ TEST(u32xMembTest, CreateFromPackedStopsAtZeroAndAtItsBounds)
     EXPECT_EQ(ntohl(capped.GetAt(255)), 256u);
 }
 
-TEST(u32xMembTest, MergeRemoveAllAndCopyTo)
+TEST(u32xMembTest, MergeRemoveAllCopyToAndIntersectWith)
 {
     struct Case {
         std::vector<uint32_t> mine;
@@ -200,12 +200,17 @@ TEST(u32xMembTest, MergeRemoveAllAndCopyTo)
         std::vector<uint32_t> merged;
         std::vector<uint32_t> difference;
         std::vector<uint32_t> intersection; // CopyTo with the other as filter
+        std::vector<uint32_t> common;       // IntersectWith the other
     };
     const std::vector<Case> cases = {
-        {{1, 3}, {0, 2, 3}, {1, 2, 3}, {1}, {3}},
-        {{256, 2}, {2}, {2, 256}, {256}, {2}},
-        {{}, {4, 5}, {4, 5}, {}, {}},
-        {{7, 8}, {}, {7, 8}, {7, 8}, {7, 8}}, // an empty filter copies everything
+        {{1, 3}, {0, 2, 3}, {1, 2, 3}, {1}, {3}, {3}},
+        // Host order, which the stored network-order words compared as numbers do not follow.
+        {{256, 2, 0x01000000}, {2, 0x01000000, 256}, {2, 256, 0x01000000}, {}, {2, 256, 0x01000000},
+         {2, 256, 0x01000000}},
+        {{5, 9, 12, 40}, {1, 9, 40, 41}, {1, 5, 9, 12, 40, 41}, {5, 12}, {9, 40}, {9, 40}},
+        {{4, 6}, {5, 7}, {4, 5, 6, 7}, {4, 6}, {}, {}}, // disjoint
+        {{}, {4, 5}, {4, 5}, {}, {}, {}},
+        {{7, 8}, {}, {7, 8}, {7, 8}, {7, 8}, {}}, // an empty filter copies everything, an empty set keeps nothing
     };
     for (const Case& c : cases) {
         Cu32xMemb mine;
@@ -220,6 +225,14 @@ TEST(u32xMembTest, MergeRemoveAllAndCopyTo)
         mine.CopyTo(other, target);
         EXPECT_EQ(Host(target), c.intersection);
         EXPECT_EQ(target.GetLength(), 4 * c.intersection.size());
+
+        Cu32xMemb common(mine);
+        common.IntersectWith(other);
+        EXPECT_EQ(Host(common), c.common);
+        EXPECT_EQ(common.GetLength(), 4 * c.common.size());
+        Cu32xMemb itself(mine);
+        itself.IntersectWith(itself);
+        EXPECT_EQ(Host(itself), Host(mine));
 
         Cu32xMemb difference(mine);
         difference.RemoveAll(other);

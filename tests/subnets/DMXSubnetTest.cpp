@@ -301,6 +301,11 @@ TEST_F(DMXSubnetTest, TheConditionReferenceIsWrittenThroughTheStoreAndSent)
 
 TEST_F(DMXSubnetTest, TheFirstTooltipLineTellsThePortsState)
 {
+    // The three states read differently, so an empty text cannot pass for another.
+    for (const uint32_t id : {569u, 570u, 571u})
+        EXPECT_FALSE(GetLang().GetText(id).empty()) << id;
+    EXPECT_NE(GetLang().GetText(569), GetLang().GetText(570));
+    EXPECT_NE(GetLang().GetText(570), GetLang().GetText(571));
     std::string line;
     ASSERT_TRUE(port->GetToolTipLine(0, line));
     EXPECT_EQ(line, GetLang().GetText(570));

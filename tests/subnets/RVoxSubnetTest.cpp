@@ -577,16 +577,18 @@ TEST_F(RVoxSubnetTest, ChannelToolTipListsItsStateAndVersion)
 {
     CRVoxDE* channel = AddChannel(69, 4);
     ASSERT_NE(channel, nullptr);
-    channel->SetRawStatusFlags(CRVoxDE::kFlagReporting | CRVoxDE::kFlagCommsErrors | CRVoxDE::kFlagSevereErrors);
+    channel->SetRawStatusFlags(CRVoxDE::kFlagReporting | CRVoxDE::kFlagState20 | CRVoxDE::kFlagCommsErrors |
+                               CRVoxDE::kFlagSevereErrors);
     const uint8_t version[4] = {0, 0, 2, 3};
     channel->GetNodeData()->SetFieldBytes(CRVoxDE::kVersionField, 0, version, false, 4);
     std::string text;
     ASSERT_TRUE(channel->GetToolTipText(false, text));
-    // The first line, then communication errors, severe errors, the output word, the version.
+    // The first line, then the reset state, communication errors, severe errors, the output word, the version.
     size_t lines = 1;
     for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2))
         ++lines;
-    EXPECT_EQ(lines, 5u) << text;
+    EXPECT_EQ(lines, 6u) << text;
+    EXPECT_NE(text.find("\r\nReset state\r\nCommunication errors\r\n"), std::string::npos) << text;
     EXPECT_EQ(text.substr(text.size() - 20), "Software Version 2.3");
     // An any-unit channel names no version.
     CRVoxDE* any = AddChannel(65, 5);

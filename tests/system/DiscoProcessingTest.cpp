@@ -309,6 +309,7 @@ TEST_F(DiscoProcessingTest, AnIncompatibleRouterIsKeptOutOfTheBookkeepingBelowTh
         {"the compatible line", 0x05040300, 0x1000000, true},
         {"incompatible for the top user", 0x04020000, kUserLevelHighest, true},
     };
+    const size_t notifiedBefore = NotificationsOfType(24);
     uint8_t host = 40;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -322,10 +323,16 @@ TEST_F(DiscoProcessingTest, AnIncompatibleRouterIsKeptOutOfTheBookkeepingBelowTh
         EXPECT_NE(Router(host), nullptr) << "the node is made all the same";
     }
     state.SetUserMode(savedMode);
-    EXPECT_EQ(LinesContaining("A router with an incompatible version has been detected.  Connections can only be made "
-                              "with routers with versions in the range of 5.4 to 5.4.9.")
-                  .size(),
-              1u);
+    const std::string sentence = "A router with an incompatible version has been detected.  Connections can only be "
+                                 "made with routers with versions in the range of 5.4 to 5.4.9.";
+    EXPECT_EQ(LinesContaining(sentence).size(), 1u);
+    // The user reads the same sentence, in the language's words, not the bare versions.
+    ASSERT_EQ(NotificationsOfType(24) - notifiedBefore, 1u);
+    const auto all = GetUserNotifications().GetNotifications();
+    const auto notified =
+        std::find_if(all.rbegin(), all.rend(), [](const UserNotification& n) { return n.Type == 24; });
+    ASSERT_NE(notified, all.rend());
+    EXPECT_EQ(notified->Message, sentence);
 }
 
 TEST_F(DiscoProcessingTest, WorkgroupsSeenAreListedAndDropped)

@@ -32,6 +32,8 @@
 #include "comms/Workgroup.h"
 #include "foundation/CSLockGuard.h"
 #include "foundation/tables/SubFamilyNames.h"
+#include "model/ApplicationState.h"
+#include "model/PropertyDescriptor.h"
 #include "model/ProcessGlobals.h"
 #include "model/SysXMsgCoding.h"
 #include "model/records/ProductDataFolders.h"
@@ -817,6 +819,57 @@ TEST_F(EthTransportTest, TheComputersRecordSentWhileDiscoveryChangesItIsOneWritt
     changing.store(false, std::memory_order_release);
     discovery.join();
     root->KillThreadAndEvents();
+}
+
+// ---- Tool tip --------------------------------------------------------------------------------------------
+
+// The lines a tree row's tooltip shows, asked by number until there is none (at most ten).
+std::vector<std::string> ToolTipLines(const CXNode& node)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    for (uint32_t n = 0; n < 10 && node.GetToolTipLine(n, line); ++n) {
+        lines.push_back(line);
+        line.clear();
+    }
+    return lines;
+}
+
+TEST_F(EthTransportTest, TheTooltipNamesTheRootTheLocalAddressTheRoutersAndCaching)
+{
+    std::string rootLine;
+    ASSERT_TRUE(root->GetToolTipText(false, rootLine));
+    ASSERT_FALSE(rootLine.empty());
+    local->SetName("Desk", false);
+    EXPECT_EQ(ToolTipLines(*root), (std::vector<std::string>{rootLine, "Local address: 127.0.0.1(Desk)", "No routers:",
+                                                              "Caching routers:false"}));
+
+    for (uint8_t last = 2; last <= 3; ++last) {
+        auto* router = dynamic_cast<CXDomain*>(factory.CreateNode(CProductId(SF_Router), last, false));
+        ASSERT_NE(router, nullptr);
+        router->SetIPv4(Loopback(last));
+        ASSERT_TRUE(root->AddSubNode(router, 0, false));
+    }
+    CApplicationState& state = GetApplicationState();
+    const bool caching = state.HasOptionBits(kOptionCachingRunning);
+    state.SetOptionBitsTo(kOptionCachingRunning, true);
+    const std::vector<std::string> expected{rootLine, "Local address: 127.0.0.1(Desk)", "Routers: 2",
+                                            "Caching routers:true"};
+    EXPECT_EQ(ToolTipLines(*root), expected);
+
+    // The node-information property shows the same lines, one a line.
+    const PropertyDescriptor text{0, 0, 1023};
+    std::vector<char> value(1023, 0);
+    root->GetProperty(13, value.data(), &text, true);
+    EXPECT_EQ(std::string(value.data(), strnlen(value.data(), value.size())),
+              expected[0] + "\r\n" + expected[1] + "\r\n" + expected[2] + "\r\n" + expected[3]);
+    state.SetOptionBitsTo(kOptionCachingRunning, caching);
+
+    // Without an address the line stays, empty, so that the later lines keep their places.
+    local->SetIPv4(IPv4());
+    const std::vector<std::string> lines = ToolTipLines(*root);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[1], "");
 }
 
 // ---- Small parts ---------------------------------------------------------------------------------------------

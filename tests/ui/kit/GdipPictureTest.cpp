@@ -9,9 +9,14 @@
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QPointingDevice>
+#include <QPrinter>
+
+#include <filesystem>
+#include <fstream>
 
 #include "tests/support/LogCapture.h"
 #include "tests/support/QtApp.h"
+#include "tests/support/TempFolder.h"
 #include "ui/kit/GdipButton.h"
 #include "ui/kit/GdipPictureSet.h"
 #include "ui/kit/GdipPictureState.h"
@@ -441,6 +446,43 @@ TEST(MemDC, AnEmptyRectangleCoversTheClipBoxOrTheWholeTarget)
     painter.setClipRect(QRect(2, 3, 4, 5));
     CMemDC clipped(&painter);
     EXPECT_EQ(clipped.Rect(), QRect(2, 3, 4, 5));
+}
+
+namespace {
+
+// One PDF page through a memory surface over the printer's painter; draw
+// fills a square on it, or nothing.
+void PrintPage(const std::string& path, bool draw)
+{
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(path));
+    QPainter painter(&printer);
+    ASSERT_TRUE(painter.isActive());
+    EXPECT_TRUE(CMemDC::ReadBack(painter, QRect(0, 0, 40, 40)).isNull()) << "a printer cannot be read back";
+    CMemDC memory(&painter, QRect(0, 0, 200, 200), true);
+    EXPECT_FALSE(memory.DrawsToMemory());
+    EXPECT_EQ(memory.Painter(), &painter) << "the drawing goes straight to the printer";
+    EXPECT_TRUE(memory.Rect().isNull());
+    if (draw)
+        memory->fillRect(QRect(10, 10, 120, 80), Qt::red);
+}
+
+} // namespace
+
+TEST(MemDC, OnAPrinterTheDrawingGoesStraightToThePage)
+{
+    TestQtApp();
+    TempFolder folder{"tessary-memdc-print"};
+    const std::string blank = folder / "blank.pdf";
+    const std::string drawn = folder / "drawn.pdf";
+    PrintPage(blank, false);
+    PrintPage(drawn, true);
+    std::ifstream file(drawn, std::ios::binary);
+    std::string head(4, '\0');
+    file.read(head.data(), 4);
+    EXPECT_EQ(head, "%PDF");
+    EXPECT_GT(std::filesystem::file_size(drawn), std::filesystem::file_size(blank)) << "the square is on the page";
 }
 
 TEST(MemDC, ANullTargetIsReportedAndDrawsNowhere)
