@@ -345,7 +345,10 @@ TEST(TaskMessageBox, ABoxHasADialogsFrameFilledByItsContentAndWideEnoughForItsTi
                  CTaskDialogStyle::FromStyle(title.c_str(), nullptr, paragraph.c_str(), 0x30));
          }},
         {"custom buttons",
-         [] { return std::make_unique<CMsgBoxDlg>("Paste how?", std::vector<TaskButton>{{"Replace", 1}, {"Add", 2}}, 1); }},
+         [] {
+             return std::make_unique<CMsgBoxDlg>("Paste how?", std::vector<TaskButton>{{"Replace", 1}, {"Add", 2}},
+                                                 1);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
