@@ -9,10 +9,12 @@
 #include <QStyle>
 
 #include "foundation/Lang.h"
+#include "ui/kit/DialogFrame.h"
 #include "ui/kit/SmallDialogRules.h"
 
 CDlgMessage::CDlgMessage(const std::string& message, QWidget* parent) : QDialog(parent)
 {
+    CDialogFrame::Apply(*this);
     setSizeGripEnabled(true);
     setWindowIcon(QApplication::windowIcon());
     setWindowTitle(QString::fromStdString(GetLang().GetText(kCaptionText)));
@@ -35,6 +37,7 @@ CDlgMessage::CDlgMessage(const std::string& message, QWidget* parent) : QDialog(
     m_ok->setDefault(true);
     layout->addWidget(m_ok, 1, 2, Qt::AlignRight | Qt::AlignBottom);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+    CDialogFrame::KeepTitleWidth(*this);
 }
 
 void CDlgMessage::accept()

@@ -1,5 +1,7 @@
 #include "ui/kit/SmallDialogRules.h"
 
+#include <algorithm>
+
 std::string SmallDialogRules::FilterAfterClose(bool accepted, const std::string& editedText)
 {
     return accepted ? editedText : std::string();
@@ -11,3 +13,10 @@ bool SmallDialogRules::WarningNoLongerWanted(bool okPressed, bool alwaysDisplayC
 }
 
 std::string SmallDialogRules::HelpIdText(uint32_t topic) { return std::to_string(topic); }
+
+int SmallDialogRules::WidthForTitle(int contentWidth, int titleTextWidth, int titleBarHeight)
+{
+    // The icon, three buttons and the padding around the text, each about a bar's height.
+    constexpr int kBarHeightsBesideTheText = 5;
+    return std::max(contentWidth, titleTextWidth + kBarHeightsBesideTheText * std::max(titleBarHeight, 0));
+}

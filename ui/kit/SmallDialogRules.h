@@ -12,4 +12,9 @@ public:
     static bool WarningNoLongerWanted(bool okPressed, bool alwaysDisplayChecked);
     // The help-id dialog's text for a help topic.
     static std::string HelpIdText(uint32_t topic);
+    // The width of a dialog that shows its whole title: the title's text
+    // beside the window icon and up to three title-bar buttons (some window
+    // managers keep minimise and maximise on a dialog), each about as wide as
+    // the bar is high, with the bar's padding; never narrower than its content.
+    static int WidthForTitle(int contentWidth, int titleTextWidth, int titleBarHeight);
 };

@@ -4,6 +4,7 @@
 
 #include "foundation/Diagnostics.h"
 #include "ui/shell/TaskMessageBox.h"
+#include "ui/shell/TessaryTaskDlg.h"
 
 uint32_t CQtUserDialogs::StyleOf(DialogIcon icon, DialogButtons buttons)
 {
@@ -37,9 +38,19 @@ DialogAnswer CQtUserDialogs::Ask(const std::string& text, const std::string& cap
                  static_cast<int>(defaultAnswer));
         return defaultAnswer;
     }
-    const int32_t answer = ShowTaskMessageBox(caption.empty() ? nullptr : caption.c_str(), nullptr, text.c_str(),
-                                              StyleOf(icon, buttons));
+    const TaskDialogSpec spec = SpecOf(text, caption, icon, buttons);
+    const int32_t answer = RunTaskDialog(spec, [&spec](QWidget* owner) {
+        CTessaryTaskDlg dialog(spec, owner);
+        return dialog.DoModal();
+    });
     return static_cast<DialogAnswer>(answer);
+}
+
+TaskDialogSpec CQtUserDialogs::SpecOf(const std::string& text, const std::string& caption, DialogIcon icon,
+                                      DialogButtons buttons)
+{
+    return CTaskDialogStyle::FromStyle(caption.empty() ? nullptr : caption.c_str(), nullptr, text.c_str(),
+                                       StyleOf(icon, buttons));
 }
 
 void CQtUserDialogs::Beep()

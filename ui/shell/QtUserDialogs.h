@@ -3,6 +3,7 @@
 // on the main thread (the asking thread waits for it); without windows the
 // question takes its default answer at once. Installed with SetUserDialogs.
 #include "foundation/UserDialogs.h"
+#include "ui/shell/TaskDialogStyle.h"
 
 class CQtUserDialogs final : public IUserDialogs {
 public:
@@ -12,4 +13,7 @@ public:
 
     // The message-box style of a question.
     static uint32_t StyleOf(DialogIcon icon, DialogButtons buttons);
+    // The box that shows a question: an empty caption is the product name.
+    static TaskDialogSpec SpecOf(const std::string& text, const std::string& caption, DialogIcon icon,
+                                 DialogButtons buttons);
 };

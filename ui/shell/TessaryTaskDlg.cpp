@@ -7,6 +7,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "ui/kit/DialogFrame.h"
 #include "ui/shell/ContextHelp.h"
 
 namespace {
@@ -35,6 +36,7 @@ QIcon IconOf(TaskIcon icon, const QStyle& style)
 CTessaryTaskDlg::CTessaryTaskDlg(const TaskDialogSpec& spec, QWidget* owner, bool helpOnF1)
     : QDialog(owner), m_Spec(spec), m_bHelpOnF1(helpOnF1)
 {
+    CDialogFrame::Apply(*this);
     setWindowTitle(QString::fromStdString(spec.title));
     auto* outer = new QHBoxLayout(this);
     if (spec.icon != TaskIcon::None) {
@@ -76,6 +78,8 @@ CTessaryTaskDlg::CTessaryTaskDlg(const TaskDialogSpec& spec, QWidget* owner, boo
         preselected->setDefault(true);
         preselected->setFocus();
     }
+    // A task dialog is not resized, as on the platform it comes from.
+    CDialogFrame::FixToContent(*this);
 }
 
 QCommandLinkButton* CTessaryTaskDlg::ButtonFor(int32_t id) const

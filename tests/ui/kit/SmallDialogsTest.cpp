@@ -97,6 +97,9 @@ TEST(SmallDialogRules, Decisions)
     EXPECT_FALSE(SmallDialogRules::WarningNoLongerWanted(true, true));
     EXPECT_FALSE(SmallDialogRules::WarningNoLongerWanted(false, false));
     EXPECT_EQ(SmallDialogRules::HelpIdText(54), "54");
+    // The title's text beside five bar heights (icon, three buttons, padding), or the content when wider.
+    EXPECT_EQ(SmallDialogRules::WidthForTitle(100, 140, 24), 260);
+    EXPECT_EQ(SmallDialogRules::WidthForTitle(400, 140, 24), 400);
 }
 
 TEST(DlgFilter, OkTakesTheEditedTextAndCancelClearsTheFilter)
@@ -130,6 +133,22 @@ TEST(DlgMessage, OpensCheckedWithItsTextsAndOkWithTheBoxClearedTurnsTheWarningOf
         EXPECT_EQ(dialog.NoLongerWanted(), uncheck);
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
     }
+}
+
+// The warning box keeps its resizable frame, but as a dialog's: a close
+// button and no minimise or maximise button.
+TEST(DlgMessage, HasADialogsFrameAndStaysResizable)
+{
+    TestQtApp();
+    CDlgMessage dialog("The routers differ.", nullptr);
+    const Qt::WindowFlags flags = dialog.windowFlags();
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    dialog.show();
+    EXPECT_LT(dialog.minimumSize().height(), dialog.maximumSize().height());
+    EXPECT_LT(dialog.minimumSize().width(), dialog.maximumSize().width());
 }
 
 TEST(DlgHelpID, ShowsTheTextItIsGiven)

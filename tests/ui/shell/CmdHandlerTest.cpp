@@ -15,14 +15,20 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <regex>
+#include <sstream>
 #include <thread>
 
+#include "foundation/FolderHelpers.h"
 #include "foundation/Observer.h"
 #include "foundation/tables/SubFamilyNames.h"
 #include "foundation/ObserverNotification.h"
@@ -30,6 +36,7 @@
 #include "model/BigSceneType.h"
 #include "foundation/TimeState.h"
 #include "model/ApplicationState.h"
+#include "model/SystemOptions.h"
 #include "model/XNode.h"
 #include "model/XParent.h"
 #include "platform/Thread.h"
@@ -48,6 +55,7 @@
 #include "tests/support/RecordingDialogs.h"
 #include "tests/support/SampleDesign.h"
 #include "tests/support/TempFolder.h"
+#include "tests/ui/shell/BoxTexts.h"
 #include "tests/ui/shell/ShellFakes.h"
 #include "tests/ui/shell/ShellFileFakes.h"
 #include "tests/ui/shell/OnlineFrameTest.h"
@@ -55,6 +63,8 @@
 #include "ui/shell/PaneLayouts.h"
 #include "ui/shell/PaneManager.h"
 #include "ui/shell/StatusBarPanes.h"
+#include "ui/shell/SysXFileMngr.h"
+#include "ui/shell/TessaryTaskDlg.h"
 #include "tests/support/PropertiesPaneTest.h"
 #include "ui/shell/MenuHelper.h"
 #include "ui/trees/ClipboardDataWrapper.h"
@@ -113,7 +123,7 @@ protected:
     const std::string settings = folder / "layouts.ini";
     EventLog log;
     RecordingServices services{log};
-    RecordingDialogs dialogs;
+    ShownQuestions dialogs;
     QueuedFileDialog fileDialog;
 };
 
@@ -1243,5 +1253,249 @@ TEST_F(CmdHandlerTest, AClosedPaneComesBackWhereItWasAndEveryPaneHasACaption)
             EXPECT_FALSE(bar->tabText(i).isEmpty()) << "tab " << i;
     }
     EXPECT_GT(tabs, 0);
+    frame->CloseFrame();
+}
+
+namespace {
+
+// The filter toolbar button of the device tree's pane.
+QAction* FilterButton(CDeviceTreeDockingFrame& pane, int32_t commandId)
+{
+    if (pane.Toolbar() == nullptr)
+        return nullptr;
+    for (QAction* action : pane.Toolbar()->actions())
+        if (action->data().toInt() == commandId)
+            return action;
+    return nullptr;
+}
+
+} // namespace
+
+// The check of a box's texts finds what a user met: the default-layout
+// question with its texts missing showed an icon, two ":" and Yes/No.
+TEST(BoxTexts, TheCheckFindsTheFaultsOfABoxWhoseTextsAreMissing)
+{
+    const auto box = [](const char* title, const char* content) {
+        return CTaskDialogStyle::FromStyle(title, nullptr, content, 0x34);
+    };
+    const TaskDialogSpec faulty[] = {
+        box("", "\n\n: \n: "),
+        box("Restore Default Layout", "Put the panes back?\n\n: Every pane returns.\n: The panes stay."),
+        box("2003", "Put the panes back?"),
+        box("Recent File Missing", "The file %s could not be found!"),
+        box("&Upload Selected Node\\Upload the selected design node", "Match them anyway?"),
+        box("Save Changes", "The design has unsaved changes.\n\n\n\nDo you want to save the changes?"),
+        box("Save Changes", "The design was loaded from:"),
+        box("Chat", "87"),
+    };
+    for (const TaskDialogSpec& spec : faulty)
+        EXPECT_FALSE(BoxTextFaults(spec).empty()) << DescribeBox(spec);
+    const TaskDialogSpec whole[] = {
+        box("Restore Default Layout", "Put the panes back?\n\nRestore Default Layout: Every pane returns."),
+        box("Tessary", "The folder of backup copies now holds this many files:\n\n201\n\nYou may delete some."),
+        box("Save Changes", "The design was loaded from:\n\n/home/user/Lobby.tessary\n\nSave the changes?"),
+    };
+    for (const TaskDialogSpec& spec : whole)
+        EXPECT_EQ(BoxTextFaults(spec), std::vector<std::string>()) << DescribeBox(spec);
+}
+
+// Every question and message box the menus and the panes' commands raise
+// shows its title and its text as the user reads them: no empty title, no
+// text number, placeholder or lone ":" in place of a text.
+TEST_F(CmdHandlerTest, EveryQuestionTheCommandsAskHasItsTitleAndText)
+{
+    const std::string copy = folder / "Copy.tessary";
+    std::filesystem::copy_file(sample, copy);
+    // Under the global lock, as every edit: a new root's threads that add its
+    // built-in nodes keep the mark as they found it.
+    const auto changeDesign = [] {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "test");
+        CXNode::GetAppRoot()->SetBuildingFlag();
+    };
+    const auto untitledChangedDesign = [&](CCmdHandler& frame) {
+        frame.OnCommand(51501);
+        changeDesign();
+    };
+    const auto focusDeviceTree = [](CCmdHandler& frame) -> CXTreeDevice* {
+        frame.OnCommand(51440);
+        if (frame.DeviceTreeFrame() == nullptr)
+            return nullptr;
+        CXTreeDevice& tree = frame.DeviceTreeFrame()->Tree();
+        if (tree.topLevelItem(0) == nullptr)
+            return nullptr;
+        tree.topLevelItem(0)->setExpanded(true);
+        if (tree.topLevelItem(0)->childCount() == 0)
+            return nullptr;
+        tree.setCurrentItem(tree.topLevelItem(0)->child(0));
+        frame.activateWindow();
+        QApplication::setActiveWindow(&frame);
+        tree.setFocus();
+        return &tree;
+    };
+
+    struct Case {
+        const char* name;
+        int32_t commandId; // 0: the trigger is the arrangement's last step
+        std::function<void(CCmdHandler&)> arrange;
+        std::vector<DialogAnswer> answers; // the rest take the question's default
+        uint32_t expectedTitle = 0;        // the first question's title text, when it has one
+    };
+    const std::vector<Case> cases = {
+        {"File > New of a changed design", 51501, [&](CCmdHandler&) { changeDesign(); }, {DA_Cancel}, 833},
+        {"File > New after the save before it failed", 51501,
+         [&](CCmdHandler& frame) {
+             untitledChangedDesign(frame);
+             fileDialog.answers.emplace_back(1u, std::string()); // the file dialog fails
+         },
+         {DA_Yes, DA_No}, 833},
+        {"File > Open over a changed design", 51502,
+         [&](CCmdHandler&) {
+             changeDesign();
+             fileDialog.Choose(copy);
+         },
+         {DA_Cancel}, 833},
+        {"File > Open of a file of another kind", 51502, [&](CCmdHandler&) { fileDialog.Choose(folder / "notes.txt"); },
+         {DA_Cancel}, CSysXFileMngr::kWrongExtensionTitleTextId},
+        {"File > Save As under another kind", 51505, [&](CCmdHandler&) { fileDialog.Choose(folder / "copy.txt"); },
+         {DA_Cancel}, CSysXFileMngr::kWrongExtensionTitleTextId},
+        {"File > Save onto a read-only file", 51504,
+         [&](CCmdHandler&) {
+             changeDesign();
+             namespace fs = std::filesystem;
+             fs::permissions(sample, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+         },
+         {}, 841},
+        {"File > Save when no file can be chosen", 51504,
+         [&](CCmdHandler& frame) {
+             untitledChangedDesign(frame);
+             fileDialog.answers.emplace_back(1u, std::string());
+         },
+         {DA_No}, 822},
+        {"File > Save of a design opened from a file of an unlisted kind", 51504,
+         [&](CCmdHandler& frame) {
+             const std::string tok = folder / "Old.tok";
+             std::filesystem::copy_file(sample, tok);
+             frame.FileCommands().OpenDesignFile(tok, dynamic_cast<CSysXRoot*>(CXNode::GetAppRoot()));
+             changeDesign();
+         },
+         {}},
+        {"a recent file that has gone", 57616,
+         [&](CCmdHandler& frame) {
+             const std::string gone = folder / "Gone.tessary";
+             std::filesystem::copy_file(sample, gone);
+             frame.FileCommands().AddToRecentFiles(gone);
+             std::filesystem::remove(gone);
+         },
+         {}, 832},
+        {"a recent file that the upload pane has open", 57616,
+         [&](CCmdHandler& frame) { frame.FileCommands().OpenDesignFile(copy, GetLoopbackRoot()); }, {}, 829},
+        {"Exit with a changed design", 57665, [&](CCmdHandler&) { changeDesign(); }, {DA_Cancel}, 833},
+        {"Exit with a changed upload design", 57665,
+         [](CCmdHandler&) {
+             CCSLockGuard guard(&CXNode::GetGlobalLock(), "test");
+             CXNode::GetUploadRoot()->SetBuildingFlag();
+         },
+         {DA_Cancel}, 833},
+        {"Save Router Files", 51909, {}, {DA_Cancel}},
+        {"Chat in a design without routers", 51447, [](CCmdHandler& frame) { frame.OnCommand(51501); }, {}, 1362},
+        {"Restore Default Layout", 51861, {}, {DA_No}, 2003},
+        {"Delete in the device tree", 51815,
+         [&](CCmdHandler& frame) { ASSERT_NE(focusDeviceTree(frame), nullptr); }, {DA_No}, 1248},
+        {"connecting to a system whose backups folder is full", 0,
+         [&](CCmdHandler& frame) {
+             const std::string name = OnePathComponent(CXNode::GetAppRoot()->GetName(0), "System");
+             const std::filesystem::path backups =
+                 std::filesystem::path(GetUserProfile().GetRepositoryPath(name)) / "Backups";
+             std::filesystem::create_directories(backups);
+             for (int i = 0; i <= 200; ++i)
+                 std::ofstream(backups / ("Copy" + std::to_string(i) + ".tessary")) << "x";
+             SystemOptions& options = GetSystemOptions();
+             const uint32_t before = options.GetPreferences();
+             options.SetPreferences(before | 0x100000u);
+             frame.PrepareCacheFile();
+             options.SetPreferences(before);
+             std::filesystem::remove_all(backups);
+         },
+         {DA_No}},
+    };
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto frame = MakeFrame();
+        frame->StartupOpen(sample);
+        frame->show();
+        dialogs.shown.clear();
+        dialogs.answers.assign(c.answers.begin(), c.answers.end());
+        dialogs.answer.reset();
+        if (c.arrange)
+            c.arrange(*frame);
+        if (c.commandId != 0) {
+            dialogs.shown.clear();
+            frame->OnCommand(c.commandId);
+        }
+        const std::vector<TaskDialogSpec> asked = dialogs.shown;
+        EXPECT_FALSE(asked.empty()) << "the command asks";
+        for (const TaskDialogSpec& box : asked)
+            for (const std::string& fault : BoxTextFaults(box))
+                ADD_FAILURE() << fault << "\n" << DescribeBox(box);
+        if (c.expectedTitle != 0 && !asked.empty()) {
+            EXPECT_EQ(asked.front().title, GetLang().GetText(c.expectedTitle)) << DescribeBox(asked.front());
+        }
+
+        std::filesystem::permissions(sample, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        dialogs.answers.clear();
+        dialogs.answer = DA_No;
+        EXPECT_TRUE(frame->CloseFrame());
+        fileDialog.answers.clear();
+    }
+}
+
+// The filter toolbar's buttons that do nothing yet say so in a box whose
+// title and text are whole.
+TEST_F(CmdHandlerTest, TheFilterButtonsThatAreNotThereYetSaySoWithTitleAndText)
+{
+    auto frame = MakeFrame();
+    frame->StartupOpen(sample);
+    frame->show();
+    frame->OnCommand(51440);
+    ASSERT_NE(frame->DeviceTreeFrame(), nullptr);
+    for (int32_t id : {51734, 51735, 51739, 51743, 51744, 51742}) {
+        SCOPED_TRACE(id);
+        QAction* button = FilterButton(*frame->DeviceTreeFrame(), id);
+        ASSERT_NE(button, nullptr);
+        dialogs.shown.clear();
+        button->trigger();
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        const TaskDialogSpec& box = dialogs.shown.front();
+        EXPECT_EQ(box.title, "Experimental feature");
+        for (const std::string& fault : BoxTextFaults(box))
+            ADD_FAILURE() << fault << "\n" << DescribeBox(box);
+    }
+    frame->CloseFrame();
+}
+
+// The developer's command that shows every kind of box: each has its title,
+// its main instruction and its text.
+TEST_F(CmdHandlerTest, TheMessageBoxTestCommandShowsEveryBoxWithItsTexts)
+{
+    auto frame = MakeFrame();
+    frame->StartupOpen(sample);
+    std::vector<TaskDialogSpec> shown;
+    // Each box is answered with its default once it is up; the command
+    // returns when the last one is closed.
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, [&shown] {
+        if (auto* box = qobject_cast<CTessaryTaskDlg*>(QApplication::activeModalWidget())) {
+            shown.push_back(box->Spec());
+            box->done(box->Spec().defaultId);
+        }
+    });
+    answerer.start(10);
+    frame->OnCommand(51947);
+    answerer.stop();
+    EXPECT_EQ(shown.size(), 7u) << "one box for each button set";
+    for (const TaskDialogSpec& box : shown)
+        for (const std::string& fault : BoxTextFaults(box))
+            ADD_FAILURE() << fault << "\n" << DescribeBox(box);
     frame->CloseFrame();
 }

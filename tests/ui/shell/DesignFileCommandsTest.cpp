@@ -19,6 +19,7 @@
 #include "tests/support/RecordingDialogs.h"
 #include "tests/support/SampleDesign.h"
 #include "tests/support/TempFolder.h"
+#include "tests/ui/shell/BoxTexts.h"
 #include "tests/ui/shell/ShellFakes.h"
 #include "tests/ui/shell/ShellFileFakes.h"
 #include "ui/shell/FrameTimerControl.h"
@@ -73,11 +74,12 @@ class FakeRootState : public IDesignRootState {
 public:
     bool HasUnsavedChanges(CSysXRoot* root) override { return changed.count(root) != 0; }
     void ClearUnsavedChanges(CSysXRoot* root) override { changed.erase(root); }
-    bool IsLive(CSysXRoot*) override { return false; }
+    bool IsLive(CSysXRoot* root) override { return live.count(root) != 0; }
     std::string GetFilePath(CSysXRoot* root) override { return paths[root]; }
     void SetFilePath(CSysXRoot* root, const std::string& path) override { paths[root] = path; }
     CXNode* AsNode(CSysXRoot* root) override { return root; }
     std::set<CSysXRoot*> changed;
+    std::set<CSysXRoot*> live;
     std::map<CSysXRoot*, std::string> paths;
 };
 
@@ -129,7 +131,7 @@ protected:
     SampleRootModel model;
     NoTimers timers;
     CFrameRoots roots{model, services.panes, services.automation, services.panels, timers};
-    RecordingDialogs dialogs;
+    ShownQuestions dialogs;
     QueuedFileDialog fileDialog;
     CSysXFileMngr manager{fileDialog};
     FakeRootState state;
@@ -291,6 +293,51 @@ TEST_F(DesignFileCommandsTest, AskToSaveChangesAnswers)
     dialogs.asked.clear();
     EXPECT_EQ(commands.AskToSaveChanges(app), 0);
     EXPECT_TRUE(dialogs.asked.empty());
+}
+
+// The save question in each of its forms has its title and whole texts, and
+// names the file when there is one.
+TEST_F(DesignFileCommandsTest, TheSaveQuestionHasItsTitleAndTextsInEachForm)
+{
+    dialogs.answer = DA_Cancel;
+    const std::string path = folder / "Named.tessary";
+    struct Case {
+        const char* name;
+        bool uploadRoot;
+        bool live;
+        bool named;
+        uint32_t title;
+        uint32_t firstText;
+    };
+    const Case cases[] = {
+        {"a design with its file", false, false, true, 833, 834},
+        {"an untitled design", false, false, false, 833, 834},
+        {"the upload design", true, false, true, 833, 2577},
+        {"a live system with its cache file", false, true, true, 837, 838},
+        {"a live system without a file", false, true, false, 837, 838},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSysXRoot* root = c.uploadRoot ? upload : app;
+        state.changed = {root};
+        state.live.clear();
+        if (c.live)
+            state.live.insert(root);
+        state.SetFilePath(root, c.named ? path : std::string());
+        dialogs.shown.clear();
+        EXPECT_EQ(commands.AskToSaveChanges(root), 2);
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        const TaskDialogSpec& box = dialogs.shown.front();
+        for (const std::string& fault : BoxTextFaults(box))
+            ADD_FAILURE() << fault << "\n" << DescribeBox(box);
+        EXPECT_EQ(box.title, GetLang().GetText(c.title));
+        EXPECT_EQ(box.content.rfind(GetLang().GetText(c.firstText), 0), 0u) << box.content;
+        EXPECT_EQ(box.content.find(path) != std::string::npos, c.named) << box.content;
+        EXPECT_EQ(std::vector<int32_t>({box.buttons.at(0).id, box.buttons.at(1).id, box.buttons.at(2).id}),
+                  std::vector<int32_t>({TA_Yes, TA_No, TA_Cancel}));
+    }
+    state.changed.clear();
+    state.live.clear();
 }
 
 TEST_F(DesignFileCommandsTest, NewAfterCancelKeepsTheRootAndOtherwiseReplacesIt)

@@ -2,10 +2,13 @@
 // Fakes of the shell's plug-in services that write every call into one shared
 // list of events, so tests can check the order of a sequence.
 #include <algorithm>
+#include <deque>
 #include <string>
 #include <vector>
 
 #include "diagnostics/Diagnostics.h"
+#include "tests/support/RecordingDialogs.h"
+#include "ui/shell/QtUserDialogs.h"
 #include "ui/shell/ShellServices.h"
 
 // Lets every line of the feature through, sub-features and detail included.
@@ -135,4 +138,25 @@ public:
         std::vector<const void*> repainted;
         std::vector<CXNode*> historyNodes;
     } panes;
+};
+
+// The windows' question service without windows: keeps every question as the
+// box that would show it (its title, the product name for an empty caption,
+// its text and its buttons) and answers from a queue, then as RecordingDialogs
+// does.
+class ShownQuestions : public RecordingDialogs {
+public:
+    DialogAnswer Ask(const std::string& text, const std::string& caption, DialogIcon icon, DialogButtons buttons,
+                     DialogAnswer defaultAnswer) override
+    {
+        shown.push_back(CQtUserDialogs::SpecOf(text, caption, icon, buttons));
+        const DialogAnswer given = RecordingDialogs::Ask(text, caption, icon, buttons, defaultAnswer);
+        if (answers.empty())
+            return given;
+        const DialogAnswer next = answers.front();
+        answers.pop_front();
+        return next;
+    }
+    std::deque<DialogAnswer> answers;
+    std::vector<TaskDialogSpec> shown;
 };

@@ -4,15 +4,20 @@
 
 #include <QApplication>
 #include <QCommandLinkButton>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QInputDevice>
 #include <QKeyEvent>
+#include <QLayout>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <thread>
 
 #include "foundation/Lang.h"
@@ -304,4 +309,81 @@ TEST(TaskMessageBox, F1OpensTheMessageBoxHelpButNotOnCustomBoxes)
     PressF1(custom);
     EXPECT_EQ(help.groups, std::vector<uint32_t>{53});
     SetContextHelp(nullptr);
+}
+
+// A box has a dialog's frame: a title and a close button but no minimise or
+// maximise button, and a fixed size that its content fills, so that neither
+// a resize border nor an empty band shows along its bottom; it is wide enough
+// for its whole title beside the title bar's icon and buttons.
+TEST(TaskMessageBox, ABoxHasADialogsFrameFilledByItsContentAndWideEnoughForItsTitle)
+{
+    TestQtApp();
+    const std::string longText(40, 'w');
+    const std::string paragraph =
+        "The design could not be saved because the folder it was to go into has gone, or is on a drive that "
+        "is no longer there; choose another folder or go on without saving it.";
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<CTessaryTaskDlg>()> make;
+    };
+    const Case cases[] = {
+        {"a short text under a longer title",
+         [] {
+             return std::make_unique<CTessaryTaskDlg>(
+                 CTaskDialogStyle::FromStyle("Experimental feature", nullptr, "Not implemented yet!", 0));
+         }},
+        {"a question with an instruction and a path",
+         [&] {
+             return std::make_unique<CTessaryTaskDlg>(CTaskDialogStyle::FromStyle(
+                 "Save Changes", "The design has unsaved changes.",
+                 ("The design was loaded from:\n\n/home/user/designs/" + longText + ".tessary").c_str(), 0x43));
+         }},
+        {"a wrapped paragraph under a title wider than it",
+         [&] {
+             const std::string title = "A title that is a good deal wider than the paragraph wraps to, " + longText;
+             return std::make_unique<CTessaryTaskDlg>(
+                 CTaskDialogStyle::FromStyle(title.c_str(), nullptr, paragraph.c_str(), 0x30));
+         }},
+        {"custom buttons",
+         [] {
+             return std::make_unique<CMsgBoxDlg>("Paste how?", std::vector<TaskButton>{{"Replace", 1}, {"Add", 2}},
+                                                 1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CTessaryTaskDlg> box = c.make();
+        box->show();
+        const Qt::WindowFlags flags = box->windowFlags();
+        EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
+        EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+        EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+        EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+        EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+        EXPECT_EQ(box->minimumSize(), box->maximumSize()) << "a box is not resized";
+        EXPECT_EQ(box->size(), box->minimumSize());
+
+        // Every text and button is as tall as it needs, no taller and no
+        // shorter, and the lowest ends at the box's bottom margin.
+        int contentBottom = 0;
+        for (QWidget* child : box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!child->isVisible())
+                continue;
+            contentBottom = std::max(contentBottom, child->geometry().bottom() + 1);
+            if (child->objectName() == "taskIcon")
+                continue; // stands at the top beside the texts
+            const int needed =
+                child->hasHeightForWidth() ? child->heightForWidth(child->width()) : child->sizeHint().height();
+            EXPECT_EQ(child->height(), needed) << child->metaObject()->className();
+        }
+        ASSERT_NE(box->layout(), nullptr);
+        EXPECT_EQ(box->height() - contentBottom, box->layout()->contentsMargins().bottom())
+            << "an empty band along the bottom";
+
+        QFont bold = box->font();
+        bold.setBold(true);
+        const int titleText = QFontMetrics(bold).horizontalAdvance(box->windowTitle());
+        const int barHeight = box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box.get());
+        EXPECT_GE(box->width(), titleText + 4 * barHeight) << "the title beside the icon and three buttons";
+    }
 }
