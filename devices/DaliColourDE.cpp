@@ -606,6 +606,24 @@ uint32_t CDaliColourDE::GetBrenikNetDeviceType() const
     return IsGenericDaliGear(*this) ? kGenericDaliDeviceType : CBaseDaliDE::GetBrenikNetDeviceType();
 }
 
+// ---- Matching -------------------------------------------------------------------------------------
+
+void CDaliColourDE::CopyMatchStateEx(CXNode* other, uint32_t flags)
+{
+    auto* load = dynamic_cast<CDaliColourDE*>(other);
+    NodeData* theirs = load != nullptr ? load->GetNodeData() : nullptr;
+    if (theirs == nullptr || theirs->GetFieldLength(kColourField) < kFieldBytes) {
+        CopyMatchState(other, flags);
+        return;
+    }
+    // The colour field describes the other's own gear (its colours as read and
+    // its capabilities), which the copy must not overwrite.
+    uint8_t saved[kFieldBytes];
+    std::memcpy(saved, theirs->GetFieldData(kColourField), kFieldBytes);
+    CopyMatchState(other, flags);
+    theirs->SetFieldBytes(kColourField, 0, saved, false, kFieldBytes);
+}
+
 // ---- Registration --------------------------------------------------------------------------------
 
 void RegisterDaliColourNodeClass(CNodeFactory& factory)

@@ -158,6 +158,9 @@ public:
     uint32_t GetStatusBits() const override;
     bool ServiceBrenikNetQuery(BrenikNetMsg& query, uint8_t* reply, uint32_t& replyLength) override;
     uint32_t GetBrenikNetDeviceType() const override;
+    // The match state copied onto another colour load, which keeps its own
+    // colour field: its gear's colours and capabilities stay its own.
+    void CopyMatchStateEx(CXNode* other, uint32_t flags) override;
 
     // ---- Properties and JSON (DaliColourDE_w.cpp) -------------------------------
     void BuildProperties(CPropertyList& list) override;

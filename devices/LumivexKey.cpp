@@ -381,8 +381,9 @@ void CLumivexKey::CollectReferencedGroups(std::vector<uint32_t>& list) const
         if (IsSpecialReference(reference) || std::find(list.begin(), list.end(), reference) != list.end())
             continue;
         list.push_back(reference);
-        // The routing entries of the reference would be brought up to date here;
-        // the routing-entry container is not part of the model yet.
+        // The router's events entry of a newly listed reference is left as it is:
+        // what the update would change in the entry is not known, and a guess
+        // could change how the entry runs.
         // Only a newly listed condition collects its own, so circular conditions end.
         if (CXNode* condition = FindInRouterConditions(reference))
             condition->CollectReferencedGroups(list);

@@ -8,6 +8,7 @@
 #include "logic/Condition.h"
 #include "logic/ConditionTerm.h"
 #include "logic/Conditions.h"
+#include "logic/LocalDomain.h"
 #include "logic/Schedule.h"
 #include "logic/Scheduler.h"
 #include "logic/XEvent.h"
@@ -23,10 +24,13 @@
 
 namespace {
 
-// The name of the marked routing entry whose trigger is the word.
-bool RoutingEntryName(CXNode* events, uint32_t trigger, std::string& name)
+// The name of the marked routing entry whose trigger is the word, among the
+// entries of the router this program runs: a node of another router is named
+// as this program routes its words.
+bool RoutingEntryName(const CXNode& node, uint32_t trigger, std::string& name)
 {
-    auto* container = dynamic_cast<CXEvents*>(events);
+    CXDomain* local = LocalDomainOf(node);
+    auto* container = local != nullptr ? dynamic_cast<CXEvents*>(local->GetRoutingsContainer()) : nullptr;
     if (container == nullptr)
         return false;
     const CXEventBase* entry = container->FindEntryByTrigger(trigger, true);

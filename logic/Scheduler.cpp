@@ -5,6 +5,7 @@
 #include <ctime>
 #include <memory>
 
+#include "comms/Workgroup.h"
 #include "foundation/CSLockGuard.h"
 #include "foundation/Diagnostics.h"
 #include "foundation/Lang.h"
@@ -25,7 +26,6 @@
 #include "model/records/ProductId.h"
 #include "products/NodeFactory.h"
 #include "settings/MachineProfile.h"
-#include "settings/UserProfile.h"
 #include "system/SysXRoot.h"
 #include "system/XDomain.h"
 #include "logic/LocalDomain.h"
@@ -424,22 +424,21 @@ void CScheduler::SetLocationAndTime(uint32_t now, int32_t longitude, int32_t lat
     // The workgroup remembers its location for the next design.
     CXDomain* local = LocalDomainOf(*this);
     if (local != nullptr) {
-        const std::string workgroup = local->CopyDiscoMsg().GetWorkgroupName();
-        if (!workgroup.empty())
-            GetUserProfile().SetLocation("BRENWRKGRP_" + workgroup, latitude, longitude);
+        const CDiscoMsg record = local->CopyDiscoMsg();
+        if (!record.GetWorkgroupName().empty())
+            WriteWorkgroupLocation(record, longitude, latitude);
     }
 }
 
 void CScheduler::LoadLocation()
 {
     SetLocationWord(kZoneOffset, ZoneSecondsWest());
-    CXDomain* local = LocalDomainOf(*this);
-    if (local == nullptr)
-        return;
-    const std::string workgroup = local->CopyDiscoMsg().GetWorkgroupName();
+    // The location is the one of the workgroup this program is in, also for the
+    // scheduler of an upload root, whose own local domain has no workgroup.
+    const CDiscoMsg record = GetLocalNode().CopyDiscoMsg();
     int32_t latitude = 0;
     int32_t longitude = 0;
-    if (workgroup.empty() || !GetUserProfile().GetLocation("BRENWRKGRP_" + workgroup, latitude, longitude))
+    if (record.GetWorkgroupName().empty() || !ReadWorkgroupLocation(record, longitude, latitude))
         return;
     SetLocationWord(kLongitude, longitude);
     SetLocationWord(kLatitude, latitude);

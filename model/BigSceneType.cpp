@@ -522,11 +522,9 @@ std::string BigSceneType::GetDescription(const CXNode* node) const
 std::string BigSceneType::GetRoutedDescription(uint32_t mode, const CXNode* node) const
 {
     if (mode != 2 && SceneByte() < kFirstSpecialScene && node != nullptr) {
-        CXNode* router = node->GetRouterNode();
-        CXNode* events = router != nullptr ? router->GetChild(SysXPseudoSubnetRoutingEntries) : nullptr;
         const RoutingEntryNameQuery query = g_routingEntryName.load(std::memory_order_acquire);
         std::string name;
-        if (events != nullptr && query != nullptr && query(events, m_Word, name))
+        if (query != nullptr && query(*node, m_Word, name))
             return name;
     }
     return GetDescription(node);

@@ -120,9 +120,10 @@ bool ValidateGroupNumber(uint32_t group);
 // or nothing recalled). Until installed every answer is 0xFFFF.
 using GroupLastSceneQuery = uint16_t (*)(CXNode* groups, uint16_t group, uint8_t block);
 void SetGroupLastSceneQuery(GroupLastSceneQuery query);
-// The name of the routing entry whose trigger is the word, in a routing-entry
-// container (with the options-bit-20 filter); false when there is none.
-using RoutingEntryNameQuery = bool (*)(CXNode* events, uint32_t trigger, std::string& name);
+// The name of the routing entry whose trigger is the word, in the routing-entry
+// container of the local router of the node's system (with the options-bit-20
+// filter); false when there is none.
+using RoutingEntryNameQuery = bool (*)(const CXNode& node, uint32_t trigger, std::string& name);
 void SetRoutingEntryNameQuery(RoutingEntryNameQuery query);
 // The forward-event routing entry of a word in a routing-entry container
 // (exact, or with loose the first of the same group and action); null when none.

@@ -61,9 +61,12 @@ struct UserNotification {
 
 // The summary of a loaded or cached system, filled by the system root.
 struct SystemStats {
+    uint32_t Devices = 0;         // devices of the DALI lines
     uint32_t CountA = 0;
     uint32_t CountB = 0;
     uint32_t CountC = 0;
+    uint32_t Status26Devices = 0; // devices whose node status has bit 26
+    uint32_t Status3Devices = 0;  // devices whose node status has bit 3
     uint32_t CountD = 0;
     uint32_t CountE = 0;
     uint32_t NameCount = 0;

@@ -59,7 +59,8 @@ constexpr uint32_t kLedExtendedVersion = 0x06FF;
 constexpr uint32_t kBank0FirmwareVersion = 0x0009;
 constexpr uint32_t kBank0Gtin = 0x0003;
 
-constexpr uint32_t kNoSubFamily = 161;
+// What the load's table of device types gives for a type it does not know.
+constexpr uint32_t kNoSubFamily = CXNode::kNoSubFamily;
 constexpr uint32_t kUnknownKind = 94;
 constexpr uint32_t kFaultyKind = 92;
 constexpr uint32_t kFaultyControlKind = 95;
@@ -129,12 +130,6 @@ const char* const kStateNames[] = {
     "OPDisCheckDeviceType",
 };
 static_assert(sizeof(kStateNames) / sizeof(kStateNames[0]) == COperationDiscover::OPDisCount);
-
-uint32_t KindOfDeviceType(uint32_t type)
-{
-    static constexpr uint32_t kKinds[] = {78, 83, 84, 85, 86, 87, 89, 90, 91};
-    return type < sizeof(kKinds) / sizeof(kKinds[0]) ? kKinds[type] : kNoSubFamily;
-}
 
 bool Contains(const std::vector<uint8_t>& types, uint8_t type)
 {
@@ -881,7 +876,7 @@ void COperationDiscover::HandleDaliInfo()
         m_PendingChecks |= CheckNextDeviceType;
     } else {
         m_DeviceTypes.push_back(type);
-        m_NodeKind = KindOfDeviceType(type);
+        m_NodeKind = CLoadIntDE::SubFamilyForDeviceType(type);
         if (type == 6)
             m_PendingChecks |= CheckLedVersion;
         if (type == 8)
@@ -918,8 +913,9 @@ void COperationDiscover::HandleCheckDeviceType()
         } else {
             // An empty list leaves the kind unknown.
             for (const uint8_t type : m_DeviceTypes) {
-                if (KindOfDeviceType(type) != kNoSubFamily) {
-                    m_NodeKind = KindOfDeviceType(type);
+                const uint32_t kind = CLoadIntDE::SubFamilyForDeviceType(type);
+                if (kind != kNoSubFamily) {
+                    m_NodeKind = kind;
                     break;
                 }
             }

@@ -8,6 +8,7 @@
 #include "devices/BaseDaliDE.h"
 #include "devices/CorvantisDE.h"
 #include "devices/DaliColourDE.h"
+#include "devices/DaliEmergencyDE.h"
 #include "devices/DaliSubnetInterface.h"
 #include "devices/DimmerLoadDE.h"
 #include "devices/LoadIntDE.h"
@@ -1293,6 +1294,11 @@ void COperationRead::FinishRead()
                             m_ReadKind == kReadPoll || m_ReadKind == kReadRequested))
         m_StatusChanges = static_cast<uint16_t>(m_StatusChanges |
                                                 m_pDevice->ClearNodeStatus(kStatusMissingOrRefreshing, 2));
+    // The emergency level read from the unit is kept within the limits read with it.
+    if (m_bDataRead) {
+        if (auto* unit = dynamic_cast<CDaliEmergencyDE*>(m_pDevice))
+            unit->ReapplyEmergencyLevel();
+    }
     if (m_pDevice->HasFlag(kRefreshChildrenFlag)) {
         if (GetApplicationState().GetStartUpMode() == 5)
             m_pDevice->StoreDataByte();

@@ -27,9 +27,12 @@ void AddSubnetDeviceStats(const CXNode* subnet, SystemStats& stats)
         return;
     DeviceStatistics devices;
     line->GetDevicesStats(devices);
+    stats.Devices += devices.devices;
     stats.CountA += devices.missing;
     stats.CountB += devices.repeatedSerials;
     stats.CountC += devices.ungrouped;
+    stats.Status26Devices += devices.status26;
+    stats.Status3Devices += devices.status3;
     stats.CountD += devices.status25;
     stats.CountE += devices.panelsWithoutFascia;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "devices/DaliGenericDE.h"
 #include "model/ApplicationState.h"
 #include "model/NodeData.h"
 #include "model/SysXMessageNames.h"
@@ -520,6 +521,55 @@ TEST_F(DaliColourDETest, DeviceTypeOfTheTextProtocol)
     // A catalogue product answers with its GTIN digits.
     colour->SetGTIN(1234567890123ull);
     EXPECT_EQ(colour->GetBrenikNetDeviceType(), 0x78912302u);
+}
+
+// ---- Matching --------------------------------------------------------------------------------
+
+// The match copy brings this load's configuration to the other colour load,
+// but the other keeps the colour field of its own gear.
+TEST_F(DaliColourDETest, MatchingKeepsTheOtherColourLoadsColourField)
+{
+    std::unique_ptr<CXNode> otherNode(colourtest::CreateRegisteredColourLoad(4));
+    auto* other = dynamic_cast<CDaliColourDE*>(otherNode.get());
+    ASSERT_NE(other, nullptr);
+    ASSERT_EQ(other->GetNodeData()->GetFieldLength(CDaliColourDE::kColourField), 184u);
+
+    ASSERT_TRUE(colour->SetDataByte(43, 0x21, false));
+    ASSERT_TRUE(colour->SetColourItem(2, XY(0.3, 0.4), false));
+    ASSERT_TRUE(colour->SetColourTemperature(CDaliColourDE::kCoolest, 160, false));
+    ASSERT_TRUE(other->SetDataByte(43, 0x05, false));
+    ASSERT_TRUE(other->SetColourItem(2, Mirek(250), false));
+    ASSERT_TRUE(other->SetColourTemperature(CDaliColourDE::kCoolest, 200, false));
+    const auto* otherData = other->GetNodeData();
+    const std::vector<uint8_t> otherField(otherData->GetFieldData(CDaliColourDE::kColourField),
+                                          otherData->GetFieldData(CDaliColourDE::kColourField) + 184);
+
+    CXNode& asNode = *colour; // the node core's slot
+    asNode.CopyMatchStateEx(other, 0);
+    EXPECT_EQ(other->GetDataByte(43), 0x21) << "the node core's copy ran";
+    EXPECT_EQ(std::vector<uint8_t>(otherData->GetFieldData(CDaliColourDE::kColourField),
+                                   otherData->GetFieldData(CDaliColourDE::kColourField) + 184),
+              otherField);
+    EXPECT_EQ(other->GetColourTemperature(CDaliColourDE::kCoolest), 200u);
+    EXPECT_EQ(colour->GetColourTemperature(CDaliColourDE::kCoolest), 160u) << "the source is left alone";
+    EXPECT_EQ(standin::AssertsIn("DaliColourDE"), 0u);
+}
+
+// Onto a load without colour field the copy is the node core's, unchanged.
+TEST_F(DaliColourDETest, MatchingAPlainLoadIsTheNodeCoresCopy)
+{
+    colour->SetName("Stair light", false);
+    ASSERT_TRUE(colour->SetDataByte(43, 0x21, false));
+    CDaliGenericDE viaColour(colourtest::kColourSubFamily, 6, bed->product.get());
+    CDaliGenericDE viaCore(colourtest::kColourSubFamily, 6, bed->product.get());
+    colour->CopyMatchStateEx(&viaColour, 0);
+    colour->CopyMatchState(&viaCore, 0);
+    const NodeData* a = viaColour.GetNodeData();
+    const NodeData* b = viaCore.GetNodeData();
+    ASSERT_EQ(a->GetDataSize(), b->GetDataSize());
+    EXPECT_EQ(std::memcmp(a->GetBlock(), b->GetBlock(), a->GetDataSize()), 0);
+    EXPECT_EQ(viaColour.GetName(1), viaCore.GetName(1));
+    EXPECT_EQ(standin::AssertsIn("DaliColourDE"), 0u);
 }
 
 // ---- Registration --------------------------------------------------------------------------

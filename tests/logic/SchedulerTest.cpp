@@ -21,6 +21,7 @@
 #include "model/PropertyDescriptor.h"
 #include "platform/TimeZone.h"
 #include "products/NodeFactory.h"
+#include "settings/UserProfile.h"
 #include "comms/DiscoMsg.h"
 #include "system/XDomain.h"
 #include "tests/platform/TestZone.h"
@@ -367,6 +368,44 @@ TEST_F(SchedulerTest, TheLocationAsProperties)
     PropertyDescriptor text{0, 0, 64};
     EXPECT_NE(bed.scheduler->GetProperty(37, zone, &text, true) & 0x200u, 0u); // read-only
     EXPECT_STREQ(zone, "GMT");
+}
+
+// The location a scheduler loads is the one stored for the workgroup of this
+// program's own local node, also in a root whose local domain is another one
+// (as an upload root's is); a change is stored for the root's local router.
+TEST_F(SchedulerTest, TheLoadedLocationIsTheOneOfTheProgramsWorkgroup)
+{
+    auto name = [](CXDomain& domain, const std::string& text) {
+        domain.ChangeDiscoMsg([&](CDiscoMsg& record) { return record.SetWorkgroupName(text); }, false);
+    };
+    CXDomain& program = GetLocalNode();
+    ASSERT_NE(&program, bed.design);
+    const std::string savedName = program.CopyDiscoMsg().GetWorkgroupName();
+    name(program, "Program site");
+    name(*bed.design, "Design site");
+    // Latitude first, then longitude, in seconds of arc.
+    ASSERT_TRUE(GetUserProfile().SetLocation("BRENWRKGRP_Program site", 185400, -3600));
+    ASSERT_TRUE(GetUserProfile().SetLocation("BRENWRKGRP_Design site", 1000, 2000));
+
+    bed.Locked([&] { bed.scheduler->LoadLocation(); });
+    EXPECT_EQ(bed.scheduler->GetLatitude(), 185400);
+    EXPECT_EQ(bed.scheduler->GetLongitude(), -3600);
+
+    // A program outside any named workgroup reads no location.
+    name(program, "");
+    bed.Locked([&] {
+        bed.scheduler->SetLocationWord(CScheduler::kLatitude, 7);
+        bed.scheduler->LoadLocation();
+    });
+    EXPECT_EQ(bed.scheduler->GetLatitude(), 7);
+
+    bed.Locked([&] { bed.scheduler->SetLocationAndTime(bed.Now(), 7200, 90000, false); });
+    int32_t latitude = 0;
+    int32_t longitude = 0;
+    ASSERT_TRUE(GetUserProfile().GetLocation("BRENWRKGRP_Design site", latitude, longitude));
+    EXPECT_EQ(latitude, 90000);
+    EXPECT_EQ(longitude, 7200);
+    name(program, savedName);
 }
 
 TEST_F(SchedulerTest, ALocationChangeReachesTheSchedulerOfAnotherRouter)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "model/SysXMessageNames.h"
 #include "model/SysXMessageWrapper.h"
 #include "model/records/BrenikNetMsg.h"
+#include "products/NodeFactory.h"
 #include "system/RootServices.h"
 #include "system/XDomain.h"
 #include "tests/support/LogCapture.h"
@@ -514,6 +516,38 @@ TEST_F(XEventsTest, TheSceneNameQueryListsTheEthernetOutputScenes)
         EXPECT_FALSE(bed.events->ServiceBrenikNetQuery(other, reply, length));
     }
     EXPECT_EQ(LinesContaining("CXEvents::ServiceBrenikNetQuery - no case for cmd:170").size(), 1u);
+}
+
+// A scene word seen at a node of another router is named by the routing entries
+// of the router this program runs, which routes the word, not by that router's own.
+TEST_F(XEventsTest, ARoutedDescriptionNamesTheEntryOfTheLocalRouter)
+{
+    RoutingBed bed;
+    CXNode* device = bed.tree.device;
+    ASSERT_NE(device->GetRouterNode(), bed.design) << "the device is under a router of its own";
+    auto* own = bed.tree.Add(bed.tree.router,
+                             std::make_unique<CXEvents>(CProductId(CXEvents::kKind), CXEvents::kAddress, nullptr));
+    ASSERT_EQ(device->GetRouterNode()->GetChild(SysXPseudoSubnetRoutingEntries), own);
+
+    const uint32_t localWord = Word(8, 1, 3, 14);
+    const uint32_t ownWord = Word(8, 1, 4, 14);
+    CXEvent* local = bed.AddEntry(RE_FixedLight, 30, localWord, localWord, CXEventBase::kOptSearchFlag);
+    ASSERT_NE(local, nullptr);
+    local->SetName("Local morning", false);
+    std::unique_ptr<CXNode> made(GetNodeFactory().CreateNode(CProductId(RE_FixedLight), 32, false));
+    auto* theirs = dynamic_cast<CXEvent*>(made.get());
+    ASSERT_NE(theirs, nullptr);
+    theirs->SetDefaults(0);
+    theirs->SetRecordWord(CXEventBase::kWordTrigger, ownWord, false);
+    theirs->SetRecordWord(CXEventBase::kWordAction, ownWord, false);
+    theirs->SetRecordWord(CXEventBase::kWordOptions, CXEventBase::kOptSearchFlag, false);
+    theirs->SetName("Their evening", false);
+    ASSERT_TRUE(own->AddSubNode(theirs));
+    made.release();
+    ASSERT_EQ(own->FindEntryByTrigger(ownWord, true), theirs);
+
+    EXPECT_EQ(BigSceneType(localWord).GetRoutedDescription(0, device), "Local morning");
+    EXPECT_EQ(BigSceneType(ownWord).GetRoutedDescription(0, device), BigSceneType(ownWord).GetDescription(device));
 }
 
 } // namespace

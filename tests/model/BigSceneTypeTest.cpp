@@ -629,9 +629,11 @@ TEST_F(GroupTextsTest, DescriptionsJoinTheGroupAndTheSceneOrBlock)
 }
 
 std::vector<uint32_t> g_nameQueries;
-bool NameOfTrigger(CXNode* /*events*/, uint32_t trigger, std::string& name)
+const CXNode* g_namedFor = nullptr;
+bool NameOfTrigger(const CXNode& node, uint32_t trigger, std::string& name)
 {
     g_nameQueries.push_back(trigger);
+    g_namedFor = &node;
     if (trigger != 0x0007120Eu)
         return false;
     name = "Morning";
@@ -640,7 +642,6 @@ bool NameOfTrigger(CXNode* /*events*/, uint32_t trigger, std::string& name)
 
 TEST_F(GroupTextsTest, RoutedDescriptionNamesTheRoutingEntryOfTheTrigger)
 {
-    tree->Add(tree->router, std::make_unique<StandInContainer>(SysXPseudoSubnetRoutingEntries));
     SetRoutingEntryNameQuery(&NameOfTrigger);
     struct Case {
         const char* what;
@@ -660,10 +661,14 @@ TEST_F(GroupTextsTest, RoutedDescriptionNamesTheRoutingEntryOfTheTrigger)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         g_nameQueries.clear();
+        g_namedFor = nullptr;
         EXPECT_EQ(BigSceneType(c.word).GetRoutedDescription(c.mode, c.node ? tree->device : nullptr), c.text);
         EXPECT_EQ(g_nameQueries.size(), c.asked ? 1u : 0u);
+        // The query finds the container from the node itself.
+        EXPECT_EQ(g_namedFor, c.asked ? tree->device : nullptr);
     }
     g_nameQueries.clear();
+    g_namedFor = nullptr;
 }
 
 // The block text is a language text used as a format: a translation that is

@@ -1,7 +1,8 @@
 // The read operation against the recording line stand-in: the memory reads of
 // a control device (page split, checksum, RAM, a device that stops
 // answering) and the query list of a load (where the answers are kept, the
-// poll read's comparison, the serial check at a load's address).
+// poll read's comparison, the serial check at a load's address, an emergency
+// unit's level within its limits).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -13,6 +14,7 @@
 
 #include "devices/BaseDaliDE.h"
 #include "devices/DaliColourDE.h"
+#include "devices/DaliEmergencyDE.h"
 #include "devices/DaliGenericDE.h"
 #include "devices/Operation.h"
 #include "foundation/ColourMaths.h"
@@ -23,6 +25,7 @@
 #include "subnets/OperationRead.h"
 #include "tests/support/DaliColourTestBed.h"
 #include "tests/support/DaliDeviceTestBed.h"
+#include "tests/support/EmergencyUnitBed.h"
 #include "tests/support/LoadTestBed.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/NodeTestHelpers.h"
@@ -540,6 +543,63 @@ TEST_F(OperationReadLoadTest, GearWithSerialNumbersHasThemReadFromItsMemoryBanks
                                          0x010B, 0x010C, 0x010D, 0x010E, 0x010F, 0x0110};
     EXPECT_EQ(asked, expected);
     EXPECT_EQ(AllAsserts(), 0u);
+}
+
+// ---- Emergency units ---------------------------------------------------------------------------
+
+// After a full read of an emergency unit whose level is adjustable, the level
+// it reported lies within the minimum and maximum it reported; a unit without
+// an adjustable level keeps the level byte it had.
+TEST(OperationReadEmergencyTest, TheReadLevelIsKeptWithinTheReadLimits)
+{
+    struct Case {
+        const char* name;
+        uint8_t features;
+        uint8_t level;
+        uint8_t expected;
+    };
+    const Case cases[] = {
+        {"above the maximum", 0x10, 250, 200},
+        {"below the minimum", 0x10, 50, 100},
+        {"within the limits", 0x10, 150, 150},
+        {"not adjustable", 0x00, 120, 250},
+    };
+    const int32_t savedMode = GetApplicationState().GetStartUpMode();
+    GetApplicationState().SetStartUpMode(0);
+    for (const Case& c : cases) {
+        emergencytest::EmergencyUnitBed bed;
+        CDaliEmergencyDE* unit = bed.unit;
+        loadtest::RecordingDaliLine* line = bed.subnet;
+        unit->SetFlag(CXNode::Live, true);
+        unit->SetDataByte(12, 0, false); // no serial numbers in its memory banks
+        unit->SetDataByte(80, 250, false);
+        unit->SetDataByte(81, 100, false);
+        unit->SetDataByte(82, 200, false);
+        unit->ResetE2Image(false);
+        line->children[static_cast<uint8_t>(unit->GetShortAddress())] = unit;
+        const std::map<uint32_t, uint32_t> answers{
+            {(1u << 8) | 251, c.features}, {(1u << 8) | 246, c.level}, {(1u << 8) | 247, 100},
+            {(1u << 8) | 248, 200},
+        };
+        COperationRead read(unit, line, 0, 0, COperationRead::kReadFull);
+        const uint32_t result = RunToEnd(read, *line, [&](const Frames& frames) {
+            std::vector<uint32_t> replies;
+            for (const Frame& f : frames) {
+                if ((f.flags & 0x04) == 0)
+                    continue;
+                const auto found = answers.find(f.command);
+                replies.push_back(found != answers.end() ? found->second : 0);
+            }
+            return replies;
+        });
+        EXPECT_EQ(result, CBaseDaliDE::kResultDone) << c.name;
+        EXPECT_TRUE(read.HasReadData()) << c.name;
+        EXPECT_EQ(unit->GetDataByte(80), c.expected) << c.name;
+        EXPECT_EQ(unit->GetDataByte(81), 100) << c.name;
+        EXPECT_EQ(unit->GetDataByte(82), 200) << c.name;
+        line->children.clear();
+    }
+    GetApplicationState().SetStartUpMode(savedMode);
 }
 
 } // namespace

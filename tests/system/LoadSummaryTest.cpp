@@ -19,6 +19,8 @@ namespace {
 
 constexpr unsigned kStatusField = 10;
 constexpr uint32_t kStatusMissing = 0x4;
+constexpr uint32_t kStatusBit3 = 1u << 3;
+constexpr uint32_t kStatusBit26 = 1u << 26;
 
 std::vector<CDaliSubnet*> DaliLines(const CSysXRoot& root)
 {
@@ -45,28 +47,49 @@ class LoadSummaryTest : public SampleDesignTest {};
 
 TEST_F(LoadSummaryTest, TheLinesCountTheirDevicesIntoTheSummary)
 {
+    uint32_t devices = 0;
     uint32_t ungrouped = 0;
+    uint32_t status3 = 0;
+    uint32_t status26 = 0;
     CXNode* device = nullptr;
+    CXNode* second = nullptr;
     for (CDaliSubnet* line : DaliLines(*design)) {
         for (CXNode* child : DevicesOf(*line)) {
+            ++devices;
             ungrouped += child->IsUngrouped() ? 1 : 0;
-            if (device == nullptr && child->GetFieldLength(kStatusField) >= 4)
+            status3 += (child->GetNodeStatus() & kStatusBit3) != 0 ? 1 : 0;
+            status26 += (child->GetNodeStatus() & kStatusBit26) != 0 ? 1 : 0;
+            if (child->GetFieldLength(kStatusField) < 4)
+                continue;
+            if (device == nullptr)
                 device = child;
+            else if (second == nullptr)
+                second = child;
         }
     }
-    ASSERT_NE(device, nullptr) << "the sample has DALI devices";
+    ASSERT_NE(second, nullptr) << "the sample has DALI devices";
 
     SystemStats before;
     design->GetSystemStats(before);
+    EXPECT_EQ(before.Devices, devices);
     EXPECT_EQ(before.CountA, 0u) << "no device of the sample is missing";
     EXPECT_EQ(before.CountC, ungrouped);
+    EXPECT_EQ(before.Status3Devices, status3);
+    EXPECT_EQ(before.Status26Devices, status26);
 
     const uint32_t status = device->GetNodeData()->GetFieldU32(kStatusField, 0);
     device->GetNodeData()->SetFieldU32(kStatusField, 0, status | kStatusMissing, false);
+    ASSERT_EQ(device->GetNodeStatus() & kStatusBit3, 0u);
+    ASSERT_EQ(second->GetNodeStatus() & kStatusBit26, 0u);
+    device->SetNodeStatus(kStatusBit3, 2);
+    second->SetNodeStatus(kStatusBit26, 2);
     SystemStats after;
     design->GetSystemStats(after);
+    EXPECT_EQ(after.Devices, devices);
     EXPECT_EQ(after.CountA, 1u) << "the missing device";
     EXPECT_EQ(after.CountC, ungrouped);
+    EXPECT_EQ(after.Status3Devices, status3 + 1);
+    EXPECT_EQ(after.Status26Devices, status26 + 1);
 }
 
 TEST_F(LoadSummaryTest, SimulationReachesEveryDaliLineOfTheRouter)
