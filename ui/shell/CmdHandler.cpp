@@ -99,6 +99,7 @@ CCmdHandler::CCmdHandler(const ShellServices& services, IFileDialog* fileDialog,
                                          [this](CSysXRoot* root) { SetRootInUploadTree(root); },
                                          [this](CXNode* node) { ShowNodeHistoryPane(node); }}),
       m_QtFileDialog(this),
+      m_OpenDialog(fileDialog != nullptr ? *fileDialog : static_cast<IFileDialog&>(m_QtFileDialog)),
       m_FileMngr(fileDialog != nullptr ? *fileDialog : static_cast<IFileDialog&>(m_QtFileDialog), DesignFileSettings()),
       m_CacheMngr(fileDialog != nullptr ? *fileDialog : static_cast<IFileDialog&>(m_QtFileDialog)),
       m_FileCommands(m_Roots, m_RootModel, m_FramePanes, m_DesignState, m_FileMngr, *services.recentFiles),
@@ -283,9 +284,26 @@ QWidget* CCmdHandler::MakePaneWindow(int paneId)
             view->ScheduleRebuild(m_pSelectionSource, true, false);
         return view;
     }
+    case PaneTable::kNotificationsPane: {
+        auto* frame = new CUserNotificationsViewDockingFrame;
+        frame->SetPaneId(PaneTable::kNotificationsPane);
+        m_pNotificationsFrame = frame;
+        return frame;
+    }
     default:
         return CPanePlaceholder::Make(paneId);
     }
+}
+
+bool CCmdHandler::SetPaneTitle(int paneId, const std::string& text)
+{
+    return m_pPanes && m_pPanes->SetPaneTitle(paneId, text.c_str());
+}
+
+uint32_t CCmdHandler::ShowOpenFileDialog(const std::string& title, const std::string& extension,
+                                         const std::string& filter, std::string& path)
+{
+    return m_OpenDialog.Show(OpenFileSettings(title, extension, filter), path);
 }
 
 void CCmdHandler::ForgetTreeWhenGone(CXTree& tree)

@@ -68,6 +68,7 @@ TEST(NotificationFilterTest, ButtonsAreCheckedExactlyWhileTheirKindShows)
 
 TEST(NotificationFilterTest, TheWordIsKeptInTheUserProfile)
 {
+    GetUserProfile().SetUInt("User notification filter", 0, false);
     EXPECT_EQ(NotificationFilter::Load().Word(), 0u);
     NotificationFilter filter;
     filter.Toggle(51955);
