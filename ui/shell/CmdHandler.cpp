@@ -54,6 +54,7 @@
 #include "ui/shell/MenuHelper.h"
 #include "ui/shell/OpenFilters.h"
 #include "ui/shell/PaneLayouts.h"
+#include "ui/kit/BrenikPopupControl.h"
 #include "ui/shell/PaneManager.h"
 #include "ui/shell/PanePlaceholder.h"
 #include "ui/shell/PaneTable.h"
@@ -1194,12 +1195,22 @@ void CCmdHandler::ObserverNotify(uint32_t low, uint32_t high, void* payload)
     }
     if ((low & kTimeSettingsChanged) != 0)
         OnTimeChange();
-    if ((low & (kSceneContextChanged | kChatArrived | kNetworkSettingsChanged |
-                kUserNotificationsAdded)) != 0)
+    if ((low & kUserNotificationsAdded) != 0)
+        PopUpNewNotifications();
+    if ((low & (kSceneContextChanged | kChatArrived | kNetworkSettingsChanged)) != 0)
         DIAG_LOG(DF_UI, DL_DETAIL, 0, "Notification 0x%08x: the views it concerns are not there yet",
                  static_cast<unsigned>(low));
     ClearPendingCodes(low, high);
     UpdateCommandStates();
+}
+
+void CCmdHandler::PopUpNewNotifications()
+{
+    // Every notification not announced yet, in order, from the store's read cursor.
+    const std::string title = GetLang().GetText(CBrenikPopupRules::kDefaultTitleText);
+    UserNotification notification;
+    while (GetUserNotifications().Pop(notification))
+        GetBrenikPopupControl().SetNotification(title, notification);
 }
 
 void CCmdHandler::ServiceProgress()

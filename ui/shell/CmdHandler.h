@@ -210,6 +210,7 @@ private:
     void RunMessageBoxTest();
     void AfterFileCommand();
     QWidget* MakePaneWindow(int paneId);
+    void PopUpNewNotifications();
     static CXNode* ConditionsOf(CSysXRoot* root);
     void ForgetTreeWhenGone(CXTree& tree);
     void UpdateBusyCursor();

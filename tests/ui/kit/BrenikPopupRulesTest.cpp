@@ -114,6 +114,7 @@ TEST(BrenikPopupRulesTest, AStackAboveTheWorkAreaStartsAgainInsideIt)
 TEST(BrenikPopupRulesTest, TheLinkAlwaysTurnsItsTypeOffAndSavesIt)
 {
     CUserNotification store;
+    store.ApplyPreferencesText(""); // every type on
     EXPECT_TRUE(Rules::TurnTypeOff(store, 7));
     EXPECT_FALSE(store.IsTypeEnabled(7));
     EXPECT_NE(GetUserProfile().GetString("Notifications user preferences", "").find("7:false"), std::string::npos);
