@@ -97,7 +97,11 @@ void CBrenikPopupControl::HandleNotification(int kind, CBrenikPopupWindow* popup
 CBrenikPopupControl& GetBrenikPopupControl()
 {
     static QPointer<CBrenikPopupControl> control;
-    if (control == nullptr)
+    if (control == nullptr) {
         control = new CBrenikPopupControl(GetUserNotifications(), QCoreApplication::instance());
+        // Its pop-ups go while the application still runs; without an event
+        // loop to end, the application object takes the manager with it.
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, control, &QObject::deleteLater);
+    }
     return *control;
 }

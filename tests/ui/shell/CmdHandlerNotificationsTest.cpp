@@ -155,6 +155,21 @@ TEST_F(CmdHandlerNotificationsTest, ThePaneListsTheSampleDesignsNotificationsAnd
     handled->trigger();
     expected.pop_back();
     EXPECT_EQ(Rows(view), expected);
+
+    // Without pop-ups, or with the type turned off, the row still comes.
+    const size_t popups = GetBrenikPopupControl().OpenPopups().size();
+    GetUserProfile().SetString("Show notification popups", "0");
+    store.Push(UserNotification("no pop-up: all off", 36, 3));
+    GetObserverNotification().DispatchPending();
+    GetUserProfile().SetString("Show notification popups", "1");
+    store.ToggleTypeEnabled(37);
+    store.Push(UserNotification("no pop-up: type off", 37, 3));
+    GetObserverNotification().DispatchPending();
+    store.ToggleTypeEnabled(37);
+    expected.push_back("no pop-up: all off");
+    expected.push_back("no pop-up: type off");
+    EXPECT_EQ(Rows(view), expected);
+    EXPECT_EQ(GetBrenikPopupControl().OpenPopups().size(), popups);
     frame->CloseFrame();
 }
 
