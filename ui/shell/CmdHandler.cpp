@@ -173,6 +173,8 @@ bool CCmdHandler::Create()
 
     CreatePanesAndLayouts();
     GetProgressInfo().AttachObserver(this);
+    // New notifications pop up in every mode, stand-alone too.
+    GetUserNotifications().AttachObserver(this);
     if (!GetApplicationState().IsStandAlone())
         WatchNetwork();
     m_UserModes.SetAccessLevelTimeout(static_cast<int32_t>(GetUserProfile().GetUInt("User mode timeout", 5)), false);
@@ -199,7 +201,6 @@ void CCmdHandler::WatchNetwork()
     // The adapters are known before the start-up open looks up the
     // interface the profile names, and looked at again every minute.
     m_TimerWork.StartAdapterRescan();
-    GetUserNotifications().AttachObserver(this);
     m_bWatchingNetwork = true;
 }
 
@@ -363,13 +364,13 @@ void CCmdHandler::Shutdown()
         m_Services.userModes->SetFrameUserModes(nullptr);
     if (!m_bShutDown) {
         GetProgressInfo().DetachObserver(this);
+        GetUserNotifications().DetachObserver(this);
         GetApplicationState().GetUserModeSubject().DetachObserver(this);
         if (m_bWatchingNetwork) {
             if (CSubject* disco = GetDisco().GetSubject())
                 disco->DetachObserver(this);
             if (CObserver* rebuild = GetDisco().GetNetworkObserver())
                 NetworkSettings().GetSubject().DetachObserver(rebuild);
-            GetUserNotifications().DetachObserver(this);
             m_bWatchingNetwork = false;
         }
     }
