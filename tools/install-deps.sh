@@ -25,6 +25,7 @@ packages=(
   xauth
   imagemagick
   openbox
+  xdotool
   netcat-openbsd
 )
 

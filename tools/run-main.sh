@@ -76,6 +76,14 @@ for _ in $(seq 1 5); do
   fi
 done
 
+# Open the notifications pane as a user would: a click on the toolbar's
+# Notifications button (the window fills the virtual screen), then a moment
+# for the pane to show.
+if command -v xdotool >/dev/null; then
+  xdotool mousemove 106 61 click 1 || true
+  sleep 1
+fi
+
 mkdir -p "$(dirname "$screenshot")"
 import -window root "$screenshot"
 echo "Screenshot of the shown window: $screenshot"

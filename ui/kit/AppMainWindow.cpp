@@ -12,6 +12,25 @@ public:
     {
         DIAG_LOG(DF_UI, DL_INFO, 0, "EnableMainWindow - the main window is not there yet");
     }
+    bool SetPaneTitle(int paneId, const std::string& /*text*/) override
+    {
+        DIAG_LOG(DF_UI, DL_INFO, 0, "SetPaneTitle %d - the main window is not there yet", paneId);
+        return false;
+    }
+    void ShowOptionsDialog(int mode) override
+    {
+        DIAG_LOG(DF_UI, DL_INFO, 0, "ShowOptionsDialog %d - the main window is not there yet", mode);
+    }
+    uint32_t ShowOpenFileDialog(const std::string& /*title*/, const std::string& /*extension*/,
+                                const std::string& /*filter*/, std::string& /*path*/) override
+    {
+        DIAG_LOG(DF_UI, DL_INFO, 0, "ShowOpenFileDialog - the main window is not there yet");
+        return 1;
+    }
+    void ShowHelpTopic(uint32_t topic) override
+    {
+        DIAG_LOG(DF_UI, DL_INFO, 0, "ShowHelpTopic %u - the main window is not there yet", topic);
+    }
 };
 
 std::atomic<IAppMainWindow*> g_mainWindow{nullptr};

@@ -1,13 +1,26 @@
 #pragma once
-// What the kit's dialogs need of the application's main window, which the
-// application shell provides. Until the shell installs its own, the default
-// does nothing and logs that the main window is not there.
+// What the kit's dialogs and panes need of the application's main window,
+// which the application shell provides. Until the shell installs its own, the
+// default does nothing and logs that the main window is not there.
+#include <cstdint>
+#include <string>
+
 class IAppMainWindow {
 public:
     virtual ~IAppMainWindow() = default;
     // Lets the user work in the main window again (a modeless wait window
     // closing after a long loop).
     virtual void EnableMainWindow() = 0;
+    // The caption of a docking pane; false when there is no such pane.
+    virtual bool SetPaneTitle(int paneId, const std::string& text) = 0;
+    // The application options dialog, modal; mode 1 opens the notification settings.
+    virtual void ShowOptionsDialog(int mode) = 0;
+    // An open-file dialog: 0 with the chosen path, 1 when the dialog failed,
+    // 2 when the user cancelled. filter: "description|pattern|" pairs.
+    virtual uint32_t ShowOpenFileDialog(const std::string& title, const std::string& extension,
+                                        const std::string& filter, std::string& path) = 0;
+    // The application's help on a topic.
+    virtual void ShowHelpTopic(uint32_t topic) = 0;
 };
 
 // Installs the shell's main window (null goes back to the default).

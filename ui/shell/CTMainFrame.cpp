@@ -3,12 +3,15 @@
 #include <QApplication>
 #include <QStatusBar>
 
+#include "foundation/Diagnostics.h"
 #include "foundation/Lang.h"
 #include "foundation/ObserverNotification.h"
 #include "model/ApplicationState.h"
 #include "model/XNode.h"
 #include "settings/ProgressInfo.h"
 #include "system/SysXRoot.h"
+#include "ui/shell/ContextHelp.h"
+#include "ui/shell/QtFileDialog.h"
 
 namespace {
 constexpr int kDefaultWidth = 1024;
@@ -73,6 +76,34 @@ void CCTMainFrame::StopObserving()
         m_bRegistered = false;
     }
     DetachFromAllNodes();
+}
+
+void CCTMainFrame::ShowOptionsDialog(int mode)
+{
+    DIAG_LOG(DF_UI, DL_DETAIL, 0, "The options dialog (mode %d) is not there yet", mode);
+}
+
+uint32_t CCTMainFrame::ShowOpenFileDialog(const std::string& title, const std::string& extension,
+                                          const std::string& filter, std::string& path)
+{
+    CQtFileDialog dialog(this);
+    return dialog.Show(OpenFileSettings(title, extension, filter), path);
+}
+
+FileDialogSettings CCTMainFrame::OpenFileSettings(const std::string& title, const std::string& extension,
+                                                  const std::string& filter)
+{
+    FileDialogSettings settings;
+    settings.mode = 1;
+    settings.openTitle = title;
+    settings.extensions = {extension};
+    settings.openFilter = filter;
+    return settings;
+}
+
+void CCTMainFrame::ShowHelpTopic(uint32_t topic)
+{
+    GetContextHelp().ShowContextHelp(topic, nullptr);
 }
 
 QString CCTMainFrame::StatusText() const

@@ -10,6 +10,7 @@
 #include <QMainWindow>
 
 #include "foundation/Observer.h"
+#include "system/Win32FileMngr.h"
 #include "ui/kit/AppMainWindow.h"
 #include "ui/shell/FrameRoots.h"
 #include "ui/shell/FrameTimerWork.h"
@@ -39,8 +40,17 @@ public:
     void OnLanguageChange() override { RefreshTexts(); }
     // The kit's modeless windows (the wait window) give the frame back to the user when they close.
     void EnableMainWindow() override { setEnabled(true); }
+    // A plain window has no panes.
+    bool SetPaneTitle(int /*paneId*/, const std::string& /*text*/) override { return false; }
+    void ShowOptionsDialog(int mode) override;
+    uint32_t ShowOpenFileDialog(const std::string& title, const std::string& extension, const std::string& filter,
+                                std::string& path) override;
+    void ShowHelpTopic(uint32_t topic) override;
 
 protected:
+    // The settings of an open dialog for one kind of file.
+    static FileDialogSettings OpenFileSettings(const std::string& title, const std::string& extension,
+                                               const std::string& filter);
     virtual void RefreshTexts();
     // Unregisters from the notifications and lets go of every watched node.
     void StopObserving();

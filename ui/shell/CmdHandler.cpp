@@ -54,6 +54,7 @@
 #include "ui/shell/MenuHelper.h"
 #include "ui/shell/OpenFilters.h"
 #include "ui/shell/PaneLayouts.h"
+#include "ui/kit/BrenikPopupControl.h"
 #include "ui/shell/PaneManager.h"
 #include "ui/shell/PanePlaceholder.h"
 #include "ui/shell/PaneTable.h"
@@ -99,6 +100,7 @@ CCmdHandler::CCmdHandler(const ShellServices& services, IFileDialog* fileDialog,
                                          [this](CSysXRoot* root) { SetRootInUploadTree(root); },
                                          [this](CXNode* node) { ShowNodeHistoryPane(node); }}),
       m_QtFileDialog(this),
+      m_OpenDialog(fileDialog != nullptr ? *fileDialog : static_cast<IFileDialog&>(m_QtFileDialog)),
       m_FileMngr(fileDialog != nullptr ? *fileDialog : static_cast<IFileDialog&>(m_QtFileDialog), DesignFileSettings()),
       m_CacheMngr(fileDialog != nullptr ? *fileDialog : static_cast<IFileDialog&>(m_QtFileDialog)),
       m_FileCommands(m_Roots, m_RootModel, m_FramePanes, m_DesignState, m_FileMngr, *services.recentFiles),
@@ -171,6 +173,8 @@ bool CCmdHandler::Create()
 
     CreatePanesAndLayouts();
     GetProgressInfo().AttachObserver(this);
+    // New notifications pop up in every mode, stand-alone too.
+    GetUserNotifications().AttachObserver(this);
     if (!GetApplicationState().IsStandAlone())
         WatchNetwork();
     m_UserModes.SetAccessLevelTimeout(static_cast<int32_t>(GetUserProfile().GetUInt("User mode timeout", 5)), false);
@@ -197,7 +201,6 @@ void CCmdHandler::WatchNetwork()
     // The adapters are known before the start-up open looks up the
     // interface the profile names, and looked at again every minute.
     m_TimerWork.StartAdapterRescan();
-    GetUserNotifications().AttachObserver(this);
     m_bWatchingNetwork = true;
 }
 
@@ -283,9 +286,26 @@ QWidget* CCmdHandler::MakePaneWindow(int paneId)
             view->ScheduleRebuild(m_pSelectionSource, true, false);
         return view;
     }
+    case PaneTable::kNotificationsPane: {
+        auto* frame = new CUserNotificationsViewDockingFrame;
+        frame->SetPaneId(PaneTable::kNotificationsPane);
+        m_pNotificationsFrame = frame;
+        return frame;
+    }
     default:
         return CPanePlaceholder::Make(paneId);
     }
+}
+
+bool CCmdHandler::SetPaneTitle(int paneId, const std::string& text)
+{
+    return m_pPanes && m_pPanes->SetPaneTitle(paneId, text.c_str());
+}
+
+uint32_t CCmdHandler::ShowOpenFileDialog(const std::string& title, const std::string& extension,
+                                         const std::string& filter, std::string& path)
+{
+    return m_OpenDialog.Show(OpenFileSettings(title, extension, filter), path);
 }
 
 void CCmdHandler::ForgetTreeWhenGone(CXTree& tree)
@@ -344,13 +364,13 @@ void CCmdHandler::Shutdown()
         m_Services.userModes->SetFrameUserModes(nullptr);
     if (!m_bShutDown) {
         GetProgressInfo().DetachObserver(this);
+        GetUserNotifications().DetachObserver(this);
         GetApplicationState().GetUserModeSubject().DetachObserver(this);
         if (m_bWatchingNetwork) {
             if (CSubject* disco = GetDisco().GetSubject())
                 disco->DetachObserver(this);
             if (CObserver* rebuild = GetDisco().GetNetworkObserver())
                 NetworkSettings().GetSubject().DetachObserver(rebuild);
-            GetUserNotifications().DetachObserver(this);
             m_bWatchingNetwork = false;
         }
     }
@@ -1177,12 +1197,22 @@ void CCmdHandler::ObserverNotify(uint32_t low, uint32_t high, void* payload)
     }
     if ((low & kTimeSettingsChanged) != 0)
         OnTimeChange();
-    if ((low & (kSceneContextChanged | kChatArrived | kNetworkSettingsChanged |
-                kUserNotificationsAdded)) != 0)
+    if ((low & kUserNotificationsAdded) != 0)
+        PopUpNewNotifications();
+    if ((low & (kSceneContextChanged | kChatArrived | kNetworkSettingsChanged)) != 0)
         DIAG_LOG(DF_UI, DL_DETAIL, 0, "Notification 0x%08x: the views it concerns are not there yet",
                  static_cast<unsigned>(low));
     ClearPendingCodes(low, high);
     UpdateCommandStates();
+}
+
+void CCmdHandler::PopUpNewNotifications()
+{
+    // Every notification not announced yet, in order, from the store's read cursor.
+    const std::string title = GetLang().GetText(CBrenikPopupRules::kDefaultTitleText);
+    UserNotification notification;
+    while (GetUserNotifications().Pop(notification))
+        GetBrenikPopupControl().SetNotification(title, notification);
 }
 
 void CCmdHandler::ServiceProgress()

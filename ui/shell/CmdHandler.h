@@ -31,6 +31,7 @@
 #include "ui/shell/SysXFileMngr.h"
 #include "ui/shell/SystemTray.h"
 #include "ui/shell/UserModes.h"
+#include "ui/kit/UserNotificationsViewDockingFrame.h"
 #include "ui/properties/PropertiesView.h"
 #include "ui/trees/DeviceTreeDockingFrame.h"
 #include "ui/trees/XTreeConditions.h"
@@ -76,6 +77,11 @@ public:
     static std::vector<std::string> DroppedPaths(const QMimeData& data);
     // The close handler: false when the user kept the application running.
     bool CloseFrame();
+
+    // What the kit's panes ask of the main window.
+    bool SetPaneTitle(int paneId, const std::string& text) override;
+    uint32_t ShowOpenFileDialog(const std::string& title, const std::string& extension, const std::string& filter,
+                                std::string& path) override;
 
     // Pending property edits that are being applied: the command must stop.
     bool ConfirmPropertiesChanges();
@@ -204,6 +210,7 @@ private:
     void RunMessageBoxTest();
     void AfterFileCommand();
     QWidget* MakePaneWindow(int paneId);
+    void PopUpNewNotifications();
     static CXNode* ConditionsOf(CSysXRoot* root);
     void ForgetTreeWhenGone(CXTree& tree);
     void UpdateBusyCursor();
@@ -213,6 +220,7 @@ private:
     CFramePanes m_FramePanes;
     std::map<int, CXNode*> m_NodeHistoryPanes; // pane id to the node it shows
     CQtFileDialog m_QtFileDialog;
+    IFileDialog& m_OpenDialog; // the injected dialog, else Qt's
     CSysXFileMngr m_FileMngr;
     CSysXFileMngr m_CacheMngr;
     CDesignFileCommands m_FileCommands;
@@ -243,6 +251,7 @@ private:
     QPointer<CXTreeConditions> m_pConditionsTree;
     QPointer<CXTreeUpload> m_pUploadTree;
     QPointer<CPropertiesView> m_pPropertiesView;
+    QPointer<CUserNotificationsViewDockingFrame> m_pNotificationsFrame;
     std::vector<QMetaObject::Connection> m_TreeConnections;
     CXTree* m_pSelectionSource = nullptr;
 };

@@ -8,25 +8,11 @@
 
 #include "foundation/Lang.h"
 #include "tests/support/QtApp.h"
+#include "tests/ui/kit/FakeMainWindow.h"
 #include "ui/kit/AppMainWindow.h"
 #include "ui/kit/WaitDialog.h"
 #include "ui/kit/WaitDialogState.h"
 
-namespace {
-
-struct CountingMainWindow : IAppMainWindow {
-    int enabled = 0;
-    void EnableMainWindow() override { ++enabled; }
-};
-
-// Installs a main window for one test and takes it away again.
-struct MainWindowScope {
-    CountingMainWindow window;
-    MainWindowScope() { SetAppMainWindow(&window); }
-    ~MainWindowScope() { SetAppMainWindow(nullptr); }
-};
-
-} // namespace
 
 TEST(WaitDialogState, ThePercentageAboveAHundredIsAFullBar)
 {

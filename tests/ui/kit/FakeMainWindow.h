@@ -1,0 +1,48 @@
+#pragma once
+// A main window for the kit's tests: records what the kit asks of it and
+// answers the open-file dialog as the test set it up.
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ui/kit/AppMainWindow.h"
+
+struct FakeMainWindow : IAppMainWindow {
+    int enabled = 0;
+    std::vector<std::pair<int, std::string>> paneTitles;
+    std::vector<int> optionModes;
+    std::vector<uint32_t> helpTopics;
+    struct Dialog {
+        std::string title;
+        std::string extension;
+        std::string filter;
+    };
+    std::vector<Dialog> dialogs;
+    uint32_t dialogAnswer = 2; // cancelled
+    std::string dialogPath;
+
+    void EnableMainWindow() override { ++enabled; }
+    bool SetPaneTitle(int paneId, const std::string& text) override
+    {
+        paneTitles.emplace_back(paneId, text);
+        return true;
+    }
+    void ShowOptionsDialog(int mode) override { optionModes.push_back(mode); }
+    uint32_t ShowOpenFileDialog(const std::string& title, const std::string& extension, const std::string& filter,
+                                std::string& path) override
+    {
+        dialogs.push_back({title, extension, filter});
+        if (dialogAnswer == 0)
+            path = dialogPath;
+        return dialogAnswer;
+    }
+    void ShowHelpTopic(uint32_t topic) override { helpTopics.push_back(topic); }
+};
+
+// Installs a main window for one test and takes it away again.
+struct MainWindowScope {
+    FakeMainWindow window;
+    MainWindowScope() { SetAppMainWindow(&window); }
+    ~MainWindowScope() { SetAppMainWindow(nullptr); }
+};
