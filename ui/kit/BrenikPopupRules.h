@@ -45,7 +45,9 @@ public:
     static constexpr int kAnimationMs = 500;
     static constexpr int kShowTimeMs = 8000;
     static constexpr int kStaysOpen = -1;
-    static constexpr uint32_t kLinkText = 1256;
+    // A text of its own: the level words ("No Change") hold the number the
+    // link was once given.
+    static constexpr uint32_t kLinkText = 3137;
     static constexpr uint32_t kDefaultTitleText = 792;
     static constexpr const char* kShowPopupsEntry = "Show notification popups";
     // The item ids a click reports besides a link's type.

@@ -29,6 +29,7 @@ public:
     ~CBrenikPopupWindow() override;
 
     const CBrenikPopupRules::Items& Items() const { return m_Items; }
+    const QString& LinkText() const { return m_LinkText; }
     const CBrenikPopupRules::Content& Content() const { return m_Content; }
     // Slides in with its bottom-right corner at the place's point.
     void Show(const PopupPlace& place);

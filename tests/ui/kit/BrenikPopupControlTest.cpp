@@ -74,6 +74,8 @@ TEST_F(BrenikPopupControlTest, WhatPopsUp)
     popups.SetNotification("Title", Notification(7, 3));
     ASSERT_EQ(popups.OpenPopups().size(), 2u);
     EXPECT_TRUE(Newest()->Items().link.has_value());
+    EXPECT_EQ(Newest()->LinkText().toStdString(), "Do not show notifications of this kind")
+        << "the link says what it does";
     EXPECT_TRUE(Newest()->testAttribute(Qt::WA_ShowWithoutActivating));
     EXPECT_TRUE(Newest()->windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_EQ(Newest()->Animation().duration(), 500);
