@@ -25,6 +25,8 @@
 #include "ui/kit/DlgGoto.h"
 #include "ui/kit/DlgGotoRules.h"
 #include "ui/shell/CmdHandler.h"
+#include "ui/trees/DeviceTreeDockingFrame.h"
+#include "ui/trees/XTreeDevice.h"
 #include "ui/shell/TessaryTaskDlg.h"
 
 namespace {
@@ -154,6 +156,22 @@ TEST_F(GoToDialogTest, AChannelAddressThatNothingHasIsAnsweredWithItsBox)
     EXPECT_EQ(shown[1].instruction, GetLang().GetText(878));
     answerer.stop();
     EXPECT_EQ(dialog->ChannelEdit()->text().toStdString(), "10.0.2.10.1.2") << "the text stays";
+}
+
+TEST_F(GoToDialogTest, ADeviceSelectedInTheDeviceTreeIsWhereTheChannelBoxStarts)
+{
+    frame->OnCommand(51440);
+    ASSERT_NE(frame->DeviceTreeFrame(), nullptr);
+    CXTreeDevice& tree = frame->DeviceTreeFrame()->Tree();
+    CDevice* device = Device(2);
+    ASSERT_NE(device, nullptr);
+    ASSERT_TRUE(tree.OnSelectTreeItem(device));
+    QApplication::setActiveWindow(frame.get());
+    tree.setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == &tree; }, 30000));
+    CDlgGoto* dialog = OpenWithCtrlG();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->ChannelEdit()->text().toStdString(), "192.0.2.10.1.2");
 }
 
 } // namespace
