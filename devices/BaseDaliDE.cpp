@@ -849,9 +849,11 @@ CXNode* CBaseDaliDE::CreateKey(uint32_t index, uint32_t kind, uint32_t labelText
 
 void CBaseDaliDE::SetKeyCount(uint16_t count)
 {
+    // A device read back from a design has its keys and their bits already;
+    // only the count it keeps beside them is missing.
+    m_KeyCount = count;
     if (IsReadingKeyTable())
         return;
-    m_KeyCount = count;
     std::vector<CXNode*> children;
     GetChildren(children);
     for (size_t i = 0; i < children.size() && i < count; ++i) {

@@ -423,7 +423,8 @@ TEST_F(DesignFileRoundTripTest, LoadedKeysCarryTheLabelsTheirDevicesGiveThem)
         std::string title;
     };
     // The labels of the keys a fresh device of the device's product makes, by key id.
-    auto freshLabels = [](CXParent& line, const CXNode& device) {
+    // Its key count too, which the device keeps beside its keys.
+    auto freshLabels = [](CXParent& line, const CXNode& device, uint16_t& keyCount) {
         std::map<uint32_t, Label> labels;
         constexpr uint32_t kScratchAddress = 63;
         auto* twin = dynamic_cast<CXParent*>(Place(line, device.GetProductId(), kScratchAddress, std::string()));
@@ -432,6 +433,8 @@ TEST_F(DesignFileRoundTripTest, LoadedKeysCarryTheLabelsTheirDevicesGiveThem)
             return labels;
         }
         twin->CreateChildren();
+        if (const auto* dali = dynamic_cast<const CBaseDaliDE*>(twin))
+            keyCount = dali->GetKeyCount16();
         std::vector<CXNode*> keys;
         twin->GetChildren(keys);
         for (const CXNode* node : keys)
@@ -448,10 +451,14 @@ TEST_F(DesignFileRoundTripTest, LoadedKeysCarryTheLabelsTheirDevicesGiveThem)
             auto* device = dynamic_cast<CXParent*>(line->GetChild(40 + i));
             ASSERT_NE(device, nullptr) << i;
             SCOPED_TRACE(device->GetName());
-            const std::map<uint32_t, Label> fresh = freshLabels(*line, *device);
+            uint16_t freshKeyCount = 0;
+            const std::map<uint32_t, Label> fresh = freshLabels(*line, *device, freshKeyCount);
             std::vector<CXNode*> keys;
             device->GetChildren(keys);
             ASSERT_EQ(keys.size(), fresh.size());
+            const auto* dali = dynamic_cast<const CBaseDaliDE*>(device);
+            ASSERT_NE(dali, nullptr);
+            EXPECT_EQ(dali->GetKeyCount16(), freshKeyCount) << "the key count";
             for (const CXNode* node : keys) {
                 const auto* key = dynamic_cast<const CLumivexKey*>(node);
                 ASSERT_NE(key, nullptr);
