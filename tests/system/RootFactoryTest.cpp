@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <atomic>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -22,6 +23,7 @@
 #include "model/ApplicationState.h"
 #include "model/NodeData.h"
 #include "model/XParent.h"
+#include "model/queue/XQueue.h"
 #include "model/records/ProductId.h"
 #include "foundation/tables/SubFamilyNames.h"
 #include "products/NodeFactory.h"
@@ -34,6 +36,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/SampleDesign.h"
 #include "tests/support/StandInNodes.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -420,6 +423,32 @@ TEST_F(RootFactoryTest, AnApplicationRootHasItsBuiltInLogicBeforeItsThreadsRun)
         }
         DestroyAll();
     }
+}
+
+// The logic containers' threads start late on a loaded machine: an edit the
+// user made before then is still an edit once they have started.
+TEST_F(RootFactoryTest, AnEditMadeBeforeTheLogicThreadsStartStaysAnEdit)
+{
+    GetApplicationState().SetStartUpMode(6);
+    CSysXRoot* root = nullptr;
+    {
+        CCSLockGuard threadsWait(&CXNode::GetGlobalLock(), "AnEditMadeBeforeTheLogicThreadsStartStaysAnEdit");
+        root = Make(Record());
+        ASSERT_NE(root, nullptr);
+        ASSERT_FALSE(root->HasFlag(CXNode::Building));
+        root->SetBuildingFlag();
+    }
+    CXDomain& local = GetLocalNode();
+    for (CXNode* container : {local.GetSchedulerContainer(), local.GetRoutingsContainer()}) {
+        auto* queue = dynamic_cast<CXQueue*>(container);
+        ASSERT_NE(queue, nullptr);
+        // A posted call runs once the thread's start is behind it.
+        std::atomic<bool> ran{false};
+        ASSERT_TRUE(WaitUntil([&] { return queue->PostCall([&ran] { ran = true; }); }));
+        ASSERT_TRUE(WaitUntil([&] { return ran.load(); })) << container->GetName();
+    }
+    EXPECT_TRUE(root->HasFlag(CXNode::Building)) << "the edit is kept";
+    DestroyAll();
 }
 
 TEST_F(RootFactoryTest, StandAloneModeUsesTheStandAloneDomainKind)
