@@ -176,11 +176,21 @@ TEST_F(DesignFileRoundTripTest, DISABLED_WriteSampleDesign)
     ASSERT_TRUE(WriteSampleDesign("resources/designs/Sample.tessary"));
 }
 
+// Whatever application mode the process is in: a main frame that opened a
+// design leaves it in mode 1, and the next test makes its sample after that.
 TEST_F(DesignFileRoundTripTest, ShippedSampleIsWhatTheGeneratorMakes)
 {
-    const std::string made = folder / "Sample.tessary";
-    ASSERT_TRUE(WriteSampleDesign(made));
-    ExpectSameDesign(ShippedSamplePath(), made);
+    CApplicationState& state = GetApplicationState();
+    const int32_t saved = state.GetApplicationMode();
+    for (const int32_t mode : {0, 1}) {
+        SCOPED_TRACE("application mode " + std::to_string(mode));
+        state.SetApplicationMode(mode);
+        const std::string made = folder / ("Sample" + std::to_string(mode) + ".tessary");
+        EXPECT_TRUE(WriteSampleDesign(made));
+        ExpectSameDesign(ShippedSamplePath(), made);
+        EXPECT_EQ(state.GetApplicationMode(), mode) << "the process's mode as it was";
+    }
+    state.SetApplicationMode(saved);
 }
 
 TEST_F(DesignFileRoundTripTest, SampleLoadsWithItsRoutersLinesDevicesAndLogic)
