@@ -7,9 +7,12 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 #include <map>
 #include <memory>
@@ -219,6 +222,57 @@ TEST_F(DlgInsertNodeWindow, OpensOnTheParentsFreeAddressesAndFollowsTheRadios)
     EXPECT_EQ(dialog.GetInsertCount(), 4u);
     EXPECT_EQ(dialog.GetDescription(), "Hall");
     EXPECT_EQ(dialog.GetStartAddress(), 4u);
+}
+
+// Closes the next message box as soon as it is up, keeping its texts.
+struct SeenBox {
+    std::string text;
+    std::string informative;
+};
+void AnswerNextBox(SeenBox& seen)
+{
+    QTimer::singleShot(0, [&seen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) {
+            AnswerNextBox(seen); // not up yet: look again on the next pass
+            return;
+        }
+        seen = {box->text().toStdString(), box->informativeText().toStdString()};
+        box->accept();
+    });
+}
+
+TEST_F(DlgInsertNodeWindow, OkRefusesMoreThanTheLimitLeavesAndNoneAtAll)
+{
+    for (uint32_t address = 3; parent->GetChildCount() < 8; ++address)
+        ASSERT_TRUE(parent->AddSubNode(new standin::StandInNode(standin::kWorkgroupKind, address)));
+    const CProductInfo product = Product(kRoutingEntryFamily, 1, "Entry");
+    CDlgInsertNode dialog(nullptr, *parent, &product, Limits({{"Max events", 10}}));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_EQ(dialog.AddressList(), nullptr);
+
+    SeenBox seen;
+    dialog.CountEdit()->setText("3");
+    AnswerNextBox(seen);
+    dialog.accept();
+    EXPECT_EQ(seen.text, Text(1022));
+    EXPECT_EQ(seen.informative, Text(1023));
+    EXPECT_TRUE(dialog.isVisible());
+
+    seen = {};
+    dialog.CountEdit()->setText("0");
+    AnswerNextBox(seen);
+    dialog.accept();
+    EXPECT_EQ(seen.text, Text(1024));
+    EXPECT_TRUE(dialog.isVisible());
+
+    dialog.CountEdit()->setText("2");
+    dialog.accept();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.GetInsertCount(), 2u);
+    EXPECT_EQ(dialog.GetDescription(), "Entry");
 }
 
 TEST_F(DlgInsertNodeWindow, WithoutShiftOneNodeIsInsertedWithTheDescriptionUntouched)
