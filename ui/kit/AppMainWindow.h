@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+class QWidget;
+
 class IAppMainWindow {
 public:
     virtual ~IAppMainWindow() = default;
@@ -21,6 +23,16 @@ public:
                                         const std::string& filter, std::string& path) = 0;
     // The application's help on a topic.
     virtual void ShowHelpTopic(uint32_t topic) = 0;
+    // The window a kit dialog opens over (null: none).
+    virtual QWidget* DialogParent() = 0;
+    // Whether the user level (3 or 4) may be raised to: the access check asks
+    // for the level's password; a development machine may have the highest
+    // level without one where the shell allows it.
+    virtual bool CheckAccessLevel(int32_t level) = 0;
+    // The level up to which later checks ask no password.
+    virtual void SetCurrentAccessLevel(int32_t level) = 0;
+    // Shows or hides the developer menu for the user level now set.
+    virtual void UpdateDevMenuVisibility() = 0;
 };
 
 // Installs the shell's main window (null goes back to the default).

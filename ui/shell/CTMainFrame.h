@@ -46,6 +46,11 @@ public:
     uint32_t ShowOpenFileDialog(const std::string& title, const std::string& extension, const std::string& filter,
                                 std::string& path) override;
     void ShowHelpTopic(uint32_t topic) override;
+    QWidget* DialogParent() override { return this; }
+    bool CheckAccessLevel(int32_t level) override;
+    void SetCurrentAccessLevel(int32_t level) override;
+    // A plain window has no menus.
+    void UpdateDevMenuVisibility() override {}
 
 protected:
     // The settings of an open dialog for one kind of file.

@@ -280,12 +280,15 @@ void CXTreeDevice::OnInsertCommand(uint32_t command)
     // Some ids of the insert ranges name no kind of entry.
     if (kind == kNoAction)
         return;
+    // Without Shift one entry with the defaults; with Shift the dialog's count
+    // and description, or none when it was cancelled.
     std::string text;
-    // The dialog's choices are not used yet: the entry always gets the defaults.
-    PromptInsertOptions(kind, container, text);
+    const uint32_t count = PromptInsertOptions(kind, container, text);
+    if (count == 0)
+        return;
     uint32_t address = 0xFFFF; // the first free address
-    // The new entry reaches the tree through the container's notification.
-    CreateRoutingEntry(static_cast<uint32_t>(kind), container, address, 1, std::string());
+    // The new entries reach the tree through the container's notification.
+    CreateRoutingEntry(static_cast<uint32_t>(kind), container, address, count, text);
 }
 
 void CXTreeDevice::keyPressEvent(QKeyEvent* event)
