@@ -777,8 +777,55 @@ CXNode* CBaseDaliDE::GetKeyNode(uint32_t index) const
     return GetChildNode(index & 0xFF);
 }
 
+namespace {
+// The key-table reading of CBaseDaliDE::LabelKey under way on this thread.
+struct KeyTableReading {
+    const CBaseDaliDE* device;
+    uint32_t index;
+    bool found;
+    uint32_t text;
+    int32_t number;
+};
+thread_local KeyTableReading* t_pKeyTableReading = nullptr;
+} // namespace
+
+bool CBaseDaliDE::IsReadingKeyTable() const
+{
+    return t_pKeyTableReading != nullptr && t_pKeyTableReading->device == this;
+}
+
+void CBaseDaliDE::LabelKey(CXNode* key)
+{
+    IDaliKey* k = AsDaliKey(key);
+    // A key table that makes keys never asks for labels itself.
+    if (k == nullptr || t_pKeyTableReading != nullptr)
+        return;
+    KeyTableReading reading{this, key->GetID(), false, 0, 0};
+    struct Reading {
+        explicit Reading(KeyTableReading* r) { t_pKeyTableReading = r; }
+        ~Reading() { t_pKeyTableReading = nullptr; }
+        Reading(const Reading&) = delete;
+        Reading& operator=(const Reading&) = delete;
+    } scope(&reading);
+    // The same steps as CreateChildren, so every key the device makes is met.
+    SetupKeys();
+    if (HasIRKeyBase())
+        CreateIRKeys();
+    if (reading.found)
+        k->SetLabel(reading.text, reading.number);
+}
+
 CXNode* CBaseDaliDE::CreateKey(uint32_t index, uint32_t kind, uint32_t labelText, int32_t labelNumber)
 {
+    if (IsReadingKeyTable()) {
+        KeyTableReading& reading = *t_pKeyTableReading;
+        if (!reading.found && reading.index == index) {
+            reading.found = true;
+            reading.text = labelText;
+            reading.number = labelNumber;
+        }
+        return nullptr;
+    }
     CXNode* key = GetNodeFactory().CreateNodeBySubFamily(kKeySubFamily, index, IsLive());
     if (key == nullptr) {
         ReportAssert(kModule, __LINE__);
@@ -802,7 +849,11 @@ CXNode* CBaseDaliDE::CreateKey(uint32_t index, uint32_t kind, uint32_t labelText
 
 void CBaseDaliDE::SetKeyCount(uint16_t count)
 {
+    // A device read back from a design has its keys and their bits already;
+    // only the count it keeps beside them is missing.
     m_KeyCount = count;
+    if (IsReadingKeyTable())
+        return;
     std::vector<CXNode*> children;
     GetChildren(children);
     for (size_t i = 0; i < children.size() && i < count; ++i) {

@@ -202,6 +202,11 @@ public:
     virtual bool ServiceTimer() { return false; }
     virtual void CountSensorTicks() {}
     virtual void SendSensorValue() {}
+    // Gives a key that came without its label (one read from a design file or
+    // from another system, which store none) the label this device gives the
+    // key of that index when it makes its keys; a key the device would not
+    // make keeps its own.
+    virtual void LabelKey(CXNode* key);
     // ==== End of the virtual operations CBaseDaliDE adds =================
 
     // -- Node-core and device operations the DALI device overrides (BaseDaliDE.cpp)
@@ -334,8 +339,12 @@ public:
     void ProgramShortAddress(uint8_t value);
 
     // -- Keys (BaseDaliDE.cpp)
+    // While LabelKey reads the key table, makes nothing and notes the label of the key asked for.
     CXNode* CreateKey(uint32_t index, uint32_t kind, uint32_t labelText, int32_t labelNumber);
+    // While LabelKey reads the key table, does nothing.
     void SetKeyCount(uint16_t count);
+    // Whether LabelKey is reading this device's key table (SetupKeys then must change nothing).
+    bool IsReadingKeyTable() const;
     uint16_t GetKeyCount16() const { return m_KeyCount; }
     void CreateInputKeys();
     bool CollectKeyGroups(uint32_t& group) const;

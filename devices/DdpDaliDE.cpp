@@ -39,6 +39,14 @@ std::string ProductText(const DdpProduct& ddp)
     return text;
 }
 
+// The label and DDP values of the instance's key, as the device gives them.
+void LabelDdpKey(const DdpProduct& ddp, uint32_t instance, CLumivexKey& key)
+{
+    key.SetLabel(CLumivexKey::kDdpFunctionCode, 0);
+    key.SetDdpKey(KeyType(ddp.GetInstances()[instance].definition), ddp.GetLightingDefault(instance),
+                  CGtin(ddp.GetGtin()).GetItemReference());
+}
+
 } // namespace
 
 CDdpDaliDE::CDdpDaliDE(const CProductId& productId, uint32_t id, const CEntity* productInfo)
@@ -192,9 +200,7 @@ void CDdpDaliDE::addLumivexKey(const DdpProduct& ddp, uint32_t instance)
         delete node;
         return;
     }
-    key->SetLabel(CLumivexKey::kDdpFunctionCode, 0);
-    key->SetDdpKey(KeyType(ddp.GetInstances()[instance].definition), ddp.GetLightingDefault(instance),
-                   CGtin(ddp.GetGtin()).GetItemReference());
+    LabelDdpKey(ddp, instance, *key);
     key->SetFlag(Discovered, HasFlag(Discovered));
     key->SetFlag(UnderConstruction, HasFlag(UnderConstruction));
     key->SetCached(true);
@@ -204,6 +210,19 @@ void CDdpDaliDE::addLumivexKey(const DdpProduct& ddp, uint32_t instance)
         ReportAssert(kModule, __LINE__);
         delete key;
     }
+}
+
+void CDdpDaliDE::LabelKey(CXNode* node)
+{
+    auto* key = dynamic_cast<CLumivexKey*>(node);
+    // The generic form makes no keys.
+    if (key == nullptr || m_pDdp == nullptr)
+        return;
+    const uint32_t instance = node->GetID();
+    const std::vector<DdpProduct::Instance>& instances = m_pDdp->GetInstances();
+    if (instance >= instances.size() || IsHidden(instances[instance].definition))
+        return;
+    LabelDdpKey(*m_pDdp, instance, *key);
 }
 
 uint8_t CDdpDaliDE::GetFieldChecksum(unsigned n) const

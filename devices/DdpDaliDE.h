@@ -54,6 +54,8 @@ public:
 
     void CreateChildren() override;
     void addLumivexKey(const DdpProduct& ddp, uint32_t instance);
+    // The key of a shown instance gets the label and DDP values addLumivexKey gives it.
+    void LabelKey(CXNode* key) override;
     uint8_t GetFieldChecksum(unsigned n) const override;
     uint32_t GetBrenikNetDeviceType() const override;
     uint32_t GetE2Size() const override;

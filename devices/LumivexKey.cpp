@@ -146,6 +146,8 @@ void CLumivexKey::SetParent(CXParent* parent)
     m_RecordOffset = static_cast<uint16_t>(GetID() * CBaseDaliDE::kKeyRecordSize + device->GetKeyRecordOffset());
     const NodeData* data = device->GetNodeData();
     m_pImage = data != nullptr ? data->GetFieldData(CBaseDaliDE::kE2Field) : nullptr;
+    if (!m_bLabelled)
+        device->LabelKey(this);
 }
 
 bool CLumivexKey::IsSameKeyConfiguration(const CLumivexKey& other) const
@@ -549,6 +551,7 @@ void CLumivexKey::SetLabel(uint32_t functionCode, int32_t parameter)
 {
     m_FunctionCode = functionCode;
     m_Parameter = parameter;
+    m_bLabelled = true;
 }
 
 void CLumivexKey::SetDdpKey(uint32_t keyType, uint32_t lightingDefault, uint32_t productValue)
@@ -557,6 +560,7 @@ void CLumivexKey::SetDdpKey(uint32_t keyType, uint32_t lightingDefault, uint32_t
     m_DdpKeyType = keyType;
     m_DdpLightingDefault = lightingDefault;
     m_DdpProductValue = productValue;
+    m_bLabelled = true;
 }
 
 // ---- Default functions -------------------------------------------------------------------------

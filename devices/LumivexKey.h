@@ -107,6 +107,9 @@ private:
     uint32_t m_DdpKeyType = 0;
     uint32_t m_DdpLightingDefault = 0;
     uint32_t m_DdpProductValue = 0;
+    // Whether the device gave the key its label; a key read from a design file
+    // asks its device for it when it gets its parent.
+    bool m_bLabelled = false;
 };
 
 // Registers the key class with the node factory and installs what the device

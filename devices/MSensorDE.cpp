@@ -308,7 +308,9 @@ void CMSensorDE::SetupKeys()
         CreateKey(kPanelKey, kPanelKeyKind, kPanelKeyCode, -1);
     if (features.presence) {
         CreateKey(m_PresenceKey, kPresenceKeyKind, kPresenceKeyCode, -1);
-        HasDefaultConfiguration();
+        // The presence defaults belong to the key being made, not to a label being looked up.
+        if (!IsReadingKeyTable())
+            HasDefaultConfiguration();
     }
     if (features.light)
         CreateKey(m_LightKey, kLightKeyKind, kLightKeyCode, -1);

@@ -280,15 +280,18 @@ uint32_t CScheduler::CustomThreadStart()
     CCSLockGuard system(&GetGlobalLock(), "CScheduler::CustomThreadStart");
     CCSLockGuard node(GetLock(), "CScheduler::CustomThreadStart");
     UpdateClock();
+    CXNode* app = GetAppRoot();
+    // The built-in schedules are no edit of the design, but an edit the user
+    // made before this thread started stays one.
+    const bool building = app != nullptr && app->HasFlag(CXNode::Building);
     // The root made them before this thread started; only an entry still
     // missing is made here.
     if (!IsLive())
         CreateDefaultSchedules();
     ReCalculateDawnDusk_RealT();
-    CXNode* app = GetAppRoot();
     if (app == nullptr)
         ReportAssert(kModule, __LINE__);
-    else
+    else if (!building)
         app->SetFlag(CXNode::Building, false);
     return 0;
 }

@@ -360,8 +360,11 @@ uint32_t CXEvents::CustomThreadStart()
     }
     CCSLockGuard system(&GetGlobalLock(), "CXEvents::CustomThreadStart");
     CCSLockGuard node(GetLock(), "CXEvents::CustomThreadStart");
-    RebuildTriggerMaps();
     CXNode* app = GetAppRoot();
+    // Linking the entries to the root is no edit either; an edit the user
+    // made before this thread started stays one.
+    const bool building = app != nullptr && app->HasFlag(CXNode::Building);
+    RebuildTriggerMaps();
     if (app == nullptr)
         ReportAssert(kModule, __LINE__);
     else
@@ -370,7 +373,7 @@ uint32_t CXEvents::CustomThreadStart()
             entry->SetSystemRoot(app);
         }
     CalculateTimeout();
-    if (app != nullptr)
+    if (app != nullptr && !building)
         app->SetFlag(CXNode::Building, false);
     return 0;
 }

@@ -68,8 +68,9 @@ CXNode* CreateRoutingEntry(uint32_t actionCode, CXParent* parent, uint32_t& addr
 
     CXNode* entry = nullptr;
     if (count == 1) {
-        entry = address == kFirstFreeAddress ? parent->InsertNodeAtAvailableAddress(productId, std::string())
-                                             : parent->InsertNodeAtAddress(address, productId, std::string());
+        // One entry takes the description as it was given (none: its default).
+        entry = address == kFirstFreeAddress ? parent->InsertNodeAtAvailableAddress(productId, name)
+                                             : parent->InsertNodeAtAddress(address, productId, name);
     } else if (count >= 2) {
         for (uint32_t n = 1; n <= count; ++n)
             entry = parent->InsertNodeAtAvailableAddress(productId, name + " " + std::to_string(n));

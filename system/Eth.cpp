@@ -346,6 +346,9 @@ void CEth::TxRxThreadProc()
     uint32_t errorCounter = 0;
     uint32_t readyCounter = 0;
     for (;;) {
+        // Read before the pass: only a pass that began with the exit flag set
+        // has seen it when it checked the links, and so closed them all.
+        const bool exiting = (m_ThreadWord.load() & kThreadExit) != 0;
         ServiceTimeouts();
         const uint32_t wait = GetPollInterval() + kSelectSlackMs;
         SelectSet ready;
@@ -380,8 +383,7 @@ void CEth::TxRxThreadProc()
             ProcessConnectionRequests();
         } while (m_RxActivity.load() != 0);
         CheckForDeletion();
-        // The pass after the exit flag closed every link.
-        if ((m_ThreadWord.load() & kThreadExit) != 0)
+        if (exiting)
             break;
     }
 }

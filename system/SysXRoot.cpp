@@ -18,6 +18,7 @@
 #include "foundation/TimeState.h"
 #include "foundation/Lang.h"
 #include "foundation/ThreadName.h"
+#include "foundation/Subject.h"
 #include "model/BigSceneType.h"
 #include "model/PropertyResultCodes.h"
 #include "platform/Thread.h"
@@ -1220,6 +1221,11 @@ CXDomain* CSysXRoot::RecreateDesignRoot(IPv4 address, uint32_t kind)
     // The routing finds the local domain by the address its record holds.
     domain->SetIPv4(address);
     domain->SetParent(this);
+    // The domain is not added as a child, so it takes the root's subject lock
+    // here, before its containers are made: they borrow it in turn, and their
+    // observers (the conditions tree among them) can attach to their nodes.
+    if (CSubject* subject = domain->GetSubject(); subject != nullptr && !subject->OwnsLock())
+        subject->SetLock(GetSubject()->GetLock());
     domain->SetFlag(Design, true);
     domain->CreateChildren();
     domain->SetDiscoFlags(domain->GetDiscoFlags() | 0x2);

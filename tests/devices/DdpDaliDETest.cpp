@@ -122,6 +122,39 @@ TEST(DdpDaliDETest, KeysCarryTheirDdpValuesAndAreMadeOnlyOnce)
     EXPECT_EQ(ChildIds(d).size(), 7u);
 }
 
+TEST(DdpDaliDETest, AKeyReadFromADesignTakesItsLabelAndDdpValuesFromTheDevice)
+{
+    DdpDeviceBed b(EightInstances());
+    CLumivexControlDE_DDP& d = *b.device;
+    // As a design file is read: the key comes from the factory with neither
+    // label nor DDP values and is added without defaults.
+    auto readKey = [&d](uint32_t id) -> CLumivexKey* {
+        if (d.GetChild(id) != nullptr)
+            d.DeleteChildByID(id, 0);
+        CXNode* node = GetNodeFactory().CreateNodeBySubFamily(CLumivexKey::kSubFamily, id, false);
+        if (node == nullptr || !d.AddSubNode(node, 4)) {
+            delete node;
+            return nullptr;
+        }
+        return dynamic_cast<CLumivexKey*>(node);
+    };
+    for (uint32_t id : {0u, 2u, 7u}) {
+        SCOPED_TRACE(id);
+        CLumivexKey* key = readKey(id);
+        ASSERT_NE(key, nullptr);
+        EXPECT_EQ(key->GetFunctionCode(), CLumivexKey::kDdpFunctionCode);
+        EXPECT_EQ(key->GetParameter(), 0);
+        EXPECT_EQ(key->GetLightingDefault(), 0x0110 + id);
+        EXPECT_EQ(key->GetMaxKeyValue(), id == 7 ? 14 : 1);
+    }
+    EXPECT_EQ(ChildIds(d), (std::vector<uint32_t>{0, 1, 2, 4, 5, 6, 7}));
+    // The hidden instance has no key to take values from: its key keeps its own.
+    CLumivexKey* hidden = readKey(3);
+    ASSERT_NE(hidden, nullptr);
+    EXPECT_EQ(hidden->GetFunctionCode(), CLumivexKey::kDefaultFunctionCode);
+    EXPECT_EQ(hidden->GetLightingDefault(), 0);
+}
+
 TEST(DdpDaliDETest, KeyTypesFiveAndSixMarkTheLevelInstanceAndTheMemoryByte)
 {
     DdpRecordBuilder builder;

@@ -496,6 +496,12 @@ bool WriteSampleDesign(const std::string& path)
     CApplicationState& state = GetApplicationState();
     const int32_t mode = state.GetStartUpMode();
     state.SetStartUpMode(5);
+    // Built in application mode 0 whatever mode the process was left in (a
+    // main frame that opened a design leaves it in mode 1): in mode 1 a line
+    // hands no group membership up to its router, and the routers would miss
+    // their records of the groups and with them their share of the logic.
+    const int32_t applicationMode = state.GetApplicationMode();
+    state.SetApplicationMode(0);
     // The identities the design's nodes are given are counted, not drawn, so
     // that the generator makes the same file each time.
     g_NextGuid = kFirstCountedGuid;
@@ -506,6 +512,7 @@ bool WriteSampleDesign(const std::string& path)
     const bool written = built && file.Write(root.get(), false);
     root.reset();
     SetNodeGuidSource(nullptr);
+    state.SetApplicationMode(applicationMode);
     state.SetStartUpMode(mode);
     return written;
 }

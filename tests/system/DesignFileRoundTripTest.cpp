@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -16,6 +17,7 @@
 #include "devices/BaseDaliDE.h"
 #include "devices/DaliColourDE.h"
 #include "devices/DaliEmergencyDE.h"
+#include "devices/LumivexKey.h"
 #include "foundation/CSLockGuard.h"
 #include "foundation/ExLock.h"
 #include "foundation/IPv4.h"
@@ -174,11 +176,21 @@ TEST_F(DesignFileRoundTripTest, DISABLED_WriteSampleDesign)
     ASSERT_TRUE(WriteSampleDesign("resources/designs/Sample.tessary"));
 }
 
+// Whatever application mode the process is in: a main frame that opened a
+// design leaves it in mode 1, and the next test makes its sample after that.
 TEST_F(DesignFileRoundTripTest, ShippedSampleIsWhatTheGeneratorMakes)
 {
-    const std::string made = folder / "Sample.tessary";
-    ASSERT_TRUE(WriteSampleDesign(made));
-    ExpectSameDesign(ShippedSamplePath(), made);
+    CApplicationState& state = GetApplicationState();
+    const int32_t saved = state.GetApplicationMode();
+    for (const int32_t mode : {0, 1}) {
+        SCOPED_TRACE("application mode " + std::to_string(mode));
+        state.SetApplicationMode(mode);
+        const std::string made = folder / ("Sample" + std::to_string(mode) + ".tessary");
+        EXPECT_TRUE(WriteSampleDesign(made));
+        ExpectSameDesign(ShippedSamplePath(), made);
+        EXPECT_EQ(state.GetApplicationMode(), mode) << "the process's mode as it was";
+    }
+    state.SetApplicationMode(saved);
 }
 
 TEST_F(DesignFileRoundTripTest, SampleLoadsWithItsRoutersLinesDevicesAndLogic)
@@ -408,6 +420,87 @@ TEST_F(DesignFileRoundTripTest, SampleHardwareNamesItsProductsAndTheirGtins)
     }
     // The model load and the control devices but the multisensor, a generic product.
     EXPECT_EQ(models, 1 + kSampleControlCount - 1);
+}
+
+// A file stores no key labels: the keys of a loaded design take theirs from
+// their devices, the same a fresh device of that product gives its keys, and
+// keep them through a save and a reload.
+TEST_F(DesignFileRoundTripTest, LoadedKeysCarryTheLabelsTheirDevicesGiveThem)
+{
+    struct Label {
+        uint32_t functionCode;
+        int32_t parameter;
+        std::string title;
+    };
+    // The labels of the keys a fresh device of the device's product makes, by key id.
+    // Its key count too, which the device keeps beside its keys.
+    auto freshLabels = [](CXParent& line, const CXNode& device, uint16_t& keyCount) {
+        std::map<uint32_t, Label> labels;
+        constexpr uint32_t kScratchAddress = 63;
+        auto* twin = dynamic_cast<CXParent*>(Place(line, device.GetProductId(), kScratchAddress, std::string()));
+        if (twin == nullptr) {
+            ADD_FAILURE() << "no fresh " << device.GetName();
+            return labels;
+        }
+        twin->CreateChildren();
+        if (const auto* dali = dynamic_cast<const CBaseDaliDE*>(twin))
+            keyCount = dali->GetKeyCount16();
+        std::vector<CXNode*> keys;
+        twin->GetChildren(keys);
+        for (const CXNode* node : keys)
+            if (const auto* key = dynamic_cast<const CLumivexKey*>(node))
+                labels[key->GetID()] = {key->GetFunctionCode(), key->GetParameter(), key->GetTitle()};
+        line.DeleteChildByID(kScratchAddress, 0);
+        return labels;
+    };
+    auto expectDeviceLabels = [&]() {
+        CXParent* line = Child(root->GetRouters().front(), 0);
+        ASSERT_NE(line, nullptr);
+        size_t keysSeen = 0;
+        for (uint32_t i = 0; i < kSampleControlCount; ++i) {
+            auto* device = dynamic_cast<CXParent*>(line->GetChild(40 + i));
+            ASSERT_NE(device, nullptr) << i;
+            SCOPED_TRACE(device->GetName());
+            uint16_t freshKeyCount = 0;
+            const std::map<uint32_t, Label> fresh = freshLabels(*line, *device, freshKeyCount);
+            std::vector<CXNode*> keys;
+            device->GetChildren(keys);
+            ASSERT_EQ(keys.size(), fresh.size());
+            const auto* dali = dynamic_cast<const CBaseDaliDE*>(device);
+            ASSERT_NE(dali, nullptr);
+            EXPECT_EQ(dali->GetKeyCount16(), freshKeyCount) << "the key count";
+            for (const CXNode* node : keys) {
+                const auto* key = dynamic_cast<const CLumivexKey*>(node);
+                ASSERT_NE(key, nullptr);
+                SCOPED_TRACE(key->GetID());
+                const auto made = fresh.find(key->GetID());
+                ASSERT_NE(made, fresh.end());
+                EXPECT_EQ(key->GetFunctionCode(), made->second.functionCode);
+                EXPECT_EQ(key->GetParameter(), made->second.parameter);
+                EXPECT_EQ(key->GetTitle(), made->second.title);
+                const std::string title = key->GetTitle();
+                if (made->second.parameter != 0) {
+                    EXPECT_FALSE(title.size() >= 3 && title.compare(title.size() - 3, 3, ": 0") == 0) << title;
+                }
+                ++keysSeen;
+            }
+        }
+        EXPECT_GT(keysSeen, 0u);
+    };
+
+    Open(ShippedSamplePath());
+    {
+        SCOPED_TRACE("opened");
+        expectDeviceLabels();
+    }
+    const std::string saved = folder / "keys.tessary";
+    SaveTo(saved);
+    DestroyFactoryRoot(root);
+    Open(saved);
+    {
+        SCOPED_TRACE("saved and opened again");
+        expectDeviceLabels();
+    }
 }
 
 TEST_F(DesignFileRoundTripTest, SaveLoadAndSaveAgainGiveTheSameRecords)

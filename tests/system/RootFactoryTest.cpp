@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <atomic>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -21,16 +22,21 @@
 #include "foundation/ExLock.h"
 #include "model/ApplicationState.h"
 #include "model/NodeData.h"
+#include "model/XParent.h"
+#include "model/queue/XQueue.h"
+#include "model/records/ProductId.h"
 #include "foundation/tables/SubFamilyNames.h"
 #include "products/NodeFactory.h"
 #include "settings/UserProfile.h"
 #include "system/RootServices.h"
 #include "system/SysXRoot.h"
 #include "system/XDomain.h"
+#include "tests/foundation/RecordingObserver.h"
 #include "tests/support/FactoryRoots.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SampleDesign.h"
 #include "tests/support/StandInNodes.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -344,6 +350,43 @@ TEST_F(RootFactoryTest, UploadRootStartsWithTheBuiltInLogic)
     EXPECT_EQ(defaults::made, (std::vector<std::string>{"schedules", "entries"}));
 }
 
+// The nodes under the upload root's local domain (its conditions, schedules
+// and routing entries) tell their observers of a change, as every node of the
+// root does: the trees that show them follow their renames.
+TEST_F(RootFactoryTest, TheUploadRootsLogicNodesTellTheirObservers)
+{
+    CSysXRoot* upload = Make(Record("Upload", true));
+    ASSERT_NE(upload, nullptr);
+    CXDomain* local = upload->GetLocalDomain();
+    ASSERT_NE(local, nullptr);
+    auto* conditions = dynamic_cast<CXParent*>(local->GetConditionsContainer());
+    auto* scheduler = dynamic_cast<CXParent*>(local->GetSchedulerContainer());
+    auto* routings = dynamic_cast<CXParent*>(local->GetRoutingsContainer());
+    ASSERT_TRUE(conditions != nullptr && scheduler != nullptr && routings != nullptr);
+    CXNode* condition = sampledesign::Place(*conditions, CProductId(SF_Bracket_And, 0), 1, "Sample after hours");
+    ASSERT_NE(condition, nullptr);
+
+    struct Case {
+        const char* what;
+        CXNode* node;
+    };
+    const Case cases[] = {
+        {"the conditions container", conditions},
+        {"a condition", condition},
+        {"a built-in schedule", scheduler->GetChild(0)},
+        {"a built-in routing entry", routings->GetChild(0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(c.node, nullptr);
+        RecordingObserver observer;
+        observer.AttachNodeToObserver(c.node);
+        ASSERT_TRUE(c.node->SetName(std::string("Renamed ") + c.what, true));
+        EXPECT_NE(observer.Pending().first & ONT_UpdateNode, 0u);
+        observer.DetachFromAllNodes();
+    }
+}
+
 TEST_F(RootFactoryTest, AnApplicationRootHasItsBuiltInLogicBeforeItsThreadsRun)
 {
     struct Case {
@@ -380,6 +423,32 @@ TEST_F(RootFactoryTest, AnApplicationRootHasItsBuiltInLogicBeforeItsThreadsRun)
         }
         DestroyAll();
     }
+}
+
+// The logic containers' threads start late on a loaded machine: an edit the
+// user made before then is still an edit once they have started.
+TEST_F(RootFactoryTest, AnEditMadeBeforeTheLogicThreadsStartStaysAnEdit)
+{
+    GetApplicationState().SetStartUpMode(6);
+    CSysXRoot* root = nullptr;
+    {
+        CCSLockGuard threadsWait(&CXNode::GetGlobalLock(), "AnEditMadeBeforeTheLogicThreadsStartStaysAnEdit");
+        root = Make(Record());
+        ASSERT_NE(root, nullptr);
+        ASSERT_FALSE(root->HasFlag(CXNode::Building));
+        root->SetBuildingFlag();
+    }
+    CXDomain& local = GetLocalNode();
+    for (CXNode* container : {local.GetSchedulerContainer(), local.GetRoutingsContainer()}) {
+        auto* queue = dynamic_cast<CXQueue*>(container);
+        ASSERT_NE(queue, nullptr);
+        // A posted call runs once the thread's start is behind it.
+        std::atomic<bool> ran{false};
+        ASSERT_TRUE(WaitUntil([&] { return queue->PostCall([&ran] { ran = true; }); }));
+        ASSERT_TRUE(WaitUntil([&] { return ran.load(); })) << container->GetName();
+    }
+    EXPECT_TRUE(root->HasFlag(CXNode::Building)) << "the edit is kept";
+    DestroyAll();
 }
 
 TEST_F(RootFactoryTest, StandAloneModeUsesTheStandAloneDomainKind)

@@ -49,6 +49,22 @@ public:
         DIAG_LOG(DF_UI, DL_INFO, 0, "RecallScene 0x%08X - the main window is not there yet", sceneWord);
         return false;
     }
+    QWidget* DialogParent() override { return nullptr; }
+    bool CheckAccessLevel(int32_t level) override
+    {
+        // No access check without the shell: nothing is granted.
+        DIAG_LOG(DF_UI, DL_INFO, 0, "CheckAccessLevel %d - the main window is not there yet", static_cast<int>(level));
+        return false;
+    }
+    void SetCurrentAccessLevel(int32_t level) override
+    {
+        DIAG_LOG(DF_UI, DL_INFO, 0, "SetCurrentAccessLevel %d - the main window is not there yet",
+                 static_cast<int>(level));
+    }
+    void UpdateDevMenuVisibility() override
+    {
+        DIAG_LOG(DF_UI, DL_INFO, 0, "UpdateDevMenuVisibility - the main window is not there yet");
+    }
 };
 
 std::atomic<IAppMainWindow*> g_mainWindow{nullptr};

@@ -6,6 +6,7 @@
 #include <string>
 
 class CXNode;
+class QWidget;
 
 class IAppMainWindow {
 public:
@@ -33,6 +34,16 @@ public:
     virtual bool EndViewEditing(bool ask) = 0;
     // Recalls a scene through the loaded system; false when nothing was sent.
     virtual bool RecallScene(uint32_t sceneWord, uint32_t fadeTime, bool routable, bool constantLight) = 0;
+    // The window a kit dialog opens over (null: none).
+    virtual QWidget* DialogParent() = 0;
+    // Whether the user level (3 or 4) may be raised to: the access check asks
+    // for the level's password; a development machine may have the highest
+    // level without one where the shell allows it.
+    virtual bool CheckAccessLevel(int32_t level) = 0;
+    // The level up to which later checks ask no password.
+    virtual void SetCurrentAccessLevel(int32_t level) = 0;
+    // Shows or hides the developer menu for the user level now set.
+    virtual void UpdateDevMenuVisibility() = 0;
 };
 
 // Installs the shell's main window (null goes back to the default).

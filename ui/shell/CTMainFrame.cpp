@@ -9,10 +9,13 @@
 #include "model/ApplicationState.h"
 #include "model/XNode.h"
 #include "settings/ProgressInfo.h"
+#include "settings/UserProfile.h"
 #include "system/SysXRoot.h"
+#include "ui/shell/AccessLevelCheck.h"
 #include "ui/shell/ContextHelp.h"
 #include "ui/shell/QtFileDialog.h"
 #include "ui/shell/TaskMessageBox.h"
+#include "ui/shell/UserModes.h"
 
 namespace {
 constexpr int kDefaultWidth = 1024;
@@ -100,6 +103,20 @@ FileDialogSettings CCTMainFrame::OpenFileSettings(const std::string& title, cons
     settings.extensions = {extension};
     settings.openFilter = filter;
     return settings;
+}
+
+bool CCTMainFrame::CheckAccessLevel(int32_t level)
+{
+    // As the user-mode switch does: a development machine has the highest
+    // level without a password, in development builds only.
+    if (level == 4 && CUserModes::kDevelopmentShortcuts && GetUserProfile().GetBool("Development machine", false))
+        return true;
+    return GetAccessLevelCheck().CheckAccessLevelPassword(level, true, 0);
+}
+
+void CCTMainFrame::SetCurrentAccessLevel(int32_t level)
+{
+    GetAccessLevelCheck().SetCurrentAccessLevel(level);
 }
 
 void CCTMainFrame::ShowHelpTopic(uint32_t topic)

@@ -52,6 +52,11 @@ public:
     bool GoToNode(CXNode* node) override;
     bool EndViewEditing(bool /*ask*/) override { return true; }
     bool RecallScene(uint32_t sceneWord, uint32_t fadeTime, bool routable, bool constantLight) override;
+    QWidget* DialogParent() override { return this; }
+    bool CheckAccessLevel(int32_t level) override;
+    void SetCurrentAccessLevel(int32_t level) override;
+    // A plain window has no menus.
+    void UpdateDevMenuVisibility() override {}
 
 protected:
     // The settings of an open dialog for one kind of file.

@@ -44,6 +44,7 @@
 #include "system/XDomain.h"
 #include "ui/kit/ContextMenuItems.h"
 #include "ui/kit/DirPicker.h"
+#include "ui/kit/DlgAbout.h"
 #include "ui/shell/Accelerators.h"
 #include "ui/shell/AccessLevelCheck.h"
 #include "ui/shell/CommandBarTables.h"
@@ -58,6 +59,7 @@
 #include "ui/shell/PaneManager.h"
 #include "ui/shell/PanePlaceholder.h"
 #include "ui/shell/PaneTable.h"
+#include "ui/shell/SplashProgress.h"
 #include "ui/shell/StatusBarPanes.h"
 #include "ui/shell/TaskMessageBox.h"
 #include "ui/trees/ClipboardDataWrapper.h"
@@ -573,6 +575,9 @@ void CCmdHandler::ProcessCmd(int32_t commandId)
         else
             DIAG_LOG(DF_UI, DL_DETAIL, 0, "The BrenikNet test dialog is not there yet");
         return;
+    case 51534:
+        ShowAboutDialog();
+        return;
     case 51533: {
         const void* node = nullptr;
         uint32_t viewType = 0;
@@ -597,13 +602,22 @@ void CCmdHandler::ProcessCmd(int32_t commandId)
         return;
     }
     if (CCommandRouting::IsNodeCommand(commandId) || (commandId >= 51888 && commandId <= 51893) ||
-        commandId == 51524 || commandId == 51530 || commandId == 51534 || commandId == 51641 ||
+        commandId == 51524 || commandId == 51530 || commandId == 51641 ||
         commandId == 51941) {
         DIAG_LOG(DF_UI, DL_DETAIL, 0, "Command %u: its dialog or operation is not there yet",
                  static_cast<unsigned>(commandId));
         return;
     }
     ForwardToActivePane(commandId);
+}
+
+void CCmdHandler::ShowAboutDialog()
+{
+    // Modal over the frame, without a nested event loop; it goes when it closes.
+    auto* about = new CDlgAbout(this, GetSplashProgress().SplashFile());
+    about->setAttribute(Qt::WA_DeleteOnClose);
+    about->setWindowModality(Qt::ApplicationModal);
+    about->show();
 }
 
 void CCmdHandler::RunMessageBoxTest()

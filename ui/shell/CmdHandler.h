@@ -215,6 +215,8 @@ private:
     void CloseTabClientDocuments();
     void OpenRepositoryFolder();
     void RunMessageBoxTest();
+    // The About box, modal.
+    void ShowAboutDialog();
     void AfterFileCommand();
     QWidget* MakePaneWindow(int paneId);
     void PopUpNewNotifications();

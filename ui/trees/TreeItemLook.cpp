@@ -81,10 +81,15 @@ std::string CTreeItemLook::BuildLabel(const TreeItemFacts& node, const TreeLookC
     return label;
 }
 
+bool CTreeItemLook::ShowsEmphasis(const TreeLookContext& context)
+{
+    return context.emphasisSwitch && context.userMode >= kUserMode4;
+}
+
 std::optional<CTreeItemLook::Emphasis> CTreeItemLook::GetEmphasis(const TreeItemFacts& node,
                                                                   const TreeLookContext& context)
 {
-    if (!context.emphasisSwitch || context.userMode < kUserMode4)
+    if (!ShowsEmphasis(context))
         return std::nullopt;
     Emphasis emphasis;
     if (node.isLoadOrControlDevice) {

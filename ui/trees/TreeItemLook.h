@@ -44,6 +44,7 @@ public:
     // The full name followed by the counters the access level and the keys call for.
     static std::string BuildLabel(const TreeItemFacts& node, const TreeLookContext& context);
     // Only with the emphasis switch on at user mode 0x4000000 or higher.
+    static bool ShowsEmphasis(const TreeLookContext& context);
     static std::optional<Emphasis> GetEmphasis(const TreeItemFacts& node, const TreeLookContext& context);
     // The upload-comparison class 0-13 of the node's match state.
     static uint32_t GetUploadStatusClass(const TreeItemFacts& node);

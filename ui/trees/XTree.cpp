@@ -13,16 +13,25 @@
 #include <QStyleOptionViewItem>
 #include <QSignalBlocker>
 #include <QTreeWidgetItemIterator>
+#include <QBrush>
+#include <QColor>
+#include <QFont>
 
 #include "foundation/CSLockGuard.h"
 #include "foundation/Diagnostics.h"
 #include "foundation/ExLock.h"
+#include "foundation/TimeState.h"
+#include "logic/Condition.h"
 #include "model/ApplicationState.h"
 #include "model/ClipboardFormats.h"
 #include "model/XNode.h"
 #include "model/XParent.h"
 #include "system/SysXRoot.h"
 #include "ui/trees/TreeDisplayState.h"
+#include "ui/trees/TreeItemFacts.h"
+#include "ui/trees/TreeItemLook.h"
+#include "ui/trees/TreeLookContext.h"
+#include "ui/trees/TreeToolTip.h"
 #include "ui/trees/TreeStatusBitmaps.h"
 #include "ui/trees/TreeUploadMark.h"
 #include "system/XDomain.h"
@@ -45,6 +54,7 @@
 namespace {
 
 constexpr const char* kModule = "XTree";
+constexpr uint32_t kConditionFamily = 9;
 
 // A cursor for the length of a scope.
 class OverrideCursor {
@@ -217,14 +227,56 @@ void CXTree::UpdateNodeItem(CXNode* node)
     }
 }
 
-std::string CXTree::GetItemLabel(const CXNode& node) const
+namespace {
+
+QColor FromColourWord(uint32_t colour)
 {
-    return node.GetName(0);
+    // Colour words keep red in the low byte.
+    return QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+                  static_cast<int>((colour >> 16) & 0xFF));
 }
+
+TreeLookContext CurrentLook()
+{
+    const Qt::KeyboardModifiers keys = QApplication::queryKeyboardModifiers();
+    return TreeLookContext::Current((keys & Qt::ShiftModifier) != 0, false, false, false);
+}
+
+// The node's answers with what the look takes from elsewhere in the model.
+TreeItemFacts ItemFacts(const CXNode& node, const TreeLookContext& look)
+{
+    TreeItemFacts facts = TreeItemFacts::FromNode(node);
+    // The root's label sets its routers against those the profile remembers of its workgroup.
+    if (facts.isSystemRoot)
+        facts.rememberedRouterCount = static_cast<const CSysXRoot&>(node).GetWorkgroupProfileEntry();
+    // A condition is evaluated only when its colour shows.
+    if (facts.family == kConditionFamily && facts.childCount > 0 && CTreeItemLook::ShowsEmphasis(look))
+        if (auto* condition = dynamic_cast<CCondition*>(const_cast<CXNode*>(&node)))
+            facts.conditionMet = condition->IsLogicMet(MyTimeNow(false, true), 0, false) == 1;
+    return facts;
+}
+
+} // namespace
 
 void CXTree::DressItem(QTreeWidgetItem& item, const CXNode& node)
 {
-    item.setText(0, QString::fromStdString(GetItemLabel(node)));
+    // One reading of the node gives the label, the emphasis and the tooltip.
+    const TreeLookContext look = CurrentLook();
+    const TreeItemFacts facts = ItemFacts(node, look);
+    const CTreeItemLook::Dress dress = CTreeItemLook::DressItem(facts, look);
+    item.setText(0, QString::fromStdString(dress.label));
+    if (dress.emphasis) {
+        QFont font = item.font(0);
+        font.setBold(dress.emphasis->bold);
+        item.setFont(0, font);
+        item.setForeground(0, QBrush(FromColourWord(dress.emphasis->textColour)));
+        item.setBackground(0, QBrush(FromColourWord(dress.emphasis->backColour)));
+    }
+    item.setToolTip(0, QString::fromStdString(CTreeToolTip::BuildToolTipText(facts, look)));
+    // Conditions stay in name order under their container.
+    if (dress.sortsSiblings)
+        if (QTreeWidgetItem* parent = item.parent())
+            parent->sortChildren(0, Qt::AscendingOrder);
 }
 
 bool CXTree::IsShownInTree(const CXNode& node) const

@@ -54,11 +54,11 @@ public:
     virtual QTreeWidgetItem* InsertNodeItem(CXNode* node, QTreeWidgetItem* parent, int index);
     // Inserts the items of the node's shown children under item (null: the node's item).
     virtual void InsertChildNodes(CXNode* node, QTreeWidgetItem* item);
-    // Dresses the node's item: label, expand button. Nothing without an item.
+    // Dresses the node's item: label, emphasis, tooltip, expand button. Nothing without an item.
     virtual void UpdateNodeItem(CXNode* node);
-    // The item's text for the node; the node's name (its type name when unnamed).
-    virtual std::string GetItemLabel(const CXNode& node) const;
-    // Gives the node's item its look when the node changes; the base, its label.
+    // Gives the node's item its look when the node changes: the label with
+    // its counters, the emphasis and the tooltip of the tree item rules; a
+    // condition's item puts its container's items in name order again.
     virtual void DressItem(QTreeWidgetItem& item, const CXNode& node);
     virtual bool IsShownInTree(const CXNode& node) const;
     virtual bool ShowsExpandButton(const CXNode* node) const;

@@ -1,9 +1,5 @@
 #include "ui/trees/XTreeDevice.h"
 
-#include <QApplication>
-#include <QBrush>
-#include <QColor>
-#include <QFont>
 #include <QKeyEvent>
 #include <QTreeWidgetItem>
 #include <QTreeWidgetItemIterator>
@@ -24,10 +20,6 @@
 #include "system/XDomain.h"
 #include "products/RoutingEntries.h"
 #include "ui/kit/PromptInsertOptions.h"
-#include "ui/trees/TreeItemFacts.h"
-#include "ui/trees/TreeItemLook.h"
-#include "ui/trees/TreeLookContext.h"
-#include "ui/trees/TreeToolTip.h"
 #include "ui/trees/XTreeFrame.h"
 
 namespace {
@@ -36,18 +28,6 @@ constexpr uint32_t kWorkgroupSubFamily = 0;
 constexpr uint32_t kRootSubFamily = 1;
 constexpr uint32_t kRouterSubFamily = 3;
 
-QColor FromColourWord(uint32_t colour)
-{
-    // Colour words keep red in the low byte.
-    return QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
-                  static_cast<int>((colour >> 16) & 0xFF));
-}
-
-TreeLookContext CurrentLook()
-{
-    const Qt::KeyboardModifiers keys = QApplication::queryKeyboardModifiers();
-    return TreeLookContext::Current((keys & Qt::ShiftModifier) != 0, false, false, false);
-}
 } // namespace
 
 CXTreeDevice::CXTreeDevice(QWidget* parent) : CXTree(parent)
@@ -66,26 +46,6 @@ QTreeWidgetItem* CXTreeDevice::InsertNodeItem(CXNode* node, QTreeWidgetItem* par
     if (node == nullptr || m_Filter.IsFilteredOut(*node, false))
         return nullptr;
     return CXTree::InsertNodeItem(node, parent, index);
-}
-
-void CXTreeDevice::DressItem(QTreeWidgetItem& item, const CXNode& node)
-{
-    // One reading of the node gives the label, the emphasis and the tooltip.
-    TreeItemFacts facts = TreeItemFacts::FromNode(node);
-    // The root's label sets its routers against those the profile remembers of its workgroup.
-    if (facts.isSystemRoot)
-        facts.rememberedRouterCount = static_cast<const CSysXRoot&>(node).GetWorkgroupProfileEntry();
-    const TreeLookContext look = CurrentLook();
-    const CTreeItemLook::Dress dress = CTreeItemLook::DressItem(facts, look);
-    item.setText(0, QString::fromStdString(dress.label));
-    if (dress.emphasis) {
-        QFont font = item.font(0);
-        font.setBold(dress.emphasis->bold);
-        item.setFont(0, font);
-        item.setForeground(0, QBrush(FromColourWord(dress.emphasis->textColour)));
-        item.setBackground(0, QBrush(FromColourWord(dress.emphasis->backColour)));
-    }
-    item.setToolTip(0, QString::fromStdString(CTreeToolTip::BuildToolTipText(facts, look)));
 }
 
 void CXTreeDevice::OnFilterCommand(int32_t commandId)
@@ -320,12 +280,15 @@ void CXTreeDevice::OnInsertCommand(uint32_t command)
     // Some ids of the insert ranges name no kind of entry.
     if (kind == kNoAction)
         return;
+    // Without Shift one entry with the defaults; with Shift the dialog's count
+    // and description, or none when it was cancelled.
     std::string text;
-    // The dialog's choices are not used yet: the entry always gets the defaults.
-    PromptInsertOptions(kind, container, text);
+    const uint32_t count = PromptInsertOptions(kind, container, text);
+    if (count == 0)
+        return;
     uint32_t address = 0xFFFF; // the first free address
-    // The new entry reaches the tree through the container's notification.
-    CreateRoutingEntry(static_cast<uint32_t>(kind), container, address, 1, std::string());
+    // The new entries reach the tree through the container's notification.
+    CreateRoutingEntry(static_cast<uint32_t>(kind), container, address, count, text);
 }
 
 void CXTreeDevice::keyPressEvent(QKeyEvent* event)

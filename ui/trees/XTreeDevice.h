@@ -19,7 +19,6 @@ public:
     // A new root clears the filter first.
     void SetDeviceRoot(CXNode* root);
     QTreeWidgetItem* InsertNodeItem(CXNode* node, QTreeWidgetItem* parent, int index) override;
-    void DressItem(QTreeWidgetItem& item, const CXNode& node) override;
     uint32_t GetViewType() const override { return kViewType; }
 
     // The filter pass over the shown items, then the base's dressing.

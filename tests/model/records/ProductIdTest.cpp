@@ -272,15 +272,16 @@ TEST_F(CreateRoutingEntryTest, SeveralEntriesAreNumberedAtFreeAddresses)
 TEST_F(CreateRoutingEntryTest, OneEntryAtTheGivenOrFirstFreeAddress)
 {
     uint32_t address = 12;
-    CXNode* atAddress = CreateRoutingEntry(14, parent.get(), address, 1, "Ignored");
+    CXNode* atAddress = CreateRoutingEntry(14, parent.get(), address, 1, "Stairs");
     ASSERT_NE(atAddress, nullptr);
     EXPECT_EQ(atAddress, parent->GetChild(12));
-    EXPECT_EQ(atAddress->GetName(1), "");
+    EXPECT_EQ(atAddress->GetName(1), "Stairs") << "the description given";
     EXPECT_EQ(address, 0xFFFFu);
 
-    CXNode* anywhere = CreateRoutingEntry(14, parent.get(), address, 1, "Ignored");
+    CXNode* anywhere = CreateRoutingEntry(14, parent.get(), address, 1, "");
     ASSERT_NE(anywhere, nullptr);
     EXPECT_NE(anywhere->GetID(), 12u);
+    EXPECT_EQ(anywhere->GetName(1), "") << "none given: its default";
     EXPECT_EQ(parent->GetChildCount(), 2u);
 }
 

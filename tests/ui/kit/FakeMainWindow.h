@@ -20,6 +20,11 @@ struct FakeMainWindow : IAppMainWindow {
     };
     std::vector<Dialog> dialogs;
     uint32_t dialogAnswer = 2; // cancelled
+    // The access check: the levels asked for, and the answer.
+    std::vector<int32_t> accessChecks;
+    bool accessGranted = false;
+    std::vector<int32_t> currentLevels;
+    int devMenuUpdates = 0;
     std::string dialogPath;
 
     void EnableMainWindow() override { ++enabled; }
@@ -38,6 +43,14 @@ struct FakeMainWindow : IAppMainWindow {
         return dialogAnswer;
     }
     void ShowHelpTopic(uint32_t topic) override { helpTopics.push_back(topic); }
+    QWidget* DialogParent() override { return nullptr; }
+    bool CheckAccessLevel(int32_t level) override
+    {
+        accessChecks.push_back(level);
+        return accessGranted;
+    }
+    void SetCurrentAccessLevel(int32_t level) override { currentLevels.push_back(level); }
+    void UpdateDevMenuVisibility() override { ++devMenuUpdates; }
 
     struct Box {
         std::string title;

@@ -294,6 +294,11 @@ TEST_F(CmdHandlerTest, CtrlSWritesTheChangedDesignAndItLoadsAgain)
     std::filesystem::remove(sample);
     frame->UpdateCommandStates();
     QTest::keyClick(frame.get(), Qt::Key_S, Qt::ControlModifier);
+    // QTest lets Ctrl go with a release that still reports it held, and the
+    // toolkit keeps that as the keys held until the next key: the trees of
+    // the windows after this one would take each selection as a Ctrl-click.
+    QTest::keyRelease(frame.get(), Qt::Key_Control, Qt::NoModifier);
+    EXPECT_EQ(QGuiApplication::keyboardModifiers(), Qt::NoModifier) << "no key held once Ctrl+S is let go";
     QCoreApplication::processEvents();
     ASSERT_TRUE(std::filesystem::exists(sample)) << "the save went to the file it came from";
     EXPECT_TRUE(fileDialog.shown.empty());

@@ -1,11 +1,12 @@
-// The device and upload trees' look and upload parts on two copies of the
-// sample design, one as the application root and one as the upload root:
-// expansion by comparison kind, the upload hints, the insert commands and the
-// painting of the marks.
+// The project trees' look and upload parts on two copies of the sample
+// design, one as the application root and one as the upload root: the labels
+// of the conditions and upload trees, expansion by comparison kind, the upload
+// hints, the insert commands and the painting of the marks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QImage>
 #include <QPixmap>
@@ -19,13 +20,18 @@
 
 #include "foundation/CSLockGuard.h"
 #include "foundation/ExLock.h"
+#include "foundation/TimeOfDayWord.h"
 #include "foundation/ObserverNotification.h"
 #include "foundation/tables/SubFamilyNames.h"
+#include "logic/ConditionTerm.h"
 #include "model/ApplicationState.h"
+#include "model/SystemOptions.h"
+#include "comms/Workgroup.h"
 #include "model/XNode.h"
 #include "model/XParent.h"
 #include "model/records/ProductId.h"
 #include "products/NodeFactory.h"
+#include "settings/UserProfile.h"
 #include "system/SysXRoot.h"
 #include "system/XDomain.h"
 #include "tests/support/LogCapture.h"
@@ -35,8 +41,11 @@
 #include "tests/ui/trees/XTreeFakes.h"
 #include "ui/trees/DeviceTreeDockingFrame.h"
 #include "ui/trees/TreeDisplayState.h"
+#include "ui/trees/TreeItemLook.h"
+#include "ui/trees/TreeLookContext.h"
 #include "ui/trees/TreeStatusBitmaps.h"
 #include "ui/trees/TreeUploadMark.h"
+#include "ui/trees/XTreeConditions.h"
 #include "ui/trees/XTreeDevice.h"
 #include "ui/trees/XTreeUpload.h"
 
@@ -85,6 +94,8 @@ protected:
         CTreeDisplayState::SetWideIndent(false);
         CTreeDisplayState::SetBlinkPhase(false);
         GetApplicationState().SetUserMode(kUserLevelLowest);
+        GetSystemOptions().SetExperimentalOptions(SystemOptions::kDefaultExperimentalOptions);
+        GetUserProfile().SetRouterCount(WorkgroupEntry(), 0);
         CXNode::SetAppRoot(nullptr);
         CXNode::SetUploadRoot(nullptr);
         live.reset();
@@ -101,6 +112,9 @@ protected:
         Pair(*liveLine, *designLine, 3);
     }
 
+    // The profile entry that remembers the routers of the designs' workgroup.
+    std::string WorkgroupEntry() const { return "BRENWRKGRP_" + design->GetWorkgroup().GetName(); }
+
     std::vector<std::string> AssertsFrom(const std::string& source) const
     {
         return LinesContaining(source);
@@ -116,6 +130,206 @@ protected:
 };
 
 } // namespace
+
+namespace {
+
+QColor ColourOf(uint32_t word)
+{
+    return QColor(static_cast<int>(word & 0xFF), static_cast<int>((word >> 8) & 0xFF),
+                  static_cast<int>((word >> 16) & 0xFF));
+}
+
+// A time-range term that covers the whole day; inverted it is never met.
+CConditionTerm* AddWholeDayTerm(CXParent& condition, uint32_t id, const std::string& name, bool inverted)
+{
+    auto* term = dynamic_cast<CConditionTerm*>(
+        sampledesign::Place(condition, CProductId(SF_Term_TimeRange, 0), id, name));
+    if (term == nullptr)
+        return nullptr;
+    term->SetTimeRange(TimeOfDayWord(TOD_Clock, 0).Get(), TimeOfDayWord(TOD_Clock, 86399).Get(), false);
+    term->SetInvert(inverted ? 1 : 0, false);
+    return term;
+}
+
+CXParent* PlaceCondition(CXParent& conditions, const CProductId& product, uint32_t id, const std::string& name)
+{
+    return dynamic_cast<CXParent*>(sampledesign::Place(conditions, product, id, name));
+}
+
+std::string Text(const QTreeWidgetItem* item)
+{
+    return item != nullptr ? item->text(0).toStdString() : std::string("(no item)");
+}
+
+std::vector<std::string> ChildTexts(const QTreeWidgetItem* item)
+{
+    std::vector<std::string> texts;
+    for (int i = 0; item != nullptr && i < item->childCount(); ++i)
+        texts.push_back(Text(item->child(i)));
+    return texts;
+}
+
+void Pump()
+{
+    GetObserverNotification().DispatchPending();
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+// The conditions tree dresses its items as the device tree does: full names
+// with the access level's counters, the conditions coloured by their present
+// value, the conditions in name order, the type name as the tooltip.
+TEST_F(XTreeLookTest, TheConditionsTreeLabelsAndColoursItsConditionsAndTerms)
+{
+    CXParent* conditions = design->GetLocalDomain()->GetConditionsContainer();
+    ASSERT_NE(conditions, nullptr);
+    auto* afterHours = dynamic_cast<CXParent*>(conditions->GetChild(sampledesign::kSampleConditionId));
+    ASSERT_NE(afterHours, nullptr);
+    auto* evening = dynamic_cast<CConditionTerm*>(afterHours->GetChild(1));
+    ASSERT_NE(evening, nullptr);
+    ASSERT_EQ(evening->GetName(), "Sample evening");
+    evening->SetTimeRange(TimeOfDayWord(TOD_Clock, 0).Get(), TimeOfDayWord(TOD_Clock, 86399).Get(), false);
+    // An unnamed term is called by what it tests, not by its type.
+    CConditionTerm* unnamed = AddWholeDayTerm(*afterHours, 2, std::string(), false);
+    ASSERT_NE(unnamed, nullptr);
+    ASSERT_NE(unnamed->GetFullName(), unnamed->GetName(0));
+    CXParent* never = PlaceCondition(*conditions, CProductId(SF_Bracket_And, 0), 2, "Night lock");
+    ASSERT_NE(never, nullptr);
+    ASSERT_NE(AddWholeDayTerm(*never, 1, "Never", true), nullptr);
+    CXParent* empty = PlaceCondition(*conditions, CProductId(SF_Bracket_And, 0), 3, "Empty check");
+    ASSERT_NE(empty, nullptr);
+
+    GetApplicationState().SetUserMode(kUserLevel3);
+    GetSystemOptions().SetExperimentalOptions(TreeLookContext::kEmphasisSwitchBit);
+    CXTreeConditions tree;
+    CCSLockGuard guard(&CXNode::GetGlobalLock(), "test");
+    tree.SetConditionsRoot(conditions);
+    for (const CXNode* term : {static_cast<const CXNode*>(evening), static_cast<const CXNode*>(unnamed)})
+        ASSERT_TRUE(tree.ShowNode(const_cast<CXNode*>(term), false, false));
+    ASSERT_TRUE(tree.ShowNode(never->GetChild(1), false, false));
+    ASSERT_TRUE(tree.ShowNode(empty, false, false));
+
+    struct Case {
+        const char* what;
+        const CXNode* node;
+        std::string label;
+        uint32_t colour;
+        bool bold;
+    };
+    const Case cases[] = {
+        {"the container", conditions, conditions->GetFullName() + " (3)", CTreeItemLook::kBlack, false},
+        {"a condition met now", afterHours, "Sample after hours @ C.2 (2)", CTreeItemLook::kGreen, false},
+        {"a condition not met now", never, "Night lock @ C.3 (1)", CTreeItemLook::kRed, false},
+        {"a condition without terms", empty, "Empty check @ C.4 (0)", CTreeItemLook::kBlack, true},
+        {"a named term", evening, "Sample evening", CTreeItemLook::kBlack, false},
+        {"an unnamed term", unnamed, unnamed->GetFullName(), CTreeItemLook::kBlack, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QTreeWidgetItem* item = tree.FindNodeItem(c.node);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(Text(item), c.label);
+        EXPECT_EQ(item->foreground(0).color(), ColourOf(c.colour));
+        EXPECT_EQ(item->font(0).bold(), c.bold);
+        EXPECT_EQ(item->toolTip(0).toStdString(), c.node->GetTypeName());
+    }
+    EXPECT_EQ(ChildTexts(tree.FindNodeItem(conditions)),
+              (std::vector<std::string>{"Empty check @ C.4 (0)", "Night lock @ C.3 (1)", "Sample after hours @ C.2 (2)"}));
+
+    // Below the third level the labels are the names alone.
+    GetApplicationState().SetUserMode(kUserLevelLowest);
+    tree.RefreshVisibleItems();
+    EXPECT_EQ(Text(tree.FindNodeItem(afterHours)), "Sample after hours @ C.2");
+    EXPECT_EQ(Text(tree.FindNodeItem(unnamed)), unnamed->GetFullName());
+}
+
+// A label follows its node: a renamed condition takes its new name and place,
+// and a condition that loses a term counts one fewer once the term has gone.
+TEST_F(XTreeLookTest, TheConditionsTreesLabelsFollowARenameAndALostTerm)
+{
+    CXParent* conditions = design->GetLocalDomain()->GetConditionsContainer();
+    ASSERT_NE(conditions, nullptr);
+    auto* afterHours = dynamic_cast<CXParent*>(conditions->GetChild(sampledesign::kSampleConditionId));
+    ASSERT_NE(afterHours, nullptr);
+    CConditionTerm* second = AddWholeDayTerm(*afterHours, 2, "Sample weekend", false);
+    ASSERT_NE(second, nullptr);
+    CXParent* other = PlaceCondition(*conditions, CProductId(SF_Bracket_And, 0), 2, "Night lock");
+    ASSERT_NE(other, nullptr);
+
+    GetApplicationState().SetUserMode(kUserLevel3);
+    CXTreeConditions tree;
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "test");
+        tree.SetConditionsRoot(conditions);
+        ASSERT_TRUE(tree.ShowNode(second, false, false));
+        ASSERT_TRUE(tree.ShowNode(other, false, false));
+    }
+    EXPECT_EQ(Text(tree.FindNodeItem(afterHours)), "Sample after hours @ C.2 (2)");
+
+    ASSERT_TRUE(other->SetName("Trial lock", true));
+    Pump();
+    EXPECT_EQ(ChildTexts(tree.FindNodeItem(conditions)),
+              (std::vector<std::string>{"Sample after hours @ C.2 (2)", "Trial lock @ C.3 (0)"}));
+
+    {
+        // As the tree's delete command removes a term.
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "test");
+        tree.RemoveItemOfRef(tree.FindNodeRef(second));
+        ASSERT_TRUE(afterHours->DeleteChildNode(second, 6));
+    }
+    Pump();
+    EXPECT_EQ(Text(tree.FindNodeItem(afterHours)), "Sample after hours @ C.2 (1)");
+}
+
+// The upload tree labels the design's nodes as the device tree labels the
+// live system's, and its labels follow renames and lost routers.
+TEST_F(XTreeLookTest, TheUploadTreesLabelsCarryTheCountersAndFollowTheDesign)
+{
+    ASSERT_TRUE(GetUserProfile().SetRouterCount(WorkgroupEntry(), 2));
+    GetApplicationState().SetUserMode(kUserLevel3);
+    CXTreeUpload tree;
+    CXDomain* router = design->GetRouters().at(0);
+    const std::string rootName = design->GetName(0);
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "test");
+        tree.ShowUploadRoot(design.get(), std::string());
+        ASSERT_TRUE(tree.ShowNode(designDevices[0], false, false));
+    }
+
+    struct Case {
+        const char* what;
+        const CXNode* node;
+        std::string label;
+    };
+    const Case cases[] = {
+        {"the root, its routers as remembered", design.get(), rootName},
+        {"a router", router, "Router 2 DALI, RVox and DMX @ 192.0.2.10 (" + std::to_string(router->GetChildCount()) + ")"},
+        {"a line", designLine, designLine->GetFullName() + " (" + std::to_string(designDevices.size()) + ")"},
+        {"a device", designDevices[0], "Sample luminaire 1.1 @ 1 (0)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QTreeWidgetItem* item = tree.FindNodeItem(c.node);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(Text(item), c.label);
+        EXPECT_EQ(item->toolTip(0).toStdString().rfind(c.node->GetTypeName(), 0), 0u) << item->toolTip(0).toStdString();
+    }
+
+    designDevices[0]->SetName("Up light", true);
+    Pump();
+    EXPECT_EQ(Text(tree.FindNodeItem(designDevices[0])), "Up light @ 1 (0)");
+
+    {
+        // As the tree's delete command removes a router.
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "test");
+        CXDomain* second = design->GetRouters().at(1);
+        tree.RemoveItemOfRef(tree.FindNodeRef(second));
+        ASSERT_TRUE(design->DeleteChildNode(second, 6));
+    }
+    Pump();
+    EXPECT_EQ(Text(tree.FindNodeItem(design.get())), rootName + " [RC:1][LRC:2]");
+}
 
 TEST_F(XTreeLookTest, ExpandingByKindKeepsDifferingAndOneSidedNodesCollapsed)
 {

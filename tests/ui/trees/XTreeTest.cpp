@@ -65,7 +65,7 @@ protected:
         ASSERT_EQ(item->childCount(), static_cast<int>(children.size())) << node->GetName(0);
         for (size_t i = 0; i < children.size(); ++i) {
             EXPECT_EQ(item->child(static_cast<int>(i)), Item(children[i])) << i;
-            EXPECT_EQ(item->child(static_cast<int>(i))->text(0).toStdString(), children[i]->GetName(0)) << i;
+            EXPECT_EQ(item->child(static_cast<int>(i))->text(0).toStdString(), children[i]->GetFullName()) << i;
         }
     }
 
@@ -139,7 +139,7 @@ TEST_F(XTreeTest, CollapseDropsChildrenAndReExpandRestoresThemInOrderWithCurrent
     }
     lineItem->setExpanded(true);
     ExpectChildrenInOrder(line);
-    EXPECT_EQ(Item(devices[1])->text(0).toStdString(), "Renamed while collapsed");
+    EXPECT_EQ(Item(devices[1])->text(0).toStdString().rfind("Renamed while collapsed", 0), 0u);
 
     // Collapsed and expanded again before the pump: one set of children.
     lineItem->setExpanded(false);
@@ -180,7 +180,7 @@ TEST_F(XTreeTest, RenameTakesANameAtTheFieldLimitAndRefusesOnePast)
         QTest::keyClick(editor, Qt::Key_Return);
         Pump();
         EXPECT_EQ(device->GetName(), c.taken ? c.typed : before) << c.typed.size();
-        EXPECT_EQ(Item(device)->text(0).toStdString(), device->GetName(0));
+        EXPECT_EQ(Item(device)->text(0).toStdString(), device->GetFullName());
         EXPECT_EQ(frame.accelerators, (std::vector<bool>{false, true}));
     }
 }
@@ -382,7 +382,7 @@ TEST_F(XTreeTest, TheSerialBusesShowTheirChannelsUnderTheRouter)
         ASSERT_TRUE(tree->ShowNode(channels.back(), false, false));
         ExpectChildrenInOrder(bus);
         EXPECT_FALSE(tree->ItemHasChildren(Item(channels.front()))) << "a channel has no children";
-        EXPECT_EQ(Item(channels.front())->text(0).toStdString(), channels.front()->GetName(0));
+        EXPECT_EQ(Item(channels.front())->text(0).toStdString(), channels.front()->GetFullName());
     }
     EXPECT_TRUE(Asserts().empty());
 }

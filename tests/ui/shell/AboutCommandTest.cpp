@@ -1,0 +1,84 @@
+// The About command on the main window with the sample design: the box shows
+// the program's version and the lowest level, and its hidden mouse gesture asks
+// the access check for level 3, which refuses while there is no password store.
+#include "ui/shell/CmdHandler.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+
+#include <memory>
+
+#include "foundation/Lang.h"
+#include "model/ApplicationState.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ManualTimers.h"
+#include "tests/support/QtApp.h"
+#include "tests/support/RecordingDialogs.h"
+#include "tests/support/SampleDesign.h"
+#include "tests/support/TempFolder.h"
+#include "tests/ui/shell/OnlineFrameTest.h"
+#include "tests/ui/shell/ShellFakes.h"
+#include "tests/ui/shell/ShellFileFakes.h"
+#include "ui/kit/DlgAbout.h"
+
+namespace {
+
+class AboutCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(EnterFrameTest(dialogs, data.path));
+        ASSERT_TRUE(sampledesign::WriteSampleDesign(sample));
+    }
+    void TearDown() override
+    {
+        sampledesign::UnloadProducts();
+        SetUserDialogs(nullptr);
+    }
+
+    TempFolder data{"tessary-about-data"};
+    TempFolder folder{"tessary-about-designs"};
+    const std::string sample = folder / "Sample.tessary";
+    const std::string settings = folder / "layouts.ini";
+    EventLog log;
+    RecordingServices services{log};
+    RecordingDialogs dialogs;
+    QueuedFileDialog fileDialog;
+    ManualTimers timers;
+};
+
+TEST_F(AboutCommandTest, ShowsTheVersionAndTheLowestLevelAndRefusesTheMouseGestureWithoutAStore)
+{
+    auto frame = std::make_unique<CCmdHandler>(services.Services(), &fileDialog, settings);
+    ASSERT_TRUE(frame->Create());
+    frame->StartupOpen(sample);
+    frame->show();
+    const uint32_t mode = GetApplicationState().GetUserMode();
+    ASSERT_LT(mode, 0x2000000u) << "the program starts at the lowest level";
+
+    frame->OnCommand(51534);
+    auto* about = frame->findChild<CDlgAbout*>();
+    ASSERT_NE(about, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(about));
+    EXPECT_TRUE(about->isModal());
+    const std::string text = about->TextLabel()->text().toStdString();
+    EXPECT_NE(text.find("Version 5.5.7.2"), std::string::npos) << text;
+    std::string level;
+    GetLang().GetTextTitle(level, 1968);
+    std::erase(level, '&');
+    EXPECT_EQ(text.substr(text.size() - level.size()), level) << text;
+
+    QTest::mouseDClick(about, Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier, QPoint(4, 4));
+    EXPECT_EQ(GetApplicationState().GetUserMode(), mode);
+    EXPECT_FALSE(LinesContaining("No password store: access level 3").empty());
+    EXPECT_EQ(about->TextLabel()->text().toStdString(), text);
+
+    about->accept();
+    EXPECT_TRUE(QTest::qWaitFor([&frame] { return frame->findChild<CDlgAbout*>() == nullptr; }, 30000));
+    frame->Shutdown();
+}
+
+} // namespace
