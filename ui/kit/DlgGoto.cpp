@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "foundation/Diagnostics.h"
 #include "foundation/Lang.h"
 #include "model/XNode.h"
 #include "ui/kit/AppMainWindow.h"
@@ -115,12 +114,8 @@ void CDlgGoto::OnGoToChannel()
 
 void CDlgGoto::OnGoToScene()
 {
-    CXNode* root = CXNode::GetAppRoot();
-    if (root == nullptr) {
-        ReportAssert("DlgGoto", 124);
-        return;
-    }
-    Show(DlgGotoRules::GoToScene(m_pScene->text().toStdString(), DlgGotoRules::LocalGroups(root),
+    // Without a loaded system there are no groups: every descriptor is a format error.
+    Show(DlgGotoRules::GoToScene(m_pScene->text().toStdString(), DlgGotoRules::LocalGroups(CXNode::GetAppRoot()),
                                  m_pRouting->isChecked(), m_pConstantLight->isChecked(), GetAppMainWindow()));
 }
 
