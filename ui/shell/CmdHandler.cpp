@@ -367,6 +367,8 @@ void CCmdHandler::Shutdown()
     if (!m_bShutDown) {
         GetProgressInfo().DetachObserver(this);
         GetUserNotifications().DetachObserver(this);
+        // The pop-ups go with the window that announced them.
+        GetBrenikPopupControl().CloseAll();
         GetApplicationState().GetUserModeSubject().DetachObserver(this);
         if (m_bWatchingNetwork) {
             if (CSubject* disco = GetDisco().GetSubject())
