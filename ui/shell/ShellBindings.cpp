@@ -24,6 +24,7 @@ ShellServices CShellBindings::Bind(ShellServices services)
     services.passwords = &m_Passwords;
     services.userModes = &m_UserModes;
     services.splash = &m_Splash;
+    services.crashReporter = &m_CrashReporter;
     return services;
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 // The shell's own services in place of the stand-ins wherever they exist: the
 // message boxes, the recent-file list in the settings store, the access level
-// checks, the user modes and the splash window. The application object binds them before it starts.
+// checks, the user modes, the splash window and the crash reporter. The application object binds them before it starts.
 #include <string>
 #include <vector>
 
 #include "ui/shell/AccessLevelCheck.h"
+#include "ui/shell/CrashReporter.h"
 #include "ui/shell/ShellServices.h"
 #include "ui/shell/SplashWindow.h"
 #include "ui/shell/UserModes.h"
@@ -78,4 +79,5 @@ private:
     CInstalledAccessCheck m_Access;
     CBoundUserModes m_UserModes{m_Frame, m_Access};
     CSplashWindow m_Splash;
+    CCrashReporter m_CrashReporter;
 };

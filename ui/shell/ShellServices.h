@@ -1,7 +1,7 @@
 #pragma once
 // The set of plug-in services that the application object hands to the main
-// frame. Each pointer is set; by default to the logging stand-ins that
-// CShellStandIns owns.
+// frame. Each pointer is set once CShellBindings has bound its services; the
+// others to the logging stand-ins that CShellStandIns owns.
 #include "ui/shell/ShellStandIns.h"
 
 struct ShellServices {
@@ -22,8 +22,9 @@ class CShellStandIns {
 public:
     ShellServices Services()
     {
-        return {&m_MessageBoxes,  &m_RecentFiles, &m_Passwords,    &m_UserModes,    &m_Automation,
-                &m_CrashReporter, &m_Splash,      &m_DevicePanels, &m_FileTransfer, &m_Panes};
+        // The crash reporter has no stand-in: CShellBindings binds the real one.
+        return {&m_MessageBoxes, &m_RecentFiles, &m_Passwords,    &m_UserModes,    &m_Automation,
+                nullptr,         &m_Splash,      &m_DevicePanels, &m_FileTransfer, &m_Panes};
     }
 
 private:
@@ -32,7 +33,6 @@ private:
     CRefusingPasswords m_Passwords;
     CLoggingUserModes m_UserModes;
     CAbsentAutomationServer m_Automation;
-    CAbsentCrashReporter m_CrashReporter;
     CAbsentSplashWindow m_Splash;
     CAbsentDevicePanels m_DevicePanels;
     CAbsentFileTransfer m_FileTransfer;

@@ -46,11 +46,6 @@ void CAbsentAutomationServer::Stop()
     DIAG_LOG(DF_UI, DL_DETAIL, 0, "OPC and COM automation are not there: nothing to stop");
 }
 
-void CAbsentCrashReporter::Install(const std::string& applicationName)
-{
-    DIAG_LOG(DF_UI, DL_INFO, 0, "No crash reporter is there for %s", applicationName.c_str());
-}
-
 void CAbsentSplashWindow::Prepare(const std::string& bitmapPath, uint32_t steps)
 {
     DIAG_LOG(DF_UI, DL_DETAIL, 0, "No splash window is there (%s, %u steps)", bitmapPath.c_str(), steps);

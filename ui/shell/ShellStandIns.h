@@ -37,11 +37,6 @@ public:
     void ClearAddressSpaceChanged() override {}
 };
 
-class CAbsentCrashReporter final : public ICrashReporter {
-public:
-    void Install(const std::string& applicationName) override;
-};
-
 class CAbsentSplashWindow final : public ISplashWindow {
 public:
     void Prepare(const std::string& bitmapPath, uint32_t steps) override;
