@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <minizip/unzip.h>
 
+#include "settings/UserProfile.h"
 #include "tests/support/FileText.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
@@ -219,6 +220,23 @@ TEST_F(ErrorReporterTest, OnlyTheTransfersOwnProtocolsAreFollowed)
     CErrorReporter mail(repository.path, service, "");
     mail.Run();
     EXPECT_EQ(mail.GetState(), static_cast<uint32_t>(ERS_MailRefused));
+}
+
+TEST(ErrorReporterService, TheServiceHasNoBuiltInAddressOrAccount)
+{
+    CUserProfile& profile = GetUserProfile();
+    EXPECT_FALSE(ErrorReportService::FromProfile(profile).IsComplete());
+
+    ASSERT_TRUE(profile.SetString("Error reporting mail server", " smtps://mail.example.com:465 "));
+    ASSERT_TRUE(profile.SetString("Error reporting mail recipient", "service@example.com"));
+    ASSERT_TRUE(profile.SetString("Error reporting upload address", "ftp://ftp.example.com/in/"));
+    EXPECT_FALSE(ErrorReportService::FromProfile(profile).IsComplete()) << "no account yet";
+    ASSERT_TRUE(profile.SetString("Error reporting account", "installer@example.com"));
+    const ErrorReportService service = ErrorReportService::FromProfile(profile);
+    EXPECT_TRUE(service.IsComplete());
+    EXPECT_EQ(service.mailServer, "smtps://mail.example.com:465");
+    EXPECT_EQ(service.uploadAddress, "ftp://ftp.example.com/in/");
+    EXPECT_EQ(service.account, "installer@example.com");
 }
 
 TEST(ErrorReporterRun, AMissingRepositoryEndsTheRunBeforeAnyPackage)
