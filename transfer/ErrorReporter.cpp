@@ -1,6 +1,7 @@
 #include "transfer/ErrorReporter.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -38,6 +39,29 @@ bool MatchesComponents(const std::string& relative, const std::string& name)
             return true;
     }
     return false;
+}
+
+constexpr uLong kUtf8NameFlag = 1u << 11;
+
+// The entry's date: the file's last change, in local time as ZIP keeps it.
+zip_fileinfo EntryInfo(const fs::path& path)
+{
+    zip_fileinfo info{};
+    std::error_code error;
+    const auto written = fs::last_write_time(path, error);
+    if (error)
+        return info;
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(written));
+    std::tm local{};
+    if (localtime_r(&seconds, &local) == nullptr || local.tm_year + 1900 < 1980)
+        return info;
+    info.tmz_date.tm_sec = static_cast<uInt>(local.tm_sec);
+    info.tmz_date.tm_min = static_cast<uInt>(local.tm_min);
+    info.tmz_date.tm_hour = static_cast<uInt>(local.tm_hour);
+    info.tmz_date.tm_mday = static_cast<uInt>(local.tm_mday);
+    info.tmz_date.tm_mon = static_cast<uInt>(local.tm_mon);
+    info.tmz_date.tm_year = static_cast<uInt>(local.tm_year + 1900);
+    return info;
 }
 
 std::string Trimmed(std::string text)
@@ -199,9 +223,11 @@ bool CErrorReporter::WritePackage(const std::vector<std::string>& files)
             DiagLog(DF_INFO, DL_WARNING, 0, "Error report: cannot read %s", files[i].c_str());
             continue;
         }
-        zip_fileinfo info{};
-        if (zipOpenNewFileInZip64(zip, files[i].c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                  Z_DEFAULT_COMPRESSION, 1) != ZIP_OK) {
+        zip_fileinfo info = EntryInfo(fs::path(m_repository) / files[i]);
+        // The names are UTF-8, and the entry says so.
+        if (zipOpenNewFileInZip4_64(zip, files[i].c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                    Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr,
+                                    0, 0, kUtf8NameFlag, 1) != ZIP_OK) {
             ok = false;
             break;
         }
@@ -402,9 +428,13 @@ void CErrorReporter::Run()
     std::tm local{};
     localtime_r(&now, &local);
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    // A package kept from an earlier run in the same second is not overwritten.
+    std::string path = (folder / (std::string("DiagnosticPackage-") + stamp + ".zip")).string();
+    for (int n = 2; fs::exists(path, error); ++n)
+        path = (folder / (std::string("DiagnosticPackage-") + stamp + "-" + std::to_string(n) + ".zip")).string();
     {
         std::lock_guard lock(m_mutex);
-        m_packagePath = (folder / (std::string("DiagnosticPackage-") + stamp + ".zip")).string();
+        m_packagePath = path;
     }
     const std::vector<std::string> files = CollectFiles();
     if (files.empty()) {

@@ -108,6 +108,23 @@ TEST_F(ErrorReporterTest, TempAndBackupsStayOutUnlessEverythingIsSent)
     }
 }
 
+TEST_F(ErrorReporterTest, EntriesAreMarkedUtf8AndCarryTheFilesDate)
+{
+    WriteText(repository / "Designs/B\u00fcro.tessary", "design");
+    CErrorReporter reporter(repository.path, ErrorReportService{}, "");
+    reporter.Run();
+    ASSERT_EQ(reporter.GetState(), static_cast<uint32_t>(ERS_NotConfigured));
+    unzFile zip = unzOpen64(reporter.GetPackagePath().c_str());
+    ASSERT_NE(zip, nullptr);
+    ASSERT_EQ(unzLocateFile(zip, "Designs/B\u00fcro.tessary", 1), UNZ_OK);
+    unz_file_info64 info{};
+    ASSERT_EQ(unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0), UNZ_OK);
+    unzClose(zip);
+    EXPECT_NE(info.flag & (1u << 11), 0u);
+    EXPECT_GE(info.tmu_date.tm_year, 2020u);
+    EXPECT_GE(info.tmu_date.tm_mday, 1u);
+}
+
 TEST_F(ErrorReporterTest, WithoutTheServiceThePackageIsKeptAndNamed)
 {
     CErrorReporter reporter(repository.path, ErrorReportService{}, "user@example.com");
@@ -127,6 +144,8 @@ TEST_F(ErrorReporterTest, AnEarlierPackageIsNotPackedAgainWhenEverythingIsSent)
     second.SetExclusions(kDefaultExclusions, true);
     second.Run();
     ASSERT_EQ(second.GetState(), static_cast<uint32_t>(ERS_NotConfigured));
+    EXPECT_NE(second.GetPackagePath(), first.GetPackagePath());
+    EXPECT_TRUE(fs::exists(first.GetPackagePath())) << "a kept package is not overwritten";
     const std::vector<std::string> entries = ZipEntries(second.GetPackagePath());
     const std::string own = fs::path(second.GetPackagePath()).lexically_relative(repository.Path()).generic_string();
     EXPECT_EQ(std::count(entries.begin(), entries.end(), own), 0);
