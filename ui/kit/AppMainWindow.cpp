@@ -31,6 +31,24 @@ public:
     {
         DIAG_LOG(DF_UI, DL_INFO, 0, "ShowHelpTopic %u - the main window is not there yet", topic);
     }
+    int32_t ShowMessageBox(const std::string& title, const std::string& instruction, const std::string& text,
+                           uint32_t /*style*/) override
+    {
+        DIAG_LOG(DF_UI, DL_INFO, 0, "%s: %s %s - the main window is not there yet", title.c_str(),
+                 instruction.c_str(), text.c_str());
+        return 1;
+    }
+    bool GoToNode(CXNode* /*node*/) override
+    {
+        DIAG_LOG(DF_UI, DL_INFO, 0, "GoToNode - the main window is not there yet");
+        return false;
+    }
+    bool EndViewEditing(bool /*ask*/) override { return true; }
+    bool RecallScene(uint32_t sceneWord, uint32_t /*fadeTime*/, bool /*routable*/, bool /*constantLight*/) override
+    {
+        DIAG_LOG(DF_UI, DL_INFO, 0, "RecallScene 0x%08X - the main window is not there yet", sceneWord);
+        return false;
+    }
     QWidget* DialogParent() override { return nullptr; }
     bool CheckAccessLevel(int32_t level) override
     {

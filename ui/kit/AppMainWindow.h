@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+class CXNode;
 class QWidget;
 
 class IAppMainWindow {
@@ -23,6 +24,16 @@ public:
                                         const std::string& filter, std::string& path) = 0;
     // The application's help on a topic.
     virtual void ShowHelpTopic(uint32_t topic) = 0;
+    // A message box over the main window: title, main instruction and text
+    // (either may be empty), the classic style bits; the classic answer id.
+    virtual int32_t ShowMessageBox(const std::string& title, const std::string& instruction,
+                                   const std::string& text, uint32_t style) = 0;
+    // Brings a node into the scene views and selects it; false when the views refuse.
+    virtual bool GoToNode(CXNode* node) = 0;
+    // Ends in-place editing in the scene views; false when a view refuses.
+    virtual bool EndViewEditing(bool ask) = 0;
+    // Recalls a scene through the loaded system; false when nothing was sent.
+    virtual bool RecallScene(uint32_t sceneWord, uint32_t fadeTime, bool routable, bool constantLight) = 0;
     // The window a kit dialog opens over (null: none).
     virtual QWidget* DialogParent() = 0;
     // Whether the user level (3 or 4) may be raised to: the access check asks

@@ -19,8 +19,16 @@ CBrenikPopupControl::CBrenikPopupControl(CUserNotification& store, QObject* pare
 
 CBrenikPopupControl::~CBrenikPopupControl()
 {
+    CloseAll();
+}
+
+void CBrenikPopupControl::CloseAll()
+{
     const std::vector<CBrenikPopupWindow*> open = std::move(m_Open);
     m_Open.clear();
+    // The next window's pop-ups start again from the work area's corner.
+    m_RememberedX = -1;
+    m_RememberedY = -1;
     for (CBrenikPopupWindow* popup : open)
         delete popup;
 }

@@ -30,6 +30,9 @@ public:
     // The work area the pop-ups stack in; the primary screen's when not set.
     void SetWorkArea(const QRect& area) { m_WorkArea = area; }
     const std::vector<CBrenikPopupWindow*>& OpenPopups() const { return m_Open; }
+    // Closes every open pop-up at once, as the main window does when it closes:
+    // a pop-up must not outlive the widgets' own end with the application object.
+    void CloseAll();
 
 private:
     QRect WorkArea() const;

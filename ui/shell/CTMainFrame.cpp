@@ -14,6 +14,7 @@
 #include "ui/shell/AccessLevelCheck.h"
 #include "ui/shell/ContextHelp.h"
 #include "ui/shell/QtFileDialog.h"
+#include "ui/shell/TaskMessageBox.h"
 #include "ui/shell/UserModes.h"
 
 namespace {
@@ -121,6 +122,26 @@ void CCTMainFrame::SetCurrentAccessLevel(int32_t level)
 void CCTMainFrame::ShowHelpTopic(uint32_t topic)
 {
     GetContextHelp().ShowContextHelp(topic, nullptr);
+}
+
+int32_t CCTMainFrame::ShowMessageBox(const std::string& title, const std::string& instruction,
+                                     const std::string& text, uint32_t style)
+{
+    return ShowTaskMessageBox(title.c_str(), instruction.empty() ? nullptr : instruction.c_str(),
+                              text.empty() ? nullptr : text.c_str(), style);
+}
+
+bool CCTMainFrame::GoToNode(CXNode* node)
+{
+    if (node == nullptr)
+        ReportAssert("CTMainFrame", __LINE__);
+    return false;
+}
+
+bool CCTMainFrame::RecallScene(uint32_t sceneWord, uint32_t /*fadeTime*/, bool /*routable*/, bool /*constantLight*/)
+{
+    DIAG_LOG(DF_UI, DL_DETAIL, 0, "RecallScene 0x%08X - a plain window recalls no scene", sceneWord);
+    return false;
 }
 
 QString CCTMainFrame::StatusText() const

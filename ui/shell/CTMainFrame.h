@@ -46,6 +46,12 @@ public:
     uint32_t ShowOpenFileDialog(const std::string& title, const std::string& extension, const std::string& filter,
                                 std::string& path) override;
     void ShowHelpTopic(uint32_t topic) override;
+    int32_t ShowMessageBox(const std::string& title, const std::string& instruction, const std::string& text,
+                           uint32_t style) override;
+    // A plain window has no scene views: nothing to go to, no edit to end, no scene to recall.
+    bool GoToNode(CXNode* node) override;
+    bool EndViewEditing(bool /*ask*/) override { return true; }
+    bool RecallScene(uint32_t sceneWord, uint32_t fadeTime, bool routable, bool constantLight) override;
     QWidget* DialogParent() override { return this; }
     bool CheckAccessLevel(int32_t level) override;
     void SetCurrentAccessLevel(int32_t level) override;

@@ -368,6 +368,8 @@ void CCmdHandler::Shutdown()
     if (!m_bShutDown) {
         GetProgressInfo().DetachObserver(this);
         GetUserNotifications().DetachObserver(this);
+        // The pop-ups go with the window that announced them.
+        GetBrenikPopupControl().CloseAll();
         GetApplicationState().GetUserModeSubject().DetachObserver(this);
         if (m_bWatchingNetwork) {
             if (CSubject* disco = GetDisco().GetSubject())
@@ -567,6 +569,9 @@ void CCmdHandler::ProcessCmd(int32_t commandId)
     case 51947:
         RunMessageBoxTest();
         return;
+    case 51606:
+        ShowGoToDialog();
+        return;
     case 51891:
         if (!GetApplicationState().IsTextProtocolServer())
             DIAG_LOG(0, DL_DETAIL, 0, "Enable BrenikNet to access this feature");
@@ -603,8 +608,7 @@ void CCmdHandler::ProcessCmd(int32_t commandId)
         return;
     }
     if (CCommandRouting::IsNodeCommand(commandId) || (commandId >= 51888 && commandId <= 51893) ||
-        commandId == 51524 || commandId == 51530 || commandId == 51606 ||
-        commandId == 51941) {
+        commandId == 51524 || commandId == 51530 || commandId == 51941) {
         DIAG_LOG(DF_UI, DL_DETAIL, 0, "Command %u: its dialog or operation is not there yet",
                  static_cast<unsigned>(commandId));
         return;
@@ -760,6 +764,29 @@ bool CCmdHandler::EndViewEditing(bool /*ask*/)
 {
     // Without the scene table and the channel graph no edit can be open.
     return true;
+}
+
+void CCmdHandler::ShowGoToDialog()
+{
+    if (m_pGoToDialog == nullptr) {
+        QWidget* hadFocus = QApplication::focusWidget();
+        m_pGoToDialog = new CDlgGoto(this);
+        if (hadFocus != nullptr)
+            hadFocus->setFocus();
+    }
+    if (CXNode* node = GetActivePaneSelectedNode(); node != nullptr && node->IsLoadDevice())
+        m_pGoToDialog->SetChannelAddress(node->GetAddressPath());
+    m_pGoToDialog->ShowAndRaise();
+}
+
+bool CCmdHandler::GoToNode(CXNode* node)
+{
+    if (node == nullptr) {
+        ReportAssert("CTMainFrame", __LINE__);
+        return false;
+    }
+    // Without the scene table no view can show the node.
+    return false;
 }
 
 QWidget* CCmdHandler::GetActivePaneWnd() const

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "model/WfmAction.h"
+#include "ui/kit/DlgGoto.h"
 #include "ui/kit/PaneCommandTarget.h"
 #include "ui/shell/CTMainFrame.h"
 #include "ui/shell/CommandBars.h"
@@ -37,6 +38,7 @@
 #include "ui/trees/XTreeConditions.h"
 #include "ui/trees/XTreeUpload.h"
 #include "ui/trees/XTreeFrame.h"
+
 
 class CPaneLayouts;
 class CPaneManager;
@@ -86,6 +88,11 @@ public:
     // Pending property edits that are being applied: the command must stop.
     bool ConfirmPropertiesChanges();
     bool EndViewEditing(bool ask) override;
+    // The go-to window, made on first use; a selected device's address is put in its channel box.
+    void ShowGoToDialog();
+    CDlgGoto* GoToDialog() const { return m_pGoToDialog.data(); }
+    // The go-to window's action: the scene views show and select the node.
+    bool GoToNode(CXNode* node) override;
     QWidget* GetActivePaneWnd() const;
     void ForgetAllPaneWindows();
     CXNode* GetActivePaneSelectedNode() const;
@@ -103,7 +110,7 @@ public:
     // A scene recalled, or a level sent, from outside the model (automation,
     // the OPC server): the application root sends it to the workgroup. Only
     // ordinary scenes of a group other than 0 are sent; false when nothing was.
-    bool RecallScene(uint32_t sceneWord, uint32_t fadeTime, bool routable, bool constantLight);
+    bool RecallScene(uint32_t sceneWord, uint32_t fadeTime, bool routable, bool constantLight) override;
     bool SendDirectLevel(uint32_t sceneWord, uint32_t fadeTime, bool routable, uint16_t level);
     static std::optional<WfmAction> SceneRecallAction(uint32_t sceneWord, uint32_t fadeTime, bool routable,
                                                       bool constantLight);
@@ -255,6 +262,7 @@ private:
     QPointer<CXTreeConditions> m_pConditionsTree;
     QPointer<CXTreeUpload> m_pUploadTree;
     QPointer<CPropertiesView> m_pPropertiesView;
+    QPointer<CDlgGoto> m_pGoToDialog;
     QPointer<CUserNotificationsViewDockingFrame> m_pNotificationsFrame;
     std::vector<QMetaObject::Connection> m_TreeConnections;
     CXTree* m_pSelectionSource = nullptr;

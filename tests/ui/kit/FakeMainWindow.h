@@ -51,6 +51,43 @@ struct FakeMainWindow : IAppMainWindow {
     }
     void SetCurrentAccessLevel(int32_t level) override { currentLevels.push_back(level); }
     void UpdateDevMenuVisibility() override { ++devMenuUpdates; }
+
+    struct Box {
+        std::string title;
+        std::string instruction;
+        std::string text;
+        uint32_t style = 0;
+    };
+    std::vector<Box> boxes;
+    std::vector<CXNode*> wentTo;
+    bool goToAnswer = true;
+    bool editingEnds = true;
+    struct Recall {
+        uint32_t sceneWord;
+        uint32_t fadeTime;
+        bool routable;
+        bool constantLight;
+        bool operator==(const Recall&) const = default;
+    };
+    std::vector<Recall> recalls;
+
+    int32_t ShowMessageBox(const std::string& title, const std::string& instruction, const std::string& text,
+                           uint32_t style) override
+    {
+        boxes.push_back({title, instruction, text, style});
+        return 1;
+    }
+    bool GoToNode(CXNode* node) override
+    {
+        wentTo.push_back(node);
+        return goToAnswer;
+    }
+    bool EndViewEditing(bool /*ask*/) override { return editingEnds; }
+    bool RecallScene(uint32_t sceneWord, uint32_t fadeTime, bool routable, bool constantLight) override
+    {
+        recalls.push_back({sceneWord, fadeTime, routable, constantLight});
+        return true;
+    }
 };
 
 // Installs a main window for one test and takes it away again.

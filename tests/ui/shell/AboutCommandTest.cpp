@@ -72,10 +72,15 @@ TEST_F(AboutCommandTest, ShowsTheVersionAndTheLowestLevelAndRefusesTheMouseGestu
     EXPECT_EQ(text.substr(text.size() - level.size()), level) << text;
 
     QTest::mouseDClick(about, Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier, QPoint(4, 4));
+    // The toolkit keeps the keys of the last input as the keys held: the
+    // windows after this one would see Ctrl and Shift still down.
+    QTest::mouseMove(about, QPoint(30, 30));
+    QTest::keyRelease(about, Qt::Key_Shift, Qt::NoModifier);
     EXPECT_EQ(GetApplicationState().GetUserMode(), mode);
     EXPECT_FALSE(LinesContaining("No password store: access level 3").empty());
     EXPECT_EQ(about->TextLabel()->text().toStdString(), text);
 
+    EXPECT_EQ(QGuiApplication::keyboardModifiers(), Qt::NoModifier) << "no key held once the gesture is over";
     about->accept();
     EXPECT_TRUE(QTest::qWaitFor([&frame] { return frame->findChild<CDlgAbout*>() == nullptr; }, 30000));
     frame->Shutdown();

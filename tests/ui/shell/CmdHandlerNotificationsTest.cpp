@@ -170,7 +170,9 @@ TEST_F(CmdHandlerNotificationsTest, ThePaneListsTheSampleDesignsNotificationsAnd
     expected.push_back("no pop-up: type off");
     EXPECT_EQ(Rows(view), expected);
     EXPECT_EQ(GetBrenikPopupControl().OpenPopups().size(), popups);
+    ASSERT_GT(popups, 0u);
     frame->CloseFrame();
+    EXPECT_TRUE(GetBrenikPopupControl().OpenPopups().empty()) << "the pop-ups go with the window";
 }
 
 } // namespace
