@@ -100,6 +100,12 @@ const ProfileKey kProfileKeys[kProfileKeyCount] = TABLE_ROWS(kProfileKeys,
 
     {U, "Connect To System", kText, "", 0, false},
     {U, "Error reporting user email", kText, nullptr, 0, false},
+    // The maker's service for diagnostic packages: no built-in address or account,
+    // so nothing is sent until they are set. The password stays in the user's netrc file.
+    {U, "Error reporting mail server", kText, "", 0, false},
+    {U, "Error reporting mail recipient", kText, "", 0, false},
+    {U, "Error reporting upload address", kText, "", 0, false},
+    {U, "Error reporting account", kText, "", 0, false},
     {U, "Firmware Filename", kText, "", 0, false},
     {U, "FTP sync languages folder", kText, "", 0, false},
     {U, "FTP sync products folder", kText, "", 0, false},

@@ -15,6 +15,8 @@ packages=(
   tzdata
   rapidjson-dev
   libtinyxml2-dev
+  libminizip-dev
+  libcurl4-openssl-dev
   xsdcxx
   libxerces-c-dev
   libxml2-utils

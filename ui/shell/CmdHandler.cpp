@@ -45,6 +45,7 @@
 #include "ui/kit/ContextMenuItems.h"
 #include "ui/kit/DirPicker.h"
 #include "ui/kit/DlgAbout.h"
+#include "ui/kit/ErrorReportingDlg.h"
 #include "ui/shell/Accelerators.h"
 #include "ui/shell/AccessLevelCheck.h"
 #include "ui/shell/CommandBarTables.h"
@@ -580,6 +581,9 @@ void CCmdHandler::ProcessCmd(int32_t commandId)
     case 51534:
         ShowAboutDialog();
         return;
+    case 51641:
+        ShowErrorReportingDialog();
+        return;
     case 51533: {
         const void* node = nullptr;
         uint32_t viewType = 0;
@@ -604,8 +608,7 @@ void CCmdHandler::ProcessCmd(int32_t commandId)
         return;
     }
     if (CCommandRouting::IsNodeCommand(commandId) || (commandId >= 51888 && commandId <= 51893) ||
-        commandId == 51524 || commandId == 51530 || commandId == 51641 ||
-        commandId == 51941) {
+        commandId == 51524 || commandId == 51530 || commandId == 51941) {
         DIAG_LOG(DF_UI, DL_DETAIL, 0, "Command %u: its dialog or operation is not there yet",
                  static_cast<unsigned>(commandId));
         return;
@@ -620,6 +623,15 @@ void CCmdHandler::ShowAboutDialog()
     about->setAttribute(Qt::WA_DeleteOnClose);
     about->setWindowModality(Qt::ApplicationModal);
     about->show();
+}
+
+void CCmdHandler::ShowErrorReportingDialog()
+{
+    // Modal over the frame; it goes when it closes, after its worker has ended.
+    auto* dialog = new CErrorReportingDlg(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->show();
 }
 
 void CCmdHandler::RunMessageBoxTest()

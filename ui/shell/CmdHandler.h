@@ -217,6 +217,8 @@ private:
     void RunMessageBoxTest();
     // The About box, modal.
     void ShowAboutDialog();
+    // The diagnostic-package dialog, modal.
+    void ShowErrorReportingDialog();
     void AfterFileCommand();
     QWidget* MakePaneWindow(int paneId);
     void PopUpNewNotifications();

@@ -1,0 +1,269 @@
+#include "transfer/ErrorReporter.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <minizip/unzip.h>
+
+#include "settings/UserProfile.h"
+#include "tests/support/FileText.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The names of the entries of a ZIP file, in its order.
+std::vector<std::string> ZipEntries(const std::string& path)
+{
+    std::vector<std::string> names;
+    unzFile zip = unzOpen64(path.c_str());
+    if (zip == nullptr)
+        return names;
+    for (int at = unzGoToFirstFile(zip); at == UNZ_OK; at = unzGoToNextFile(zip)) {
+        char name[512];
+        unz_file_info64 info{};
+        if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) == UNZ_OK)
+            names.emplace_back(name);
+    }
+    unzClose(zip);
+    return names;
+}
+
+std::string ZipEntryText(const std::string& path, const std::string& entry)
+{
+    std::string text;
+    unzFile zip = unzOpen64(path.c_str());
+    if (zip == nullptr)
+        return text;
+    if (unzLocateFile(zip, entry.c_str(), 1) == UNZ_OK && unzOpenCurrentFile(zip) == UNZ_OK) {
+        char buffer[256];
+        for (int n; (n = unzReadCurrentFile(zip, buffer, sizeof buffer)) > 0;)
+            text.append(buffer, static_cast<size_t>(n));
+        unzCloseCurrentFile(zip);
+    }
+    unzClose(zip);
+    return text;
+}
+
+const std::vector<ExclusionItem> kDefaultExclusions = {{0, "Temp"}, {0, "Backups"}};
+
+struct ErrorReporterTest : ::testing::Test {
+    CaptureLogFirst log;
+    TempFolder repository{"report-repo"};
+    TempFolder drop{"report-drop"};
+
+    void SetUp() override
+    {
+        WriteText(repository / "Logs/session1.log", "line one\n");
+        WriteText(repository / "Designs/Office.tessary", "design");
+        WriteText(repository / "Designs/Backups/Office.tessary.bak", "old design");
+        WriteText(repository / "Temp/scratch.txt", "scratch");
+        WriteText(repository / "Temporary.txt", "kept: only whole names are excluded");
+    }
+
+    // An upload to a local folder and a mail server that refuses at once on
+    // the loopback address, so a run goes as far as the mail.
+    ErrorReportService LocalService() const
+    {
+        ErrorReportService service;
+        service.mailServer = "smtps://127.0.0.1:1";
+        service.mailRecipient = "service@example.com";
+        service.uploadAddress = "file://" + drop.path + "/";
+        service.account = "installer@example.com";
+        return service;
+    }
+};
+
+TEST_F(ErrorReporterTest, TempAndBackupsStayOutUnlessEverythingIsSent)
+{
+    struct Case {
+        bool everything;
+        std::vector<std::string> files;
+    };
+    const Case cases[] = {
+        {false, {"Designs/Office.tessary", "Logs/session1.log", "Temporary.txt"}},
+        {true,
+         {"Designs/Backups/Office.tessary.bak", "Designs/Office.tessary", "Logs/session1.log", "Temp/scratch.txt",
+          "Temporary.txt"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.everything ? "everything" : "with exclusions");
+        CErrorReporter reporter(repository.path, ErrorReportService{}, "");
+        reporter.SetExclusions(kDefaultExclusions, c.everything);
+        reporter.SetDescription("lights flicker");
+        reporter.Run();
+        ASSERT_EQ(reporter.GetState(), static_cast<uint32_t>(ERS_NotConfigured)) << reporter.GetErrorText();
+        const std::string package = reporter.GetPackagePath();
+        ASSERT_TRUE(fs::exists(package));
+        std::vector<std::string> entries = ZipEntries(package);
+        std::sort(entries.begin(), entries.end());
+        EXPECT_EQ(entries, c.files);
+        EXPECT_EQ(ZipEntryText(package, "Logs/session1.log"), "line one\n");
+        fs::remove(package);
+    }
+}
+
+TEST_F(ErrorReporterTest, EntriesAreMarkedUtf8AndCarryTheFilesDate)
+{
+    WriteText(repository / "Designs/B\u00fcro.tessary", "design");
+    CErrorReporter reporter(repository.path, ErrorReportService{}, "");
+    reporter.Run();
+    ASSERT_EQ(reporter.GetState(), static_cast<uint32_t>(ERS_NotConfigured));
+    unzFile zip = unzOpen64(reporter.GetPackagePath().c_str());
+    ASSERT_NE(zip, nullptr);
+    ASSERT_EQ(unzLocateFile(zip, "Designs/B\u00fcro.tessary", 1), UNZ_OK);
+    unz_file_info64 info{};
+    ASSERT_EQ(unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0), UNZ_OK);
+    unzClose(zip);
+    EXPECT_NE(info.flag & (1u << 11), 0u);
+    EXPECT_GE(info.tmu_date.tm_year, 2020u);
+    EXPECT_GE(info.tmu_date.tm_mday, 1u);
+}
+
+TEST_F(ErrorReporterTest, WithoutTheServiceThePackageIsKeptAndNamed)
+{
+    CErrorReporter reporter(repository.path, ErrorReportService{}, "user@example.com");
+    reporter.SetExclusions(kDefaultExclusions, false);
+    reporter.Run();
+    EXPECT_EQ(reporter.GetState(), static_cast<uint32_t>(ERS_NotConfigured));
+    EXPECT_TRUE(fs::exists(reporter.GetPackagePath()));
+    EXPECT_NE(reporter.GetErrorText().find(reporter.GetPackagePath()), std::string::npos);
+    EXPECT_TRUE(fs::is_empty(drop.Path()));
+}
+
+TEST_F(ErrorReporterTest, AnEarlierPackageIsNotPackedAgainWhenEverythingIsSent)
+{
+    CErrorReporter first(repository.path, ErrorReportService{}, "");
+    first.Run();
+    CErrorReporter second(repository.path, ErrorReportService{}, "");
+    second.SetExclusions(kDefaultExclusions, true);
+    second.Run();
+    ASSERT_EQ(second.GetState(), static_cast<uint32_t>(ERS_NotConfigured));
+    EXPECT_NE(second.GetPackagePath(), first.GetPackagePath());
+    EXPECT_TRUE(fs::exists(first.GetPackagePath())) << "a kept package is not overwritten";
+    const std::vector<std::string> entries = ZipEntries(second.GetPackagePath());
+    const std::string own = fs::path(second.GetPackagePath()).lexically_relative(repository.Path()).generic_string();
+    EXPECT_EQ(std::count(entries.begin(), entries.end(), own), 0);
+}
+
+TEST_F(ErrorReporterTest, ThePackageIsUploadedBeforeTheMailIsTried)
+{
+    CErrorReporter reporter(repository.path, LocalService(), "user@example.com");
+    reporter.SetExclusions(kDefaultExclusions, false);
+    reporter.SetDescription("lights flicker");
+    reporter.Run();
+    // The mail server is not there, so the run stops at the mail.
+    EXPECT_EQ(reporter.GetState(), static_cast<uint32_t>(ERS_MailFailed));
+    const std::string uploaded = drop / fs::path(reporter.GetPackagePath()).filename().string();
+    ASSERT_TRUE(fs::exists(uploaded));
+    EXPECT_EQ(ReadText(uploaded), ReadText(reporter.GetPackagePath()));
+}
+
+TEST_F(ErrorReporterTest, TheMailBodyHoldsTheDescriptionInCrlfLines)
+{
+    CErrorReporter reporter(repository.path, LocalService(), "user@example.com");
+    reporter.SetDescription("Scene 3 does not recall\nin the hall\r\n.dot line");
+    reporter.Run();
+    const std::string mail = reporter.BuildMailMessage();
+    const size_t bodyStart = mail.find("\r\n\r\n");
+    ASSERT_NE(bodyStart, std::string::npos);
+    EXPECT_NE(mail.find("Scene 3 does not recall\r\nin the hall\r\n.dot line\r\n", bodyStart), std::string::npos);
+    EXPECT_NE(mail.find(fs::path(reporter.GetPackagePath()).filename().string()), std::string::npos);
+    EXPECT_NE(mail.find("To: <service@example.com>\r\n"), std::string::npos);
+    EXPECT_NE(mail.find("Reply-To: <user@example.com>\r\n"), std::string::npos);
+    // No bare line feed anywhere.
+    for (size_t at = mail.find('\n'); at != std::string::npos; at = mail.find('\n', at + 1))
+        EXPECT_EQ(mail[at - 1], '\r') << at;
+}
+
+TEST_F(ErrorReporterTest, AnInvalidUserEmailIsLoggedAndNotUsed)
+{
+    const std::string invalid = "user@example.com\r\nBcc: other@example.com";
+    CErrorReporter reporter(repository.path, LocalService(), invalid);
+    reporter.Run();
+    EXPECT_EQ(LinesContaining("Your user e-mail is not valid. Please set a valid e-mail to receive error "
+                              "notifications.")
+                  .size(),
+              1u);
+    const std::string mail = reporter.BuildMailMessage();
+    EXPECT_EQ(mail.find("Bcc"), std::string::npos);
+    EXPECT_EQ(mail.find("Reply-To"), std::string::npos);
+}
+
+TEST(ErrorReporterEmail, OnlyPlainAddressesAreValid)
+{
+    struct Case {
+        const char* address;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"user@example.com", true},      {"first.last+tag@mail.example.org", true},
+        {"", false},                     {"user", false},
+        {"@example.com", false},         {"user@", false},
+        {"user@localhost", false},       {"a@b@example.com", false},
+        {"user name@example.com", false}, {"user@example.com\r\nBcc: x@example.com", false},
+        {"<user@example.com>", false},   {"user@example.com.", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CErrorReporter::IsValidEmail(c.address), c.valid) << c.address;
+}
+
+TEST_F(ErrorReporterTest, NoSecretOfTheAccountIsLogged)
+{
+    ErrorReportService service = LocalService();
+    service.uploadAddress = "ftp://installer:hunter2@127.0.0.1:1/drop/";
+    CErrorReporter reporter(repository.path, service, "user@example.com");
+    reporter.Run();
+    EXPECT_EQ(reporter.GetState(), static_cast<uint32_t>(ERS_UploadFailed));
+    EXPECT_FALSE(reporter.GetErrorText().empty());
+    EXPECT_EQ(reporter.GetErrorText().find("hunter2"), std::string::npos);
+    EXPECT_TRUE(LinesContaining("hunter2").empty());
+    EXPECT_FALSE(LinesContaining("ftp://127.0.0.1:1/drop/").empty());
+}
+
+TEST_F(ErrorReporterTest, OnlyTheTransfersOwnProtocolsAreFollowed)
+{
+    ErrorReportService service = LocalService();
+    service.uploadAddress = "http://127.0.0.1:1/";
+    CErrorReporter upload(repository.path, service, "");
+    upload.Run();
+    EXPECT_EQ(upload.GetState(), static_cast<uint32_t>(ERS_UploadRefused));
+
+    service = LocalService();
+    service.mailServer = "smtp://127.0.0.1:1";
+    CErrorReporter mail(repository.path, service, "");
+    mail.Run();
+    EXPECT_EQ(mail.GetState(), static_cast<uint32_t>(ERS_MailRefused));
+}
+
+TEST(ErrorReporterService, TheServiceHasNoBuiltInAddressOrAccount)
+{
+    CUserProfile& profile = GetUserProfile();
+    EXPECT_FALSE(ErrorReportService::FromProfile(profile).IsComplete());
+
+    ASSERT_TRUE(profile.SetString("Error reporting mail server", " smtps://mail.example.com:465 "));
+    ASSERT_TRUE(profile.SetString("Error reporting mail recipient", "service@example.com"));
+    ASSERT_TRUE(profile.SetString("Error reporting upload address", "ftp://ftp.example.com/in/"));
+    EXPECT_FALSE(ErrorReportService::FromProfile(profile).IsComplete()) << "no account yet";
+    ASSERT_TRUE(profile.SetString("Error reporting account", "installer@example.com"));
+    const ErrorReportService service = ErrorReportService::FromProfile(profile);
+    EXPECT_TRUE(service.IsComplete());
+    EXPECT_EQ(service.mailServer, "smtps://mail.example.com:465");
+    EXPECT_EQ(service.uploadAddress, "ftp://ftp.example.com/in/");
+    EXPECT_EQ(service.account, "installer@example.com");
+}
+
+TEST(ErrorReporterRun, AMissingRepositoryEndsTheRunBeforeAnyPackage)
+{
+    CErrorReporter reporter("/nonexistent/tessary-repository", ErrorReportService{}, "");
+    reporter.Run();
+    EXPECT_EQ(reporter.GetState(), static_cast<uint32_t>(ERS_NoRepository));
+    EXPECT_TRUE(reporter.GetPackagePath().empty());
+}
+
+} // namespace
