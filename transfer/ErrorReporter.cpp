@@ -390,8 +390,9 @@ bool CErrorReporter::UploadPackage()
     curl_easy_setopt(curl.get(), CURLOPT_READDATA, file);
     if (!error)
         curl_easy_setopt(curl.get(), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
-    // An FTP server that offers TLS is used with it.
-    curl_easy_setopt(curl.get(), CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+    // The account's password must not cross the network in clear: an FTP
+    // server that offers no TLS gets no login.
+    curl_easy_setopt(curl.get(), CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
     const CURLcode code = curl_easy_perform(curl.get());
     if (code != CURLE_OK) {
         Fail(code == CURLE_UNSUPPORTED_PROTOCOL || code == CURLE_URL_MALFORMAT ? ERS_UploadRefused : ERS_UploadFailed,

@@ -1,9 +1,18 @@
 #include "transfer/ErrorReporter.h"
 
 #include <algorithm>
+#include <cstring>
+#include <atomic>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <minizip/unzip.h>
@@ -224,6 +233,105 @@ TEST_F(ErrorReporterTest, NoSecretOfTheAccountIsLogged)
     EXPECT_EQ(reporter.GetErrorText().find("hunter2"), std::string::npos);
     EXPECT_TRUE(LinesContaining("hunter2").empty());
     EXPECT_FALSE(LinesContaining("ftp://127.0.0.1:1/drop/").empty());
+}
+
+// An FTP server on the loopback address that offers no TLS: it notes every
+// command it is sent until the client goes.
+class PlainFtpServer {
+public:
+    PlainFtpServer()
+    {
+        m_Listen = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (m_Listen < 0 || bind(m_Listen, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            listen(m_Listen, 1) != 0 || getsockname(m_Listen, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        m_Port = ntohs(address.sin_port);
+        m_Thread = std::thread([this] { Serve(); });
+    }
+    ~PlainFtpServer()
+    {
+        m_Stop = true;
+        if (m_Thread.joinable())
+            m_Thread.join();
+        if (m_Listen >= 0)
+            close(m_Listen);
+    }
+    int Port() const { return m_Port; }
+    std::vector<std::string> Commands()
+    {
+        if (m_Thread.joinable())
+            m_Thread.join();
+        return m_Commands;
+    }
+
+private:
+    // Waits for the next input, a second at a time, until asked to stop or 30 s pass.
+    bool Readable(int fd)
+    {
+        for (int second = 0; second < 30 && !m_Stop; ++second) {
+            pollfd entry{fd, POLLIN, 0};
+            if (poll(&entry, 1, 1000) == 1)
+                return true;
+        }
+        return false;
+    }
+    void Serve()
+    {
+        if (!Readable(m_Listen))
+            return;
+        const int link = accept(m_Listen, nullptr, nullptr);
+        if (link < 0)
+            return;
+        const auto say = [link](const char* line) { (void)!write(link, line, strlen(line)); };
+        say("220 ready\r\n");
+        std::string pending;
+        char buffer[256];
+        while (Readable(link)) {
+            const ssize_t got = read(link, buffer, sizeof buffer);
+            if (got <= 0)
+                break;
+            pending.append(buffer, static_cast<size_t>(got));
+            for (size_t end; (end = pending.find("\r\n")) != std::string::npos; pending.erase(0, end + 2)) {
+                const std::string command = pending.substr(0, end);
+                m_Commands.push_back(command);
+                if (command.rfind("AUTH", 0) == 0)
+                    say("502 no TLS here\r\n");
+                else if (command.rfind("USER", 0) == 0)
+                    say("331 password\r\n");
+                else
+                    say("530 not logged in\r\n");
+            }
+        }
+        close(link);
+    }
+
+    int m_Listen = -1;
+    int m_Port = 0;
+    std::atomic<bool> m_Stop{false};
+    std::thread m_Thread;
+    std::vector<std::string> m_Commands;
+};
+
+TEST_F(ErrorReporterTest, AnFtpServerWithoutTlsGetsNoLogin)
+{
+    PlainFtpServer server;
+    ASSERT_NE(server.Port(), 0);
+    ErrorReportService service = LocalService();
+    service.uploadAddress = "ftp://installer:hunter2@127.0.0.1:" + std::to_string(server.Port()) + "/drop/";
+    CErrorReporter reporter(repository.path, service, "user@example.com");
+    reporter.Run();
+    EXPECT_EQ(reporter.GetState(), static_cast<uint32_t>(ERS_UploadFailed));
+    const std::vector<std::string> commands = server.Commands();
+    ASSERT_FALSE(commands.empty()) << "the client asked for TLS first";
+    EXPECT_EQ(commands.front().rfind("AUTH", 0), 0u) << commands.front();
+    for (const std::string& command : commands) {
+        EXPECT_NE(command.rfind("USER", 0), 0u) << command;
+        EXPECT_NE(command.rfind("PASS", 0), 0u) << command;
+    }
 }
 
 TEST_F(ErrorReporterTest, OnlyTheTransfersOwnProtocolsAreFollowed)
