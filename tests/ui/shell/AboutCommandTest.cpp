@@ -14,48 +14,18 @@
 #include "foundation/Lang.h"
 #include "model/ApplicationState.h"
 #include "tests/support/LogCapture.h"
-#include "tests/support/ManualTimers.h"
 #include "tests/support/QtApp.h"
-#include "tests/support/RecordingDialogs.h"
-#include "tests/support/SampleDesign.h"
-#include "tests/support/TempFolder.h"
-#include "tests/ui/shell/OnlineFrameTest.h"
-#include "tests/ui/shell/ShellFakes.h"
-#include "tests/ui/shell/ShellFileFakes.h"
+#include "tests/ui/shell/SampleFrameTest.h"
 #include "ui/kit/DlgAbout.h"
 
 namespace {
 
-class AboutCommandTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(EnterFrameTest(dialogs, data.path));
-        ASSERT_TRUE(sampledesign::WriteSampleDesign(sample));
-    }
-    void TearDown() override
-    {
-        sampledesign::UnloadProducts();
-        SetUserDialogs(nullptr);
-    }
-
-    TempFolder data{"tessary-about-data"};
-    TempFolder folder{"tessary-about-designs"};
-    const std::string sample = folder / "Sample.tessary";
-    const std::string settings = folder / "layouts.ini";
-    EventLog log;
-    RecordingServices services{log};
-    RecordingDialogs dialogs;
-    QueuedFileDialog fileDialog;
-    ManualTimers timers;
-};
+class AboutCommandTest : public SampleFrameTest<> {};
 
 TEST_F(AboutCommandTest, ShowsTheVersionAndTheLowestLevelAndRefusesTheMouseGestureWithoutAStore)
 {
-    auto frame = std::make_unique<CCmdHandler>(services.Services(), &fileDialog, settings);
-    ASSERT_TRUE(frame->Create());
-    frame->StartupOpen(sample);
-    frame->show();
+    auto frame = OpenSample();
+    ASSERT_NE(frame, nullptr);
     const uint32_t mode = GetApplicationState().GetUserMode();
     ASSERT_LT(mode, 0x2000000u) << "the program starts at the lowest level";
 

@@ -17,14 +17,8 @@
 #include "foundation/ObserverNotification.h"
 #include "settings/UserNotification.h"
 #include "settings/UserProfile.h"
-#include "tests/support/ManualTimers.h"
 #include "tests/support/QtApp.h"
-#include "tests/support/RecordingDialogs.h"
-#include "tests/support/SampleDesign.h"
-#include "tests/support/TempFolder.h"
-#include "tests/ui/shell/OnlineFrameTest.h"
-#include "tests/ui/shell/ShellFakes.h"
-#include "tests/ui/shell/ShellFileFakes.h"
+#include "tests/ui/shell/SampleFrameTest.h"
 #include "ui/kit/BrenikPopupControl.h"
 #include "ui/kit/BrenikPopupWindow.h"
 #include "ui/kit/UserNotificationsView.h"
@@ -35,12 +29,11 @@ namespace {
 
 using Record = CUserNotificationRecord;
 
-class CmdHandlerNotificationsTest : public ::testing::Test {
+class CmdHandlerNotificationsTest : public SampleFrameTest<> {
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(EnterFrameTest(dialogs, data.path));
-        ASSERT_TRUE(sampledesign::WriteSampleDesign(sample));
+        ASSERT_NO_FATAL_FAILURE(SampleFrameTest::SetUp());
         GetUserProfile().SetUInt("User notification filter", 0, false);
         GetUserProfile().SetString("Show notification popups", "1");
     }
@@ -49,8 +42,7 @@ protected:
         for (CBrenikPopupWindow* popup : GetBrenikPopupControl().OpenPopups())
             popup->Close();
         EXPECT_TRUE(QTest::qWaitFor([] { return GetBrenikPopupControl().OpenPopups().empty(); }, 30000));
-        sampledesign::UnloadProducts();
-        SetUserDialogs(nullptr);
+        SampleFrameTest::TearDown();
     }
 
     // The messages the pane shows, in its order.
@@ -70,15 +62,6 @@ protected:
         return messages;
     }
 
-    TempFolder data{"tessary-notif-data"};
-    TempFolder folder{"tessary-notif-designs"};
-    const std::string sample = folder / "Sample.tessary";
-    const std::string settings = folder / "layouts.ini";
-    EventLog log;
-    RecordingServices services{log};
-    RecordingDialogs dialogs;
-    QueuedFileDialog fileDialog;
-    ManualTimers timers; // the pop-ups stay while the test looks at them
 };
 
 TEST_F(CmdHandlerNotificationsTest, ThePaneListsTheSampleDesignsNotificationsAndANewOneAlsoPopsUp)

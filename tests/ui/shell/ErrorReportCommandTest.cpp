@@ -10,47 +10,17 @@
 
 #include <memory>
 
-#include "tests/support/ManualTimers.h"
-#include "tests/support/RecordingDialogs.h"
-#include "tests/support/SampleDesign.h"
-#include "tests/support/TempFolder.h"
-#include "tests/ui/shell/OnlineFrameTest.h"
-#include "tests/ui/shell/ShellFakes.h"
-#include "tests/ui/shell/ShellFileFakes.h"
+#include "tests/ui/shell/SampleFrameTest.h"
 #include "ui/kit/ErrorReportingDlg.h"
 
 namespace {
 
-class ErrorReportCommandTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(EnterFrameTest(dialogs, data.path));
-        ASSERT_TRUE(sampledesign::WriteSampleDesign(sample));
-    }
-    void TearDown() override
-    {
-        sampledesign::UnloadProducts();
-        SetUserDialogs(nullptr);
-    }
-
-    TempFolder data{"tessary-report-data"};
-    TempFolder folder{"tessary-report-designs"};
-    const std::string sample = folder / "Sample.tessary";
-    const std::string settings = folder / "layouts.ini";
-    EventLog log;
-    RecordingServices services{log};
-    RecordingDialogs dialogs;
-    QueuedFileDialog fileDialog;
-    ManualTimers timers;
-};
+class ErrorReportCommandTest : public SampleFrameTest<> {};
 
 TEST_F(ErrorReportCommandTest, TheCommandOpensTheDialogModallyAndCancelClosesIt)
 {
-    auto frame = std::make_unique<CCmdHandler>(services.Services(), &fileDialog, settings);
-    ASSERT_TRUE(frame->Create());
-    frame->StartupOpen(sample);
-    frame->show();
+    auto frame = OpenSample();
+    ASSERT_NE(frame, nullptr);
 
     frame->OnCommand(51641);
     auto* dialog = frame->findChild<CErrorReportingDlg*>();

@@ -17,11 +17,7 @@
 #include "foundation/ColourValue.h"
 #include "foundation/Lang.h"
 #include "model/XNode.h"
-#include "tests/support/SampleDesign.h"
-#include "tests/support/TempFolder.h"
-#include "tests/ui/shell/OnlineFrameTest.h"
-#include "tests/ui/shell/ShellFakes.h"
-#include "tests/ui/shell/ShellFileFakes.h"
+#include "tests/ui/shell/SampleFrameTest.h"
 #include "ui/kit/DlgGoto.h"
 #include "ui/kit/DlgGotoRules.h"
 #include "ui/shell/CmdHandler.h"
@@ -31,16 +27,13 @@
 
 namespace {
 
-class GoToDialogTest : public ::testing::Test {
+class GoToDialogTest : public SampleFrameTest<ShownQuestions> {
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(EnterFrameTest(dialogs, data.path));
-        ASSERT_TRUE(sampledesign::WriteSampleDesign(sample));
-        frame = std::make_unique<CCmdHandler>(services.Services(), &fileDialog, settings);
-        ASSERT_TRUE(frame->Create());
-        frame->StartupOpen(sample);
-        frame->show();
+        ASSERT_NO_FATAL_FAILURE(SampleFrameTest::SetUp());
+        frame = OpenSample();
+        ASSERT_NE(frame, nullptr);
         QApplication::setActiveWindow(frame.get());
         ASSERT_NE(CXNode::GetAppRoot(), nullptr);
     }
@@ -49,8 +42,7 @@ protected:
         if (frame)
             frame->CloseFrame();
         frame.reset();
-        sampledesign::UnloadProducts();
-        SetUserDialogs(nullptr);
+        SampleFrameTest::TearDown();
     }
 
     // The sample's first line's device counted from 1, in the loaded system.
@@ -73,14 +65,6 @@ protected:
         return dialog;
     }
 
-    TempFolder data{"tessary-goto-data"};
-    TempFolder folder{"tessary-goto-designs"};
-    const std::string sample = folder / "Sample.tessary";
-    const std::string settings = folder / "layouts.ini";
-    EventLog log;
-    RecordingServices services{log};
-    ShownQuestions dialogs;
-    QueuedFileDialog fileDialog;
     std::unique_ptr<CCmdHandler> frame;
 };
 
