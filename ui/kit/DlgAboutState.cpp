@@ -4,6 +4,7 @@
 
 #include "foundation/AppVersion.h"
 #include "foundation/Lang.h"
+#include "foundation/MnemonicText.h"
 #include "foundation/tables/VersionConstants.h"
 #include "model/ApplicationState.h"
 #include "ui/kit/AppMainWindow.h"
@@ -14,12 +15,7 @@ namespace {
 std::string Plain(uint32_t id)
 {
     std::string title;
-    GetLang().GetTextTitle(title, id);
-    std::string plain;
-    for (char c : title)
-        if (c != '&')
-            plain += c;
-    return plain;
+    return WithoutMnemonic(GetLang().GetTextTitle(title, id));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "foundation/ExLock.h"
 #include "foundation/Diagnostics.h"
 #include "foundation/Lang.h"
+#include "foundation/MnemonicText.h"
 #include "model/XParent.h"
 #include "model/records/ProductInfo.h"
 #include "settings/MachineProfile.h"
@@ -28,12 +29,7 @@ bool HasProfileLimit(int32_t family)
 std::string Text(uint32_t id)
 {
     std::string title;
-    GetLang().GetTextTitle(title, id);
-    std::string plain;
-    for (char c : title)
-        if (c != '&')
-            plain += c;
-    return plain;
+    return WithoutMnemonic(GetLang().GetTextTitle(title, id));
 }
 
 std::string Line(uint32_t id, const char* tabs, uint32_t value)

@@ -20,6 +20,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "foundation/MnemonicText.h"
 #include "comms/Disco.h"
 #include "comms/NetworkSettings.h"
 #include "foundation/CSLockGuard.h"
@@ -1204,7 +1205,7 @@ void CCmdHandler::UpdateCommandStates()
         // A pane without a title text of its own is named as its View command.
         if (title.empty() && update.textId) {
             // A title bar shows no mnemonic, so the menu caption's "&" goes.
-            title = CMenuBuilder::WithoutMnemonic(CMenuBuilder::LanguageTitle(*update.textId));
+            title = WithoutMnemonic(CMenuBuilder::LanguageTitle(*update.textId));
         }
         if (!title.empty())
             m_pPanes->SetPaneTitle(pane, title.c_str());

@@ -8,6 +8,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "foundation/MnemonicText.h"
 #include "foundation/Diagnostics.h"
 #include "ui/shell/CommandBarTables.h"
 #include "ui/shell/CommandRegistry.h"
@@ -194,5 +195,5 @@ void CCommandBars::SetCommandCaption(int32_t commandId, int32_t textId)
         return;
     const std::string caption = CMenuBuilder::LanguageTitle(textId);
     action->setText(QString::fromStdString(caption));
-    action->setToolTip(QString::fromStdString(CMenuBuilder::WithoutMnemonic(caption)));
+    action->setToolTip(QString::fromStdString(WithoutMnemonic(caption)));
 }

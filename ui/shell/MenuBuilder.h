@@ -58,7 +58,4 @@ public:
 
     static std::string LanguageTitle(int32_t textId);
     static std::string LanguageDetail(int32_t textId);
-    // A caption as a tooltip or status tip shows it: a single "&" (the mnemonic
-    // mark) goes, a doubled "&&" stands for one "&".
-    static std::string WithoutMnemonic(const std::string& caption);
 };

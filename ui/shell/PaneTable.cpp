@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "foundation/MnemonicText.h"
 #include "ui/shell/MenuBuilder.h"
 
 namespace {
@@ -83,7 +84,7 @@ std::string PaneTable::CaptionOf(int id)
     // The title text when the pane has one, else its View command's caption;
     // a tab shows no mnemonic, so the menu caption's "&" goes.
     const int text = entry->titleTextId >= 0 ? entry->titleTextId : entry->commandTextId;
-    return CMenuBuilder::WithoutMnemonic(CMenuBuilder::LanguageTitle(text));
+    return WithoutMnemonic(CMenuBuilder::LanguageTitle(text));
 }
 
 int PaneTable::PaneShownBy(int commandId)

@@ -15,12 +15,16 @@
 #include "model/ApplicationState.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/QtApp.h"
+#include "tests/support/ManualTimers.h"
 #include "tests/ui/shell/SampleFrameTest.h"
 #include "ui/kit/DlgAbout.h"
 
 namespace {
 
-class AboutCommandTest : public SampleFrameTest<> {};
+class AboutCommandTest : public SampleFrameTest<> {
+protected:
+    ManualTimers timers;
+};
 
 TEST_F(AboutCommandTest, ShowsTheVersionAndTheLowestLevelAndRefusesTheMouseGestureWithoutAStore)
 {

@@ -18,6 +18,7 @@
 #include "settings/UserNotification.h"
 #include "settings/UserProfile.h"
 #include "tests/support/QtApp.h"
+#include "tests/support/ManualTimers.h"
 #include "tests/ui/shell/SampleFrameTest.h"
 #include "ui/kit/BrenikPopupControl.h"
 #include "ui/kit/BrenikPopupWindow.h"
@@ -62,6 +63,8 @@ protected:
         return messages;
     }
 
+
+    ManualTimers timers; // the pop-ups stay while the test looks at them
 };
 
 TEST_F(CmdHandlerNotificationsTest, ThePaneListsTheSampleDesignsNotificationsAndANewOneAlsoPopsUp)

@@ -59,6 +59,7 @@
 #include "tests/ui/shell/ShellFakes.h"
 #include "tests/ui/shell/ShellFileFakes.h"
 #include "tests/ui/shell/OnlineFrameTest.h"
+#include "tests/ui/shell/SampleFrameTest.h"
 #include "ui/shell/ContextHelp.h"
 #include "ui/shell/PaneLayouts.h"
 #include "ui/shell/PaneManager.h"
@@ -98,33 +99,14 @@ bool Contains(const std::vector<int32_t>& ids, int32_t id)
     return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
-class CmdHandlerTest : public ::testing::Test {
+class CmdHandlerTest : public SampleFrameTest<ShownQuestions> {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(EnterFrameTest(dialogs, data.path));
-        ASSERT_TRUE(sampledesign::WriteSampleDesign(sample));
-    }
-    void TearDown() override
-    {
-        sampledesign::UnloadProducts();
-        SetUserDialogs(nullptr);
-    }
     std::unique_ptr<CCmdHandler> MakeFrame()
     {
         auto frame = std::make_unique<CCmdHandler>(services.Services(), &fileDialog, settings);
         EXPECT_TRUE(frame->Create());
         return frame;
     }
-
-    TempFolder data{"tessary-cmd-data"};
-    TempFolder folder{"tessary-cmd-designs"};
-    const std::string sample = folder / "Sample.tessary";
-    const std::string settings = folder / "layouts.ini";
-    EventLog log;
-    RecordingServices services{log};
-    ShownQuestions dialogs;
-    QueuedFileDialog fileDialog;
 };
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ui/shell/ControlUpload.h"
+#include "foundation/MnemonicText.h"
 #include "ui/shell/MenuBuilder.h"
 #include "ui/trees/XTreeContextMenu.h"
 
@@ -29,7 +30,7 @@ bool ReadsAsACommand(const std::string& caption)
 {
     static const std::set<std::string> small = {"a", "an", "the", "to", "of", "on", "in", "for", "and",
                                                 "or", "with", "from", "by", "as", "at", "into"};
-    std::istringstream words(CMenuBuilder::WithoutMnemonic(caption));
+    std::istringstream words(WithoutMnemonic(caption));
     std::string word;
     bool first = true;
     while (words >> word) {

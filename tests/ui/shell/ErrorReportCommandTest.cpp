@@ -10,12 +10,16 @@
 
 #include <memory>
 
+#include "tests/support/ManualTimers.h"
 #include "tests/ui/shell/SampleFrameTest.h"
 #include "ui/kit/ErrorReportingDlg.h"
 
 namespace {
 
-class ErrorReportCommandTest : public SampleFrameTest<> {};
+class ErrorReportCommandTest : public SampleFrameTest<> {
+protected:
+    ManualTimers timers;
+};
 
 TEST_F(ErrorReportCommandTest, TheCommandOpensTheDialogModallyAndCancelClosesIt)
 {

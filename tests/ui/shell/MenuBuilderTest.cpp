@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/MnemonicText.h"
+
 namespace {
 
 std::string Title(int32_t id) { return "T" + std::to_string(id); }
@@ -140,5 +142,5 @@ TEST(MenuBuilder, WithoutMnemonicDropsEachSingleMarkAndKeepsOneOfADoubledMark)
         {"End&", "End"},             {"&A&B", "AB"},                     {"Plain", "Plain"},
     };
     for (const auto& [caption, plain] : cases)
-        EXPECT_EQ(CMenuBuilder::WithoutMnemonic(caption), plain) << caption;
+        EXPECT_EQ(WithoutMnemonic(caption), plain) << caption;
 }

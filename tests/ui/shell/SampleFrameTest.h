@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "tests/support/ManualTimers.h"
 #include "tests/support/RecordingDialogs.h"
 #include "tests/support/SampleDesign.h"
 #include "tests/support/TempFolder.h"
@@ -50,5 +49,4 @@ protected:
     RecordingServices services{log};
     Dialogs dialogs;
     QueuedFileDialog fileDialog;
-    ManualTimers timers; // what the frame times stands still while the test looks
 };
