@@ -19,6 +19,10 @@ public:
     virtual void OnPaneCommand(int32_t commandId) = 0;
     // The node selected in the pane; null when none is.
     virtual CXNode* GetSelectedNode() { return nullptr; }
+    // The pane's selected nodes as object references, in the pane's order; none by default.
+    virtual std::vector<uint32_t> GetPaneSelection() { return {}; }
+    // Selects and shows the node alone (a node just inserted); false when the pane does not show it.
+    virtual bool SelectNode(CXNode* /*node*/) { return false; }
     // The pane's edit commands, for the Edit menu; none by default.
     virtual void GetEditMenuItems(std::vector<MenuItem>& /*items*/) {}
     // The help topic group of the pane's view and the node it shows (null: none).

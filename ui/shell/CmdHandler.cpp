@@ -64,6 +64,7 @@
 #include "ui/shell/SplashProgress.h"
 #include "ui/shell/StatusBarPanes.h"
 #include "ui/shell/TaskMessageBox.h"
+#include "ui/trees/XTree.h"
 #include "ui/trees/ClipboardDataWrapper.h"
 #include "ui/trees/TreeDisplayState.h"
 #include "ui/trees/DeviceTreeDockingFrame.h"
@@ -440,7 +441,7 @@ void CCmdHandler::OnCommand(int32_t commandId)
 
 void CCmdHandler::ForwardToActivePane(int32_t commandId)
 {
-    auto* target = dynamic_cast<IPaneCommandTarget*>(GetActivePaneWnd());
+    auto* target = PaneTargetOf(GetActivePaneWnd());
     if (target == nullptr)
         return;
     if (const auto message = CCommandRouting::ForwardCommandMessage(commandId))
@@ -588,7 +589,7 @@ void CCmdHandler::ProcessCmd(int32_t commandId)
     case 51533: {
         const void* node = nullptr;
         uint32_t viewType = 0;
-        if (auto* target = dynamic_cast<IPaneCommandTarget*>(GetActivePaneWnd()))
+        if (auto* target = PaneTargetOf(GetActivePaneWnd()))
             viewType = target->GetViewType(node);
         GetContextHelp().ShowContextHelp(viewType, node);
         return;
@@ -692,8 +693,40 @@ bool CCmdHandler::ShowPane(int32_t commandId)
 
 CXNode* CCmdHandler::GetActivePaneSelectedNode() const
 {
-    auto* target = dynamic_cast<IPaneCommandTarget*>(GetActivePaneWnd());
+    auto* target = PaneTargetOf(GetActivePaneWnd());
     return target != nullptr ? target->GetSelectedNode() : nullptr;
+}
+
+IPaneCommandTarget* CCmdHandler::PaneTargetOf(QWidget* window)
+{
+    if (auto* target = dynamic_cast<IPaneCommandTarget*>(window))
+        return target;
+    if (auto* tree = dynamic_cast<CXTree*>(window))
+        return &tree->PaneTarget();
+    return nullptr;
+}
+
+std::vector<uint32_t> CCmdHandler::GetActivePaneSelection() const
+{
+    QWidget* window = GetActivePaneWnd();
+    if (window == nullptr || window == m_pPropertiesView.data())
+        return {};
+    auto* target = PaneTargetOf(window);
+    return target != nullptr ? target->GetPaneSelection() : std::vector<uint32_t>{};
+}
+
+bool CCmdHandler::SendToActivePane(CXNode* node) const
+{
+    auto* target = PaneTargetOf(GetActivePaneWnd());
+    return target != nullptr && node != nullptr && target->SelectNode(node);
+}
+
+bool CCmdHandler::ShowNodeInDeviceTree(CXNode* node, bool clear)
+{
+    if (m_pDeviceTreeFrame == nullptr)
+        return false;
+    CCSLockGuard guard(&CXNode::GetGlobalLock(), "CCmdHandler::ShowNodeInDeviceTree");
+    return m_pDeviceTreeFrame->Tree().ShowNode(node, true, clear);
 }
 
 QDockWidget* CCmdHandler::ShowNodeHistoryPane(CXNode* node)
@@ -1170,7 +1203,7 @@ MenuGroupState CCmdHandler::MakeMenuState() const
     state.statusBarVisible = statusBar()->isVisible();
     QWidget* active = GetActivePaneWnd();
     state.hasActivePane = active != nullptr;
-    if (auto* target = dynamic_cast<IPaneCommandTarget*>(active))
+    if (auto* target = PaneTargetOf(active))
         target->GetEditMenuItems(state.activePaneEditItems);
     GetHistoryPaneMenuItems(state.historyPaneItems);
     if (CXNode* node = GetActivePaneSelectedNode()) {

@@ -96,6 +96,15 @@ public:
     QWidget* GetActivePaneWnd() const;
     void ForgetAllPaneWindows();
     CXNode* GetActivePaneSelectedNode() const;
+    // The active pane's selection as object references; none without an
+    // active pane, or when the properties view is the active pane.
+    std::vector<uint32_t> GetActivePaneSelection() const;
+    // What a pane's window offers the frame; null for a window that offers nothing.
+    static IPaneCommandTarget* PaneTargetOf(QWidget* window);
+    // The active pane selects and shows the node; false when it cannot.
+    bool SendToActivePane(CXNode* node) const;
+    // The device tree shows and selects the node (alone with clear); false without a device tree.
+    bool ShowNodeInDeviceTree(CXNode* node, bool clear);
 
     // The history pane of a node that keeps a history: the one that shows it
     // already, else a new one (55003 to 55499) at the bottom; null for other

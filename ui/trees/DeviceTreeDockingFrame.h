@@ -19,6 +19,8 @@ public:
     void OnForwardCommand(int32_t wParam, int32_t lParam) override;
     void OnPaneCommand(int32_t commandId) override;
     CXNode* GetSelectedNode() override;
+    std::vector<uint32_t> GetPaneSelection() override { return m_pTree->GetSelectedRefs(); }
+    bool SelectNode(CXNode* node) override { return m_pTree->OnSelectTreeItem(node); }
     uint32_t GetViewType(const void*& node) override;
 
 private:

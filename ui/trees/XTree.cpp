@@ -28,6 +28,7 @@
 #include "model/XParent.h"
 #include "system/SysXRoot.h"
 #include "ui/trees/TreeDisplayState.h"
+#include "ui/trees/XTreePaneTarget.h"
 #include "ui/trees/TreeItemFacts.h"
 #include "ui/trees/TreeItemLook.h"
 #include "ui/trees/TreeLookContext.h"
@@ -588,6 +589,13 @@ bool CXTree::OnHasSelection() const
 {
     const std::vector<uint32_t> refs = GetSelectedRefs();
     return !refs.empty() && refs.front() != 0;
+}
+
+IPaneCommandTarget& CXTree::PaneTarget()
+{
+    if (!m_pPaneTarget)
+        m_pPaneTarget = std::make_unique<CXTreePaneTarget>(*this);
+    return *m_pPaneTarget;
 }
 
 bool CXTree::OnSelectTreeItem(CXNode* node)

@@ -26,6 +26,8 @@ class CXNode;
 class IXTreeFrame;
 class CXTreeUpdates;
 class CMyDropTarget;
+class IPaneCommandTarget;
+class CXTreePaneTarget;
 
 class CXTree : public QTreeWidget, public IPropertiesSelectionSource, public IDropTargetWindow {
     Q_OBJECT
@@ -136,6 +138,9 @@ public:
     uint32_t GetRememberedRef() const { return m_RememberedRef; }
     // The address level of the node last expanded or collapsed.
     uint32_t GetExpandDepth() const { return m_ExpandDepth; }
+
+    // The tree as a pane's window talks to the main frame (when it is one).
+    IPaneCommandTarget& PaneTarget();
 
     // ---- Commands ---------------------------------------------------------
     // Forwarded commands: delete and rename; other ids do nothing.
@@ -253,4 +258,5 @@ private:
     bool m_bRightButtonDown = false;
     uint32_t m_DropHighlightRef = 0;
     std::unique_ptr<CMyDropTarget> m_pDropTarget;
+    std::unique_ptr<CXTreePaneTarget> m_pPaneTarget;
 };
