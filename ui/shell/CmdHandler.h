@@ -26,6 +26,7 @@
 #include "ui/shell/DesignFileCommands.h"
 #include "ui/shell/FramePanes.h"
 #include "ui/shell/MenuGroupState.h"
+#include "ui/shell/ProductCommandMap.h"
 #include "ui/shell/QtFileDialog.h"
 #include "ui/shell/RootDesignState.h"
 #include "ui/shell/RouterSimulators.h"
@@ -141,6 +142,8 @@ public:
     void UpdateCommandStates();
 
     CCommandRegistry& Registry() { return m_Registry; }
+    // The products the Insert menus' product commands stand for.
+    CProductCommandMap& ProductCommands() { return m_ProductCommands; }
     CCommandBars& Bars() { return m_Bars; }
     CPaneManager& Panes() { return *m_pPanes; }
     CPaneLayouts& Layouts() { return *m_pLayouts; }
@@ -246,6 +249,7 @@ private:
     CDesignFileCommands m_FileCommands;
     CUserModes m_UserModes;
     CCommandRegistry m_Registry;
+    CProductCommandMap m_ProductCommands;
     CCommandBars m_Bars;
     std::unique_ptr<CStatusBarPanes> m_pStatusPanes;
     std::unique_ptr<CPaneManager> m_pPanes;
