@@ -43,6 +43,9 @@
 #include "settings/UserProfile.h"
 #include "system/SysXRoot.h"
 #include "system/XDomain.h"
+#include "logic/Scheduler.h"
+#include "ui/kit/ObjectRefs.h"
+#include "foundation/tables/NodeFamilies.h"
 #include "ui/kit/ContextMenuItems.h"
 #include "ui/kit/DirPicker.h"
 #include "ui/kit/DlgAbout.h"
@@ -53,6 +56,7 @@
 #include "ui/shell/CommandRouting.h"
 #include "ui/shell/ContextHelp.h"
 #include "ui/shell/ControlContext.h"
+#include "ui/shell/QtInsertMenuFiller.h"
 #include "ui/shell/MenuBuilder.h"
 #include "ui/shell/MenuHelper.h"
 #include "ui/shell/OpenFilters.h"
@@ -111,7 +115,9 @@ CCmdHandler::CCmdHandler(const ShellServices& services, IFileDialog* fileDialog,
       m_FileCommands(m_Roots, m_RootModel, m_FramePanes, m_DesignState, m_FileMngr, *services.recentFiles),
       m_UserModes(GetApplicationState(), *this, GetAccessLevelCheck()),
       m_Registry(*this, [this](int32_t id) { OnCommand(id); }),
-      m_Bars(*this, m_Registry, {[this] { return MakeMenuState(); }, [this] { return MakeUpdateState(); }}),
+      m_Bars(*this, m_Registry,
+             {[this] { return MakeMenuState(); }, [this] { return MakeUpdateState(); },
+              [this](QMenu& menu) { FillInsertMenu(menu); }}),
       m_Tray(this, [this](int32_t id) { OnCommand(id); }),
       m_SettingsFile(std::move(settingsFile))
 {
@@ -1214,6 +1220,60 @@ MenuGroupState CCmdHandler::MakeMenuState() const
         state.selectedFlags = node->GetFlags();
     }
     return state;
+}
+
+InsertMenuFacts CCmdHandler::MakeInsertMenuFacts() const
+{
+    constexpr uint32_t kUserMode2 = 0x4000000;
+    const CApplicationState& app = GetApplicationState();
+    InsertMenuFacts facts;
+    facts.busy = GetProgressInfo().IsBusy();
+    facts.liveApplicationMode = app.GetLiveApplicationMode();
+    facts.hasFrame = true;
+    CSysXRoot* root = m_RootModel.GetAppRoot();
+    facts.restricted = root != nullptr && root->IsLive() && app.GetUserMode() < kUserMode2;
+    facts.routingEntryInsertion =
+        app.GetUserMode() >= kUserMode2 && (GetSystemOptions().GetExperimentalOptions() & 1u) != 0;
+    facts.blinds = app.IsBlinds();
+    facts.sunTracking = app.IsSunTracking();
+
+    CXNode* selected = GetActivePaneSelectedNode();
+    std::vector<uint32_t> refs;
+    if (selected == nullptr && facts.routingEntryInsertion)
+        refs = GetActivePaneSelection();
+    // The node's state is read once, here; the builder keeps no node pointer.
+    CCSLockGuard guard(&CXNode::GetGlobalLock(), "CCmdHandler::MakeInsertMenuFacts");
+    CXNode* node = IsNodeAlive(selected);
+    if (node == nullptr && refs.size() >= 2) {
+        facts.multiple = true;
+        node = ObjectRefs::Resolve(refs.front());
+    }
+    if (node == nullptr)
+        return facts;
+    facts.hasNode = true;
+    facts.isGroup = node->IsGroup();
+    facts.flags = node->GetFlags();
+    facts.canAddChild = node->CanAddChild();
+    facts.family = static_cast<int32_t>(node->GetFamily());
+    std::set<int32_t> accepted;
+    for (int32_t family = 0; family < NF_None; ++family)
+        if (node->CanAddChildType(static_cast<uint32_t>(family)))
+            accepted.insert(family);
+    facts.acceptsFamily = [accepted](int32_t family) { return accepted.count(family) != 0; };
+    if (const auto* scheduler = dynamic_cast<const CScheduler*>(node)) {
+        facts.hasScheduler = true;
+        for (uint32_t kind : {35u, 36u})
+            if (scheduler->HasScheduleOfKind(kind))
+                facts.scheduleKinds.insert(kind);
+    }
+    return facts;
+}
+
+void CCmdHandler::FillInsertMenu(QMenu& menu)
+{
+    const std::vector<InsertMenuEntry> entries =
+        CControlInsert::Build(MakeInsertMenuFacts(), 0, CControlInsert::FromFactory(), &m_ProductCommands);
+    CQtInsertMenuFiller::Fill(menu, entries);
 }
 
 void CCmdHandler::UpdateCommandStates()

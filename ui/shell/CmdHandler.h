@@ -23,6 +23,7 @@
 #include "ui/shell/CTMainFrame.h"
 #include "ui/shell/CommandBars.h"
 #include "ui/shell/CommandRegistry.h"
+#include "ui/shell/ControlInsert.h"
 #include "ui/shell/DesignFileCommands.h"
 #include "ui/shell/FramePanes.h"
 #include "ui/shell/MenuGroupState.h"
@@ -138,6 +139,12 @@ public:
 
     CommandUpdateState MakeUpdateState() const;
     MenuGroupState MakeMenuState() const;
+    // What the Insert menus are built from: the modes and options, and the
+    // active pane's selected node (with routing-entry insertion and no single
+    // node, the first of two or more selected nodes).
+    InsertMenuFacts MakeInsertMenuFacts() const;
+    // A nested Insert popup, with its category popups, for that node.
+    void FillInsertMenu(QMenu& menu);
     // The update pass over the registered commands (toolbar and keys).
     void UpdateCommandStates();
 

@@ -35,7 +35,8 @@ public:
     static std::vector<MenuEntry> BuildLayout(const std::vector<MenuItem>& items, bool busy);
 
     // What the menu hands its work to: the main frame's dispatcher, and the
-    // frame's filling of a nested command group when its popup opens.
+    // frame's filling of a nested command group when its popup opens (the
+    // Insert group 51517 at once, when the menu itself opens).
     struct Target {
         std::function<void(int32_t commandId)> run;
         std::function<void(QMenu& menu, int32_t groupId)> fillGroup;
