@@ -1230,8 +1230,7 @@ InsertMenuFacts CCmdHandler::MakeInsertMenuFacts() const
     facts.busy = GetProgressInfo().IsBusy();
     facts.liveApplicationMode = app.GetLiveApplicationMode();
     facts.hasFrame = true;
-    CSysXRoot* root = m_RootModel.GetAppRoot();
-    facts.restricted = root != nullptr && root->IsLive() && app.GetUserMode() < kUserMode2;
+    facts.restricted = m_RootModel.IsLocalNodeLive() && app.GetUserMode() < kUserMode2;
     facts.routingEntryInsertion =
         app.GetUserMode() >= kUserMode2 && (GetSystemOptions().GetExperimentalOptions() & 1u) != 0;
     facts.blinds = app.IsBlinds();
@@ -1260,7 +1259,9 @@ InsertMenuFacts CCmdHandler::MakeInsertMenuFacts() const
         if (node->CanAddChildType(static_cast<uint32_t>(family)))
             accepted.insert(family);
     facts.acceptsFamily = [accepted](int32_t family) { return accepted.count(family) != 0; };
-    if (const auto* scheduler = dynamic_cast<const CScheduler*>(node)) {
+    // A schedule kind of which a system holds one at most is offered while the
+    // local node's scheduler has none.
+    if (const auto* scheduler = dynamic_cast<const CScheduler*>(GetLocalNode().GetSchedulerContainer())) {
         facts.hasScheduler = true;
         for (uint32_t kind : {35u, 36u})
             if (scheduler->HasScheduleOfKind(kind))
@@ -1451,6 +1452,8 @@ bool CCmdHandler::CloseFrame()
         return false;
     CloseTabClientDocuments();
     m_bClosing = true;
+    // They watch nodes of the roots that go next.
+    m_NodeDialogs.DeleteAll();
     m_Tray.RemoveIcon();
     if (m_pLayouts)
         m_pLayouts->Save(CPaneLayouts::kNormalLayout);

@@ -27,6 +27,7 @@
 #include "ui/shell/DesignFileCommands.h"
 #include "ui/shell/FramePanes.h"
 #include "ui/shell/MenuGroupState.h"
+#include "ui/shell/NodeDialogs.h"
 #include "ui/shell/ProductCommandMap.h"
 #include "ui/shell/QtFileDialog.h"
 #include "ui/shell/RootDesignState.h"
@@ -151,6 +152,7 @@ public:
     CCommandRegistry& Registry() { return m_Registry; }
     // The products the Insert menus' product commands stand for.
     CProductCommandMap& ProductCommands() { return m_ProductCommands; }
+    CNodeDialogs& NodeDialogs() { return m_NodeDialogs; }
     CCommandBars& Bars() { return m_Bars; }
     CPaneManager& Panes() { return *m_pPanes; }
     CPaneLayouts& Layouts() { return *m_pLayouts; }
@@ -257,6 +259,7 @@ private:
     CUserModes m_UserModes;
     CCommandRegistry m_Registry;
     CProductCommandMap m_ProductCommands;
+    CNodeDialogs m_NodeDialogs; // the open node-data and send-command windows
     CCommandBars m_Bars;
     std::unique_ptr<CStatusBarPanes> m_pStatusPanes;
     std::unique_ptr<CPaneManager> m_pPanes;

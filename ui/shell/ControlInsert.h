@@ -40,7 +40,7 @@ struct InsertMenuFacts {
     int32_t family = 0;
     // Whether the node takes a child of that product family.
     std::function<bool(int32_t family)> acceptsFamily;
-    // For a scheduler: whether the node is one, and the sub-families of its entries.
+    // Whether the local node has its scheduler, and the sub-families of that scheduler's entries.
     bool hasScheduler = false;
     std::set<uint32_t> scheduleKinds;
 };
