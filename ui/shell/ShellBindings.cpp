@@ -78,6 +78,21 @@ void CShellBindings::CInstalledAccessCheck::SetCurrentAccessLevel(int32_t level)
     GetAccessLevelCheck().SetCurrentAccessLevel(level);
 }
 
+int32_t CShellBindings::CInstalledAccessCheck::GetCurrentAccessLevel()
+{
+    return GetAccessLevelCheck().GetCurrentAccessLevel();
+}
+
+bool CShellBindings::CInstalledAccessCheck::GetAccessLevelPassword(int32_t level, std::string& text)
+{
+    return GetAccessLevelCheck().GetAccessLevelPassword(level, text);
+}
+
+void CShellBindings::CInstalledAccessCheck::SetAccessLevelPassword(const std::string& text, int32_t level)
+{
+    GetAccessLevelCheck().SetAccessLevelPassword(text, level);
+}
+
 CShellBindings::CBoundUserModes::CBoundUserModes(IUserModeFrame& frame, IAccessLevelCheck& access)
     : m_Modes(GetApplicationState(), frame, access)
 {

@@ -50,6 +50,9 @@ public:
     }
     bool IsAccessLevelOpen(int32_t level) override { return open.count(level) != 0; }
     void SetCurrentAccessLevel(int32_t level) override { current = level; }
+    int32_t GetCurrentAccessLevel() override { return 0; }
+    bool GetAccessLevelPassword(int32_t, std::string&) override { return false; }
+    void SetAccessLevelPassword(const std::string&, int32_t) override {}
 
     std::set<int32_t> granted;
     std::set<int32_t> open;
