@@ -114,8 +114,18 @@ public:
     bool IsInsertHeld() override { return m_Frame.m_KeyState.IsInsertHeld(); }
     CXNode* GetActivePaneSelectedNode() override { return m_Frame.GetActivePaneSelectedNode(); }
     std::vector<uint32_t> GetActivePaneSelection() override { return m_Frame.GetActivePaneSelection(); }
-    bool SendToActivePane(CXNode* node) override { return m_Frame.SendToActivePane(node); }
-    bool ShowNodeInDeviceTree(CXNode* node, bool clear) override { return m_Frame.ShowNodeInDeviceTree(node, clear); }
+    // A node just inserted reaches the trees through the notification pump:
+    // they take it first, or an expanded parent would not show it yet.
+    bool SendToActivePane(CXNode* node) override
+    {
+        GetObserverNotification().DispatchPending();
+        return m_Frame.SendToActivePane(node);
+    }
+    bool ShowNodeInDeviceTree(CXNode* node, bool clear) override
+    {
+        GetObserverNotification().DispatchPending();
+        return m_Frame.ShowNodeInDeviceTree(node, clear);
+    }
     CSysXRoot* GetAppRoot() override { return m_Frame.m_RootModel.GetAppRoot(); }
     CSysXRoot* GetUploadRoot() override { return m_Frame.m_RootModel.GetUploadRoot(); }
     CXDomain* GetLocalNode() override
