@@ -48,6 +48,9 @@
 #include "foundation/tables/NodeFamilies.h"
 #include "ui/kit/ContextMenuItems.h"
 #include "ui/kit/DirPicker.h"
+#include "ui/kit/DlgInsertNode.h"
+#include "ui/kit/DlgRemoveClusterMember.h"
+#include "ui/kit/DlgRemoveRouterMember.h"
 #include "ui/kit/DlgAbout.h"
 #include "ui/kit/ErrorReportingDlg.h"
 #include "ui/shell/Accelerators.h"
@@ -59,6 +62,7 @@
 #include "ui/shell/QtInsertMenuFiller.h"
 #include "ui/shell/MenuBuilder.h"
 #include "ui/shell/MenuHelper.h"
+#include "ui/shell/NodeCommands.h"
 #include "ui/shell/OpenFilters.h"
 #include "ui/shell/PaneLayouts.h"
 #include "ui/kit/BrenikPopupControl.h"
@@ -103,6 +107,109 @@ FileDialogSettings DesignFileSettings()
 }
 } // namespace
 
+// What the node commands ask of the main window.
+class CFrameNodeCommandHost final : public INodeCommandHost {
+public:
+    explicit CFrameNodeCommandHost(CCmdHandler& frame) : m_Frame(frame) {}
+
+    bool IsShiftHeld() override { return (QApplication::queryKeyboardModifiers() & Qt::ShiftModifier) != 0; }
+    bool IsCtrlHeld() override { return (QApplication::queryKeyboardModifiers() & Qt::ControlModifier) != 0; }
+    bool IsSpaceHeld() override { return m_Frame.m_KeyState.IsSpaceHeld(); }
+    bool IsInsertHeld() override { return m_Frame.m_KeyState.IsInsertHeld(); }
+    CXNode* GetActivePaneSelectedNode() override { return m_Frame.GetActivePaneSelectedNode(); }
+    std::vector<uint32_t> GetActivePaneSelection() override { return m_Frame.GetActivePaneSelection(); }
+    // A node just inserted reaches the trees through the notification pump:
+    // they take it first, or an expanded parent would not show it yet.
+    bool SendToActivePane(CXNode* node) override
+    {
+        GetObserverNotification().DispatchPending();
+        return m_Frame.SendToActivePane(node);
+    }
+    bool ShowNodeInDeviceTree(CXNode* node, bool clear) override
+    {
+        GetObserverNotification().DispatchPending();
+        return m_Frame.ShowNodeInDeviceTree(node, clear);
+    }
+    CSysXRoot* GetAppRoot() override { return m_Frame.m_RootModel.GetAppRoot(); }
+    CSysXRoot* GetUploadRoot() override { return m_Frame.m_RootModel.GetUploadRoot(); }
+    CXDomain* GetLocalNode() override
+    {
+        CSysXRoot* app = GetAppRoot();
+        return app != nullptr && app->GetLocalDomain() != nullptr ? app->GetLocalDomain() : &::GetLocalNode();
+    }
+    bool IsLocalNodeLive() override { return m_Frame.IsLocalNodeLive(); }
+    bool AnyClusterCommPortProblems() override { return GetDisco().AnyClusterCommPortProblems(); }
+    std::vector<uint32_t> GetKnownClusters() override
+    {
+        CDisco& disco = GetDisco();
+        std::vector<uint32_t> clusters;
+        CCSLockGuard guard(disco.GetLock(), "CCmdHandler::ProcessCmd");
+        for (const auto& [key, lifetime] : disco.GetClusterMasters())
+            clusters.push_back(key.Get());
+        return clusters;
+    }
+    std::optional<InsertChoice> AskInsert(CXParent& parent, const CProductInfo* product) override
+    {
+        CDlgInsertNode dialog(&m_Frame, parent, product);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return InsertChoice{dialog.GetInsertCount(), dialog.GetStartAddress(), dialog.GetDescription()};
+    }
+    int32_t ShowTaskMessageBox(const std::string& title, const std::string& instruction, const std::string& content,
+                               uint32_t style) override
+    {
+        return ::ShowTaskMessageBox(title.c_str(), instruction.empty() ? nullptr : instruction.c_str(),
+                                    content.c_str(), style);
+    }
+    std::string PickFolder(const std::string& prompt, const std::string& start) override
+    {
+        m_Frame.m_PickStart = start;
+        std::string folder = m_Frame.m_PickFolder(prompt);
+        m_Frame.m_PickStart.clear();
+        return folder;
+    }
+    std::optional<uint32_t> AskRouterMemberToRemove() override
+    {
+        CDlgRemoveRouterMember dialog(&m_Frame);
+        if (dialog.exec() != QDialog::Accepted || dialog.GetRouter() <= 0)
+            return std::nullopt;
+        return static_cast<uint32_t>(dialog.GetRouter());
+    }
+    std::optional<uint32_t> AskClusterMemberToRemove() override
+    {
+        CDlgRemoveClusterMember dialog(&m_Frame);
+        if (dialog.exec() != QDialog::Accepted || !dialog.IsChanged())
+            return std::nullopt;
+        return dialog.GetCluster().Stored();
+    }
+    bool RunProgram(const std::vector<std::string>& arguments, const std::string& title) override
+    {
+        return static_cast<bool>(CCmdLine::RunProgram(arguments, title));
+    }
+    void OpenNodeDataDialog(CXNode* node) override
+    {
+        // WIRE: the node-data dialog (CGridE2Dialog) for the node.
+        DIAG_LOG(DF_UI, DL_DETAIL, 0, "The node-data dialog of %s is not there yet", node->GetFullName().c_str());
+    }
+    void OpenSendCommandDialog(CXNode* line) override
+    {
+        // WIRE: the send-command dialog (CDlgSendCommand) for the DALI line.
+        DIAG_LOG(DF_UI, DL_DETAIL, 0, "The send-command dialog of %s is not there yet", line->GetFullName().c_str());
+    }
+    bool ProgramRouters(CSysXRoot* /*root*/) override { return false; }
+    void RefreshDeviceTreeParentStatus() override
+    {
+        if (m_Frame.m_pDeviceTreeFrame == nullptr)
+            return;
+        CXTreeDevice& tree = m_Frame.m_pDeviceTreeFrame->Tree();
+        if (QTreeWidgetItem* top = tree.topLevelItem(0))
+            tree.UpdateParentStatus(top);
+    }
+
+private:
+    CCmdHandler& m_Frame;
+};
+
 CCmdHandler::CCmdHandler(const ShellServices& services, IFileDialog* fileDialog, std::string settingsFile)
     : CCTMainFrame(services, false),
       m_FramePanes(*services.panes, {[this] { CloseHistoryPanes(); }, [this](CSysXRoot* root) { SetRootInTrees(root); },
@@ -142,9 +249,13 @@ CCmdHandler::CCmdHandler(const ShellServices& services, IFileDialog* fileDialog,
     });
     m_CacheMngr.GetFileDialogSettings().extensions = {"tessary"};
     m_PickFolder = [this](const std::string& prompt) {
-        std::string folder = QDir::homePath().toStdString();
+        std::string folder = m_PickStart.empty() ? QDir::homePath().toStdString() : m_PickStart;
         return CDirPicker::PickFolder(this, &CDirPicker::BrowseCallback, folder, prompt, true) ? folder : std::string();
     };
+    m_pNodeCommandHost = std::make_unique<CFrameNodeCommandHost>(*this);
+    m_pNodeCommands = std::make_unique<CNodeCommands>(*m_pNodeCommandHost, m_ProductCommands);
+    if (qApp != nullptr)
+        qApp->installEventFilter(&m_KeyState);
 }
 
 CCmdHandler::~CCmdHandler()
@@ -427,6 +538,9 @@ void CCmdHandler::OnCommand(int32_t commandId)
     case CCommandRouting::Route::InsertLogicContainer:
     case CCommandRouting::Route::InsertKind12:
     case CCommandRouting::Route::InsertByKind:
+    case CCommandRouting::Route::InsertProduct:
+        m_pNodeCommands->Run(commandId);
+        break;
     case CCommandRouting::Route::NodeHistoryPane:
         if (QDockWidget* dock = m_pPanes ? m_pPanes->FindPane(commandId) : nullptr) {
             dock->show();
@@ -435,7 +549,6 @@ void CCmdHandler::OnCommand(int32_t commandId)
                 window->setFocus();
         }
         break;
-    case CCommandRouting::Route::InsertProduct:
     case CCommandRouting::Route::Customise:
         DIAG_LOG(DF_UI, DL_DETAIL, 0, "Command %u: its handler is not there yet", static_cast<unsigned>(commandId));
         break;
@@ -615,8 +728,11 @@ void CCmdHandler::ProcessCmd(int32_t commandId)
         ReportAssert(kModule, __LINE__);
         return;
     }
-    if (CCommandRouting::IsNodeCommand(commandId) || (commandId >= 51888 && commandId <= 51893) ||
-        commandId == 51524 || commandId == 51530 || commandId == 51941) {
+    if (CNodeCommands::Handles(commandId)) {
+        m_pNodeCommands->Run(commandId);
+        return;
+    }
+    if ((commandId >= 51888 && commandId <= 51893) || commandId == 51524 || commandId == 51530 || commandId == 51941) {
         DIAG_LOG(DF_UI, DL_DETAIL, 0, "Command %u: its dialog or operation is not there yet",
                  static_cast<unsigned>(commandId));
         return;

@@ -26,6 +26,7 @@
 #include "ui/shell/ControlInsert.h"
 #include "ui/shell/DesignFileCommands.h"
 #include "ui/shell/FramePanes.h"
+#include "ui/shell/KeyStateFilter.h"
 #include "ui/shell/MenuGroupState.h"
 #include "ui/shell/NodeDialogs.h"
 #include "ui/shell/ProductCommandMap.h"
@@ -43,6 +44,8 @@
 #include "ui/trees/XTreeFrame.h"
 
 
+class CFrameNodeCommandHost;
+class CNodeCommands;
 class CPaneLayouts;
 class CPaneManager;
 
@@ -289,4 +292,10 @@ private:
     QPointer<CUserNotificationsViewDockingFrame> m_pNotificationsFrame;
     std::vector<QMetaObject::Connection> m_TreeConnections;
     CXTree* m_pSelectionSource = nullptr;
+    // The node commands, with the frame as their host.
+    friend class CFrameNodeCommandHost;
+    std::unique_ptr<CFrameNodeCommandHost> m_pNodeCommandHost;
+    std::unique_ptr<CNodeCommands> m_pNodeCommands;
+    CKeyStateFilter m_KeyState;
+    std::string m_PickStart; // where the folder picker starts; the home folder when empty
 };
