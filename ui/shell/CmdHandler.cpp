@@ -188,13 +188,11 @@ public:
     }
     void OpenNodeDataDialog(CXNode* node) override
     {
-        // WIRE: the node-data dialog (CGridE2Dialog) for the node.
-        DIAG_LOG(DF_UI, DL_DETAIL, 0, "The node-data dialog of %s is not there yet", node->GetFullName().c_str());
+        m_Frame.NodeDialogs().ShowNodeData(&m_Frame, *node);
     }
     void OpenSendCommandDialog(CXNode* line) override
     {
-        // WIRE: the send-command dialog (CDlgSendCommand) for the DALI line.
-        DIAG_LOG(DF_UI, DL_DETAIL, 0, "The send-command dialog of %s is not there yet", line->GetFullName().c_str());
+        m_Frame.NodeDialogs().ShowSendCommand(&m_Frame, *line);
     }
     bool ProgramRouters(CSysXRoot* /*root*/) override { return false; }
     void RefreshDeviceTreeParentStatus() override
