@@ -1021,11 +1021,8 @@ void CCmdHandler::SetTreesWideIndent(bool wide)
 
 void CCmdHandler::TrackContextMenu(CXTree* tree, int x, int y)
 {
-    CControlContext::Target target;
-    target.run = [this](int32_t commandId) { m_Registry.Run(commandId); };
-    target.fillGroup = [this](QMenu& menu, int32_t groupId) { m_Bars.FillGroupMenu(menu, groupId); };
     CControlContext::TrackContextMenu(nullptr, ContextMenuItems(), tree != nullptr ? tree->viewport() : nullptr, x, y,
-                                      target);
+                                      CControlContext::FrameTarget(*this));
 }
 
 void CCmdHandler::GetNodeMenuItems(CXNode* node, bool single, std::vector<MenuItem>& items, uint32_t callerFlag)

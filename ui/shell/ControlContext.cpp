@@ -83,15 +83,20 @@ void CControlContext::TrackContextMenu(const std::vector<uint32_t>* objectRefs, 
         ReportAssert(kModule, __LINE__);
         return;
     }
+    TrackContextMenu(objectRefs, items, window, x, y, FrameTarget(*frame));
+}
+
+CControlContext::Target CControlContext::FrameTarget(CCmdHandler& frame)
+{
     Target target;
-    target.run = [frame](int32_t commandId) { frame->Registry().Run(commandId); };
-    target.fillGroup = [frame](QMenu& menu, int32_t groupId) {
+    target.run = [&frame](int32_t commandId) { frame.Registry().Run(commandId); };
+    target.fillGroup = [&frame](QMenu& menu, int32_t groupId) {
         if (groupId == CMenuBuilder::kInsertGroup)
-            frame->Bars().FillInsertMenu(menu);
+            frame.Bars().FillInsertMenu(menu);
         else
-            frame->Bars().FillGroupMenu(menu, groupId);
+            frame.Bars().FillGroupMenu(menu, groupId);
     };
-    TrackContextMenu(objectRefs, items, window, x, y, target);
+    return target;
 }
 
 void CControlContext::TrackContextMenu(const std::vector<uint32_t>* objectRefs, std::vector<MenuItem>& items,

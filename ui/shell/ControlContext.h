@@ -10,6 +10,7 @@
 #include "ui/kit/MenuItem.h"
 #include "ui/shell/MenuBuilder.h"
 
+class CCmdHandler;
 class QMenu;
 class QWidget;
 
@@ -41,6 +42,9 @@ public:
         std::function<void(int32_t commandId)> run;
         std::function<void(QMenu& menu, int32_t groupId)> fillGroup;
     };
+    // The main frame's dispatcher and groups; a context menu's Insert entry
+    // is itself the Insert popup, so it takes the builder's items directly.
+    static Target FrameTarget(CCmdHandler& frame);
 
     // Shows the list at (x, y) in the window's client coordinates. An empty
     // list shows nothing (the references are not looked at); with object

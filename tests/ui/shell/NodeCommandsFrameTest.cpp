@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <QTimer>
 
@@ -19,6 +20,9 @@
 #include "system/XDomain.h"
 #include "tests/ui/shell/SampleFrameTest.h"
 #include "ui/kit/DlgInsertNode.h"
+#include "ui/kit/MenuItem.h"
+#include "ui/shell/CommandRegistry.h"
+#include "ui/shell/ControlContext.h"
 #include "ui/shell/CmdHandler.h"
 #include "ui/trees/DeviceTreeDockingFrame.h"
 
@@ -86,6 +90,29 @@ void AnswerInsertDialog(const QString& count, const QString& description, bool& 
     timer->start(10);
 }
 
+// Every command entry of a filled menu and of its nested menus, in menu order.
+void CollectCommands(const QMenu& menu, std::vector<int32_t>& ids)
+{
+    for (QAction* action : menu.actions()) {
+        if (action->isSeparator())
+            continue;
+        if (action->menu() != nullptr)
+            CollectCommands(*action->menu(), ids);
+        else if (action->isEnabled())
+            ids.push_back(CCommandRegistry::CommandIdOf(*action));
+    }
+}
+
+// The enabled commands the main menu's Insert popup offers for the active pane's node.
+std::vector<int32_t> InsertMenuCommands(CCmdHandler& frame)
+{
+    QMenu menu;
+    frame.Bars().FillInsertMenu(menu);
+    std::vector<int32_t> ids;
+    CollectCommands(menu, ids);
+    return ids;
+}
+
 } // namespace
 
 TEST_F(NodeCommandsFrameTest, InsertsFollowTheTreesSelectionAndSurviveASaveAndPruneTellsItsCount)
@@ -104,7 +131,9 @@ TEST_F(NodeCommandsFrameTest, InsertsFollowTheTreesSelectionAndSurviveASaveAndPr
     Choose(*frame, *conditionsTree, conditionsTree->topLevelItem(0));
     ASSERT_EQ(CurrentNode(*conditionsTree), conditions);
     const std::vector<CXNode*> conditionsBefore = ChildrenOf(conditions);
-    frame->OnCommand(40704);
+    const std::vector<int32_t> logic = InsertMenuCommands(*frame);
+    EXPECT_EQ(logic, (std::vector<int32_t>{40704, 40705, 40706, 40707}));
+    frame->OnCommand(logic.at(0));
     const std::vector<CXNode*> brackets = NewChildren(conditions, conditionsBefore);
     ASSERT_EQ(brackets.size(), 1u);
     EXPECT_EQ(brackets[0]->GetSubFamily(), 17u);
@@ -119,15 +148,22 @@ TEST_F(NodeCommandsFrameTest, InsertsFollowTheTreesSelectionAndSurviveASaveAndPr
     ASSERT_TRUE(frame->ShowNodeInDeviceTree(line, true));
     Choose(*frame, tree, tree.currentItem());
     ASSERT_EQ(CurrentNode(tree), line);
-    const CProductId product = line->GetChild(0)->GetProductId();
-    frame->ProductCommands().Set(60000, {static_cast<int32_t>(line->GetChild(0)->GetFamily()), product});
+    // The first product of the line's category popups, as the menu lists it.
+    const std::vector<int32_t> offered = InsertMenuCommands(*frame);
+    ASSERT_FALSE(offered.empty());
+    const int32_t command = offered.front();
+    ASSERT_TRUE(CProductCommandMap::IsProductCommand(command)) << command;
+    const auto record = frame->ProductCommands().Find(command);
+    ASSERT_TRUE(record.has_value());
     uint32_t free = 0;
     ASSERT_TRUE(dynamic_cast<CXParent*>(line)->FindFreeAddress(free));
     std::vector<CXNode*> before = ChildrenOf(line);
-    frame->OnCommand(60000);
+    frame->OnCommand(command);
     std::vector<CXNode*> added = NewChildren(line, before);
-    ASSERT_EQ(added.size(), 1u);
+    ASSERT_GE(added.size(), 1u);
     EXPECT_EQ(added[0]->GetID(), free);
+    EXPECT_EQ(added[0]->GetProductId().GetSubFamily(), record->product.GetSubFamily());
+    EXPECT_EQ(added[0]->GetProductId().GetGtin(), record->product.GetGtin());
     EXPECT_EQ(CurrentNode(tree), added[0]);
 
     // With Shift held the dialog's count and description.
@@ -137,7 +173,7 @@ TEST_F(NodeCommandsFrameTest, InsertsFollowTheTreesSelectionAndSurviveASaveAndPr
     bool answered = false;
     AnswerInsertDialog("3", "Hall", answered);
     QTest::keyPress(frame->windowHandle(), Qt::Key_Shift, Qt::ShiftModifier);
-    frame->OnCommand(60000);
+    frame->OnCommand(command);
     QTest::keyRelease(frame->windowHandle(), Qt::Key_Shift, Qt::NoModifier);
     EXPECT_TRUE(answered);
     added = NewChildren(line, before);
@@ -182,5 +218,32 @@ TEST_F(NodeCommandsFrameTest, InsertsFollowTheTreesSelectionAndSurviveASaveAndPr
     const std::vector<UserNotification> all = GetUserNotifications().GetNotifications();
     ASSERT_EQ(all.size(), first + 1);
     EXPECT_EQ(all.back().Type, 32);
+    frame->CloseFrame();
+}
+
+// A tree's context menu holds the Insert popup itself: its entries are the
+// builder's, not the main menu's Insert entry once more.
+TEST_F(NodeCommandsFrameTest, AContextMenusInsertPopupHoldsTheItemsForTheNode)
+{
+    auto frame = OpenSample();
+    ASSERT_NE(frame, nullptr);
+    frame->OnCommand(51440);
+    ASSERT_NE(frame->DeviceTreeFrame(), nullptr);
+    CXTreeDevice& tree = frame->DeviceTreeFrame()->Tree();
+    ASSERT_TRUE(frame->ShowNodeInDeviceTree(FirstLine(), true));
+    Choose(*frame, tree, tree.currentItem());
+
+    QMenu menu;
+    CControlContext::FillMenu(menu, {MenuItem(51517, 1257)}, CControlContext::FrameTarget(*frame));
+    ASSERT_EQ(menu.actions().size(), 1);
+    QMenu* insert = menu.actions().front()->menu();
+    ASSERT_NE(insert, nullptr);
+    ASSERT_FALSE(insert->actions().isEmpty());
+    for (QAction* action : insert->actions())
+        EXPECT_NE(CCommandRegistry::CommandIdOf(*action), 51517) << action->text().toStdString();
+    std::vector<int32_t> ids;
+    CollectCommands(*insert, ids);
+    EXPECT_EQ(ids, InsertMenuCommands(*frame));
+    EXPECT_FALSE(ids.empty());
     frame->CloseFrame();
 }
