@@ -5,6 +5,7 @@
 
 namespace {
 
+// Nothing installed: refuses every level.
 class CNoPasswordStore final : public IAccessLevelCheck {
 public:
     bool CheckAccessLevelPassword(int32_t level, bool /*remember*/, int32_t mode) override

@@ -1,7 +1,9 @@
 #pragma once
 // The access check that raising the user level goes through. The password
-// store behind it is installed by the start-up; until it is, every check is
-// refused (and logged), so no level is ever granted without one.
+// store behind it (CPasswordManager) is installed by the application object;
+// while none is installed (before it, after it, in a program without
+// windows), every check is refused and logged, so no level is ever granted
+// without one.
 #include <cstdint>
 #include <string>
 

@@ -5,10 +5,13 @@
 #include "foundation/Diagnostics.h"
 #include "foundation/Observer.h"
 #include "foundation/UserDialogs.h"
+#include "model/ApplicationState.h"
 #include "platform/Thread.h"
+#include "settings/SecurityProfile.h"
 #include "settings/UserProfile.h"
 #include "system/SysXRoot.h"
 #include "system/XDomain.h"
+#include "ui/shell/AccessLevelCheck.h"
 #include "ui/shell/FramePlacement.h"
 #include "ui/shell/TaskMessageBox.h"
 
@@ -20,6 +23,8 @@ CPantrelApp::CPantrelApp(int& argc, char** argv)
       m_Startup(m_Model, m_Services, *this)
 {
     setApplicationName(kApplicationName);
+    m_pPasswords = std::make_unique<CPasswordManager>(GetSecurityProfile(), GetApplicationState(), m_PasswordPrompt);
+    SetAccessLevelCheck(m_pPasswords.get());
     SetUserDialogs(&m_UserDialogs);
     // A router pushes its node data only while the user holds Shift or Control.
     CXDomain::DesignServices design = CXDomain::GetDesignServices();
@@ -37,6 +42,7 @@ CPantrelApp::~CPantrelApp()
     SetTaskDialogOwner(nullptr);
     m_pMainFrame = nullptr;
     m_Frame.reset();
+    SetAccessLevelCheck(nullptr);
 }
 
 bool CPantrelApp::InitInstance()

@@ -55,7 +55,7 @@ void CShellBindings::CRegistryRecentFiles::SaveRecentFiles(const std::vector<std
 
 bool CShellBindings::CCheckedPasswords::VerifyLevel(uint32_t level)
 {
-    return GetAccessLevelCheck().CheckAccessLevelPassword(static_cast<int32_t>(level), false, 0);
+    return GetAccessLevelCheck().CheckAccessLevelPassword(static_cast<int32_t>(level), true, 0);
 }
 
 bool CShellBindings::CFrameForUserModes::IsLocalNodeLive()
