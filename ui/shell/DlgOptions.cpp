@@ -9,10 +9,13 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "comms/NetworkSettings.h"
 #include "foundation/Lang.h"
 #include "foundation/MnemonicText.h"
 #include "settings/UserNotification.h"
+#include "ui/properties/PropertiesGridLayout.h"
 #include "ui/shell/AccessLevelCheck.h"
 #include "ui/shell/ContextHelp.h"
 #include "ui/shell/FramePlacement.h"
@@ -49,6 +52,12 @@ CDlgOptions::CDlgOptions(QWidget* parent, int focus, CUserModes* userModes, std:
     m_pGrid->setColumnCount(2);
     m_pGrid->header()->hide();
     m_pGrid->header()->setStretchLastSection(true);
+    m_pGrid->header()->setMinimumSectionSize(CPropertiesGridLayout::kMinColumnWidth);
+    // The values stay in sight: a name its column cuts shows whole as a tooltip.
+    m_pGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_pGrid->viewport()->installEventFilter(this);
+    connect(m_pGrid, &QTreeWidget::itemExpanded, this, [this] { FitNameColumn(); });
+    connect(m_pGrid, &QTreeWidget::itemCollapsed, this, [this] { FitNameColumn(); });
     m_pGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                              QAbstractItemView::SelectedClicked);
     m_pGrid->setItemDelegate(new COptionsItemDelegate(
@@ -174,7 +183,36 @@ void CDlgOptions::FillGrid()
         FillRow(new QTreeWidgetItem(m_pGrid), *category);
     for (QTreeWidgetItemIterator it(m_pGrid); *it != nullptr; ++it)
         (*it)->setExpanded(ItemOfRow(*it)->IsExpanded());
-    m_pGrid->resizeColumnToContents(0);
+    FitNameColumn();
+}
+
+void CDlgOptions::FitNameColumn()
+{
+    // As in the properties view: the widest shown name, at most half the grid.
+    // Collapsed rows count too, so that expanding one does not move the divider.
+    constexpr int kCellMargins = 12;
+    int widest = 0;
+    for (QTreeWidgetItemIterator it(m_pGrid); *it != nullptr; ++it) {
+        int depth = 1;
+        bool hidden = (*it)->isHidden();
+        for (const QTreeWidgetItem* up = (*it)->parent(); up != nullptr && !hidden; up = up->parent()) {
+            hidden = up->isHidden();
+            ++depth;
+        }
+        if (hidden || (*it)->isFirstColumnSpanned())
+            continue;
+        const int text = QFontMetrics((*it)->font(0)).horizontalAdvance((*it)->text(0));
+        widest = std::max(widest, m_pGrid->indentation() * depth + text + kCellMargins);
+    }
+    m_pGrid->setColumnWidth(0, CPropertiesGridLayout::FittedWidth(widest, m_pGrid->viewport()->width()));
+}
+
+bool CDlgOptions::eventFilter(QObject* watched, QEvent* event)
+{
+    // The name column follows the grid's width.
+    if (watched == m_pGrid->viewport() && event->type() == QEvent::Resize)
+        FitNameColumn();
+    return QDialog::eventFilter(watched, event);
 }
 
 void CDlgOptions::FillRow(QTreeWidgetItem* row, CXTPPropertyGridItem& item)

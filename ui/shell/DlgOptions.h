@@ -49,12 +49,14 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool GrantLevel(int32_t level) override;
     bool AskNewPassword(int32_t level, std::string& text) override;
     CDlgOptionsModel::Environment MakeEnvironment(CUserModes* userModes);
     void FillGrid();
+    void FitNameColumn();
     void FillRow(QTreeWidgetItem* row, CXTPPropertyGridItem& item);
     void ShowItemState(QTreeWidgetItem* row, const CXTPPropertyGridItem& item);
     CXTPPropertyGridItem* ItemOfRow(const QTreeWidgetItem* row) const;
