@@ -703,6 +703,9 @@ void CCmdHandler::ProcessCmd(int32_t commandId)
     case 51641:
         ShowErrorReportingDialog();
         return;
+    case 51530:
+        ShowOptionsDialog(0);
+        return;
     case 51533: {
         const void* node = nullptr;
         uint32_t viewType = 0;
@@ -730,7 +733,7 @@ void CCmdHandler::ProcessCmd(int32_t commandId)
         m_pNodeCommands->Run(commandId);
         return;
     }
-    if ((commandId >= 51888 && commandId <= 51893) || commandId == 51524 || commandId == 51530 || commandId == 51941) {
+    if ((commandId >= 51888 && commandId <= 51893) || commandId == 51524 || commandId == 51941) {
         DIAG_LOG(DF_UI, DL_DETAIL, 0, "Command %u: its dialog or operation is not there yet",
                  static_cast<unsigned>(commandId));
         return;

@@ -74,6 +74,8 @@ public:
     bool Create();
     void StartupOpen(const std::string& fileToOpen) override;
     void Shutdown() override;
+    // The options dialog shows and restarts the frame's access-level time-out.
+    void ShowOptionsDialog(int mode) override { OpenOptionsDialog(mode, &m_UserModes, m_SettingsFile); }
 
     // Any command id, by the routing table.
     void OnCommand(int32_t commandId);

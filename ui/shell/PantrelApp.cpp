@@ -13,6 +13,7 @@
 #include "system/XDomain.h"
 #include "ui/shell/AccessLevelCheck.h"
 #include "ui/shell/FramePlacement.h"
+#include "ui/shell/NewPasswordDialog.h"
 #include "ui/shell/TaskMessageBox.h"
 
 CPantrelApp::CPantrelApp(int& argc, char** argv)
@@ -25,6 +26,7 @@ CPantrelApp::CPantrelApp(int& argc, char** argv)
     setApplicationName(kApplicationName);
     m_pPasswords = std::make_unique<CPasswordManager>(GetSecurityProfile(), GetApplicationState(), m_PasswordPrompt);
     SetAccessLevelCheck(m_pPasswords.get());
+    SetNewPasswordDialog(&m_NewPasswordDialog);
     SetUserDialogs(&m_UserDialogs);
     // A router pushes its node data only while the user holds Shift or Control.
     CXDomain::DesignServices design = CXDomain::GetDesignServices();
@@ -42,6 +44,7 @@ CPantrelApp::~CPantrelApp()
     SetTaskDialogOwner(nullptr);
     m_pMainFrame = nullptr;
     m_Frame.reset();
+    SetNewPasswordDialog(nullptr);
     SetAccessLevelCheck(nullptr);
 }
 

@@ -12,6 +12,7 @@
 #include "ui/shell/AppStartup.h"
 #include "ui/shell/CmdHandler.h"
 #include "ui/shell/PasswordManager.h"
+#include "ui/shell/QtNewPasswordDialog.h"
 #include "ui/shell/QtPasswordPrompt.h"
 #include "ui/shell/QtUserDialogs.h"
 #include "ui/shell/ShellBindings.h"
@@ -51,6 +52,7 @@ private:
     std::vector<std::string> m_Arguments;
     // The access levels' password store, the access check from the start on.
     CQtPasswordPrompt m_PasswordPrompt;
+    CQtNewPasswordDialog m_NewPasswordDialog;
     std::unique_ptr<CPasswordManager> m_pPasswords;
     CShellStandIns m_StandIns;
     CShellBindings m_Bindings;
