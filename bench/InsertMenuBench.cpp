@@ -24,25 +24,13 @@
 #include "tests/support/TempFolder.h"
 #include "ui/shell/ProductCommandMap.h"
 #include "ui/shell/QtInsertMenuFiller.h"
+#include "tests/support/NodeSearch.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using nodesearch::FindFamily;
 
-CXNode* FindFamily(CXNode* node, uint32_t family)
-{
-    if (node == nullptr || node->GetFamily() == family)
-        return node;
-    auto* parent = dynamic_cast<CXParent*>(node);
-    if (parent == nullptr)
-        return nullptr;
-    std::vector<CXNode*> children;
-    parent->GetChildren(children);
-    for (CXNode* child : children)
-        if (CXNode* found = FindFamily(child, family))
-            return found;
-    return nullptr;
-}
+using Clock = std::chrono::steady_clock;
 
 struct Fixture {
     Fixture()

@@ -119,7 +119,7 @@ bool CCTMainFrame::CheckAccessLevel(int32_t level)
 {
     // As the user-mode switch does: a development machine has the highest
     // level without a password, in development builds only.
-    if (level == 4 && CUserModes::kDevelopmentShortcuts && GetUserProfile().GetBool("Development machine", false))
+    if (level == 4 && kDevelopmentShortcuts && GetUserProfile().GetBool("Development machine", false))
         return true;
     return GetAccessLevelCheck().CheckAccessLevelPassword(level, true, 0);
 }

@@ -16,6 +16,7 @@
 #include <map>
 #include <string>
 
+#include "ui/shell/DevelopmentBuild.h"
 #include "ui/shell/AccessLevelCheck.h"
 #include "ui/shell/PasswordPrompt.h"
 
@@ -43,12 +44,6 @@ class CPasswordManager final : public IAccessLevelCheck {
 public:
     static constexpr uint32_t kHighestUserMode = 0x10000000;
     static constexpr const char* kHashPrefix = "$argon2id$";
-
-#ifdef NDEBUG
-    static constexpr bool kDevelopmentShortcuts = false;
-#else
-    static constexpr bool kDevelopmentShortcuts = true;
-#endif
 
     struct Options {
         // Developer mode (an "Enabled Options" bit or the "BRENIK_D" variable,

@@ -19,6 +19,7 @@
 #include "system/SysXRoot.h"
 #include "system/XDomain.h"
 #include "tests/ui/shell/SampleFrameTest.h"
+#include "tests/support/NodeSearch.h"
 #include "ui/kit/DlgInsertNode.h"
 #include "ui/kit/MenuItem.h"
 #include "ui/shell/CommandRegistry.h"
@@ -27,6 +28,9 @@
 #include "ui/trees/DeviceTreeDockingFrame.h"
 
 namespace {
+
+using nodesearch::ChildrenOf;
+using nodesearch::NewChildren;
 
 using NodeCommandsFrameTest = SampleFrameTest<>;
 
@@ -44,23 +48,6 @@ void Choose(CCmdHandler& frame, CXTree& tree, QTreeWidgetItem* item)
     frame.activateWindow();
     QApplication::setActiveWindow(&frame);
     tree.setFocus();
-}
-
-std::vector<CXNode*> ChildrenOf(CXNode* node)
-{
-    std::vector<CXNode*> children;
-    if (auto* parent = dynamic_cast<CXParent*>(node))
-        parent->GetChildren(children);
-    return children;
-}
-
-std::vector<CXNode*> NewChildren(CXNode* parent, const std::vector<CXNode*>& before)
-{
-    std::vector<CXNode*> added;
-    for (CXNode* child : ChildrenOf(parent))
-        if (std::find(before.begin(), before.end(), child) == before.end())
-            added.push_back(child);
-    return added;
 }
 
 // The first DALI line of the first router of the application root.

@@ -23,10 +23,14 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/SampleDesign.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/NodeSearch.h"
 #include "ui/kit/ObjectRefs.h"
 #include "ui/shell/ProductCommandMap.h"
 
 namespace {
+
+using nodesearch::ChildrenOf;
+using nodesearch::NewChildren;
 
 // One system command a node sent.
 struct SentCommand {
@@ -142,24 +146,6 @@ public:
 size_t Asserts()
 {
     return LinesContaining("Assert in file NodeCommands line").size();
-}
-
-std::vector<CXNode*> ChildrenOf(CXNode* node)
-{
-    std::vector<CXNode*> children;
-    if (auto* parent = dynamic_cast<CXParent*>(node))
-        parent->GetChildren(children);
-    return children;
-}
-
-// The children of the parent that were not there before.
-std::vector<CXNode*> NewChildren(CXNode* parent, const std::vector<CXNode*>& before)
-{
-    std::vector<CXNode*> added;
-    for (CXNode* child : ChildrenOf(parent))
-        if (std::find(before.begin(), before.end(), child) == before.end())
-            added.push_back(child);
-    return added;
 }
 
 uint32_t FirstFreeAddress(CXNode* node)

@@ -18,26 +18,11 @@
 #include "tests/support/SampleDesign.h"
 #include "tests/support/TempFolder.h"
 #include "ui/shell/ProductCommandMap.h"
+#include "tests/support/NodeSearch.h"
 
 namespace {
 
-// The first node of the family in the tree, depth first.
-CXNode* FindFamily(CXNode* node, uint32_t family)
-{
-    if (node == nullptr)
-        return nullptr;
-    if (node->GetFamily() == family)
-        return node;
-    auto* parent = dynamic_cast<CXParent*>(node);
-    if (parent == nullptr)
-        return nullptr;
-    std::vector<CXNode*> children;
-    parent->GetChildren(children);
-    for (CXNode* child : children)
-        if (CXNode* found = FindFamily(child, family))
-            return found;
-    return nullptr;
-}
+using nodesearch::FindFamily;
 
 QMenu* SubMenu(QMenu& menu, int id)
 {

@@ -135,7 +135,7 @@ TEST(UserModes, TheDevelopmentMachineSkipsThePasswordOnlyInDevelopmentBuilds)
         EXPECT_EQ(rig.access.current, c.current);
         EXPECT_EQ(rig.access.checked.empty(), c.result);
     }
-    EXPECT_EQ(CUserModes::Options{}.developmentShortcuts, CUserModes::kDevelopmentShortcuts);
+    EXPECT_EQ(CUserModes::Options{}.developmentShortcuts, kDevelopmentShortcuts);
 }
 
 TEST(UserModes, TheLowestLevelNeedsNoPasswordAndGoesBackToLiveMode1)
