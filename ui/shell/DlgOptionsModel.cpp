@@ -1,5 +1,7 @@
 #include "ui/shell/DlgOptionsModel.h"
 
+#include <cctype>
+
 #include "devices/EmergencyLogDE.h"
 #include "devices/LogDE.h"
 #include "foundation/Diagnostics.h"
@@ -54,6 +56,25 @@ CLogDE* LogOf(IRootLog* log)
     return log != nullptr ? dynamic_cast<CLogDE*>(log->GetNode()) : nullptr;
 }
 
+// The length of the printf placeholder that starts at text[at] (a "%"); 0
+// when none does. A blank is not taken as a flag: "50% done" is no format.
+size_t PlaceholderLength(const std::string& text, size_t at)
+{
+    constexpr std::string_view kFlags = "-+#0";
+    constexpr std::string_view kLengths = "hlLqjzt";
+    constexpr std::string_view kConversions = "diouxXcsSfFeEgGp";
+    size_t end = at + 1;
+    while (end < text.size() && kFlags.find(text[end]) != std::string_view::npos)
+        ++end;
+    while (end < text.size() && ((text[end] >= '0' && text[end] <= '9') || text[end] == '.' || text[end] == '*'))
+        ++end;
+    while (end < text.size() && kLengths.find(text[end]) != std::string_view::npos)
+        ++end;
+    if (end < text.size() && kConversions.find(text[end]) != std::string_view::npos)
+        return end + 1 - at;
+    return 0;
+}
+
 CEmergencyLogDE* EmergencyLogOf(const CSysXRoot& root)
 {
     return dynamic_cast<CEmergencyLogDE*>(LogOf(root.GetEmergencyLog()));
@@ -79,6 +100,56 @@ std::string CDlgOptionsModel::Caption(uint32_t textId)
     std::string text;
     GetLang().GetTextMultiline(text, textId);
     return WithoutMnemonic(text);
+}
+
+std::string CDlgOptionsModel::TypeCaption(uint32_t textId)
+{
+    return WithoutPlaceholders(Caption(textId));
+}
+
+std::string CDlgOptionsModel::WithoutPlaceholders(const std::string& format)
+{
+    constexpr std::string_view kBinders = " :;,-";
+    std::string name;
+    bool capital = false;
+    size_t i = 0;
+    while (i < format.size()) {
+        if (format[i] != '%') {
+            name += format[i++];
+            continue;
+        }
+        if (i + 1 < format.size() && format[i + 1] == '%') {
+            name += '%';
+            i += 2;
+            continue;
+        }
+        const size_t length = PlaceholderLength(format, i);
+        if (length == 0) {
+            name += format[i++];
+            continue;
+        }
+        i += length;
+        const size_t rest = format.find_first_not_of(kBinders, i);
+        if (name.find_first_not_of(kBinders) == std::string::npos) {
+            // At the start: the binders after it go too.
+            name.clear();
+            i = rest == std::string::npos ? format.size() : rest;
+            capital = true;
+        } else if (rest == std::string::npos || std::ispunct(static_cast<unsigned char>(format[rest])) != 0) {
+            // At the end (a closing mark may follow): the binders before it go.
+            name.erase(name.find_last_not_of(kBinders) + 1);
+            i = rest == std::string::npos ? format.size() : rest;
+        } else {
+            // Inside: one blank between its neighbours, none before a mark.
+            name.erase(name.find_last_not_of(' ') + 1);
+            i = format.find_first_not_of(' ', i);
+            if (std::ispunct(static_cast<unsigned char>(format[i])) == 0)
+                name += ' ';
+        }
+    }
+    if (capital && !name.empty() && name[0] >= 'a' && name[0] <= 'z')
+        name[0] = static_cast<char>(name[0] - 'a' + 'A');
+    return name;
 }
 
 // ---- Building -------------------------------------------------------------------------
@@ -183,7 +254,7 @@ void CDlgOptionsModel::BuildCategory(uint32_t caption, CXTPPropertyGridItem& cat
         const CUserNotification& notifications = GetUserNotifications();
         for (uint32_t type = 0; type < COptionKeys::kNotificationTypeCaptions.size(); ++type) {
             const uint32_t typeCaption = COptionKeys::kNotificationTypeCaptions[type];
-            auto item = std::make_unique<CPropertyGridItemBool>(Caption(typeCaption),
+            auto item = std::make_unique<CPropertyGridItemBool>(TypeCaption(typeCaption),
                                                                 notifications.IsTypeEnabled(type));
             item->SetHidden(typeCaption == COptionKeys::kHiddenTypeCaption);
             m_NotificationTypes.push_back(group->AddChildItem(std::move(item)));

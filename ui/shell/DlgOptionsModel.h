@@ -71,6 +71,14 @@ public:
 
     // A caption as the grid shows it: its backslashes turned into line feeds, without mnemonic marks.
     static std::string Caption(uint32_t textId);
+    // A notification type's caption. Some types share their text with the
+    // notification's message format: the caption reads as a name, without
+    // the format's placeholders.
+    static std::string TypeCaption(uint32_t textId);
+    // The format without its printf placeholders and what binds each to the
+    // text: "%s: " at the start (the name then starts with a capital), ": %s"
+    // at the end, one of the blanks around one inside; "%%" is one "%".
+    static std::string WithoutPlaceholders(const std::string& format);
 
 private:
     CXTPPropertyGridItem* AddCategory(uint32_t caption);

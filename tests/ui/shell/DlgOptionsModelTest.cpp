@@ -6,10 +6,12 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "devices/EmergencyLogDE.h"
 #include "devices/RootHistoryLog.h"
+#include "foundation/Lang.h"
 #include "model/ApplicationState.h"
 #include "model/SystemOptions.h"
 #include "settings/MachineProfile.h"
@@ -491,6 +493,45 @@ TEST_F(DlgOptionsModelTest, NotificationTypesWithoutACaptionOfTheirOwnNeverToggl
     ASSERT_TRUE(model->Apply());
     EXPECT_EQ(notifications.IsTypeEnabled(kShownType), !shownBefore);
     EXPECT_EQ(notifications.IsTypeEnabled(kHiddenType), hiddenBefore);
+}
+
+TEST_F(DlgOptionsModelTest, NotificationTypesSharingAMessageFormatAreCaptionedByName)
+{
+    // These types' texts are the formats of their notifications.
+    struct Case {
+        uint32_t type;
+        uint32_t text;
+        std::string caption;
+    };
+    const Case cases[] = {
+        {39, 3152, "The Light over Time curve must be a whole number of days long in absolute mode"},
+        {41, 3163, "Groups whose routers list differing cluster members"},
+        {42, 3285, "Group check finished: problems found."},
+        {43, 3284, "Group repair finished: problems found and repaired."},
+    };
+    const auto model = Build(kUserLevelLowest);
+    for (const Case& c : cases) {
+        ASSERT_EQ(COptionKeys::kNotificationTypeCaptions[c.type], c.text);
+        EXPECT_NE(GetLang().GetText(c.text).find('%'), std::string::npos) << c.text << " is no format any more";
+        ASSERT_NE(model->GetNotificationType(c.type), nullptr) << c.type;
+        EXPECT_EQ(model->GetNotificationType(c.type)->GetCaption(), c.caption) << c.type;
+    }
+    for (uint32_t type = 0; type < CUserNotification::kTypeCount; ++type) {
+        const CXTPPropertyGridItem* item = model->GetNotificationType(type);
+        ASSERT_NE(item, nullptr) << type;
+        EXPECT_EQ(item->GetCaption().find('%'), std::string::npos) << item->GetCaption();
+    }
+
+    // What is no placeholder stays.
+    const std::pair<std::string, std::string> texts[] = {
+        {"100%% sure", "100% sure"},
+        {"50% done", "50% done"},
+        {"Line %u: %s", "Line"},
+        {"%-8lu waiting", "Waiting"},
+        {"Sent %u, kept %u", "Sent, kept"},
+    };
+    for (const auto& [format, name] : texts)
+        EXPECT_EQ(CDlgOptionsModel::WithoutPlaceholders(format), name) << format;
 }
 
 TEST_F(DlgOptionsModelTest, PasswordsComeFromTheStoreAndChangedOnesGoBackInLevelOrder)
