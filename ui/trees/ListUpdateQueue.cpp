@@ -19,6 +19,14 @@ constexpr uint32_t kRemovalCodes = ONT_RemoveNode | ONT_NodeDissociated;
 constexpr uint32_t kUpdateCodes = ONT_UpdateNode | ONT_UpdateNodeTransient;
 constexpr uint32_t kSignalCodes = ONT_LanguageChanged | ONT_UserModeChanged;
 
+// One node, or one node twice: a node names itself twice when it tells of
+// its own change or its own destruction.
+bool NamesOneNode(const std::vector<CXNode*>& payload)
+{
+    const bool one = payload.size() == 1 || (payload.size() == 2 && payload.front() == payload.back());
+    return one && payload.front() != nullptr;
+}
+
 } // namespace
 
 CListUpdateQueue::CListUpdateQueue(CObserver& observer, CCSLock& notifyLock)
@@ -52,9 +60,7 @@ void CListUpdateQueue::Record(uint32_t low, uint32_t high, const std::vector<CXN
     }
 
     if ((low & ONT_RemoveNode) != 0) {
-        // A node that is being destroyed names itself twice.
-        const bool single = payload->size() == 1 || (payload->size() == 2 && payload->front() == payload->back());
-        if (!single || payload->front() == nullptr) {
+        if (!NamesOneNode(*payload)) {
             ReportAssert(kModule, __LINE__);
         } else {
             // The reference is taken now: when the removal is applied the node is gone.
@@ -82,7 +88,7 @@ void CListUpdateQueue::Record(uint32_t low, uint32_t high, const std::vector<CXN
     }
 
     if ((low & kUpdateCodes) != 0) {
-        if (payload->size() != 1 || payload->front() == nullptr) {
+        if (!NamesOneNode(*payload)) {
             ReportAssert(kModule, __LINE__);
         } else {
             const NodeRef ref = RefOf(payload->front());
