@@ -210,9 +210,17 @@ bool CXList::Populate(CXNode* node)
             } else {
                 std::vector<CXNode*> children;
                 parent->GetChildren(children);
+                m_bPopulating = true;
                 for (CXNode* child : children)
                     if (child != nullptr && AcceptsNode(child))
                         InsertNodeItem(child, -1);
+                m_bPopulating = false;
+                // New rows end up as the only selected row.
+                if (m_pModel->rowCount() > 0) {
+                    m_bInserting = true;
+                    SelectRowAlone(m_pModel->rowCount() - 1);
+                    m_bInserting = false;
+                }
             }
         }
         if (alive->GetSubFamily() == kGroupsSubFamily && m_RememberedRow < m_pModel->rowCount())
@@ -225,10 +233,12 @@ bool CXList::Populate(CXNode* node)
 void CXList::DeleteAllItems()
 {
     {
+        // Every row's node is let go at once; the nodes of the path stay observed.
         CCSLockGuard guard(&CXNode::GetGlobalLock(), "CXList::OnLvnDeleteitem");
-        for (int row = 0; row < m_pModel->rowCount(); ++row)
-            if (CXNode* node = ObjectRefs::Resolve(m_pModel->RefAt(row)); node != nullptr && !m_Path.Contains(m_pModel->RefAt(row)))
-                DetachNode(node);
+        DetachFromAllNodes();
+        for (uint32_t ref : m_Path.Refs())
+            if (CXNode* node = ObjectRefs::Resolve(ref))
+                AttachNodeToObserver(node);
     }
     m_Handles.clear();
     m_bInserting = true;
@@ -247,11 +257,14 @@ void CXList::InsertNodeItem(CXNode* node, int index)
     m_bInserting = true;
     const int at = m_pModel->InsertRow(index, row);
     // Rows below keep their handles right.
-    for (auto& [ref, handle] : m_Handles)
-        if (handle >= at)
-            ++handle;
+    if (at + 1 < m_pModel->rowCount())
+        for (auto& [ref, handle] : m_Handles)
+            if (handle >= at)
+                ++handle;
     m_Handles[row.ref] = at;
-    SelectRowAlone(at);
+    // A whole listing selects its last row once, at its end.
+    if (!m_bPopulating)
+        SelectRowAlone(at);
     m_bInserting = false;
     AttachNodeToObserver(node);
     UpdateNodeItem(node);
