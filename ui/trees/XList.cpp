@@ -987,10 +987,17 @@ bool CXList::eventFilter(QObject* watched, QEvent* event)
             EditRename();
             return true;
         }
+        if (key->key() == Qt::Key_Escape && !key->isAutoRepeat())
+            m_bEscapePressed = true;
     } else if (event->type() == QEvent::KeyRelease) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape && !m_bEditing && m_Path.HasDistinctEnds())
-            Back();
+        // Only an Escape pressed in the list itself: one that ended an edit is the edit's.
+        if (key->key() == Qt::Key_Escape && !key->isAutoRepeat()) {
+            const bool pressedHere = m_bEscapePressed;
+            m_bEscapePressed = false;
+            if (pressedHere && !m_bEditing && m_Path.HasDistinctEnds())
+                Back();
+        }
     }
     return QFrame::eventFilter(watched, event);
 }

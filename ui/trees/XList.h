@@ -211,6 +211,7 @@ private:
     uint32_t m_ViewMode = CXListRules::kListView;
     bool m_bInserting = false;
     bool m_bPopulating = false;
+    bool m_bEscapePressed = false;
     bool m_bSeveralSelected = false;
     bool m_bEditing = false;
     int m_EditColumn = -1;

@@ -258,6 +258,28 @@ TEST_F(XListTest, DoubleClickDrillsInBackReselectsTheGroupAndEscapeAtTheRootDoes
     EXPECT_FALSE(list->GetCommandState(CXListRules::kBack).enabled);
 }
 
+TEST_F(XListTest, AnEscapeThatEndsAnEditDoesNotGoBack)
+{
+    // From the local node down into its groups container.
+    CXNode* local = design->GetLocalDomain();
+    list->SetSourceNode(local);
+    ASSERT_TRUE(list->Populate(local));
+    const int row = list->RowOf(groups);
+    ASSERT_NE(row, -1);
+    ASSERT_NO_FATAL_FAILURE(DrillInto(row));
+    EXPECT_EQ(list->SourcePath().Last(), RefOf(groups));
+    SelectRows({RowNamed("Sample offices")});
+    QTest::keyClick(&list->ReportView(), Qt::Key_F2);
+    QLineEdit* editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyPress(editor, Qt::Key_Escape);
+    QTest::keyRelease(&list->ReportView(), Qt::Key_Escape);
+    EXPECT_EQ(list->SourcePath().Size(), 2u) << "the Escape belonged to the edit";
+    QTest::keyClick(&list->ReportView(), Qt::Key_Escape);
+    EXPECT_EQ(list->SourcePath().Size(), 1u);
+    EXPECT_EQ(list->GetSelectedRefs(), std::vector<uint32_t>{RefOf(groups)});
+}
+
 TEST_F(XListTest, ASourceTheListRefusesChangesNothing)
 {
     list.reset();
