@@ -42,6 +42,8 @@
 #include "ui/trees/XTreeConditions.h"
 #include "ui/trees/XTreeUpload.h"
 #include "ui/trees/XTreeFrame.h"
+#include "ui/trees/XList.h"
+#include "ui/trees/XListFrame.h"
 
 
 class CFrameNodeCommandHost;
@@ -57,7 +59,7 @@ class QMimeData;
 
 
 
-class CCmdHandler : public CCTMainFrame, public IUserModeFrame, public IXTreeFrame {
+class CCmdHandler : public CCTMainFrame, public IUserModeFrame, public IXTreeFrame, public IXListFrame {
 public:
     static constexpr int32_t kFirstLanguageCommand = 51404;
     static constexpr int32_t kLastLanguageCommand = 51439;
@@ -205,7 +207,19 @@ public:
     void PostFileOperation(uint32_t operation) override;
     bool OpenDevicePanel(CXNode* node) override;
     void ShowNodeInSceneViews(CXNode* node) override;
-    CXTree* SelectionSource() const { return m_pSelectionSource; }
+    IPropertiesSelectionSource* SelectionSource() const { return m_pSelectionSource; }
+
+    // IXListFrame
+    void SetSelectionSourceWnd(CXList* list, bool force) override;
+    void SetListPaneTitle(CXList* list, const std::string& text) override;
+    void TrackContextMenu(CXList* list, int x, int y) override;
+    // By the reference's kind letter: "C" the conditions tree, "D" the device
+    // tree show the node it names selected (alone with clear); the routing
+    // and scheduler views ("R", "S") do not exist yet: false, as for a
+    // reference that names no node.
+    bool GoToReference(const std::string& reference, bool clear) override;
+    // The groups list's pane, once it has been shown; null before.
+    CXList* GroupsList() const { return m_pGroupsList.data(); }
     // The frame's switches of the user level, application mode and operation flag.
     CUserModes& UserModes() { return m_UserModes; }
 
@@ -249,6 +263,9 @@ private:
     QWidget* MakePaneWindow(int paneId);
     void PopUpNewNotifications();
     static CXNode* ConditionsOf(CSysXRoot* root);
+    static CXNode* GroupsOf(CSysXRoot* root);
+    // The groups list lets go of the closing system's nodes.
+    void ClearLists();
     void ForgetTreeWhenGone(CXTree& tree);
     void UpdateBusyCursor();
     bool SendToWorkgroup(const std::optional<WfmAction>& action);
@@ -293,7 +310,8 @@ private:
     QPointer<CDlgGoto> m_pGoToDialog;
     QPointer<CUserNotificationsViewDockingFrame> m_pNotificationsFrame;
     std::vector<QMetaObject::Connection> m_TreeConnections;
-    CXTree* m_pSelectionSource = nullptr;
+    QPointer<CXList> m_pGroupsList;
+    IPropertiesSelectionSource* m_pSelectionSource = nullptr;
     // The node commands, with the frame as their host.
     friend class CFrameNodeCommandHost;
     std::unique_ptr<CFrameNodeCommandHost> m_pNodeCommandHost;
