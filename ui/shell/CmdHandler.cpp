@@ -55,6 +55,8 @@
 #include "ui/kit/ErrorReportingDlg.h"
 #include "ui/shell/Accelerators.h"
 #include "ui/shell/AccessLevelCheck.h"
+#include "ui/shell/ChangeNodeIDDlg.h"
+#include "ui/shell/FrameOnlineHost.h"
 #include "ui/shell/CommandBarTables.h"
 #include "ui/shell/CommandRouting.h"
 #include "ui/shell/ContextHelp.h"
@@ -228,6 +230,7 @@ CCmdHandler::CCmdHandler(const ShellServices& services, IFileDialog* fileDialog,
 {
     setAcceptDrops(true);
     m_Roots.SetPanes(m_FramePanes);
+    m_pOnlineHost = std::make_unique<CFrameOnlineHost>(*this);
     m_IdleTimer.setInterval(kIdleUpdateMs);
     QObject::connect(&m_IdleTimer, &QTimer::timeout, this, [this] { UpdateCommandStates(); });
     m_TimerModel.SetProgressService([this] { ServiceProgress(); });
@@ -595,6 +598,23 @@ void CCmdHandler::ProcessCmd(int32_t commandId)
     case 51505:
         m_FileCommands.SaveDesign(app, true);
         AfterFileCommand();
+        return;
+    case 51506:
+    case 51513:
+        m_Roots.ToggleOnline(*m_pOnlineHost);
+        return;
+    case 51603:
+        if (CXNode* node = GetActivePaneSelectedNode()) {
+            QWidget* pane = GetActivePaneWnd();
+            const uint32_t before = CChangeNodeIDCheck::PresentAddress(*node);
+            const bool sent = CChangeNodeIDDlg::RunFor(*node, this);
+            if (pane != nullptr)
+                pane->setFocus();
+            CCSLockGuard guard(&CXNode::GetGlobalLock(), "CCmdHandler::ShowChangeNodeIdDialog");
+            // The node may have gone with the change; only a live one drops its match.
+            if (sent && IsNodeAlive(node) != nullptr && CChangeNodeIDCheck::PresentAddress(*node) != before)
+                node->ClearMatch();
+        }
         return;
     case 51909:
         m_FileCommands.SaveRouterFiles(app, [this] { return m_PickFolder(GetLang().GetText(844)); });

@@ -45,6 +45,7 @@
 
 
 class CFrameNodeCommandHost;
+class CFrameOnlineHost;
 class CNodeCommands;
 class CPaneLayouts;
 class CPaneManager;
@@ -171,6 +172,8 @@ public:
     void PrepareCacheFile();
     CRootDesignState& DesignState() { return m_DesignState; }
     CSystemTray& Tray() { return m_Tray; }
+    // What going online and offline asks of the window.
+    CFrameOnlineHost& OnlineHost() { return *m_pOnlineHost; }
     // Asks for a folder with that prompt; empty when none was chosen.
     using FolderPicker = std::function<std::string(const std::string& prompt)>;
     void SetFolderPicker(FolderPicker picker) { m_PickFolder = std::move(picker); }
@@ -296,6 +299,7 @@ private:
     friend class CFrameNodeCommandHost;
     std::unique_ptr<CFrameNodeCommandHost> m_pNodeCommandHost;
     std::unique_ptr<CNodeCommands> m_pNodeCommands;
+    std::unique_ptr<CFrameOnlineHost> m_pOnlineHost;
     CKeyStateFilter m_KeyState;
     std::string m_PickStart; // where the folder picker starts; the home folder when empty
 };

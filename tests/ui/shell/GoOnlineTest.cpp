@@ -5,7 +5,12 @@
 // namespace of its own first, so that discovery's sends reach nothing but it.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 #include <QTreeWidgetItem>
 
 #include <chrono>
@@ -16,6 +21,8 @@
 #include "foundation/CSLockGuard.h"
 #include "system/XDomain.h"
 #include "tests/ui/shell/OnlineFrameTest.h"
+#include "ui/shell/DlgGoOnline.h"
+#include "ui/shell/FrameOnlineHost.h"
 #include "ui/trees/DeviceTreeDockingFrame.h"
 
 namespace {
@@ -60,7 +67,94 @@ protected:
         return texts;
     }
 
+    // The connect dialog's messages and questions, kept; questions answered yes.
+    struct KeptPrompts : CDlgGoOnlineState::IPrompts {
+        void Tell(uint32_t instruction, const std::string&) override { told.push_back(instruction); }
+        bool Ask(uint32_t instruction, const std::string&) override
+        {
+            told.push_back(instruction);
+            return true;
+        }
+        void Notify(uint32_t kind, const std::string&) override { told.push_back(kind); }
+        std::vector<uint32_t> told;
+    };
+
+    // Runs the connect command; while its dialog is open, waits for the row of
+    // the workgroup and hands the dialog to act, which ends it.
+    static std::string RunConnectDialog(CCmdHandler& frame, const std::function<void(CDlgGoOnline&)>& act)
+    {
+        std::string rowSeen;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = dynamic_cast<CDlgGoOnline*>(QApplication::activeModalWidget());
+            if (dialog == nullptr)
+                return;
+            const bool listed = QTest::qWaitFor(
+                [&] {
+                    const auto rows = dialog->List()->findItems(QString::fromStdString(kWorkgroup), Qt::MatchExactly);
+                    if (rows.isEmpty())
+                        return false;
+                    rowSeen = rows.front()->text(0).toStdString() + " " + rows.front()->text(1).toStdString() +
+                              " " + rows.front()->text(2).toStdString();
+                    return true;
+                },
+                30000);
+            if (listed)
+                act(*dialog);
+            else
+                dialog->reject();
+        });
+        frame.OnCommand(51506);
+        return rowSeen;
+    }
 };
+
+TEST_F(GoOnlineTest, TheConnectCommandConnectsAndTheDisconnectCommandGoesBackToAnEmptyDesign)
+{
+    StartRouter();
+    {
+        CCmdHandler frame(services.Services(), &fileDialog, folder / "layouts.ini");
+        ASSERT_TRUE(frame.Create());
+        frame.StartupOpen(std::string());
+        KeptPrompts prompts;
+        frame.OnlineHost().SetConnectPrompts(&prompts);
+        dialogs.answer = DA_No;
+        frame.show();
+        frame.OnCommand(51440);
+        CDeviceTreeDockingFrame* pane = frame.DeviceTreeFrame();
+        ASSERT_NE(pane, nullptr);
+        ASSERT_FALSE(frame.IsLocalNodeLive()) << "the start opens an empty design";
+
+        const std::string row = RunConnectDialog(frame, [](CDlgGoOnline& dialog) {
+            dialog.NameEdit()->setText(QString::fromStdString(kWorkgroup));
+            dialog.ConnectButton()->click();
+        });
+        EXPECT_EQ(row, std::string(kWorkgroup) + " 1 Workgroup") << "discovery's workgroup with its one router";
+        ASSERT_TRUE(frame.IsLocalNodeLive()) << "Connect made the live root; the dialog said: "
+                                             << ::testing::PrintToString(prompts.told);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return RouterItem(pane->Tree(), "127.0.0.2") != nullptr; }, 30000))
+            << "the router is listed under the root; the root shows: " << Listed(pane->Tree());
+        EXPECT_EQ(GetUserProfile().GetString("Workgroup", ""), kWorkgroup) << "the last system connected to";
+
+        frame.OnCommand(51513);
+        EXPECT_FALSE(frame.IsLocalNodeLive());
+        EXPECT_TRUE(RouterItem(pane->Tree(), "127.0.0.2") == nullptr) << "the empty design: " << Listed(pane->Tree());
+        {
+            CCSLockGuard guard(&CXNode::GetGlobalLock(), "GoOnlineTest");
+            auto* root = dynamic_cast<CSysXRoot*>(CXNode::GetAppRoot());
+            ASSERT_NE(root, nullptr);
+            EXPECT_TRUE(root->GetRouters().empty());
+        }
+        uint32_t kept = 0;
+        GetUserProfile().GetRouterCount(CFrameRoots::RouterCountEntry(kWorkgroup), kept);
+        EXPECT_EQ(kept, 1u) << "the workgroup's router count is kept for the next connection";
+
+        const std::string again = RunConnectDialog(frame, [](CDlgGoOnline& dialog) { dialog.reject(); });
+        EXPECT_EQ(again, std::string(kWorkgroup) + " 1 Workgroup") << "discovery finds the workgroup again";
+        EXPECT_FALSE(frame.IsLocalNodeLive()) << "Cancel keeps the empty design";
+        frame.CloseFrame();
+    }
+    EXPECT_EQ(CXNode::GetAppRoot(), nullptr);
+}
 
 TEST_F(GoOnlineTest, ConnectingToTheWorkgroupListsItsRouterInTheDeviceTree)
 {
