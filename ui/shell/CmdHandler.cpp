@@ -56,6 +56,7 @@
 #include "ui/shell/Accelerators.h"
 #include "ui/shell/AccessLevelCheck.h"
 #include "ui/shell/ChangeNodeIDDlg.h"
+#include "ui/shell/DlgChatWindow.h"
 #include "ui/shell/FrameOnlineHost.h"
 #include "ui/shell/CommandBarTables.h"
 #include "ui/shell/CommandRouting.h"
@@ -271,6 +272,8 @@ CCmdHandler::~CCmdHandler()
     if (m_bBusyCursorShown)
         QApplication::restoreOverrideCursor();
     CCmdHandler::Shutdown();
+    // The chat window has no parent to take it along.
+    delete m_pChatWindow.data();
 }
 
 bool CCmdHandler::Create()
@@ -816,8 +819,8 @@ bool CCmdHandler::ShowPane(int32_t commandId)
             GetUserDialogs().Ask(lang.GetText(87), lang.GetText(1362), DialogIcon::Information, DB_OK, DA_OK);
             return false;
         }
-        DIAG_LOG(DF_UI, DL_DETAIL, 0, "The chat window is not there yet");
-        return false;
+        ShowChatWindow();
+        return true;
     }
     if (commandId == PaneTable::kHistoryCommand)
         return ShowNodeHistoryPane(GetActivePaneSelectedNode()) != nullptr;
@@ -827,6 +830,45 @@ bool CCmdHandler::ShowPane(int32_t commandId)
     if (commandId == kUploadPane)
         m_Bars.ShowMenuBarPopup(CommandBarTables::kUploadPopupIndex, true);
     return true;
+}
+
+CDlgChatWindow* CCmdHandler::ShowChatWindow()
+{
+    // No parent: it stays a window of its own beside the frame.
+    if (m_pChatWindow == nullptr)
+        m_pChatWindow = new CDlgChatWindow(this);
+    m_pChatWindow->show();
+    m_pChatWindow->raise();
+    return m_pChatWindow.data();
+}
+
+void CCmdHandler::DeliverChatMessages()
+{
+    struct Arrived {
+        std::string text;
+        std::string sender;
+        uint32_t from;
+        bool known;
+    };
+    std::vector<Arrived> arrived;
+    {
+        CCSLockGuard system(&CXNode::GetGlobalLock(), "CCmdHandler::DeliverChatMessages");
+        CSysXRoot* root = m_RootModel.GetAppRoot();
+        if (root == nullptr)
+            return;
+        CCSLockGuard node(root->GetLock(), "CCmdHandler::DeliverChatMessages");
+        for (const CSysXRoot::ChatMessage& message : root->TakeChatMessages()) {
+            // A router that went since is named by its address.
+            const bool known = message.router != nullptr && IsNodeAlive(message.router) != nullptr;
+            arrived.push_back({message.text, known ? message.router->GetName(0) : std::string(), message.from, known});
+        }
+    }
+    if (arrived.empty())
+        return;
+    if (m_pChatWindow == nullptr)
+        m_pChatWindow = new CDlgChatWindow(this);
+    for (const Arrived& message : arrived)
+        m_pChatWindow->AddMessage(message.text, message.sender, message.from, message.known);
 }
 
 // ---------------------------------------------------------------- frame services
@@ -1479,7 +1521,9 @@ void CCmdHandler::ObserverNotify(uint32_t low, uint32_t high, void* payload)
         OnTimeChange();
     if ((low & kUserNotificationsAdded) != 0)
         PopUpNewNotifications();
-    if ((low & (kSceneContextChanged | kChatArrived | kNetworkSettingsChanged)) != 0)
+    if ((low & kChatArrived) != 0)
+        DeliverChatMessages();
+    if ((low & (kSceneContextChanged | kNetworkSettingsChanged)) != 0)
         DIAG_LOG(DF_UI, DL_DETAIL, 0, "Notification 0x%08x: the views it concerns are not there yet",
                  static_cast<unsigned>(low));
     ClearPendingCodes(low, high);

@@ -13,7 +13,10 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
+#include <QListWidget>
+
 #include <chrono>
+#include <cstring>
 #include <string>
 
 #include "comms/Disco.h"
@@ -21,6 +24,8 @@
 #include "foundation/CSLockGuard.h"
 #include "system/XDomain.h"
 #include "tests/ui/shell/OnlineFrameTest.h"
+#include "model/SysXMsg.h"
+#include "ui/shell/DlgChatWindow.h"
 #include "ui/shell/DlgGoOnline.h"
 #include "ui/shell/FrameOnlineHost.h"
 #include "ui/trees/DeviceTreeDockingFrame.h"
@@ -189,3 +194,129 @@ TEST_F(GoOnlineTest, ConnectingToTheWorkgroupListsItsRouterInTheDeviceTree)
 }
 
 } // namespace
+
+namespace {
+
+// The text of a chat message's payload: the words as the machine holds them, up to the zero.
+std::string PayloadText(const std::vector<uint32_t>& words, size_t firstPayloadWord)
+{
+    // The payload travels as it stands; the simulator read every word as a number.
+    std::string bytes;
+    for (size_t i = firstPayloadWord; i < words.size(); ++i) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes.push_back(static_cast<char>((words[i] >> shift) & 0xFF));
+    }
+    return bytes.substr(0, bytes.find('\0'));
+}
+
+// A chat message from the router: every workgroup, command 31, the sender's address.
+std::vector<uint32_t> ChatFrom(uint32_t address, const std::string& text)
+{
+    std::string bytes = text;
+    bytes.resize((text.size() + 4) / 4 * 4, '\0');
+    std::vector<uint32_t> words = {0, SYSX_BROADCAST, SysXMakeOperation(31, 0), address};
+    for (size_t i = 0; i < bytes.size(); i += 4) {
+        uint32_t word = 0;
+        for (size_t k = 0; k < 4; ++k)
+            word = (word << 8) | static_cast<uint8_t>(bytes[i + k]);
+        words.push_back(word);
+    }
+    words[0] = static_cast<uint32_t>(words.size() * 4) | SYSX_HDR_ADDRESS_FOLLOWS | SYSX_HDR_HAS_OPERATION |
+               SYSX_HDR_HAS_DATA | SYSX_HDR_SEND_CLIENTS;
+    return words;
+}
+
+} // namespace
+
+TEST_F(GoOnlineTest, TheChatWindowTalksWithTheWorkgroup)
+{
+    // This PC's adapter, 10.2.0.5, the router at 10.2.0.2 and another PC of
+    // the workgroup at 10.2.0.3: of two PCs the higher address connects to the lower.
+    for (const std::vector<std::string>& step :
+         {std::vector<std::string>{"ip", "link", "add", "tessary0", "type", "veth", "peer", "name", "tessary1"},
+          {"ip", "addr", "add", "10.2.0.5/24", "dev", "tessary0"},
+          {"ip", "link", "set", "tessary0", "up"},
+          {"ip", "link", "set", "tessary1", "up"},
+          {"ip", "addr", "add", "10.2.0.2/32", "dev", "lo"},
+          {"ip", "addr", "add", "10.2.0.3/32", "dev", "lo"}})
+        ASSERT_TRUE(nettest::CommandHere(step)) << step[1] << " " << step[2] << " " << step[3];
+    routersim::Config routerConfig =
+        routersim::AnnouncingRouter("10.2.0.2", "10.2.0.5", 60000, 0x00BEEF10, kWorkgroup);
+    routerConfig.identity.routerName = "Plant room router";
+    routerConfig.identity.subnetMask = "255.255.255.0";
+    OnlineFrameTest::StartRouter(routerConfig);
+    routersim::Config pcConfig = routersim::AnnouncingRouter("10.2.0.3", "10.2.0.5", 60000, 0x00BEEF11, kWorkgroup);
+    pcConfig.identity.subnetMask = "255.255.255.0";
+    pcConfig.identity.discoFlags = 1u << DiscoFlags::kClient;
+    pcConfig.identity.routerName = "Office PC";
+    pcConfig.inNamespace = true;
+    pcConfig.tcpPort = 60002;
+    routersim::RouterSimulator otherPc(pcConfig);
+    ASSERT_TRUE(otherPc.Start()) << otherPc.Why();
+    {
+        CCmdHandler frame(services.Services(), &fileDialog, folder / "layouts.ini");
+        ASSERT_TRUE(frame.Create());
+        frame.StartupOpen(std::string());
+        KeptPrompts prompts;
+        frame.OnlineHost().SetConnectPrompts(&prompts);
+        frame.show();
+        // Connected through the dialog: the root has this PC's interface.
+        RunConnectDialog(frame, [](CDlgGoOnline& dialog) {
+            dialog.NameEdit()->setText(QString::fromStdString(kWorkgroup));
+            dialog.ConnectButton()->click();
+        });
+        auto* root = dynamic_cast<CSysXRoot*>(CXNode::GetAppRoot());
+        ASSERT_TRUE(root != nullptr && frame.IsLocalNodeLive());
+        ASSERT_TRUE(simulator->WaitFor([&] { return simulator->HandshakeDone(); }, 30s));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                CCSLockGuard guard(&CXNode::GetGlobalLock(), "GoOnlineTest");
+                return !root->GetRouters().empty();
+            },
+            30000));
+        ASSERT_TRUE(otherPc.WaitFor([&] { return otherPc.HandshakeDone(); }, 30s))
+            << "the root connected to the other PC";
+
+        frame.OnCommand(51447);
+        CDlgChatWindow* chat = frame.ChatWindow();
+        ASSERT_NE(chat, nullptr) << "the chat command shows the window once the root has routers";
+        EXPECT_TRUE(chat->isVisible());
+
+        chat->SendButton()->click();
+        ASSERT_EQ(chat->List()->count(), 1) << "an empty line still adds a row";
+
+        chat->Edit()->setText("Hall B is dark");
+        chat->SendButton()->click();
+        EXPECT_EQ(chat->List()->count(), 2);
+        EXPECT_TRUE(chat->Edit()->text().isEmpty());
+        EXPECT_TRUE(chat->List()->item(1)->text().endsWith("Hall B is dark"));
+        std::string heard;
+        EXPECT_TRUE(otherPc.WaitFor(
+            [&] {
+                for (const routersim::ReceivedFrame& frame31 : otherPc.FramesWithCommand(31)) {
+                    const std::vector<uint32_t> words = frame31.Words();
+                    if (words.size() > 4)
+                        heard = PayloadText(words, 4);
+                }
+                return !heard.empty();
+            },
+            30s))
+            << "the line reaches the other PC as command 31";
+        EXPECT_EQ(heard, "Hall B is dark");
+        EXPECT_EQ(otherPc.FramesWithCommand(31).size(), 1u) << "the empty line sent nothing";
+
+        simulator->SendMessage(ChatFrom(0x0A020003, "Another PC"));
+        simulator->SendMessage(ChatFrom(0x0A020009, "A PC not known here"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return chat->List()->count() == 4; }, 30000))
+            << "both messages show as rows";
+        const std::string known = chat->List()->item(2)->text().toStdString();
+        const std::string unknown = chat->List()->item(3)->text().toStdString();
+        EXPECT_NE(known.find(" Another PC"), std::string::npos) << known;
+        EXPECT_EQ(known.find("10.2.0.3"), std::string::npos) << "a known PC goes by its name: " << known;
+        EXPECT_EQ(chat->List()->item(2)->foreground().color(), QColor(Qt::blue)) << "a known sender";
+        EXPECT_NE(unknown.find(" Client: <10.2.0.9> A PC not known here"), std::string::npos) << unknown;
+        EXPECT_NE(chat->List()->item(3)->foreground().color(), QColor(Qt::blue));
+        frame.CloseFrame();
+    }
+    EXPECT_EQ(CXNode::GetAppRoot(), nullptr);
+}
