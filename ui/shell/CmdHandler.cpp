@@ -753,7 +753,15 @@ void CCmdHandler::ProcessCmd(int32_t commandId)
         m_pNodeCommands->Run(commandId);
         return;
     }
-    if ((commandId >= 51888 && commandId <= 51893) || commandId == 51524 || commandId == 51530 || commandId == 51941) {
+    if (commandId == 51941) {
+        // Opening it again replaces the open one.
+        delete m_pNetIfaceDialog.data();
+        m_pNetIfaceDialog = new CDlgNetIfaceEdit(this);
+        m_pNetIfaceDialog->setAttribute(Qt::WA_DeleteOnClose);
+        m_pNetIfaceDialog->show();
+        return;
+    }
+    if ((commandId >= 51888 && commandId <= 51893) || commandId == 51524 || commandId == 51530) {
         DIAG_LOG(DF_UI, DL_DETAIL, 0, "Command %u: its dialog or operation is not there yet",
                  static_cast<unsigned>(commandId));
         return;

@@ -26,6 +26,7 @@
 #include "ui/shell/ControlInsert.h"
 #include "ui/shell/DesignFileCommands.h"
 #include "ui/shell/DlgChatWindow.h"
+#include "ui/shell/DlgNetIfaceEdit.h"
 #include "ui/shell/FramePanes.h"
 #include "ui/shell/KeyStateFilter.h"
 #include "ui/shell/MenuGroupState.h"
@@ -178,6 +179,8 @@ public:
     // The chat window, made on first use and kept; shown by the chat command.
     CDlgChatWindow* ShowChatWindow();
     CDlgChatWindow* ChatWindow() const { return m_pChatWindow.data(); }
+    // The open network-interface dialog, if any.
+    CDlgNetIfaceEdit* NetIfaceDialog() const { return m_pNetIfaceDialog.data(); }
     // Asks for a folder with that prompt; empty when none was chosen.
     using FolderPicker = std::function<std::string(const std::string& prompt)>;
     void SetFolderPicker(FolderPicker picker) { m_PickFolder = std::move(picker); }
@@ -305,6 +308,7 @@ private:
     std::unique_ptr<CNodeCommands> m_pNodeCommands;
     std::unique_ptr<CFrameOnlineHost> m_pOnlineHost;
     QPointer<CDlgChatWindow> m_pChatWindow;
+    QPointer<CDlgNetIfaceEdit> m_pNetIfaceDialog;
     // The chat messages the application root received, into the chat window.
     void DeliverChatMessages();
     CKeyStateFilter m_KeyState;
