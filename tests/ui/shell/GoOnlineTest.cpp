@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -159,6 +160,19 @@ TEST_F(GoOnlineTest, TheConnectCommandConnectsAndTheDisconnectCommandGoesBackToA
         frame.CloseFrame();
     }
     EXPECT_EQ(CXNode::GetAppRoot(), nullptr);
+}
+
+TEST_F(GoOnlineTest, TheInterfaceControlsAreHiddenAtTheLowestLevel)
+{
+    CApplicationState& state = GetApplicationState();
+    const uint32_t saved = state.GetUserMode();
+    for (const auto& [mode, shown] : {std::pair<uint32_t, bool>{0x1000000, false}, {0x2000000, true}}) {
+        SCOPED_TRACE(mode);
+        state.SetUserMode(mode);
+        CDlgGoOnline dialog(nullptr);
+        EXPECT_EQ(!dialog.Interfaces()->isHidden(), shown);
+    }
+    state.SetUserMode(saved);
 }
 
 TEST_F(GoOnlineTest, ConnectingToTheWorkgroupListsItsRouterInTheDeviceTree)
