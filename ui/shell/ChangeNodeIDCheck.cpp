@@ -41,6 +41,9 @@ uint32_t CChangeNodeIDCheck::PresentAddress(CXNode& node)
 std::optional<CChangeNodeIDCheck::Facts> CChangeNodeIDCheck::FactsOf(CXNode& node, uint32_t target)
 {
     CCSLockGuard guard(&CXNode::GetGlobalLock(), "CChangeNodeIDDlg::CheckAddress");
+    // The model may have deleted the node while the dialog was open.
+    if (IsNodeAlive(&node) == nullptr)
+        return std::nullopt;
     CXParent* parent = node.GetParent();
     if (parent == nullptr)
         return std::nullopt;

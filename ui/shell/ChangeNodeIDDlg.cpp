@@ -110,6 +110,8 @@ void CChangeNodeIDDlg::OnOK()
     if (!m_Facts || !m_Verdict.okEnabled)
         return;
     CCSLockGuard guard(&CXNode::GetGlobalLock(), "CChangeNodeIDDlg::OnOK");
+    if (IsNodeAlive(&m_Node) == nullptr)
+        return;
     CXParent* parent = m_Node.GetParent();
     if (parent == nullptr)
         return;

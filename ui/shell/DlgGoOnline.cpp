@@ -390,6 +390,8 @@ void CDlgGoOnline::ObserverNotify(uint32_t low, uint32_t high, void* payload)
         AddPendingCodes(low, high);
         return;
     }
+    // A subject that notified on this thread without a payload is taken like the pump's codes.
+    m_State.RecordNotification(low);
     const uint32_t codes = m_State.TakeCodes();
     if ((low & ONT_LanguageChanged) != 0)
         SetTexts();
