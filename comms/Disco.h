@@ -206,6 +206,8 @@ public:
 
     // ---- Workgroups, clients ------------------------------------------------------
     CWorkgroup* FindWorkgroupByName(const std::string& name) const;
+    // The workgroups heard, in the order first heard; only while GetLock() is held.
+    const std::vector<std::unique_ptr<CWorkgroup>>& GetWorkgroups() const { return m_Workgroups; }
     CWorkgroup* FindWorkgroupById(uint32_t id) const;
     void TraceWorkgroups(const char* caption) const;
     void RemoveRouterFromWorkgroups(const CDiscoMsg& record);

@@ -123,6 +123,12 @@ bool CNetworkSettings::LookupNICForInterface(const IPv4Interface& iface, NICInfo
     return LookupNIC(iface.adapterName, out);
 }
 
+std::vector<NICInfo> CNetworkSettings::GetAdapters()
+{
+    CCSLockGuard guard(&m_csNICs, "CNetworkSettings::GetAdapters");
+    return std::vector<NICInfo>(m_Adapters.begin(), m_Adapters.end());
+}
+
 bool CNetworkSettings::LookupInterface(IPv4 address, IPv4Interface& out)
 {
     CCSLockGuard guard(&m_csNICs, "CNetworkSettings::LookupInterface");

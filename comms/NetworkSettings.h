@@ -71,6 +71,8 @@ public:
     // An equal interface; without exactOnly also one of the same adapter with the same address.
     bool DoesInterfaceExist(const IPv4Interface& iface, bool exactOnly);
     uint16_t GetInterfaceCount();
+    // The adapters in enumeration order, their texts and DHCP flags (no interfaces).
+    std::vector<NICInfo> GetAdapters();
     // The zero interface (an assertion report) beyond the list.
     IPv4Interface GetInterface(uint16_t index);
     // For each adapter whose first interface has an address, that address.

@@ -802,18 +802,19 @@ void CSysXRoot::LogToHistory(CXMsg& msg)
                 if (m_pSceneEventLog)
                     m_pSceneEventLog->LogMessage(msg, sourceWord, 0);
             } else if (command == SysXUIChat) {
+                // The sender is mostly another PC of the workgroup, no router of
+                // this root: its address is kept, so the window names it by that.
                 const uint32_t from = msg.GetOperationDataOrZero();
-                CXDomain* router = GetDomain(IPv4(from));
-                if (router == nullptr) {
-                    ReportAssert(kModule, __LINE__);
-                    return;
-                }
+                CXDomain* router = GetDomain(IPv4(NetU32(from)));
                 const uint8_t* text = msg.GetPayload();
                 const uint16_t size = msg.GetPayloadSize();
                 const char* chars = reinterpret_cast<const char*>(text);
-                const std::string chat = chars != nullptr ? std::string(chars, strnlen(chars, size)) : std::string();
-                m_ChatMessages.push_back({chat, router});
-                NotifyObservers(ONT_Chat, 0, router);
+                const size_t length = chars != nullptr ? strnlen(chars, size) : 0;
+                if (chars != nullptr && length == size)
+                    DIAG_LOG(DF_SYSTEM, DL_WARNING, 0, "Chat message from %s without its end: cut after %u bytes",
+                             IPv4Text(IPv4(NetU32(from))).c_str(), static_cast<unsigned>(length));
+                m_ChatMessages.push_back({std::string(chars != nullptr ? chars : "", length), router, from});
+                NotifyObservers(ONT_Chat, 0, this);
                 return;
             } else if (command == SysXPropagateHistory || command == kObserverAttach || command == kObserverDetach) {
                 return;

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <utility>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -70,7 +71,10 @@ public:
 
     struct ChatMessage {
         std::string text;
+        // The sending router, when it is one of this root's; null for a PC.
         CXDomain* router;
+        // The sender's address (host order), as the message gave it.
+        uint32_t from;
     };
 
     // The design form: an empty workgroup node; the root's own queue holds 4096 messages.
@@ -224,6 +228,8 @@ public:
     uint32_t GetCachingLatch() const { return m_CachingLatch; }
     void SetCachingLatch(uint32_t latch) { m_CachingLatch = latch; }
     const std::list<ChatMessage>& GetChatMessages() const { return m_ChatMessages; }
+    // Empties the queue; under the global lock and the root's lock.
+    std::list<ChatMessage> TakeChatMessages() { return std::exchange(m_ChatMessages, {}); }
     uint32_t GetLastScene() const { return m_LastScene; }
     bool GetLastSceneFlag() const { return m_LastSceneFlag != 0; }
     bool IsFileRootSeen() const { return m_bFileRootSeen != 0; }

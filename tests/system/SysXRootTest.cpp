@@ -591,21 +591,43 @@ TEST_F(SysXRootTest, TheLastSceneCalledIsKeptWithWhereItWasCalled)
     }
 }
 
-TEST_F(SysXRootTest, ChatFromAKnownRouterIsKeptAndFromAnUnknownOneNot)
+TEST_F(SysXRootTest, ChatIsKeptWithItsSenderARouterOrAnotherPc)
 {
+    CaptureLog();
     RecordingRouter* a = AddRouter(1);
-    for (const uint32_t from : {kNet | 0x01u, kNet | 0x77u}) {
+    struct Case {
+        uint32_t from;
+        std::string payload;
+        const char* text;
+    };
+    const Case cases[] = {
+        {kNet | 0x01u, std::string("hello", 6), "hello"},
+        {kNet | 0x77u, std::string("from a PC", 10), "from a PC"},
+        // No terminating zero: the text ends with the payload.
+        {kNet | 0x77u, std::string("cut", 3), "cut"},
+    };
+    for (const Case& c : cases) {
         SysXMsgBuffer buffer = Buffer({Hdr(8, kChain), 0x000201});
         CXMsg msg;
         ASSERT_TRUE(msg.ChangeTree(buffer.data(), false));
         msg.AddOperation(SysXMakeOperation(SysXUIChat, 0));
-        msg.AddOperationData(from);
-        msg.SetPayload("hello", 6);
+        msg.AddOperationData(c.from);
+        msg.SetPayload(c.payload.data(), static_cast<uint16_t>(c.payload.size()));
         root->LogToHistory(msg);
     }
-    ASSERT_EQ(root->GetChatMessages().size(), 1u);
-    EXPECT_EQ(root->GetChatMessages().front().text, "hello");
-    EXPECT_EQ(root->GetChatMessages().front().router, a);
+    const std::list<CSysXRoot::ChatMessage> kept = root->TakeChatMessages();
+    ASSERT_EQ(kept.size(), 3u);
+    auto message = kept.begin();
+    EXPECT_EQ(message->text, "hello");
+    EXPECT_EQ(message->router, a);
+    ++message;
+    EXPECT_EQ(message->text, "from a PC");
+    EXPECT_EQ(message->router, nullptr) << "another PC is no router of the root";
+    EXPECT_EQ(message->from, kNet | 0x77u);
+    ++message;
+    EXPECT_EQ(message->text.substr(0, 3), "cut");
+    EXPECT_EQ(message->text.find('\0'), std::string::npos);
+    EXPECT_TRUE(root->GetChatMessages().empty()) << "taken";
 }
 
 

@@ -56,6 +56,9 @@
 #include "ui/kit/ErrorReportingDlg.h"
 #include "ui/shell/Accelerators.h"
 #include "ui/shell/AccessLevelCheck.h"
+#include "ui/shell/ChangeNodeIDDlg.h"
+#include "ui/shell/DlgChatWindow.h"
+#include "ui/shell/FrameOnlineHost.h"
 #include "ui/shell/CommandBarTables.h"
 #include "ui/shell/CommandRouting.h"
 #include "ui/shell/ContextHelp.h"
@@ -231,6 +234,7 @@ CCmdHandler::CCmdHandler(const ShellServices& services, IFileDialog* fileDialog,
 {
     setAcceptDrops(true);
     m_Roots.SetPanes(m_FramePanes);
+    m_pOnlineHost = std::make_unique<CFrameOnlineHost>(*this);
     m_IdleTimer.setInterval(kIdleUpdateMs);
     QObject::connect(&m_IdleTimer, &QTimer::timeout, this, [this] { UpdateCommandStates(); });
     m_TimerModel.SetProgressService([this] { ServiceProgress(); });
@@ -271,6 +275,8 @@ CCmdHandler::~CCmdHandler()
     if (m_bBusyCursorShown)
         QApplication::restoreOverrideCursor();
     CCmdHandler::Shutdown();
+    // The chat window has no parent to take it along.
+    delete m_pChatWindow.data();
 }
 
 bool CCmdHandler::Create()
@@ -634,6 +640,23 @@ void CCmdHandler::ProcessCmd(int32_t commandId)
         m_FileCommands.SaveDesign(app, true);
         AfterFileCommand();
         return;
+    case 51506:
+    case 51513:
+        m_Roots.ToggleOnline(*m_pOnlineHost);
+        return;
+    case 51603:
+        if (CXNode* node = GetActivePaneSelectedNode()) {
+            QWidget* pane = GetActivePaneWnd();
+            const uint32_t before = CChangeNodeIDCheck::PresentAddress(*node);
+            const bool sent = CChangeNodeIDDlg::RunFor(*node, this);
+            if (pane != nullptr)
+                pane->setFocus();
+            CCSLockGuard guard(&CXNode::GetGlobalLock(), "CCmdHandler::ShowChangeNodeIdDialog");
+            // The node may have gone with the change; only a live one drops its match.
+            if (sent && IsNodeAlive(node) != nullptr && CChangeNodeIDCheck::PresentAddress(*node) != before)
+                node->ClearMatch();
+        }
+        return;
     case 51909:
         m_FileCommands.SaveRouterFiles(app, [this] { return m_PickFolder(GetLang().GetText(844)); });
         return;
@@ -771,7 +794,15 @@ void CCmdHandler::ProcessCmd(int32_t commandId)
         m_pNodeCommands->Run(commandId);
         return;
     }
-    if ((commandId >= 51888 && commandId <= 51893) || commandId == 51524 || commandId == 51941) {
+    if (commandId == 51941) {
+        // Opening it again replaces the open one.
+        delete m_pNetIfaceDialog.data();
+        m_pNetIfaceDialog = new CDlgNetIfaceEdit(this);
+        m_pNetIfaceDialog->setAttribute(Qt::WA_DeleteOnClose);
+        m_pNetIfaceDialog->show();
+        return;
+    }
+    if ((commandId >= 51888 && commandId <= 51893) || commandId == 51524) {
         DIAG_LOG(DF_UI, DL_DETAIL, 0, "Command %u: its dialog or operation is not there yet",
                  static_cast<unsigned>(commandId));
         return;
@@ -837,8 +868,8 @@ bool CCmdHandler::ShowPane(int32_t commandId)
             GetUserDialogs().Ask(lang.GetText(87), lang.GetText(1362), DialogIcon::Information, DB_OK, DA_OK);
             return false;
         }
-        DIAG_LOG(DF_UI, DL_DETAIL, 0, "The chat window is not there yet");
-        return false;
+        ShowChatWindow();
+        return true;
     }
     if (commandId == PaneTable::kHistoryCommand)
         return ShowNodeHistoryPane(GetActivePaneSelectedNode()) != nullptr;
@@ -848,6 +879,45 @@ bool CCmdHandler::ShowPane(int32_t commandId)
     if (commandId == kUploadPane)
         m_Bars.ShowMenuBarPopup(CommandBarTables::kUploadPopupIndex, true);
     return true;
+}
+
+CDlgChatWindow* CCmdHandler::ShowChatWindow()
+{
+    // No parent: it stays a window of its own beside the frame.
+    if (m_pChatWindow == nullptr)
+        m_pChatWindow = new CDlgChatWindow(this);
+    m_pChatWindow->show();
+    m_pChatWindow->raise();
+    return m_pChatWindow.data();
+}
+
+void CCmdHandler::DeliverChatMessages()
+{
+    struct Arrived {
+        std::string text;
+        std::string sender;
+        uint32_t from;
+        bool known;
+    };
+    std::vector<Arrived> arrived;
+    {
+        CCSLockGuard system(&CXNode::GetGlobalLock(), "CCmdHandler::DeliverChatMessages");
+        CSysXRoot* root = m_RootModel.GetAppRoot();
+        if (root == nullptr)
+            return;
+        CCSLockGuard node(root->GetLock(), "CCmdHandler::DeliverChatMessages");
+        for (const CSysXRoot::ChatMessage& message : root->TakeChatMessages()) {
+            // A router that went since is named by its address.
+            const bool known = message.router != nullptr && IsNodeAlive(message.router) != nullptr;
+            arrived.push_back({message.text, known ? message.router->GetName(0) : std::string(), message.from, known});
+        }
+    }
+    if (arrived.empty())
+        return;
+    if (m_pChatWindow == nullptr)
+        m_pChatWindow = new CDlgChatWindow(this);
+    for (const Arrived& message : arrived)
+        m_pChatWindow->AddMessage(message.text, message.sender, message.from, message.known);
 }
 
 // ---------------------------------------------------------------- frame services
@@ -1556,7 +1626,9 @@ void CCmdHandler::ObserverNotify(uint32_t low, uint32_t high, void* payload)
         OnTimeChange();
     if ((low & kUserNotificationsAdded) != 0)
         PopUpNewNotifications();
-    if ((low & (kSceneContextChanged | kChatArrived | kNetworkSettingsChanged)) != 0)
+    if ((low & kChatArrived) != 0)
+        DeliverChatMessages();
+    if ((low & (kSceneContextChanged | kNetworkSettingsChanged)) != 0)
         DIAG_LOG(DF_UI, DL_DETAIL, 0, "Notification 0x%08x: the views it concerns are not there yet",
                  static_cast<unsigned>(low));
     ClearPendingCodes(low, high);

@@ -25,6 +25,8 @@
 #include "ui/shell/CommandRegistry.h"
 #include "ui/shell/ControlInsert.h"
 #include "ui/shell/DesignFileCommands.h"
+#include "ui/shell/DlgChatWindow.h"
+#include "ui/shell/DlgNetIfaceEdit.h"
 #include "ui/shell/FramePanes.h"
 #include "ui/shell/KeyStateFilter.h"
 #include "ui/shell/MenuGroupState.h"
@@ -47,6 +49,7 @@
 
 
 class CFrameNodeCommandHost;
+class CFrameOnlineHost;
 class CNodeCommands;
 class CPaneLayouts;
 class CPaneManager;
@@ -175,6 +178,13 @@ public:
     void PrepareCacheFile();
     CRootDesignState& DesignState() { return m_DesignState; }
     CSystemTray& Tray() { return m_Tray; }
+    // What going online and offline asks of the window.
+    CFrameOnlineHost& OnlineHost() { return *m_pOnlineHost; }
+    // The chat window, made on first use and kept; shown by the chat command.
+    CDlgChatWindow* ShowChatWindow();
+    CDlgChatWindow* ChatWindow() const { return m_pChatWindow.data(); }
+    // The open network-interface dialog, if any.
+    CDlgNetIfaceEdit* NetIfaceDialog() const { return m_pNetIfaceDialog.data(); }
     // Asks for a folder with that prompt; empty when none was chosen.
     using FolderPicker = std::function<std::string(const std::string& prompt)>;
     void SetFolderPicker(FolderPicker picker) { m_PickFolder = std::move(picker); }
@@ -316,6 +326,11 @@ private:
     friend class CFrameNodeCommandHost;
     std::unique_ptr<CFrameNodeCommandHost> m_pNodeCommandHost;
     std::unique_ptr<CNodeCommands> m_pNodeCommands;
+    std::unique_ptr<CFrameOnlineHost> m_pOnlineHost;
+    QPointer<CDlgChatWindow> m_pChatWindow;
+    QPointer<CDlgNetIfaceEdit> m_pNetIfaceDialog;
+    // The chat messages the application root received, into the chat window.
+    void DeliverChatMessages();
     CKeyStateFilter m_KeyState;
     std::string m_PickStart; // where the folder picker starts; the home folder when empty
 };

@@ -4,13 +4,28 @@
 #include <cctype>
 
 #include "foundation/Diagnostics.h"
+#include "settings/UserProfile.h"
 #include "system/Win32FileMngr.h"
 #include "ui/shell/FrameTimerControl.h"
 #include "ui/shell/ShellInterfaces.h"
 
 namespace {
 constexpr DiagnosticsFeatureWord kProgressShutdownFeature = 0x1000010;
+constexpr uint32_t kDefaultDiscoverType = 1;
+// The profile's entry names hold at most 98 characters.
+constexpr size_t kMostEntryChars = 98;
+
+// The longest prefix of at most limit bytes that does not end inside a character.
+std::string CutUtf8(const std::string& text, size_t limit)
+{
+    if (text.size() <= limit)
+        return text;
+    size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end);
 }
+} // namespace
 
 CSysXRoot* CFrameRoots::CreateRoot(bool designOnly, bool connect, const std::string& workgroupName,
                                    bool localNetworkSettings)
@@ -77,7 +92,8 @@ void CFrameRoots::StartupOpen(bool createUploadRoot, const std::string& named)
         if (root == nullptr)
             ReportAssert("CTMainFrame", 2030);
         else if (!port.empty())
-            (void)m_Model.ConnectStandAloneLine(root, port);
+            (void)m_Model.ConnectStandAloneLine(
+                root, port, GetUserProfile().GetUInt("Dali Discovery Type", kDefaultDiscoverType));
         SetRootInPanes(root);
         return;
     }
@@ -142,4 +158,77 @@ void CFrameRoots::Shutdown()
 {
     CloseSystem();
     DeleteRootNode(m_Model.GetUploadRoot());
+}
+
+void CFrameRoots::ToggleOnline(IGoOnlineHost& host)
+{
+    if (host.EndViewEditing()) {
+        uint32_t result = 0;
+        if (m_Model.IsLocalNodeLive()) {
+            result = Disconnect(host);
+            if (result == 0)
+                host.ClearOnlineOption();
+        } else {
+            result = ConnectWithDialog(host);
+        }
+        if (result == 2)
+            return;
+    }
+    host.ShowOnlineCommands();
+}
+
+uint32_t CFrameRoots::ConnectWithDialog(IGoOnlineHost& host)
+{
+    if (host.AskToSaveChanges() != 0)
+        return 2;
+    const std::optional<ConnectChoice> choice = host.RunConnectDialog();
+    if (!choice)
+        return 2;
+    return ConnectToSystem(host, *choice) ? 0 : 2;
+}
+
+bool CFrameRoots::ConnectToSystem(IGoOnlineHost& host, const ConnectChoice& choice)
+{
+    if (m_Model.GetAppRoot() == nullptr) {
+        ReportAssert("CTMainFrame", 1241);
+        return false;
+    }
+    CloseSystem();
+    host.BeforeConnect();
+    CSysXRoot* root = nullptr;
+    if (choice.serialPort) {
+        root = CreateRoot(false, false, std::string(), false);
+        if (root != nullptr)
+            (void)m_Model.ConnectStandAloneLine(root, choice.name, choice.discoverType);
+    } else {
+        root = m_Model.CreateConnectingRoot(choice.name, choice.pcInterface);
+        if (root != nullptr) {
+            m_Automation.SetAddressSpaceChanged();
+            host.PrepareCacheFile();
+        }
+    }
+    SetRootInPanes(root);
+    host.AfterConnect(choice.name);
+    return true;
+}
+
+std::string CFrameRoots::RouterCountEntry(const std::string& workgroupName)
+{
+    return CutUtf8("BRENWRKGRP_" + workgroupName, kMostEntryChars);
+}
+
+uint32_t CFrameRoots::Disconnect(IGoOnlineHost& host)
+{
+    if (host.IsCachingOrUploading() && !host.AskGoOfflineDuringProgress())
+        return 2;
+    if (host.BackupWhenGoingOffline())
+        host.SaveBackupCopy(" - going offline");
+    host.CheckGroups();
+    if (host.AskToSaveChanges() == 2)
+        return 2;
+    host.StoreRouterCount(RouterCountEntry(host.LocalWorkgroupName()), host.RouterCount());
+    CloseSystem();
+    SetRootInPanes(CreateRoot(false, false, std::string(), true));
+    host.AfterDisconnect();
+    return 0;
 }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "ui/shell/GoOnlineHost.h"
+
 class CSysXRoot;
 class IAutomationServer;
 class IDevicePanels;
@@ -21,6 +23,8 @@ public:
     // A root from the root factory with the frame as observer; null on failure.
     virtual CSysXRoot* CreateSysXRoot(bool designOnly, bool connect, const std::string& workgroupName,
                                       bool localNetworkSettings) = 0;
+    // A root that connects to the named workgroup through the PC's interface.
+    virtual CSysXRoot* CreateConnectingRoot(const std::string& workgroupName, const IPv4Interface& pcInterface) = 0;
     // Loads a design file into the root: 0 loaded, 1 failed.
     virtual uint32_t LoadDesignFile(CSysXRoot* root, const std::string& path) = 0;
     virtual CSysXRoot* GetAppRoot() = 0;
@@ -35,8 +39,8 @@ public:
     // The stand-alone root's DALI line is named after the serial port, the
     // port opened and, when it opened, the line's discovery started: the
     // port's connect code (0 opened, 2 the port could not be opened, 5 a
-    // later step failed).
-    virtual uint32_t ConnectStandAloneLine(CSysXRoot* root, const std::string& port) = 0;
+    // later step failed). The line searches by the discovery type (0 none).
+    virtual uint32_t ConnectStandAloneLine(CSysXRoot* root, const std::string& port, uint32_t discoverType) = 0;
     virtual std::string RootName(CSysXRoot* root) = 0;
     virtual void PushWentOffline(const std::string& name) = 0;
     virtual void ClearUploadStates(CSysXRoot* uploadRoot) = 0;
@@ -74,6 +78,17 @@ public:
     void StartupOpen(bool createUploadRoot, const std::string& fileToOpen);
     // Opens a design file into a new application root: 0 loaded, 1 failed.
     uint32_t OpenDesignFile(const std::string& path);
+    // The connect and disconnect command: offline when the local node is
+    // live, else online through the connect dialog.
+    void ToggleOnline(IGoOnlineHost& host);
+    // 0 connected, 2 cancelled or failed.
+    uint32_t ConnectWithDialog(IGoOnlineHost& host);
+    // Replaces the application root by one for the chosen system; false without one to replace.
+    bool ConnectToSystem(IGoOnlineHost& host, const ConnectChoice& choice);
+    // 0 offline with an empty design, 2 refused (the system stays).
+    uint32_t Disconnect(IGoOnlineHost& host);
+    // The profile entry that keeps a workgroup's router count.
+    static std::string RouterCountEntry(const std::string& workgroupName);
     void CloseSystem();
     void DeleteRootNode(CSysXRoot* root);
     // The frame's end: the application root, then the upload root.

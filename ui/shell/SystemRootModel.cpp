@@ -32,6 +32,15 @@ CSysXRoot* CSystemRootModel::CreateSysXRoot(bool designOnly, bool connect, const
     return ::CreateSysXRoot(record, m_pObserver, localNetworkSettings);
 }
 
+CSysXRoot* CSystemRootModel::CreateConnectingRoot(const std::string& workgroupName, const IPv4Interface& pcInterface)
+{
+    CWorkgroup record;
+    record.SetOnline(true);
+    record.SetName(workgroupName, false);
+    record.SetInterface(pcInterface);
+    return ::CreateSysXRoot(record, m_pObserver, false);
+}
+
 uint32_t CSystemRootModel::LoadDesignFile(CSysXRoot* root, const std::string& path)
 {
     CWin32FileMngr file(path);
@@ -83,7 +92,7 @@ bool CSystemRootModel::IsLocalNodeLive()
     return ::IsLocalNodeLive();
 }
 
-uint32_t CSystemRootModel::ConnectStandAloneLine(CSysXRoot* root, const std::string& port)
+uint32_t CSystemRootModel::ConnectStandAloneLine(CSysXRoot* root, const std::string& port, uint32_t discoverType)
 {
     CXDomain* local = root != nullptr ? root->GetLocalDomain() : nullptr;
     auto* line = local != nullptr ? dynamic_cast<CWin32DaliSubnet*>(local->GetChild(local->GetFirstChildAddress()))
@@ -92,10 +101,9 @@ uint32_t CSystemRootModel::ConnectStandAloneLine(CSysXRoot* root, const std::str
         ReportAssert("CTMainFrame", 1267);
         return CWin32DaliSubnet::kCouldNotOpen;
     }
-    // The connect dialog's choice, kept in the profile: 0 leaves the line
-    // unsearched and unpolled. Set before the port opens, so before the
-    // line's thread reads it.
-    line->SetDiscoverType(GetUserProfile().GetUInt("Dali Discovery Type", 1));
+    // 0 leaves the line unsearched and unpolled. Set before the port opens,
+    // so before the line's thread reads it.
+    line->SetDiscoverType(discoverType);
     line->SetName(port, false);
     const uint32_t code = line->OpenPort(port);
     if (code != CWin32DaliSubnet::kConnected)

@@ -11,6 +11,7 @@ public:
 
     CSysXRoot* CreateSysXRoot(bool designOnly, bool connect, const std::string& workgroupName,
                               bool localNetworkSettings) override;
+    CSysXRoot* CreateConnectingRoot(const std::string& workgroupName, const IPv4Interface& pcInterface) override;
     uint32_t LoadDesignFile(CSysXRoot* root, const std::string& path) override;
     CSysXRoot* GetAppRoot() override;
     CSysXRoot* GetUploadRoot() override;
@@ -21,7 +22,7 @@ public:
     bool IsConnectAtStartup() override;
     std::string ConnectToSystemName() override;
     bool IsLocalNodeLive() override;
-    uint32_t ConnectStandAloneLine(CSysXRoot* root, const std::string& port) override;
+    uint32_t ConnectStandAloneLine(CSysXRoot* root, const std::string& port, uint32_t discoverType) override;
     std::string RootName(CSysXRoot* root) override;
     void PushWentOffline(const std::string& name) override;
     void ClearUploadStates(CSysXRoot* uploadRoot) override;

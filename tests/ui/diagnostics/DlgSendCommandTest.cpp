@@ -47,7 +47,7 @@ protected:
         ASSERT_TRUE(pty.IsOpen());
         // No searches and no polls: the frames on the line are the window's.
         GetUserProfile().SetUInt("Dali Discovery Type", 0, false);
-        ASSERT_EQ(model.ConnectStandAloneLine(root, pty.PortName()), CWin32DaliSubnet::kConnected);
+        ASSERT_EQ(model.ConnectStandAloneLine(root, pty.PortName(), 0), CWin32DaliSubnet::kConnected);
         CXDomain* local = root->GetLocalDomain();
         ASSERT_NE(local, nullptr);
         line = local->GetChild(local->GetFirstChildAddress());

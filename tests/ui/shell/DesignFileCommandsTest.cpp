@@ -50,9 +50,13 @@ public:
     bool IsConnectAtStartup() override { return false; }
     std::string ConnectToSystemName() override { return std::string(); }
     bool IsLocalNodeLive() override { return live; }
-    uint32_t ConnectStandAloneLine(CSysXRoot* root, const std::string& port) override
+    CSysXRoot* CreateConnectingRoot(const std::string& name, const IPv4Interface& pc) override
     {
-        return real.ConnectStandAloneLine(root, port);
+        return real.CreateConnectingRoot(name, pc);
+    }
+    uint32_t ConnectStandAloneLine(CSysXRoot* root, const std::string& port, uint32_t discoverType) override
+    {
+        return real.ConnectStandAloneLine(root, port, discoverType);
     }
     std::string RootName(CSysXRoot* root) override { return real.RootName(root); }
     void PushWentOffline(const std::string&) override {}

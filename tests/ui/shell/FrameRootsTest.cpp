@@ -27,6 +27,16 @@ public:
         (designOnly ? upload : app) = root;
         return root;
     }
+    CSysXRoot* CreateConnectingRoot(const std::string& name, const IPv4Interface& pc) override
+    {
+        log.push_back("create app connect " + name + " on " + IPv4Text(pc.address));
+        if (failCreate)
+            return nullptr;
+        CSysXRoot* root = reinterpret_cast<CSysXRoot*>(&slots[next++]);
+        names[root] = "app" + std::to_string(next);
+        app = root;
+        return root;
+    }
     uint32_t LoadDesignFile(CSysXRoot* root, const std::string& path) override
     {
         log.push_back("load " + path + " into " + names[root]);
@@ -49,9 +59,10 @@ public:
     bool IsConnectAtStartup() override { return connectAtStartup; }
     std::string ConnectToSystemName() override { return "Hall"; }
     bool IsLocalNodeLive() override { return live; }
-    uint32_t ConnectStandAloneLine(CSysXRoot* root, const std::string& port) override
+    uint32_t ConnectStandAloneLine(CSysXRoot* root, const std::string& port, uint32_t discoverType) override
     {
-        log.push_back("connect " + port + " on " + names[root]);
+        log.push_back("connect " + port + " on " + names[root] +
+                      (discoverType != 1 ? " discover type " + std::to_string(discoverType) : ""));
         return 0;
     }
     std::string RootName(CSysXRoot* root) override { return names[root]; }
@@ -86,6 +97,57 @@ public:
     bool progressRunning = false;
 };
 
+// The frame's side of going online and offline: every step into the log,
+// the answers as the test sets them.
+class FakeOnlineHost : public IGoOnlineHost {
+public:
+    explicit FakeOnlineHost(EventLog& l) : log(l) {}
+    bool EndViewEditing() override
+    {
+        log.push_back("end view editing");
+        return editsEnd;
+    }
+    int AskToSaveChanges() override
+    {
+        log.push_back("ask to save");
+        return saveAnswer;
+    }
+    std::optional<ConnectChoice> RunConnectDialog() override
+    {
+        log.push_back("connect dialog");
+        return choice;
+    }
+    void BeforeConnect() override { log.push_back("before connect"); }
+    void PrepareCacheFile() override { log.push_back("prepare cache file"); }
+    void AfterConnect(const std::string& name) override { log.push_back("after connect " + name); }
+    bool IsCachingOrUploading() override { return caching; }
+    bool AskGoOfflineDuringProgress() override
+    {
+        log.push_back("progress question");
+        return goOfflineAnyway;
+    }
+    bool BackupWhenGoingOffline() override { return backup; }
+    void SaveBackupCopy(const std::string& suffix) override { log.push_back("backup" + suffix); }
+    void CheckGroups() override { log.push_back("check groups"); }
+    std::string LocalWorkgroupName() override { return "Hall"; }
+    uint32_t RouterCount() override { return 3; }
+    void StoreRouterCount(const std::string& entry, uint32_t count) override
+    {
+        log.push_back("router count " + entry + " " + std::to_string(count));
+    }
+    void AfterDisconnect() override { log.push_back("after disconnect"); }
+    void ClearOnlineOption() override { log.push_back("clear online option"); }
+    void ShowOnlineCommands() override { log.push_back("show online commands"); }
+
+    EventLog& log;
+    bool editsEnd = true;
+    int saveAnswer = 0;
+    std::optional<ConnectChoice> choice;
+    bool caching = false;
+    bool goOfflineAnyway = true;
+    bool backup = false;
+};
+
 class FakeTimers : public IFrameTimerControl {
 public:
     explicit FakeTimers(EventLog& l) : log(l) {}
@@ -106,7 +168,16 @@ protected:
     FakeRootModel model{log};
     FakeTimers timers{log};
     CFrameRoots roots{model, services.panes, services.automation, services.panels, timers};
+    FakeOnlineHost host{log};
 };
+
+ConnectChoice Workgroup(const std::string& name)
+{
+    ConnectChoice choice;
+    choice.name = name;
+    choice.pcInterface.address = IPv4(NetU32::FromOctets(10, 0, 0, 7));
+    return choice;
+}
 
 } // namespace
 
@@ -308,4 +379,136 @@ TEST_F(FrameRootsTest, ARootThatCannotBeMadeLeavesThePanesWithout)
     roots.StartupOpen(false, "");
     EXPECT_EQ(log.back(), "panes null");
     EXPECT_EQ(IndexOf(log, "address space changed"), log.size());
+}
+
+TEST_F(FrameRootsTest, GoingOnlineReplacesTheRootByOneThatConnects)
+{
+    struct Case {
+        const char* name;
+        bool standAlone;
+        int saveAnswer;
+        std::optional<ConnectChoice> choice;
+        EventLog expected;
+    };
+    ConnectChoice port;
+    port.name = "/dev/ttyUSB0";
+    port.serialPort = true;
+    port.discoverType = 0;
+    const EventLog closing = {"close device panels", "clear trees", "close history", "closing on",
+                              "address space cleared", "panes null", "stop discovery", "kill threads app1",
+                              "destructor helper app1", "clear app root", "delete app1", "closing off"};
+    auto then = [&closing](EventLog head, const EventLog& tail) {
+        head.insert(head.end(), closing.begin(), closing.end());
+        head.insert(head.end(), tail.begin(), tail.end());
+        return head;
+    };
+    const Case cases[] = {
+        {"a workgroup: connected through the chosen interface, the cache file prepared",
+         false,
+         0,
+         Workgroup("Hall"),
+         then({"end view editing", "ask to save", "connect dialog"},
+              {"before connect", "create app connect Hall on 10.0.0.7", "address space changed",
+               "prepare cache file", "panes root", "after connect Hall", "show online commands"})},
+        {"a serial port: the line opens on a stand-alone root with the dialog's discovery type",
+         true,
+         0,
+         port,
+         {"end view editing", "ask to save", "connect dialog", "close device panels", "clear trees",
+          "close history", "closing on", "panes null", "kill threads app1", "destructor helper app1",
+          "clear app root", "delete app1", "closing off", "before connect", "create app", "address space changed",
+          "connect /dev/ttyUSB0 on app2 discover type 0", "panes root", "after connect /dev/ttyUSB0",
+          "show online commands"}},
+        {"the save question cancelled: the system stays",
+         false,
+         2,
+         Workgroup("Hall"),
+         {"end view editing", "ask to save"}},
+        {"the design not saved: the same",
+         false,
+         1,
+         Workgroup("Hall"),
+         {"end view editing", "ask to save"}},
+        {"the dialog cancelled: the system stays",
+         false,
+         0,
+         std::nullopt,
+         {"end view editing", "ask to save", "connect dialog"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeRootModel fresh(log);
+        fresh.standAlone = c.standAlone;
+        CFrameRoots frame(fresh, services.panes, services.automation, services.panels, timers);
+        frame.CreateRoot(false, false, "", false);
+        host.saveAnswer = c.saveAnswer;
+        host.choice = c.choice;
+        log.clear();
+        frame.ToggleOnline(host);
+        EXPECT_EQ(log, c.expected);
+    }
+}
+
+TEST_F(FrameRootsTest, GoingOfflineLeavesAnEmptyDesignAndKeepsTheRouterCount)
+{
+    struct Case {
+        const char* name;
+        bool caching;
+        bool goOfflineAnyway;
+        bool backup;
+        int saveAnswer;
+        EventLog expected;
+    };
+    const EventLog offline = {"check groups", "ask to save", "router count BRENWRKGRP_Hall 3", "went offline app1",
+                              "stop timer 1008", "close device panels", "clear trees", "close history", "closing on",
+                              "address space cleared", "panes null", "stop discovery", "kill threads app1",
+                              "destructor helper app1", "clear app root", "delete app1", "closing off",
+                              "create app local", "address space changed", "panes root", "after disconnect",
+                              "clear online option", "show online commands"};
+    auto after = [&offline](EventLog head) {
+        head.insert(head.end(), offline.begin(), offline.end());
+        return head;
+    };
+    const Case cases[] = {
+        {"nothing running", false, true, false, 0, after({"end view editing"})},
+        {"a backup of the cache copy first", false, true, true, 0,
+         after({"end view editing", "backup - going offline"})},
+        {"a caching progress, the user goes on", true, true, false, 0,
+         after({"end view editing", "progress question"})},
+        {"a caching progress, No: still online", true, false, false, 0, {"end view editing", "progress question"}},
+        {"the save question cancelled: still online", false, true, false, 2,
+         {"end view editing", "check groups", "ask to save"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeRootModel fresh(log);
+        CFrameRoots frame(fresh, services.panes, services.automation, services.panels, timers);
+        frame.CreateRoot(false, true, "Hall", false);
+        fresh.live = true;
+        host.caching = c.caching;
+        host.goOfflineAnyway = c.goOfflineAnyway;
+        host.backup = c.backup;
+        host.saveAnswer = c.saveAnswer;
+        log.clear();
+        frame.ToggleOnline(host);
+        EXPECT_EQ(log, c.expected);
+        EXPECT_EQ(fresh.GetAppRoot() != nullptr, true) << "there is always a system";
+    }
+}
+
+TEST_F(FrameRootsTest, AViewThatKeepsItsEditOnlyRefreshesTheCommands)
+{
+    host.editsEnd = false;
+    MakeAppRoot();
+    log.clear();
+    roots.ToggleOnline(host);
+    EXPECT_EQ(log, (EventLog{"end view editing", "show online commands"}));
+}
+
+TEST(FrameRootsNames, TheRouterCountEntryIsCutWithinACharacterBoundary)
+{
+    EXPECT_EQ(CFrameRoots::RouterCountEntry("Hall"), "BRENWRKGRP_Hall");
+    // 11 bytes of prefix and 86 of name: the 98th byte would be the first half of a two-byte character.
+    const std::string name(86, 'a');
+    EXPECT_EQ(CFrameRoots::RouterCountEntry(name + "\xC3\xA9" "b"), "BRENWRKGRP_" + name);
 }

@@ -5,10 +5,19 @@
 // namespace of its own first, so that discovery's sends reach nothing but it.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 #include <QTreeWidgetItem>
 
+#include <QListWidget>
+
 #include <chrono>
+#include <cstring>
 #include <string>
 
 #include "comms/Disco.h"
@@ -16,6 +25,10 @@
 #include "foundation/CSLockGuard.h"
 #include "system/XDomain.h"
 #include "tests/ui/shell/OnlineFrameTest.h"
+#include "model/SysXMsg.h"
+#include "ui/shell/DlgChatWindow.h"
+#include "ui/shell/DlgGoOnline.h"
+#include "ui/shell/FrameOnlineHost.h"
 #include "ui/trees/DeviceTreeDockingFrame.h"
 
 namespace {
@@ -60,7 +73,107 @@ protected:
         return texts;
     }
 
+    // The connect dialog's messages and questions, kept; questions answered yes.
+    struct KeptPrompts : CDlgGoOnlineState::IPrompts {
+        void Tell(uint32_t instruction, const std::string&) override { told.push_back(instruction); }
+        bool Ask(uint32_t instruction, const std::string&) override
+        {
+            told.push_back(instruction);
+            return true;
+        }
+        void Notify(uint32_t kind, const std::string&) override { told.push_back(kind); }
+        std::vector<uint32_t> told;
+    };
+
+    // Runs the connect command; while its dialog is open, waits for the row of
+    // the workgroup and hands the dialog to act, which ends it.
+    static std::string RunConnectDialog(CCmdHandler& frame, const std::function<void(CDlgGoOnline&)>& act)
+    {
+        std::string rowSeen;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = dynamic_cast<CDlgGoOnline*>(QApplication::activeModalWidget());
+            if (dialog == nullptr)
+                return;
+            const bool listed = QTest::qWaitFor(
+                [&] {
+                    const auto rows = dialog->List()->findItems(QString::fromStdString(kWorkgroup), Qt::MatchExactly);
+                    if (rows.isEmpty())
+                        return false;
+                    rowSeen = rows.front()->text(0).toStdString() + " " + rows.front()->text(1).toStdString() +
+                              " " + rows.front()->text(2).toStdString();
+                    return true;
+                },
+                30000);
+            if (listed)
+                act(*dialog);
+            else
+                dialog->reject();
+        });
+        frame.OnCommand(51506);
+        return rowSeen;
+    }
 };
+
+TEST_F(GoOnlineTest, TheConnectCommandConnectsAndTheDisconnectCommandGoesBackToAnEmptyDesign)
+{
+    StartRouter();
+    {
+        CCmdHandler frame(services.Services(), &fileDialog, folder / "layouts.ini");
+        ASSERT_TRUE(frame.Create());
+        frame.StartupOpen(std::string());
+        KeptPrompts prompts;
+        frame.OnlineHost().SetConnectPrompts(&prompts);
+        dialogs.answer = DA_No;
+        frame.show();
+        frame.OnCommand(51440);
+        CDeviceTreeDockingFrame* pane = frame.DeviceTreeFrame();
+        ASSERT_NE(pane, nullptr);
+        ASSERT_FALSE(frame.IsLocalNodeLive()) << "the start opens an empty design";
+
+        const std::string row = RunConnectDialog(frame, [](CDlgGoOnline& dialog) {
+            dialog.NameEdit()->setText(QString::fromStdString(kWorkgroup));
+            dialog.ConnectButton()->click();
+        });
+        EXPECT_EQ(row, std::string(kWorkgroup) + " 1 Workgroup") << "discovery's workgroup with its one router";
+        ASSERT_TRUE(frame.IsLocalNodeLive()) << "Connect made the live root; the dialog said: "
+                                             << ::testing::PrintToString(prompts.told);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return RouterItem(pane->Tree(), "127.0.0.2") != nullptr; }, 30000))
+            << "the router is listed under the root; the root shows: " << Listed(pane->Tree());
+        EXPECT_EQ(GetUserProfile().GetString("Workgroup", ""), kWorkgroup) << "the last system connected to";
+
+        frame.OnCommand(51513);
+        EXPECT_FALSE(frame.IsLocalNodeLive());
+        EXPECT_TRUE(RouterItem(pane->Tree(), "127.0.0.2") == nullptr) << "the empty design: " << Listed(pane->Tree());
+        {
+            CCSLockGuard guard(&CXNode::GetGlobalLock(), "GoOnlineTest");
+            auto* root = dynamic_cast<CSysXRoot*>(CXNode::GetAppRoot());
+            ASSERT_NE(root, nullptr);
+            EXPECT_TRUE(root->GetRouters().empty());
+        }
+        uint32_t kept = 0;
+        GetUserProfile().GetRouterCount(CFrameRoots::RouterCountEntry(kWorkgroup), kept);
+        EXPECT_EQ(kept, 1u) << "the workgroup's router count is kept for the next connection";
+
+        const std::string again = RunConnectDialog(frame, [](CDlgGoOnline& dialog) { dialog.reject(); });
+        EXPECT_EQ(again, std::string(kWorkgroup) + " 1 Workgroup") << "discovery finds the workgroup again";
+        EXPECT_FALSE(frame.IsLocalNodeLive()) << "Cancel keeps the empty design";
+        frame.CloseFrame();
+    }
+    EXPECT_EQ(CXNode::GetAppRoot(), nullptr);
+}
+
+TEST_F(GoOnlineTest, TheInterfaceControlsAreHiddenAtTheLowestLevel)
+{
+    CApplicationState& state = GetApplicationState();
+    const uint32_t saved = state.GetUserMode();
+    for (const auto& [mode, shown] : {std::pair<uint32_t, bool>{0x1000000, false}, {0x2000000, true}}) {
+        SCOPED_TRACE(mode);
+        state.SetUserMode(mode);
+        CDlgGoOnline dialog(nullptr);
+        EXPECT_EQ(!dialog.Interfaces()->isHidden(), shown);
+    }
+    state.SetUserMode(saved);
+}
 
 TEST_F(GoOnlineTest, ConnectingToTheWorkgroupListsItsRouterInTheDeviceTree)
 {
@@ -95,3 +208,129 @@ TEST_F(GoOnlineTest, ConnectingToTheWorkgroupListsItsRouterInTheDeviceTree)
 }
 
 } // namespace
+
+namespace {
+
+// The text of a chat message's payload: the words as the machine holds them, up to the zero.
+std::string PayloadText(const std::vector<uint32_t>& words, size_t firstPayloadWord)
+{
+    // The payload travels as it stands; the simulator read every word as a number.
+    std::string bytes;
+    for (size_t i = firstPayloadWord; i < words.size(); ++i) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes.push_back(static_cast<char>((words[i] >> shift) & 0xFF));
+    }
+    return bytes.substr(0, bytes.find('\0'));
+}
+
+// A chat message from the router: every workgroup, command 31, the sender's address.
+std::vector<uint32_t> ChatFrom(uint32_t address, const std::string& text)
+{
+    std::string bytes = text;
+    bytes.resize((text.size() + 4) / 4 * 4, '\0');
+    std::vector<uint32_t> words = {0, SYSX_BROADCAST, SysXMakeOperation(31, 0), address};
+    for (size_t i = 0; i < bytes.size(); i += 4) {
+        uint32_t word = 0;
+        for (size_t k = 0; k < 4; ++k)
+            word = (word << 8) | static_cast<uint8_t>(bytes[i + k]);
+        words.push_back(word);
+    }
+    words[0] = static_cast<uint32_t>(words.size() * 4) | SYSX_HDR_ADDRESS_FOLLOWS | SYSX_HDR_HAS_OPERATION |
+               SYSX_HDR_HAS_DATA | SYSX_HDR_SEND_CLIENTS;
+    return words;
+}
+
+} // namespace
+
+TEST_F(GoOnlineTest, TheChatWindowTalksWithTheWorkgroup)
+{
+    // This PC's adapter, 10.2.0.5, the router at 10.2.0.2 and another PC of
+    // the workgroup at 10.2.0.3: of two PCs the higher address connects to the lower.
+    for (const std::vector<std::string>& step :
+         {std::vector<std::string>{"ip", "link", "add", "tessary0", "type", "veth", "peer", "name", "tessary1"},
+          {"ip", "addr", "add", "10.2.0.5/24", "dev", "tessary0"},
+          {"ip", "link", "set", "tessary0", "up"},
+          {"ip", "link", "set", "tessary1", "up"},
+          {"ip", "addr", "add", "10.2.0.2/32", "dev", "lo"},
+          {"ip", "addr", "add", "10.2.0.3/32", "dev", "lo"}})
+        ASSERT_TRUE(nettest::CommandHere(step)) << step[1] << " " << step[2] << " " << step[3];
+    routersim::Config routerConfig =
+        routersim::AnnouncingRouter("10.2.0.2", "10.2.0.5", 60000, 0x00BEEF10, kWorkgroup);
+    routerConfig.identity.routerName = "Plant room router";
+    routerConfig.identity.subnetMask = "255.255.255.0";
+    OnlineFrameTest::StartRouter(routerConfig);
+    routersim::Config pcConfig = routersim::AnnouncingRouter("10.2.0.3", "10.2.0.5", 60000, 0x00BEEF11, kWorkgroup);
+    pcConfig.identity.subnetMask = "255.255.255.0";
+    pcConfig.identity.discoFlags = 1u << DiscoFlags::kClient;
+    pcConfig.identity.routerName = "Office PC";
+    pcConfig.inNamespace = true;
+    pcConfig.tcpPort = 60002;
+    routersim::RouterSimulator otherPc(pcConfig);
+    ASSERT_TRUE(otherPc.Start()) << otherPc.Why();
+    {
+        CCmdHandler frame(services.Services(), &fileDialog, folder / "layouts.ini");
+        ASSERT_TRUE(frame.Create());
+        frame.StartupOpen(std::string());
+        KeptPrompts prompts;
+        frame.OnlineHost().SetConnectPrompts(&prompts);
+        frame.show();
+        // Connected through the dialog: the root has this PC's interface.
+        RunConnectDialog(frame, [](CDlgGoOnline& dialog) {
+            dialog.NameEdit()->setText(QString::fromStdString(kWorkgroup));
+            dialog.ConnectButton()->click();
+        });
+        auto* root = dynamic_cast<CSysXRoot*>(CXNode::GetAppRoot());
+        ASSERT_TRUE(root != nullptr && frame.IsLocalNodeLive());
+        ASSERT_TRUE(simulator->WaitFor([&] { return simulator->HandshakeDone(); }, 30s));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                CCSLockGuard guard(&CXNode::GetGlobalLock(), "GoOnlineTest");
+                return !root->GetRouters().empty();
+            },
+            30000));
+        ASSERT_TRUE(otherPc.WaitFor([&] { return otherPc.HandshakeDone(); }, 30s))
+            << "the root connected to the other PC";
+
+        frame.OnCommand(51447);
+        CDlgChatWindow* chat = frame.ChatWindow();
+        ASSERT_NE(chat, nullptr) << "the chat command shows the window once the root has routers";
+        EXPECT_TRUE(chat->isVisible());
+
+        chat->SendButton()->click();
+        ASSERT_EQ(chat->List()->count(), 1) << "an empty line still adds a row";
+
+        chat->Edit()->setText("Hall B is dark");
+        chat->SendButton()->click();
+        EXPECT_EQ(chat->List()->count(), 2);
+        EXPECT_TRUE(chat->Edit()->text().isEmpty());
+        EXPECT_TRUE(chat->List()->item(1)->text().endsWith("Hall B is dark"));
+        std::string heard;
+        EXPECT_TRUE(otherPc.WaitFor(
+            [&] {
+                for (const routersim::ReceivedFrame& frame31 : otherPc.FramesWithCommand(31)) {
+                    const std::vector<uint32_t> words = frame31.Words();
+                    if (words.size() > 4)
+                        heard = PayloadText(words, 4);
+                }
+                return !heard.empty();
+            },
+            30s))
+            << "the line reaches the other PC as command 31";
+        EXPECT_EQ(heard, "Hall B is dark");
+        EXPECT_EQ(otherPc.FramesWithCommand(31).size(), 1u) << "the empty line sent nothing";
+
+        simulator->SendMessage(ChatFrom(0x0A020003, "Another PC"));
+        simulator->SendMessage(ChatFrom(0x0A020009, "A PC not known here"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return chat->List()->count() == 4; }, 30000))
+            << "both messages show as rows";
+        const std::string known = chat->List()->item(2)->text().toStdString();
+        const std::string unknown = chat->List()->item(3)->text().toStdString();
+        EXPECT_NE(known.find(" Another PC"), std::string::npos) << known;
+        EXPECT_EQ(known.find("10.2.0.3"), std::string::npos) << "a known PC goes by its name: " << known;
+        EXPECT_EQ(chat->List()->item(2)->foreground().color(), QColor(Qt::blue)) << "a known sender";
+        EXPECT_NE(unknown.find(" Client: <10.2.0.9> A PC not known here"), std::string::npos) << unknown;
+        EXPECT_NE(chat->List()->item(3)->foreground().color(), QColor(Qt::blue));
+        frame.CloseFrame();
+    }
+    EXPECT_EQ(CXNode::GetAppRoot(), nullptr);
+}

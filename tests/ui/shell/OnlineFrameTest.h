@@ -51,6 +51,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(EnterFrameTest(dialogs, data.path));
         savedPreferences = GetUserProfile().GetUInt("Preferences", SystemOptions::kDefaultPreferences);
         savedApplicationMode = GetApplicationState().GetApplicationMode();
+        savedStandAlone = GetApplicationState().GetStandAlone();
         SetRootsStartDiscovery(true);
     }
     void TearDown() override
@@ -62,6 +63,8 @@ protected:
         GetSystemOptions().SetPreferences(savedPreferences);
         // Going online changed the process's mode; the tests after this one start offline.
         GetApplicationState().SetApplicationMode(savedApplicationMode);
+        // Choosing a workgroup in the connect dialog set the normal mode.
+        GetApplicationState().SetStandAlone(savedStandAlone);
         simulator.reset();
         sampledesign::UnloadProducts();
     }
@@ -95,5 +98,6 @@ protected:
     QueuedFileDialog fileDialog;
     uint32_t savedPreferences = 0;
     int32_t savedApplicationMode = 0;
+    int32_t savedStandAlone = 0;
     std::unique_ptr<routersim::RouterSimulator> simulator;
 };

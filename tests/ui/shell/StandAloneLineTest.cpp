@@ -74,7 +74,7 @@ protected:
 TEST_F(StandAloneLineTest, TheLineOpensItsPortAndDiscoversTheGear)
 {
     ASSERT_NE(Line(), nullptr) << "the local node's first child is the serial DALI line";
-    EXPECT_EQ(model.ConnectStandAloneLine(root, pty.PortName()), CWin32DaliSubnet::kConnected);
+    EXPECT_EQ(model.ConnectStandAloneLine(root, pty.PortName(), 1), CWin32DaliSubnet::kConnected);
     EXPECT_TRUE(root->HasFlag(CXNode::Live));
     EXPECT_EQ(Line()->GetName(0), pty.PortName());
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -85,14 +85,11 @@ TEST_F(StandAloneLineTest, TheLineOpensItsPortAndDiscoversTheGear)
     EXPECT_NE(Line()->GetChild(5), nullptr);
 }
 
-// The discovery choice the connect dialog keeps in the profile reaches the
-// line before its port opens: 0 switches its searches and polls off.
-TEST_F(StandAloneLineTest, TheProfilesDiscoveryChoiceReachesTheLine)
+// The connect dialog's discovery choice reaches the line before its port
+// opens: 0 switches its searches and polls off.
+TEST_F(StandAloneLineTest, TheDiscoveryChoiceReachesTheLine)
 {
-    const uint32_t saved = GetUserProfile().GetUInt("Dali Discovery Type", 1);
-    GetUserProfile().SetUInt("Dali Discovery Type", 0, false);
-    const uint32_t code = model.ConnectStandAloneLine(root, pty.PortName());
-    GetUserProfile().SetUInt("Dali Discovery Type", saved, false);
+    const uint32_t code = model.ConnectStandAloneLine(root, pty.PortName(), 0);
     ASSERT_EQ(code, CWin32DaliSubnet::kConnected);
     {
         CCSLockGuard system(&CXNode::GetGlobalLock(), "StandAloneLineTest");
@@ -104,7 +101,7 @@ TEST_F(StandAloneLineTest, TheProfilesDiscoveryChoiceReachesTheLine)
 
 TEST_F(StandAloneLineTest, APortThatDoesNotOpenLeavesTheRootOffline)
 {
-    EXPECT_EQ(model.ConnectStandAloneLine(root, "/dev/no-such-port"), CWin32DaliSubnet::kCouldNotOpen);
+    EXPECT_EQ(model.ConnectStandAloneLine(root, "/dev/no-such-port", 1), CWin32DaliSubnet::kCouldNotOpen);
     EXPECT_FALSE(root->HasFlag(CXNode::Live));
 }
 

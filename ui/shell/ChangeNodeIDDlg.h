@@ -1,0 +1,49 @@
+#pragma once
+// The change-node-id dialog: a device's new address on its subnet, or a
+// router's new IPv4 address; when another node holds it, the user swaps the
+// two or moves the other one to a free address. The decisions are
+// CChangeNodeIDCheck's; the parent sends the change.
+#include <QDialog>
+
+#include <cstdint>
+#include <optional>
+
+#include "ui/shell/ChangeNodeIDCheck.h"
+
+class CCustomIPv4Ctrl;
+class CXNode;
+class QGroupBox;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+
+class CChangeNodeIDDlg : public QDialog {
+public:
+    CChangeNodeIDDlg(CXNode& node, QWidget* parent = nullptr);
+
+    // Runs the dialog for the node; true when the parent was asked to change it.
+    static bool RunFor(CXNode& node, QWidget* parent);
+
+    void CheckAddress();
+    void OnOK();
+
+    QSpinBox* NumberEdit() const { return m_pNumber; }
+    CCustomIPv4Ctrl* AddressEdit() const { return m_pAddress; }
+    QPushButton* OkButton() const { return m_pOk; }
+    QRadioButton* SwapButton() const { return m_pSwap; }
+    QRadioButton* MoveButton() const { return m_pMove; }
+
+private:
+    CXNode& m_Node;
+    bool m_bRouter;
+    uint32_t m_Target = 0;
+    bool m_bEntered = false;
+    std::optional<CChangeNodeIDCheck::Facts> m_Facts;
+    CChangeNodeIDCheck::Verdict m_Verdict;
+    QSpinBox* m_pNumber = nullptr;
+    CCustomIPv4Ctrl* m_pAddress = nullptr;
+    QGroupBox* m_pChoice = nullptr;
+    QRadioButton* m_pSwap = nullptr;
+    QRadioButton* m_pMove = nullptr;
+    QPushButton* m_pOk = nullptr;
+};
