@@ -71,7 +71,7 @@ TaskDialogSpec LinkDialog(uint32_t instruction, uint32_t content, TaskIcon icon,
 {
     TaskDialogSpec spec;
     spec.title = CUploadOperations::Title(851);
-    spec.instruction = CUploadOperations::Text(instruction);
+    spec.instruction = CUploadOperations::Title(instruction);
     spec.content = CUploadOperations::Text(content);
     spec.icon = icon;
     spec.buttons = std::move(links);
@@ -79,23 +79,25 @@ TaskDialogSpec LinkDialog(uint32_t instruction, uint32_t content, TaskIcon icon,
     return spec;
 }
 
-// Sets the worker's option bits for its run and puts them back however it ends.
-class WorkerBits {
-public:
-    WorkerBits()
-    {
-        CApplicationState& state = GetApplicationState();
+// The worker's option bits: set for its run, put back however it ends.
+void SetWorkerBits(bool running)
+{
+    CApplicationState& state = GetApplicationState();
+    if (running) {
         state.SetOptionBitsTo(CUploadOperations::kOptionWorker, true);
         state.SetOptionBitsTo(CUploadOperations::kOptionSyncVerifyAllowed, false);
-    }
-    ~WorkerBits()
-    {
-        CApplicationState& state = GetApplicationState();
+    } else {
         state.SetOptionBitsTo(CUploadOperations::kOptionSyncVerifyAllowed, true);
         state.SetOptionBitsTo(CUploadOperations::kOptionWorker, false);
     }
-    WorkerBits(const WorkerBits&) = delete;
-    WorkerBits& operator=(const WorkerBits&) = delete;
+}
+
+class WorkerBitsRestorer {
+public:
+    WorkerBitsRestorer() = default;
+    ~WorkerBitsRestorer() { SetWorkerBits(false); }
+    WorkerBitsRestorer(const WorkerBitsRestorer&) = delete;
+    WorkerBitsRestorer& operator=(const WorkerBitsRestorer&) = delete;
 };
 
 } // namespace
@@ -124,7 +126,8 @@ int32_t CUploadOperations::Box(uint32_t title, uint32_t instruction, std::string
     while (!content.empty() && content.back() == '\n')
         content.pop_back();
     const std::string titleText = Title(title);
-    const std::string instructionText = instruction != 0 ? Text(instruction) : std::string();
+    // An instruction may be a command's caption: it is shown without its tip and marks.
+    const std::string instructionText = instruction != 0 ? Title(instruction) : std::string();
     return m_Frame.ShowTask(CTaskDialogStyle::FromStyle(titleText.c_str(), instruction != 0 ? instructionText.c_str() : nullptr,
                                                         content.empty() ? nullptr : content.c_str(), style));
 }
@@ -609,18 +612,22 @@ bool CUploadOperations::StartWorker(std::function<void()> body)
     // The last worker has ended its body: only its return is left to wait for.
     JoinWorker();
     m_bWorkerRunning.store(true);
+    // Set before the thread runs, so that no test of the window lets a second
+    // operation in before the worker has started.
+    SetWorkerBits(true);
     try {
         // The platform's default stack: the body's calls reach deep into the model.
         m_Worker = std::thread([this, body = std::move(body)] {
             platform::NameThread(platform::CurrentThreadId(), kWorkerName);
             {
-                WorkerBits bits;
+                WorkerBitsRestorer bits;
                 body();
             }
             m_bWorkerRunning.store(false);
             m_Frame.WorkerFinished();
         });
     } catch (const std::system_error& error) {
+        SetWorkerBits(false);
         m_bWorkerRunning.store(false);
         DIAG_LOG(DF_UI, DL_ERROR, 0, "UploadWorkerThread - StartThread failed with gle: %u",
                  static_cast<unsigned>(error.code().value()));
@@ -703,6 +710,9 @@ void CUploadOperations::UploadWholeDesign(CSysXRoot* appRoot, CSysXRoot* uploadR
                 ReportAssert(kModule, __LINE__);
             }
         }
+        // The uploads mark what they changed; it goes to the routers now,
+        // under the one time stamp, as every applied edit does.
+        appRoot->NotifyChangesHaveBeenApplied(false);
         GetUserNotifications().Notify(kUploadedNotification, nullptr);
         ResetUploadState(false, appRoot, uploadRoot);
         {
