@@ -1500,10 +1500,8 @@ void CCmdHandler::UpdateCommandStates()
     const CommandUpdateState state = MakeUpdateState();
     m_Registry.UpdateAll(state);
     // The upload commands may run only when the upload pane's test allows them.
-    for (uint32_t id = 51700; id <= 51720; ++id) {
-        if (QAction* action = m_Registry.Find(static_cast<int32_t>(id)))
-            action->setEnabled(CanExecuteFileCommand(id));
-    }
+    for (uint32_t id = 51700; id <= 51720; ++id)
+        m_Registry.Action(static_cast<int32_t>(id))->setEnabled(CanExecuteFileCommand(id));
     // A write pass holds the view's items; its end updates the commands itself.
     if (m_pPropertiesView != nullptr && !m_pPropertiesView->Worker().IsApplying())
         m_pPropertiesView->UpdateCommands();

@@ -695,6 +695,8 @@ void CUploadOperations::UploadWholeDesign(CSysXRoot* appRoot, CSysXRoot* uploadR
         }
         // The root paces its routers and takes the locks for each itself.
         appRoot->Upload(appRoot->IsLive());
+        CProgressInfo& progress = GetProgressInfo();
+        const uint32_t progressType = progress.GetType();
         {
             CCSLockGuard guard(&global, "CCmdHandler::UploadWholeDesign");
             CXDomain* router = appRoot->GetLocalDomain();
@@ -723,6 +725,10 @@ void CUploadOperations::UploadWholeDesign(CSysXRoot* appRoot, CSysXRoot* uploadR
             tooFewPresent = appRoot->GetChildCount() > CSysXRoot::GetPresentRouterCount();
         }
         SetUploadTimeStamp(0);
+        // The containers uploaded after the routers count into the root's
+        // progress once it has ended; it ends with them, or it would stay busy.
+        if (progress.IsBusy() && progress.GetType() == progressType)
+            progress.Stop();
         if (routerLive && tooFewPresent) {
             Box(1961, 0, Joined({1926, 1947, 1951, 1946}, "\n\n"), 0x40);
         } else {
