@@ -944,6 +944,10 @@ void CCmdHandler::GetNodeMenuItems(CXNode* node, bool single, std::vector<MenuIt
 
 bool CCmdHandler::CanExecuteFileCommand(uint32_t operation)
 {
+    // While a worker or a progress runs everything is refused: asked without
+    // the lock, which the worker may hold for a long while.
+    if (GetProgressInfo().IsBusy() || (GetApplicationState().GetOptionBits() & CUploadOperations::kOptionWorker) != 0)
+        return false;
     CCSLockGuard guard(&CXNode::GetGlobalLock(), "CCmdHandler::CanExecuteFileCommand");
     return CUploadOperations::CanExecuteFileCommand(operation, MakeUploadState());
 }
