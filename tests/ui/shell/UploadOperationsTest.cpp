@@ -14,7 +14,10 @@
 #include "foundation/CSLockGuard.h"
 #include "foundation/Lang.h"
 #include "foundation/tables/SubFamilyNames.h"
+#include "foundation/TickClock.h"
 #include "model/ApplicationState.h"
+#include "settings/ProgressInfo.h"
+#include "settings/UserNotification.h"
 #include "model/XNode.h"
 #include "model/XParent.h"
 #include "model/records/ProductId.h"
@@ -481,6 +484,48 @@ TEST_F(UploadOperationsTest, TheWorkerSetsItsBitsForItsRunAndPutsThemBack)
     EXPECT_EQ(GetUploadTimeStamp(), 0u);
     EXPECT_EQ(design->GetMatchState(), 0u) << "nothing was uploaded or reset";
     state.SetOptionBits(before);
+    ExpectReadableBoxes();
+}
+
+// The whole design on the worker: the routers' names come into the system
+// under one time stamp, the upload is announced and the state is reset.
+TEST_F(UploadOperationsTest, TheWholeDesignIsUploadedByTheWorkerUnderOneTimeStamp)
+{
+    MatchRoots();
+    frame.answers = {TA_OK};
+    operations.UploadRoots(live.get(), design.get());
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "UploadOperationsTest");
+        ASSERT_EQ(RouterOf(*design)->GetMatchedNode(), RouterOf(*live)) << "51719 pairs the routers";
+        RouterOf(*design, 0)->SetName("First renamed", true);
+        RouterOf(*design, 1)->SetName("Second renamed", true);
+    }
+    ASSERT_TRUE(CUploadOperations::CanExecuteFileCommand(51712, State(nullptr, nullptr)));
+    const size_t notesBefore = GetUserNotifications().GetNotifications().size();
+    const uint32_t startedAt = NowSeconds();
+    frame.boxes.clear();
+    frame.answers = {1000};
+    ASSERT_TRUE(operations.StartWholeDesignWorker(live.get(), design.get()));
+    ASSERT_TRUE(WaitUntil([this] { return frame.finished.load() == 1; }));
+    operations.JoinWorker();
+
+    CCSLockGuard guard(&CXNode::GetGlobalLock(), "UploadOperationsTest");
+    EXPECT_EQ(RouterOf(*live, 0)->GetName(0), "First renamed");
+    EXPECT_EQ(RouterOf(*live, 1)->GetName(0), "Second renamed");
+    EXPECT_GE(RouterOf(*live, 0)->GetTimeStamp(), startedAt);
+    EXPECT_EQ(RouterOf(*live, 0)->GetTimeStamp(), RouterOf(*live, 1)->GetTimeStamp()) << "one version time";
+    EXPECT_EQ(GetUploadTimeStamp(), 0u);
+    const std::vector<UserNotification> notes = GetUserNotifications().GetNotifications();
+    ASSERT_GT(notes.size(), notesBefore);
+    EXPECT_EQ(notes.back().Type, 38);
+    EXPECT_NE(notes.back().Message.find(sampledesign::kWorkgroupName), std::string::npos) << notes.back().Message;
+    EXPECT_EQ(GetApplicationState().GetOptionBits() &
+                  (CUploadOperations::kOptionUploadingDesign | CUploadOperations::kOptionWorker),
+              0u);
+    EXPECT_LE(design->GetMatchState(), 1u) << "the upload state is reset";
+    EXPECT_LE(live->GetMatchState(), 1u);
+    EXPECT_LE(RouterOf(*design)->GetMatchState(), 1u);
+    EXPECT_FALSE(GetProgressInfo().IsBusy()) << "no progress is left running";
     ExpectReadableBoxes();
 }
 
