@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "diagnostics/DiagnosticWriter.h"
-#include "foundation/CSLockGuard.h"
 #include "foundation/ExLock.h"
 #include "foundation/Lang.h"
 #include "foundation/Observer.h"
@@ -15,7 +14,6 @@
 #include "model/XNode.h"
 #include "products/NodeFactory.h"
 #include "settings/MachineProfile.h"
-#include "settings/UserNotification.h"
 #include "settings/UserProfile.h"
 #include "comms/Disco.h"
 #include "comms/NetTypes.h"
@@ -29,17 +27,6 @@
 #include "system/XDomain.h"
 
 namespace {
-
-// The name of the system shown, for the notifications that name it; false without one.
-bool CurrentRootName(std::string& name)
-{
-    CCSLockGuard guard(&CXNode::GetGlobalLock(), "CurrentRootName");
-    const CXNode* root = CXNode::GetAppRoot();
-    if (root == nullptr)
-        return false;
-    name = root->GetName(0);
-    return true;
-}
 
 INodeCatalogue& NodeFactoryCatalogue()
 {
@@ -157,5 +144,4 @@ void InstallSystemServices()
     CSysXRoot::SetTransportPropertyServices(ComputerForTransportProperties());
     InstallRouterDesignServices();
     SetRouterListQuery(&RoutersOfSystemRoot);
-    GetUserNotifications().SetCurrentRootNameSource(&CurrentRootName);
 }

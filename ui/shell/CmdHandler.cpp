@@ -183,6 +183,7 @@ bool CCmdHandler::Create()
     GetProgressInfo().AttachObserver(this);
     // New notifications pop up in every mode, stand-alone too.
     GetUserNotifications().AttachObserver(this);
+    CUploadOperations::InstallSystemNameSource();
     if (!GetApplicationState().IsStandAlone())
         WatchNetwork();
     m_UserModes.SetAccessLevelTimeout(static_cast<int32_t>(GetUserProfile().GetUInt("User mode timeout", 5)), false);

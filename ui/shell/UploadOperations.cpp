@@ -65,6 +65,24 @@ void ResetState(CXNode* node)
         node->RecurseUploadState(0);
 }
 
+// The locks of the lines the nodes stand in, taken after the global system
+// lock: the model's threads change a line (an id swap, say) holding its lock
+// alone. The same lock is taken once.
+class LineLocks {
+public:
+    LineLocks(const CXNode* first, const CXNode* second, const char* hint)
+        : m_First(first != nullptr ? first->GetLock() : nullptr, hint),
+          m_Second(second != nullptr && (first == nullptr || second->GetLock() != first->GetLock()) ? second->GetLock()
+                                                                                                     : nullptr,
+                   hint)
+    {
+    }
+
+private:
+    CCSLockGuard m_First;
+    CCSLockGuard m_Second;
+};
+
 // The whole design's question and the reset's: command links with icons and no standard buttons.
 TaskDialogSpec LinkDialog(uint32_t instruction, uint32_t content, TaskIcon icon, std::vector<TaskButton> links,
                           int32_t defaultId)
@@ -107,6 +125,18 @@ CUploadOperations::CUploadOperations(IUploadFrame& frame) : m_Frame(frame) {}
 CUploadOperations::~CUploadOperations()
 {
     JoinWorker();
+}
+
+void CUploadOperations::InstallSystemNameSource()
+{
+    GetUserNotifications().SetCurrentRootNameSource([](std::string& name) {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "CurrentRootName");
+        const CXNode* root = CXNode::GetAppRoot();
+        if (root == nullptr)
+            return false;
+        name = root->GetName(0);
+        return true;
+    });
 }
 
 std::string CUploadOperations::Text(uint32_t id)
@@ -273,6 +303,7 @@ void CUploadOperations::UploadPair(CXNode* target, CXNode* source, CSysXRoot* ap
     bool rootsAsked = false;
     {
         CCSLockGuard guard(&global, "CCmdHandler::UploadPair");
+        LineLocks lines(target, source, "CCmdHandler::UploadPair");
         if (!EachOthers(source, target)) {
             source->RecurseUploadState(0);
             target->RecurseUploadState(0);
@@ -287,6 +318,7 @@ void CUploadOperations::UploadPair(CXNode* target, CXNode* source, CSysXRoot* ap
         bool matched = true;
         {
             CCSLockGuard guard(&global, "CCmdHandler::UploadPair");
+            LineLocks lines(appRoot, uploadRoot, "CCmdHandler::UploadPair");
             if (uploadRoot != nullptr && appRoot != nullptr)
                 matched = uploadRoot->MatchWith(appRoot, true, nullptr);
         }
@@ -296,6 +328,7 @@ void CUploadOperations::UploadPair(CXNode* target, CXNode* source, CSysXRoot* ap
         }
     } else {
         CCSLockGuard guard(&global, "CCmdHandler::UploadPair");
+        LineLocks lines(appRoot, uploadRoot, "CCmdHandler::UploadPair");
         if (uploadRoot == nullptr || appRoot == nullptr || !uploadRoot->MatchWith(appRoot, true, nullptr))
             return;
     }
@@ -304,13 +337,16 @@ void CUploadOperations::UploadPair(CXNode* target, CXNode* source, CSysXRoot* ap
     {
         CCSLockGuard guard(&global, "CCmdHandler::UploadPair");
         // The nodes may have gone while the question was open.
-        if (IsNodeAlive(target) != nullptr && IsNodeAlive(source) != nullptr)
+        if (IsNodeAlive(target) != nullptr && IsNodeAlive(source) != nullptr) {
+            LineLocks lines(target, source, "CCmdHandler::UploadPair");
             same = target->MergeMatchState(source) <= 1;
+        }
     }
     if (same)
         Box(1948, 1939, Joined({1940, 1941}, "\n\n"), 0x40);
     {
         CCSLockGuard guard(&global, "CCmdHandler::UploadPair");
+        LineLocks lines(appRoot, uploadRoot, "CCmdHandler::UploadPair");
         if (rootsAsked && appRoot != nullptr && uploadRoot != nullptr)
             appRoot->MatchLocalDomains(uploadRoot);
         if (appRoot != nullptr && appRoot->GetParent() != nullptr)
@@ -364,6 +400,7 @@ void CUploadOperations::UploadOneNode(CXNode* live, CXNode* design)
         design = ObjectRefs::Resolve(designRef);
         if (live == nullptr || design == nullptr)
             return;
+        LineLocks lines(live, design, "CCmdHandler::UploadOneNode");
         CXParent* liveParent = live->GetParent();
         CXParent* designParent = design->GetParent();
         if (liveParent != nullptr && designParent != nullptr) {
@@ -388,8 +425,10 @@ void CUploadOperations::UploadOneNode(CXNode* live, CXNode* design)
         CCSLockGuard guard(&global, "CCmdHandler::UploadOneNode");
         live = ObjectRefs::Resolve(liveRef);
         design = ObjectRefs::Resolve(designRef);
-        if (live != nullptr && design != nullptr)
+        if (live != nullptr && design != nullptr) {
+            LineLocks lines(live, design, "CCmdHandler::UploadOneNode");
             live->MatchWith(design, true, m_Frame.OwnerWindow());
+        }
     }
     m_Frame.SetWaitCursor(false);
     if (swapped) {
@@ -443,6 +482,7 @@ void CUploadOperations::UnmatchSelectedPair(const UploadCommandState& state)
         GetSelectedUploadPair(Alive(state), design, live);
         bothMatched = EachOthers(design, live);
         if (bothMatched) {
+            LineLocks lines(live, design, "CCmdHandler::UnmatchSelectedPair");
             m_Frame.SetWaitCursor(true);
             design->ClearMatch();
             // Dropping a created twin's match deletes the twin.
@@ -482,6 +522,7 @@ void CUploadOperations::ResetUploadState(bool ask, CSysXRoot* appRoot, CSysXRoot
             return;
     }
     CCSLockGuard guard(&CXNode::GetGlobalLock(), "CCmdHandler::ResetUploadState");
+    LineLocks lines(appRoot, uploadRoot, "CCmdHandler::ResetUploadState");
     if (uploadRoot != nullptr) {
         SetUploadMatched(false);
         ResetRootUploadState(uploadRoot, true);
@@ -499,6 +540,7 @@ void CUploadOperations::MatchRoots(CSysXRoot* appRoot, CSysXRoot* uploadRoot)
     bool matched = false;
     {
         CCSLockGuard guard(&CXNode::GetGlobalLock(), "CCmdHandler::MatchRoots");
+        LineLocks lines(appRoot, uploadRoot, "CCmdHandler::MatchRoots");
         matched = uploadRoot->MatchWith(appRoot, true, nullptr);
         if (matched) {
             m_Frame.SetWaitCursor(true);
@@ -534,6 +576,7 @@ void CUploadOperations::OnUpload(uint32_t liveRef, uint32_t designRef, bool modi
         CCSLockGuard guard(&global, "CCmdHandler::OnUpload");
         if (!resolve(live, design))
             return;
+        LineLocks lines(live, design, "CCmdHandler::OnUpload");
         if (live->IsSameKindAs(design)) {
             if (modifierHeld) {
                 title = 1948;
@@ -572,6 +615,7 @@ void CUploadOperations::OnUpload(uint32_t liveRef, uint32_t designRef, bool modi
             CCSLockGuard guard(&global, "CCmdHandler::OnUpload");
             if (!resolve(live, design))
                 return;
+            LineLocks lines(live, design, "CCmdHandler::OnUpload");
             matched = MatchParents(live->GetParent(), design->GetParent());
         }
         if (matched)
@@ -585,6 +629,7 @@ void CUploadOperations::OnUpload(uint32_t liveRef, uint32_t designRef, bool modi
         CCSLockGuard guard(&global, "CCmdHandler::OnUpload");
         if (!resolve(live, design))
             return;
+        LineLocks lines(live, design, "CCmdHandler::OnUpload");
         if (design->UploadCreate(m_Frame.OwnerWindow()) && design->GetMatchedNode() != nullptr)
             m_Frame.ShowNodeInTree(design->GetMatchedNode(), true, false);
         return;
@@ -654,6 +699,7 @@ void CUploadOperations::CreateSelectedNode(uint32_t designRef)
     CXNode* design = ObjectRefs::Resolve(designRef);
     if (design == nullptr)
         return;
+    LineLocks lines(CXNode::GetAppRoot(), design, "UploadWorkerThread");
     if (design->UploadCreate(m_Frame.OwnerWindow()) && design->GetLevel() >= 4 && design->GetMatchedNode() != nullptr)
         m_Frame.ShowNodeInTree(design->GetMatchedNode(), true, false);
 }

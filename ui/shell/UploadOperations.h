@@ -120,6 +120,10 @@ public:
     static bool IsUploadMatched() { return s_UploadMatched.load(); }
     static void SetUploadMatched(bool on) { s_UploadMatched.store(on); }
 
+    // The notification that a design was uploaded names the system shown: the
+    // notifications are given the application root's name through this.
+    static void InstallSystemNameSource();
+
     // A language text, a command's caption without its tip and mnemonic marks.
     static std::string Text(uint32_t id);
     static std::string Title(uint32_t id);

@@ -119,6 +119,8 @@ protected:
         ASSERT_EQ(CWin32FileMngr(sample).StartThread(design.get(), false), 0u);
         ASSERT_NE(DeviceOf(*design, 4), nullptr);
         CUploadOperations::SetUploadMatched(false);
+        // As the main window does when it is made.
+        CUploadOperations::InstallSystemNameSource();
     }
     void TearDown() override
     {
@@ -415,8 +417,10 @@ TEST_F(UploadOperationsTest, DifferentIdsAtTheDeviceLevelAreSwappedOnTheLiveLine
     operations.UploadOneNode(liveDevice, designDevice);
     EXPECT_TRUE(CUploadOperations::IsUploadMatched());
     // The line swaps its two devices' ids: the live driver takes the design's id.
+    // The line's thread swaps them under the line's lock.
     EXPECT_TRUE(WaitUntil([&] {
-        CCSLockGuard guard(&CXNode::GetGlobalLock(), "test");
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "UploadOperationsTest");
+        CCSLockGuard line(LineOf(*live)->GetLock(), "UploadOperationsTest");
         return liveDevice->GetID() == 0 && liveOther->GetID() == 1;
     })) << liveDevice->GetID() << " " << liveOther->GetID();
     EXPECT_EQ(liveDevice->GetMatchedNode(), designDevice);
