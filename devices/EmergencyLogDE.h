@@ -38,6 +38,12 @@ public:
     bool SetLogFailures(bool on) { return m_bLogFailures = on; }
     bool SetLogInhibits(bool on) { return m_bLogInhibits = on; }
     bool SetLogRests(bool on) { return m_bLogRests = on; }
+    bool GetLogStarts() const { return m_bLogStarts; }
+    bool GetLogStops() const { return m_bLogStops; }
+    bool GetLogPasses() const { return m_bLogPasses; }
+    bool GetLogFailures() const { return m_bLogFailures; }
+    bool GetLogInhibits() const { return m_bLogInhibits; }
+    bool GetLogRests() const { return m_bLogRests; }
     // A failure event has come in (whether or not failures are logged).
     bool HasSeenFailure() const { return m_bFailureSeen; }
 

@@ -942,9 +942,9 @@ std::string CHistoryDaliDE::GetReplyText(int32_t row, uint32_t word) const
 {
     const uint32_t code = GetCode(word);
     if (code == kNoReply)
-        return "No Reply";
+        return kNoReplyText;
     if (code == kMultiReply)
-        return "Multi Reply";
+        return kMultiReplyText;
     if (code > kMultiReply)
         return std::string();
     const auto reply = static_cast<uint8_t>(code);

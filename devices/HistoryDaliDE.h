@@ -32,6 +32,9 @@ public:
     static constexpr uint32_t kOriginFlag = 1u << 18;
     static constexpr uint32_t kSentTwiceFlag = 1u << 19;
     static constexpr uint32_t kOwnInterfaceFlag = 1u << 31;
+    // The reply cell of a query that had no answer, or several at once.
+    static constexpr const char* kNoReplyText = "No Reply";
+    static constexpr const char* kMultiReplyText = "Multi Reply";
     // Cell colours (Windows colour references).
     static constexpr uint32_t kGrey = 0xC0C0C0;
     static constexpr uint32_t kRed = 0x0000FF;

@@ -32,6 +32,22 @@ public:
     uint32_t GetDialogPreferences() const { return m_DialogPreferences.load(std::memory_order_relaxed); }
     void SetDialogPreferences(uint32_t word) { m_DialogPreferences.store(word, std::memory_order_relaxed); }
 
+    // The words by number: 0 preferences, 1 more preferences, 2 experimental
+    // options, 3 dialog preferences (any other number reads 0 and keeps nothing).
+    uint32_t GetWord(int index) const;
+    void SetWord(int index, uint32_t word);
+    // The option of width bits from bit shift of a word; the setter replaces
+    // exactly those bits (a read and a write, from one thread at a time).
+    uint32_t GetBits(int index, uint32_t shift, uint32_t width = 1) const
+    {
+        return (GetWord(index) >> shift) & FieldMask(width);
+    }
+    void SetBits(int index, uint32_t shift, uint32_t width, uint32_t value)
+    {
+        const uint32_t mask = FieldMask(width) << shift;
+        SetWord(index, (GetWord(index) & ~mask) | ((value << shift) & mask));
+    }
+
     // Reads the four words from the user profile's entries "Preferences", "More
     // Preferences", "ExperiementalOptions" and "Dialog Preferences", each with its default.
     void LoadFromUserProfile();
@@ -49,10 +65,12 @@ public:
     uint32_t GetRouterHistoryMode() const { return (GetMorePreferences() >> 4) & 3; }
     void SetRouterHistoryMode(uint32_t mode) { SetMorePreferences(WithMode(GetMorePreferences(), 4, mode)); }
     uint32_t GetDaliHistoryMode() const { return (GetMorePreferences() >> 6) & 3; }
+    void SetDaliHistoryMode(uint32_t mode) { SetMorePreferences(WithMode(GetMorePreferences(), 6, mode)); }
     uint32_t GetEventLogMode() const { return (GetPreferences() >> 7) & 3; }
     void SetEventLogMode(uint32_t mode) { SetPreferences(WithMode(GetPreferences(), 7, mode)); }
 
 private:
+    static constexpr uint32_t FieldMask(uint32_t width) { return width >= 32 ? 0xFFFFFFFFu : (1u << width) - 1u; }
     static uint32_t WithMode(uint32_t word, uint32_t shift, uint32_t mode)
     {
         return (word & ~(3u << shift)) | ((mode & 3u) << shift);

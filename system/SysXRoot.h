@@ -493,6 +493,7 @@ public:
     uint32_t GetInconsistentGroupsText(std::string& text) const;
     bool HasGroupClusterConflict(uint32_t group) const;
     void ClearNodeMap();
+    bool IsNodeMapEmpty() const { return m_mGroupClusterMembership.empty(); }
     // The group's variants; an empty list is made for a group without any.
     GroupClusterVariants& LookupNodeMap(uint32_t group);
     // Recomputes the groups the routers' conditions and sequences make them members of.

@@ -543,6 +543,11 @@ public:
     void CollectInputUnitData(std::vector<CXNode*>& inputs);
 
     // ---- The router's share of the logic (XDomain_logic.cpp)
+    // The logic items that adding and pruning placed or deleted here since the
+    // count was last cleared: a maintenance command clears it, runs one
+    // operation and reports the count.
+    uint32_t GetTouchedCount() const { return m_TouchedCount.load(std::memory_order_relaxed); }
+    void ClearTouchedCount() { m_TouchedCount.store(0, std::memory_order_relaxed); }
     // collect: the conditions the entry refers to come along.
     void AddRoutingEntry(CXNode* entry, bool collect);
     void AddSchedule(CXNode* schedule, bool collect);
@@ -599,6 +604,7 @@ private:
     int m_SimulationCountdown = 0;
     std::atomic<int> m_RouterClockOffset{0};
     std::atomic<uint32_t> m_RouterTime{0};
+    std::atomic<uint32_t> m_TouchedCount{0};
     PingResult m_PingResult;
     // The announcement cycle over MyGroups.
     uint32_t MyGroupIdxTx = 0;

@@ -88,6 +88,7 @@ void CXDomain::AddRoutingEntry(CXNode* entry, bool collect)
         CCSLockGuard guard(routings->GetLock(), "CXDomain::AddRoutingEntry");
         if (routings->GetChild(entry->GetID()) == nullptr) {
             if (CXNode* clone = PlaceClone(routings, entry)) {
+                m_TouchedCount.fetch_add(1, std::memory_order_relaxed);
                 clone->MarkFieldsChanged(kAllFields);
                 if (CVarLenFields* fields = clone->GetVarLenFields())
                     fields->MarkAllChanged();
@@ -112,8 +113,10 @@ void CXDomain::AddSchedule(CXNode* schedule, bool collect)
     {
         CCSLockGuard guard(scheduler->GetLock(), "CXDomain::AddSchedule");
         if (scheduler->GetChild(schedule->GetID()) == nullptr) {
-            if (CXNode* clone = PlaceClone(scheduler, schedule))
+            if (CXNode* clone = PlaceClone(scheduler, schedule)) {
+                m_TouchedCount.fetch_add(1, std::memory_order_relaxed);
                 clone->MarkFieldsChanged(kAllFields);
+            }
         }
     }
     if (collect)
@@ -146,6 +149,7 @@ void CXDomain::AddCondition(CXNode* condition)
         return;
     }
     CXNode* placed = clone.release();
+    m_TouchedCount.fetch_add(1, std::memory_order_relaxed);
     if (placed->GetParent() != conditions)
         ReportAssert(kModule, __LINE__);
     // The copy takes the container's lock and kind as a peer would: it sits
@@ -326,6 +330,7 @@ void CXDomain::PruneRoutingEntries()
             doomed.push_back(entry->GetID());
         }
     }
+    m_TouchedCount.fetch_add(static_cast<uint32_t>(doomed.size()), std::memory_order_relaxed);
     DeleteCollected(routings, doomed);
 }
 
@@ -368,6 +373,7 @@ void CXDomain::PruneSchedules()
             doomed.push_back(schedule->GetID());
         }
     }
+    m_TouchedCount.fetch_add(static_cast<uint32_t>(doomed.size()), std::memory_order_relaxed);
     DeleteCollected(scheduler, doomed);
 }
 
@@ -392,6 +398,7 @@ void CXDomain::PruneConditions()
             doomed.push_back(condition->GetID());
         }
     }
+    m_TouchedCount.fetch_add(static_cast<uint32_t>(doomed.size()), std::memory_order_relaxed);
     DeleteCollected(conditions, doomed);
 }
 

@@ -17,6 +17,8 @@ packages=(
   libtinyxml2-dev
   libminizip-dev
   libcurl4-openssl-dev
+  libsodium-dev
+  libx11-dev
   xsdcxx
   libxerces-c-dev
   libxml2-utils

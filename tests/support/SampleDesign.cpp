@@ -392,8 +392,14 @@ std::unique_ptr<CSysXRoot> NewDesignRoot()
 {
     auto root = std::make_unique<CSysXRoot>(CProductId(SF_Root, 0), 0,
                                             GetNodeFactory().GetProductInfoBySubFamily(SF_Root));
-    root->SetName(kWorkgroupName, false);
-    if (CXDomain* local = root->RecreateDesignRoot(IPv4(kDesignAddress), SF_Domain_Tessary)) {
+    PrepareDesignRoot(*root);
+    return root;
+}
+
+void PrepareDesignRoot(CSysXRoot& root)
+{
+    root.SetName(kWorkgroupName, false);
+    if (CXDomain* local = root.RecreateDesignRoot(IPv4(kDesignAddress), SF_Domain_Tessary)) {
         local->EnsureRouterMemberId();
         local->ChangeDiscoMsg(
             [](CDiscoMsg& disco) {
@@ -402,7 +408,6 @@ std::unique_ptr<CSysXRoot> NewDesignRoot()
             },
             false);
     }
-    return root;
 }
 
 bool BuildDesign(CSysXRoot& root, const Shape& shape)

@@ -100,6 +100,9 @@ CSysXRoot* CreateSampleAppRoot();
 
 // An empty design: a root of the design form with its local domain at kDesignAddress.
 std::unique_ptr<CSysXRoot> NewDesignRoot();
+// The same for a root made by the caller (of a class of its own, built as a
+// root of sub-family 1 with the factory's record).
+void PrepareDesignRoot(CSysXRoot& root);
 
 // Fills an empty design (NewDesignRoot) with routers, DALI lines, devices and,
 // with withLogic, the logic. False when a node could not be made or placed.

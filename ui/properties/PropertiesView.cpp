@@ -403,7 +403,7 @@ CXTPPropertyGridItem* CPropertiesView::ItemOfRow(const QTreeWidgetItem* row) con
 
 void CPropertiesView::ShowItemState(QTreeWidgetItem* row, const CXTPPropertyGridItem& item)
 {
-    row->setText(1, QString::fromStdString(item.GetValue()));
+    row->setText(1, QString::fromStdString(item.GetDisplayValue()));
     row->setHidden(item.IsHidden());
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (!item.GetReadOnly() && item.GetChildren().empty())

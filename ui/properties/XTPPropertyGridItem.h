@@ -39,6 +39,8 @@ public:
     const std::string& GetValue() const { return m_Value; }
     // Sets the value text (an enumeration item also selects the matching choice).
     virtual void SetValue(const std::string& value);
+    // The text the grid shows for the value (a masked item hides it).
+    virtual std::string GetDisplayValue() const { return m_Value; }
     const std::string& GetDefaultValue() const { return m_DefaultValue; }
     void SetDefaultValue(const std::string& value) { m_DefaultValue = value; }
     // Value and default text both.

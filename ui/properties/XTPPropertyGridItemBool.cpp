@@ -5,3 +5,13 @@ CXTPPropertyGridItemBool::CXTPPropertyGridItemBool(const std::string& caption, b
 {
     SetFlags(kFlagHasComboButton);
 }
+
+void CXTPPropertyGridItemBool::SetTrueFalseText(const std::string& trueText, const std::string& falseText)
+{
+    const bool value = GetBool();
+    const bool initial = GetDefaultValue() == m_TrueText;
+    m_TrueText = trueText;
+    m_FalseText = falseText;
+    SetDefaultValue(initial ? m_TrueText : m_FalseText);
+    SetBool(value);
+}

@@ -5,6 +5,7 @@
 
 namespace {
 
+// Nothing installed: refuses every level.
 class CNoPasswordStore final : public IAccessLevelCheck {
 public:
     bool CheckAccessLevelPassword(int32_t level, bool /*remember*/, int32_t mode) override
@@ -18,6 +19,12 @@ public:
     {
         DIAG_LOG(DF_UI, DL_DETAIL, 0, "No password store: current access level %d not kept",
                  static_cast<int>(level));
+    }
+    int32_t GetCurrentAccessLevel() override { return 0; }
+    bool GetAccessLevelPassword(int32_t /*level*/, std::string& /*text*/) override { return false; }
+    void SetAccessLevelPassword(const std::string& /*text*/, int32_t level) override
+    {
+        DIAG_LOG(DF_UI, DL_ERROR, 0, "No password store: the password of level %d not kept", static_cast<int>(level));
     }
 };
 

@@ -1,8 +1,11 @@
 #pragma once
 // The access check that raising the user level goes through. The password
-// store behind it is installed by the start-up; until it is, every check is
-// refused (and logged), so no level is ever granted without one.
+// store behind it (CPasswordManager) is installed by the application object;
+// while none is installed (before it, after it, in a program without
+// windows), every check is refused and logged, so no level is ever granted
+// without one.
 #include <cstdint>
+#include <string>
 
 class IAccessLevelCheck {
 public:
@@ -15,6 +18,12 @@ public:
     virtual bool IsAccessLevelOpen(int32_t level) = 0;
     // The level up to which later checks ask no password.
     virtual void SetCurrentAccessLevel(int32_t level) = 0;
+    virtual int32_t GetCurrentAccessLevel() = 0;
+    // The level's password in its text form (two hex digits per byte of the
+    // UTF-8 text; empty: no password); false when the store cannot give it.
+    virtual bool GetAccessLevelPassword(int32_t level, std::string& text) = 0;
+    // Stores the level's new password, given in its text form.
+    virtual void SetAccessLevelPassword(const std::string& text, int32_t level) = 0;
 };
 
 // Installs the password store's check (null goes back to the refusing one).

@@ -13,6 +13,7 @@
 #include "system/SysXRoot.h"
 #include "ui/shell/AccessLevelCheck.h"
 #include "ui/shell/ContextHelp.h"
+#include "ui/shell/DlgOptions.h"
 #include "ui/shell/QtFileDialog.h"
 #include "ui/shell/TaskMessageBox.h"
 #include "ui/shell/UserModes.h"
@@ -84,7 +85,16 @@ void CCTMainFrame::StopObserving()
 
 void CCTMainFrame::ShowOptionsDialog(int mode)
 {
-    DIAG_LOG(DF_UI, DL_DETAIL, 0, "The options dialog (mode %d) is not there yet", mode);
+    OpenOptionsDialog(mode, nullptr, std::string());
+}
+
+void CCTMainFrame::OpenOptionsDialog(int focus, CUserModes* userModes, const std::string& settingsFile)
+{
+    // Modal over the frame, without a nested event loop; it goes when it closes.
+    auto* dialog = new CDlgOptions(this, focus, userModes, settingsFile);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->show();
 }
 
 uint32_t CCTMainFrame::ShowOpenFileDialog(const std::string& title, const std::string& extension,
@@ -109,7 +119,7 @@ bool CCTMainFrame::CheckAccessLevel(int32_t level)
 {
     // As the user-mode switch does: a development machine has the highest
     // level without a password, in development builds only.
-    if (level == 4 && CUserModes::kDevelopmentShortcuts && GetUserProfile().GetBool("Development machine", false))
+    if (level == 4 && kDevelopmentShortcuts && GetUserProfile().GetBool("Development machine", false))
         return true;
     return GetAccessLevelCheck().CheckAccessLevelPassword(level, true, 0);
 }

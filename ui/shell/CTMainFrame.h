@@ -20,6 +20,8 @@
 #include "ui/shell/SystemRootModel.h"
 #include "ui/shell/SystemTimerModel.h"
 
+class CUserModes;
+
 class CCTMainFrame : public QMainWindow, public CObserver, public IAppMainWindow {
 public:
     explicit CCTMainFrame(const ShellServices& services, bool plainWindow = true);
@@ -59,6 +61,10 @@ public:
     void UpdateDevMenuVisibility() override {}
 
 protected:
+    // The options dialog, modal over the frame: opened on the focus, with the
+    // time-out of the frame's user modes when it has them, kept in size and
+    // place in the settings store (the user's settings when empty).
+    void OpenOptionsDialog(int focus, CUserModes* userModes, const std::string& settingsFile);
     // The settings of an open dialog for one kind of file.
     static FileDialogSettings OpenFileSettings(const std::string& title, const std::string& extension,
                                                const std::string& filter);

@@ -44,8 +44,14 @@
 #include "settings/UserProfile.h"
 #include "system/SysXRoot.h"
 #include "system/XDomain.h"
+#include "logic/Scheduler.h"
+#include "ui/kit/ObjectRefs.h"
+#include "foundation/tables/NodeFamilies.h"
 #include "ui/kit/ContextMenuItems.h"
 #include "ui/kit/DirPicker.h"
+#include "ui/kit/DlgInsertNode.h"
+#include "ui/kit/DlgRemoveClusterMember.h"
+#include "ui/kit/DlgRemoveRouterMember.h"
 #include "ui/kit/DlgAbout.h"
 #include "ui/kit/ErrorReportingDlg.h"
 #include "ui/shell/Accelerators.h"
@@ -54,8 +60,10 @@
 #include "ui/shell/CommandRouting.h"
 #include "ui/shell/ContextHelp.h"
 #include "ui/shell/ControlContext.h"
+#include "ui/shell/QtInsertMenuFiller.h"
 #include "ui/shell/MenuBuilder.h"
 #include "ui/shell/MenuHelper.h"
+#include "ui/shell/NodeCommands.h"
 #include "ui/shell/OpenFilters.h"
 #include "ui/shell/PaneLayouts.h"
 #include "ui/kit/BrenikPopupControl.h"
@@ -102,6 +110,107 @@ FileDialogSettings DesignFileSettings()
 }
 } // namespace
 
+// What the node commands ask of the main window.
+class CFrameNodeCommandHost final : public INodeCommandHost {
+public:
+    explicit CFrameNodeCommandHost(CCmdHandler& frame) : m_Frame(frame) {}
+
+    bool IsShiftHeld() override { return (QApplication::queryKeyboardModifiers() & Qt::ShiftModifier) != 0; }
+    bool IsCtrlHeld() override { return (QApplication::queryKeyboardModifiers() & Qt::ControlModifier) != 0; }
+    bool IsSpaceHeld() override { return m_Frame.m_KeyState.IsSpaceHeld(); }
+    bool IsInsertHeld() override { return m_Frame.m_KeyState.IsInsertHeld(); }
+    CXNode* GetActivePaneSelectedNode() override { return m_Frame.GetActivePaneSelectedNode(); }
+    std::vector<uint32_t> GetActivePaneSelection() override { return m_Frame.GetActivePaneSelection(); }
+    // A node just inserted reaches the trees through the notification pump:
+    // they take it first, or an expanded parent would not show it yet.
+    bool SendToActivePane(CXNode* node) override
+    {
+        GetObserverNotification().DispatchPending();
+        return m_Frame.SendToActivePane(node);
+    }
+    bool ShowNodeInDeviceTree(CXNode* node, bool clear) override
+    {
+        GetObserverNotification().DispatchPending();
+        return m_Frame.ShowNodeInDeviceTree(node, clear);
+    }
+    CSysXRoot* GetAppRoot() override { return m_Frame.m_RootModel.GetAppRoot(); }
+    CSysXRoot* GetUploadRoot() override { return m_Frame.m_RootModel.GetUploadRoot(); }
+    CXDomain* GetLocalNode() override
+    {
+        CSysXRoot* app = GetAppRoot();
+        return app != nullptr && app->GetLocalDomain() != nullptr ? app->GetLocalDomain() : &::GetLocalNode();
+    }
+    bool IsLocalNodeLive() override { return m_Frame.IsLocalNodeLive(); }
+    bool AnyClusterCommPortProblems() override { return GetDisco().AnyClusterCommPortProblems(); }
+    std::vector<uint32_t> GetKnownClusters() override
+    {
+        CDisco& disco = GetDisco();
+        std::vector<uint32_t> clusters;
+        CCSLockGuard guard(disco.GetLock(), "CCmdHandler::ProcessCmd");
+        for (const auto& [key, lifetime] : disco.GetClusterMasters())
+            clusters.push_back(key.Get());
+        return clusters;
+    }
+    std::optional<InsertChoice> AskInsert(CXParent& parent, const CProductInfo* product) override
+    {
+        CDlgInsertNode dialog(&m_Frame, parent, product);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return InsertChoice{dialog.GetInsertCount(), dialog.GetStartAddress(), dialog.GetDescription()};
+    }
+    int32_t ShowTaskMessageBox(const std::string& title, const std::string& instruction, const std::string& content,
+                               uint32_t style) override
+    {
+        return ::ShowTaskMessageBox(title.c_str(), instruction.empty() ? nullptr : instruction.c_str(),
+                                    content.c_str(), style);
+    }
+    std::string PickFolder(const std::string& prompt, const std::string& start) override
+    {
+        m_Frame.m_PickStart = start;
+        std::string folder = m_Frame.m_PickFolder(prompt);
+        m_Frame.m_PickStart.clear();
+        return folder;
+    }
+    std::optional<uint32_t> AskRouterMemberToRemove() override
+    {
+        CDlgRemoveRouterMember dialog(&m_Frame);
+        if (dialog.exec() != QDialog::Accepted || dialog.GetRouter() <= 0)
+            return std::nullopt;
+        return static_cast<uint32_t>(dialog.GetRouter());
+    }
+    std::optional<uint32_t> AskClusterMemberToRemove() override
+    {
+        CDlgRemoveClusterMember dialog(&m_Frame);
+        if (dialog.exec() != QDialog::Accepted || !dialog.IsChanged())
+            return std::nullopt;
+        return dialog.GetCluster().Stored();
+    }
+    bool RunProgram(const std::vector<std::string>& arguments, const std::string& title) override
+    {
+        return static_cast<bool>(CCmdLine::RunProgram(arguments, title));
+    }
+    void OpenNodeDataDialog(CXNode* node) override
+    {
+        m_Frame.NodeDialogs().ShowNodeData(&m_Frame, *node);
+    }
+    void OpenSendCommandDialog(CXNode* line) override
+    {
+        m_Frame.NodeDialogs().ShowSendCommand(&m_Frame, *line);
+    }
+    bool ProgramRouters(CSysXRoot* /*root*/) override { return false; }
+    void RefreshDeviceTreeParentStatus() override
+    {
+        if (m_Frame.m_pDeviceTreeFrame == nullptr)
+            return;
+        CXTreeDevice& tree = m_Frame.m_pDeviceTreeFrame->Tree();
+        if (QTreeWidgetItem* top = tree.topLevelItem(0))
+            tree.UpdateParentStatus(top);
+    }
+
+private:
+    CCmdHandler& m_Frame;
+};
+
 CCmdHandler::CCmdHandler(const ShellServices& services, IFileDialog* fileDialog, std::string settingsFile)
     : CCTMainFrame(services, false),
       m_FramePanes(*services.panes, {[this] { CloseHistoryPanes(); }, [this](CSysXRoot* root) { SetRootInTrees(root); },
@@ -114,7 +223,9 @@ CCmdHandler::CCmdHandler(const ShellServices& services, IFileDialog* fileDialog,
       m_FileCommands(m_Roots, m_RootModel, m_FramePanes, m_DesignState, m_FileMngr, *services.recentFiles),
       m_UserModes(GetApplicationState(), *this, GetAccessLevelCheck()),
       m_Registry(*this, [this](int32_t id) { OnCommand(id); }),
-      m_Bars(*this, m_Registry, {[this] { return MakeMenuState(); }, [this] { return MakeUpdateState(); }}),
+      m_Bars(*this, m_Registry,
+             {[this] { return MakeMenuState(); }, [this] { return MakeUpdateState(); },
+              [this](QMenu& menu) { FillInsertMenu(menu); }}),
       m_Tray(this, [this](int32_t id) { OnCommand(id); }),
       m_SettingsFile(std::move(settingsFile))
 {
@@ -139,9 +250,13 @@ CCmdHandler::CCmdHandler(const ShellServices& services, IFileDialog* fileDialog,
     });
     m_CacheMngr.GetFileDialogSettings().extensions = {"tessary"};
     m_PickFolder = [this](const std::string& prompt) {
-        std::string folder = QDir::homePath().toStdString();
+        std::string folder = m_PickStart.empty() ? QDir::homePath().toStdString() : m_PickStart;
         return CDirPicker::PickFolder(this, &CDirPicker::BrowseCallback, folder, prompt, true) ? folder : std::string();
     };
+    m_pNodeCommandHost = std::make_unique<CFrameNodeCommandHost>(*this);
+    m_pNodeCommands = std::make_unique<CNodeCommands>(*m_pNodeCommandHost, m_ProductCommands);
+    if (qApp != nullptr)
+        qApp->installEventFilter(&m_KeyState);
 }
 
 CCmdHandler::~CCmdHandler()
@@ -426,6 +541,9 @@ void CCmdHandler::OnCommand(int32_t commandId)
     case CCommandRouting::Route::InsertLogicContainer:
     case CCommandRouting::Route::InsertKind12:
     case CCommandRouting::Route::InsertByKind:
+    case CCommandRouting::Route::InsertProduct:
+        m_pNodeCommands->Run(commandId);
+        break;
     case CCommandRouting::Route::NodeHistoryPane:
         if (QDockWidget* dock = m_pPanes ? m_pPanes->FindPane(commandId) : nullptr) {
             dock->show();
@@ -434,7 +552,6 @@ void CCmdHandler::OnCommand(int32_t commandId)
                 window->setFocus();
         }
         break;
-    case CCommandRouting::Route::InsertProduct:
     case CCommandRouting::Route::Customise:
         DIAG_LOG(DF_UI, DL_DETAIL, 0, "Command %u: its handler is not there yet", static_cast<unsigned>(commandId));
         break;
@@ -616,6 +733,9 @@ void CCmdHandler::ProcessCmd(int32_t commandId)
     case 51641:
         ShowErrorReportingDialog();
         return;
+    case 51530:
+        ShowOptionsDialog(0);
+        return;
     case 51533: {
         const void* node = nullptr;
         uint32_t viewType = 0;
@@ -639,8 +759,11 @@ void CCmdHandler::ProcessCmd(int32_t commandId)
         ReportAssert(kModule, __LINE__);
         return;
     }
-    if (CCommandRouting::IsNodeCommand(commandId) || (commandId >= 51888 && commandId <= 51893) ||
-        commandId == 51524 || commandId == 51530 || commandId == 51941) {
+    if (CNodeCommands::Handles(commandId)) {
+        m_pNodeCommands->Run(commandId);
+        return;
+    }
+    if ((commandId >= 51888 && commandId <= 51893) || commandId == 51524 || commandId == 51941) {
         DIAG_LOG(DF_UI, DL_DETAIL, 0, "Command %u: its dialog or operation is not there yet",
                  static_cast<unsigned>(commandId));
         return;
@@ -931,11 +1054,8 @@ void CCmdHandler::SetTreesWideIndent(bool wide)
 
 void CCmdHandler::TrackContextMenu(CXTree* tree, int x, int y)
 {
-    CControlContext::Target target;
-    target.run = [this](int32_t commandId) { m_Registry.Run(commandId); };
-    target.fillGroup = [this](QMenu& menu, int32_t groupId) { m_Bars.FillGroupMenu(menu, groupId); };
     CControlContext::TrackContextMenu(nullptr, ContextMenuItems(), tree != nullptr ? tree->viewport() : nullptr, x, y,
-                                      target);
+                                      CControlContext::FrameTarget(*this));
 }
 
 void CCmdHandler::GetNodeMenuItems(CXNode* node, bool single, std::vector<MenuItem>& items, uint32_t callerFlag)
@@ -1497,6 +1617,61 @@ MenuGroupState CCmdHandler::MakeMenuState() const
     return state;
 }
 
+InsertMenuFacts CCmdHandler::MakeInsertMenuFacts() const
+{
+    constexpr uint32_t kUserMode2 = 0x4000000;
+    const CApplicationState& app = GetApplicationState();
+    InsertMenuFacts facts;
+    facts.busy = GetProgressInfo().IsBusy();
+    facts.liveApplicationMode = app.GetLiveApplicationMode();
+    facts.hasFrame = true;
+    facts.restricted = m_RootModel.IsLocalNodeLive() && app.GetUserMode() < kUserMode2;
+    facts.routingEntryInsertion =
+        app.GetUserMode() >= kUserMode2 && (GetSystemOptions().GetExperimentalOptions() & 1u) != 0;
+    facts.blinds = app.IsBlinds();
+    facts.sunTracking = app.IsSunTracking();
+
+    CXNode* selected = GetActivePaneSelectedNode();
+    std::vector<uint32_t> refs;
+    if (selected == nullptr && facts.routingEntryInsertion)
+        refs = GetActivePaneSelection();
+    // The node's state is read once, here; the builder keeps no node pointer.
+    CCSLockGuard guard(&CXNode::GetGlobalLock(), "CCmdHandler::MakeInsertMenuFacts");
+    CXNode* node = IsNodeAlive(selected);
+    if (node == nullptr && refs.size() >= 2) {
+        facts.multiple = true;
+        node = ObjectRefs::Resolve(refs.front());
+    }
+    if (node == nullptr)
+        return facts;
+    facts.hasNode = true;
+    facts.isGroup = node->IsGroup();
+    facts.flags = node->GetFlags();
+    facts.canAddChild = node->CanAddChild();
+    facts.family = static_cast<int32_t>(node->GetFamily());
+    std::set<int32_t> accepted;
+    for (int32_t family = 0; family < NF_None; ++family)
+        if (node->CanAddChildType(static_cast<uint32_t>(family)))
+            accepted.insert(family);
+    facts.acceptsFamily = [accepted](int32_t family) { return accepted.count(family) != 0; };
+    // A schedule kind of which a system holds one at most is offered while the
+    // local node's scheduler has none.
+    if (const auto* scheduler = dynamic_cast<const CScheduler*>(GetLocalNode().GetSchedulerContainer())) {
+        facts.hasScheduler = true;
+        for (uint32_t kind : {35u, 36u})
+            if (scheduler->HasScheduleOfKind(kind))
+                facts.scheduleKinds.insert(kind);
+    }
+    return facts;
+}
+
+void CCmdHandler::FillInsertMenu(QMenu& menu)
+{
+    const std::vector<InsertMenuEntry> entries =
+        CControlInsert::Build(MakeInsertMenuFacts(), 0, CControlInsert::FromFactory(), &m_ProductCommands);
+    CQtInsertMenuFiller::Fill(menu, entries);
+}
+
 void CCmdHandler::UpdateCommandStates()
 {
     if (!m_bCreated || m_bShutDown)
@@ -1675,6 +1850,8 @@ bool CCmdHandler::CloseFrame()
         return false;
     CloseTabClientDocuments();
     m_bClosing = true;
+    // They watch nodes of the roots that go next.
+    m_NodeDialogs.DeleteAll();
     m_Tray.RemoveIcon();
     if (m_pLayouts)
         m_pLayouts->Save(CPaneLayouts::kNormalLayout);

@@ -23,9 +23,12 @@
 #include "ui/shell/CTMainFrame.h"
 #include "ui/shell/CommandBars.h"
 #include "ui/shell/CommandRegistry.h"
+#include "ui/shell/ControlInsert.h"
 #include "ui/shell/DesignFileCommands.h"
 #include "ui/shell/FramePanes.h"
+#include "ui/shell/KeyStateFilter.h"
 #include "ui/shell/MenuGroupState.h"
+#include "ui/shell/NodeDialogs.h"
 #include "ui/shell/ProductCommandMap.h"
 #include "ui/shell/QtFileDialog.h"
 #include "ui/shell/RootDesignState.h"
@@ -42,6 +45,8 @@
 #include "ui/trees/XTreeFrame.h"
 
 
+class CFrameNodeCommandHost;
+class CNodeCommands;
 class CPaneLayouts;
 class CPaneManager;
 
@@ -70,6 +75,8 @@ public:
     bool Create();
     void StartupOpen(const std::string& fileToOpen) override;
     void Shutdown() override;
+    // The options dialog shows and restarts the frame's access-level time-out.
+    void ShowOptionsDialog(int mode) override { OpenOptionsDialog(mode, &m_UserModes, m_SettingsFile); }
 
     // Any command id, by the routing table.
     void OnCommand(int32_t commandId);
@@ -139,12 +146,19 @@ public:
 
     CommandUpdateState MakeUpdateState() const;
     MenuGroupState MakeMenuState() const;
+    // What the Insert menus are built from: the modes and options, and the
+    // active pane's selected node (with routing-entry insertion and no single
+    // node, the first of two or more selected nodes).
+    InsertMenuFacts MakeInsertMenuFacts() const;
+    // A nested Insert popup, with its category popups, for that node.
+    void FillInsertMenu(QMenu& menu);
     // The update pass over the registered commands (toolbar and keys).
     void UpdateCommandStates();
 
     CCommandRegistry& Registry() { return m_Registry; }
     // The products the Insert menus' product commands stand for.
     CProductCommandMap& ProductCommands() { return m_ProductCommands; }
+    CNodeDialogs& NodeDialogs() { return m_NodeDialogs; }
     CCommandBars& Bars() { return m_Bars; }
     CPaneManager& Panes() { return *m_pPanes; }
     CPaneLayouts& Layouts() { return *m_pLayouts; }
@@ -284,6 +298,7 @@ private:
     CUserModes m_UserModes;
     CCommandRegistry m_Registry;
     CProductCommandMap m_ProductCommands;
+    CNodeDialogs m_NodeDialogs; // the open node-data and send-command windows
     CCommandBars m_Bars;
     std::unique_ptr<CStatusBarPanes> m_pStatusPanes;
     std::unique_ptr<CPaneManager> m_pPanes;
@@ -313,5 +328,11 @@ private:
     QPointer<CUserNotificationsViewDockingFrame> m_pNotificationsFrame;
     std::vector<QMetaObject::Connection> m_TreeConnections;
     CXTree* m_pSelectionSource = nullptr;
+    // The node commands, with the frame as their host.
+    friend class CFrameNodeCommandHost;
+    std::unique_ptr<CFrameNodeCommandHost> m_pNodeCommandHost;
+    std::unique_ptr<CNodeCommands> m_pNodeCommands;
+    CKeyStateFilter m_KeyState;
+    std::string m_PickStart; // where the folder picker starts; the home folder when empty
     CUploadOperations m_UploadOperations{*this};
 };

@@ -12,6 +12,7 @@
 #include "foundation/Diagnostics.h"
 #include "ui/shell/CommandBarTables.h"
 #include "ui/shell/CommandRegistry.h"
+#include "ui/shell/ControlMenuBarInsert.h"
 #include "ui/shell/MenuBuilder.h"
 #include "ui/shell/MenuGroups.h"
 #include "ui/shell/QtMenuFiller.h"
@@ -152,6 +153,10 @@ void CCommandBars::RefreshTexts()
 
 void CCommandBars::FillGroupMenu(QMenu& menu, int32_t placeholderId)
 {
+    if (placeholderId == CMenuBuilder::kInsertGroup) {
+        FillInsertPlaceholder(menu);
+        return;
+    }
     const MenuGroupState state = m_Hooks.menuState ? m_Hooks.menuState() : MenuGroupState{};
     const std::optional<std::vector<MenuItem>> items = CMenuGroups::Items(placeholderId, state);
     if (items) {
@@ -170,6 +175,27 @@ void CCommandBars::FillGroupMenu(QMenu& menu, int32_t placeholderId)
     }
     if (m_Hooks.updateState)
         CCommandRegistry::UpdateActions(menu.actions(), m_Hooks.updateState());
+}
+
+void CCommandBars::FillInsertPlaceholder(QMenu& menu)
+{
+    const bool busy = m_Hooks.menuState ? m_Hooks.menuState().busy : false;
+    const std::vector<MenuEntry> entries = CControlMenuBarInsert::Layout(busy);
+    CQtMenuFiller::Fill(menu, entries);
+    // The nested popup is built when its parent opens, with its category popups.
+    for (QAction* action : menu.actions()) {
+        QMenu* nested = action->menu();
+        if (nested == nullptr || CCommandRegistry::CommandIdOf(*action) != CMenuBuilder::kInsertGroup)
+            continue;
+        action->setEnabled(!busy);
+        FillInsertMenu(*nested);
+    }
+}
+
+void CCommandBars::FillInsertMenu(QMenu& menu)
+{
+    if (m_Hooks.fillInsert)
+        m_Hooks.fillInsert(menu);
 }
 
 void CCommandBars::ConnectNestedGroups(QMenu& menu)

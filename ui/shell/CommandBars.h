@@ -24,6 +24,8 @@ public:
     struct Hooks {
         std::function<MenuGroupState()> menuState;
         std::function<CommandUpdateState()> updateState;
+        // Fills a nested Insert popup for the active pane's selected node.
+        std::function<void(QMenu&)> fillInsert;
     };
 
     CCommandBars(QMainWindow& window, CCommandRegistry& registry, Hooks hooks);
@@ -43,11 +45,14 @@ public:
     // Fills a menu from the command group of that placeholder, keeping the
     // last fill when the group says so.
     void FillGroupMenu(QMenu& menu, int32_t placeholderId);
+    // Fills a nested Insert popup (the main menu's and the context menus').
+    void FillInsertMenu(QMenu& menu);
     void SetCommandVisible(int32_t commandId, bool visible);
     void SetCommandCaption(int32_t commandId, int32_t textId);
 
 private:
     void ConnectNestedGroups(QMenu& menu);
+    void FillInsertPlaceholder(QMenu& menu);
 
     QMainWindow& m_Window;
     CCommandRegistry& m_Registry;

@@ -83,10 +83,20 @@ void CControlContext::TrackContextMenu(const std::vector<uint32_t>* objectRefs, 
         ReportAssert(kModule, __LINE__);
         return;
     }
+    TrackContextMenu(objectRefs, items, window, x, y, FrameTarget(*frame));
+}
+
+CControlContext::Target CControlContext::FrameTarget(CCmdHandler& frame)
+{
     Target target;
-    target.run = [frame](int32_t commandId) { frame->Registry().Run(commandId); };
-    target.fillGroup = [frame](QMenu& menu, int32_t groupId) { frame->Bars().FillGroupMenu(menu, groupId); };
-    TrackContextMenu(objectRefs, items, window, x, y, target);
+    target.run = [&frame](int32_t commandId) { frame.Registry().Run(commandId); };
+    target.fillGroup = [&frame](QMenu& menu, int32_t groupId) {
+        if (groupId == CMenuBuilder::kInsertGroup)
+            frame.Bars().FillInsertMenu(menu);
+        else
+            frame.Bars().FillGroupMenu(menu, groupId);
+    };
+    return target;
 }
 
 void CControlContext::TrackContextMenu(const std::vector<uint32_t>* objectRefs, std::vector<MenuItem>& items,
@@ -129,7 +139,12 @@ void CControlContext::FillMenu(QMenu& menu, const std::vector<MenuItem>& items, 
                                         [groupId](const MenuEntry& e) { return e.commandId == groupId; });
         if (entry != entries.end())
             action->setEnabled(entry->enabled);
-        if (target.fillGroup)
+        if (!target.fillGroup)
+            continue;
+        // The Insert popup is built with the menu, its category popups with it.
+        if (groupId == CMenuBuilder::kInsertGroup)
+            target.fillGroup(*nested, groupId);
+        else
             QObject::connect(nested, &QMenu::aboutToShow, nested,
                              [fill = target.fillGroup, nested, groupId] { fill(*nested, groupId); });
     }

@@ -10,6 +10,7 @@
 #include "ui/kit/MenuItem.h"
 #include "ui/shell/MenuBuilder.h"
 
+class CCmdHandler;
 class QMenu;
 class QWidget;
 
@@ -35,11 +36,15 @@ public:
     static std::vector<MenuEntry> BuildLayout(const std::vector<MenuItem>& items, bool busy);
 
     // What the menu hands its work to: the main frame's dispatcher, and the
-    // frame's filling of a nested command group when its popup opens.
+    // frame's filling of a nested command group when its popup opens (the
+    // Insert group 51517 at once, when the menu itself opens).
     struct Target {
         std::function<void(int32_t commandId)> run;
         std::function<void(QMenu& menu, int32_t groupId)> fillGroup;
     };
+    // The main frame's dispatcher and groups; a context menu's Insert entry
+    // is itself the Insert popup, so it takes the builder's items directly.
+    static Target FrameTarget(CCmdHandler& frame);
 
     // Shows the list at (x, y) in the window's client coordinates. An empty
     // list shows nothing (the references are not looked at); with object

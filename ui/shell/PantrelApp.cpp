@@ -5,11 +5,15 @@
 #include "foundation/Diagnostics.h"
 #include "foundation/Observer.h"
 #include "foundation/UserDialogs.h"
+#include "model/ApplicationState.h"
 #include "platform/Thread.h"
+#include "settings/SecurityProfile.h"
 #include "settings/UserProfile.h"
 #include "system/SysXRoot.h"
 #include "system/XDomain.h"
+#include "ui/shell/AccessLevelCheck.h"
 #include "ui/shell/FramePlacement.h"
+#include "ui/shell/NewPasswordDialog.h"
 #include "ui/shell/TaskMessageBox.h"
 
 CPantrelApp::CPantrelApp(int& argc, char** argv)
@@ -20,6 +24,9 @@ CPantrelApp::CPantrelApp(int& argc, char** argv)
       m_Startup(m_Model, m_Services, *this)
 {
     setApplicationName(kApplicationName);
+    m_pPasswords = std::make_unique<CPasswordManager>(GetSecurityProfile(), GetApplicationState(), m_PasswordPrompt);
+    SetAccessLevelCheck(m_pPasswords.get());
+    SetNewPasswordDialog(&m_NewPasswordDialog);
     SetUserDialogs(&m_UserDialogs);
     // A router pushes its node data only while the user holds Shift or Control.
     CXDomain::DesignServices design = CXDomain::GetDesignServices();
@@ -37,6 +44,8 @@ CPantrelApp::~CPantrelApp()
     SetTaskDialogOwner(nullptr);
     m_pMainFrame = nullptr;
     m_Frame.reset();
+    SetNewPasswordDialog(nullptr);
+    SetAccessLevelCheck(nullptr);
 }
 
 bool CPantrelApp::InitInstance()

@@ -11,6 +11,9 @@
 
 #include "ui/shell/AppStartup.h"
 #include "ui/shell/CmdHandler.h"
+#include "ui/shell/PasswordManager.h"
+#include "ui/shell/QtNewPasswordDialog.h"
+#include "ui/shell/QtPasswordPrompt.h"
 #include "ui/shell/QtUserDialogs.h"
 #include "ui/shell/ShellBindings.h"
 #include "ui/shell/ShellServices.h"
@@ -47,6 +50,10 @@ public:
 
 private:
     std::vector<std::string> m_Arguments;
+    // The access levels' password store, the access check from the start on.
+    CQtPasswordPrompt m_PasswordPrompt;
+    CQtNewPasswordDialog m_NewPasswordDialog;
+    std::unique_ptr<CPasswordManager> m_pPasswords;
     CShellStandIns m_StandIns;
     CShellBindings m_Bindings;
     ShellServices m_Services;

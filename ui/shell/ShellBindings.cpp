@@ -55,7 +55,7 @@ void CShellBindings::CRegistryRecentFiles::SaveRecentFiles(const std::vector<std
 
 bool CShellBindings::CCheckedPasswords::VerifyLevel(uint32_t level)
 {
-    return GetAccessLevelCheck().CheckAccessLevelPassword(static_cast<int32_t>(level), false, 0);
+    return GetAccessLevelCheck().CheckAccessLevelPassword(static_cast<int32_t>(level), true, 0);
 }
 
 bool CShellBindings::CFrameForUserModes::IsLocalNodeLive()
@@ -76,6 +76,21 @@ bool CShellBindings::CInstalledAccessCheck::IsAccessLevelOpen(int32_t level)
 void CShellBindings::CInstalledAccessCheck::SetCurrentAccessLevel(int32_t level)
 {
     GetAccessLevelCheck().SetCurrentAccessLevel(level);
+}
+
+int32_t CShellBindings::CInstalledAccessCheck::GetCurrentAccessLevel()
+{
+    return GetAccessLevelCheck().GetCurrentAccessLevel();
+}
+
+bool CShellBindings::CInstalledAccessCheck::GetAccessLevelPassword(int32_t level, std::string& text)
+{
+    return GetAccessLevelCheck().GetAccessLevelPassword(level, text);
+}
+
+void CShellBindings::CInstalledAccessCheck::SetAccessLevelPassword(const std::string& text, int32_t level)
+{
+    GetAccessLevelCheck().SetAccessLevelPassword(text, level);
 }
 
 CShellBindings::CBoundUserModes::CBoundUserModes(IUserModeFrame& frame, IAccessLevelCheck& access)

@@ -55,6 +55,9 @@ private:
         bool CheckAccessLevelPassword(int32_t level, bool remember, int32_t mode) override;
         bool IsAccessLevelOpen(int32_t level) override;
         void SetCurrentAccessLevel(int32_t level) override;
+        int32_t GetCurrentAccessLevel() override;
+        bool GetAccessLevelPassword(int32_t level, std::string& text) override;
+        void SetAccessLevelPassword(const std::string& text, int32_t level) override;
     };
     class CBoundUserModes final : public IUserModes {
     public:

@@ -22,15 +22,15 @@ class CShellStandIns {
 public:
     ShellServices Services()
     {
-        // The crash reporter has no stand-in: CShellBindings binds the real one.
-        return {&m_MessageBoxes, &m_RecentFiles, &m_Passwords,    &m_UserModes,    &m_Automation,
+        // The password check and the crash reporter have no stand-in:
+        // CShellBindings binds the real ones.
+        return {&m_MessageBoxes, &m_RecentFiles, nullptr,        &m_UserModes,    &m_Automation,
                 nullptr,         &m_Splash,      &m_DevicePanels, &m_FileTransfer, &m_Panes};
     }
 
 private:
     CLoggingMessageBoxes m_MessageBoxes;
     CLoggingRecentFileStore m_RecentFiles;
-    CRefusingPasswords m_Passwords;
     CLoggingUserModes m_UserModes;
     CAbsentAutomationServer m_Automation;
     CAbsentSplashWindow m_Splash;

@@ -19,12 +19,6 @@ void CLoggingRecentFileStore::SaveRecentFiles(const std::vector<std::string>& fi
     DIAG_LOG(DF_UI, DL_DETAIL, 0, "Recent File List: no settings store yet, %zu entries not saved", files.size());
 }
 
-bool CRefusingPasswords::VerifyLevel(uint32_t level)
-{
-    DIAG_LOG(DF_UI, DL_WARNING, 0, "Access level %u refused: no password store yet", level);
-    return false;
-}
-
 void CLoggingUserModes::SetCurrentAccessLevel(uint32_t level)
 {
     DIAG_LOG(DF_UI, DL_DETAIL, 0, "Current access level %u: no user modes yet", level);

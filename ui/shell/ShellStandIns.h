@@ -17,12 +17,6 @@ public:
     void SaveRecentFiles(const std::vector<std::string>& files) override;
 };
 
-// No password store yet: every level is refused.
-class CRefusingPasswords final : public IAccessLevelPasswords {
-public:
-    bool VerifyLevel(uint32_t level) override;
-};
-
 class CLoggingUserModes final : public IUserModes {
 public:
     void SetCurrentAccessLevel(uint32_t level) override;

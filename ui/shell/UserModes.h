@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "ui/shell/DevelopmentBuild.h"
+
 class CApplicationState;
 class IAccessLevelCheck;
 
@@ -34,12 +36,6 @@ public:
     // Blind operation on a live system, while preference bit 5 is set.
     static constexpr uint32_t kOptionBlindOnLive = 0x10000;
     static constexpr uint32_t kPrefBlindOnLive = 0x20;
-
-#ifdef NDEBUG
-    static constexpr bool kDevelopmentShortcuts = false;
-#else
-    static constexpr bool kDevelopmentShortcuts = true;
-#endif
 
     struct Options {
         // The profile flag "Development machine" grants the highest level

@@ -306,3 +306,21 @@ TEST(ControlContextPopup, EmptyListOrNoWindowShowsNothing)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ControlContextPopup, TheInsertGroupIsFilledWithTheMenuAndTheOthersWhenTheyOpen)
+{
+    TestQtApp();
+    Recorder recorder;
+    QMenu menu;
+    CControlContext::FillMenu(menu, {MenuItem(51517, 1257), MenuItem(51519, 942)}, recorder.Target());
+    // The Insert popup and its category popups exist before anything opens.
+    EXPECT_EQ(recorder.filledGroups, (std::vector<int32_t>{51517}));
+    QAction* insert = ActionWithId(menu, 51517);
+    ASSERT_NE(insert, nullptr);
+    ASSERT_NE(insert->menu(), nullptr);
+    EXPECT_NE(ActionWithId(*insert->menu(), 777), nullptr);
+}
+
+} // namespace

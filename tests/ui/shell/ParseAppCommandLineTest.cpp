@@ -4,7 +4,6 @@
 
 #include "tests/support/LogCapture.h"
 #include "ui/shell/ShellInterfaces.h"
-#include "ui/shell/ShellStandIns.h"
 
 namespace {
 
@@ -112,10 +111,10 @@ TEST(ParseAppCommandLineTest, LevelSwitchAsksForThatLevelsPassword)
     }
 }
 
-TEST(ParseAppCommandLineTest, WithoutAPasswordStoreNoLevelIsGranted)
+TEST(ParseAppCommandLineTest, ARefusedPasswordGrantsNoLevel)
 {
     CaptureLog();
-    CRefusingPasswords store;
+    FakePasswords store;
     const AppCommandLine line = Parse({"/devmode", "/brenikmode", "/promode"}, {true, true}, store);
     EXPECT_EQ(line.userMode, 0x1000000u);
     EXPECT_EQ(LinesContaining("not granted without its password").size(), 3u);

@@ -70,6 +70,9 @@ public:
     bool CheckAccessLevelPassword(int32_t, bool, int32_t) override { return true; }
     bool IsAccessLevelOpen(int32_t) override { return true; }
     void SetCurrentAccessLevel(int32_t) override {}
+    int32_t GetCurrentAccessLevel() override { return 0; }
+    bool GetAccessLevelPassword(int32_t, std::string&) override { return false; }
+    void SetAccessLevelPassword(const std::string&, int32_t) override {}
 };
 
 // The access-level time-out lowers the level through the bound user modes:

@@ -50,6 +50,9 @@ public:
     }
     bool IsAccessLevelOpen(int32_t level) override { return open.count(level) != 0; }
     void SetCurrentAccessLevel(int32_t level) override { current = level; }
+    int32_t GetCurrentAccessLevel() override { return 0; }
+    bool GetAccessLevelPassword(int32_t, std::string&) override { return false; }
+    void SetAccessLevelPassword(const std::string&, int32_t) override {}
 
     std::set<int32_t> granted;
     std::set<int32_t> open;
@@ -132,7 +135,7 @@ TEST(UserModes, TheDevelopmentMachineSkipsThePasswordOnlyInDevelopmentBuilds)
         EXPECT_EQ(rig.access.current, c.current);
         EXPECT_EQ(rig.access.checked.empty(), c.result);
     }
-    EXPECT_EQ(CUserModes::Options{}.developmentShortcuts, CUserModes::kDevelopmentShortcuts);
+    EXPECT_EQ(CUserModes::Options{}.developmentShortcuts, kDevelopmentShortcuts);
 }
 
 TEST(UserModes, TheLowestLevelNeedsNoPasswordAndGoesBackToLiveMode1)

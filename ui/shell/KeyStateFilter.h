@@ -1,0 +1,18 @@
+#pragma once
+// Keeps whether the Space and Insert keys are held in the application's
+// windows, for commands that act differently while one is down. The keyboard
+// state query knows only the modifier keys.
+#include <QObject>
+
+class CKeyStateFilter final : public QObject {
+public:
+    bool IsSpaceHeld() const { return m_bSpace; }
+    bool IsInsertHeld() const { return m_bInsert; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool m_bSpace = false;
+    bool m_bInsert = false;
+};
