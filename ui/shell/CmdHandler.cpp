@@ -43,6 +43,7 @@
 #include "settings/UserNotification.h"
 #include "settings/UserProfile.h"
 #include "system/SysXRoot.h"
+#include "foundation/DeviceRef.h"
 #include "system/XDomain.h"
 #include "logic/Scheduler.h"
 #include "ui/kit/ObjectRefs.h"
@@ -89,6 +90,7 @@ constexpr int32_t kStatusBarCommand = 59393;
 constexpr uint32_t kHistorySubFamily = 7;
 constexpr int kDeviceTreePane = 51440;
 constexpr int kConditionsPane = 51445;
+constexpr int kGroupsPane = 51451;
 constexpr int kPropertiesPane = 51446;
 constexpr uint32_t kCacheAutoSaveBit = 0x2000;
 constexpr uint32_t kCacheBackupsBit = 0x100000;
@@ -215,7 +217,8 @@ CCmdHandler::CCmdHandler(const ShellServices& services, IFileDialog* fileDialog,
     : CCTMainFrame(services, false),
       m_FramePanes(*services.panes, {[this] { CloseHistoryPanes(); }, [this](CSysXRoot* root) { SetRootInTrees(root); },
                                          [this](CSysXRoot* root) { SetRootInUploadTree(root); },
-                                         [this](CXNode* node) { ShowNodeHistoryPane(node); }}),
+                                         [this](CXNode* node) { ShowNodeHistoryPane(node); },
+                                         [this] { ClearLists(); }}),
       m_QtFileDialog(this),
       m_OpenDialog(fileDialog != nullptr ? *fileDialog : static_cast<IFileDialog&>(m_QtFileDialog)),
       m_FileMngr(fileDialog != nullptr ? *fileDialog : static_cast<IFileDialog&>(m_QtFileDialog), DesignFileSettings()),
@@ -410,6 +413,24 @@ QWidget* CCmdHandler::MakePaneWindow(int paneId)
             view->ScheduleRebuild(m_pSelectionSource, true, false);
         return view;
     }
+    case kGroupsPane: {
+        auto* list = new CXList;
+        list->SetFrame(this);
+        m_pGroupsList = list;
+        // A closed pane's list must not stay the source of the properties view.
+        IPropertiesSelectionSource* source = list;
+        m_TreeConnections.push_back(QObject::connect(list, &QObject::destroyed, this, [this, source] {
+            if (m_pPropertiesView != nullptr)
+                m_pPropertiesView->ForgetSource(source);
+            if (m_pSelectionSource == source)
+                m_pSelectionSource = nullptr;
+        }));
+        if (CXNode* groups = GroupsOf(m_RootModel.GetAppRoot())) {
+            list->SetSourceNode(groups);
+            list->Populate(groups);
+        }
+        return list;
+    }
     case PaneTable::kNotificationsPane: {
         auto* frame = new CUserNotificationsViewDockingFrame;
         frame->SetPaneId(PaneTable::kNotificationsPane);
@@ -444,6 +465,23 @@ void CCmdHandler::ForgetTreeWhenGone(CXTree& tree)
         if (m_pSelectionSource == gone)
             m_pSelectionSource = nullptr;
     }));
+}
+
+void CCmdHandler::ClearLists()
+{
+    if (m_pGroupsList == nullptr)
+        return;
+    if (m_pSelectionSource == m_pGroupsList.data())
+        m_pSelectionSource = nullptr;
+    if (!m_pGroupsList->SourcePath().Empty())
+        m_pGroupsList->SetSourceNode(nullptr);
+    m_pGroupsList->DeleteAllItems();
+}
+
+CXNode* CCmdHandler::GroupsOf(CSysXRoot* root)
+{
+    CXDomain* local = root != nullptr ? root->GetLocalDomain() : nullptr;
+    return local != nullptr ? local->GetGroupsContainer() : nullptr;
 }
 
 CXNode* CCmdHandler::ConditionsOf(CSysXRoot* root)
@@ -997,6 +1035,16 @@ void CCmdHandler::ForgetAllPaneWindows()
 void CCmdHandler::SetRootInTrees(CSysXRoot* root)
 {
     CCSLockGuard guard(&CXNode::GetGlobalLock(), "CCmdHandler::SetRootInPanes");
+    if (m_pGroupsList != nullptr) {
+        if (m_pSelectionSource == m_pGroupsList.data())
+            m_pSelectionSource = nullptr;
+        if (!m_pGroupsList->SourcePath().Empty())
+            m_pGroupsList->SetSourceNode(nullptr);
+        if (CXNode* groups = GroupsOf(root)) {
+            m_pGroupsList->SetSourceNode(groups);
+            m_pGroupsList->Populate(groups);
+        }
+    }
     if (m_pDeviceTreeFrame != nullptr) {
         if (m_pSelectionSource == &m_pDeviceTreeFrame->Tree())
             m_pSelectionSource = nullptr;
@@ -1019,6 +1067,52 @@ void CCmdHandler::SetSelectionSourceWnd(CXTree* tree, bool force)
     m_pSelectionSource = tree;
     if (m_pPropertiesView != nullptr)
         m_pPropertiesView->ScheduleRebuild(tree, true, force);
+}
+
+void CCmdHandler::SetSelectionSourceWnd(CXList* list, bool force)
+{
+    m_pSelectionSource = list;
+    if (m_pPropertiesView != nullptr)
+        m_pPropertiesView->ScheduleRebuild(list, true, force);
+}
+
+void CCmdHandler::SetListPaneTitle(CXList* /*list*/, const std::string& text)
+{
+    if (m_pPanes)
+        m_pPanes->SetPaneTitle(kGroupsPane, text.c_str());
+}
+
+void CCmdHandler::TrackContextMenu(CXList* list, int x, int y)
+{
+    CControlContext::TrackContextMenu(nullptr, ContextMenuItems(), list != nullptr ? list->CurrentView().viewport() : nullptr,
+                                      x, y, CControlContext::FrameTarget(*this));
+}
+
+bool CCmdHandler::GoToReference(const std::string& reference, bool clear)
+{
+    if (reference.empty())
+        return false;
+    const char kind = reference.front();
+    if (kind != 'C' && kind != 'D')
+        return false;
+    ShowPane(kind == 'C' ? kConditionsPane : kDeviceTreePane);
+    CXTree* tree = nullptr;
+    if (kind == 'C')
+        tree = m_pConditionsTree.data();
+    else if (m_pDeviceTreeFrame != nullptr)
+        tree = &m_pDeviceTreeFrame->Tree();
+    CCSLockGuard guard(&CXNode::GetGlobalLock(), "CCTMainFrame::GoToReference");
+    DeviceRef ref(reference);
+    CXNode* node = ref.Resolve(m_RootModel.GetAppRoot());
+    if (node == nullptr || tree == nullptr || !tree->ShowNode(node, false, false))
+        return false;
+    QTreeWidgetItem* item = tree->FindNodeItem(node);
+    if (item == nullptr)
+        return false;
+    if (clear)
+        tree->clearSelection();
+    tree->setCurrentItem(item, 0, QItemSelectionModel::Select);
+    return true;
 }
 
 void CCmdHandler::ShowHistoryOfActiveSelection()
@@ -1812,8 +1906,8 @@ void CCmdHandler::UpdateDevMenuVisibility()
 {
     // The selection source is applied again, so that the properties view,
     // rebuilt for the new level, shows its selection.
-    if (m_pSelectionSource != nullptr)
-        SetSelectionSourceWnd(m_pSelectionSource, true);
+    if (m_pSelectionSource != nullptr && m_pPropertiesView != nullptr)
+        m_pPropertiesView->ScheduleRebuild(m_pSelectionSource, true, true);
     m_Bars.ShowMenuBarPopup(CommandBarTables::kDevPopupIndex,
                             CUserModes::IsDevMenuShown(platform::IsDebuggerAttached(),
                                                        GetApplicationState().GetUserMode()));

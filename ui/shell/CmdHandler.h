@@ -43,6 +43,8 @@
 #include "ui/trees/XTreeConditions.h"
 #include "ui/trees/XTreeUpload.h"
 #include "ui/trees/XTreeFrame.h"
+#include "ui/trees/XList.h"
+#include "ui/trees/XListFrame.h"
 
 
 class CFrameNodeCommandHost;
@@ -58,7 +60,8 @@ class QMimeData;
 
 
 
-class CCmdHandler : public CCTMainFrame, public IUserModeFrame, public IXTreeFrame, public IUploadFrame {
+class CCmdHandler : public CCTMainFrame, public IUserModeFrame, public IXTreeFrame, public IXListFrame,
+                    public IUploadFrame {
 public:
     static constexpr int32_t kFirstLanguageCommand = 51404;
     static constexpr int32_t kLastLanguageCommand = 51439;
@@ -239,7 +242,19 @@ public:
     void WorkerFinished() override;
     // Lets a running worker end before the roots go.
     void EndUploadWorker();
-    CXTree* SelectionSource() const { return m_pSelectionSource; }
+    IPropertiesSelectionSource* SelectionSource() const { return m_pSelectionSource; }
+
+    // IXListFrame
+    void SetSelectionSourceWnd(CXList* list, bool force) override;
+    void SetListPaneTitle(CXList* list, const std::string& text) override;
+    void TrackContextMenu(CXList* list, int x, int y) override;
+    // By the reference's kind letter: "C" the conditions tree, "D" the device
+    // tree show the node it names selected (alone with clear); the routing
+    // and scheduler views ("R", "S") do not exist yet: false, as for a
+    // reference that names no node.
+    bool GoToReference(const std::string& reference, bool clear) override;
+    // The groups list's pane, once it has been shown; null before.
+    CXList* GroupsList() const { return m_pGroupsList.data(); }
     // The frame's switches of the user level, application mode and operation flag.
     CUserModes& UserModes() { return m_UserModes; }
 
@@ -283,6 +298,9 @@ private:
     QWidget* MakePaneWindow(int paneId);
     void PopUpNewNotifications();
     static CXNode* ConditionsOf(CSysXRoot* root);
+    static CXNode* GroupsOf(CSysXRoot* root);
+    // The groups list lets go of the closing system's nodes.
+    void ClearLists();
     void ForgetTreeWhenGone(CXTree& tree);
     void UpdateBusyCursor();
     bool SendToWorkgroup(const std::optional<WfmAction>& action);
@@ -327,7 +345,8 @@ private:
     QPointer<CDlgGoto> m_pGoToDialog;
     QPointer<CUserNotificationsViewDockingFrame> m_pNotificationsFrame;
     std::vector<QMetaObject::Connection> m_TreeConnections;
-    CXTree* m_pSelectionSource = nullptr;
+    QPointer<CXList> m_pGroupsList;
+    IPropertiesSelectionSource* m_pSelectionSource = nullptr;
     // The node commands, with the frame as their host.
     friend class CFrameNodeCommandHost;
     std::unique_ptr<CFrameNodeCommandHost> m_pNodeCommandHost;

@@ -27,3 +27,10 @@ void CFramePanes::ShowNodeHistoryPane(CXNode* node)
     if (m_Own.showNodeHistoryPane)
         m_Own.showNodeHistoryPane(node);
 }
+
+void CFramePanes::ClearTreesAndLists()
+{
+    if (m_Own.clearLists)
+        m_Own.clearLists();
+    m_PlugIn.ClearTreesAndLists();
+}

@@ -16,11 +16,13 @@ public:
         std::function<void(CSysXRoot*)> setUploadRoot;
         // The frame's node history panes.
         std::function<void(CXNode*)> showNodeHistoryPane;
+        // The frame's own lists lose every row.
+        std::function<void()> clearLists;
     };
     CFramePanes(IFramePanes& plugIn, OwnPanes own) : m_PlugIn(plugIn), m_Own(std::move(own)) {}
     void SetRootInPanes(CSysXRoot* root) override;
     void SetRootInUploadTree(CSysXRoot* root) override;
-    void ClearTreesAndLists() override { m_PlugIn.ClearTreesAndLists(); }
+    void ClearTreesAndLists() override;
     void CloseHistoryPanes() override;
     void ShowNodeHistoryPane(CXNode* node) override;
     void RepaintBlinkingItems(const std::vector<const void*>& nodes) override { m_PlugIn.RepaintBlinkingItems(nodes); }

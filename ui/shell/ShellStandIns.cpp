@@ -72,7 +72,7 @@ void CAbsentPanes::SetRootInUploadTree(CSysXRoot* root)
 
 void CAbsentPanes::ClearTreesAndLists()
 {
-    DIAG_LOG(DF_UI, DL_DETAIL, 0, "No trees or lists are there to clear");
+    DIAG_LOG(DF_UI, DL_DETAIL, 0, "No trees are there to clear");
 }
 
 bool CUntrackedDesignRootState::HasUnsavedChanges(CSysXRoot* root)
