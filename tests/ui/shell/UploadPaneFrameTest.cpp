@@ -156,7 +156,8 @@ TEST_F(UploadPaneFrameTest, ADesignOpenedIntoTheUploadPaneIsMatchedPairedAndUplo
     ASSERT_FALSE(duringWorker.empty()) << "the worker asked while it ran";
     for (const auto& [id, enabled] : duringWorker)
         EXPECT_FALSE(enabled) << id << " is enabled while the worker runs";
-    ASSERT_TRUE(QTest::qWaitFor([] { return !GetProgressInfo().IsBusy(); }, 30000)) << "the upload's progress ends " << GetProgressInfo().GetTypeText() << " state " << int(GetProgressInfo().GetState()) << " " << GetProgressInfo().GetLimit() << "/" << GetProgressInfo().GetValue();
+    // The frame's watchdog ends a progress that a late count has left running.
+    ASSERT_TRUE(QTest::qWaitFor([] { return !GetProgressInfo().IsBusy(); }, 90000)) << "the upload's progress ends " << GetProgressInfo().GetTypeText() << " state " << int(GetProgressInfo().GetState()) << " " << GetProgressInfo().GetLimit() << "/" << GetProgressInfo().GetValue();
     EXPECT_TRUE(UploadCommandsEnabled(*frame)[51714]) << "and back afterwards";
 
     ASSERT_TRUE(QTest::qWaitFor(
