@@ -194,7 +194,14 @@ CXNode::CXNode(const CProductId& productId, uint32_t id, const CEntity* productI
 CXNode::~CXNode()
 {
     if (m_pMatchedNode != nullptr) {
-        m_pMatchedNode->SetMatchState(1);
+        // The partner forgets this node, so that it never reaches back into
+        // it; a partner that went first has let go of this node already.
+        CCSLockGuard guard(&GetProcessGlobals().m_csObjectRefs, "CXNode::~CXNode");
+        if (IsNodeAlive(m_pMatchedNode) != nullptr) {
+            if (m_pMatchedNode->m_pMatchedNode == this)
+                m_pMatchedNode->m_pMatchedNode = nullptr;
+            m_pMatchedNode->SetMatchState(1);
+        }
         CXNode::SetMatchState(1);
     }
     CXNode::CleanUpVersions();

@@ -47,7 +47,6 @@ constexpr uint32_t kBuildThreads = 0x1000;
 constexpr uint32_t kBuildSimulation = 0x800;
 constexpr uint32_t kLastRouterMemberId = 0xFFFFFD;
 constexpr uint32_t kNoRouterMemberId = 0xFFFFFE;
-constexpr uint32_t kMatchStateMatched = 7;
 
 std::atomic<TCPDomainConnector> g_connector{nullptr};
 std::atomic<uint16_t> g_discoveredRouters{0};
@@ -487,43 +486,6 @@ bool CEthDR::FindFreeAddressRange(uint32_t& first, uint8_t count)
 }
 
 // ---- Matching, upload state, deletion ----------------------------------------------------------------
-
-bool CEthDR::MatchWith(CXNode* node, bool clearFirst, void* /*window*/)
-{
-    if (node == nullptr)
-        return false;
-    auto* other = dynamic_cast<CSysXRoot*>(node);
-    if (node->GetLevel() != 1 || other == nullptr) {
-        ReportAssert(kModule, __LINE__);
-        return false;
-    }
-    const uint32_t state = GetMatchState();
-    if (GetMatchedNode() == node && state >= 2 && state <= 14 && node->GetMatchedNode() == this)
-        return true;
-    const std::string mine = GetName(0);
-    const std::string theirs = node->GetName(0);
-    if (mine != theirs) {
-        ReportAssert(kModule, __LINE__);
-        const CLang& lang = GetLang();
-        std::string first;
-        std::string second;
-        lang.GetTextMultiline(first, 1949);
-        lang.GetTextMultiline(second, 2014);
-        const std::string text = first + "\n\n" + FillTextFormats(second, {mine, theirs});
-        if (GetUserDialogs().Ask(text, std::string(), DialogIcon::Warning, DB_YesNo, DA_No) != DA_Yes)
-            return false;
-    }
-    if (clearFirst) {
-        ClearMatch();
-        node->ClearMatch();
-    }
-    SetMatchedNode(node);
-    node->SetMatchedNode(this);
-    MatchLocalDomains(other);
-    SetMatchState(kMatchStateMatched);
-    node->SetMatchState(kMatchStateMatched);
-    return true;
-}
 
 void CEthDR::RecalculateMastersAfterRemoval(IPv4 address)
 {

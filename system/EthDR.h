@@ -86,7 +86,6 @@ public:
 
     // ---- Node operations the transport root overrides ------------------------------------
     bool CheckForDeletion() override;
-    bool MatchWith(CXNode* node, bool clearFirst = true, void* window = nullptr) override;
     void RecurseUploadState(uint32_t state) override;
     // The design root's properties, then this computer's network identity
     // and the common router settings.

@@ -286,6 +286,9 @@ public:
     bool IsUploadable() const override { return true; }
     bool AreAllChildrenHappilyMatched() const override;
     void RestoreMatch(CXNode* root) override;
+    // Pairs the two roots (the names must agree, or the user say yes), then
+    // their local domains and logic containers; both end in state 7.
+    bool MatchWith(CXNode* node, bool clearFirst = true, void* window = nullptr) override;
     // Matches the other root's local domain with this one's and merges the
     // match states of their logic containers.
     void MatchLocalDomains(CSysXRoot* other);

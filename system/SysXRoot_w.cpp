@@ -9,6 +9,8 @@
 
 #include "foundation/CSLockGuard.h"
 #include "foundation/Diagnostics.h"
+#include "foundation/Lang.h"
+#include "foundation/UserDialogs.h"
 #include "foundation/StringUtils.h"
 #include "foundation/tables/ModuleContainers.h"
 #include "comms/Disco.h"
@@ -17,11 +19,13 @@
 #include "model/SystemOptions.h"
 #include "settings/ProfileKeys.h"
 #include "settings/ProgressInfo.h"
+#include "settings/UserNotification.h"
 #include "settings/UserProfile.h"
 #include "system/XDomain.h"
 
 namespace {
 constexpr const char* kModule = "SysXRoot_w";
+constexpr uint32_t kRootsMatchedState = 7;
 
 constexpr uint32_t kUploadProgress = 851;
 constexpr uint32_t kUploadCreateProgress = 1960;
@@ -172,6 +176,44 @@ void CSysXRoot::RestoreMatch(CXNode* root)
         else
             router->RestoreMatch(root);
     }
+}
+
+// A root is matched only with another root, the live system with its design.
+bool CSysXRoot::MatchWith(CXNode* node, bool clearFirst, void* /*window*/)
+{
+    if (node == nullptr)
+        return false;
+    auto* other = dynamic_cast<CSysXRoot*>(node);
+    if (node->GetLevel() != 1 || other == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        return false;
+    }
+    const uint32_t state = GetMatchState();
+    if (GetMatchedNode() == node && state >= 2 && state <= 14 && node->GetMatchedNode() == this)
+        return true;
+    const std::string mine = GetName(0);
+    const std::string theirs = node->GetName(0);
+    if (mine != theirs) {
+        ReportAssert(kModule, __LINE__);
+        const CLang& lang = GetLang();
+        std::string first;
+        std::string second;
+        lang.GetTextMultiline(first, 1949);
+        lang.GetTextMultiline(second, 2014);
+        const std::string text = first + "\n\n" + FillTextFormats(second, {mine, theirs});
+        if (GetUserDialogs().Ask(text, std::string(), DialogIcon::Warning, DB_YesNo, DA_No) != DA_Yes)
+            return false;
+    }
+    if (clearFirst) {
+        ClearMatch();
+        node->ClearMatch();
+    }
+    SetMatchedNode(node);
+    node->SetMatchedNode(this);
+    MatchLocalDomains(other);
+    SetMatchState(kRootsMatchedState);
+    node->SetMatchState(kRootsMatchedState);
+    return true;
 }
 
 void CSysXRoot::MatchLocalDomains(CSysXRoot* other)

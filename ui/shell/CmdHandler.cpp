@@ -11,6 +11,7 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QThread>
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
@@ -76,6 +77,8 @@
 #include "ui/shell/SplashProgress.h"
 #include "ui/shell/StatusBarPanes.h"
 #include "ui/shell/TaskMessageBox.h"
+#include "ui/shell/TessaryTaskDlg.h"
+#include "ui/kit/ObjectRefs.h"
 #include "ui/trees/XTree.h"
 #include "ui/trees/ClipboardDataWrapper.h"
 #include "ui/trees/TreeDisplayState.h"
@@ -304,6 +307,7 @@ bool CCmdHandler::Create()
     GetProgressInfo().AttachObserver(this);
     // New notifications pop up in every mode, stand-alone too.
     GetUserNotifications().AttachObserver(this);
+    CUploadOperations::InstallSystemNameSource();
     if (!GetApplicationState().IsStandAlone())
         WatchNetwork();
     m_UserModes.SetAccessLevelTimeout(static_cast<int32_t>(GetUserProfile().GetUInt("User mode timeout", 5)), false);
@@ -524,6 +528,7 @@ void CCmdHandler::StartupOpen(const std::string& fileToOpen)
 void CCmdHandler::Shutdown()
 {
     m_IdleTimer.stop();
+    EndUploadWorker();
     if (m_bCreated && !m_bShutDown)
         m_Services.userModes->SetFrameUserModes(nullptr);
     if (!m_bShutDown) {
@@ -675,8 +680,33 @@ void CCmdHandler::ProcessCmd(int32_t commandId)
     case 51702:
     case 51703:
         ShowPane(kUploadPane);
-        DIAG_LOG(DF_UI, DL_DETAIL, 0, "Upload design command %u: the upload pane's operations are not there yet",
-                 static_cast<unsigned>(commandId));
+        OnFileOperation(static_cast<uint32_t>(commandId));
+        return;
+    case 51503:
+    case 51705:
+    case 51708:
+    case 51709:
+    case 51710:
+    case 51711:
+    case 51712:
+    case 51713:
+    case 51714:
+    case 51715:
+    case 51716:
+    case 51717:
+    case 51718:
+        OnFileOperation(static_cast<uint32_t>(commandId));
+        return;
+    case 51704:
+    case 51800:
+        if (CTreeDisplayState::IsWideIndent()) {
+            CXTree* tree = commandId == 51704 ? static_cast<CXTree*>(m_pDeviceTreeFrame ? &m_pDeviceTreeFrame->Tree() : nullptr)
+                                              : static_cast<CXTree*>(m_pUploadTree.data());
+            if (tree != nullptr) {
+                CCSLockGuard guard(&CXNode::GetGlobalLock(), "CCmdHandler::ProcessCmd");
+                ShowMatchedNodeInOtherTree(tree->GetSingleSelectedNode());
+            }
+        }
         return;
     case 57665:
         close();
@@ -1197,13 +1227,264 @@ void CCmdHandler::GetNodeMenuItems(CXNode* node, bool single, std::vector<MenuIt
     CMenuHelper::GetNodeMenuItems(node, single, items, callerFlag);
 }
 
-bool CCmdHandler::CanExecuteFileCommand(uint32_t /*operation*/)
+bool CCmdHandler::CanExecuteFileCommand(uint32_t operation)
 {
-    return false;
+    // While a worker or a progress runs everything is refused: asked without
+    // the lock, which the worker may hold for a long while.
+    if (GetProgressInfo().IsBusy() || (GetApplicationState().GetOptionBits() & CUploadOperations::kOptionWorker) != 0)
+        return false;
+    CCSLockGuard guard(&CXNode::GetGlobalLock(), "CCmdHandler::CanExecuteFileCommand");
+    return CUploadOperations::CanExecuteFileCommand(operation, MakeUploadState());
 }
 
-void CCmdHandler::PostFileOperation(uint32_t /*operation*/)
+void CCmdHandler::PostFileOperation(uint32_t operation)
 {
+    QMetaObject::invokeMethod(this, [this, operation] { OnFileOperation(operation); }, Qt::QueuedConnection);
+}
+
+// ---------------------------------------------------------------- upload pane
+
+UploadCommandState CCmdHandler::MakeUploadState() const
+{
+    const CApplicationState& app = GetApplicationState();
+    UploadCommandState state;
+    state.progressBusy = GetProgressInfo().IsBusy();
+    state.optionBits = app.GetOptionBits();
+    state.liveApplicationMode = app.GetLiveApplicationMode();
+    state.appRoot = m_RootModel.GetAppRoot();
+    state.uploadRoot = m_RootModel.GetUploadRoot();
+    CXTree* device = m_pDeviceTreeFrame ? &m_pDeviceTreeFrame->Tree() : nullptr;
+    CXTree* upload = m_pUploadTree.data();
+    state.hasDeviceTree = device != nullptr;
+    state.hasUploadTree = upload != nullptr;
+    state.liveSelection = device != nullptr ? device->GetSingleSelectedNode() : nullptr;
+    state.designSelection = upload != nullptr ? upload->GetSingleSelectedNode() : nullptr;
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus != nullptr && upload != nullptr && (focus == upload || upload->isAncestorOf(focus)))
+        state.focus = UploadFocus::UploadTree;
+    else if (focus != nullptr && device != nullptr && (focus == device || device->isAncestorOf(focus)))
+        state.focus = UploadFocus::DeviceTree;
+    return state;
+}
+
+bool CCmdHandler::GetSelectedUploadPair(CXNode*& design, CXNode*& live) const
+{
+    CCSLockGuard guard(&CXNode::GetGlobalLock(), "CCmdHandler::GetSelectedUploadPair");
+    return CUploadOperations::GetSelectedUploadPair(MakeUploadState(), design, live);
+}
+
+uint32_t CCmdHandler::CheckUpload(uint32_t id, CXNode* first, CXNode* second, std::string* message)
+{
+    return CUploadOperations::CheckUpload(id, first, second, message);
+}
+
+void CCmdHandler::UploadPair(CXNode* target, CXNode* source)
+{
+    m_UploadOperations.UploadPair(target, source, m_RootModel.GetAppRoot(), m_RootModel.GetUploadRoot());
+}
+
+void CCmdHandler::UploadOneNode(CXNode* live, CXNode* design)
+{
+    m_UploadOperations.UploadOneNode(live, design);
+}
+
+bool CCmdHandler::MatchParents(CXNode* a, CXNode* b)
+{
+    CCSLockGuard guard(&CXNode::GetGlobalLock(), "CCmdHandler::MatchParents");
+    return CUploadOperations::MatchParents(a, b);
+}
+
+void CCmdHandler::ShowMatchedNodeInOtherTree(CXNode* node)
+{
+    m_UploadOperations.ShowMatchedNodeInOtherTree(node);
+}
+
+void CCmdHandler::ResetUploadState(bool ask)
+{
+    m_UploadOperations.ResetUploadState(ask, m_RootModel.GetAppRoot(), m_RootModel.GetUploadRoot());
+}
+
+void CCmdHandler::MatchRoots()
+{
+    m_UploadOperations.MatchRoots(m_RootModel.GetAppRoot(), m_RootModel.GetUploadRoot());
+}
+
+void CCmdHandler::UploadWholeDesign()
+{
+    m_UploadOperations.UploadWholeDesign(m_RootModel.GetAppRoot(), m_RootModel.GetUploadRoot(), IsLocalNodeLive());
+}
+
+void CCmdHandler::OnUpload(uint32_t liveRef, uint32_t designRef, Qt::KeyboardModifier modifier)
+{
+    const bool held = (QGuiApplication::queryKeyboardModifiers() & modifier) != 0;
+    m_UploadOperations.OnUpload(liveRef, designRef, held);
+    UpdateCommandStates();
+}
+
+void CCmdHandler::PostUploadDrop(uint32_t message, uint32_t liveRef, uint32_t designRef)
+{
+    const Qt::KeyboardModifier modifier = message == kUploadDropShift ? Qt::ShiftModifier : Qt::ControlModifier;
+    QMetaObject::invokeMethod(
+        this, [this, liveRef, designRef, modifier] { OnUpload(liveRef, designRef, modifier); }, Qt::QueuedConnection);
+}
+
+uint32_t CCmdHandler::OnFileOperation(uint32_t id)
+{
+    CSysXRoot* app = m_RootModel.GetAppRoot();
+    CSysXRoot* upload = m_RootModel.GetUploadRoot();
+    CXTree* deviceTree = m_pDeviceTreeFrame ? &m_pDeviceTreeFrame->Tree() : nullptr;
+    CXTree* uploadTree = m_pUploadTree.data();
+    uint32_t answer = 0;
+    switch (id) {
+    case 51700: m_FileCommands.FileNew(upload); break;
+    case 51701:
+        m_FileCommands.FileOpen(upload);
+        answer = 1;
+        break;
+    case 51702: m_FileCommands.SaveDesign(upload, false); break;
+    case 51703: m_FileCommands.SaveDesign(upload, true); break;
+    case 51704:
+    case 51800: ProcessCmd(static_cast<int32_t>(id)); break;
+    case 51705: {
+        UploadCommandState state;
+        {
+            CCSLockGuard guard(&CXNode::GetGlobalLock(), "CCmdHandler::OnFileOperation");
+            state = MakeUploadState();
+        }
+        m_UploadOperations.UploadSelectedPair(state);
+        break;
+    }
+    case 51706:
+    case 51707:
+    case 51708:
+    case 51720: break;
+    case 51709:
+    case 51710: {
+        UploadCommandState state;
+        {
+            CCSLockGuard guard(&CXNode::GetGlobalLock(), "CCmdHandler::OnFileOperation");
+            state = MakeUploadState();
+        }
+        if (id == 51709)
+            m_UploadOperations.UploadSelectedNode(state);
+        else
+            m_UploadOperations.UnmatchSelectedPair(state);
+        break;
+    }
+    case 51711: {
+        // The worker touches no window: it is given the selected node's reference.
+        uint32_t designRef = ObjectRefs::kNone;
+        if (deviceTree != nullptr && uploadTree != nullptr) {
+            CCSLockGuard guard(&CXNode::GetGlobalLock(), "CCmdHandler::OnFileOperation");
+            designRef = ObjectRefs::RefFor(uploadTree->GetSingleSelectedNode());
+        }
+        if (designRef != ObjectRefs::kNone)
+            m_UploadOperations.StartCreateWorker(designRef);
+        break;
+    }
+    case 51712: m_UploadOperations.StartWholeDesignWorker(app, upload); break;
+    case 51713: ResetUploadState(true); break;
+    case 51714: MatchRoots(); break;
+    case 51715:
+    case 51716:
+    case 51717:
+    case 51718: {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "CCmdHandler::OnFileOperation");
+        for (auto [tree, root] : {std::pair<CXTree*, CXNode*>{deviceTree, app}, {uploadTree, upload}}) {
+            if (tree == nullptr || root == nullptr)
+                continue;
+            if (id == 51718) {
+                tree->ExpandNodeByKind(root, 3);
+            } else {
+                tree->ExpandNode(root, id + 13822);
+                tree->ShowNode(root, false, true);
+            }
+        }
+        break;
+    }
+    case 51719: m_UploadOperations.UploadRoots(app, upload); break;
+    default: ReportAssert(kModule, __LINE__); break;
+    }
+    UpdateCommandStates();
+    return answer;
+}
+
+int32_t CCmdHandler::ShowTask(const TaskDialogSpec& spec)
+{
+    // Nobody answers once the window has gone down.
+    if (m_bShutDown)
+        return spec.defaultId;
+    return RunTaskDialog(spec, [&spec](QWidget* owner) {
+        CTessaryTaskDlg dialog(spec, owner);
+        return dialog.DoModal();
+    });
+}
+
+void CCmdHandler::ShowNodeInTree(CXNode* node, bool deviceTree, bool select)
+{
+    const uint32_t ref = ObjectRefs::RefFor(node);
+    const auto show = [this, ref, deviceTree, select] {
+        CXTree* tree = deviceTree ? static_cast<CXTree*>(m_pDeviceTreeFrame ? &m_pDeviceTreeFrame->Tree() : nullptr)
+                                  : static_cast<CXTree*>(m_pUploadTree.data());
+        if (tree == nullptr)
+            return;
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "CCmdHandler::ShowNodeInTree");
+        CXNode* shown = ObjectRefs::Resolve(ref);
+        if (shown == nullptr || !tree->ShowNode(shown, false, true) || !select)
+            return;
+        const std::vector<uint32_t> selected = tree->GetSelectedRefs();
+        if (std::find(selected.begin(), selected.end(), ref) == selected.end())
+            tree->ShowNode(shown, true, true);
+    };
+    if (QThread::currentThread() == thread())
+        show();
+    else
+        QMetaObject::invokeMethod(this, show, Qt::QueuedConnection);
+}
+
+void CCmdHandler::Repaint()
+{
+    const auto repaint = [this] {
+        for (CXTree* tree : {static_cast<CXTree*>(m_pDeviceTreeFrame ? &m_pDeviceTreeFrame->Tree() : nullptr),
+                             static_cast<CXTree*>(m_pUploadTree.data())}) {
+            if (tree != nullptr)
+                tree->RefreshVisibleItems();
+        }
+        update();
+    };
+    if (QThread::currentThread() == thread())
+        repaint();
+    else
+        QMetaObject::invokeMethod(this, repaint, Qt::QueuedConnection);
+}
+
+void CCmdHandler::SetWaitCursor(bool on)
+{
+    if (QThread::currentThread() != thread())
+        return;
+    if (on)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void CCmdHandler::ClearDeviceTreeSelection()
+{
+    if (m_pDeviceTreeFrame)
+        m_pDeviceTreeFrame->Tree().clearSelection();
+}
+
+void CCmdHandler::WorkerFinished()
+{
+    QMetaObject::invokeMethod(this, [this] { UpdateCommandStates(); }, Qt::QueuedConnection);
+}
+
+void CCmdHandler::EndUploadWorker()
+{
+    // The worker may wait for a box on this thread: the events run until it ends.
+    while (m_UploadOperations.IsWorkerRunning())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    m_UploadOperations.JoinWorker();
 }
 
 bool CCmdHandler::OpenDevicePanel(CXNode* /*node*/)
@@ -1562,6 +1843,9 @@ void CCmdHandler::UpdateCommandStates()
     UpdateBusyCursor();
     const CommandUpdateState state = MakeUpdateState();
     m_Registry.UpdateAll(state);
+    // The upload commands may run only when the upload pane's test allows them.
+    for (uint32_t id = 51700; id <= 51720; ++id)
+        m_Registry.Action(static_cast<int32_t>(id))->setEnabled(CanExecuteFileCommand(id));
     // A write pass holds the view's items; its end updates the commands itself.
     if (m_pPropertiesView != nullptr && !m_pPropertiesView->Worker().IsApplying())
         m_pPropertiesView->UpdateCommands();

@@ -37,6 +37,7 @@
 #include "ui/shell/RouterSimulators.h"
 #include "ui/shell/SysXFileMngr.h"
 #include "ui/shell/SystemTray.h"
+#include "ui/shell/UploadOperations.h"
 #include "ui/shell/UserModes.h"
 #include "ui/kit/UserNotificationsViewDockingFrame.h"
 #include "ui/properties/PropertiesView.h"
@@ -62,7 +63,8 @@ class QMimeData;
 
 
 
-class CCmdHandler : public CCTMainFrame, public IUserModeFrame, public IXTreeFrame, public IXListFrame {
+class CCmdHandler : public CCTMainFrame, public IUserModeFrame, public IXTreeFrame, public IXListFrame,
+                    public IUploadFrame {
 public:
     static constexpr int32_t kFirstLanguageCommand = 51404;
     static constexpr int32_t kLastLanguageCommand = 51439;
@@ -217,6 +219,39 @@ public:
     void PostFileOperation(uint32_t operation) override;
     bool OpenDevicePanel(CXNode* node) override;
     void ShowNodeInSceneViews(CXNode* node) override;
+
+    // ---- The upload pane's operations (CUploadOperations decides them)
+    static constexpr uint32_t kUploadDrop = 0x437;      // Ctrl matches
+    static constexpr uint32_t kUploadDropShift = 0x449; // Shift matches
+    // An operation of the upload pane by its id; 1 for 51701, else 0.
+    uint32_t OnFileOperation(uint32_t id);
+    // What the operations read of the frame now: roots, trees, selections, focus.
+    UploadCommandState MakeUploadState() const;
+    bool GetSelectedUploadPair(CXNode*& design, CXNode*& live) const;
+    static uint32_t CheckUpload(uint32_t id, CXNode* first, CXNode* second, std::string* message);
+    void UploadPair(CXNode* target, CXNode* source);
+    void UploadOneNode(CXNode* live, CXNode* design);
+    static bool MatchParents(CXNode* a, CXNode* b);
+    void ShowMatchedNodeInOtherTree(CXNode* node);
+    void ResetUploadState(bool ask);
+    void MatchRoots();
+    void UploadWholeDesign();
+    // A design node dropped on a live node (object references); the modifier
+    // key (Qt::ControlModifier or Qt::ShiftModifier) is read now.
+    void OnUpload(uint32_t liveRef, uint32_t designRef, Qt::KeyboardModifier modifier);
+    // The drop messages, answered after the current one: kUploadDrop or kUploadDropShift.
+    void PostUploadDrop(uint32_t message, uint32_t liveRef, uint32_t designRef);
+    CUploadOperations& UploadOperations() { return m_UploadOperations; }
+    // IUploadFrame
+    int32_t ShowTask(const TaskDialogSpec& spec) override;
+    void ShowNodeInTree(CXNode* node, bool deviceTree, bool select) override;
+    void Repaint() override;
+    void SetWaitCursor(bool on) override;
+    void ClearDeviceTreeSelection() override;
+    void* OwnerWindow() override { return this; }
+    void WorkerFinished() override;
+    // Lets a running worker end before the roots go.
+    void EndUploadWorker();
     IPropertiesSelectionSource* SelectionSource() const { return m_pSelectionSource; }
 
     // IXListFrame
@@ -333,4 +368,5 @@ private:
     void DeliverChatMessages();
     CKeyStateFilter m_KeyState;
     std::string m_PickStart; // where the folder picker starts; the home folder when empty
+    CUploadOperations m_UploadOperations{*this};
 };

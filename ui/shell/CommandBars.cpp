@@ -162,11 +162,16 @@ void CCommandBars::FillGroupMenu(QMenu& menu, int32_t placeholderId)
     if (items) {
         CQtMenuFiller::Fill(menu, items->empty() ? std::vector<MenuEntry>{} : CMenuBuilder::Build(*items));
         ConnectNestedGroups(menu);
-        // Entries show the icon their command has on the bars (the language flags).
+        // Entries show the icon their command has on the bars (the language
+        // flags), and a command the bars hold disabled is disabled here too.
         for (QAction* action : menu.actions())
             if (const QAction* shared = m_Registry.Find(CCommandRegistry::CommandIdOf(*action));
-                shared != nullptr && shared != action && !shared->icon().isNull())
-                action->setIcon(shared->icon());
+                shared != nullptr && shared != action) {
+                if (!shared->icon().isNull())
+                    action->setIcon(shared->icon());
+                if (!shared->isEnabled())
+                    action->setEnabled(false);
+            }
     }
     if (m_Hooks.updateState)
         CCommandRegistry::UpdateActions(menu.actions(), m_Hooks.updateState());

@@ -1,0 +1,179 @@
+// The upload pane's operations in the main window, offscreen: the sample in
+// the application root, a copy of it opened into the upload root with its
+// router renamed there, matched, a device pair matched by a drop, and the
+// whole design uploaded by the worker.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidgetItem>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "foundation/CSLockGuard.h"
+#include "foundation/Lang.h"
+#include "model/ApplicationState.h"
+#include "settings/ProgressInfo.h"
+#include "model/XNode.h"
+#include "model/XParent.h"
+#include "system/SysXRoot.h"
+#include "tests/ui/shell/BoxTexts.h"
+#include "tests/ui/shell/SampleFrameTest.h"
+#include "ui/kit/ObjectRefs.h"
+#include "ui/shell/TessaryTaskDlg.h"
+#include "ui/shell/UploadOperations.h"
+#include "ui/trees/DeviceTreeDockingFrame.h"
+#include "ui/trees/XTreeUpload.h"
+
+namespace {
+
+constexpr const char* kNewName = "Renamed sample router";
+
+class UploadPaneFrameTest : public SampleFrameTest<> {
+protected:
+    // The first device of the first line of the sample's first router.
+    static CXNode* FirstDevice(CSysXRoot* root)
+    {
+        CXNode* router = root != nullptr ? root->GetChildNode(CSysXRoot::RouterIdOf(IPv4(
+                                               sampledesign::kFirstRouterAddress)))
+                                         : nullptr;
+        CXNode* line = router != nullptr ? router->GetChildNode(0) : nullptr;
+        return line != nullptr ? line->GetChildNode(0) : nullptr;
+    }
+
+    // Every box is answered once it is up: Yes, the whole design's upload
+    // link, else the default. onBox runs first, while the box is up.
+    void AnswerBoxes()
+    {
+        QObject::connect(&answerer, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<CTessaryTaskDlg*>(QApplication::activeModalWidget());
+            if (box == nullptr)
+                return;
+            int32_t answer = box->Spec().defaultId;
+            for (const TaskButton& button : box->Spec().buttons)
+                if (button.id == TA_Yes || button.id == 1000)
+                    answer = button.id;
+            if (onBox)
+                onBox();
+            shown.push_back(box->Spec());
+            box->done(answer);
+        });
+        answerer.start(10);
+    }
+
+    std::map<uint32_t, bool> UploadCommandsEnabled(CCmdHandler& frame)
+    {
+        frame.UpdateCommandStates();
+        std::map<uint32_t, bool> enabled;
+        for (uint32_t id = 51700; id <= 51719; ++id)
+            if (QAction* action = frame.Registry().Find(static_cast<int32_t>(id)))
+                enabled[id] = action->isEnabled();
+        return enabled;
+    }
+
+    QTimer answerer;
+    std::function<void()> onBox;
+    std::vector<TaskDialogSpec> shown;
+};
+
+TEST_F(UploadPaneFrameTest, ADesignOpenedIntoTheUploadPaneIsMatchedPairedAndUploadedByTheWorker)
+{
+    auto frame = OpenSample();
+    ASSERT_NE(frame, nullptr);
+    // The design mode, in which a design is uploaded (its access level is the test's to give).
+    const int32_t savedMode = GetApplicationState().GetApplicationMode();
+    GetApplicationState().SetApplicationMode(0);
+    frame->OnCommand(51440);
+    ASSERT_NE(frame->DeviceTreeFrame(), nullptr);
+    // A copy of the sample: one file is never open in both roots.
+    const std::string copy = folder / "Sample copy.tessary";
+    std::filesystem::copy_file(sample, copy);
+    fileDialog.Choose(copy);
+    frame->OnCommand(51701);
+    ASSERT_NE(frame->UploadTree(), nullptr) << "the open shows the upload pane";
+    CSysXRoot* live = dynamic_cast<CSysXRoot*>(CXNode::GetAppRoot());
+    CSysXRoot* design = dynamic_cast<CSysXRoot*>(CXNode::GetUploadRoot());
+    ASSERT_NE(live, nullptr);
+    ASSERT_NE(design, nullptr);
+    CXNode* liveDevice = nullptr;
+    CXNode* designDevice = nullptr;
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "UploadPaneFrameTest");
+        liveDevice = FirstDevice(live);
+        designDevice = FirstDevice(design);
+        ASSERT_NE(liveDevice, nullptr);
+        ASSERT_NE(designDevice, nullptr) << "the sample opened into the upload root";
+        // The design's router is renamed: the upload brings the name to the system.
+        ASSERT_TRUE(designDevice->GetParent()->GetParent()->SetName(kNewName, true));
+    }
+    EXPECT_FALSE(frame->CanExecuteFileCommand(51712)) << "nothing is compared before the roots are matched";
+    AnswerBoxes();
+    frame->OnCommand(51714);
+    ASSERT_TRUE(design->IsMatchedWith(live)) << "51714 matches the roots";
+
+    // The pair selected: its lines are not matched yet, so the pane's upload waits.
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "UploadPaneFrameTest");
+        ASSERT_TRUE(frame->DeviceTreeFrame()->Tree().ShowNode(liveDevice, true, true));
+        ASSERT_TRUE(frame->UploadTree()->ShowNode(designDevice, true, true));
+    }
+    CXNode* pairDesign = nullptr;
+    CXNode* pairLive = nullptr;
+    ASSERT_TRUE(frame->GetSelectedUploadPair(pairDesign, pairLive));
+    EXPECT_EQ(pairDesign, designDevice);
+    EXPECT_EQ(pairLive, liveDevice);
+    EXPECT_FALSE(frame->CanExecuteFileCommand(51709));
+
+    // Dropped onto its live device, the design device asks to match the lines first.
+    uint32_t liveRef = 0;
+    uint32_t designRef = 0;
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "UploadPaneFrameTest");
+        liveRef = ObjectRefs::RefFor(liveDevice);
+        designRef = ObjectRefs::RefFor(designDevice);
+    }
+    frame->PostUploadDrop(CCmdHandler::kUploadDrop, liveRef, designRef);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return liveDevice->GetMatchedNode() == designDevice; }, 30000))
+        << "the pair is matched once the question is answered";
+    ASSERT_FALSE(shown.empty());
+    EXPECT_TRUE(shown.back().content.find(GetLang().GetText(1907)) != std::string::npos);
+    ASSERT_TRUE(frame->CanExecuteFileCommand(51712)) << "the roots are compared";
+
+    // While the worker's question is up, every upload command waits.
+    std::map<uint32_t, bool> duringWorker;
+    onBox = [&] {
+        if (frame->UploadOperations().IsWorkerRunning())
+            duringWorker = UploadCommandsEnabled(*frame);
+    };
+    frame->OnCommand(51712);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->UploadOperations().IsWorkerRunning(); }, 60000));
+    frame->UploadOperations().JoinWorker();
+    ASSERT_FALSE(duringWorker.empty()) << "the worker asked while it ran";
+    for (const auto& [id, enabled] : duringWorker)
+        EXPECT_FALSE(enabled) << id << " is enabled while the worker runs";
+    // The frame's watchdog ends a progress that a late count has left running.
+    ASSERT_TRUE(QTest::qWaitFor([] { return !GetProgressInfo().IsBusy(); }, 90000)) << "the upload's progress ends " << GetProgressInfo().GetTypeText() << " state " << int(GetProgressInfo().GetState()) << " " << GetProgressInfo().GetLimit() << "/" << GetProgressInfo().GetValue();
+    EXPECT_TRUE(UploadCommandsEnabled(*frame)[51714]) << "and back afterwards";
+
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            CCSLockGuard guard(&CXNode::GetGlobalLock(), "UploadPaneFrameTest");
+            QTreeWidgetItem* item = frame->DeviceTreeFrame()->Tree().FindNodeItem(liveDevice->GetParent()->GetParent());
+            return item != nullptr && item->text(0).contains(QString::fromUtf8(kNewName));
+        },
+        30000))
+        << "the device tree shows the new name";
+    for (const TaskDialogSpec& box : shown)
+        for (const std::string& fault : BoxTextFaults(box))
+            ADD_FAILURE() << fault << "\n" << DescribeBox(box);
+    answerer.stop();
+    GetApplicationState().SetApplicationMode(savedMode);
+    frame->CloseFrame();
+}
+
+} // namespace
