@@ -238,6 +238,23 @@ void CProgressInfo::SetState(ProgressState state)
     NotifyChange();
 }
 
+bool CProgressInfo::ChangeState(ProgressState expected, ProgressState state)
+{
+    uint32_t type;
+    {
+        std::lock_guard<std::mutex> guard(m_fields);
+        if (m_State != expected)
+            return false;
+        m_State = state;
+        type = m_Type;
+    }
+    if (expected != state)
+        DIAG_LOG(kProgressFeature, DL_INFO, 0, "\x1b" "34mCProgressInfo::SetState() Type:%s State:changing from %s to %s",
+                 TypeText(type).c_str(), StateName(expected), StateName(state));
+    NotifyChange();
+    return true;
+}
+
 bool CProgressInfo::Equals(const CProgressInfo& other) const
 {
     const ProgressSnapshot mine = GetSnapshot();

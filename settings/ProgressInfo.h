@@ -43,6 +43,10 @@ public:
     bool IncrementValue(uint32_t n);
     void Stop();
     void SetState(ProgressState state);
+    // Sets the state only while it still is the expected one, so that a
+    // reader's step never overwrites what another thread set meanwhile (a
+    // finish); false when it was not.
+    bool ChangeState(ProgressState expected, ProgressState state);
     // Back to idle without telling anybody (the main frame's watchdog, the root's deletion).
     void Reset();
 

@@ -197,6 +197,19 @@ TEST_F(ProgressInfoTest, SettingTheCurrentStateTellsTheObserverWithoutALogLine)
                                         "Start to Increment"}));
 }
 
+TEST_F(ProgressInfoTest, AStateChangesOnlyFromTheStateItWasReadIn)
+{
+    record->StartWithLimit(1497, 4);
+    record->SetState(PS_LimitChanged);
+    EXPECT_TRUE(record->ChangeState(PS_LimitChanged, PS_Increment));
+    EXPECT_EQ(record->GetState(), PS_Increment);
+    record->Stop();
+    states.clear();
+    EXPECT_FALSE(record->ChangeState(PS_LimitChanged, PS_Increment));
+    EXPECT_EQ(record->GetState(), PS_Finish);
+    EXPECT_TRUE(states.empty()) << "an unchanged record tells nobody";
+}
+
 TEST_F(ProgressInfoTest, ResetReturnsToIdleWithoutTellingAnybody)
 {
     record->StartWithLimit(3043, 3);

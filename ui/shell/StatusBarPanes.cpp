@@ -149,8 +149,9 @@ void CStatusBarPanes::ServiceProgressInfo(CProgressInfo& record, bool ctrlAndShi
         m_Bar->setRange(0, limit);
     if (m_Bar && step.setPosition)
         m_Bar->setValue(static_cast<int>(std::min<uint32_t>(step.position, INT32_MAX)));
+    // A worker may finish the record while this step runs: the finish stays.
     if (step.nextIncrement)
-        record.SetState(PS_Increment);
+        record.ChangeState(state, PS_Increment);
     if (step.caption)
         SetPaneText(StatusBarIndicators::kCaptionPane,
                     StatusBarIndicators::ProgressCaption(figures, ctrlAndShift, userMode));

@@ -44,6 +44,21 @@ TEST(StatusBarPanes, AddingTheBarTwiceLeavesOneBar)
     EXPECT_EQ(frame.window.statusBar()->findChildren<QProgressBar*>().size(), 1);
 }
 
+// A worker that finishes the record while the main window services its start
+// (here: as the window starts its watchdog) keeps the finish: the window's
+// step to "increment" must not bring a finished progress back to life.
+TEST(StatusBarPanes, AFinishWhileTheStartIsServicedIsKept)
+{
+    Frame frame;
+    CProgressInfo record;
+    record.StartWithLimit(1496, 2);
+    record.SetState(PS_Start);
+    const CStatusBarPanes::Watchdog watchdog{[&] { record.Stop(); }, [] {}};
+    frame.panes.ServiceProgressInfo(record, false, 0x1000000, watchdog);
+    EXPECT_EQ(record.GetState(), PS_Finish);
+    EXPECT_FALSE(record.IsBusy() && record.GetState() != PS_Finish);
+}
+
 TEST(StatusBarPanes, AProgressRunsToItsLimitAndResetsTheRecord)
 {
     Frame frame;
