@@ -156,8 +156,12 @@ TEST_F(UploadPaneFrameTest, ADesignOpenedIntoTheUploadPaneIsMatchedPairedAndUplo
     ASSERT_FALSE(duringWorker.empty()) << "the worker asked while it ran";
     for (const auto& [id, enabled] : duringWorker)
         EXPECT_FALSE(enabled) << id << " is enabled while the worker runs";
-    // The frame's watchdog ends a progress that a late count has left running.
-    ASSERT_TRUE(QTest::qWaitFor([] { return !GetProgressInfo().IsBusy(); }, 90000)) << "the upload's progress ends " << GetProgressInfo().GetTypeText() << " state " << int(GetProgressInfo().GetState()) << " " << GetProgressInfo().GetLimit() << "/" << GetProgressInfo().GetValue();
+    // The upload's progress ends with it: the frame's servicing of its counting
+    // never brings a finished record back.
+    ASSERT_TRUE(QTest::qWaitFor([] { return !GetProgressInfo().IsBusy(); }, 60000))
+        << "the upload's progress ends: " << GetProgressInfo().GetTypeText() << " state "
+        << static_cast<int>(GetProgressInfo().GetState()) << ", " << GetProgressInfo().GetValue() << "/"
+        << GetProgressInfo().GetLimit();
     EXPECT_TRUE(UploadCommandsEnabled(*frame)[51714]) << "and back afterwards";
 
     ASSERT_TRUE(QTest::qWaitFor(
