@@ -188,6 +188,13 @@ bool CDiagnosticReader::SendConsoleRecord(const std::string& /*record*/, uint32_
     return false;
 }
 
+bool CDiagnosticReader::RebuildSockets(bool /*restart*/)
+{
+    return false;
+}
+
+void CDiagnosticReader::StartNewFile() {}
+
 int CDiagnosticReader::Start()
 {
     Initialise();

@@ -60,6 +60,15 @@ public:
     // until they exist nothing is sent.
     virtual bool SendConsoleRecord(const std::string& record, uint32_t router);
 
+    // Going online or offline: the reader's sockets are closed and made again
+    // on the network interfaces and, with restart, its receive thread starts
+    // again. False when no socket could be opened; the reader has none of its
+    // own yet, so nothing opens.
+    virtual bool RebuildSockets(bool restart);
+    // The current diagnostics log file is closed, so that the next entry
+    // starts a new one; the reader keeps no log file yet.
+    virtual void StartNewFile();
+
     // The start: loads the settings, attaches to the writer (which hands over
     // the lines held back so far) and sends the capture filters. Answers what
     // the writer's AttachReader answered.

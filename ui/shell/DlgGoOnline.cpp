@@ -2,11 +2,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -115,10 +118,34 @@ CDlgGoOnline::CDlgGoOnline(QWidget* parent, CDlgGoOnlineState::IPrompts* prompts
     layout->addLayout(interfaceRow);
     m_pSync = new QCheckBox(this);
     m_pVpn = new QCheckBox(this);
-    m_pDiscovery = new QCheckBox(this);
     layout->addWidget(m_pSync);
     layout->addWidget(m_pVpn);
-    layout->addWidget(m_pDiscovery);
+    // The DALI discovery choice; the radios uncheck each other themselves, so
+    // that a type they do not show leaves all four unchecked.
+    m_pDiscoveryGroup = new QGroupBox(this);
+    auto* discovery = new QGridLayout(m_pDiscoveryGroup);
+    using State = CDlgGoOnlineState;
+    const struct {
+        State::DiscoveryControl control;
+        int row;
+        int column;
+    } places[] = {{State::kNoDiscovery, 0, 0},      {State::kPhilipsDiscovery, 0, 1},
+                  {State::kWithDiscovery, 1, 1},    {State::kSimpleDiscovery, 2, 0},
+                  {State::kFastPhilipsDiscovery, 2, 1}};
+    for (const auto& place : places) {
+        QAbstractButton* button = nullptr;
+        if (place.control == State::kWithDiscovery) {
+            button = new QCheckBox(m_pDiscoveryGroup);
+        } else {
+            button = new QRadioButton(m_pDiscoveryGroup);
+            button->setAutoExclusive(false);
+        }
+        discovery->addWidget(button, place.row, place.column);
+        m_DiscoveryButtons[place.control] = button;
+        connect(button, &QAbstractButton::clicked, this,
+                [this, control = place.control](bool checked) { OnDiscoveryClicked(control, checked); });
+    }
+    layout->addWidget(m_pDiscoveryGroup);
     auto* buttons = new QHBoxLayout;
     m_pConnect = new QPushButton(this);
     m_pConnect->setDefault(true);
@@ -146,7 +173,6 @@ CDlgGoOnline::CDlgGoOnline(QWidget* parent, CDlgGoOnlineState::IPrompts* prompts
         if (!m_bSelected)
             m_pPrompts->Tell(51, GetLang().GetText(861));
     });
-    connect(m_pDiscovery, &QCheckBox::toggled, this, [this](bool on) { m_DiscoverType = on ? 1 : 0; });
 
     // Opening: the observer follows discovery and the network settings.
     GetObserverNotification().Register(this);
@@ -157,7 +183,10 @@ CDlgGoOnline::CDlgGoOnline(QWidget* parent, CDlgGoOnlineState::IPrompts* prompts
     NetworkSettings().GetSubject().AttachObserver(this);
     CUserProfile& profile = GetUserProfile();
     m_DiscoverType = profile.GetUInt("Dali Discovery Type", 1);
-    m_pDiscovery->setChecked(m_DiscoverType != 0);
+    for (const auto& [control, button] : m_DiscoveryButtons)
+        button->setChecked(false);
+    if (const auto radio = CDlgGoOnlineState::RadioForType(m_DiscoverType))
+        m_DiscoveryButtons[*radio]->setChecked(true);
     NetworkSettings().ReEnumerateAdaptersAndInterfaces();
     m_pInterfaces->setEnabled(false);
     const bool interfaces = GetApplicationState().GetUserMode() >= kLowestInterfaceLevel;
@@ -199,7 +228,13 @@ void CDlgGoOnline::SetTexts()
     m_pInterfaceLabel->setText(Text(1239) + ":");
     m_pSync->setText(TitlePart(1788));
     m_pVpn->setText(TitlePart(3288));
-    m_pDiscovery->setText(Text(877));
+    m_pDiscoveryGroup->setTitle(Text(870));
+    const std::pair<CDlgGoOnlineState::DiscoveryControl, uint32_t> discoveryTexts[] = {
+        {CDlgGoOnlineState::kNoDiscovery, 873},     {CDlgGoOnlineState::kSimpleDiscovery, 875},
+        {CDlgGoOnlineState::kPhilipsDiscovery, 874}, {CDlgGoOnlineState::kFastPhilipsDiscovery, 871},
+        {CDlgGoOnlineState::kWithDiscovery, 877}};
+    for (const auto& [control, text] : discoveryTexts)
+        m_DiscoveryButtons[control]->setText(Text(text));
     m_pList->setHeaderLabels({Text(908), Text(996), Text(1266), Text(1269)});
 }
 
@@ -336,8 +371,23 @@ void CDlgGoOnline::OnTyped(const QString& text)
 void CDlgGoOnline::UpdateControls()
 {
     const bool standAlone = GetApplicationState().IsStandAlone();
-    m_pDiscovery->setVisible(standAlone);
+    m_pDiscoveryGroup->setVisible(standAlone);
     m_pConnect->setEnabled(!m_pName->text().isEmpty());
+}
+
+QAbstractButton* CDlgGoOnline::DiscoveryButton(CDlgGoOnlineState::DiscoveryControl control) const
+{
+    const auto found = m_DiscoveryButtons.find(control);
+    return found != m_DiscoveryButtons.end() ? found->second : nullptr;
+}
+
+void CDlgGoOnline::OnDiscoveryClicked(CDlgGoOnlineState::DiscoveryControl control, bool checked)
+{
+    m_DiscoverType = CDlgGoOnlineState::TypeForControl(control, checked);
+    if (control == CDlgGoOnlineState::kWithDiscovery)
+        return;
+    for (const CDlgGoOnlineState::DiscoveryControl radio : CDlgGoOnlineState::kDiscoveryRadios)
+        m_DiscoveryButtons[radio]->setChecked(radio == control);
 }
 
 void CDlgGoOnline::OnConnect()

@@ -5,6 +5,7 @@
 // network settings while it is open; its decisions are CDlgGoOnlineState's.
 #include <QDialog>
 
+#include <map>
 #include <optional>
 #include <string>
 
@@ -12,7 +13,9 @@
 #include "ui/shell/DlgGoOnlineState.h"
 #include "ui/shell/GoOnlineHost.h"
 
+class QAbstractButton;
 class QCheckBox;
+class QGroupBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -34,6 +37,10 @@ public:
     QPushButton* ConnectButton() const { return m_pConnect; }
     QComboBox* Interfaces() const { return m_pInterfaces; }
     QCheckBox* VpnBox() const { return m_pVpn; }
+    QGroupBox* DiscoveryGroup() const { return m_pDiscoveryGroup; }
+    // A radio button or the box of the discovery choice.
+    QAbstractButton* DiscoveryButton(CDlgGoOnlineState::DiscoveryControl control) const;
+    uint32_t DiscoverType() const { return m_DiscoverType; }
 
     void OnConnect();
     // Fills the systems list again from discovery (and the serial ports).
@@ -50,6 +57,7 @@ private:
     void SelectRow(QTreeWidgetItem* item, bool keepOptions);
     void UpdateControls();
     void Detach();
+    void OnDiscoveryClicked(CDlgGoOnlineState::DiscoveryControl control, bool checked);
 
     CDlgGoOnlineState m_State;
     CDlgGoOnlineState::IPrompts* m_pPrompts;
@@ -71,7 +79,8 @@ private:
     QPushButton* m_pRescan = nullptr;
     QCheckBox* m_pSync = nullptr;
     QCheckBox* m_pVpn = nullptr;
-    QCheckBox* m_pDiscovery = nullptr;
+    QGroupBox* m_pDiscoveryGroup = nullptr;
+    std::map<CDlgGoOnlineState::DiscoveryControl, QAbstractButton*> m_DiscoveryButtons;
     QPushButton* m_pConnect = nullptr;
     QPushButton* m_pCancel = nullptr;
 };

@@ -162,6 +162,32 @@ bool CDlgGoOnlineState::CheckConnect(const ConnectFacts& facts, IPrompts& prompt
     return true;
 }
 
+std::optional<CDlgGoOnlineState::DiscoveryControl> CDlgGoOnlineState::RadioForType(uint32_t type)
+{
+    switch (type) {
+    case 0:
+        return kNoDiscovery;
+    case 1:
+        return kPhilipsDiscovery;
+    case 2:
+        return kSimpleDiscovery;
+    default:
+        return std::nullopt;
+    }
+}
+
+uint32_t CDlgGoOnlineState::TypeForControl(DiscoveryControl control, bool checked)
+{
+    switch (control) {
+    case kNoDiscovery:
+        return 0;
+    case kWithDiscovery:
+        return checked ? 1 : 0;
+    default:
+        return 1;
+    }
+}
+
 void CDlgGoOnlineState::SaveConnectionOptions(bool syncTime, bool overVpn)
 {
     SystemOptions& options = GetSystemOptions();

@@ -73,6 +73,22 @@ public:
     // The checks of Connect in order; true when the dialog may end with OK.
     static bool CheckConnect(const ConnectFacts& facts, IPrompts& prompts);
 
+    // The DALI discovery choice of the stand-alone mode: four radio buttons and a box.
+    enum DiscoveryControl : uint32_t {
+        kNoDiscovery = 1273,
+        kSimpleDiscovery = 1707,
+        kPhilipsDiscovery = 1708,
+        kFastPhilipsDiscovery = 1709,
+        kWithDiscovery = 1711,
+    };
+    static constexpr DiscoveryControl kDiscoveryRadios[] = {kNoDiscovery, kSimpleDiscovery, kPhilipsDiscovery,
+                                                            kFastPhilipsDiscovery};
+    // The radio checked when the dialog opens with the profile's type; none
+    // for a type the radios do not show.
+    static std::optional<DiscoveryControl> RadioForType(uint32_t type);
+    // The discovery type after a click on the control (checked: its state then).
+    static uint32_t TypeForControl(DiscoveryControl control, bool checked);
+
     // The options of the connection into the run-time options and the profile.
     static void SaveConnectionOptions(bool syncTime, bool overVpn);
 

@@ -1,9 +1,11 @@
 #include "ui/shell/FrameOnlineHost.h"
 
 #include "comms/Disco.h"
+#include "diagnostics/DiagnosticReader.h"
 #include "foundation/CSLockGuard.h"
 #include "foundation/Diagnostics.h"
 #include "foundation/Lang.h"
+#include "foundation/TimeState.h"
 #include "model/ApplicationState.h"
 #include "model/SystemOptions.h"
 #include "settings/ProgressInfo.h"
@@ -20,6 +22,8 @@ namespace {
 constexpr uint32_t kConnectionOptionBits = 0x4 | 0x2 | 0x400000;
 constexpr uint32_t kOnlineOption = 0x10000;
 constexpr uint32_t kBackupWhenOffline = 0x100000;
+// This computer is the time source: its clock, not the routers', gives the time.
+constexpr uint32_t kComputerTimeSource = 0x4;
 constexpr uint32_t kLiveOperationLevel = 0x2000000;
 constexpr uint32_t kCachingProgressText = 484;
 constexpr uint32_t kUploadProgressText = 1249;
@@ -55,9 +59,15 @@ void CFrameOnlineHost::PrepareCacheFile()
     m_Frame.PrepareCacheFile();
 }
 
+CDiagnosticReader& CFrameOnlineHost::Reader()
+{
+    return m_pReader != nullptr ? *m_pReader : GetDiagnosticReader();
+}
+
 void CFrameOnlineHost::AfterConnect(const std::string& name)
 {
     m_Frame.UpdateFrameTitle(true);
+    TimeState::RouterZoneOverride.store((GetSystemOptions().GetPreferences() & kComputerTimeSource) == 0);
     CApplicationState& state = GetApplicationState();
     m_Frame.UserModes().SetOperationFlag(
         state.GetUserMode() >= kLiveOperationLevel ? state.GetLiveOperationFlag() : 1, true);
@@ -65,6 +75,8 @@ void CFrameOnlineHost::AfterConnect(const std::string& name)
     m_Frame.FileManager().SetFullPath(std::string());
     if (auto* root = dynamic_cast<CSysXRoot*>(CXNode::GetAppRoot()))
         m_Frame.DesignState().SetFilePath(root, std::string());
+    (void)Reader().RebuildSockets(true);
+    Reader().StartNewFile();
     GetUserNotifications().PushWentOnline(name.c_str());
 }
 
@@ -122,10 +134,17 @@ void CFrameOnlineHost::StoreRouterCount(const std::string& entry, uint32_t count
     GetUserProfile().SetRouterCount(entry, count);
 }
 
+void CFrameOnlineHost::LeaveRouterClock()
+{
+    TimeState::RouterZoneOverride.store(false);
+}
+
 void CFrameOnlineHost::AfterDisconnect()
 {
     m_Frame.UserModes().SetOperationFlag(0, true);
     m_Frame.UpdateFrameTitle(true);
+    (void)Reader().RebuildSockets(false);
+    Reader().StartNewFile();
     if (RootsStartDiscovery())
         GetDisco().SendOwnDiscoTo(IPv4(NetU32::FromOctets(255, 255, 255, 255)));
 }

@@ -5,6 +5,7 @@
 #include "ui/shell/GoOnlineHost.h"
 
 class CCmdHandler;
+class CDiagnosticReader;
 
 class CFrameOnlineHost : public IGoOnlineHost {
 public:
@@ -12,6 +13,8 @@ public:
 
     // The connect dialog's messages and questions (the task boxes when null).
     void SetConnectPrompts(CDlgGoOnlineState::IPrompts* prompts) { m_pPrompts = prompts; }
+    // The diagnostics reader whose sockets and log file follow the system (the process's when null).
+    void SetDiagnosticReader(CDiagnosticReader* reader) { m_pReader = reader; }
 
     bool EndViewEditing() override;
     int AskToSaveChanges() override;
@@ -27,11 +30,15 @@ public:
     std::string LocalWorkgroupName() override;
     uint32_t RouterCount() override;
     void StoreRouterCount(const std::string& entry, uint32_t count) override;
+    void LeaveRouterClock() override;
     void AfterDisconnect() override;
     void ClearOnlineOption() override;
     void ShowOnlineCommands() override;
 
 private:
     CCmdHandler& m_Frame;
+    CDiagnosticReader& Reader();
+
     CDlgGoOnlineState::IPrompts* m_pPrompts = nullptr;
+    CDiagnosticReader* m_pReader = nullptr;
 };

@@ -226,6 +226,7 @@ uint32_t CFrameRoots::Disconnect(IGoOnlineHost& host)
     host.CheckGroups();
     if (host.AskToSaveChanges() == 2)
         return 2;
+    host.LeaveRouterClock();
     host.StoreRouterCount(RouterCountEntry(host.LocalWorkgroupName()), host.RouterCount());
     CloseSystem();
     SetRootInPanes(CreateRoot(false, false, std::string(), true));

@@ -31,8 +31,9 @@ public:
     // bits of a connection and the count of routers found start afresh.
     virtual void BeforeConnect() = 0;
     virtual void PrepareCacheFile() = 0;
-    // After the new root is in the panes: the title, the operation flag,
-    // the design paths and the notification that the system went online.
+    // After the new root is in the panes: the title, the clock times follow,
+    // the operation flag, the design paths, the diagnostics reader's sockets
+    // and log file, and the notification that the system went online.
     virtual void AfterConnect(const std::string& name) = 0;
     // A caching or an upload progress is running.
     virtual bool IsCachingOrUploading() = 0;
@@ -46,8 +47,11 @@ public:
     // The application root's routers.
     virtual uint32_t RouterCount() = 0;
     virtual void StoreRouterCount(const std::string& entry, uint32_t count) = 0;
-    // After the empty root is in the panes: the operation flag, the title and
-    // the PC's discovery record sent once, so the routers see it leave.
+    // Going offline: times follow the computer's clock again, not the routers'.
+    virtual void LeaveRouterClock() = 0;
+    // After the empty root is in the panes: the operation flag, the title, the
+    // diagnostics reader's sockets and log file, and the PC's discovery record
+    // sent once, so the routers see it leave.
     virtual void AfterDisconnect() = 0;
     // The application state forgets the online option of the last system.
     virtual void ClearOnlineOption() = 0;

@@ -214,3 +214,26 @@ TEST(DlgGoOnlineState, NotificationsOnOtherThreadsOnlyRecordCodes)
         << "a new workgroup fills the list like a changed one; other codes are not the dialog's";
     EXPECT_EQ(state.TakeCodes(), 0u) << "taken once";
 }
+
+TEST(DlgGoOnlineState, TheDiscoveryChoiceOpensOnTheProfilesTypeAndEachControlSetsItsOwn)
+{
+    using State = CDlgGoOnlineState;
+    // The profile's type 1 is shown by the Philips radio and type 2 by the simple one.
+    const std::pair<uint32_t, std::optional<State::DiscoveryControl>> opening[] = {
+        {0, State::kNoDiscovery}, {1, State::kPhilipsDiscovery}, {2, State::kSimpleDiscovery}, {3, std::nullopt}};
+    for (const auto& [type, radio] : opening)
+        EXPECT_EQ(State::RadioForType(type), radio) << "type " << type;
+
+    struct Case {
+        State::DiscoveryControl control;
+        bool checked;
+        uint32_t type;
+    };
+    const Case clicks[] = {
+        {State::kNoDiscovery, true, 0},          {State::kSimpleDiscovery, true, 1},
+        {State::kPhilipsDiscovery, true, 1},     {State::kFastPhilipsDiscovery, true, 1},
+        {State::kWithDiscovery, true, 1},        {State::kWithDiscovery, false, 0},
+    };
+    for (const Case& c : clicks)
+        EXPECT_EQ(State::TypeForControl(c.control, c.checked), c.type) << "control " << c.control << " " << c.checked;
+}

@@ -135,6 +135,7 @@ public:
     {
         log.push_back("router count " + entry + " " + std::to_string(count));
     }
+    void LeaveRouterClock() override { log.push_back("computer clock"); }
     void AfterDisconnect() override { log.push_back("after disconnect"); }
     void ClearOnlineOption() override { log.push_back("clear online option"); }
     void ShowOnlineCommands() override { log.push_back("show online commands"); }
@@ -459,7 +460,7 @@ TEST_F(FrameRootsTest, GoingOfflineLeavesAnEmptyDesignAndKeepsTheRouterCount)
         int saveAnswer;
         EventLog expected;
     };
-    const EventLog offline = {"check groups", "ask to save", "router count BRENWRKGRP_Hall 3", "went offline app1",
+    const EventLog offline = {"check groups", "ask to save", "computer clock", "router count BRENWRKGRP_Hall 3", "went offline app1",
                               "stop timer 1008", "close device panels", "clear trees", "close history", "closing on",
                               "address space cleared", "panes null", "stop discovery", "kill threads app1",
                               "destructor helper app1", "clear app root", "delete app1", "closing off",

@@ -5,8 +5,10 @@
 // namespace of its own first, so that discovery's sends reach nothing but it.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -22,6 +24,8 @@
 
 #include "comms/Disco.h"
 #include "comms/DiscoMsg.h"
+#include "diagnostics/DiagnosticReader.h"
+#include "foundation/TimeState.h"
 #include "foundation/CSLockGuard.h"
 #include "system/XDomain.h"
 #include "tests/ui/shell/OnlineFrameTest.h"
@@ -85,6 +89,17 @@ protected:
         std::vector<uint32_t> told;
     };
 
+    // The reader's socket and log-file steps, in order.
+    struct StepReader : CDiagnosticReader {
+        bool RebuildSockets(bool restart) override
+        {
+            steps.push_back(restart ? "sockets, reader restarted" : "sockets");
+            return true;
+        }
+        void StartNewFile() override { steps.push_back("new log file"); }
+        std::vector<std::string> steps;
+    };
+
     // Runs the connect command; while its dialog is open, waits for the row of
     // the workgroup and hands the dialog to act, which ends it.
     static std::string RunConnectDialog(CCmdHandler& frame, const std::function<void(CDlgGoOnline&)>& act)
@@ -123,12 +138,15 @@ TEST_F(GoOnlineTest, TheConnectCommandConnectsAndTheDisconnectCommandGoesBackToA
         frame.StartupOpen(std::string());
         KeptPrompts prompts;
         frame.OnlineHost().SetConnectPrompts(&prompts);
+        StepReader reader;
+        frame.OnlineHost().SetDiagnosticReader(&reader);
         dialogs.answer = DA_No;
         frame.show();
         frame.OnCommand(51440);
         CDeviceTreeDockingFrame* pane = frame.DeviceTreeFrame();
         ASSERT_NE(pane, nullptr);
         ASSERT_FALSE(frame.IsLocalNodeLive()) << "the start opens an empty design";
+        ASSERT_EQ(GetSystemOptions().GetPreferences() & 0x4, 0u) << "this computer is not the time source";
 
         const std::string row = RunConnectDialog(frame, [](CDlgGoOnline& dialog) {
             dialog.NameEdit()->setText(QString::fromStdString(kWorkgroup));
@@ -140,9 +158,14 @@ TEST_F(GoOnlineTest, TheConnectCommandConnectsAndTheDisconnectCommandGoesBackToA
         ASSERT_TRUE(QTest::qWaitFor([&] { return RouterItem(pane->Tree(), "127.0.0.2") != nullptr; }, 30000))
             << "the router is listed under the root; the root shows: " << Listed(pane->Tree());
         EXPECT_EQ(GetUserProfile().GetString("Workgroup", ""), kWorkgroup) << "the last system connected to";
+        EXPECT_TRUE(TimeState::RouterZoneOverride.load()) << "online, times follow the routers' clock";
+        EXPECT_EQ(reader.steps, (std::vector<std::string>{"sockets, reader restarted", "new log file"}));
 
         frame.OnCommand(51513);
         EXPECT_FALSE(frame.IsLocalNodeLive());
+        EXPECT_FALSE(TimeState::RouterZoneOverride.load()) << "offline, times follow the computer's clock";
+        EXPECT_EQ(reader.steps, (std::vector<std::string>{"sockets, reader restarted", "new log file", "sockets",
+                                                          "new log file"}));
         EXPECT_TRUE(RouterItem(pane->Tree(), "127.0.0.2") == nullptr) << "the empty design: " << Listed(pane->Tree());
         {
             CCSLockGuard guard(&CXNode::GetGlobalLock(), "GoOnlineTest");
@@ -173,6 +196,47 @@ TEST_F(GoOnlineTest, TheInterfaceControlsAreHiddenAtTheLowestLevel)
         EXPECT_EQ(!dialog.Interfaces()->isHidden(), shown);
     }
     state.SetUserMode(saved);
+}
+
+TEST_F(GoOnlineTest, TheStandAloneModeOffersTheDaliDiscoveryChoice)
+{
+    using State = CDlgGoOnlineState;
+    CUserProfile& profile = GetUserProfile();
+    const uint32_t savedType = profile.GetUInt("Dali Discovery Type", 1);
+    profile.SetUInt("Dali Discovery Type", 1, false);
+    auto checked = [](CDlgGoOnline& dialog) {
+        std::vector<uint32_t> on;
+        for (const State::DiscoveryControl control : {State::kNoDiscovery, State::kSimpleDiscovery,
+                                                      State::kPhilipsDiscovery, State::kFastPhilipsDiscovery,
+                                                      State::kWithDiscovery})
+            if (dialog.DiscoveryButton(control)->isChecked())
+                on.push_back(control);
+        return on;
+    };
+    {
+        GetApplicationState().SetStandAlone(0);
+        CDlgGoOnline dialog(nullptr);
+        EXPECT_TRUE(dialog.DiscoveryGroup()->isHidden()) << "the normal mode connects to workgroups";
+    }
+    GetApplicationState().SetStandAlone(1);
+    CDlgGoOnline dialog(nullptr);
+    EXPECT_FALSE(dialog.DiscoveryGroup()->isHidden());
+    EXPECT_EQ(checked(dialog), (std::vector<uint32_t>{State::kPhilipsDiscovery})) << "the profile's type 1";
+
+    dialog.DiscoveryButton(State::kNoDiscovery)->click();
+    EXPECT_EQ(dialog.DiscoverType(), 0u);
+    EXPECT_EQ(checked(dialog), (std::vector<uint32_t>{State::kNoDiscovery})) << "a radio unchecks the others";
+    dialog.DiscoveryButton(State::kNoDiscovery)->click();
+    EXPECT_EQ(checked(dialog), (std::vector<uint32_t>{State::kNoDiscovery})) << "a second click keeps it";
+
+    dialog.DiscoveryButton(State::kFastPhilipsDiscovery)->click();
+    EXPECT_EQ(dialog.DiscoverType(), 1u);
+    EXPECT_EQ(checked(dialog), (std::vector<uint32_t>{State::kFastPhilipsDiscovery}));
+
+    dialog.DiscoveryButton(State::kWithDiscovery)->click();
+    dialog.DiscoveryButton(State::kWithDiscovery)->click();
+    EXPECT_EQ(dialog.DiscoverType(), 0u) << "the box unchecked: no discovery";
+    profile.SetUInt("Dali Discovery Type", savedType, false);
 }
 
 TEST_F(GoOnlineTest, ConnectingToTheWorkgroupListsItsRouterInTheDeviceTree)
