@@ -1,3 +1,4 @@
+#include "ui/shell/MenuBuilder.h"
 #include "ui/shell/ChangeNodeIDDlg.h"
 
 #include <QGroupBox>
@@ -18,9 +19,10 @@
 #include "ui/kit/CustomIPv4Ctrl.h"
 
 namespace {
+// A control's caption: the text's caption part (a tip after a backslash is not shown).
 QString Text(uint32_t id)
 {
-    return QString::fromStdString(GetLang().GetText(id));
+    return QString::fromStdString(CMenuBuilder::LanguageTitle(static_cast<int32_t>(id)));
 }
 } // namespace
 

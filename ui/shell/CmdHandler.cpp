@@ -1888,6 +1888,10 @@ void CCmdHandler::ObserverNotify(uint32_t low, uint32_t high, void* payload)
     }
     if (m_bShutDown)
         return;
+    // The codes of this run are cleared before their work: a code a model
+    // thread raises while the work runs (a second chat line, another
+    // notification) stays pending for the next run instead of being lost.
+    ClearPendingCodes(low, high);
     if ((low & ONT_LanguageChanged) != 0)
         RefreshTexts();
     if ((low & ONT_ProgressChanged) != 0)
@@ -1915,7 +1919,6 @@ void CCmdHandler::ObserverNotify(uint32_t low, uint32_t high, void* payload)
     if ((low & (kSceneContextChanged | kNetworkSettingsChanged)) != 0)
         DIAG_LOG(DF_UI, DL_DETAIL, 0, "Notification 0x%08x: the views it concerns are not there yet",
                  static_cast<unsigned>(low));
-    ClearPendingCodes(low, high);
     UpdateCommandStates();
 }
 

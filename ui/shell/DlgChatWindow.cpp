@@ -1,3 +1,4 @@
+#include "ui/shell/MenuBuilder.h"
 #include "ui/shell/DlgChatWindow.h"
 
 #include <QApplication>
@@ -20,9 +21,10 @@
 
 namespace {
 
+// A control's caption: the text's caption part (a tip after a backslash is not shown).
 QString Text(uint32_t id)
 {
-    return QString::fromStdString(GetLang().GetText(id));
+    return QString::fromStdString(CMenuBuilder::LanguageTitle(static_cast<int32_t>(id)));
 }
 
 // The local time as ctime gives it, without its line feed.

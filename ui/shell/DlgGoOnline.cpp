@@ -1,3 +1,4 @@
+#include "ui/shell/MenuBuilder.h"
 #include "ui/shell/DlgGoOnline.h"
 
 #include <QCheckBox>
@@ -67,9 +68,10 @@ TaskBoxPrompts& DefaultPrompts()
     return prompts;
 }
 
+// A control's caption: the text's caption part (a tip after a backslash is not shown).
 QString Text(uint32_t id)
 {
-    return QString::fromStdString(GetLang().GetText(id));
+    return QString::fromStdString(CMenuBuilder::LanguageTitle(static_cast<int32_t>(id)));
 }
 
 QString TitlePart(uint32_t id)

@@ -1,3 +1,4 @@
+#include "ui/shell/MenuBuilder.h"
 #include "ui/shell/DlgNetIfaceEdit.h"
 
 #include <QApplication>
@@ -27,9 +28,10 @@ namespace {
 
 constexpr uint32_t kSwitchedToDhcpWaitMs = 10000;
 
+// A control's caption: the text's caption part (a tip after a backslash is not shown).
 QString Text(uint32_t id)
 {
-    return QString::fromStdString(GetLang().GetText(id));
+    return QString::fromStdString(CMenuBuilder::LanguageTitle(static_cast<int32_t>(id)));
 }
 
 // The wait cursor while an address command runs.
