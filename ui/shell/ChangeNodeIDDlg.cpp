@@ -1,4 +1,4 @@
-#include "ui/shell/MenuBuilder.h"
+#include "ui/shell/CaptionText.h"
 #include "ui/shell/ChangeNodeIDDlg.h"
 
 #include <QGroupBox>
@@ -19,11 +19,6 @@
 #include "ui/kit/CustomIPv4Ctrl.h"
 
 namespace {
-// A control's caption: the text's caption part (a tip after a backslash is not shown).
-QString Text(uint32_t id)
-{
-    return QString::fromStdString(CMenuBuilder::LanguageTitle(static_cast<int32_t>(id)));
-}
 } // namespace
 
 CChangeNodeIDDlg::CChangeNodeIDDlg(CXNode& node, QWidget* parent)
@@ -40,7 +35,7 @@ CChangeNodeIDDlg::CChangeNodeIDDlg(CXNode& node, QWidget* parent)
     setWindowTitle(QString::fromStdString(title));
     auto* layout = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(Text(2571), this));
+    row->addWidget(new QLabel(CaptionText(2571), this));
     if (m_bRouter) {
         m_pAddress = new CCustomIPv4Ctrl(this);
         m_pAddress->SetAddress(IPv4(NetU32(CChangeNodeIDCheck::PresentAddress(node))));
@@ -64,17 +59,17 @@ CChangeNodeIDDlg::CChangeNodeIDDlg(CXNode& node, QWidget* parent)
         row->addWidget(m_pNumber);
     }
     layout->addLayout(row);
-    m_pChoice = new QGroupBox(Text(2574), this);
+    m_pChoice = new QGroupBox(CaptionText(2574), this);
     auto* choices = new QVBoxLayout(m_pChoice);
-    m_pSwap = new QRadioButton(Text(2572), m_pChoice);
-    m_pMove = new QRadioButton(Text(2573), m_pChoice);
+    m_pSwap = new QRadioButton(CaptionText(2572), m_pChoice);
+    m_pMove = new QRadioButton(CaptionText(2573), m_pChoice);
     choices->addWidget(m_pSwap);
     choices->addWidget(m_pMove);
     m_pChoice->hide();
     layout->addWidget(m_pChoice);
     auto* buttons = new QHBoxLayout;
-    m_pOk = new QPushButton(Text(2569), this);
-    auto* cancel = new QPushButton(Text(2570), this);
+    m_pOk = new QPushButton(CaptionText(2569), this);
+    auto* cancel = new QPushButton(CaptionText(2570), this);
     buttons->addStretch();
     buttons->addWidget(m_pOk);
     buttons->addWidget(cancel);
@@ -101,9 +96,9 @@ void CChangeNodeIDDlg::CheckAddress()
         }
         const uint32_t free = *m_Facts->freeAddress;
         const std::string where = m_bRouter ? IPv4Text(IPv4(NetU32(free))) : prefix + std::to_string(free + 1);
-        m_pMove->setText(Text(2573) + " " + QString::fromStdString(where));
+        m_pMove->setText(CaptionText(2573) + " " + QString::fromStdString(where));
     } else {
-        m_pMove->setText(Text(2573));
+        m_pMove->setText(CaptionText(2573));
     }
 }
 

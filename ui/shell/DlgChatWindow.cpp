@@ -1,4 +1,4 @@
-#include "ui/shell/MenuBuilder.h"
+#include "ui/shell/CaptionText.h"
 #include "ui/shell/DlgChatWindow.h"
 
 #include <QApplication>
@@ -20,12 +20,6 @@
 #include "system/XDomain.h"
 
 namespace {
-
-// A control's caption: the text's caption part (a tip after a backslash is not shown).
-QString Text(uint32_t id)
-{
-    return QString::fromStdString(CMenuBuilder::LanguageTitle(static_cast<int32_t>(id)));
-}
 
 // The local time as ctime gives it, without its line feed.
 std::string Now()
@@ -71,10 +65,10 @@ CDlgChatWindow::CDlgChatWindow(QWidget* frame) : QDialog(nullptr), m_pFrame(fram
 
 void CDlgChatWindow::SetTexts()
 {
-    setWindowTitle(Text(1362));
-    m_pSend->setText(Text(2575));
-    m_pClear->setText(Text(2576));
-    m_pClose->setText(Text(1236));
+    setWindowTitle(CaptionText(1362));
+    m_pSend->setText(CaptionText(2575));
+    m_pClear->setText(CaptionText(2576));
+    m_pClose->setText(CaptionText(1236));
 }
 
 void CDlgChatWindow::changeEvent(QEvent* event)

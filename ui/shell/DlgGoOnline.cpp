@@ -1,4 +1,4 @@
-#include "ui/shell/MenuBuilder.h"
+#include "ui/shell/CaptionText.h"
 #include "ui/shell/DlgGoOnline.h"
 
 #include <QCheckBox>
@@ -66,18 +66,6 @@ TaskBoxPrompts& DefaultPrompts()
 {
     static TaskBoxPrompts prompts;
     return prompts;
-}
-
-// A control's caption: the text's caption part (a tip after a backslash is not shown).
-QString Text(uint32_t id)
-{
-    return QString::fromStdString(CMenuBuilder::LanguageTitle(static_cast<int32_t>(id)));
-}
-
-QString TitlePart(uint32_t id)
-{
-    std::string out;
-    return QString::fromStdString(GetLang().GetTextTitle(out, id));
 }
 
 uint32_t RememberedCount(const std::string& name)
@@ -222,22 +210,22 @@ void CDlgGoOnline::Detach()
 
 void CDlgGoOnline::SetTexts()
 {
-    setWindowTitle(Text(869));
-    m_pConnect->setText(Text(868));
-    m_pCancel->setText(Text(1247));
-    m_pListLabel->setText(Text(867));
-    m_pNameLabel->setText(Text(869));
-    m_pInterfaceLabel->setText(Text(1239) + ":");
-    m_pSync->setText(TitlePart(1788));
-    m_pVpn->setText(TitlePart(3288));
-    m_pDiscoveryGroup->setTitle(Text(870));
+    setWindowTitle(CaptionText(869));
+    m_pConnect->setText(CaptionText(868));
+    m_pCancel->setText(CaptionText(1247));
+    m_pListLabel->setText(CaptionText(867));
+    m_pNameLabel->setText(CaptionText(869));
+    m_pInterfaceLabel->setText(CaptionText(1239) + ":");
+    m_pSync->setText(CaptionText(1788));
+    m_pVpn->setText(CaptionText(3288));
+    m_pDiscoveryGroup->setTitle(CaptionText(870));
     const std::pair<CDlgGoOnlineState::DiscoveryControl, uint32_t> discoveryTexts[] = {
         {CDlgGoOnlineState::kNoDiscovery, 873},     {CDlgGoOnlineState::kSimpleDiscovery, 875},
         {CDlgGoOnlineState::kPhilipsDiscovery, 874}, {CDlgGoOnlineState::kFastPhilipsDiscovery, 871},
         {CDlgGoOnlineState::kWithDiscovery, 877}};
     for (const auto& [control, text] : discoveryTexts)
-        m_DiscoveryButtons[control]->setText(Text(text));
-    m_pList->setHeaderLabels({Text(908), Text(996), Text(1266), Text(1269)});
+        m_DiscoveryButtons[control]->setText(CaptionText(text));
+    m_pList->setHeaderLabels({CaptionText(908), CaptionText(996), CaptionText(1266), CaptionText(1269)});
 }
 
 void CDlgGoOnline::PopulateConnectionsList(bool clear)
@@ -253,7 +241,7 @@ void CDlgGoOnline::PopulateConnectionsList(bool clear)
         row.kind = "Subnet";
         rows.push_back(std::move(row));
     }
-    m_pExplanation->setText(Text(rows.empty() ? 860 : 857));
+    m_pExplanation->setText(CaptionText(rows.empty() ? 860 : 857));
     if (clear)
         m_pList->clear();
     m_pList->setSortingEnabled(false);

@@ -1,4 +1,4 @@
-#include "ui/shell/MenuBuilder.h"
+#include "ui/shell/CaptionText.h"
 #include "ui/shell/DlgNetIfaceEdit.h"
 
 #include <QApplication>
@@ -27,12 +27,6 @@
 namespace {
 
 constexpr uint32_t kSwitchedToDhcpWaitMs = 10000;
-
-// A control's caption: the text's caption part (a tip after a backslash is not shown).
-QString Text(uint32_t id)
-{
-    return QString::fromStdString(CMenuBuilder::LanguageTitle(static_cast<int32_t>(id)));
-}
 
 // The wait cursor while an address command runs.
 class WaitCursor {
@@ -77,32 +71,32 @@ CDlgNetIfaceEdit::CDlgNetIfaceEdit(QWidget* parent, AddressPrompt prompt, Messag
     auto* top = new QGridLayout;
     m_pAdapters = new QComboBox(this);
     m_pAddresses = new QComboBox(this);
-    top->addWidget(new QLabel(Text(2530), this), 0, 0);
+    top->addWidget(new QLabel(CaptionText(2530), this), 0, 0);
     top->addWidget(m_pAdapters, 0, 1);
     top->addWidget(m_pAddresses, 1, 1);
     layout->addLayout(top);
-    auto* group = new QGroupBox(Text(2531), this);
+    auto* group = new QGroupBox(CaptionText(2531), this);
     auto* fields = new QGridLayout(group);
-    m_pDhcp = new QCheckBox(Text(2532), group);
+    m_pDhcp = new QCheckBox(CaptionText(2532), group);
     m_pAddress = new CCustomIPv4Ctrl(group);
     m_pMask = new CCustomIPv4Ctrl(group);
     fields->addWidget(m_pDhcp, 0, 0, 1, 2);
-    fields->addWidget(new QLabel(Text(2533), group), 1, 0);
+    fields->addWidget(new QLabel(CaptionText(2533), group), 1, 0);
     fields->addWidget(m_pAddress, 1, 1);
-    fields->addWidget(new QLabel(Text(2534), group), 2, 0);
+    fields->addWidget(new QLabel(CaptionText(2534), group), 2, 0);
     fields->addWidget(m_pMask, 2, 1);
     auto* buttons = new QHBoxLayout;
-    m_pAdd = new QPushButton(Text(2535), group);
-    m_pEdit = new QPushButton(Text(2536), group);
-    m_pRemove = new QPushButton(Text(2537), group);
+    m_pAdd = new QPushButton(CaptionText(2535), group);
+    m_pEdit = new QPushButton(CaptionText(2536), group);
+    m_pRemove = new QPushButton(CaptionText(2537), group);
     buttons->addWidget(m_pAdd);
     buttons->addWidget(m_pEdit);
     buttons->addWidget(m_pRemove);
     fields->addLayout(buttons, 3, 0, 1, 2);
     layout->addWidget(group);
     auto* bottom = new QHBoxLayout;
-    m_pConnections = new QPushButton(Text(2538), this);
-    m_pClose = new QPushButton(Text(1236), this);
+    m_pConnections = new QPushButton(CaptionText(2538), this);
+    m_pClose = new QPushButton(CaptionText(1236), this);
     m_pClose->setDefault(true);
     bottom->addWidget(m_pConnections);
     bottom->addStretch();
