@@ -689,6 +689,8 @@ bool CXMsg::NeedsSystemLock() const
     case SysXUIBrowseSetGlobalGroup:
     case SysXUIBrowseSetLocalGroupMembers:
     case SysXUIBrowseSetGlobalGroupMembers:
+    // A swap re-parents nodes, whose parents readers find under the global lock.
+    case SysXSwapNodeIDs:
         return true;
     default:
         return false;

@@ -3,7 +3,9 @@
 #include "subnets/DaliSubnet.h"
 
 #include "devices/BaseDaliDE.h"
+#include "foundation/CSLockGuard.h"
 #include "foundation/Diagnostics.h"
+#include "foundation/ExLock.h"
 #include "subnets/OperationDeleteAction.h"
 #include "subnets/OperationPollControl.h"
 #include "subnets/OperationPollLux.h"
@@ -55,6 +57,13 @@ uint32_t CDaliSubnet::GetLineId() const
 void CDaliSubnet::SwapLineChildIds(uint32_t a, uint32_t b, uint32_t c)
 {
     // The parent's swap: the line's own override would move the devices again.
+    // It re-parents devices, whose parents readers find under the global lock;
+    // the bus's replies come in under the line's lock alone, after which the
+    // global one may not be taken, so the swap waits for the line's next round.
+    if (!GetGlobalLock().IsHeldByCurrentThread() && PostCall([this, a, b, c] { CXSubNet::SwapNodeIDs(a, b, c); }))
+        return;
+    CCSLockGuard system(&GetGlobalLock(), "CDaliSubnet::SwapLineChildIds");
+    CCSLockGuard node(GetLock(), "CDaliSubnet::SwapLineChildIds");
     CXSubNet::SwapNodeIDs(a, b, c);
 }
 

@@ -859,9 +859,9 @@ TEST_F(CXMsgTest, CommandPredicatesFollowCommandAndParameter)
     }
 }
 
-TEST_F(CXMsgTest, SystemLockIsNeededOnlyForTheSettingCommands)
+TEST_F(CXMsgTest, SystemLockIsNeededOnlyForTheSettingCommandsAndTheIdSwap)
 {
-    const std::set<uint32_t> locking = {6, 9, 55, 116, 119, 120, 121, 122};
+    const std::set<uint32_t> locking = {6, 9, 55, 63, 116, 119, 120, 121, 122};
     for (uint32_t cmd = 0; cmd <= 300; ++cmd) {
         SysXMsgBuffer buffer;
         CXMsg msg;

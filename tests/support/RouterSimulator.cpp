@@ -91,6 +91,8 @@ struct Parsed {
     bool hasOperation = false;
     uint32_t operation = 0;
     size_t payload = 0; // byte offset of the payload
+    bool hasTimeStamp = false;
+    uint32_t timeStamp = 0;
     bool valid = false;
 };
 
@@ -121,8 +123,11 @@ Parsed ParseMessage(const uint8_t* bytes, size_t size)
         ++i;
         if ((out.header & kHasData) && i < count)
             ++i;
-        if ((out.header & kHasTimeStamp) && i < count)
+        if ((out.header & kHasTimeStamp) && i < count) {
+            out.hasTimeStamp = true;
+            out.timeStamp = ReadBE32(bytes + 4 * i);
             ++i;
+        }
     }
     out.payload = i * 4;
     out.valid = more == 0;
@@ -893,6 +898,19 @@ void RouterSimulator::ReadDataLinkLocked()
         const unsigned kind = datagram.Kind();
         // Only data is acknowledged; an acknowledgement needs no answer.
         const bool data = static_cast<size_t>(got) > kPrefixSize && (kind == 0 || kind == 4);
+        if (data) {
+            const std::vector<uint8_t> body(buffer + kPrefixSize, buffer + got);
+            const bool coded = body.size() >= 4 && (ReadBE32(body.data()) & kCompressedBit) != 0;
+            if (!coded)
+                datagram.message = body;
+            else if (!ExpandFrame(body, datagram.message))
+                datagram.message.clear();
+            const Parsed parsed = ParseMessage(datagram.message.data(), datagram.message.size());
+            if (parsed.hasOperation)
+                datagram.command = static_cast<uint16_t>(parsed.operation >> 16);
+            datagram.hasTimeStamp = parsed.hasTimeStamp;
+            datagram.timeStamp = parsed.timeStamp;
+        }
         if (data && m_DropShare > 0.0) {
             std::uniform_real_distribution<double> draw(0.0, 1.0);
             datagram.dropped = draw(m_Random) < m_DropShare;

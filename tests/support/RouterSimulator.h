@@ -109,6 +109,12 @@ struct ReceivedDatagram {
     bool acknowledged = false;
     uint16_t seqNum = 0;
     uint32_t flags = 0;      // host order
+    // The system message after the prefix, expanded (network order); empty
+    // for an acknowledgement or a body that does not expand.
+    std::vector<uint8_t> message;
+    uint16_t command = 0xFFFF; // 0xFFFF: no operation word
+    bool hasTimeStamp = false;
+    uint32_t timeStamp = 0;
     unsigned Kind() const { return (flags >> 1) & 0x7; }
 };
 

@@ -75,6 +75,8 @@ protected:
     {
         config.inNamespace = true;
         config.tcpPort = 60002;
+        // The root sends the system's changes to this port of every router.
+        config.dataLinkPort = 60004;
         simulator = std::make_unique<routersim::RouterSimulator>(config);
         ASSERT_TRUE(simulator->Start()) << simulator->Why();
     }

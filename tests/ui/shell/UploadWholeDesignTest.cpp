@@ -8,12 +8,14 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
 
 #include "foundation/CSLockGuard.h"
 #include "model/ApplicationState.h"
+#include "model/SysXMessageNames.h"
 #include "foundation/TickClock.h"
 #include "settings/ProgressInfo.h"
 #include "tests/support/LogCapture.h"
@@ -64,6 +66,26 @@ protected:
         answerer.start(10);
     }
 
+    // The set-fields messages the router received after the first count of datagrams.
+    std::vector<routersim::ReceivedDatagram> UploadedChanges(size_t after) const
+    {
+        std::vector<routersim::ReceivedDatagram> changes;
+        const std::vector<routersim::ReceivedDatagram> all = simulator->Datagrams();
+        for (size_t i = after; i < all.size(); ++i)
+            if (all[i].command == SysXUIBrowseSet && !all[i].dropped)
+                changes.push_back(all[i]);
+        return changes;
+    }
+
+    static bool HoldsName(const std::vector<routersim::ReceivedDatagram>& changes)
+    {
+        const std::string name = kNewName;
+        for (const routersim::ReceivedDatagram& change : changes)
+            if (std::search(change.message.begin(), change.message.end(), name.begin(), name.end()) != change.message.end())
+                return true;
+        return false;
+    }
+
     QTimer answerer;
     std::vector<TaskDialogSpec> shown;
 };
@@ -111,6 +133,7 @@ TEST_F(UploadWholeDesignTest, TheRenamedRouterIsUploadedIntoTheLiveSystemAndTheS
     }
     ASSERT_TRUE(frame.CanExecuteFileCommand(51712)) << "the roots are compared: state " << live->GetMatchState() << " busy " << GetProgressInfo().IsBusy() << " mode " << GetApplicationState().GetLiveApplicationMode() << " bits " << GetApplicationState().GetOptionBits();
 
+    const size_t sentBefore = simulator->Datagrams().size();
     const uint32_t startedAt = NowSeconds();
     frame.OnFileOperation(51712);
     EXPECT_FALSE(frame.CanExecuteFileCommand(51714)) << "nothing else runs meanwhile";
@@ -123,6 +146,16 @@ TEST_F(UploadWholeDesignTest, TheRenamedRouterIsUploadedIntoTheLiveSystemAndTheS
         EXPECT_EQ(RouterAt(live)->GetName(0), kNewName);
         EXPECT_GE(RouterAt(live)->GetTimeStamp(), startedAt);
     }
+
+    // The router received the changes over its data link, every one under the upload's one version time.
+    ASSERT_TRUE(simulator->WaitFor([&] { return !UploadedChanges(sentBefore).empty() && HoldsName(UploadedChanges(sentBefore)); }, 30s))
+        << "the router receives the new name";
+    const std::vector<routersim::ReceivedDatagram> changes = UploadedChanges(sentBefore);
+    for (const routersim::ReceivedDatagram& change : changes) {
+        EXPECT_TRUE(change.hasTimeStamp);
+        EXPECT_EQ(change.timeStamp, changes.front().timeStamp);
+    }
+    EXPECT_GE(changes.front().timeStamp, startedAt);
 
     bool notified = false;
     for (const UserNotification& note : GetUserNotifications().GetNotifications())
