@@ -89,6 +89,8 @@ public:
     static constexpr uint32_t kUploadReplace = 1001;
     static constexpr uint32_t kUploadMerge = 1002;
     using CXQueue::Upload;
+    // The container takes part in an upload: its conditions are uploaded through it.
+    bool IsUploadable() const override { return true; }
     uint32_t Upload(uint32_t mode, bool flag);
     const std::map<uint32_t, uint32_t>& GetUploadAddressMap() const { return m_UploadAddressMap; }
 

@@ -31,6 +31,8 @@ public:
     uint32_t ConvertFromV4(const C42xNode* legacy) override;
     bool IsConfigurationEqual(const CXNode* other) const override;
     bool Upload(bool live) override;
+    // The container takes part in an upload: its entries are uploaded through it.
+    bool IsUploadable() const override { return true; }
     uint32_t GetAddressRangeEnd() const override { return 0x3FFFFFFE; }
     CXNode* InsertNodeAtAddress(uint32_t address, const CProductId& productId, const std::string& description) override;
     void UpdateClock() override;

@@ -126,6 +126,8 @@ public:
     uint32_t GetProperty(uint32_t id, void* value, const PropertyDescriptor* descriptor, bool first) override;
     uint32_t SetProperty(uint32_t id, const void* value, const PropertyDescriptor* descriptor) override;
     bool IsSelectable() const override { return false; }
+    // A line takes part in an upload: its devices are uploaded through it.
+    bool IsUploadable() const override { return true; }
     CXNode* FindHistoryLog() const override;
     bool ServiceBrenikNetQuery(BrenikNetMsg& query, uint8_t* reply, uint32_t& replyLength) override;
     void GetDiagnosticsData(std::vector<DiagnosticsRecord>& list, uint32_t context,

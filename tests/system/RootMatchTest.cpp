@@ -85,4 +85,32 @@ TEST_F(RootMatchTest, ADesignNamingARouterThatWentGoesWithoutTouchingIt)
     other.reset();
 }
 
+// The whole-design upload walks router, line and device: a line takes part in
+// it, so a device renamed in the design reaches the system through its line.
+TEST_F(RootMatchTest, ADeviceRenamedInTheDesignIsUploadedThroughItsLine)
+{
+    ASSERT_TRUE(other->MatchWith(design.get(), true, nullptr));
+    CXNode* designRouter = OtherRouter();
+    CXNode* liveRouter = Router(0);
+    ASSERT_NE(designRouter, nullptr);
+    CXNode* designLine = designRouter->GetChildNode(0);
+    CXNode* liveLine = liveRouter->GetChildNode(0);
+    ASSERT_NE(designLine, nullptr);
+    CXNode* designDevice = designLine->GetChildNode(0);
+    CXNode* liveDevice = liveLine->GetChildNode(0);
+    ASSERT_NE(designDevice, nullptr);
+    ASSERT_NE(liveDevice, nullptr);
+    ASSERT_TRUE(liveRouter->MatchWith(designRouter, true, nullptr));
+    ASSERT_TRUE(liveLine->MatchWith(designLine, true, nullptr));
+    ASSERT_TRUE(liveDevice->MatchWith(designDevice, true, nullptr));
+    ASSERT_TRUE(designDevice->SetName("Renamed in the design", false));
+
+    CaptureLog();
+    ASSERT_TRUE(design->Upload(false));
+    EXPECT_EQ(liveDevice->GetName(0), "Renamed in the design");
+    // Every node class on the way answers whether it takes part (the node base would assert).
+    for (const std::string& line : LinesContaining("Assert in file XNode_w"))
+        ADD_FAILURE() << line;
+}
+
 } // namespace

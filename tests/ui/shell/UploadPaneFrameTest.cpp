@@ -1,7 +1,7 @@
 // The upload pane's operations in the main window, offscreen: the sample in
 // the application root, a copy of it opened into the upload root with its
-// router renamed there, matched, a device pair matched by a drop, and the
-// whole design uploaded by the worker.
+// router or a device renamed there, matched (a device pair by a drop, or the
+// pairs level by level from the menu), and the whole design uploaded by the worker.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -33,6 +33,7 @@
 namespace {
 
 constexpr const char* kNewName = "Renamed sample router";
+constexpr const char* kNewDeviceName = "Renamed sample luminaire";
 
 class UploadPaneFrameTest : public SampleFrameTest<> {
 protected:
@@ -172,6 +173,85 @@ TEST_F(UploadPaneFrameTest, ADesignOpenedIntoTheUploadPaneIsMatchedPairedAndUplo
         },
         30000))
         << "the device tree shows the new name";
+    for (const TaskDialogSpec& box : shown)
+        for (const std::string& fault : BoxTextFaults(box))
+            ADD_FAILURE() << fault << "\n" << DescribeBox(box);
+    answerer.stop();
+    GetApplicationState().SetApplicationMode(savedMode);
+    frame->CloseFrame();
+}
+
+TEST_F(UploadPaneFrameTest, PairsSelectedLevelByLevelAreMatchedAndTheWorkerBringsTheDeviceNameToTheSystem)
+{
+    auto frame = OpenSample();
+    ASSERT_NE(frame, nullptr);
+    const int32_t savedMode = GetApplicationState().GetApplicationMode();
+    GetApplicationState().SetApplicationMode(0);
+    frame->OnCommand(51440);
+    ASSERT_NE(frame->DeviceTreeFrame(), nullptr);
+    const std::string copy = folder / "Sample copy.tessary";
+    std::filesystem::copy_file(sample, copy);
+    fileDialog.Choose(copy);
+    frame->OnCommand(51701);
+    ASSERT_NE(frame->UploadTree(), nullptr);
+    CSysXRoot* live = dynamic_cast<CSysXRoot*>(CXNode::GetAppRoot());
+    CSysXRoot* design = dynamic_cast<CSysXRoot*>(CXNode::GetUploadRoot());
+    ASSERT_NE(live, nullptr);
+    ASSERT_NE(design, nullptr);
+    // Router, line and device of both roots, top down.
+    std::vector<CXNode*> liveChain;
+    std::vector<CXNode*> designChain;
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "UploadPaneFrameTest");
+        CXNode* liveDevice = FirstDevice(live);
+        CXNode* designDevice = FirstDevice(design);
+        ASSERT_NE(liveDevice, nullptr);
+        ASSERT_NE(designDevice, nullptr);
+        liveChain = {liveDevice->GetParent()->GetParent(), liveDevice->GetParent(), liveDevice};
+        designChain = {designDevice->GetParent()->GetParent(), designDevice->GetParent(), designDevice};
+        ASSERT_TRUE(designDevice->SetName(kNewDeviceName, true));
+    }
+    AnswerBoxes();
+    frame->OnCommand(51714);
+    ASSERT_TRUE(design->IsMatchedWith(live));
+
+    // A pair is uploadable once the pairs above it are: each selected pair is matched by 51709.
+    for (size_t level = 0; level < liveChain.size(); ++level) {
+        SCOPED_TRACE(testing::Message() << "level " << level);
+        {
+            CCSLockGuard guard(&CXNode::GetGlobalLock(), "UploadPaneFrameTest");
+            ASSERT_TRUE(frame->DeviceTreeFrame()->Tree().ShowNode(liveChain[level], true, true));
+            ASSERT_TRUE(frame->UploadTree()->ShowNode(designChain[level], true, true));
+        }
+        if (level + 1 < liveChain.size()) {
+            CCSLockGuard guard(&CXNode::GetGlobalLock(), "UploadPaneFrameTest");
+            EXPECT_FALSE(liveChain[level + 1]->IsMatched(true)) << "the pair below waits for this one";
+        }
+        ASSERT_TRUE(UploadCommandsEnabled(*frame)[51709]);
+        frame->OnCommand(51709);
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "UploadPaneFrameTest");
+        EXPECT_TRUE(liveChain[level]->IsMatchedWith(designChain[level]));
+    }
+
+    std::map<uint32_t, bool> duringWorker;
+    onBox = [&] {
+        if (frame->UploadOperations().IsWorkerRunning())
+            duringWorker = UploadCommandsEnabled(*frame);
+    };
+    frame->OnCommand(51712);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->UploadOperations().IsWorkerRunning(); }, 60000));
+    frame->UploadOperations().JoinWorker();
+    ASSERT_FALSE(duringWorker.empty()) << "the worker asked while it ran";
+    for (const auto& [id, enabled] : duringWorker)
+        EXPECT_FALSE(enabled) << id << " is enabled while the worker runs";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            CCSLockGuard guard(&CXNode::GetGlobalLock(), "UploadPaneFrameTest");
+            QTreeWidgetItem* item = frame->DeviceTreeFrame()->Tree().FindNodeItem(liveChain.back());
+            return item != nullptr && item->text(0).contains(QString::fromUtf8(kNewDeviceName));
+        },
+        30000))
+        << "the device tree shows the device's new name";
     for (const TaskDialogSpec& box : shown)
         for (const std::string& fault : BoxTextFaults(box))
             ADD_FAILURE() << fault << "\n" << DescribeBox(box);
