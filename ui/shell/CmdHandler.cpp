@@ -1883,7 +1883,10 @@ void CCmdHandler::ObserverNotify(uint32_t low, uint32_t high, void* payload)
             CCSLockGuard barrier(&CXNode::GetGlobalLock(), "CCmdHandler::ObserverNotify:ONT_SystemCached:ObjRefs");
             low &= ~ONT_SystemCached;
         }
-        AddPendingCodes(low, high);
+        // Nothing left to record must not reach AddPendingCodes, whose (0, 0)
+        // clears every code still pending: a chat line waiting for the pump, say.
+        if (low != 0 || high != 0)
+            AddPendingCodes(low, high);
         return;
     }
     if (m_bShutDown)

@@ -365,6 +365,39 @@ TEST_F(CmdHandlerTest, ModelThreadNotificationsWaitForTheMainThread)
     frame->CloseFrame();
 }
 
+// A notification whose work is done where it arrives (the system cached: a
+// barrier; progress on the main thread: serviced at once) leaves nothing to
+// record, and the codes already pending stay for the pump.
+TEST_F(CmdHandlerTest, ANotificationServicedWhereItArrivesKeepsTheCodesPending)
+{
+    auto frame = MakeFrame();
+    frame->StartupOpen("");
+    CXNode* payload = CXNode::GetAppRoot();
+    ASSERT_NE(payload, nullptr);
+    constexpr uint32_t kChat = 0x1000;
+    struct Case {
+        const char* what;
+        uint32_t code;
+        bool onWorker;
+    };
+    for (const Case& c : {Case{"the system cached, from a model thread", ONT_SystemCached, true},
+                          Case{"progress on the main thread", ONT_ProgressChanged, false}}) {
+        SCOPED_TRACE(c.what);
+        frame->ClearPendingCodes(~0u, ~0u);
+        std::thread([&] { frame->ObserverNotify(kChat, 0, payload); }).join();
+        if (c.onWorker)
+            std::thread([&] { frame->ObserverNotify(c.code, 0, payload); }).join();
+        else
+            frame->ObserverNotify(c.code, 0, payload);
+        uint32_t low = 0;
+        uint32_t high = 0;
+        frame->GetPendingCodes(low, high);
+        EXPECT_EQ(low & kChat, kChat) << "the chat line still waits for the pump";
+    }
+    frame->ClearPendingCodes(~0u, ~0u);
+    frame->CloseFrame();
+}
+
 TEST_F(CmdHandlerTest, KioskModeHidesTheBarsAndBringsBackWhatWasShown)
 {
     auto frame = MakeFrame();
