@@ -272,9 +272,11 @@ CCmdHandler::~CCmdHandler()
     // The pane windows go with the window, after this frame's own part.
     for (const QMetaObject::Connection& connection : m_TreeConnections)
         QObject::disconnect(connection);
-    // The upload pane's frame calls back as it goes.
+    // The upload pane's frame calls back as it goes; its wide indentation of
+    // the trees ends with the window.
     if (m_pUploadTree != nullptr)
         m_pUploadTree->SetFrame(nullptr);
+    CTreeDisplayState::SetWideIndent(false);
     m_TimerModel.SetProgressService({});
     m_TimerModel.SetTimeChangeHandler({});
     m_TimerModel.SetCacheCopy({}, {});
