@@ -11,14 +11,15 @@ public:
     bool RunWizard(int type, int /*startValue*/, const std::vector<uint32_t>& groups,
                    std::vector<WizardResult>& /*results*/, const std::string& title) override
     {
-        DIAG_LOG(DF_UI, DL_WARNING, 0, "The configuration wizards are not there yet: wizard %d \"%s\" over %u groups cancelled",
-                 type, title.c_str(), static_cast<unsigned>(groups.size()));
+        DIAG_LOG(DF_UI, DL_WARNING, 0,
+                 "The configuration wizards are not there yet: wizard %d \"%s\" over %u groups cancelled", type,
+                 title.c_str(), static_cast<unsigned>(groups.size()));
         return false;
     }
     int SelectWizard(int preset) override
     {
-        DIAG_LOG(DF_UI, DL_WARNING, 0, "The configuration wizards are not there yet: wizard selection (choice %d) cancelled",
-                 preset);
+        DIAG_LOG(DF_UI, DL_WARNING, 0,
+                 "The configuration wizards are not there yet: wizard selection (choice %d) cancelled", preset);
         return -1;
     }
 };

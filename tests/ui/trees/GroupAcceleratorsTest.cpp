@@ -194,7 +194,8 @@ TEST_F(GroupAcceleratorsTest, WithoutTheWizardTheStrategyLinksTheGroupsWithEntri
             ASSERT_NE(entry, nullptr) << "a routing entry";
             EXPECT_EQ(entry->GetSubFamily(), kGroupRedirectSubFamily);
             words.insert({entry->GetTrigger(), entry->GetAction()});
-            for (uint32_t group : {BigSceneType(entry->GetTrigger()).Group(), BigSceneType(entry->GetAction()).Group()}) {
+            const uint32_t trigger = BigSceneType(entry->GetTrigger()).Group();
+            for (uint32_t group : {trigger, static_cast<uint32_t>(BigSceneType(entry->GetAction()).Group())}) {
                 if (group != 0) {
                     EXPECT_TRUE(Group(group)->Associated(entry)) << "in group " << group;
                 }
