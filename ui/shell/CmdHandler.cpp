@@ -83,6 +83,7 @@
 #include "ui/trees/ClipboardDataWrapper.h"
 #include "ui/trees/TreeDisplayState.h"
 #include "ui/trees/DeviceTreeDockingFrame.h"
+#include "ui/trees/UploadDockingFrame.h"
 
 namespace {
 constexpr const char* kModule = "CmdHandler";
@@ -271,6 +272,11 @@ CCmdHandler::~CCmdHandler()
     // The pane windows go with the window, after this frame's own part.
     for (const QMetaObject::Connection& connection : m_TreeConnections)
         QObject::disconnect(connection);
+    // The upload pane's frame calls back as it goes; its wide indentation of
+    // the trees ends with the window.
+    if (m_pUploadTree != nullptr)
+        m_pUploadTree->SetFrame(nullptr);
+    CTreeDisplayState::SetWideIndent(false);
     m_TimerModel.SetProgressService({});
     m_TimerModel.SetTimeChangeHandler({});
     m_TimerModel.SetCacheCopy({}, {});
@@ -395,14 +401,13 @@ QWidget* CCmdHandler::MakePaneWindow(int paneId)
         return tree;
     }
     case kUploadPane: {
-        auto* tree = new CXTreeUpload;
-        tree->SetFrame(this);
-        m_pUploadTree = tree;
-        ForgetTreeWhenGone(*tree);
+        auto* frame = new CUploadDockingFrame(this);
+        m_pUploadTree = &frame->Tree();
+        ForgetTreeWhenGone(frame->Tree());
         CSysXRoot* upload = m_RootModel.GetUploadRoot();
-        const std::string title = tree->ShowUploadRoot(upload, m_DesignState.GetFilePath(upload));
+        const std::string title = frame->Tree().ShowUploadRoot(upload, m_DesignState.GetFilePath(upload));
         m_pPanes->SetPaneTitle(kUploadPane, title.c_str());
-        return tree;
+        return frame;
     }
     case kPropertiesPane: {
         auto* view = new CPropertiesView(m_pSelectionSource);

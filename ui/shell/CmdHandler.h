@@ -204,7 +204,7 @@ public:
     void SetRootInUploadTree(CSysXRoot* root);
     // While the upload pane shows, the trees indent wider and compare the
     // design with the live system; a repeat of the current setting does nothing.
-    void SetTreesWideIndent(bool wide);
+    void SetTreesWideIndent(bool wide) override;
 
     // IXTreeFrame
     void SetSelectionSourceWnd(CXTree* tree, bool force) override;
@@ -217,6 +217,7 @@ public:
     void GetNodeMenuItems(CXNode* node, bool single, std::vector<MenuItem>& items, uint32_t callerFlag) override;
     bool CanExecuteFileCommand(uint32_t operation) override;
     void PostFileOperation(uint32_t operation) override;
+    void ShowMenuBarPopup(int index, bool show) override { m_Bars.ShowMenuBarPopup(index, show); }
     bool OpenDevicePanel(CXNode* node) override;
     void ShowNodeInSceneViews(CXNode* node) override;
 

@@ -42,6 +42,11 @@ public:
     // posting one to the frame, which runs it after the current message.
     virtual bool CanExecuteFileCommand(uint32_t operation) = 0;
     virtual void PostFileOperation(uint32_t operation) = 0;
+    // While the upload pane shows, the trees indent wide (and compare the
+    // design with the live system).
+    virtual void SetTreesWideIndent(bool wide) = 0;
+    // A popup of the menu bar by its index, shown or hidden.
+    virtual void ShowMenuBarPopup(int index, bool show) = 0;
     // Opens, or brings up, the floating panel of a device node; false when
     // the node has none. Called under the global system lock.
     virtual bool OpenDevicePanel(CXNode* node) = 0;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDockWidget>
+#include <QPointer>
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
@@ -26,8 +28,10 @@
 #include "tests/ui/shell/SampleFrameTest.h"
 #include "ui/kit/ObjectRefs.h"
 #include "ui/shell/TessaryTaskDlg.h"
+#include "ui/shell/PaneManager.h"
 #include "ui/shell/UploadOperations.h"
 #include "ui/trees/DeviceTreeDockingFrame.h"
+#include "ui/trees/UploadDockingFrame.h"
 #include "ui/trees/XTreeUpload.h"
 
 namespace {
@@ -257,6 +261,69 @@ TEST_F(UploadPaneFrameTest, PairsSelectedLevelByLevelAreMatchedAndTheWorkerBring
             ADD_FAILURE() << fault << "\n" << DescribeBox(box);
     answerer.stop();
     GetApplicationState().SetApplicationMode(savedMode);
+    frame->CloseFrame();
+}
+
+
+TEST_F(UploadPaneFrameTest, TheUploadPaneIsAFrameWhoseToolbarRunsTheOperationsAndTheTreesIndentWideWhileItShows)
+{
+    auto frame = OpenSample();
+    ASSERT_NE(frame, nullptr);
+    frame->OnCommand(51440);
+    ASSERT_NE(frame->DeviceTreeFrame(), nullptr);
+    const CXTree& device = frame->DeviceTreeFrame()->Tree();
+    EXPECT_EQ(device.indentation(), CXTree::kIndentation);
+    const std::string copy = folder / "Sample copy.tessary";
+    std::filesystem::copy_file(sample, copy);
+    fileDialog.Choose(copy);
+    frame->OnCommand(51701);
+    QDockWidget* dock = frame->Panes().FindPane(51459);
+    ASSERT_NE(dock, nullptr);
+    QPointer<CUploadDockingFrame> pane = qobject_cast<CUploadDockingFrame*>(dock->widget());
+    ASSERT_NE(pane, nullptr) << "the pane's window is the upload frame";
+    EXPECT_EQ(frame->UploadTree(), &pane->Tree());
+    EXPECT_EQ(device.indentation(), CXTree::kWideIndentation) << "wide while the pane shows";
+    EXPECT_EQ(pane->Tree().indentation(), CXTree::kWideIndentation);
+    EXPECT_TRUE(frame->Bars().IsMenuBarPopupShown(4));
+    EXPECT_FALSE(dock->windowTitle().isEmpty()) << "the pane names its design";
+
+    // The pane offers the upload tree's selection to the frame.
+    CSysXRoot* live = dynamic_cast<CSysXRoot*>(CXNode::GetAppRoot());
+    CSysXRoot* design = dynamic_cast<CSysXRoot*>(CXNode::GetUploadRoot());
+    ASSERT_NE(live, nullptr);
+    ASSERT_NE(design, nullptr);
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "UploadPaneFrameTest");
+        CXNode* designDevice = FirstDevice(design);
+        ASSERT_NE(designDevice, nullptr);
+        ASSERT_TRUE(pane->Tree().ShowNode(designDevice, true, true));
+        IPaneCommandTarget* target = CCmdHandler::PaneTargetOf(pane);
+        ASSERT_NE(target, nullptr);
+        EXPECT_EQ(target->GetSelectedNode(), designDevice);
+    }
+
+    // Each button is enabled as the frame allows its operation, and posts it.
+    pane->UpdateButtons();
+    for (const CUploadDockingFrame::ToolbarRow& row : CUploadDockingFrame::ToolbarRows()) {
+        QAction* button = pane->FindToolbarControl(row.commandId);
+        ASSERT_NE(button, nullptr) << row.commandId;
+        EXPECT_EQ(button->isEnabled(), frame->CanExecuteFileCommand(static_cast<uint32_t>(row.commandId)))
+            << row.commandId;
+    }
+    QAction* matchRoots = pane->FindToolbarControl(51714);
+    ASSERT_TRUE(matchRoots->isEnabled());
+    AnswerBoxes();
+    matchRoots->trigger();
+    EXPECT_FALSE(design->IsMatchedWith(live)) << "posted: it runs after the click";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return design->IsMatchedWith(live); }, 30000)) << "the button matched the roots";
+    answerer.stop();
+
+    // Closed by the user: the window goes, the trees indent narrow, the Upload menu goes with it.
+    frame->Panes().OnPaneClosedByUser(51459);
+    EXPECT_EQ(device.indentation(), CXTree::kIndentation);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane.isNull(); }, 30000));
+    EXPECT_EQ(frame->UploadTree(), nullptr);
+    EXPECT_FALSE(frame->Bars().IsMenuBarPopupShown(4));
     frame->CloseFrame();
 }
 

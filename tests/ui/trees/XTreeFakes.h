@@ -35,6 +35,8 @@ public:
     }
     bool CanExecuteFileCommand(uint32_t /*operation*/) override { return fileCommandsAllowed; }
     void PostFileOperation(uint32_t operation) override { fileOperations.push_back(operation); }
+    void SetTreesWideIndent(bool wide) override { wideIndents.push_back(wide); }
+    void ShowMenuBarPopup(int index, bool show) override { popups.push_back({index, show}); }
     bool OpenDevicePanel(CXNode* node) override
     {
         panels.push_back(node);
@@ -68,6 +70,13 @@ public:
     std::vector<CXNode*> panels;
     bool viewEditingEnds = true;
     std::vector<CXNode*> sceneNodes;
+    std::vector<bool> wideIndents;
+    struct Popup {
+        int index;
+        bool show;
+        bool operator==(const Popup&) const = default;
+    };
+    std::vector<Popup> popups;
 };
 
 inline std::vector<CXNode*> ChildrenOf(const CXNode* node)
