@@ -83,6 +83,8 @@
 #include "ui/trees/ClipboardDataWrapper.h"
 #include "ui/trees/TreeDisplayState.h"
 #include "ui/trees/DeviceTreeDockingFrame.h"
+#include "ui/trees/GroupsList.h"
+#include "ui/trees/ListDockingFrame.h"
 
 namespace {
 constexpr const char* kModule = "CmdHandler";
@@ -420,8 +422,10 @@ QWidget* CCmdHandler::MakePaneWindow(int paneId)
         return view;
     }
     case kGroupsPane: {
-        auto* list = new CXList;
+        auto* list = new CGroupsList;
         list->SetFrame(this);
+        auto* frame = new CListDockingFrame(list, kGroupsPane);
+        frame->SetMainFrame(this);
         m_pGroupsList = list;
         // A closed pane's list must not stay the source of the properties view.
         IPropertiesSelectionSource* source = list;
@@ -435,7 +439,7 @@ QWidget* CCmdHandler::MakePaneWindow(int paneId)
             list->SetSourceNode(groups);
             list->Populate(groups);
         }
-        return list;
+        return frame;
     }
     case PaneTable::kNotificationsPane: {
         auto* frame = new CUserNotificationsViewDockingFrame;
@@ -964,6 +968,8 @@ IPaneCommandTarget* CCmdHandler::PaneTargetOf(QWidget* window)
         return target;
     if (auto* tree = dynamic_cast<CXTree*>(window))
         return &tree->PaneTarget();
+    if (auto* frame = dynamic_cast<CListDockingFrame*>(window))
+        return &frame->List();
     return nullptr;
 }
 
