@@ -62,6 +62,15 @@ bool ShiftHeld()
     return QApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
 }
 
+// The local node of the loaded system: the application root's local domain,
+// which is the process's own node while the system is live.
+CXDomain* LocalDomain()
+{
+    if (auto* root = dynamic_cast<CSysXRoot*>(CXNode::GetAppRoot()); root != nullptr && root->GetLocalDomain() != nullptr)
+        return root->GetLocalDomain();
+    return &GetLocalNode();
+}
+
 void LogMissingFrame(const char* what)
 {
     DIAG_LOG(DF_UI, DL_INFO, 0, "Groups view - no list frame: %s left out", what);
@@ -524,7 +533,7 @@ void CGroupsList::ChangeCluster()
     if (dialog.exec() != QDialog::Accepted)
         return;
     CCSLockGuard guard(&CXNode::GetGlobalLock(), "CGroupsList::OnCommandUI");
-    auto* groups = dynamic_cast<CXGroups*>(GetLocalNode().GetGroupsContainer());
+    auto* groups = dynamic_cast<CXGroups*>(LocalDomain()->GetGroupsContainer());
     if (groups == nullptr) {
         ReportAssert(kModule, __LINE__);
         return;
@@ -548,7 +557,12 @@ std::vector<uint32_t> CGroupsList::SelectedGroupNumbers() const
 void CGroupsList::OnPaneCommand(int32_t commandId)
 {
     if (CGroupsListRules::IsInsertCommand(static_cast<uint32_t>(commandId))) {
-        CGroupAccelerators::Create(&GetLocalNode(), commandId, SelectedGroupNumbers(), ShiftHeld());
+        CXDomain* local = nullptr;
+        {
+            CCSLockGuard guard(&CXNode::GetGlobalLock(), "CGroupsList::OnCommand");
+            local = LocalDomain();
+        }
+        CGroupAccelerators::Create(local, commandId, SelectedGroupNumbers(), ShiftHeld());
         return;
     }
     CXList::OnPaneCommand(commandId);
