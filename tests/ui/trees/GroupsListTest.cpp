@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
 #include <algorithm>
@@ -34,6 +35,7 @@
 #include "tests/support/SampleDesignTest.h"
 #include "tests/support/WaitUntil.h"
 #include "ui/kit/ContextMenuItems.h"
+#include "ui/kit/DlgInsertNode.h"
 #include "ui/kit/ObjectRefs.h"
 #include "ui/trees/GroupsListFrame.h"
 #include "ui/trees/XListFrame.h"
@@ -491,10 +493,94 @@ TEST_F(GroupsListTest, TheAcceleratorsGetGroupNumbersOnlyFromGroupRows)
     EXPECT_TRUE(list->SelectedGroupNumbers().empty()) << "a member's id is no group number";
 }
 
-TEST_F(GroupsListTest, RefreshShowsTheGroupAgainOrTheRootWhenItHasGone)
+TEST_F(GroupsListTest, RefreshShowsTheGroupAgainAndAGoneGroupLeavesItToTheModelsNotice)
 {
     ASSERT_TRUE(list->Populate(corridor));
+    const int members = list->Model().rowCount();
+    ASSERT_GT(members, 0);
     list->OnCommandUI(52920);
     EXPECT_EQ(list->SourcePath().Size(), 2u);
-    EXPECT_EQ(list->Model().rowCount() > 0, true);
+    EXPECT_EQ(list->Model().rowCount(), members);
+
+    // The group goes before the list hears of it: the command finds nothing
+    // shown and does nothing; the model's notice then takes the list back.
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "GroupsListTest");
+        corridor->SyncToRouter();
+        groups->DeleteChildNode(corridor, 6);
+    }
+    list->OnCommandUI(52920);
+    EXPECT_EQ(list->SourcePath().Size(), 2u);
+    EXPECT_EQ(list->Model().rowCount(), members);
+    Pump();
+    EXPECT_EQ(list->SourcePath().Size(), 1u);
+    EXPECT_NE(RowOfNode(offices), -1);
+    EXPECT_EQ(RowNamed("Sample corridor"), -1);
+}
+
+// A double click on a member: the list stays, the member's panel opens when
+// it is a control device, or a load device from the highest user modes.
+TEST_F(GroupsListTest, AMemberOpensItsDevicePanelInsteadOfBeingShown)
+{
+    CXNode* load = nullptr;
+    CXNode* control = nullptr;
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "GroupsListTest");
+        for (CXNode* device : sampledesign::LineDevices(design.get())) {
+            if (load == nullptr && device->IsLoadDevice())
+                load = device;
+            if (control == nullptr && device->IsControlDevice())
+                control = device;
+        }
+    }
+    ASSERT_NE(load, nullptr);
+    ASSERT_NE(control, nullptr);
+    ASSERT_TRUE(list->Populate(offices));
+    const size_t rows = static_cast<size_t>(list->Model().rowCount());
+    EXPECT_FALSE(list->Populate(load));
+    EXPECT_TRUE(groupsFrame.panels.empty()) << "a load device below the user mode";
+    EXPECT_FALSE(list->Populate(control));
+    ASSERT_EQ(groupsFrame.panels.size(), 1u);
+    EXPECT_EQ(groupsFrame.panels[0], control);
+    GetApplicationState().SetUserMode(0x10000000);
+    EXPECT_FALSE(list->Populate(load));
+    ASSERT_EQ(groupsFrame.panels.size(), 2u);
+    EXPECT_EQ(groupsFrame.panels[1], load);
+    EXPECT_EQ(list->SourcePath().Size(), 2u) << "the group stays shown";
+    EXPECT_EQ(static_cast<size_t>(list->Model().rowCount()), rows);
+}
+
+// With Shift held New group asks the insert dialog how many groups to make.
+TEST_F(GroupsListTest, NewGroupWithShiftMakesWhatTheInsertDialogSays)
+{
+    size_t before = 0;
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "GroupsListTest");
+        before = groups->GetChildCount();
+    }
+    bool answered = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* dialog = dynamic_cast<CDlgInsertNode*>(QApplication::activeModalWidget());
+        if (dialog == nullptr)
+            return;
+        dialog->CountEdit()->setText("3");
+        dialog->DescriptionEdit()->setText("Sample floor");
+        dialog->accept();
+        answered = true;
+        answer.stop();
+    });
+    answer.start(10);
+    QTest::keyPress(list->windowHandle(), Qt::Key_Shift, Qt::ShiftModifier);
+    list->OnCommandUI(52911);
+    QTest::keyRelease(list->windowHandle(), Qt::Key_Shift, Qt::NoModifier);
+    ASSERT_TRUE(answered);
+    CCSLockGuard guard(&CXNode::GetGlobalLock(), "GroupsListTest");
+    EXPECT_EQ(groups->GetChildCount(), before + 3);
+    std::vector<CXNode*> children;
+    groups->GetChildren(children);
+    size_t named = 0;
+    for (CXNode* child : children)
+        named += child->GetName(1).rfind("Sample floor", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(named, 3u);
 }
