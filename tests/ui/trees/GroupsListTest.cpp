@@ -35,6 +35,8 @@
 #include "tests/support/SampleDesignTest.h"
 #include "tests/support/WaitUntil.h"
 #include "ui/kit/ContextMenuItems.h"
+#include "ui/kit/CustomIPv4Ctrl.h"
+#include "ui/kit/DlgChangeCluster.h"
 #include "ui/kit/DlgInsertNode.h"
 #include "ui/kit/ObjectRefs.h"
 #include "ui/trees/GroupsListFrame.h"
@@ -55,12 +57,14 @@ public:
     void StepProgress() override {}
     void RemoveProgressFromStatusBar() override {}
     void SetTranslateAccelerators(bool /*on*/) override {}
-    void TrackContextMenu(CXList* /*list*/, int /*x*/, int /*y*/) override {}
+    void TrackContextMenu(CXList* /*list*/, int /*x*/, int /*y*/) override { menu = ContextMenuItems(); ++menus; }
     void GetNodeMenuItems(CXNode* /*node*/, bool /*single*/, std::vector<MenuItem>& /*items*/, uint32_t /*flag*/) override {}
     bool GoToReference(const std::string& /*reference*/, bool /*clear*/) override { return false; }
 
     CXList* source = nullptr;
     int sourceCalls = 0;
+    std::vector<MenuItem> menu;
+    int menus = 0;
     std::string title;
 };
 
@@ -583,4 +587,55 @@ TEST_F(GroupsListTest, NewGroupWithShiftMakesWhatTheInsertDialogSays)
     for (CXNode* child : children)
         named += child->GetName(1).rfind("Sample floor", 0) == 0 ? 1 : 0;
     EXPECT_EQ(named, 3u);
+}
+
+// A right click selects the row under the pointer alone and shows its menu,
+// with Find for a single row.
+TEST_F(GroupsListTest, ARightClickSelectsTheRowAndShowsItsMenu)
+{
+    SelectRows({RowOfNode(offices)});
+    const int row = RowOfNode(corridor);
+    const QPoint at = list->ReportView().visualRect(list->Model().index(row, 0)).center();
+    QTest::mousePress(list->ReportView().viewport(), Qt::RightButton, {}, at);
+    uint32_t corridorRef = 0;
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "GroupsListTest");
+        corridorRef = ObjectRefs::RefFor(corridor);
+    }
+    EXPECT_EQ(list->GetSelectedRefs(), std::vector<uint32_t>{corridorRef});
+    QTest::mouseRelease(list->ReportView().viewport(), Qt::RightButton, {}, at);
+    ASSERT_EQ(frame.menus, 1);
+    ASSERT_FALSE(frame.menu.empty());
+    EXPECT_EQ(frame.menu.back().commandId, 51841);
+}
+
+// Change cluster moves every group of the old cluster to the new one.
+TEST_F(GroupsListTest, ChangeClusterReplacesTheClusterInEveryGroup)
+{
+    const IPv4 from(0xC0000200); // 192.0.2.0
+    const IPv4 to(0xC6336400);   // 198.51.100.0
+    auto* group = dynamic_cast<CXGroup*>(offices);
+    ASSERT_NE(group, nullptr);
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "GroupsListTest");
+        group->AddClusterMember(from.Stored(), false);
+    }
+    bool answered = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* dialog = dynamic_cast<CDlgChangeCluster*>(QApplication::activeModalWidget());
+        if (dialog == nullptr)
+            return;
+        dialog->FromCtrl()->SetAddress(from);
+        dialog->ToCtrl()->SetAddress(to);
+        dialog->accept();
+        answered = true;
+        answer.stop();
+    });
+    answer.start(10);
+    list->OnCommandUI(52922);
+    ASSERT_TRUE(answered);
+    CCSLockGuard guard(&CXNode::GetGlobalLock(), "GroupsListTest");
+    EXPECT_FALSE(group->IsClusterMember(from.Stored()));
+    EXPECT_TRUE(group->IsClusterMember(to.Stored()));
 }
