@@ -639,3 +639,18 @@ TEST_F(GroupsListTest, ChangeClusterReplacesTheClusterInEveryGroup)
     EXPECT_FALSE(group->IsClusterMember(from.Stored()));
     EXPECT_TRUE(group->IsClusterMember(to.Stored()));
 }
+
+// A click on the group already selected couples the scene views again, as
+// they may show another group meanwhile.
+TEST_F(GroupsListTest, AClickOnTheSelectedGroupCouplesTheViewsAgain)
+{
+    const int row = RowOfNode(offices);
+    const QPoint at = list->ReportView().visualRect(list->Model().index(row, 0)).center();
+    QTest::mouseClick(list->ReportView().viewport(), Qt::LeftButton, {}, at);
+    ASSERT_EQ(groupsFrame.viewGroup, sampledesign::kSampleGroups[0]);
+    const int sets = groupsFrame.groupSets;
+    groupsFrame.viewGroup = 77;
+    QTest::mouseClick(list->ReportView().viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(groupsFrame.viewGroup, sampledesign::kSampleGroups[0]);
+    EXPECT_EQ(groupsFrame.groupSets, sets + 1);
+}
