@@ -79,12 +79,12 @@
 #include "ui/shell/TaskMessageBox.h"
 #include "ui/shell/TessaryTaskDlg.h"
 #include "ui/kit/ObjectRefs.h"
+#include "ui/trees/GroupsList.h"
+#include "ui/trees/ListDockingFrame.h"
 #include "ui/trees/XTree.h"
 #include "ui/trees/ClipboardDataWrapper.h"
 #include "ui/trees/TreeDisplayState.h"
 #include "ui/trees/DeviceTreeDockingFrame.h"
-#include "ui/trees/GroupsList.h"
-#include "ui/trees/ListDockingFrame.h"
 
 namespace {
 constexpr const char* kModule = "CmdHandler";
