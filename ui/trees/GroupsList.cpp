@@ -364,7 +364,10 @@ void CGroupsList::CaptureColumnWidths()
     {
         CCSLockGuard guard(&CXNode::GetGlobalLock(), "CGroupsList::CaptureColumnWidths");
         const CXNode* first = ObjectRefs::Resolve(selected.front());
-        group = first != nullptr && first->IsGroup();
+        const CXNode* shown = ShownNode();
+        // The header holds the group widths only while it shows the group columns.
+        group = first != nullptr && first->IsGroup() && shown != nullptr &&
+                CGroupsListColumns::UsesGroupColumns(true, shown->GetSubFamily(), GetViewMode() == CXListRules::kReportView);
     }
     if (!group) {
         CXList::CaptureColumnWidths();

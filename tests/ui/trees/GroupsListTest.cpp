@@ -126,6 +126,8 @@ protected:
         ASSERT_NE(sampledesign::Place(*groups, CProductId(CXGroup::kBroadcastKind, 0), CXGroup::kBroadcastGroup, "Broadcast"),
                   nullptr);
         GetApplicationState().SetUserMode(0);
+        // Every test starts from the widths of a first use.
+        GetMachineProfile().SetString(CGroupsListColumns::kWidthsEntry, CGroupsListColumns::kDefaultWidths);
         MakeList();
     }
     void TearDown() override
@@ -271,7 +273,14 @@ TEST_F(GroupsListTest, SevenGroupWidthsAreSavedAsTheListGoes)
     EXPECT_EQ(widths[6], 50u);
     MakeList();
     EXPECT_EQ(list->GroupWidths()[3], 171u) << "taken back";
-    GetMachineProfile().SetString(CGroupsListColumns::kWidthsEntry, CGroupsListColumns::kDefaultWidths);
+
+    // In list view the header holds the member widths: the group widths stay.
+    list->OnCommandUI(52914);
+    SelectRows({RowOfNode(offices)});
+    list.reset();
+    ASSERT_TRUE(CGroupsListColumns::ParseWidths(GetMachineProfile().GetString(CGroupsListColumns::kWidthsEntry, ""), widths));
+    EXPECT_EQ(widths[3], 171u);
+    EXPECT_EQ(widths[0], 50u);
 }
 
 TEST_F(GroupsListTest, AGroupShowsItsMembersInFourColumnsAndKeysOnlyWithShowKeys)
