@@ -26,6 +26,7 @@
 #include "logic/XGroup.h"
 #include "logic/XGroups.h"
 #include "model/ApplicationState.h"
+#include "model/SystemOptions.h"
 #include "model/XParent.h"
 #include "model/records/ProductId.h"
 #include "settings/MachineProfile.h"
@@ -616,6 +617,26 @@ TEST_F(GroupsListTest, ARightClickSelectsTheRowAndShowsItsMenu)
     ASSERT_EQ(frame.menus, 1);
     ASSERT_FALSE(frame.menu.empty());
     EXPECT_EQ(frame.menu.back().commandId, 51841);
+
+    // The Insert popup joins while the group drop wizard is on: its option bit and the user mode.
+    const uint32_t options = GetSystemOptions().GetExperimentalOptions();
+    GetSystemOptions().SetExperimentalOptions(options | 0x1);
+    struct Case {
+        uint32_t userMode;
+        bool insert;
+    };
+    for (const Case& c : {Case{0x3FFFFFF, false}, Case{0x4000000, true}}) {
+        GetApplicationState().SetUserMode(c.userMode);
+        QTest::mousePress(list->ReportView().viewport(), Qt::RightButton, {}, at);
+        QTest::mouseRelease(list->ReportView().viewport(), Qt::RightButton, {}, at);
+        ASSERT_FALSE(frame.menu.empty());
+        EXPECT_EQ(frame.menu.back().commandId, c.insert ? 51517 : 51841) << std::hex << c.userMode;
+    }
+    GetSystemOptions().SetExperimentalOptions(options & ~0x1u);
+    QTest::mousePress(list->ReportView().viewport(), Qt::RightButton, {}, at);
+    QTest::mouseRelease(list->ReportView().viewport(), Qt::RightButton, {}, at);
+    EXPECT_EQ(frame.menu.back().commandId, 51841) << "the option off";
+    GetSystemOptions().SetExperimentalOptions(options);
 }
 
 // Change cluster moves every group of the old cluster to the new one.
