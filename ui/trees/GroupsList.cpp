@@ -71,7 +71,8 @@ bool ShiftHeld()
 // which is the process's own node while the system is live.
 CXDomain* LocalDomain()
 {
-    if (auto* root = dynamic_cast<CSysXRoot*>(CXNode::GetAppRoot()); root != nullptr && root->GetLocalDomain() != nullptr)
+    auto* root = dynamic_cast<CSysXRoot*>(CXNode::GetAppRoot());
+    if (root != nullptr && root->GetLocalDomain() != nullptr)
         return root->GetLocalDomain();
     return &GetLocalNode();
 }
@@ -145,7 +146,8 @@ bool CGroupsList::Populate(CXNode* node)
     CCSLockGuard guard(&CXNode::GetGlobalLock(), "CGroupsList::Populate");
     CXNode* shown = ShownNode();
     if (m_pGroupsFrame != nullptr) {
-        m_pGroupsFrame->ShowKeysButton(CGroupsListRules::ShowsKeysButton(shown != nullptr, shown != nullptr ? shown->GetFamily() : 0));
+        const uint32_t family = shown != nullptr ? shown->GetFamily() : 0;
+        m_pGroupsFrame->ShowKeysButton(CGroupsListRules::ShowsKeysButton(shown != nullptr, family));
         m_pGroupsFrame->SetPaneTitleFromNode(shown);
     }
     return true;
@@ -371,8 +373,9 @@ void CGroupsList::CaptureColumnWidths()
         const CXNode* first = ObjectRefs::Resolve(selected.front());
         const CXNode* shown = ShownNode();
         // The header holds the group widths only while it shows the group columns.
+        const bool report = GetViewMode() == CXListRules::kReportView;
         group = first != nullptr && first->IsGroup() && shown != nullptr &&
-                CGroupsListColumns::UsesGroupColumns(true, shown->GetSubFamily(), GetViewMode() == CXListRules::kReportView);
+                CGroupsListColumns::UsesGroupColumns(true, shown->GetSubFamily(), report);
     }
     if (!group) {
         CXList::CaptureColumnWidths();
@@ -496,7 +499,8 @@ void CGroupsList::NewGroup()
         return;
     if (ShiftHeld()) {
         const CProductId product(CGroupsListRules::kGroupSubFamily, 0);
-        const auto* info = dynamic_cast<const CProductInfo*>(GetNodeFactory().GetProductInfoBySubFamily(CGroupsListRules::kGroupSubFamily));
+        const auto* info = dynamic_cast<const CProductInfo*>(
+            GetNodeFactory().GetProductInfoBySubFamily(CGroupsListRules::kGroupSubFamily));
         CDlgInsertNode dialog(GetAppMainWindow().DialogParent(), *container, info);
         if (dialog.exec() != QDialog::Accepted)
             return;

@@ -57,7 +57,15 @@ public:
     static std::string NameInUseLine(const std::string& name);
 
     // What Delete does for the shown node.
-    enum class DeleteStep { NothingShown, FromUngrouped, NothingSelected, Undeletable, DeleteGroups, RemoveMembers, Nothing };
+    enum class DeleteStep {
+        NothingShown,
+        FromUngrouped,
+        NothingSelected,
+        Undeletable,
+        DeleteGroups,
+        RemoveMembers,
+        Nothing
+    };
     struct DeleteFacts {
         bool shownAlive = false;
         uint32_t shownSubFamily = 0;
@@ -88,7 +96,10 @@ public:
     static bool IsOwnCommand(uint32_t command);
     static CommandState StateOf(uint32_t command, const CommandFacts& facts);
     // The show-keys button is visible only while a group is shown.
-    static bool ShowsKeysButton(bool shownAlive, uint32_t shownFamily) { return shownAlive && shownFamily == kGroupSubFamily; }
+    static bool ShowsKeysButton(bool shownAlive, uint32_t shownFamily)
+    {
+        return shownAlive && shownFamily == kGroupSubFamily;
+    }
 
     // The insert-menu commands that make routing entries between the selected groups.
     static bool IsInsertCommand(uint32_t command);

@@ -114,8 +114,9 @@ TEST(GroupsListColumnsTest, GroupRowsSortByNameOrNumberAndEqualKeysAreEqual)
     // Many equal numbers in a sort: a strict order keeps it in range.
     std::vector<Columns::SortKey> keys(200, g2);
     keys.push_back(g10);
-    std::sort(keys.begin(), keys.end(),
-              [](const Columns::SortKey& a, const Columns::SortKey& b) { return Columns::CompareGroupRows(1, a, b) < 0; });
+    std::sort(keys.begin(), keys.end(), [](const Columns::SortKey& a, const Columns::SortKey& b) {
+        return Columns::CompareGroupRows(1, a, b) < 0;
+    });
     EXPECT_EQ(keys.back().id, 10u);
 }
 

@@ -85,7 +85,8 @@ TEST(GroupsListRulesTest, ATypedNumberIsCheckedInOrderAndEachRefusalHasItsLine)
     };
     const Case cases[] = {
         {"7", false, 0, Check::NoParent, ""},
-        {"x", true, 3, Check::HasMembers, "Groups view - Can't change the address of Group 5as it already has members!"},
+        {"x", true, 3, Check::HasMembers,
+         "Groups view - Can't change the address of Group 5as it already has members!"},
         {"7a", true, 0, Check::NotDigits, "Groups view - 7a is not a valid address!"},
         {" 7", true, 0, Check::NotDigits, "Groups view - " " 7 is not a valid address!"},
         {"-1", true, 0, Check::NotDigits, "Groups view - -1 is not a valid address!"},

@@ -59,7 +59,10 @@ public:
     void RemoveProgressFromStatusBar() override {}
     void SetTranslateAccelerators(bool /*on*/) override {}
     void TrackContextMenu(CXList* /*list*/, int /*x*/, int /*y*/) override { menu = ContextMenuItems(); ++menus; }
-    void GetNodeMenuItems(CXNode* /*node*/, bool /*single*/, std::vector<MenuItem>& /*items*/, uint32_t /*flag*/) override {}
+    void GetNodeMenuItems(CXNode* /*node*/, bool /*single*/, std::vector<MenuItem>& /*items*/,
+                          uint32_t /*flag*/) override
+    {
+    }
     bool GoToReference(const std::string& /*reference*/, bool /*clear*/) override { return false; }
 
     CXList* source = nullptr;
@@ -124,8 +127,8 @@ protected:
         ASSERT_NE(offices, nullptr);
         ASSERT_NE(corridor, nullptr);
         // The sample's container has Ungrouped; Broadcast joins it here.
-        ASSERT_NE(sampledesign::Place(*groups, CProductId(CXGroup::kBroadcastKind, 0), CXGroup::kBroadcastGroup, "Broadcast"),
-                  nullptr);
+        const CProductId broadcast(CXGroup::kBroadcastKind, 0);
+        ASSERT_NE(sampledesign::Place(*groups, broadcast, CXGroup::kBroadcastGroup, "Broadcast"), nullptr);
         GetApplicationState().SetUserMode(0);
         // Every test starts from the widths of a first use.
         GetMachineProfile().SetString(CGroupsListColumns::kWidthsEntry, CGroupsListColumns::kDefaultWidths);
@@ -150,7 +153,21 @@ protected:
         list->SetSourceNode(groups);
         list->Populate(groups);
     }
-    std::string Text(int row, int column) const { return list->Model().RowAt(row).texts[static_cast<size_t>(column)].toStdString(); }
+    std::string Text(int row, int column) const
+    {
+        return list->Model().RowAt(row).texts[static_cast<size_t>(column)].toStdString();
+    }
+    std::string Caption(int column) const
+    {
+        return list->Model().headerData(column, Qt::Horizontal, Qt::DisplayRole).toString().toStdString();
+    }
+    CGroupsListColumns::Widths SavedWidths() const
+    {
+        CGroupsListColumns::Widths widths{};
+        const std::string text = GetMachineProfile().GetString(CGroupsListColumns::kWidthsEntry, "");
+        EXPECT_TRUE(CGroupsListColumns::ParseWidths(text, widths)) << text;
+        return widths;
+    }
     int RowNamed(const std::string& name) const
     {
         for (int row = 0; row < list->Model().rowCount(); ++row)
@@ -226,8 +243,8 @@ protected:
 TEST_F(GroupsListTest, TheRootShowsTwoGroupColumnsBelowTheUserModeAndSevenFromIt)
 {
     EXPECT_EQ(list->Model().ColumnCount(), 2);
-    EXPECT_EQ(list->Model().headerData(0, Qt::Horizontal, Qt::DisplayRole).toString().toStdString(), GetLang().GetText(908));
-    EXPECT_EQ(list->Model().headerData(1, Qt::Horizontal, Qt::DisplayRole).toString().toStdString(), GetLang().GetText(909));
+    EXPECT_EQ(Caption(0), GetLang().GetText(908));
+    EXPECT_EQ(Caption(1), GetLang().GetText(909));
     EXPECT_EQ(list->ReportView().header()->sectionSize(0), 50) << "the default text's five numbers are never taken";
     EXPECT_EQ(list->GetColumnWidth(7), 100u) << "beyond the count";
 
@@ -236,8 +253,7 @@ TEST_F(GroupsListTest, TheRootShowsTwoGroupColumnsBelowTheUserModeAndSevenFromIt
     ASSERT_EQ(list->Model().ColumnCount(), 7);
     const uint32_t ids[] = {908, 909, 3078, 907, 910, 939, 938};
     for (int column = 0; column < 7; ++column) {
-        EXPECT_EQ(list->Model().headerData(column, Qt::Horizontal, Qt::DisplayRole).toString().toStdString(),
-                  GetLang().GetText(ids[column]));
+        EXPECT_EQ(Caption(column), GetLang().GetText(ids[column]));
         EXPECT_FALSE(GetLang().GetText(ids[column]).empty()) << ids[column];
         EXPECT_EQ(list->ReportView().header()->sectionSize(column), 50);
     }
@@ -268,8 +284,7 @@ TEST_F(GroupsListTest, SevenGroupWidthsAreSavedAsTheListGoes)
     SelectRows({RowOfNode(offices)});
     list->ReportView().header()->resizeSection(3, 171);
     list.reset();
-    CGroupsListColumns::Widths widths{};
-    ASSERT_TRUE(CGroupsListColumns::ParseWidths(GetMachineProfile().GetString(CGroupsListColumns::kWidthsEntry, ""), widths));
+    CGroupsListColumns::Widths widths = SavedWidths();
     EXPECT_EQ(widths[3], 171u);
     EXPECT_EQ(widths[6], 50u);
     MakeList();
@@ -279,7 +294,7 @@ TEST_F(GroupsListTest, SevenGroupWidthsAreSavedAsTheListGoes)
     list->OnCommandUI(52914);
     SelectRows({RowOfNode(offices)});
     list.reset();
-    ASSERT_TRUE(CGroupsListColumns::ParseWidths(GetMachineProfile().GetString(CGroupsListColumns::kWidthsEntry, ""), widths));
+    widths = SavedWidths();
     EXPECT_EQ(widths[3], 171u);
     EXPECT_EQ(widths[0], 50u);
 }
