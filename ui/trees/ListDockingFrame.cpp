@@ -108,12 +108,6 @@ void CListDockingFrame::OnLanguageChange()
     }
 }
 
-void CListDockingFrame::OnHeaderItemClick(int column)
-{
-    if (m_pList != nullptr)
-        m_pList->SortByColumn(column);
-}
-
 void CListDockingFrame::ShowKeysButton(bool visible)
 {
     const QList<QAction*> actions = Toolbar() != nullptr ? Toolbar()->actions() : QList<QAction*>();

@@ -1,6 +1,7 @@
 #pragma once
 // The frame of the groups pane: the groups list and its "List Toolbar". The
-// toolbar's commands go to the list, which the frame owns; the frame answers
+// toolbar's commands go to the list, which the frame owns (a header click
+// sorts the list by the list's own header); the frame answers
 // what the list needs of it: its caption, the Show keys button, the device
 // panels and the scene views' filter. The panels, the history and the end of
 // a scene-view edit are the main frame's; the scene views' filter is not
@@ -31,8 +32,6 @@ public:
     // The toolbar's enabled states and check marks from the list.
     void UpdateToolbarButtons();
     void OnLanguageChange() override;
-    // A click on a column header sorts the list by the column.
-    void OnHeaderItemClick(int column);
 
     // IGroupsListFrame
     void ShowKeysButton(bool visible) override;
