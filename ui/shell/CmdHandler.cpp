@@ -79,6 +79,8 @@
 #include "ui/shell/TaskMessageBox.h"
 #include "ui/shell/TessaryTaskDlg.h"
 #include "ui/kit/ObjectRefs.h"
+#include "ui/trees/GroupsList.h"
+#include "ui/trees/ListDockingFrame.h"
 #include "ui/trees/XTree.h"
 #include "ui/trees/ClipboardDataWrapper.h"
 #include "ui/trees/TreeDisplayState.h"
@@ -425,8 +427,10 @@ QWidget* CCmdHandler::MakePaneWindow(int paneId)
         return view;
     }
     case kGroupsPane: {
-        auto* list = new CXList;
+        auto* list = new CGroupsList;
         list->SetFrame(this);
+        auto* frame = new CListDockingFrame(list, kGroupsPane);
+        frame->SetMainFrame(this);
         m_pGroupsList = list;
         // A closed pane's list must not stay the source of the properties view.
         IPropertiesSelectionSource* source = list;
@@ -440,7 +444,7 @@ QWidget* CCmdHandler::MakePaneWindow(int paneId)
             list->SetSourceNode(groups);
             list->Populate(groups);
         }
-        return list;
+        return frame;
     }
     case PaneTable::kNotificationsPane: {
         auto* frame = new CUserNotificationsViewDockingFrame;
@@ -969,6 +973,8 @@ IPaneCommandTarget* CCmdHandler::PaneTargetOf(QWidget* window)
         return target;
     if (auto* tree = dynamic_cast<CXTree*>(window))
         return &tree->PaneTarget();
+    if (auto* frame = dynamic_cast<CListDockingFrame*>(window))
+        return &frame->List();
     return nullptr;
 }
 
