@@ -5,6 +5,7 @@
 // ratio_vs_standard_model is the list's time over the plain model's).
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchListBaseline.h"
 #include "bench/BenchWindows.h"
 
 #include <QStandardItemModel>
@@ -90,12 +91,7 @@ void BM_OpenGroupOfAllDevices(benchmark::State& state)
             QStandardItemModel model(0, 4);
             const auto start = Clock::now();
             CCSLockGuard guard(&CXNode::GetGlobalLock(), "bench");
-            for (CXNode* member : fixture.group->GetAssociatedNodes()) {
-                QList<QStandardItem*> items;
-                for (int c = 0; c < 4; ++c)
-                    items.push_back(new QStandardItem(QString::fromStdString(CXListColumns::Text(c, member))));
-                model.appendRow(items);
-            }
+            FillWithListTexts(model, fixture.group->GetAssociatedNodes());
             plainTime += Seconds(start);
         }
         list.SetSourceNode(fixture.groups);
