@@ -98,6 +98,7 @@ constexpr int kDeviceTreePane = 51440;
 constexpr int kConditionsPane = 51445;
 constexpr int kGroupsPane = 51451;
 constexpr int kPropertiesPane = 51446;
+constexpr int kDevicePalettePane = 51469;
 constexpr uint32_t kCacheAutoSaveBit = 0x2000;
 constexpr uint32_t kCacheBackupsBit = 0x100000;
 constexpr uint32_t kAutoSavePeriodMs = 300000;
@@ -452,9 +453,32 @@ QWidget* CCmdHandler::MakePaneWindow(int paneId)
         m_pNotificationsFrame = frame;
         return frame;
     }
+    case kDevicePalettePane: {
+        auto* palette = new DevicePalette;
+        m_pPalette = palette;
+        CXNode* selected = GetActivePaneSelectedNode();
+        if (selected == nullptr && m_pDeviceTreeFrame != nullptr)
+            selected = m_pDeviceTreeFrame->Tree().GetSingleSelectedNode();
+        if (selected != nullptr)
+            palette->SetSelectedNode(selected);
+        return palette;
+    }
     default:
         return CPanePlaceholder::Make(paneId);
     }
+}
+
+void CCmdHandler::UpdatePaletteForNode(CXNode* node)
+{
+    if (m_pPalette != nullptr && node != nullptr)
+        m_pPalette->SetSelectedNode(node);
+}
+
+uint32_t CCmdHandler::ShowTemplateFileDialog(const FileDialogSettings& settings, std::string& path)
+{
+    CSysXFileMngr manager(m_OpenDialog);
+    manager.GetFileDialogSettings() = settings;
+    return manager.ShowFileDialog(path);
 }
 
 bool CCmdHandler::SetPaneTitle(int paneId, const std::string& text)
