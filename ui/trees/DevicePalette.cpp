@@ -9,7 +9,6 @@
 #include <memory>
 
 #include "foundation/Diagnostics.h"
-#include "foundation/Lang.h"
 #include "foundation/ObserverNotification.h"
 #include "model/ClipboardFormats.h"
 #include "model/records/ProductCategories.h"
@@ -39,13 +38,12 @@ DevicePalette::DevicePalette(QWidget* parent) : QTreeWidget(parent)
     setUniformRowHeights(true);
     connect(this, &QTreeWidget::itemExpanded, this, &DevicePalette::OnItemExpanded);
     connect(this, &QTreeWidget::itemCollapsed, this, &DevicePalette::OnItemCollapsed);
+    // The registry attaches it to the language table too.
     GetObserverNotification().Register(this);
-    GetLang().AttachObserver(this);
 }
 
 DevicePalette::~DevicePalette()
 {
-    GetLang().DetachObserver(this);
     GetObserverNotification().Unregister(this);
 }
 

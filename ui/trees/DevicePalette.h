@@ -11,12 +11,13 @@
 #include <vector>
 
 #include "foundation/Observer.h"
+#include "ui/kit/PaneCommandTarget.h"
 #include "ui/trees/DevicePaletteModel.h"
 
 class CXNode;
 class QMimeData;
 
-class DevicePalette : public QTreeWidget, public CObserver {
+class DevicePalette : public QTreeWidget, public CObserver, public IPaneCommandTarget {
     Q_OBJECT
 public:
     static constexpr uint32_t kViewType = 55;
@@ -36,7 +37,14 @@ public:
 
     const DevicePaletteModel& Model() const { return m_Model; }
     const std::vector<int32_t>& ExpandedCategories() const { return m_Expanded; }
-    uint32_t GetViewType() const { return kViewType; }
+    // As a pane: no commands of its own; its view type names its help topic.
+    void OnForwardCommand(int32_t /*wParam*/, int32_t /*lParam*/) override {}
+    void OnPaneCommand(int32_t /*commandId*/) override {}
+    uint32_t GetViewType(const void*& node) override
+    {
+        node = nullptr;
+        return kViewType;
+    }
 
     // The item whose data is the negative of the category, depth first; null when absent.
     QTreeWidgetItem* FindCategoryItem(int32_t category) const;

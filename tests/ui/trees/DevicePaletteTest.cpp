@@ -113,6 +113,10 @@ TEST_F(DevicePaletteTest, TheTreeShowsTheModelsRowsWithTheirData)
     EXPECT_EQ(palette->FindCategoryItem(38), nullptr) << "no R-VOX category for a DALI line";
     EXPECT_EQ(palette->FindParentCategoryItem(29), palette->FindCategoryItem(36));
 
+    const void* shown = &entries;
+    EXPECT_EQ(static_cast<IPaneCommandTarget&>(*palette).GetViewType(shown), 55u);
+    EXPECT_EQ(shown, nullptr);
+
     // A node that takes nothing and has no parent to fall back on empties the tree.
     Select(design->GetRouters().front()->GetGroupsContainer());
     EXPECT_EQ(palette->topLevelItemCount(), 0);
