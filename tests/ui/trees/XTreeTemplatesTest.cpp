@@ -248,6 +248,22 @@ TEST_F(XTreeTemplatesTest, AFailedWriteReportsItsErrorAndAReplacementIsWhole)
     EXPECT_EQ(Notices().size(), before);
 }
 
+TEST_F(XTreeTemplatesTest, ANodeGoneMeanwhileIsReportedAndLeftOut)
+{
+    const std::string path = folder / "gone.json";
+    CaptureLog();
+    // References 1 and 3 still name their devices; 2 names a node gone since.
+    const auto resolve = [this](uint32_t ref) -> CXNode* { return ref == 2 ? nullptr : devices[ref]; };
+    ASSERT_TRUE(CXTreeTemplates::SaveTemplate(CXTreeTemplates::Kind::Device, {1, 2, 3}, resolve, path, "XTreeDevice"));
+    const rapidjson::Document document = Parsed(path);
+    ASSERT_TRUE(document.IsObject());
+    ASSERT_EQ(document["operations"].Size(), 2u);
+    EXPECT_EQ(std::string(document["operations"][0]["name"].GetString()), devices[1]->GetName());
+    EXPECT_EQ(std::string(document["operations"][1]["name"].GetString()), devices[3]->GetName());
+    EXPECT_EQ(LinesContaining("Assert in file XTreeDevice line").size(), 1u);
+    EXPECT_EQ(GetProgressInfo().GetValue(), 3u) << "the progress counts every reference";
+}
+
 TEST_F(XTreeTemplatesTest, NoToTheQuestionReadsNothing)
 {
     const std::string path = folder / "broken.json";
