@@ -12,6 +12,7 @@
 
 #include "foundation/CSLockGuard.h"
 #include "foundation/ExLock.h"
+#include "model/ApplicationState.h"
 #include "model/ClipboardFormats.h"
 #include "model/XNode.h"
 #include "model/records/ProductLineItem.h"
@@ -48,6 +49,8 @@ protected:
     }
     void TearDown() override
     {
+        GetLocalNode().SetFlag(CXNode::Live, false);
+        GetApplicationState().SetUserMode(0x1000000);
         palette.reset();
         design.reset();
         sampledesign::UnloadProducts();
@@ -120,6 +123,19 @@ TEST_F(DevicePaletteTest, TheTreeShowsTheModelsRowsWithTheirData)
     // A node that takes nothing and has no parent to fall back on empties the tree.
     Select(design->GetRouters().front()->GetGroupsContainer());
     EXPECT_EQ(palette->topLevelItemCount(), 0);
+}
+
+TEST_F(DevicePaletteTest, OnlineBelowTheThirdLevelTheGearCategoryIsNotShown)
+{
+    GetLocalNode().SetFlag(CXNode::Live, true);
+    GetApplicationState().SetUserMode(0x1000000);
+    Select(line);
+    EXPECT_EQ(palette->FindCategoryItem(34), nullptr);
+    EXPECT_EQ(palette->FindCategoryItem(4), nullptr) << "nor those under it";
+    EXPECT_NE(palette->FindCategoryItem(35), nullptr);
+    GetApplicationState().SetUserMode(0x4000000);
+    Select(line);
+    EXPECT_NE(palette->FindCategoryItem(34), nullptr);
 }
 
 TEST_F(DevicePaletteTest, ExpandedCategoriesStayExpandedAcrossNodes)
