@@ -41,7 +41,7 @@ class PaletteAndTemplatesFrameTest : public SampleFrameTest<> {
 protected:
     void TearDown() override
     {
-        GetApplicationState().SetUserMode(0x1000000);
+        GetApplicationState().SetUserMode(kUserLevelLowest);
         SampleFrameTest<>::TearDown();
     }
 };

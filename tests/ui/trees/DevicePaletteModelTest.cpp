@@ -91,7 +91,7 @@ protected:
     }
     void TearDown() override
     {
-        GetApplicationState().SetUserMode(0x1000000);
+        GetApplicationState().SetUserMode(kUserLevelLowest);
         design.reset();
         sampledesign::UnloadProducts();
     }

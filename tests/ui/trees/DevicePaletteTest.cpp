@@ -50,7 +50,7 @@ protected:
     void TearDown() override
     {
         GetLocalNode().SetFlag(CXNode::Live, false);
-        GetApplicationState().SetUserMode(0x1000000);
+        GetApplicationState().SetUserMode(kUserLevelLowest);
         palette.reset();
         design.reset();
         sampledesign::UnloadProducts();
@@ -128,7 +128,7 @@ TEST_F(DevicePaletteTest, TheTreeShowsTheModelsRowsWithTheirData)
 TEST_F(DevicePaletteTest, OnlineBelowTheThirdLevelTheGearCategoryIsNotShown)
 {
     GetLocalNode().SetFlag(CXNode::Live, true);
-    GetApplicationState().SetUserMode(0x1000000);
+    GetApplicationState().SetUserMode(kUserLevelLowest);
     Select(line);
     EXPECT_EQ(palette->FindCategoryItem(34), nullptr);
     EXPECT_EQ(palette->FindCategoryItem(4), nullptr) << "nor those under it";
