@@ -10,5 +10,5 @@ public:
     virtual void SetWindowText(const std::string& text) = 0;
     // Selects [start, end) and scrolls it into view.
     virtual void SelectRange(int start, int end) = 0;
-    virtual int CharFromPos(int x, int y) const = 0;
+    virtual int CharFromPos(int x, int y) = 0;
 };
