@@ -12,7 +12,7 @@ struct MultiFieldWindowFake : IMultiFieldWindow {
         start = from;
         end = to;
     }
-    int CharFromPos(int x, int /*y*/) const override { return x; }
+    int CharFromPos(int x, int /*y*/) override { return x; }
 
     std::string text;
     int start = -1;
