@@ -1,7 +1,7 @@
 // The properties pane's in-place field editors offscreen on the sample
 // design: a latitude typed into the scheduler field by field is applied,
 // saved and read back from the reopened design; a router address typed into
-// another class gives the mask item that class's default.
+// another class gives the mask item that class's default, and Escape drops it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -155,15 +155,18 @@ TEST_F(InplaceFieldEditorsTest, ARouterAddressOfAnotherClassGivesItsMaskThatClas
     ASSERT_NE(source.node, nullptr);
     struct Case {
         std::vector<Qt::Key> keys;
+        Qt::Key closing;
         const char* address;
         const char* mask;
     } cases[] = {
-        {{Qt::Key_1, Qt::Key_0}, "10.0.2.10", "255.0.0.0"},
-        {{Qt::Key_1, Qt::Key_7, Qt::Key_2}, "172.0.2.10", "255.255.0.0"},
+        {{Qt::Key_1, Qt::Key_0}, Qt::Key_Return, "10.0.2.10", "255.0.0.0"},
+        {{Qt::Key_1, Qt::Key_7, Qt::Key_2}, Qt::Key_Return, "172.0.2.10", "255.255.0.0"},
         // The same class: the mask stays.
-        {{Qt::Key_Right, Qt::Key_Up}, "192.1.2.10", "255.255.255.0"},
+        {{Qt::Key_Right, Qt::Key_Up}, Qt::Key_Return, "192.1.2.10", "255.255.255.0"},
         // Left as it was: no edit.
-        {{Qt::Key_Right, Qt::Key_Left}, "192.0.2.10", "255.255.255.0"},
+        {{Qt::Key_Right, Qt::Key_Left}, Qt::Key_Return, "192.0.2.10", "255.255.255.0"},
+        // Escape drops what was typed.
+        {{Qt::Key_1, Qt::Key_0}, Qt::Key_Escape, "192.0.2.10", "255.255.255.0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address);
@@ -183,7 +186,7 @@ TEST_F(InplaceFieldEditorsTest, ARouterAddressOfAnotherClassGivesItsMaskThatClas
         EXPECT_EQ(editor->text().toStdString(), " 192 .   0 .   2 .  10 ");
         for (const Qt::Key key : c.keys)
             QTest::keyClick(editor, key);
-        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::keyClick(editor, c.closing);
         propertiespane::WaitFor([&] { return tree.viewport()->findChild<CInplaceIPv4Ctrl*>() == nullptr; });
         QCoreApplication::processEvents();
         EXPECT_EQ(address->text(1).toStdString(), c.address);
