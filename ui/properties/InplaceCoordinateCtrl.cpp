@@ -24,12 +24,12 @@ void CInplaceCoordinateCtrl::Attach()
 
 void CInplaceCoordinateCtrl::ShowCoordinate(GeoCoordinate coordinate)
 {
-    m_Shown = coordinate;
     // A stored coordinate is whole seconds of arc within the control's range;
     // one beyond it leaves the fields at their start.
     if (!m_Coordinate.SetValue(coordinate.GetValue() / 3600.0))
         m_Coordinate.OnCommand(CGCLatLongAbstractBase::kCommandResetAll);
     m_Coordinate.SelectField(0);
+    m_Shown = ReadCoordinate();
     setModified(false);
 }
 

@@ -16,6 +16,8 @@ public:
     void ShowCoordinate(GeoCoordinate coordinate);
     // The coordinate of the fields.
     GeoCoordinate ReadCoordinate() const;
+    // Against what the fields showed at first (a stored coordinate beyond the
+    // control's range is not overwritten by merely opening the editor).
     bool IsCoordinateChanged() const { return ReadCoordinate().GetValue() != m_Shown.GetValue(); }
 
 protected:

@@ -29,7 +29,6 @@ struct Shown {
     template <class... Args>
     explicit Shown(Args&&... args) : control(std::forward<Args>(args)...)
     {
-        App();
         edit.SetControl(&control);
         edit.resize(400, 30);
         edit.show();
@@ -37,6 +36,8 @@ struct Shown {
     }
     ~Shown() { edit.SetControl(nullptr); }
 
+    // Made before the widget.
+    QApplication& app = App();
     Control control;
     CGCColorEdit edit;
 };

@@ -25,6 +25,7 @@
 #include "tests/support/TempFolder.h"
 #include "ui/properties/InplaceIPv4Ctrl.h"
 #include "ui/properties/InplaceLatitudeCtrl.h"
+#include "ui/properties/InplaceLongitudeCtrl.h"
 #include "ui/properties/PropertiesApplyWorker.h"
 #include "ui/properties/PropertiesView.h"
 
@@ -194,6 +195,40 @@ TEST_F(InplaceFieldEditorsTest, ARouterAddressOfAnotherClassGivesItsMaskThatClas
         EXPECT_EQ(view.CheckGridItemsForChanges(), std::string(c.address) != "192.0.2.10");
         view.hide();
     }
+}
+
+// Every stored coordinate in range comes back from its editor as it went in,
+// and one beyond the range is not overwritten by opening the editor.
+TEST(InplaceCoordinateCtrl, ACoordinateComesBackAsItWasShown)
+{
+    App();
+    QWidget grid;
+    CInplaceLatitudeCtrl latitude(&grid);
+    CInplaceLongitudeCtrl longitude(&grid);
+    struct Case {
+        bool latitude;
+        int32_t arcSeconds;
+        bool inRange;
+    } cases[] = {
+        {true, 5 * 3600 + 3 * 60 + 2, true},   {true, -(33 * 3600 + 30 * 60), true}, {true, 90 * 3600, true},
+        {true, -(89 * 3600 + 59 * 60 + 59), true}, {false, -(179 * 3600 + 59 * 60 + 59), true},
+        {false, 180 * 3600, true},             {true, 91 * 3600, false},            {false, -181 * 3600, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arcSeconds);
+        CInplaceCoordinateCtrl& editor = c.latitude ? static_cast<CInplaceCoordinateCtrl&>(latitude) : longitude;
+        editor.ShowCoordinate(GeoCoordinate(c.arcSeconds));
+        EXPECT_FALSE(editor.IsCoordinateChanged());
+        EXPECT_FALSE(editor.isModified());
+        if (c.inRange) {
+            EXPECT_EQ(editor.ReadCoordinate().GetValue(), c.arcSeconds);
+        }
+    }
+    latitude.ShowCoordinate(GeoCoordinate(91 * 3600));
+    QTest::keyClick(&latitude, Qt::Key_Right);
+    QTest::keyClick(&latitude, Qt::Key_5);
+    EXPECT_TRUE(latitude.IsCoordinateChanged());
+    EXPECT_TRUE(latitude.isModified());
 }
 
 } // namespace
