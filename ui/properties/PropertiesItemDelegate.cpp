@@ -2,6 +2,8 @@
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
+#include <QKeyEvent>
+#include <QTreeView>
 #include <QLineEdit>
 #include <QToolTip>
 
@@ -9,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "ui/properties/GCColorEdit.h"
 #include "ui/properties/GridPropertyIPv4.h"
 #include "ui/properties/GridPropertyLatitude.h"
 #include "ui/properties/GridPropertyLongitude.h"
@@ -107,6 +110,28 @@ void CPropertiesItemDelegate::setModelData(QWidget* editor, QAbstractItemModel* 
     } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
         CommitText(*item, edit->text().toStdString());
     }
+}
+
+bool CPropertiesItemDelegate::eventFilter(QObject* object, QEvent* event)
+{
+    auto* control = dynamic_cast<CGCColorEdit*>(object);
+    auto* key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event) : nullptr;
+    const bool enter = key != nullptr && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                       (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (control == nullptr || !enter)
+        return QStyledItemDelegate::eventFilter(object, event);
+    // The editor stands in the view's viewport.
+    QWidget* viewport = control->parentWidget();
+    auto* view = viewport != nullptr ? qobject_cast<QTreeView*>(viewport->parentWidget()) : nullptr;
+    const QModelIndex edited = view != nullptr ? view->currentIndex() : QModelIndex();
+    emit commitData(control);
+    emit closeEditor(control, QAbstractItemDelegate::NoHint);
+    if (view != nullptr && edited.isValid()) {
+        const QModelIndex below = view->indexBelow(edited.siblingAtColumn(0));
+        if (below.isValid())
+            view->setCurrentIndex(below);
+    }
+    return true;
 }
 
 bool CPropertiesItemDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,

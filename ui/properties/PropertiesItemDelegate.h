@@ -33,6 +33,11 @@ public:
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override;
 
+protected:
+    // Enter in a field control ends the edit and selects the row below, as a
+    // click there would; Escape ends it on the stored value.
+    bool eventFilter(QObject* object, QEvent* event) override;
+
 private:
     std::function<CXTPPropertyGridItem*(const QModelIndex&)> m_ItemOf;
     // A field control's edit, or a typed text (as an edit when no text form is given).

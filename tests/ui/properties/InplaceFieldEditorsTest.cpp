@@ -190,6 +190,10 @@ TEST_F(InplaceFieldEditorsTest, ARouterAddressOfAnotherClassGivesItsMaskThatClas
         QTest::keyClick(editor, c.closing);
         propertiespane::WaitFor([&] { return tree.viewport()->findChild<CInplaceIPv4Ctrl*>() == nullptr; });
         QCoreApplication::processEvents();
+        if (c.closing == Qt::Key_Return)
+            EXPECT_EQ(tree.currentItem(), tree.itemBelow(address)) << "Enter goes on to the row below";
+        else
+            EXPECT_EQ(tree.currentItem(), address) << "Escape stays";
         EXPECT_EQ(address->text(1).toStdString(), c.address);
         EXPECT_EQ(mask->text(1).toStdString(), c.mask);
         EXPECT_EQ(view.CheckGridItemsForChanges(), std::string(c.address) != "192.0.2.10");
