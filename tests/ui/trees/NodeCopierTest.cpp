@@ -19,6 +19,7 @@
 #include "foundation/IPv4.h"
 #include "foundation/tables/SubFamilyNames.h"
 #include "logic/XEvent.h"
+#include "logic/XEvents.h"
 #include "model/ApplicationState.h"
 #include "model/BigSceneType.h"
 #include "model/NodeData.h"
@@ -68,6 +69,14 @@ std::vector<uint8_t> Bytes(const CXNode* node)
     const auto* block = static_cast<const uint8_t*>(data->GetBlock());
     return std::vector<uint8_t>(block, block + data->GetDataSize());
 }
+
+// The program's own start-up mode while it stands, in which a luminaire keeps
+// its groups in its membership field.
+struct ProgramStartUpMode {
+    ProgramStartUpMode() : saved(GetApplicationState().GetStartUpMode()) { GetApplicationState().SetStartUpMode(5); }
+    ~ProgramStartUpMode() { GetApplicationState().SetStartUpMode(saved); }
+    int32_t saved;
+};
 
 class NodeCopierTest : public SampleDesignTest {
 protected:
@@ -133,6 +142,9 @@ TEST_F(NodeCopierTest, ARoutingEntryOntoAnotherKeepsItsPlaceAndTakesTheSourcesGr
     ASSERT_TRUE(GroupHolds(kOtherGroups[1], target));
     const std::vector<uint8_t> sourceBefore = Bytes(source);
     const size_t entries = routings->GetChildCount();
+    auto* events = dynamic_cast<CXEvents*>(routings);
+    ASSERT_NE(events, nullptr);
+    events->SetSequenceState(0);
 
     context.replaceExisting = true;
     EXPECT_EQ(NodeCopier::CopyNodeInto(source, target, context), target);
@@ -148,6 +160,8 @@ TEST_F(NodeCopierTest, ARoutingEntryOntoAnotherKeepsItsPlaceAndTakesTheSourcesGr
         EXPECT_FALSE(GroupHolds(group, target)) << group;
     EXPECT_TRUE(GroupHolds(GroupOf(from->GetTrigger()), target));
     EXPECT_TRUE(GroupHolds(GroupOf(from->GetAction()), target));
+    // The entry moved between groups: every routing sequence is worked out again.
+    EXPECT_EQ(events->GetSequenceState(), 2u);
     EXPECT_EQ(routings->GetChildCount(), entries);
     EXPECT_EQ(Bytes(source), sourceBefore);
     EXPECT_EQ(NodeCopier::LastCopyError(), 0u);
@@ -314,6 +328,10 @@ TEST_F(NodeCopierTest, ADaliDeviceOntoAnotherKeepsItsIdentityAndTakesTheReferenc
     source->SetFieldByte(kMemoryImageField, kOwnGearByte + 1, 0x5A, false);
     const uint32_t randomAddress = target->GetRandomAddress();
     const uint64_t uniqueId = target->GetUniqueID();
+    const ProgramStartUpMode mode;
+    source->AddToGroup(sampledesign::kSampleGroups[0], 0);
+    target->AddToGroup(kOtherGroups[0], 0);
+    ASSERT_TRUE(GroupHolds(kOtherGroups[0], target));
 
     context.replaceExisting = true;
     EXPECT_EQ(NodeCopier::CopyNodeInto(source, target, context), target);
@@ -327,6 +345,10 @@ TEST_F(NodeCopierTest, ADaliDeviceOntoAnotherKeepsItsIdentityAndTakesTheReferenc
     EXPECT_EQ(target->GetFieldPointer(kMemoryImageField)[kOwnGearByte + 1], 0x5A);
     EXPECT_EQ(target->GetID(), 1u);
     EXPECT_EQ(source->GetUniqueID(), (0x0000ABCDull << 32) | 0x00123456u);
+    // The settings include the groups: the target lights the source's group now.
+    EXPECT_EQ(GroupsOf(target), GroupsOf(source));
+    EXPECT_TRUE(GroupHolds(sampledesign::kSampleGroups[0], target));
+    EXPECT_FALSE(GroupHolds(kOtherGroups[0], target));
 }
 
 // The keys of a control device are copied onto the target's keys at the same
@@ -398,13 +420,7 @@ TEST_F(NodeCopierTest, ARouterOntoARouterKeepsItsAddressAndAwaitsItsIdentity)
 // gives a copy in none.
 TEST_F(NodeCopierTest, ANewCopyJoinsTheSourcesGroups)
 {
-    // The program's own start-up mode, in which a luminaire keeps its groups
-    // in its membership field.
-    struct StartUpMode {
-        StartUpMode() : saved(GetApplicationState().GetStartUpMode()) { GetApplicationState().SetStartUpMode(5); }
-        ~StartUpMode() { GetApplicationState().SetStartUpMode(saved); }
-        int32_t saved;
-    } mode;
+    const ProgramStartUpMode mode;
     const std::vector<uint32_t> grouped = {sampledesign::kSampleGroups[0], kOtherGroups[0]};
     CXNode* member = line->GetChildNode(0);
     ASSERT_NE(member, nullptr);
@@ -447,8 +463,10 @@ TEST_F(NodeCopierTest, ANewCopyJoinsTheSourcesGroups)
         EXPECT_TRUE(context.replaceExisting);
         EXPECT_EQ(GroupsOf(copy), groups);
         EXPECT_EQ(copy->IsUngrouped(), !c.grouped);
-        for (uint32_t group : grouped)
+        for (uint32_t group : grouped) {
             EXPECT_EQ(copy->IsInGroup(group, 0), c.grouped) << group;
+            EXPECT_EQ(GroupHolds(group, copy), c.grouped) << group;
+        }
     }
 }
 
