@@ -17,6 +17,7 @@
 #include "model/XParent.h"
 #include "model/records/ProductId.h"
 #include "products/NodeFactory.h"
+#include "system/SysXRoot.h"
 #include "system/XDomain.h"
 
 namespace {
@@ -155,7 +156,11 @@ CXNode* NodeCopier::CopyNodeInto(CXNode* source, CXNode* target, PasteContext& c
     }
 
     const uint32_t address = ChooseAddressForCopy(source, target, context);
-    CXNode* node = GetNodeFactory().CreateNode(source->GetProductId(), address, false);
+    // A router's address is its IPv4 address; its node id is the router id
+    // under which the root keeps it.
+    const bool router = source->GetFamily() == NF_Router;
+    const uint32_t id = router ? CSysXRoot::RouterIdOf(IPv4(address)) : address;
+    CXNode* node = GetNodeFactory().CreateNode(source->GetProductId(), id, false);
     if (node == nullptr) {
         ReportAssert(kModule, __LINE__);
         CreationFailed();
@@ -168,6 +173,8 @@ CXNode* NodeCopier::CopyNodeInto(CXNode* source, CXNode* target, PasteContext& c
         CreationFailed();
         return nullptr;
     }
+    if (auto* copy = router ? dynamic_cast<CXDomain*>(node) : nullptr)
+        copy->SetIPv4(IPv4(address));
     DIAG_LOG(DF_INFO, DL_DETAIL, 0, "Target '%s' created", node->GetName(0).c_str());
     node->SetFlag(~0u, false);
     node->SetFlag(source->GetFlags(), true);
@@ -368,9 +375,20 @@ uint32_t NodeCopier::ChooseAddressForCopy(const CXNode* source, CXNode* parent, 
     }
     case NF_ConditionTerm:
         return id;
-    case NF_Router:
-        address = IPv4::Parse(source->GetAddressPath(false, 0, 0)).Get();
-        break;
+    case NF_Router: {
+        // A router's free address is one that no router of the parent has.
+        IPv4 candidate = IPv4::Parse(source->GetAddressPath(false, 0, 0));
+        const std::vector<CXNode*> children = ChildrenOf(parent);
+        auto taken = [&children](IPv4 value) {
+            return std::any_of(children.begin(), children.end(), [value](const CXNode* child) {
+                const auto* router = dynamic_cast<const CXDomain*>(child);
+                return router != nullptr && router->GetIPv4() == value;
+            });
+        };
+        while (candidate.Get() != 0 && taken(candidate))
+            ++candidate;
+        return candidate.Get();
+    }
     case NF_DMXDevice:
     case NF_DaliDevice:
     case NF_DaliControl:

@@ -416,6 +416,31 @@ TEST_F(NodeCopierTest, ARouterOntoARouterKeepsItsAddressAndAwaitsItsIdentity)
     EXPECT_TRUE(NodeCopier::IsChildOfParent(target, design.get()));
 }
 
+// A new copy of a router takes the first address after the source's that no
+// router of the design has, and keeps it.
+TEST_F(NodeCopierTest, ANewRouterCopyTakesAFreeAddress)
+{
+    auto* source = dynamic_cast<CXDomain*>(Router(0));
+    ASSERT_NE(source, nullptr);
+    source->SetName("Copied router", false);
+    const IPv4 free(sampledesign::kFirstRouterAddress + 2); // after the sample's two routers
+    const size_t routers = design->GetChildCount();
+
+    context.replaceExisting = false;
+    auto* copy = dynamic_cast<CXDomain*>(NodeCopier::CopyNodeInto(source, design.get(), context));
+
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetIPv4(), free);
+    EXPECT_EQ(copy->GetID(), CSysXRoot::RouterIdOf(free));
+    EXPECT_EQ(design->GetChildNode(CSysXRoot::RouterIdOf(free)), copy);
+    EXPECT_EQ(design->GetChildCount(), routers + 1);
+    EXPECT_EQ(copy->GetName(), "Copied router");
+    EXPECT_EQ(copy->GetUniqueID(), 0xFFFFFEull);
+    EXPECT_EQ(copy->CopyDiscoMsg().GetSubnetMask(), source->CopyDiscoMsg().GetSubnetMask());
+    EXPECT_EQ(source->GetIPv4(), IPv4(sampledesign::kFirstRouterAddress));
+    EXPECT_EQ(NodeCopier::FindRouterByAddress(copy, design.get()), CSysXRoot::RouterIdOf(free));
+}
+
 // A new copy of a device joins the source's groups; a source in no group
 // gives a copy in none.
 TEST_F(NodeCopierTest, ANewCopyJoinsTheSourcesGroups)
