@@ -267,7 +267,7 @@ bool NodeCopier::CopyNodeData(CXNode* source, CXNode* target, bool isNew, bool k
         if (target->GetParent() != nullptr)
             target->SetRoot(target->GetParent()->GetRootNode());
         else
-            ReportAssert(kModule, 324);
+            ReportAssert(kModule, __LINE__);
         source->CopyMatchStateEx(target, 0);
         target->SetMissing(false, true);
     }
