@@ -4,6 +4,7 @@
 // ratio_vs_standard_model is the list's time over the plain model's).
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchListBaseline.h"
 #include "bench/BenchWindows.h"
 
 #include <QStandardItemModel>
@@ -86,12 +87,7 @@ void BM_PopulateGroupsContainer(benchmark::State& state)
             CCSLockGuard guard(&CXNode::GetGlobalLock(), "bench");
             std::vector<CXNode*> children;
             fixture.groups->GetChildren(children);
-            for (CXNode* child : children) {
-                QList<QStandardItem*> items;
-                for (int c = 0; c < 4; ++c)
-                    items.push_back(new QStandardItem(QString::fromStdString(CXListColumns::Text(c, child))));
-                model.appendRow(items);
-            }
+            FillWithListTexts(model, children);
             plainTime += Seconds(start);
         }
         const auto start = Clock::now();

@@ -5,16 +5,48 @@
 #include <QLineEdit>
 #include <QToolTip>
 
+#include <optional>
+#include <string>
 #include <utility>
 
+#include "ui/properties/GridPropertyIPv4.h"
+#include "ui/properties/GridPropertyLatitude.h"
+#include "ui/properties/GridPropertyLongitude.h"
+#include "ui/properties/InplaceIPv4Ctrl.h"
+#include "ui/properties/InplaceLatitudeCtrl.h"
+#include "ui/properties/InplaceLongitudeCtrl.h"
 #include "ui/properties/PropertiesGridLayout.h"
 #include "ui/properties/XTPPropertyGridItem.h"
 
 CPropertiesItemDelegate::CPropertiesItemDelegate(
     std::function<CXTPPropertyGridItem*(const QModelIndex&)> itemOf,
-    std::function<void(CXTPPropertyGridItem&, const std::string&)> commit, QObject* parent)
+    std::function<void(CXTPPropertyGridItem&, const Edit&)> commit, QObject* parent)
     : QStyledItemDelegate(parent), m_ItemOf(std::move(itemOf)), m_Commit(std::move(commit))
 {
+}
+
+CPropertiesItemDelegate::CPropertiesItemDelegate(
+    std::function<CXTPPropertyGridItem*(const QModelIndex&)> itemOf,
+    std::function<void(CXTPPropertyGridItem&, const std::string&)> commitText, QObject* parent)
+    : QStyledItemDelegate(parent), m_ItemOf(std::move(itemOf)), m_CommitText(std::move(commitText))
+{
+}
+
+void CPropertiesItemDelegate::CommitEdit(CXTPPropertyGridItem& item, const Edit& edit) const
+{
+    if (m_Commit) {
+        m_Commit(item, edit);
+    } else if (m_CommitText && edit()) {
+        m_CommitText(item, item.GetValue());
+    }
+}
+
+void CPropertiesItemDelegate::CommitText(CXTPPropertyGridItem& item, const std::string& text) const
+{
+    if (m_CommitText)
+        m_CommitText(item, text);
+    else if (m_Commit)
+        m_Commit(item, [&] { return item.CommitEdit(text); });
 }
 
 QWidget* CPropertiesItemDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& /*option*/,
@@ -23,24 +55,58 @@ QWidget* CPropertiesItemDelegate::createEditor(QWidget* parent, const QStyleOpti
     CXTPPropertyGridItem* item = m_ItemOf(index);
     if (item == nullptr || index.column() != 1 || item->GetReadOnly() || !item->OnRequestEdit())
         return nullptr;
+    if (dynamic_cast<CGridPropertyIPv4*>(item) != nullptr)
+        return new CInplaceIPv4Ctrl(parent);
+    if (dynamic_cast<CGridPropertyLatitude*>(item) != nullptr)
+        return new CInplaceLatitudeCtrl(parent);
+    if (dynamic_cast<CGridPropertyLongitude*>(item) != nullptr)
+        return new CInplaceLongitudeCtrl(parent);
     return new QLineEdit(parent);
 }
 
 void CPropertiesItemDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
 {
-    auto* edit = qobject_cast<QLineEdit*>(editor);
     CXTPPropertyGridItem* item = m_ItemOf(index);
-    if (edit != nullptr && item != nullptr)
+    if (item == nullptr)
+        return;
+    auto* address = dynamic_cast<CGridPropertyIPv4*>(item);
+    auto* coordinate = dynamic_cast<CGridPropertyCoordinate*>(item);
+    if (auto* ipv4 = dynamic_cast<CInplaceIPv4Ctrl*>(editor); ipv4 != nullptr && address != nullptr)
+        ipv4->ShowAddress(address->GetAddress());
+    else if (auto* place = dynamic_cast<CInplaceCoordinateCtrl*>(editor); place != nullptr && coordinate != nullptr)
+        place->ShowCoordinate(coordinate->GetCoordinate());
+    else if (auto* edit = qobject_cast<QLineEdit*>(editor))
         edit->setText(QString::fromStdString(item->GetValue()));
 }
 
 void CPropertiesItemDelegate::setModelData(QWidget* editor, QAbstractItemModel* /*model*/,
                                            const QModelIndex& index) const
 {
-    auto* edit = qobject_cast<QLineEdit*>(editor);
     CXTPPropertyGridItem* item = m_ItemOf(index);
-    if (edit != nullptr && item != nullptr)
-        m_Commit(*item, edit->text().toStdString());
+    if (item == nullptr)
+        return;
+    auto* address = dynamic_cast<CGridPropertyIPv4*>(item);
+    auto* coordinate = dynamic_cast<CGridPropertyCoordinate*>(item);
+    if (auto* ipv4 = dynamic_cast<CInplaceIPv4Ctrl*>(editor); ipv4 != nullptr && address != nullptr) {
+        // An address left as it was is no edit; a changed one also moves the
+        // partner mask into the new class's default.
+        if (const std::optional<IPv4> edited = ipv4->EditedAddress()) {
+            CommitEdit(*item, [&] {
+                address->OnDeselect(&*edited);
+                return true;
+            });
+        }
+    } else if (auto* place = dynamic_cast<CInplaceCoordinateCtrl*>(editor); place != nullptr && coordinate != nullptr) {
+        if (place->IsCoordinateChanged()) {
+            const GeoCoordinate edited = place->ReadCoordinate();
+            CommitEdit(*item, [&] {
+                coordinate->OnDeselect(&edited);
+                return true;
+            });
+        }
+    } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+        CommitText(*item, edit->text().toStdString());
+    }
 }
 
 bool CPropertiesItemDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,

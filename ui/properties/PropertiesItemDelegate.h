@@ -1,19 +1,30 @@
 #pragma once
 // The in-place editor of the properties view's value column: a line edit
 // that opens only when the item allows it and hands the typed text to the
-// item's edit hooks, which may rewrite or refuse it. It also answers the
-// name column's tooltips: a name its column cuts shows its whole text.
+// item's edit hooks, which may rewrite or refuse it. Addresses and
+// coordinates are edited field by field in their multi-field controls, and
+// what those hold goes to their items. It also answers the name column's
+// tooltips: a name its column cuts shows its whole text.
 #include <QStyledItemDelegate>
 
 #include <functional>
+#include <string>
 
 class CXTPPropertyGridItem;
 
 class CPropertiesItemDelegate : public QStyledItemDelegate {
 public:
-    // itemOf gives the grid item of a row; committed runs after an item took a text.
+    // The edit of an item: true when the item took it.
+    using Edit = std::function<bool()>;
+    // itemOf gives the grid item of a row; commit runs an edit of the item
+    // (the typed text taken, or the field control's value) and what follows it.
     CPropertiesItemDelegate(std::function<CXTPPropertyGridItem*(const QModelIndex&)> itemOf,
-                            std::function<void(CXTPPropertyGridItem&, const std::string&)> commit,
+                            std::function<void(CXTPPropertyGridItem&, const Edit&)> commit,
+                            QObject* parent = nullptr);
+    // commitText takes a typed text into the item itself; a field control's
+    // value is given to the item first and then committed as its text.
+    CPropertiesItemDelegate(std::function<CXTPPropertyGridItem*(const QModelIndex&)> itemOf,
+                            std::function<void(CXTPPropertyGridItem&, const std::string&)> commitText,
                             QObject* parent = nullptr);
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -24,5 +35,10 @@ public:
 
 private:
     std::function<CXTPPropertyGridItem*(const QModelIndex&)> m_ItemOf;
-    std::function<void(CXTPPropertyGridItem&, const std::string&)> m_Commit;
+    // A field control's edit, or a typed text (as an edit when no text form is given).
+    void CommitEdit(CXTPPropertyGridItem& item, const Edit& edit) const;
+    void CommitText(CXTPPropertyGridItem& item, const std::string& text) const;
+
+    std::function<void(CXTPPropertyGridItem&, const Edit&)> m_Commit;
+    std::function<void(CXTPPropertyGridItem&, const std::string&)> m_CommitText;
 };

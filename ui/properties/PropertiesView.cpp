@@ -104,13 +104,13 @@ CPropertiesView::CPropertiesView(IPropertiesSelectionSource* source, QWidget* pa
                              QAbstractItemView::SelectedClicked);
     m_pTree->setItemDelegate(new CPropertiesItemDelegate(
         [this](const QModelIndex& index) { return ItemOfRow(m_pTree->itemFromIndex(index)); },
-        [this](CXTPPropertyGridItem& item, const std::string& text) {
+        [this](CXTPPropertyGridItem& item, const CPropertiesItemDelegate::Edit& edit) {
             if (m_pWorker->IsApplying())
                 return;
             bool taken = false;
             {
                 CCSLockGuard lock(&m_Model.GetLock(), "CPropertiesView::OnAfterEdit");
-                taken = item.CommitEdit(text);
+                taken = edit();
             }
             // A group's description already carried by another group is refused;
             // otherwise the other items follow the new value as the nodes say.

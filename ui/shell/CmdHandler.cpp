@@ -79,6 +79,8 @@
 #include "ui/shell/TaskMessageBox.h"
 #include "ui/shell/TessaryTaskDlg.h"
 #include "ui/kit/ObjectRefs.h"
+#include "ui/trees/GroupsList.h"
+#include "ui/trees/ListDockingFrame.h"
 #include "ui/trees/XTree.h"
 #include "ui/trees/ClipboardDataWrapper.h"
 #include "ui/trees/TreeDisplayState.h"
@@ -96,6 +98,7 @@ constexpr int kDeviceTreePane = 51440;
 constexpr int kConditionsPane = 51445;
 constexpr int kGroupsPane = 51451;
 constexpr int kPropertiesPane = 51446;
+constexpr int kDevicePalettePane = 51469;
 constexpr uint32_t kCacheAutoSaveBit = 0x2000;
 constexpr uint32_t kCacheBackupsBit = 0x100000;
 constexpr uint32_t kAutoSavePeriodMs = 300000;
@@ -425,8 +428,10 @@ QWidget* CCmdHandler::MakePaneWindow(int paneId)
         return view;
     }
     case kGroupsPane: {
-        auto* list = new CXList;
+        auto* list = new CGroupsList;
         list->SetFrame(this);
+        auto* frame = new CListDockingFrame(list, kGroupsPane);
+        frame->SetMainFrame(this);
         m_pGroupsList = list;
         // A closed pane's list must not stay the source of the properties view.
         IPropertiesSelectionSource* source = list;
@@ -440,7 +445,7 @@ QWidget* CCmdHandler::MakePaneWindow(int paneId)
             list->SetSourceNode(groups);
             list->Populate(groups);
         }
-        return list;
+        return frame;
     }
     case PaneTable::kNotificationsPane: {
         auto* frame = new CUserNotificationsViewDockingFrame;
@@ -448,9 +453,32 @@ QWidget* CCmdHandler::MakePaneWindow(int paneId)
         m_pNotificationsFrame = frame;
         return frame;
     }
+    case kDevicePalettePane: {
+        auto* palette = new DevicePalette;
+        m_pPalette = palette;
+        CXNode* selected = GetActivePaneSelectedNode();
+        if (selected == nullptr && m_pDeviceTreeFrame != nullptr)
+            selected = m_pDeviceTreeFrame->Tree().GetSingleSelectedNode();
+        if (selected != nullptr)
+            palette->SetSelectedNode(selected);
+        return palette;
+    }
     default:
         return CPanePlaceholder::Make(paneId);
     }
+}
+
+void CCmdHandler::UpdatePaletteForNode(CXNode* node)
+{
+    if (m_pPalette != nullptr && node != nullptr)
+        m_pPalette->SetSelectedNode(node);
+}
+
+uint32_t CCmdHandler::ShowTemplateFileDialog(const FileDialogSettings& settings, std::string& path)
+{
+    CSysXFileMngr manager(m_OpenDialog);
+    manager.GetFileDialogSettings() = settings;
+    return manager.ShowFileDialog(path);
 }
 
 bool CCmdHandler::SetPaneTitle(int paneId, const std::string& text)
@@ -969,6 +997,8 @@ IPaneCommandTarget* CCmdHandler::PaneTargetOf(QWidget* window)
         return target;
     if (auto* tree = dynamic_cast<CXTree*>(window))
         return &tree->PaneTarget();
+    if (auto* frame = dynamic_cast<CListDockingFrame*>(window))
+        return &frame->List();
     return nullptr;
 }
 

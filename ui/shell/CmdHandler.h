@@ -41,6 +41,7 @@
 #include "ui/shell/UserModes.h"
 #include "ui/kit/UserNotificationsViewDockingFrame.h"
 #include "ui/properties/PropertiesView.h"
+#include "ui/trees/DevicePalette.h"
 #include "ui/trees/DeviceTreeDockingFrame.h"
 #include "ui/trees/XTreeConditions.h"
 #include "ui/trees/XTreeUpload.h"
@@ -209,7 +210,9 @@ public:
     // IXTreeFrame
     void SetSelectionSourceWnd(CXTree* tree, bool force) override;
     void ShowHistoryOfActiveSelection() override;
-    void UpdatePaletteForNode(CXNode* /*node*/) override {}
+    void UpdatePaletteForNode(CXNode* node) override;
+    uint32_t ShowTemplateFileDialog(const FileDialogSettings& settings, std::string& path) override;
+    DevicePalette* Palette() const { return m_pPalette.data(); }
     void StepProgress() override;
     void RemoveProgressFromStatusBar() override;
     void SetTranslateAccelerators(bool on) override { m_bTranslateAccelerators = on; }
@@ -355,6 +358,7 @@ private:
     QPointer<CPropertiesView> m_pPropertiesView;
     QPointer<CDlgGoto> m_pGoToDialog;
     QPointer<CUserNotificationsViewDockingFrame> m_pNotificationsFrame;
+    QPointer<DevicePalette> m_pPalette;
     std::vector<QMetaObject::Connection> m_TreeConnections;
     QPointer<CXList> m_pGroupsList;
     IPropertiesSelectionSource* m_pSelectionSource = nullptr;

@@ -186,6 +186,7 @@ bool CXList::Populate(CXNode* node)
         m_Path.Append(ObjectRefs::RefFor(alive));
     m_Queue.SetShownRef(m_Path.Last());
 
+    m_pModel->SetColumnCount(GetColumnCount());
     std::array<QString, CXListModel::kColumns> captions;
     for (int i = 0; i < GetColumnCount() && i < CXListModel::kColumns; ++i)
         captions[static_cast<size_t>(i)] = QString::fromStdString(GetColumnCaption(i));
@@ -226,7 +227,16 @@ bool CXList::Populate(CXNode* node)
         if (alive->GetSubFamily() == kGroupsSubFamily && m_RememberedRow < m_pModel->rowCount())
             CurrentView().scrollTo(m_pModel->index(m_RememberedRow, 0));
     }
+    // What a list adds after the children is listed as they are: selected once, at the end.
+    const int listed = m_pModel->rowCount();
+    m_bPopulating = true;
     InsertAssociations();
+    m_bPopulating = false;
+    if (m_pModel->rowCount() > listed) {
+        m_bInserting = true;
+        SelectRowAlone(m_pModel->rowCount() - 1);
+        m_bInserting = false;
+    }
     return true;
 }
 

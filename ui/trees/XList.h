@@ -91,12 +91,12 @@ public:
     // Column 0 renames the node and sends the change; other columns refuse.
     virtual bool SetColumnText(int column, CXNode* node, const std::string& text);
     virtual bool IsColumnEditable(int column, const CXNode* node) const;
-    void LoadColumnWidths();
-    void SaveColumnWidths() const;
+    virtual void LoadColumnWidths();
+    virtual void SaveColumnWidths() const;
     // The widths of the columns that are built (none before the first Populate).
-    std::vector<uint32_t> GetColumnWidths() const;
-    void CaptureColumnWidths();
-    uint32_t GetColumnWidth(int column) const;
+    virtual std::vector<uint32_t> GetColumnWidths() const;
+    virtual void CaptureColumnWidths();
+    virtual uint32_t GetColumnWidth(int column) const;
     const CXListColumns::Widths& ColumnWidths() const { return m_Widths; }
     // The header click: the direction flips, then the rows sort by the column.
     virtual void SortByColumn(int column);
@@ -123,8 +123,8 @@ public:
     uint32_t GetViewMode() const { return m_ViewMode; }
     void Back();
     // The list toolbar's commands and their states.
-    void OnCommandUI(uint32_t command);
-    CXListRules::CommandState GetCommandState(uint32_t command) const;
+    virtual void OnCommandUI(uint32_t command);
+    virtual CXListRules::CommandState GetCommandState(uint32_t command) const;
     void EditRename();
     virtual void EditDelete();
     void Find();
@@ -187,15 +187,20 @@ protected:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
-    void DeleteRow(int row);
-    void DetachNode(CXNode* node);
     void SelectRowAlone(int row);
-    void OnSelectionChanged();
-    void OnDoubleClicked(const QModelIndex& index);
-    void BuildRow(CXNode* node, int row);
+    // The selection or the current row changed; the base makes the list the
+    // selection source unless the list selects rows itself.
+    virtual void OnSelectionChanged();
+    // The list is selecting rows itself (inserting or listing).
+    bool IsInserting() const { return m_bInserting; }
     // The live node of a row, else null; under the global system lock.
     CXNode* NodeOfRow(int row) const;
+    void DetachNode(CXNode* node);
+
+private:
+    void DeleteRow(int row);
+    void OnDoubleClicked(const QModelIndex& index);
+    void BuildRow(CXNode* node, int row);
     int RowAt(const QPoint& point) const;
     void SetViewMode(uint32_t command);
 

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 
 #include "foundation/Diagnostics.h"
 #include "foundation/Lang.h"
 #include "foundation/NaturalCompare.h"
 #include "model/XNode.h"
 #include "settings/MachineProfile.h"
+#include "ui/trees/ListColumnWidths.h"
 
 namespace {
 
@@ -94,40 +94,12 @@ int CXListColumns::Compare(int column, const CXNode& a, const CXNode& b)
 
 bool CXListColumns::ParseWidths(const std::string& text, Widths& widths)
 {
-    Widths read{};
-    size_t count = 0;
-    const char* at = text.data();
-    const char* end = text.data() + text.size();
-    while (true) {
-        if (count == kCount)
-            return false;
-        uint32_t value = 0;
-        const auto [next, error] = std::from_chars(at, end, value);
-        if (error != std::errc() || next == at)
-            return false;
-        read[count++] = value;
-        at = next;
-        if (at == end)
-            break;
-        if (*at != ',')
-            return false;
-        ++at;
-    }
-    if (count != kCount)
-        return false;
-    widths = read;
-    return true;
+    return ParseListColumnWidths(text, widths);
 }
 
 std::string CXListColumns::FormatWidths(const Widths& widths)
 {
-    std::string text;
-    for (size_t i = 0; i < widths.size(); ++i) {
-        if (i != 0)
-            text += ',';
-        text += std::to_string(widths[i]);
-    }
-    return text;
+    return FormatListColumnWidths(widths);
 }
 
 CXListColumns::Widths CXListColumns::LoadWidths()

@@ -19,7 +19,7 @@ int CXListModel::rowCount(const QModelIndex& parent) const
 
 int CXListModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : kColumns;
+    return parent.isValid() ? 0 : m_ColumnCount;
 }
 
 QIcon CXListModel::IconOf(int32_t image) const
@@ -33,7 +33,7 @@ QIcon CXListModel::IconOf(int32_t image) const
 
 QVariant CXListModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= static_cast<int>(m_Rows.size()) || index.column() >= kColumns)
+    if (!index.isValid() || index.row() >= static_cast<int>(m_Rows.size()) || index.column() >= m_ColumnCount)
         return {};
     const Row& row = m_Rows[static_cast<size_t>(index.row())];
     switch (role) {
@@ -56,7 +56,7 @@ QVariant CXListModel::data(const QModelIndex& index, int role) const
 
 QVariant CXListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= kColumns)
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= m_ColumnCount)
         return {};
     return m_Captions[static_cast<size_t>(section)];
 }
@@ -78,7 +78,17 @@ Qt::DropActions CXListModel::supportedDragActions() const
 void CXListModel::SetCaptions(const std::array<QString, kColumns>& captions)
 {
     m_Captions = captions;
-    emit headerDataChanged(Qt::Horizontal, 0, kColumns - 1);
+    emit headerDataChanged(Qt::Horizontal, 0, m_ColumnCount - 1);
+}
+
+void CXListModel::SetColumnCount(int count)
+{
+    const int bounded = std::clamp(count, 1, kColumns);
+    if (bounded == m_ColumnCount)
+        return;
+    beginResetModel();
+    m_ColumnCount = bounded;
+    endResetModel();
 }
 
 void CXListModel::SetIconSize(int size)
@@ -124,7 +134,7 @@ void CXListModel::SetRow(int row, const Row& content)
     if (row < 0 || row >= static_cast<int>(m_Rows.size()))
         return;
     m_Rows[static_cast<size_t>(row)] = content;
-    emit dataChanged(index(row, 0), index(row, kColumns - 1));
+    emit dataChanged(index(row, 0), index(row, m_ColumnCount - 1));
 }
 
 uint32_t CXListModel::RefAt(int row) const
@@ -166,5 +176,5 @@ void CXListModel::SetDropHighlight(int row)
     m_DropHighlight = row;
     for (int r : {old, row})
         if (r >= 0 && r < static_cast<int>(m_Rows.size()))
-            emit dataChanged(index(r, 0), index(r, kColumns - 1), {Qt::BackgroundRole});
+            emit dataChanged(index(r, 0), index(r, m_ColumnCount - 1), {Qt::BackgroundRole});
 }

@@ -13,7 +13,8 @@
 
 class CXListModel : public QAbstractTableModel {
 public:
-    static constexpr int kColumns = 4;
+    // The most columns a list shows; a list sets how many it shows now.
+    static constexpr int kColumns = 7;
     static constexpr int kRefRole = Qt::UserRole + 1;
 
     struct Row {
@@ -33,6 +34,9 @@ public:
     Qt::DropActions supportedDragActions() const override;
 
     void SetCaptions(const std::array<QString, kColumns>& captions);
+    // 1 to kColumns; the model is reset when the count changes.
+    void SetColumnCount(int count);
+    int ColumnCount() const { return m_ColumnCount; }
     // Pictures come from the image list of this size (16 to 128 pixels).
     void SetIconSize(int size);
     void Clear();
@@ -56,6 +60,7 @@ private:
 
     std::vector<Row> m_Rows;
     std::array<QString, kColumns> m_Captions;
+    int m_ColumnCount = 4;
     int m_IconSize = 16;
     int m_DropHighlight = -1;
 };

@@ -20,12 +20,15 @@
 #include "foundation/CSLockGuard.h"
 #include "foundation/Diagnostics.h"
 #include "foundation/ExLock.h"
+#include "foundation/Lang.h"
+#include "foundation/UserDialogs.h"
 #include "foundation/TimeState.h"
 #include "logic/Condition.h"
 #include "model/ApplicationState.h"
 #include "model/ClipboardFormats.h"
 #include "model/XNode.h"
 #include "model/XParent.h"
+#include "settings/UserNotification.h"
 #include "system/SysXRoot.h"
 #include "ui/trees/TreeDisplayState.h"
 #include "ui/trees/XTreePaneTarget.h"
@@ -50,6 +53,7 @@
 #include "ui/trees/XTreeSceneViews.h"
 #include "ui/trees/XTreeSelection.h"
 #include "ui/trees/XTreeShowRules.h"
+#include "ui/trees/XTreeTemplates.h"
 #include "ui/trees/XTreeUpdates.h"
 
 namespace {
@@ -688,9 +692,53 @@ void CXTree::OnTreeCommand(uint32_t command)
     case CXTreeCommands::kEditPaste:
         EditPaste();
         break;
+    case CXTreeTemplates::kSaveCommand:
+        OnCreateTemplate();
+        break;
+    case CXTreeTemplates::kApplyCommand:
+        CreateFromTemplate();
+        break;
     default:
         break;
     }
+}
+
+void CXTree::OnCreateTemplate()
+{
+    const int kind = TemplateKind();
+    if (kind == 0)
+        return;
+    const std::vector<uint32_t> refs = GetSelectedNodes();
+    if (refs.empty() || m_pFrame == nullptr)
+        return;
+    const auto templateKind = kind == 1 ? CXTreeTemplates::Kind::Conditions : CXTreeTemplates::Kind::Device;
+    std::string path;
+    if (m_pFrame->ShowTemplateFileDialog(CXTreeTemplates::DialogSettings(templateKind, false), path) != 0)
+        return;
+    CXTreeTemplates::SaveTemplate(templateKind, refs, [this](uint32_t ref) { return ResolveRef(ref); }, path,
+                                  kind == 1 ? "XTreeConditions" : "XTreeDevice");
+}
+
+void CXTree::CreateFromTemplate()
+{
+    const int kind = TemplateKind();
+    if (kind == 0 || m_pFrame == nullptr)
+        return;
+    const auto templateKind = kind == 1 ? CXTreeTemplates::Kind::Conditions : CXTreeTemplates::Kind::Device;
+    std::string path;
+    if (m_pFrame->ShowTemplateFileDialog(CXTreeTemplates::DialogSettings(templateKind, true), path) != 0)
+        return;
+    const std::string question = FillTextFormat(GetLang().GetText(CXTreeTemplates::kConfirmApplyTextId), path);
+    if (GetUserDialogs().Ask(question, GetLang().GetText(CXTreeTemplates::kApplyTitleTextId), DialogIcon::Warning,
+                             DB_YesNo, DA_No) != DA_Yes)
+        return;
+    const uint32_t applied = LoadTemplateFile(path);
+    DIAG_LOG(DF_EVENTS, DL_WARNING, 0, "Created %u entries from template", static_cast<unsigned>(applied));
+}
+
+uint32_t CXTree::LoadTemplateFile(const std::string& /*path*/)
+{
+    return 0;
 }
 
 bool CXTree::IsCommandEnabled(uint32_t command) const

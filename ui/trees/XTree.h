@@ -148,6 +148,13 @@ public:
     bool IsCommandEnabled(uint32_t command) const;
     void EditDelete();
     void EditRename();
+    // Node templates, in the trees that have them: the selection (or the
+    // remembered node) saved to a chosen file, and a chosen file applied
+    // after the user confirmed it.
+    void OnCreateTemplate();
+    void CreateFromTemplate();
+    // The tree's template reader: the number of entries applied; the base applies none.
+    virtual uint32_t LoadTemplateFile(const std::string& path);
 
     // ---- Menus, panels, shortcuts, clipboard, drag and drop --------------
     // The router-file tree: no node menus and no label-edit rules of its own.
@@ -189,6 +196,8 @@ public:
     const CMyDropTarget& DropTarget() const { return *m_pDropTarget; }
 
 protected:
+    // The kind of template the tree saves: 0 none, 1 conditions, 2 devices.
+    virtual int TemplateKind() const { return 0; }
     // The upload-comparison mark while the trees compare, else the status mark.
     uint32_t CustomDraw_GetComparisonOrStatusPainting(QTreeWidgetItem* item, int& x, int& y, int& width,
                                                       int& height) const;

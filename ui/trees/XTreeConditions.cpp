@@ -6,6 +6,7 @@
 #include "foundation/Lang.h"
 #include "model/XNode.h"
 #include "model/XParent.h"
+#include "ui/trees/XTreeTemplates.h"
 
 namespace {
 constexpr const char* kModule = "XTreeConditions";
@@ -42,4 +43,9 @@ std::string CXTreeConditions::PaneTitle() const
         return title;
     }
     return PaneTitleText(title, false, router->GetFullName());
+}
+
+uint32_t CXTreeConditions::LoadTemplateFile(const std::string& path)
+{
+    return CXTreeTemplates::LoadConditionsTemplate(path);
 }

@@ -19,4 +19,10 @@ public:
     // The pane title: the text alone for a design, else with the router that owns the conditions.
     std::string PaneTitle() const;
     static std::string PaneTitleText(const std::string& title, bool designRoot, const std::string& routerName);
+    // Hands the template file whole to the conditions container of the
+    // application root's local domain: the number of its operations.
+    uint32_t LoadTemplateFile(const std::string& path) override;
+
+protected:
+    int TemplateKind() const override { return 1; }
 };

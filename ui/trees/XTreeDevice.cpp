@@ -16,6 +16,7 @@
 #include "model/RoutingEntryInsertCommands.h"
 #include "model/XNode.h"
 #include "model/XParent.h"
+#include "ui/trees/XTreeTemplates.h"
 #include "system/SysXRoot.h"
 #include "system/XDomain.h"
 #include "products/RoutingEntries.h"
@@ -306,4 +307,9 @@ void CXTreeDevice::keyPressEvent(QKeyEvent* event)
         return;
     }
     CXTree::keyPressEvent(event);
+}
+
+uint32_t CXTreeDevice::LoadTemplateFile(const std::string& path)
+{
+    return CXTreeTemplates::LoadDeviceTemplate(path);
 }

@@ -43,8 +43,12 @@ public:
                                           int& height) const override;
     CDeviceTreeFilter& Filter() { return m_Filter; }
     const CDeviceTreeFilter& Filter() const { return m_Filter; }
+    // Applies each entry of the template file to the existing node at its
+    // address: the number of entries applied.
+    uint32_t LoadTemplateFile(const std::string& path) override;
 
 protected:
+    int TemplateKind() const override { return 2; }
     // The base, then the upload hint for a single selected node with a partner.
     void OnSelectionChanged() override;
     // Ctrl+F or "f" shows the first selected node in the scene views; then

@@ -2,11 +2,13 @@
 // What a project tree needs of the main frame. The frame implements it; a
 // tree without a frame (null) leaves these steps out.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "ui/kit/MenuItem.h"
 
 class CXNode;
+struct FileDialogSettings;
 class CXTree;
 
 class IXTreeFrame {
@@ -56,4 +58,7 @@ public:
     // under the global system lock.
     virtual bool EndViewEditing(bool ask) = 0;
     virtual void ShowNodeInSceneViews(CXNode* node) = 0;
+    // The file dialog of the node templates (settings.mode 1 open, 0 save): 0
+    // with the chosen path, 1 when the dialog failed, 2 when the user cancelled.
+    virtual uint32_t ShowTemplateFileDialog(const FileDialogSettings& settings, std::string& path) = 0;
 };

@@ -1,12 +1,15 @@
 // The groups pane of the main window on the sample design: the local node's
-// groups in the node list, sorted by a header click, following a rename and a
-// deletion made in the device tree, and Find going to the device tree.
+// groups in the groups list, sorted by a header click, following a rename and
+// a deletion made in the device tree, and Find going to the device tree; the
+// pane's toolbar, and a group made and numbered there that a saved design
+// keeps.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolBar>
 #include <QTreeView>
 
 #include <string>
@@ -22,6 +25,9 @@
 #include "tests/ui/shell/SampleFrameTest.h"
 #include "ui/shell/CmdHandler.h"
 #include "ui/trees/DeviceTreeDockingFrame.h"
+#include "ui/trees/GroupsList.h"
+#include "ui/trees/ListDockingFrame.h"
+#include "ui/trees/ListToolbar.h"
 #include "ui/trees/XList.h"
 #include "ui/trees/XListModel.h"
 
@@ -151,4 +157,97 @@ TEST_F(GroupsListFrameTest, TheGroupsPaneListsTheGroupsAndFollowsTheDeviceTree)
     EXPECT_EQ(tree.GetItemNode(tree.currentItem()), routerGroup);
     EXPECT_EQ(tree.GetSelectedRefs().size(), 1u);
     EXPECT_FALSE(frame->GoToReference("R.1", true)) << "no routing view yet";
+}
+
+TEST_F(GroupsListFrameTest, AGroupMadeAndNumberedInThePaneIsThereAfterSavingAndOpeningAgain)
+{
+    auto frame = OpenSample();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->ShowPane(51451));
+    auto* list = dynamic_cast<CGroupsList*>(frame->GroupsList());
+    ASSERT_NE(list, nullptr);
+    auto* dock = dynamic_cast<CListDockingFrame*>(list->parentWidget());
+    ASSERT_NE(dock, nullptr) << "the list lives in the pane's docking frame";
+    EXPECT_EQ(CCmdHandler::PaneTargetOf(dock), list) << "the frame's commands reach the list";
+    auto* app = dynamic_cast<CSysXRoot*>(CXNode::GetAppRoot());
+    ASSERT_NE(app, nullptr);
+    CXParent* groups = app->GetLocalDomain()->GetGroupsContainer();
+
+    // The toolbar's buttons in their order, each with its text; Show keys hidden at the root.
+    std::vector<int32_t> ids;
+    std::vector<QAction*> buttons;
+    for (QAction* action : dock->Toolbar()->actions()) {
+        if (action->isSeparator())
+            continue;
+        ids.push_back(action->data().toInt());
+        buttons.push_back(action);
+        EXPECT_FALSE(action->toolTip().isEmpty()) << action->data().toInt();
+    }
+    const std::vector<int32_t> expected = {52911, 52912, 52920, 52913, 52914, 52915,
+                                           52916, 52917, 52918, 52921, 52922, 52923};
+    ASSERT_EQ(ids, expected);
+    EXPECT_FALSE(buttons[CListToolbar::kShowKeysIndex]->isVisible());
+    EXPECT_TRUE(dock->FindToolbarControl(52911)->isEnabled());
+    EXPECT_FALSE(dock->FindToolbarControl(52912)->isEnabled()) << "nowhere to go back to";
+    EXPECT_TRUE(dock->FindToolbarControl(52923)->isEnabled());
+
+    // New group: its number is open for typing at once.
+    QWidget* newGroup = dock->Toolbar()->widgetForAction(dock->FindToolbarControl(52911));
+    ASSERT_NE(newGroup, nullptr);
+    QTest::mouseClick(newGroup, Qt::LeftButton);
+    QLineEdit* editor = nullptr;
+    ASSERT_TRUE(Follows([&] { return (editor = OpenEditor(list->ReportView())) != nullptr; }));
+    editor->setText("77");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_TRUE(Follows([&] {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "GroupsListFrameTest");
+        return groups->GetChildNode(77) != nullptr;
+    }));
+    int made = -1;
+    EXPECT_TRUE(Follows([&] {
+        for (int row = 0; row < list->Model().rowCount(); ++row)
+            if (list->Model().RowAt(row).texts[1].toStdString() == "77")
+                made = row;
+        return made != -1;
+    }));
+
+    // The offices' members, then back.
+    const int offices = RowNamed(*list, "Sample offices");
+    ASSERT_NE(offices, -1);
+    const QPoint at = list->ReportView().visualRect(list->Model().index(offices, 0)).center();
+    QTest::mouseClick(list->ReportView().viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->ReportView().viewport(), Qt::LeftButton, {}, at);
+    ASSERT_TRUE(Follows([&] { return list->SourcePath().Size() == 2; }));
+    size_t members = 0;
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "GroupsListFrameTest");
+        members = groups->GetChild(sampledesign::kSampleGroups[0])->GetAssociatedNodes().size();
+    }
+    EXPECT_GT(list->Model().rowCount(), 0);
+    EXPECT_LE(static_cast<size_t>(list->Model().rowCount()), members);
+    EXPECT_TRUE(buttons[CListToolbar::kShowKeysIndex]->isVisible());
+    EXPECT_TRUE(dock->FindToolbarControl(52912)->isEnabled());
+    EXPECT_FALSE(dock->FindToolbarControl(52911)->isEnabled()) << "no groups are made inside a group";
+    QTest::mouseClick(dock->Toolbar()->widgetForAction(dock->FindToolbarControl(52912)), Qt::LeftButton);
+    EXPECT_EQ(list->SourcePath().Size(), 1u);
+    EXPECT_NE(RowNamed(*list, "Sample corridor"), -1);
+
+    // Saved and opened again, the list shows the new group of the new root.
+    frame->OnCommand(51504);
+    ASSERT_EQ(frame->FileCommands().OpenDesignFile(sample, app), 0u);
+    app = dynamic_cast<CSysXRoot*>(CXNode::GetAppRoot());
+    ASSERT_NE(app, nullptr);
+    groups = app->GetLocalDomain()->GetGroupsContainer();
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "GroupsListFrameTest");
+        ASSERT_NE(groups->GetChildNode(77), nullptr);
+    }
+    ASSERT_EQ(frame->GroupsList(), list);
+    EXPECT_TRUE(Follows([&] {
+        for (int row = 0; row < list->Model().rowCount(); ++row)
+            if (list->Model().RowAt(row).texts[1].toStdString() == "77")
+                return true;
+        return false;
+    }));
+    frame->CloseFrame();
 }

@@ -81,6 +81,46 @@ protected:
         return enabled;
     }
 
+    // 51712, its question answered: the worker runs, and while it asks every upload command waits.
+    void UploadWholeDesignWatchingCommands(CCmdHandler& frame)
+    {
+        std::map<uint32_t, bool> duringWorker;
+        onBox = [&] {
+            if (frame.UploadOperations().IsWorkerRunning())
+                duringWorker = UploadCommandsEnabled(frame);
+        };
+        frame.OnCommand(51712);
+        const bool ended = QTest::qWaitFor([&] { return !frame.UploadOperations().IsWorkerRunning(); }, 60000);
+        frame.UploadOperations().JoinWorker();
+        onBox = nullptr;
+        ASSERT_TRUE(ended);
+        ASSERT_FALSE(duringWorker.empty()) << "the worker asked while it ran";
+        for (const auto& [id, enabled] : duringWorker)
+            EXPECT_FALSE(enabled) << id << " is enabled while the worker runs";
+    }
+
+    static bool DeviceTreeShows(CCmdHandler& frame, CXNode* node, const char* name)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                CCSLockGuard guard(&CXNode::GetGlobalLock(), "UploadPaneFrameTest");
+                QTreeWidgetItem* item = frame.DeviceTreeFrame()->Tree().FindNodeItem(node);
+                return item != nullptr && item->text(0).contains(QString::fromUtf8(name));
+            },
+            30000);
+    }
+
+    // Every box shown had its texts; the mode goes back and the window closes.
+    void Finish(CCmdHandler& frame, int32_t savedMode)
+    {
+        for (const TaskDialogSpec& box : shown)
+            for (const std::string& fault : BoxTextFaults(box))
+                ADD_FAILURE() << fault << "\n" << DescribeBox(box);
+        answerer.stop();
+        GetApplicationState().SetApplicationMode(savedMode);
+        frame.CloseFrame();
+    }
+
     QTimer answerer;
     std::function<void()> onBox;
     std::vector<TaskDialogSpec> shown;
@@ -149,18 +189,7 @@ TEST_F(UploadPaneFrameTest, ADesignOpenedIntoTheUploadPaneIsMatchedPairedAndUplo
     EXPECT_TRUE(shown.back().content.find(GetLang().GetText(1907)) != std::string::npos);
     ASSERT_TRUE(frame->CanExecuteFileCommand(51712)) << "the roots are compared";
 
-    // While the worker's question is up, every upload command waits.
-    std::map<uint32_t, bool> duringWorker;
-    onBox = [&] {
-        if (frame->UploadOperations().IsWorkerRunning())
-            duringWorker = UploadCommandsEnabled(*frame);
-    };
-    frame->OnCommand(51712);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->UploadOperations().IsWorkerRunning(); }, 60000));
-    frame->UploadOperations().JoinWorker();
-    ASSERT_FALSE(duringWorker.empty()) << "the worker asked while it ran";
-    for (const auto& [id, enabled] : duringWorker)
-        EXPECT_FALSE(enabled) << id << " is enabled while the worker runs";
+    ASSERT_NO_FATAL_FAILURE(UploadWholeDesignWatchingCommands(*frame));
     // The upload's progress ends with it: the frame's servicing of its counting
     // never brings a finished record back.
     ASSERT_TRUE(QTest::qWaitFor([] { return !GetProgressInfo().IsBusy(); }, 60000))
@@ -169,20 +198,9 @@ TEST_F(UploadPaneFrameTest, ADesignOpenedIntoTheUploadPaneIsMatchedPairedAndUplo
         << GetProgressInfo().GetLimit();
     EXPECT_TRUE(UploadCommandsEnabled(*frame)[51714]) << "and back afterwards";
 
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            CCSLockGuard guard(&CXNode::GetGlobalLock(), "UploadPaneFrameTest");
-            QTreeWidgetItem* item = frame->DeviceTreeFrame()->Tree().FindNodeItem(liveDevice->GetParent()->GetParent());
-            return item != nullptr && item->text(0).contains(QString::fromUtf8(kNewName));
-        },
-        30000))
+    EXPECT_TRUE(DeviceTreeShows(*frame, liveDevice->GetParent()->GetParent(), kNewName))
         << "the device tree shows the new name";
-    for (const TaskDialogSpec& box : shown)
-        for (const std::string& fault : BoxTextFaults(box))
-            ADD_FAILURE() << fault << "\n" << DescribeBox(box);
-    answerer.stop();
-    GetApplicationState().SetApplicationMode(savedMode);
-    frame->CloseFrame();
+    Finish(*frame, savedMode);
 }
 
 TEST_F(UploadPaneFrameTest, PairsSelectedLevelByLevelAreMatchedAndTheWorkerBringsTheDeviceNameToTheSystem)
@@ -237,31 +255,9 @@ TEST_F(UploadPaneFrameTest, PairsSelectedLevelByLevelAreMatchedAndTheWorkerBring
         EXPECT_TRUE(liveChain[level]->IsMatchedWith(designChain[level]));
     }
 
-    std::map<uint32_t, bool> duringWorker;
-    onBox = [&] {
-        if (frame->UploadOperations().IsWorkerRunning())
-            duringWorker = UploadCommandsEnabled(*frame);
-    };
-    frame->OnCommand(51712);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->UploadOperations().IsWorkerRunning(); }, 60000));
-    frame->UploadOperations().JoinWorker();
-    ASSERT_FALSE(duringWorker.empty()) << "the worker asked while it ran";
-    for (const auto& [id, enabled] : duringWorker)
-        EXPECT_FALSE(enabled) << id << " is enabled while the worker runs";
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            CCSLockGuard guard(&CXNode::GetGlobalLock(), "UploadPaneFrameTest");
-            QTreeWidgetItem* item = frame->DeviceTreeFrame()->Tree().FindNodeItem(liveChain.back());
-            return item != nullptr && item->text(0).contains(QString::fromUtf8(kNewDeviceName));
-        },
-        30000))
-        << "the device tree shows the device's new name";
-    for (const TaskDialogSpec& box : shown)
-        for (const std::string& fault : BoxTextFaults(box))
-            ADD_FAILURE() << fault << "\n" << DescribeBox(box);
-    answerer.stop();
-    GetApplicationState().SetApplicationMode(savedMode);
-    frame->CloseFrame();
+    ASSERT_NO_FATAL_FAILURE(UploadWholeDesignWatchingCommands(*frame));
+    EXPECT_TRUE(DeviceTreeShows(*frame, liveChain.back(), kNewDeviceName)) << "the device tree shows the device's new name";
+    Finish(*frame, savedMode);
 }
 
 

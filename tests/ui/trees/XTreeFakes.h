@@ -1,12 +1,15 @@
 #pragma once
 // A stand-in main frame for the tree tests, and walks over a design.
+#include <deque>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "foundation/CSLockGuard.h"
 #include "foundation/ExLock.h"
 #include "model/XNode.h"
 #include "model/XParent.h"
+#include "system/Win32FileMngr.h"
 #include "ui/trees/XTreeFrame.h"
 
 class RecordingTreeFrame : public IXTreeFrame {
@@ -44,6 +47,16 @@ public:
     }
     bool EndViewEditing(bool /*ask*/) override { return viewEditingEnds; }
     void ShowNodeInSceneViews(CXNode* node) override { sceneNodes.push_back(node); }
+    // Answers the queued paths in turn (0), then cancels (2).
+    uint32_t ShowTemplateFileDialog(const FileDialogSettings& settings, std::string& path) override
+    {
+        fileDialogs.push_back(settings);
+        if (chosenPaths.empty())
+            return 2;
+        path = chosenPaths.front();
+        chosenPaths.pop_front();
+        return 0;
+    }
 
     std::vector<CXTree*> sources;
     bool forced = false;
@@ -70,6 +83,8 @@ public:
     std::vector<CXNode*> panels;
     bool viewEditingEnds = true;
     std::vector<CXNode*> sceneNodes;
+    std::deque<std::string> chosenPaths;
+    std::vector<FileDialogSettings> fileDialogs;
     std::vector<bool> wideIndents;
     struct Popup {
         int index;
