@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "foundation/CSLock.h"
+#include "foundation/CSLockGuard.h"
 #include "logic/XGroup.h"
 #include "logic/XGroups.h"
 #include "system/XDomain.h"

@@ -46,7 +46,7 @@ constexpr CodeRun kCodeRuns[] = {{18, 24, 53}, {28, 33, 71}, {35, 49, 71}};
 } // namespace
 
 CGridPropertyKeyFuncAction::CGridPropertyKeyFuncAction(const std::string& caption, int32_t actionCode, int32_t keyType)
-    : CXTPPropertyGridItemEnum(caption, 0), m_ActionCode(actionCode), m_KeyType(keyType)
+    : CXTPPropertyGridItemEnum(caption, -1), m_ActionCode(actionCode), m_KeyType(keyType)
 {
 }
 
@@ -138,7 +138,9 @@ void CGridPropertyKeyFuncAction::SetActionCode(int32_t actionCode)
     if (function == kMixedFunction) {
         SetValueAndDefault(GridItemText::Lang(GridItemText::kMultipleValuesTextId));
     } else {
+        // The stored code is what the item starts from, so it shows no change.
         SetEnum(function);
+        SetDefaultValue(GetValue());
     }
     if (actionCode != kMixedActions && TakesTarget(function))
         ShowTarget(false);
