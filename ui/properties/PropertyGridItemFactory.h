@@ -23,6 +23,9 @@ struct GridItemContext {
     // Fills an enumeration item's choices from the list the subtype's low
     // byte names, given the raw value; without it the items have no choices.
     std::function<void(CXTPPropertyGridItemEnum& item, uint32_t listId, uint32_t rawValue)> addChoices;
+    // The selected keys' shared key type (their type byte plus 114), -1 when
+    // they differ; without it the key items take -1.
+    std::function<int32_t()> keyType;
 };
 
 class PropertyGridItemFactory {
