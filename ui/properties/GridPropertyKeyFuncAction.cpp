@@ -173,7 +173,9 @@ void CGridPropertyKeyFuncAction::RemoveTarget()
 {
     if (m_pTarget == nullptr)
         return;
-    RemoveChildItem(m_pTarget);
+    // The grid's rows may still point at it until they are rebuilt.
+    if (std::unique_ptr<CXTPPropertyGridItem> removed = RemoveChildItem(m_pTarget))
+        m_Retired.push_back(std::move(removed));
     m_pTarget = nullptr;
 }
 

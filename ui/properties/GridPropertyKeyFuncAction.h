@@ -3,7 +3,9 @@
 // the functions that can address a group, a block or a scene, a target item
 // below it. The choices are the key functions the creator adds.
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "ui/properties/XTPPropertyGridItemEnum.h"
 
@@ -45,4 +47,6 @@ private:
     int32_t m_ActionCode;
     int32_t m_KeyType;
     CGridPropertyKeyFuncTarget* m_pTarget = nullptr;
+    // Targets taken away, kept while the item lives.
+    std::vector<std::unique_ptr<CXTPPropertyGridItem>> m_Retired;
 };

@@ -63,12 +63,14 @@ CXTPPropertyGridItem* CXTPPropertyGridItem::AddChildItem(std::unique_ptr<CXTPPro
     return added;
 }
 
-bool CXTPPropertyGridItem::RemoveChildItem(const CXTPPropertyGridItem* child)
+std::unique_ptr<CXTPPropertyGridItem> CXTPPropertyGridItem::RemoveChildItem(const CXTPPropertyGridItem* child)
 {
     const auto found = std::find_if(m_Children.begin(), m_Children.end(),
                                     [child](const std::unique_ptr<CXTPPropertyGridItem>& own) { return own.get() == child; });
     if (found == m_Children.end())
-        return false;
+        return nullptr;
+    std::unique_ptr<CXTPPropertyGridItem> removed = std::move(*found);
     m_Children.erase(found);
-    return true;
+    removed->m_pParent = nullptr;
+    return removed;
 }

@@ -75,8 +75,9 @@ public:
 
     // Takes the item under this one and returns it.
     CXTPPropertyGridItem* AddChildItem(std::unique_ptr<CXTPPropertyGridItem> child);
-    // Deletes the child; false when it is not a child of this item.
-    bool RemoveChildItem(const CXTPPropertyGridItem* child);
+    // Takes the child out from under this item and hands it over (null when
+    // it is no child here): whoever may still hold it decides when it goes.
+    std::unique_ptr<CXTPPropertyGridItem> RemoveChildItem(const CXTPPropertyGridItem* child);
     const std::vector<std::unique_ptr<CXTPPropertyGridItem>>& GetChildren() const { return m_Children; }
     CXTPPropertyGridItem* GetParentItem() const { return m_pParent; }
     // Called when the item has been inserted under a parent.
