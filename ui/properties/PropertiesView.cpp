@@ -109,17 +109,24 @@ CPropertiesView::CPropertiesView(IPropertiesSelectionSource* source, QWidget* pa
             if (m_pWorker->IsApplying())
                 return;
             bool taken = false;
+            bool rowsChanged = false;
             {
                 CCSLockGuard lock(&m_Model.GetLock(), "CPropertiesView::OnAfterEdit");
+                // An item may add or take away items under it (a key action's target).
+                const std::vector<const CXTPPropertyGridItem*> before = ItemsInOrder(m_Model.GetItems());
                 taken = edit();
+                rowsChanged = ItemsInOrder(m_Model.GetItems()) != before;
             }
             // A group's description already carried by another group is refused;
             // otherwise the other items follow the new value as the nodes say.
             if (taken && !m_Model.RefuseDuplicateGroupName(item))
                 m_Model.OnItemValueChanged(item);
             // The rows show what the items made of it, once the editor has closed.
-            QMetaObject::invokeMethod(this, [this] {
-                RefreshRows();
+            QMetaObject::invokeMethod(this, [this, rowsChanged] {
+                if (rowsChanged)
+                    FillTree();
+                else
+                    RefreshRows();
                 UpdateCommands();
             }, Qt::QueuedConnection);
         },
@@ -393,6 +400,19 @@ QLineEdit* CPropertiesView::OpenEditor() const
             return editor;
     }
     return nullptr;
+}
+
+std::vector<const CXTPPropertyGridItem*> CPropertiesView::ItemsInOrder(const CPropertiesViewModel::Items& items)
+{
+    std::vector<const CXTPPropertyGridItem*> order;
+    const std::function<void(const CPropertiesViewModel::Items&)> walk = [&](const CPropertiesViewModel::Items& level) {
+        for (const auto& item : level) {
+            order.push_back(item.get());
+            walk(item->GetChildren());
+        }
+    };
+    walk(items);
+    return order;
 }
 
 CXTPPropertyGridItem* CPropertiesView::ItemOfRow(const QTreeWidgetItem* row) const

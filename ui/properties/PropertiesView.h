@@ -125,6 +125,8 @@ private:
     // The in-place editor that is open, or null.
     QLineEdit* OpenEditor() const;
     CXTPPropertyGridItem* ItemOfRow(const QTreeWidgetItem* row) const;
+    // Every item of the grid, depth first.
+    static std::vector<const CXTPPropertyGridItem*> ItemsInOrder(const CPropertiesViewModel::Items& items);
     bool AskApplyChanges(uint32_t titleTextId);
 
     CPropertiesViewModel m_Model;

@@ -9,6 +9,7 @@
 #include "foundation/Diagnostics.h"
 #include "foundation/Lang.h"
 #include "foundation/UserDialogs.h"
+#include "devices/KeyBase.h"
 #include "foundation/tables/SubFamilyNames.h"
 #include "logic/XGroup.h"
 #include "logic/XGroups.h"
@@ -241,6 +242,7 @@ void CPropertiesViewModel::Rebuild()
     context.topLevel = &m_Items;
     context.addChoices = m_ChoicesFiller;
     context.passwordPrompt = m_pPasswordPrompt;
+    context.keyType = [this] { return SelectedKeyType(); };
     {
         // The nodes merge their properties into one list: a property met again
         // is compared with the first node's value and marked when it differs.
@@ -396,6 +398,25 @@ void CPropertiesViewModel::BuildGenericProperties(CXNode& node, CPropertyList& l
     }
     if (category != nullptr)
         list.EndGroup();
+}
+
+int32_t CPropertiesViewModel::SelectedKeyType() const
+{
+    constexpr int32_t kFirstKeyType = 114;
+    CCSLockGuard global(&CXNode::GetGlobalLock(), "CPropertiesView::CreateGridItem:PUI_KeyMode");
+    int32_t shared = -1;
+    bool first = true;
+    for (CXNode* node : m_Selection.LiveNodes()) {
+        const auto* key = dynamic_cast<const CKeyBase*>(node);
+        if (key == nullptr)
+            continue;
+        const int32_t type = static_cast<int32_t>(key->GetKeyData(CKeyBase::kKindWord) & 0xFF) + kFirstKeyType;
+        if (!first && type != shared)
+            return -1;
+        shared = type;
+        first = false;
+    }
+    return shared;
 }
 
 bool CPropertiesViewModel::DisplayConditionHolds(uint32_t conditionIndex, const CPropertyList& list)

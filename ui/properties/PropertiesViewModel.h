@@ -118,6 +118,8 @@ public:
     // The display condition of the index holds for the properties listed so
     // far (an index above the table's last always holds).
     static bool DisplayConditionHolds(uint32_t conditionIndex, const CPropertyList& list);
+    // The key type the selected keys share (their kind byte plus 114); -1 when they differ or none is a key.
+    int32_t SelectedKeyType() const;
     // The access levels of a property's flags admit the user mode.
     static bool AccessLevelAdmits(uint32_t flags, uint32_t userMode);
 

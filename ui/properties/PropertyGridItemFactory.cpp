@@ -6,18 +6,29 @@
 #include <utf8.h>
 
 #include "comms/NetworkSettings.h"
+#include "devices/GroupListValue.h"
 #include "foundation/AppVersion.h"
+#include "foundation/CSLockGuard.h"
 #include "foundation/Diagnostics.h"
 #include "foundation/GeoCoordinate.h"
 #include "foundation/IPv4.h"
 #include "foundation/MyTime.h"
+#include "logic/GroupListText.h"
+#include "logic/XGroups.h"
 #include "model/PropertyItem.h"
+#include "ui/properties/GridGroupsSource.h"
 #include "ui/properties/GridItemText.h"
 #include "ui/properties/GridPropertyAngle.h"
 #include "ui/properties/GridPropertyAutoHideBool.h"
 #include "ui/properties/GridPropertyConstantLightLevel.h"
 #include "ui/properties/GridPropertyDiagnostics.h"
+#include "ui/properties/GridPropertyGroupIDPicker.h"
+#include "ui/properties/GridPropertyGroupItemEdit.h"
+#include "ui/properties/GridPropertyGroupPicker.h"
+#include "ui/properties/GridPropertyGroupPickerAppend.h"
 #include "ui/properties/GridPropertyIPv4.h"
+#include "ui/properties/GridPropertyKeyFuncAction.h"
+#include "ui/properties/GridPropertyKeyMode.h"
 #include "ui/properties/GridPropertyLatitude.h"
 #include "ui/properties/GridPropertyLongitude.h"
 #include "ui/properties/GridPropertyNetIfaceDesc.h"
@@ -114,6 +125,27 @@ ReplacementRow ReplacementSettings(uint32_t subtype)
     case 132: return {kUngroupedTextId, 0};
     default: return {0, 0};
     }
+}
+
+// A list value (group or plain numbers) read from the raw value, never
+// beyond its end; the rest stays zero.
+GroupListValue RawList(const CPropertyItem& property)
+{
+    GroupListValue list{};
+    std::memcpy(list.data(), property.GetValue(), std::min<size_t>(property.GetSize(), sizeof(list)));
+    return list;
+}
+
+std::string NumberListText(const CPropertyItem& property)
+{
+    std::string text;
+    FormatNumberList(RawList(property), text);
+    return text;
+}
+
+int32_t KeyType(const GridItemContext& context)
+{
+    return context.keyType ? context.keyType() : CGridPropertyKeyMode::kMixedKeyTypes;
 }
 
 std::unique_ptr<CXTPPropertyGridItem> MakeItem(CPropertyItem& property, const GridItemContext& context,
@@ -217,6 +249,31 @@ std::unique_ptr<CXTPPropertyGridItem> MakeItem(CPropertyItem& property, const Gr
     case PUI_DiagnosticsCapture: case PUI_DiagnosticsDisplay:
         return std::make_unique<CGridPropertyDiagnostics>(
             caption, CGridPropertyDiagnostics::RecordFromBytes(property.GetValue(), property.GetSize()));
+    case PUI_GroupID: case PUI_GroupIDB:
+        return std::make_unique<CGridPropertyGroupIDPicker>(caption, raw);
+    case PUI_GroupPicker:
+        return std::make_unique<CGridPropertyGroupPicker>(caption, raw);
+    case PUI_GroupList: {
+        std::string text;
+        if (CXGroups* groups = GridGroupsSource::Get()) {
+            CCSLockGuard global(&CXNode::GetGlobalLock(), "CPropertiesView::CreateGridItem");
+            GroupListToText(RawList(property), text, groups);
+        }
+        return std::make_unique<CGridPropertyGroupItemEdit>(caption, text.empty() ? GridGroupsSource::NoGroupText() : text);
+    }
+    case PUI_GroupPickerAppend: {
+        // The memberships are the one node's own; a selection of several has none in common.
+        const bool one = context.selectedNodeCount == 1;
+        const GroupListValue members = RawList(property);
+        return std::make_unique<CGridPropertyGroupPickerAppend>(
+            caption, one ? members.data() : nullptr, std::min<size_t>(property.GetSize() / sizeof(uint32_t), members.size()));
+    }
+    case PUI_NumberListEdit: {
+        const std::string text = NumberListText(property);
+        return std::make_unique<CGridPropertyGroupItemEdit>(caption, text.empty() ? GridGroupsSource::NoGroupText() : text);
+    }
+    case PUI_NumberListText:
+        return std::make_unique<CXTPPropertyGridItem>(caption, NumberListText(property));
     case PUI_ConstantLightSelectable: case PUI_ConstantLightUnknown: case PUI_ConstantLight:
     case PUI_ConstantLightWide: case PUI_ConstantLightDisabled: case PUI_ConstantLightZeroDisabled: {
         const ConstantLightRow row = ConstantLightSettings(type);
@@ -237,6 +294,15 @@ std::unique_ptr<CXTPPropertyGridItem> MakeItem(CPropertyItem& property, const Gr
     }
     case PUI_SceneLevelPowerOn: {
         auto item = std::make_unique<CGridPropertySceneLevelAndPowerOnVariations>(caption, signedRaw);
+        AddChoices(context, *item, subtype, raw);
+        return item;
+    }
+    case PUI_KeyMode:
+        return std::make_unique<CGridPropertyKeyMode>(caption, KeyType(context), signedRaw);
+    case PUI_KeyFunction: {
+        const int32_t action = differ ? CGridPropertyKeyFuncAction::kMixedActions : signedRaw;
+        std::memcpy(property.GetValue(), &action, sizeof(action));
+        auto item = std::make_unique<CGridPropertyKeyFuncAction>(caption, action, KeyType(context));
         AddChoices(context, *item, subtype, raw);
         return item;
     }

@@ -31,6 +31,9 @@ struct GridItemContext {
     CGridPropertyPassword::IPrompt* passwordPrompt = nullptr;
     // The interfaces an interface item offers; null: the process-wide settings.
     CNetworkSettings* networkSettings = nullptr;
+    // The selected keys' shared key type (their type byte plus 114), -1 when
+    // they differ; without it the key items take -1.
+    std::function<int32_t()> keyType;
 };
 
 class PropertyGridItemFactory {

@@ -4,12 +4,24 @@
 #include <cmath>
 #include <cstring>
 
+#include "devices/GroupListValue.h"
+#include "foundation/CSLockGuard.h"
 #include "foundation/Diagnostics.h"
+#include "logic/GroupListText.h"
+#include "logic/XGroup.h"
+#include "logic/XGroups.h"
 #include "model/PropertyDefinitions.h"
 #include "ui/properties/GridPropertyAngle.h"
+#include "ui/properties/GridGroupsSource.h"
+#include "ui/properties/GridItemText.h"
 #include "ui/properties/GridPropertyConstantLightLevel.h"
 #include "ui/properties/GridPropertyDiagnostics.h"
+#include "ui/properties/GridPropertyGroupIDPicker.h"
+#include "ui/properties/GridPropertyGroupPicker.h"
+#include "ui/properties/GridPropertyGroupPickerAppend.h"
 #include "ui/properties/GridPropertyIPv4.h"
+#include "ui/properties/GridPropertyKeyFuncAction.h"
+#include "ui/properties/GridPropertyKeyMode.h"
 #include "ui/properties/GridPropertyLatitude.h"
 #include "ui/properties/GridPropertyLongitude.h"
 #include "ui/properties/GridPropertyNetIfaceDesc.h"
@@ -41,6 +53,39 @@ template <typename Item>
 const Item* As(const CXTPPropertyGridItem& item)
 {
     return dynamic_cast<const Item*>(&item);
+}
+
+// Writes as much of the list as the value holds; false when it holds no word.
+bool PutList(std::vector<uint8_t>& value, const GroupListValue& list)
+{
+    if (value.size() < sizeof(uint32_t))
+        return false;
+    std::memcpy(value.data(), list.data(), std::min(value.size(), sizeof(list)));
+    return true;
+}
+
+// The group a name picker names: its choice, else the group of that name,
+// else a new group of that name; a text that means no group keeps the item's
+// group word.
+uint32_t NamedGroup(const CGridPropertyGroupPicker& item)
+{
+    const std::string& text = item.GetValue();
+    if (const PropertyGridChoice* choice = item.FindChoice(text))
+        return static_cast<uint32_t>(choice->data);
+    CXGroups* groups = GridGroupsSource::Get();
+    if (groups == nullptr || GridGroupsSource::MeansNoGroup(text) || GridItemText::IsLangText(text, 63) ||
+        GridItemText::IsMultipleValues(text))
+        return item.GetGroup();
+    uint32_t number = 0;
+    std::string name;
+    if (GridGroupsSource::Find(groups, text, false, number, name))
+        return number;
+    CCSLockGuard global(&CXNode::GetGlobalLock(), "CPropertiesView::ApplyGridItem");
+    CXGroup* made = groups->AddNewGroup();
+    if (made == nullptr)
+        return item.GetGroup();
+    made->SetName(text, false);
+    return made->GetID();
 }
 
 // The conversion by general type; false when there is none or it does not fit.
@@ -102,6 +147,33 @@ bool Convert(const CXTPPropertyGridItem& item, uint16_t type, std::vector<uint8_
         const auto* angle = As<CGridPropertyAngle>(item);
         return angle != nullptr && Put(value, static_cast<uint32_t>(angle->ParseAngle()));
     }
+    case PUI_GroupID: case PUI_GroupIDB: {
+        const auto* picker = As<CGridPropertyGroupIDPicker>(item);
+        // A typed number no group has yet is that group, not "no group".
+        return picker != nullptr && Put(value, picker->GetGroup() != 0 ? picker->GetGroup() : picker->GetNewGroup());
+    }
+    case PUI_GroupPicker: {
+        const auto* picker = As<CGridPropertyGroupPicker>(item);
+        return picker != nullptr && Put(value, NamedGroup(*picker));
+    }
+    case PUI_GroupList: {
+        CXGroups* groups = GridGroupsSource::Get();
+        if (groups == nullptr)
+            return false;
+        GroupListValue list{};
+        CCSLockGuard global(&CXNode::GetGlobalLock(), "CPropertiesView::ApplyGridItem");
+        GroupListFromText(list, item.GetValue(), groups);
+        return PutList(value, list);
+    }
+    case PUI_GroupPickerAppend: {
+        const auto* picker = As<CGridPropertyGroupPickerAppend>(item);
+        return picker != nullptr && Put(value, picker->GetGroup());
+    }
+    case PUI_NumberListEdit: case PUI_NumberListText: {
+        GroupListValue list{};
+        ParseNumberList(list, item.GetValue());
+        return PutList(value, list);
+    }
     case PUI_ConstantLightSelectable: case PUI_ConstantLight: case PUI_ConstantLightWide:
     case PUI_ConstantLightDisabled: case PUI_ConstantLightZeroDisabled: {
         const auto* level = As<CGridPropertyConstantLightLevel>(item);
@@ -114,6 +186,14 @@ bool Convert(const CXTPPropertyGridItem& item, uint16_t type, std::vector<uint8_
     case PUI_SceneLevelPowerOn: {
         const auto* level = As<CGridPropertySceneLevelAndPowerOnVariations>(item);
         return level != nullptr && Put(value, static_cast<uint32_t>(level->ParseLevel()));
+    }
+    case PUI_KeyMode: {
+        const auto* mode = As<CGridPropertyKeyMode>(item);
+        return mode != nullptr && Put(value, static_cast<uint32_t>(mode->GetEnum()));
+    }
+    case PUI_KeyFunction: {
+        const auto* action = As<CGridPropertyKeyFuncAction>(item);
+        return action != nullptr && Put(value, action->GetActionCode());
     }
     case PUI_NumberOrWord: case PUI_NumberPlusOneOrWord: {
         const auto* number = As<CGridPropertyNumberWithStringReplace>(item);

@@ -1,5 +1,7 @@
 #include "ui/properties/XTPPropertyGridItem.h"
 
+#include <algorithm>
+
 CXTPPropertyGridItem::CXTPPropertyGridItem(const std::string& caption, const std::string& value)
     : m_Value(value), m_DefaultValue(value)
 {
@@ -44,7 +46,7 @@ bool CXTPPropertyGridItem::OnAfterEdit(std::string& /*text*/)
 
 bool CXTPPropertyGridItem::CommitEdit(std::string text)
 {
-    if (m_bReadOnly || !OnAfterEdit(text))
+    if (GetReadOnly() || !OnAfterEdit(text))
         return false;
     OnValueChanged(text);
     return true;
@@ -59,4 +61,16 @@ CXTPPropertyGridItem* CXTPPropertyGridItem::AddChildItem(std::unique_ptr<CXTPPro
     CXTPPropertyGridItem* added = m_Children.back().get();
     added->OnAddChildItem();
     return added;
+}
+
+std::unique_ptr<CXTPPropertyGridItem> CXTPPropertyGridItem::RemoveChildItem(const CXTPPropertyGridItem* child)
+{
+    const auto found = std::find_if(m_Children.begin(), m_Children.end(),
+                                    [child](const std::unique_ptr<CXTPPropertyGridItem>& own) { return own.get() == child; });
+    if (found == m_Children.end())
+        return nullptr;
+    std::unique_ptr<CXTPPropertyGridItem> removed = std::move(*found);
+    m_Children.erase(found);
+    removed->m_pParent = nullptr;
+    return removed;
 }

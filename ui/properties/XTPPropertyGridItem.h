@@ -60,7 +60,7 @@ public:
     // taken. False when the item is read-only or refused the text.
     bool CommitEdit(std::string text);
 
-    bool GetReadOnly() const { return m_bReadOnly; }
+    virtual bool GetReadOnly() const { return m_bReadOnly; }
     void SetReadOnly(bool readOnly = true) { m_bReadOnly = readOnly; }
     bool IsHidden() const { return m_bHidden; }
     void SetHidden(bool hidden) { m_bHidden = hidden; }
@@ -75,6 +75,9 @@ public:
 
     // Takes the item under this one and returns it.
     CXTPPropertyGridItem* AddChildItem(std::unique_ptr<CXTPPropertyGridItem> child);
+    // Takes the child out from under this item and hands it over (null when
+    // it is no child here): whoever may still hold it decides when it goes.
+    std::unique_ptr<CXTPPropertyGridItem> RemoveChildItem(const CXTPPropertyGridItem* child);
     const std::vector<std::unique_ptr<CXTPPropertyGridItem>>& GetChildren() const { return m_Children; }
     CXTPPropertyGridItem* GetParentItem() const { return m_pParent; }
     // Called when the item has been inserted under a parent.

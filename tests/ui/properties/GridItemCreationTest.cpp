@@ -70,6 +70,13 @@ class GridItemCreationTest : public ::testing::Test {
 protected:
     void SetUp() override { CaptureLog(); }
 
+    static GridItemContext ContextOf(std::vector<std::unique_ptr<CXTPPropertyGridItem>>& top)
+    {
+        GridItemContext made;
+        made.topLevel = &top;
+        return made;
+    }
+
     CXTPPropertyGridItem* Create(CPropertyItem& property)
     {
         return PropertyGridItemFactory::CreateGridItem(&parent, property, context);
@@ -77,7 +84,7 @@ protected:
 
     CXTPPropertyGridItemCategory parent{"Parent"};
     std::vector<std::unique_ptr<CXTPPropertyGridItem>> topLevel;
-    GridItemContext context{1, &topLevel, {}};
+    GridItemContext context = ContextOf(topLevel);
 };
 
 TEST_F(GridItemCreationTest, EachKindMakesItsItemAndShowsTheRawValue)
