@@ -10,11 +10,14 @@
 #include "foundation/GeoCoordinate.h"
 #include "foundation/IPv4.h"
 #include "foundation/MyTime.h"
+#include "foundation/TimeHelper.h"
 #include "model/PropertyItem.h"
 #include "ui/properties/GridItemText.h"
 #include "ui/properties/GridPropertyAngle.h"
 #include "ui/properties/GridPropertyAutoHideBool.h"
 #include "ui/properties/GridPropertyConstantLightLevel.h"
+#include "ui/properties/GridPropertyDateRangePart.h"
+#include "ui/properties/GridPropertyDayAndMonth.h"
 #include "ui/properties/GridPropertyIPv4.h"
 #include "ui/properties/GridPropertyLatitude.h"
 #include "ui/properties/GridPropertyLongitude.h"
@@ -25,6 +28,8 @@
 #include "ui/properties/GridPropertyPercentageOrUnknown.h"
 #include "ui/properties/GridPropertySceneLevelAndPowerOnVariations.h"
 #include "ui/properties/GridPropertySceneLevelPercentage.h"
+#include "ui/properties/GridPropertyTime.h"
+#include "ui/properties/GridPropertyTimeRangePart.h"
 #include "ui/properties/GridValueOrAutomatic.h"
 #include "ui/properties/PropertyGeneralType.h"
 #include "ui/properties/XTPPropertyGridItemBool.h"
@@ -113,6 +118,29 @@ ReplacementRow ReplacementSettings(uint32_t subtype)
     }
 }
 
+// The duration text style of hours-and-minutes items: subtypes 146-148 choose
+// styles 3-5, any other the units of the non-zero fields.
+uint32_t TimeTextStyle(uint32_t subtype)
+{
+    return subtype >= 146 && subtype <= 148 ? subtype - 143 : THS_Units;
+}
+
+// The date and time of day of a time value.
+GridDate DateOf(uint32_t time)
+{
+    std::tm fields{};
+    GridDate date;
+    if (MyTime(time).ToTm(fields)) {
+        date.year = fields.tm_year + 1900;
+        date.month = fields.tm_mon + 1;
+        date.day = fields.tm_mday;
+        date.hour = fields.tm_hour;
+        date.minute = fields.tm_min;
+        date.second = fields.tm_sec;
+    }
+    return date;
+}
+
 std::unique_ptr<CXTPPropertyGridItem> MakeItem(CPropertyItem& property, const GridItemContext& context,
                                                const std::string& caption)
 {
@@ -160,6 +188,18 @@ std::unique_ptr<CXTPPropertyGridItem> MakeItem(CPropertyItem& property, const Gr
             item->SetReadOnly();
         return item;
     }
+    case PUI_Duration:
+        return std::make_unique<CGridPropertyTime>(
+            caption, std::string(), raw, uint8_t{15},
+            std::vector<TimeFieldRange>{{0, 45, 1}, {0, 59, 1}, {0, 59, 1}, {0, 99, 1}}, THS_Units);
+    case PUI_HoursMinutes:
+        return std::make_unique<CGridPropertyTime>(caption, std::string(), raw, uint8_t{3},
+                                                   std::vector<TimeFieldRange>{{0, 24, 1}, {0, 59, 1}},
+                                                   TimeTextStyle(subtype));
+    case PUI_MinutesSeconds:
+        return std::make_unique<CGridPropertyTime>(
+            caption, std::string(), raw, uint8_t{7},
+            std::vector<TimeFieldRange>{{0, 1020, 1}, {0, 59, 1}, {0, 59, 1}}, TimeTextStyle(subtype));
     case PUI_TimeStamp: case PUI_TimeStampOrNever: {
         const std::string text = raw != 0 ? MyTime(raw).ToText()
                                           : GridItemText::Lang(type == PUI_TimeStamp ? kUnknownTextId : kNeverTextId);
@@ -203,6 +243,20 @@ std::unique_ptr<CXTPPropertyGridItem> MakeItem(CPropertyItem& property, const Gr
         item->SetAngle(signedRaw);
         return item;
     }
+    case PUI_TimeRangePart: {
+        auto item = std::make_unique<CGridPropertyTimeRangePart>(caption, std::string(), &raw);
+        // The parts show it once the item is in the grid.
+        if (differ)
+            item->ShowMultipleValues(GridItemText::Lang(GridItemText::kMultipleValuesTextId));
+        return item;
+    }
+    case PUI_DayAndMonth: case PUI_DayAndMonthB: {
+        const auto* words = static_cast<const uint32_t*>(property.GetValue());
+        return std::make_unique<CGridPropertyDayAndMonth>(caption, std::string(), words[0], words[1],
+                                                          type == PUI_DayAndMonth);
+    }
+    case PUI_Date:
+        return std::make_unique<CGridPropertyDateRangePart>(caption, DateOf(raw));
     case PUI_ConstantLightSelectable: case PUI_ConstantLightUnknown: case PUI_ConstantLight:
     case PUI_ConstantLightWide: case PUI_ConstantLightDisabled: case PUI_ConstantLightZeroDisabled: {
         const ConstantLightRow row = ConstantLightSettings(type);
@@ -287,6 +341,8 @@ uint32_t PropertyGridItemFactory::RawValueWidth(uint16_t generalType)
         return 1;
     case PUI_Quarters: case PUI_Hundredths:
         return 2;
+    case PUI_DayAndMonth: case PUI_DayAndMonthB:
+        return 8;
     case PUI_Double:
         return 8;
     default:

@@ -44,7 +44,7 @@ bool CXTPPropertyGridItem::OnAfterEdit(std::string& /*text*/)
 
 bool CXTPPropertyGridItem::CommitEdit(std::string text)
 {
-    if (m_bReadOnly || !OnAfterEdit(text))
+    if (GetReadOnly() || !OnAfterEdit(text))
         return false;
     OnValueChanged(text);
     return true;
