@@ -21,14 +21,28 @@ bool CGridPropertyOffset::GetReadOnly() const
 
 bool CGridPropertyOffset::OnRequestEdit()
 {
-    if (!GetReadOnly())
-        CXTPPropertyGridItem::SetValue(StripUnit(GetValue()));
+    if (!GetReadOnly()) {
+        m_TextBeforeEdit = GetValue();
+        m_EditText = StripUnit(m_TextBeforeEdit);
+        CXTPPropertyGridItem::SetValue(m_EditText);
+    }
     return CXTPPropertyGridItem::OnRequestEdit();
+}
+
+void CGridPropertyOffset::OnCancelEdit()
+{
+    // Only a text the edit left as the bare number.
+    if (!m_TextBeforeEdit.empty() && GetValue() == m_EditText)
+        CXTPPropertyGridItem::SetValue(m_TextBeforeEdit);
+    m_TextBeforeEdit.clear();
+    m_EditText.clear();
 }
 
 bool CGridPropertyOffset::OnAfterEdit(std::string& text)
 {
     text = OffsetText(GridItemText::ReadNumber(text));
+    m_TextBeforeEdit.clear();
+    m_EditText.clear();
     return CXTPPropertyGridItem::OnAfterEdit(text);
 }
 

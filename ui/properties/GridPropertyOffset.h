@@ -14,6 +14,8 @@ public:
     bool OnRequestEdit() override;
     // The typed text's leading number, with the unit.
     bool OnAfterEdit(std::string& text) override;
+    // The edit was left without taking anything: the unit comes back.
+    void OnCancelEdit();
 
     void SetOffset(int32_t minutes);
 
@@ -21,4 +23,9 @@ public:
     static std::string OffsetText(int32_t minutes);
     // The text without a trailing blank and unit.
     static std::string StripUnit(const std::string& text);
+
+private:
+    // The text before the edit box took the bare number.
+    std::string m_TextBeforeEdit;
+    std::string m_EditText;
 };
