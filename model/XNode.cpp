@@ -2516,6 +2516,11 @@ bool CXNode::IsReservedLogicEntry() const
     return (m_Family == kFamilyRouterEntry || m_Family == kFamilySchedulerEntry) && GetID() <= 1;
 }
 
+bool CXNode::IsOutOfBoxItem() const
+{
+    return (m_Family == kFamilyRouterEntry || m_Family == kFamilySchedulerEntry) && GetID() <= 1;
+}
+
 bool CXNode::IsOutputDevice() const
 {
     if (m_pProductInfo == nullptr) {

@@ -482,6 +482,10 @@ public:
     uint16_t GetProductWord() const;
     uint64_t GetUniqueID() const;
     uint64_t GetGTIN() const;
+    // A routing or schedule entry with id 0 or 1: every router has them from
+    // the factory, so they may be copied from but never be a copy's target.
+    // A node without product information is of no family and is none.
+    bool IsOutOfBoxItem() const;
     void SetGTIN(uint64_t value);
     const uint8_t* GetGuid() const; // field 13 bytes 0-7 (network order) or null without field 13
     void SetField64(unsigned n, uint64_t value);

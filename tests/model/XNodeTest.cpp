@@ -489,6 +489,7 @@ TEST_F(XNodeTest, FamilyAnswersAreTheSameForEveryClass)
             EXPECT_EQ(node->IsOutputDevice(), c.outputDevice);
             EXPECT_EQ(node->IsGroup(), c.group);
             EXPECT_EQ(node->IsReservedLogicEntry(), c.reservedLogicEntry);
+            EXPECT_EQ(node->IsOutOfBoxItem(), c.reservedLogicEntry);
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "ui/properties/GCMultiFieldEdit.h"
 
 #include "foundation/Diagnostics.h"
+#include "ui/properties/GCNumBase.h"
 #include "ui/properties/MultiFieldWindow.h"
 
 namespace {
@@ -192,4 +193,24 @@ void CGCMultiFieldEdit::OnSetFocus()
         return;
     }
     SelectCurrent();
+}
+
+bool CGCMultiFieldEdit::StepOrReset(CGCNumBase* field, uint32_t key)
+{
+    if (field == nullptr)
+        return false;
+    switch (key) {
+    case kKeyBack:
+    case kKeyDelete:
+        field->Reset();
+        return true;
+    case kKeyUp:
+        field->Increment();
+        return true;
+    case kKeyDown:
+        field->Decrement();
+        return true;
+    default:
+        return false;
+    }
 }

@@ -13,6 +13,8 @@
 
 class IMultiFieldWindow;
 
+class CGCNumBase;
+
 class CGCMultiFieldEdit {
 public:
     // The key codes of the key-down handling.
@@ -60,6 +62,10 @@ public:
     virtual void OnChar(char ch);
     void OnLButtonDown(int x, int y);
     void OnSetFocus();
+
+    // Backspace and Delete reset a numeric field, Up and Down step it; true
+    // when the key changed it (a null field takes nothing).
+    static bool StepOrReset(CGCNumBase* field, uint32_t key);
 
     // The number of characters of a UTF-8 text.
     static int CharCount(const std::string& text);

@@ -18,12 +18,17 @@ std::string CGridPropertyPassword::GetDisplayValue() const
     return std::string(characters, kMaskCharacter);
 }
 
-bool CGridPropertyPassword::OnRequestEdit()
+bool CGridPropertyPassword::AskNewPassword(std::string& text)
 {
     if (m_pPrompt == nullptr || GetReadOnly() || !m_pPrompt->GrantLevel(m_Level))
         return false;
+    return m_pPrompt->AskNewPassword(m_Level, text);
+}
+
+bool CGridPropertyPassword::OnRequestEdit()
+{
     std::string text;
-    if (m_pPrompt->AskNewPassword(m_Level, text))
+    if (AskNewPassword(text))
         OnValueChanged(text);
     return false;
 }

@@ -30,6 +30,10 @@ public:
     int32_t GetLevel() const { return m_Level; }
     // One mask character per character of the value.
     std::string GetDisplayValue() const override;
+    // Runs the level's check and then the new-password question: true with
+    // the new password; false, having asked nothing, when the level is refused.
+    // The value is left as it was.
+    bool AskNewPassword(std::string& text);
     // Runs the level's check and the new-password question; always refuses
     // the in-place edit. A refused level or a cancelled question keeps the value.
     bool OnRequestEdit() override;

@@ -100,24 +100,7 @@ void CMFEIPv4Ctrl::OnChar(char ch)
 void CMFEIPv4Ctrl::OnKeyDown(uint32_t key)
 {
     CGCMultiFieldEdit::OnKeyDown(key);
-    if (CGCIntegerField* field = FieldAt(GetCurrentField())) {
-        switch (key) {
-        case kKeyBack:
-        case kKeyDelete:
-            field->Reset();
-            m_bModified = true;
-            break;
-        case kKeyUp:
-            field->Increment();
-            m_bModified = true;
-            break;
-        case kKeyDown:
-            field->Decrement();
-            m_bModified = true;
-            break;
-        default:
-            break;
-        }
-    }
+    if (StepOrReset(FieldAt(GetCurrentField()), key))
+        m_bModified = true;
     RefreshFields();
 }

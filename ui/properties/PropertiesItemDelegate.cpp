@@ -21,6 +21,7 @@
 #include "ui/properties/GridPropertyIPv4.h"
 #include "ui/properties/GridPropertyLatitude.h"
 #include "ui/properties/GridPropertyLongitude.h"
+#include "ui/properties/GridPropertyPassword.h"
 #include "ui/properties/InplaceIPv4Ctrl.h"
 #include "ui/properties/InplaceLatitudeCtrl.h"
 #include "ui/properties/InplaceLongitudeCtrl.h"
@@ -67,7 +68,21 @@ QWidget* CPropertiesItemDelegate::createEditor(QWidget* parent, const QStyleOpti
                                                const QModelIndex& index) const
 {
     CXTPPropertyGridItem* item = m_ItemOf(index);
-    if (item == nullptr || index.column() != 1 || item->GetReadOnly() || !item->OnRequestEdit())
+    if (item == nullptr || index.column() != 1 || item->GetReadOnly())
+        return nullptr;
+    if (auto* password = dynamic_cast<CGridPropertyPassword*>(item)) {
+        // A password opens no editor: its level is checked and its new
+        // password asked in a dialog, and only what that gives is taken.
+        std::string text;
+        if (password->AskNewPassword(text)) {
+            CommitEdit(*item, [password, &text] {
+                password->OnValueChanged(text);
+                return true;
+            });
+        }
+        return nullptr;
+    }
+    if (!item->OnRequestEdit())
         return nullptr;
     if (auto* time = dynamic_cast<CGridPropertyTime*>(item))
         return new CInplaceTimeEdit(parent, time->GetFieldMask(), time->GetFieldRanges());

@@ -59,6 +59,7 @@ QModelIndex NameCellOf(const QTreeWidget& tree, QTreeWidgetItem& row)
 
 CPropertiesView::CPropertiesView(IPropertiesSelectionSource* source, QWidget* parent) : CBrenikView(parent)
 {
+    m_Model.SetPasswordPrompt(&m_PasswordPrompt);
     CreateToolbar();
     struct Button {
         int32_t command;
@@ -564,6 +565,16 @@ void CPropertiesView::OnPaneCommand(int32_t commandId)
     default:
         break;
     }
+}
+
+bool CPropertiesView::CPasswordPrompt::GrantLevel(int32_t level)
+{
+    return m_Hooks.checkAccessLevel && m_Hooks.checkAccessLevel(level);
+}
+
+bool CPropertiesView::CPasswordPrompt::AskNewPassword(int32_t level, std::string& text)
+{
+    return m_Hooks.askNewPassword && m_Hooks.askNewPassword(level, text);
 }
 
 void CPropertiesView::OnContextHelp()

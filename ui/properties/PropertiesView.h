@@ -41,10 +41,14 @@ public:
     static constexpr int32_t kRefreshAccessLevel = 3;
 
     // What the view asks of the application, installed by the main frame;
-    // without them help shows nothing and a refresh is never granted.
+    // without them help shows nothing, a refresh is never granted and no
+    // password changes.
     struct ShellHooks {
         std::function<void(uint32_t topicGroup)> showContextHelp;
         std::function<bool(int32_t accessLevel)> checkAccessLevel;
+        // A level's new password (entered twice), asked once the level is
+        // granted; false when cancelled.
+        std::function<bool(int32_t accessLevel, std::string& text)> askNewPassword;
     };
 
     explicit CPropertiesView(IPropertiesSelectionSource* source = nullptr, QWidget* parent = nullptr);
@@ -140,4 +144,16 @@ private:
     uint32_t m_RebuildDepth = 0;
     std::function<void(CXNode*)> m_ChangesApplied;
     ShellHooks m_ShellHooks;
+
+    // A password item's questions go to the shell hooks.
+    class CPasswordPrompt final : public CGridPropertyPassword::IPrompt {
+    public:
+        explicit CPasswordPrompt(const ShellHooks& hooks) : m_Hooks(hooks) {}
+        bool GrantLevel(int32_t level) override;
+        bool AskNewPassword(int32_t level, std::string& text) override;
+
+    private:
+        const ShellHooks& m_Hooks;
+    };
+    CPasswordPrompt m_PasswordPrompt{m_ShellHooks};
 };

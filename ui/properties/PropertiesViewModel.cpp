@@ -138,7 +138,8 @@ void AppendCopyText(const CXTPPropertyGridItem& item, size_t level, std::string&
     if (item.GetReadOnly())
         text += " (r)";
     text += "\"\t\"";
-    text += QuotedValue(item.GetValue());
+    // The shown text: a password is copied masked, as the grid shows it.
+    text += QuotedValue(item.GetDisplayValue());
     text += "\"\n";
     for (const auto& child : item.GetChildren())
         AppendCopyText(*child, level + 1, text);
@@ -239,6 +240,7 @@ void CPropertiesViewModel::Rebuild()
     context.selectedNodeCount = m_NodeCount;
     context.topLevel = &m_Items;
     context.addChoices = m_ChoicesFiller;
+    context.passwordPrompt = m_pPasswordPrompt;
     {
         // The nodes merge their properties into one list: a property met again
         // is compared with the first node's value and marked when it differs.

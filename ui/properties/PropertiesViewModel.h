@@ -73,6 +73,9 @@ public:
     // Fills the enumeration items' choices (without it they have none).
     void SetChoicesFiller(std::function<void(CXTPPropertyGridItemEnum&, uint32_t, uint32_t)> filler);
 
+    // What the password items ask of the application (none: they cannot change).
+    void SetPasswordPrompt(CGridPropertyPassword::IPrompt* prompt) { m_pPasswordPrompt = prompt; }
+
     // Makes the items again from the live selected nodes. Expanded and
     // collapsed items, and the current item, are found again by their path.
     void Rebuild();
@@ -147,4 +150,5 @@ private:
     // dependency never unlocks them.
     std::vector<const CXTPPropertyGridItem*> m_FixedReadOnly;
     std::function<void(CXTPPropertyGridItemEnum&, uint32_t, uint32_t)> m_ChoicesFiller;
+    CGridPropertyPassword::IPrompt* m_pPasswordPrompt = nullptr;
 };

@@ -5,6 +5,7 @@
 
 #include <utf8.h>
 
+#include "comms/NetworkSettings.h"
 #include "foundation/AppVersion.h"
 #include "foundation/Diagnostics.h"
 #include "foundation/GeoCoordinate.h"
@@ -18,9 +19,11 @@
 #include "ui/properties/GridPropertyConstantLightLevel.h"
 #include "ui/properties/GridPropertyDateRangePart.h"
 #include "ui/properties/GridPropertyDayAndMonth.h"
+#include "ui/properties/GridPropertyDiagnostics.h"
 #include "ui/properties/GridPropertyIPv4.h"
 #include "ui/properties/GridPropertyLatitude.h"
 #include "ui/properties/GridPropertyLongitude.h"
+#include "ui/properties/GridPropertyNetIfaceDesc.h"
 #include "ui/properties/GridPropertyNumberHex.h"
 #include "ui/properties/GridPropertyNumberWithStringReplace.h"
 #include "ui/properties/GridPropertyPercentage.h"
@@ -257,6 +260,17 @@ std::unique_ptr<CXTPPropertyGridItem> MakeItem(CPropertyItem& property, const Gr
     }
     case PUI_Date:
         return std::make_unique<CGridPropertyDateRangePart>(caption, DateOf(raw));
+    case PUI_Password:
+        return std::make_unique<CGridPropertyPassword>(caption, RawText(property), 0, context.passwordPrompt);
+    case PUI_NetIfaceDesc: case PUI_NetIfaceDescB: {
+        CNetworkSettings& settings = context.networkSettings != nullptr ? *context.networkSettings : NetworkSettings();
+        // The first kind offers the automatic choice, the second only the interfaces.
+        return std::make_unique<CGridPropertyNetIfaceDesc>(settings.GetNetIfaceSel(IPv4(NetU32(raw))),
+                                                           type == PUI_NetIfaceDesc, settings);
+    }
+    case PUI_DiagnosticsCapture: case PUI_DiagnosticsDisplay:
+        return std::make_unique<CGridPropertyDiagnostics>(
+            caption, CGridPropertyDiagnostics::RecordFromBytes(property.GetValue(), property.GetSize()));
     case PUI_ConstantLightSelectable: case PUI_ConstantLightUnknown: case PUI_ConstantLight:
     case PUI_ConstantLightWide: case PUI_ConstantLightDisabled: case PUI_ConstantLightZeroDisabled: {
         const ConstantLightRow row = ConstantLightSettings(type);

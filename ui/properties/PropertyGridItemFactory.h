@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "ui/properties/GridPropertyPassword.h"
+
+class CNetworkSettings;
 class CPropertyItem;
 class CXTPPropertyGridItem;
 class CXTPPropertyGridItemEnum;
@@ -22,6 +25,11 @@ struct GridItemContext {
     // Fills an enumeration item's choices from the list the subtype's low
     // byte names, given the raw value; without it the items have no choices.
     std::function<void(CXTPPropertyGridItemEnum& item, uint32_t listId, uint32_t rawValue)> addChoices;
+    // What a password item asks of the application; without it the item
+    // cannot be changed.
+    CGridPropertyPassword::IPrompt* passwordPrompt = nullptr;
+    // The interfaces an interface item offers; null: the process-wide settings.
+    CNetworkSettings* networkSettings = nullptr;
 };
 
 class PropertyGridItemFactory {

@@ -11,9 +11,11 @@
 #include "ui/properties/GridPropertyConstantLightLevel.h"
 #include "ui/properties/GridPropertyDateRangePart.h"
 #include "ui/properties/GridPropertyDayAndMonth.h"
+#include "ui/properties/GridPropertyDiagnostics.h"
 #include "ui/properties/GridPropertyIPv4.h"
 #include "ui/properties/GridPropertyLatitude.h"
 #include "ui/properties/GridPropertyLongitude.h"
+#include "ui/properties/GridPropertyNetIfaceDesc.h"
 #include "ui/properties/GridPropertyNumberWithStringReplace.h"
 #include "ui/properties/GridPropertyPercentage.h"
 #include "ui/properties/GridPropertySceneLevelAndPowerOnVariations.h"
@@ -164,6 +166,22 @@ bool Convert(const CXTPPropertyGridItem& item, uint16_t type, std::vector<uint8_
             return false;
         const uint32_t word = PropertyValueConverter::ScaleToUnsigned(number->GetDouble(), 10.0, UINT32_MAX);
         return Put(value, word == 0 ? 1u : word);
+    }
+    case PUI_NetIfaceDesc: case PUI_NetIfaceDescB: {
+        const auto* iface = As<CGridPropertyNetIfaceDesc>(item);
+        return iface != nullptr && Put(value, static_cast<uint32_t>(iface->GetEnum()));
+    }
+    case PUI_DiagnosticsCapture: case PUI_DiagnosticsDisplay: {
+        // The parts of the settings carry the key of the whole record and write it whole.
+        const CXTPPropertyGridItem* source = &item;
+        while (source != nullptr && dynamic_cast<const CGridPropertyDiagnostics*>(source) == nullptr)
+            source = source->GetParentItem();
+        if (source == nullptr || value.size() < CGridPropertyDiagnostics::kRecordSize)
+            return false;
+        const CGridPropertyDiagnostics::Record record =
+            static_cast<const CGridPropertyDiagnostics*>(source)->GetDiagnosticsRecord();
+        std::memcpy(value.data(), record.data(), record.size());
+        return true;
     }
     case PUI_ValueOrAutomatic: {
         const auto* automatic = As<CGridValueOrAutomatic>(item);

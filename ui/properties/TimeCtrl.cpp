@@ -122,25 +122,7 @@ void CTimeCtrl::OnChar(char ch)
 void CTimeCtrl::OnKeyDown(uint32_t key)
 {
     CGCMultiFieldEdit::OnKeyDown(key);
-    CGCIntegerField* field = FieldAt(GetCurrentField());
-    if (field != nullptr) {
-        switch (key) {
-        case kKeyBack:
-        case kKeyDelete:
-            field->Reset();
-            m_bModified = true;
-            break;
-        case kKeyUp:
-            field->Increment();
-            m_bModified = true;
-            break;
-        case kKeyDown:
-            field->Decrement();
-            m_bModified = true;
-            break;
-        default:
-            break;
-        }
-    }
+    if (StepOrReset(FieldAt(GetCurrentField()), key))
+        m_bModified = true;
     RefreshFields();
 }

@@ -67,6 +67,7 @@
 #include "ui/shell/QtInsertMenuFiller.h"
 #include "ui/shell/MenuBuilder.h"
 #include "ui/shell/MenuHelper.h"
+#include "ui/shell/NewPasswordDialog.h"
 #include "ui/shell/NodeCommands.h"
 #include "ui/shell/OpenFilters.h"
 #include "ui/shell/PaneLayouts.h"
@@ -422,7 +423,10 @@ QWidget* CCmdHandler::MakePaneWindow(int paneId)
                 root->SetBuildingFlag();
         });
         view->SetShellHooks({[](uint32_t topicGroup) { GetContextHelp().ShowContextHelp(topicGroup, nullptr); },
-                             [](int32_t level) { return GetAccessLevelCheck().CheckAccessLevelPassword(level, true, 1); }});
+                             [](int32_t level) { return GetAccessLevelCheck().CheckAccessLevelPassword(level, true, 1); },
+                             [view](int32_t level, std::string& text) {
+                                 return GetNewPasswordDialog().AskNewPassword(view, level, text);
+                             }});
         if (m_pSelectionSource != nullptr)
             view->ScheduleRebuild(m_pSelectionSource, true, false);
         return view;

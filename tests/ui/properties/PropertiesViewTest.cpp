@@ -148,7 +148,8 @@ TEST(PropertiesView, HelpAndRefreshAskTheApplication)
                         [&levels](int32_t level) {
                             levels.push_back(level);
                             return false;
-                        }});
+                        },
+                        {}});
     for (int32_t command : {CPropertiesView::kHelpCommand, CPropertiesView::kHelpCommandB,
                             CPropertiesView::kRefreshCommand}) {
         QAction* action = view.FindToolbarControl(command);
