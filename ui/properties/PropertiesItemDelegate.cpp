@@ -1,6 +1,8 @@
 #include "ui/properties/PropertiesItemDelegate.h"
 
 #include <QAbstractItemView>
+#include <QCalendarWidget>
+#include <QDateEdit>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QTreeView>
@@ -12,6 +14,10 @@
 #include <utility>
 
 #include "ui/properties/GCColorEdit.h"
+#include "ui/properties/GridPropertyOffset.h"
+#include "ui/properties/GridPropertyTime.h"
+#include "ui/properties/InplaceTimeEdit.h"
+#include "ui/properties/XTPPropertyGridItemDate.h"
 #include "ui/properties/GridPropertyIPv4.h"
 #include "ui/properties/GridPropertyLatitude.h"
 #include "ui/properties/GridPropertyLongitude.h"
@@ -21,6 +27,11 @@
 #include "ui/properties/InplaceLongitudeCtrl.h"
 #include "ui/properties/PropertiesGridLayout.h"
 #include "ui/properties/XTPPropertyGridItem.h"
+
+namespace {
+// The row a date editor edits, for its calendar.
+constexpr const char* kEditedRowProperty = "editedRow";
+} // namespace
 
 CPropertiesItemDelegate::CPropertiesItemDelegate(
     std::function<CXTPPropertyGridItem*(const QModelIndex&)> itemOf,
@@ -73,6 +84,17 @@ QWidget* CPropertiesItemDelegate::createEditor(QWidget* parent, const QStyleOpti
     }
     if (!item->OnRequestEdit())
         return nullptr;
+    if (auto* time = dynamic_cast<CGridPropertyTime*>(item))
+        return new CInplaceTimeEdit(parent, time->GetFieldMask(), time->GetFieldRanges());
+    if (dynamic_cast<CXTPPropertyGridItemDate*>(item) != nullptr) {
+        auto* date = new QDateEdit(parent);
+        date->setCalendarPopup(true);
+        date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        // Opening the calendar is told to the item, which counts it as a change.
+        date->setProperty(kEditedRowProperty, QVariant::fromValue(QPersistentModelIndex(index)));
+        date->calendarWidget()->installEventFilter(const_cast<CPropertiesItemDelegate*>(this));
+        return date;
+    }
     if (dynamic_cast<CGridPropertyIPv4*>(item) != nullptr)
         return new CInplaceIPv4Ctrl(parent);
     if (dynamic_cast<CGridPropertyLatitude*>(item) != nullptr)
@@ -89,6 +111,16 @@ void CPropertiesItemDelegate::setEditorData(QWidget* editor, const QModelIndex& 
         return;
     auto* address = dynamic_cast<CGridPropertyIPv4*>(item);
     auto* coordinate = dynamic_cast<CGridPropertyCoordinate*>(item);
+    if (auto* fields = dynamic_cast<CInplaceTimeEdit*>(editor)) {
+        if (auto* time = dynamic_cast<CGridPropertyTime*>(item))
+            fields->ShowValue(time->GetStoredValue());
+        return;
+    }
+    if (auto* dateEdit = qobject_cast<QDateEdit*>(editor)) {
+        if (auto* date = dynamic_cast<CXTPPropertyGridItemDate*>(item))
+            dateEdit->setDate(QDate(date->GetDate().year, date->GetDate().month, date->GetDate().day));
+        return;
+    }
     if (auto* ipv4 = dynamic_cast<CInplaceIPv4Ctrl*>(editor); ipv4 != nullptr && address != nullptr)
         ipv4->ShowAddress(address->GetAddress());
     else if (auto* place = dynamic_cast<CInplaceCoordinateCtrl*>(editor); place != nullptr && coordinate != nullptr)
@@ -105,6 +137,21 @@ void CPropertiesItemDelegate::setModelData(QWidget* editor, QAbstractItemModel* 
         return;
     auto* address = dynamic_cast<CGridPropertyIPv4*>(item);
     auto* coordinate = dynamic_cast<CGridPropertyCoordinate*>(item);
+    if (auto* fields = dynamic_cast<CInplaceTimeEdit*>(editor)) {
+        // Fields left as they were are no edit.
+        auto* time = dynamic_cast<CGridPropertyTime*>(item);
+        if (const std::optional<uint32_t> typed = fields->TypedValue(); typed && time != nullptr) {
+            CommitEdit(*item, [&] {
+                time->OnDeselect(&*typed);
+                return true;
+            });
+        }
+        return;
+    }
+    if (auto* dateEdit = qobject_cast<QDateEdit*>(editor)) {
+        CommitText(*item, dateEdit->date().toString(QStringLiteral("yyyy-MM-dd")).toStdString());
+        return;
+    }
     if (auto* ipv4 = dynamic_cast<CInplaceIPv4Ctrl*>(editor); ipv4 != nullptr && address != nullptr) {
         // An address left as it was is no edit; a changed one also moves the
         // partner mask into the new class's default.
@@ -127,8 +174,30 @@ void CPropertiesItemDelegate::setModelData(QWidget* editor, QAbstractItemModel* 
     }
 }
 
+void CPropertiesItemDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const
+{
+    // An edit left without taking anything (after one taken these change nothing).
+    CXTPPropertyGridItem* item = m_ItemOf(index);
+    if (auto* date = dynamic_cast<CXTPPropertyGridItemDate*>(item))
+        date->OnCancelEdit();
+    else if (auto* offset = dynamic_cast<CGridPropertyOffset*>(item))
+        offset->OnCancelEdit();
+    QStyledItemDelegate::destroyEditor(editor, index);
+}
+
 bool CPropertiesItemDelegate::eventFilter(QObject* object, QEvent* event)
 {
+    if (auto* calendar = qobject_cast<QCalendarWidget*>(object); calendar != nullptr && event->type() == QEvent::Show) {
+        for (QWidget* up = calendar->parentWidget(); up != nullptr; up = up->parentWidget()) {
+            if (auto* dateEdit = qobject_cast<QDateEdit*>(up)) {
+                const auto index = dateEdit->property(kEditedRowProperty).value<QPersistentModelIndex>();
+                if (auto* date = dynamic_cast<CXTPPropertyGridItemDate*>(index.isValid() ? m_ItemOf(index) : nullptr))
+                    date->OnInplaceButtonDown();
+                break;
+            }
+        }
+        return false;
+    }
     auto* control = dynamic_cast<CGCColorEdit*>(object);
     auto* key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event) : nullptr;
     const bool enter = key != nullptr && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&

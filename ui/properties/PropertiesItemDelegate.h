@@ -3,7 +3,8 @@
 // that opens only when the item allows it and hands the typed text to the
 // item's edit hooks, which may rewrite or refuse it. Addresses and
 // coordinates are edited field by field in their multi-field controls, and
-// what those hold goes to their items. It also answers the name column's
+// what those hold goes to their items; times are edited in their fields and
+// dates in a date box with a calendar. It also answers the name column's
 // tooltips: a name its column cuts shows its whole text.
 #include <QStyledItemDelegate>
 
@@ -30,6 +31,7 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override;
 

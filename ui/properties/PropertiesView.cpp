@@ -20,6 +20,7 @@
 #include "model/XNode.h"
 #include "settings/ProgressInfo.h"
 #include "ui/properties/GridItemText.h"
+#include "ui/properties/GridPropertyTime.h"
 #include "ui/properties/PropertiesItemDelegate.h"
 #include "ui/properties/XTPPropertyGridItem.h"
 
@@ -142,6 +143,14 @@ CPropertiesView::CPropertiesView(IPropertiesSelectionSource* source, QWidget* pa
     connect(m_pTree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* row, QTreeWidgetItem*) {
         if (!m_bFilling)
             m_Model.SetCurrentItem(ItemOfRow(row));
+        // A time item is edited in its fields for as long as it is current.
+        if (!m_bFilling && row != nullptr && (row->flags() & Qt::ItemIsEditable) != 0 &&
+            dynamic_cast<CGridPropertyTime*>(ItemOfRow(row)) != nullptr) {
+            QMetaObject::invokeMethod(this, [this, row] {
+                if (m_pTree->currentItem() == row && OpenEditor() == nullptr)
+                    m_pTree->editItem(row, 1);
+            }, Qt::QueuedConnection);
+        }
     });
 
     m_CoalescingTimer.setSingleShot(true);

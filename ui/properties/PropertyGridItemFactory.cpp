@@ -15,12 +15,15 @@
 #include "foundation/MyTime.h"
 #include "logic/GroupListText.h"
 #include "logic/XGroups.h"
+#include "foundation/TimeHelper.h"
 #include "model/PropertyItem.h"
 #include "ui/properties/GridGroupsSource.h"
 #include "ui/properties/GridItemText.h"
 #include "ui/properties/GridPropertyAngle.h"
 #include "ui/properties/GridPropertyAutoHideBool.h"
 #include "ui/properties/GridPropertyConstantLightLevel.h"
+#include "ui/properties/GridPropertyDateRangePart.h"
+#include "ui/properties/GridPropertyDayAndMonth.h"
 #include "ui/properties/GridPropertyDiagnostics.h"
 #include "ui/properties/GridPropertyGroupIDPicker.h"
 #include "ui/properties/GridPropertyGroupItemEdit.h"
@@ -39,6 +42,8 @@
 #include "ui/properties/GridPropertyPercentageOrUnknown.h"
 #include "ui/properties/GridPropertySceneLevelAndPowerOnVariations.h"
 #include "ui/properties/GridPropertySceneLevelPercentage.h"
+#include "ui/properties/GridPropertyTime.h"
+#include "ui/properties/GridPropertyTimeRangePart.h"
 #include "ui/properties/GridValueOrAutomatic.h"
 #include "ui/properties/PropertyGeneralType.h"
 #include "ui/properties/XTPPropertyGridItemBool.h"
@@ -148,6 +153,29 @@ int32_t KeyType(const GridItemContext& context)
     return context.keyType ? context.keyType() : CGridPropertyKeyMode::kMixedKeyTypes;
 }
 
+// The duration text style of hours-and-minutes items: subtypes 146-148 choose
+// styles 3-5, any other the units of the non-zero fields.
+uint32_t TimeTextStyle(uint32_t subtype)
+{
+    return subtype >= 146 && subtype <= 148 ? subtype - 143 : THS_Units;
+}
+
+// The date and time of day of a time value.
+GridDate DateOf(uint32_t time)
+{
+    std::tm fields{};
+    GridDate date;
+    if (MyTime(time).ToTm(fields)) {
+        date.year = fields.tm_year + 1900;
+        date.month = fields.tm_mon + 1;
+        date.day = fields.tm_mday;
+        date.hour = fields.tm_hour;
+        date.minute = fields.tm_min;
+        date.second = fields.tm_sec;
+    }
+    return date;
+}
+
 std::unique_ptr<CXTPPropertyGridItem> MakeItem(CPropertyItem& property, const GridItemContext& context,
                                                const std::string& caption)
 {
@@ -195,6 +223,18 @@ std::unique_ptr<CXTPPropertyGridItem> MakeItem(CPropertyItem& property, const Gr
             item->SetReadOnly();
         return item;
     }
+    case PUI_Duration:
+        return std::make_unique<CGridPropertyTime>(
+            caption, std::string(), raw, uint8_t{15},
+            std::vector<TimeFieldRange>{{0, 45, 1}, {0, 59, 1}, {0, 59, 1}, {0, 99, 1}}, THS_Units);
+    case PUI_HoursMinutes:
+        return std::make_unique<CGridPropertyTime>(caption, std::string(), raw, uint8_t{3},
+                                                   std::vector<TimeFieldRange>{{0, 24, 1}, {0, 59, 1}},
+                                                   TimeTextStyle(subtype));
+    case PUI_MinutesSeconds:
+        return std::make_unique<CGridPropertyTime>(
+            caption, std::string(), raw, uint8_t{7},
+            std::vector<TimeFieldRange>{{0, 1020, 1}, {0, 59, 1}, {0, 59, 1}}, TimeTextStyle(subtype));
     case PUI_TimeStamp: case PUI_TimeStampOrNever: {
         const std::string text = raw != 0 ? MyTime(raw).ToText()
                                           : GridItemText::Lang(type == PUI_TimeStamp ? kUnknownTextId : kNeverTextId);
@@ -238,6 +278,20 @@ std::unique_ptr<CXTPPropertyGridItem> MakeItem(CPropertyItem& property, const Gr
         item->SetAngle(signedRaw);
         return item;
     }
+    case PUI_TimeRangePart: {
+        auto item = std::make_unique<CGridPropertyTimeRangePart>(caption, std::string(), &raw);
+        // The parts show it once the item is in the grid.
+        if (differ)
+            item->ShowMultipleValues(GridItemText::Lang(GridItemText::kMultipleValuesTextId));
+        return item;
+    }
+    case PUI_DayAndMonth: case PUI_DayAndMonthB: {
+        const auto* words = static_cast<const uint32_t*>(property.GetValue());
+        return std::make_unique<CGridPropertyDayAndMonth>(caption, std::string(), words[0], words[1],
+                                                          type == PUI_DayAndMonth);
+    }
+    case PUI_Date:
+        return std::make_unique<CGridPropertyDateRangePart>(caption, DateOf(raw));
     case PUI_Password:
         return std::make_unique<CGridPropertyPassword>(caption, RawText(property), 0, context.passwordPrompt);
     case PUI_NetIfaceDesc: case PUI_NetIfaceDescB: {
@@ -367,6 +421,8 @@ uint32_t PropertyGridItemFactory::RawValueWidth(uint16_t generalType)
         return 1;
     case PUI_Quarters: case PUI_Hundredths:
         return 2;
+    case PUI_DayAndMonth: case PUI_DayAndMonthB:
+        return 8;
     case PUI_Double:
         return 8;
     default:

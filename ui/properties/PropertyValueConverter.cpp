@@ -1,6 +1,7 @@
 #include "ui/properties/PropertyValueConverter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -15,6 +16,8 @@
 #include "ui/properties/GridGroupsSource.h"
 #include "ui/properties/GridItemText.h"
 #include "ui/properties/GridPropertyConstantLightLevel.h"
+#include "ui/properties/GridPropertyDateRangePart.h"
+#include "ui/properties/GridPropertyDayAndMonth.h"
 #include "ui/properties/GridPropertyDiagnostics.h"
 #include "ui/properties/GridPropertyGroupIDPicker.h"
 #include "ui/properties/GridPropertyGroupPicker.h"
@@ -29,6 +32,8 @@
 #include "ui/properties/GridPropertyPercentage.h"
 #include "ui/properties/GridPropertySceneLevelAndPowerOnVariations.h"
 #include "ui/properties/GridPropertySceneLevelPercentage.h"
+#include "ui/properties/GridPropertyTime.h"
+#include "ui/properties/GridPropertyTimeRangePart.h"
 #include "ui/properties/GridValueOrAutomatic.h"
 #include "ui/properties/PropertyGeneralType.h"
 #include "ui/properties/XTPPropertyGridItemBool.h"
@@ -123,6 +128,10 @@ bool Convert(const CXTPPropertyGridItem& item, uint16_t type, std::vector<uint8_
         const auto* choice = As<CXTPPropertyGridItemEnum>(item);
         return choice != nullptr && Put(value, static_cast<uint32_t>(choice->GetEnum()));
     }
+    case PUI_Duration: case PUI_HoursMinutes: case PUI_MinutesSeconds: {
+        const auto* time = As<CGridPropertyTime>(item);
+        return time != nullptr && Put(value, time->GetTimeValue());
+    }
     case PUI_Percentage: case PUI_PercentageOrUnknown: case PUI_PercentageOrNoAction: case PUI_SignedPercentage: {
         const auto* percentage = As<CGridPropertyPercentage>(item);
         return percentage != nullptr && Put(value, static_cast<uint32_t>(percentage->ParsePercentage()));
@@ -173,6 +182,29 @@ bool Convert(const CXTPPropertyGridItem& item, uint16_t type, std::vector<uint8_
         GroupListValue list{};
         ParseNumberList(list, item.GetValue());
         return PutList(value, list);
+    }
+    case PUI_TimeRangePart: {
+        const auto* part = As<CGridPropertyTimeRangePart>(item);
+        if (part == nullptr || part->GetKindPart() == nullptr)
+            return false;
+        uint32_t word = 0;
+        part->GetTimeOfDayWord(word);
+        return Put(value, word);
+    }
+    case PUI_DayAndMonth: case PUI_DayAndMonthB: {
+        const auto* dayAndMonth = As<CGridPropertyDayAndMonth>(item);
+        if (dayAndMonth == nullptr)
+            return false;
+        std::array<uint32_t, 2> words{dayAndMonth->GetDay(), dayAndMonth->GetMonth()};
+        dayAndMonth->GetDayAndMonth(words[0], words[1]);
+        return Put(value, words);
+    }
+    case PUI_Date: {
+        const auto* date = As<CXTPPropertyGridItemDate>(item);
+        if (date == nullptr)
+            return false;
+        const GridDate& d = date->GetDate();
+        return Put(value, PropertyValueConverter::DateToTimeValue(d.year, d.month, d.day, d.hour, d.minute, d.second));
     }
     case PUI_ConstantLightSelectable: case PUI_ConstantLight: case PUI_ConstantLightWide:
     case PUI_ConstantLightDisabled: case PUI_ConstantLightZeroDisabled: {

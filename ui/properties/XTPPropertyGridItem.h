@@ -60,6 +60,7 @@ public:
     // taken. False when the item is read-only or refused the text.
     bool CommitEdit(std::string text);
 
+    // A child item may answer its parent's flag.
     virtual bool GetReadOnly() const { return m_bReadOnly; }
     void SetReadOnly(bool readOnly = true) { m_bReadOnly = readOnly; }
     bool IsHidden() const { return m_bHidden; }

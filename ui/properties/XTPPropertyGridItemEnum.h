@@ -28,6 +28,8 @@ public:
     bool OnAfterEdit(std::string& text) override;
 
     void AddChoice(const std::string& caption, int32_t data);
+    // Empties the list; the text and the value stay.
+    void RemoveAllChoices() { m_Choices.clear(); }
     const std::vector<PropertyGridChoice>& GetChoices() const { return m_Choices; }
     // The choice of the caption, compared exactly or without case; null when none.
     const PropertyGridChoice* FindChoice(const std::string& caption, bool ignoreCase = false) const;
