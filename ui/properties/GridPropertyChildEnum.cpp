@@ -6,6 +6,8 @@ CGridPropertyChildEnum::CGridPropertyChildEnum(const std::string& caption, int32
                                                std::initializer_list<Label> choices)
     : CXTPPropertyGridItemEnum(caption, value)
 {
+    // Only its choices can be picked.
+    SetFlags(kFlagHasComboButton);
     for (const Label& choice : choices)
         AddChoice(GridItemText::Lang(choice.textId), choice.data);
 }
