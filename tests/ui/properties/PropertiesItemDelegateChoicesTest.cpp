@@ -108,4 +108,28 @@ TEST_F(PropertiesItemDelegateChoicesTest, FixedChoicesOfferNoEditBox)
     EXPECT_FALSE(differing.IsValueChanged());
 }
 
+TEST_F(PropertiesItemDelegateChoicesTest, TypingCompletesAChoiceAndReturnTakesIt)
+{
+    CXTPPropertyGridItemEnum mode("Mode", 0);
+    mode.AddChoice("Off", 0);
+    mode.AddChoice("Toggle", 2);
+    current = &mode;
+    auto* inGrid = new CPropertiesItemDelegate(
+        [this](const QModelIndex&) { return current; },
+        [this](CXTPPropertyGridItem& edited, const std::string& text) {
+            edited.CommitEdit(text);
+            ++commits;
+        },
+        &tree);
+    tree.setItemDelegate(inGrid);
+    row->setFlags(row->flags() | Qt::ItemIsEditable);
+    tree.show();
+    ASSERT_TRUE(propertiespane::TypeIntoRow(tree, *row, "tog"));
+    EXPECT_EQ(commits, 1);
+    EXPECT_EQ(mode.GetEnum(), 2);
+    EXPECT_EQ(mode.GetValue(), "Toggle");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(tree.viewport()->findChild<QComboBox*>(), nullptr) << "the editor closed";
+}
+
 } // namespace
