@@ -66,6 +66,9 @@ public:
     void SetBlinds(bool on) { m_bBlinds.store(on ? 1 : 0, std::memory_order_relaxed); }
     bool IsUpdate() const { return m_bUpdate.load(std::memory_order_relaxed) != 0; } // "/update"
     void SetUpdate(bool on) { m_bUpdate.store(on ? 1 : 0, std::memory_order_relaxed); }
+    // Option byte 43: set, the enumerations offer their further modes.
+    uint8_t GetOptionByte43() const { return m_OptionByte43.load(std::memory_order_relaxed); }
+    void SetOptionByte43(uint8_t value) { m_OptionByte43.store(value, std::memory_order_relaxed); }
 
     // Set only while the main frame pushes node data, to the state of the Insert
     // key; design nodes send their changes only while it is set.
@@ -98,6 +101,7 @@ private:
     std::atomic<uint8_t> PushDesignChanges{0};
     std::atomic<uint32_t> m_OptionBits{kOptionSyncVerifyAllowed};
     std::atomic<uint8_t> m_bUpdate{0};
+    std::atomic<uint8_t> m_OptionByte43{0};
 };
 
 CApplicationState& GetApplicationState();

@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QDateEdit>
+#include <QComboBox>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QTreeView>
@@ -13,6 +14,7 @@
 #include <string>
 #include <utility>
 
+#include "ui/kit/ComboBoxAutocomplete.h"
 #include "ui/properties/GCColorEdit.h"
 #include "ui/properties/GridPropertyOffset.h"
 #include "ui/properties/GridPropertyTime.h"
@@ -27,6 +29,7 @@
 #include "ui/properties/InplaceLongitudeCtrl.h"
 #include "ui/properties/PropertiesGridLayout.h"
 #include "ui/properties/XTPPropertyGridItem.h"
+#include "ui/properties/XTPPropertyGridItemEnum.h"
 
 namespace {
 // The row a date editor edits, for its calendar.
@@ -101,6 +104,16 @@ QWidget* CPropertiesItemDelegate::createEditor(QWidget* parent, const QStyleOpti
         return new CInplaceLatitudeCtrl(parent);
     if (dynamic_cast<CGridPropertyLongitude*>(item) != nullptr)
         return new CInplaceLongitudeCtrl(parent);
+    if (auto* choices = dynamic_cast<CXTPPropertyGridItemEnum*>(item)) {
+        // An item with an edit box takes typed text, completed from its choices;
+        // one without offers its choices only.
+        QComboBox* combo = (item->GetFlags() & CXTPPropertyGridItem::kFlagHasEdit) != 0
+                               ? new CComboBoxAutocomplete(parent)
+                               : new QComboBox(parent);
+        for (const PropertyGridChoice& choice : choices->GetChoices())
+            combo->addItem(QString::fromStdString(choice.caption), choice.data);
+        return combo;
+    }
     return new QLineEdit(parent);
 }
 
@@ -125,7 +138,12 @@ void CPropertiesItemDelegate::setEditorData(QWidget* editor, const QModelIndex& 
         ipv4->ShowAddress(address->GetAddress());
     else if (auto* place = dynamic_cast<CInplaceCoordinateCtrl*>(editor); place != nullptr && coordinate != nullptr)
         place->ShowCoordinate(coordinate->GetCoordinate());
-    else if (auto* edit = qobject_cast<QLineEdit*>(editor))
+    else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        const QString value = QString::fromStdString(item->GetValue());
+        combo->setCurrentIndex(combo->findText(value, Qt::MatchExactly));
+        if (combo->isEditable())
+            combo->setEditText(value);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(editor))
         edit->setText(QString::fromStdString(item->GetValue()));
 }
 
@@ -169,6 +187,10 @@ void CPropertiesItemDelegate::setModelData(QWidget* editor, QAbstractItemModel* 
                 return true;
             });
         }
+    } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        // Nothing picked from a list without edit box is no edit.
+        if (combo->isEditable() || combo->currentIndex() >= 0)
+            CommitText(*item, combo->currentText().toStdString());
     } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
         CommitText(*item, edit->text().toStdString());
     }

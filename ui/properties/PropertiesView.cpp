@@ -120,7 +120,7 @@ CPropertiesView::CPropertiesView(IPropertiesSelectionSource* source, QWidget* pa
             }
             // A group's description already carried by another group is refused;
             // otherwise the other items follow the new value as the nodes say.
-            if (taken && !m_Model.RefuseDuplicateGroupName(item))
+            if (taken && item.NotifiesValueChange() && !m_Model.RefuseDuplicateGroupName(item))
                 m_Model.OnItemValueChanged(item);
             // The rows show what the items made of it, once the editor has closed.
             QMetaObject::invokeMethod(this, [this, rowsChanged] {

@@ -22,6 +22,7 @@
 #include "system/XDomain.h"
 #include "ui/properties/GridItemText.h"
 #include "ui/properties/GridPropertyIPv4.h"
+#include "ui/properties/PropertyEnumConstraints.h"
 #include "ui/properties/PropertyGeneralType.h"
 #include "ui/properties/XTPPropertyGridItem.h"
 #include "ui/properties/XTPPropertyGridItemBool.h"
@@ -159,7 +160,12 @@ CXTPPropertyGridItem* FindIn(const CPropertiesViewModel::Items& items, const std
 
 } // namespace
 
-CPropertiesViewModel::CPropertiesViewModel() = default;
+CPropertiesViewModel::CPropertiesViewModel()
+    : m_ChoicesFiller([this](CXTPPropertyGridItemEnum& item, uint32_t listId, uint32_t rawValue) {
+          CPropertyEnumConstraints::AddEnumConstraints(&item, listId, rawValue, &m_Selection);
+      })
+{
+}
 CPropertiesViewModel::~CPropertiesViewModel() = default;
 
 void CPropertiesViewModel::SetSelection(const std::vector<CXNode*>& nodes)

@@ -70,7 +70,8 @@ public:
     // are read-only and nothing is applied.
     bool ProgressLocksEdits() const;
 
-    // Fills the enumeration items' choices (without it they have none).
+    // Fills the enumeration items' choices; the lists of the selected nodes
+    // unless another filler is given.
     void SetChoicesFiller(std::function<void(CXTPPropertyGridItemEnum&, uint32_t, uint32_t)> filler);
 
     // What the password items ask of the application (none: they cannot change).

@@ -1,6 +1,7 @@
 #include "ui/properties/PropertyGridItemFactory.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include <utf8.h>
@@ -40,10 +41,16 @@
 #include "ui/properties/GridPropertyPercentage.h"
 #include "ui/properties/GridPropertyPercentageFromSysXLevel.h"
 #include "ui/properties/GridPropertyPercentageOrUnknown.h"
+#include "ui/properties/GridPropertyQMotionCommand.h"
 #include "ui/properties/GridPropertySceneLevelAndPowerOnVariations.h"
 #include "ui/properties/GridPropertySceneLevelPercentage.h"
 #include "ui/properties/GridPropertyTime.h"
 #include "ui/properties/GridPropertyTimeRangePart.h"
+#include "ui/properties/GridPropertySomfyCommand.h"
+#include "ui/properties/GridPropertySomfyDestinationAddress.h"
+#include "ui/properties/GridPropertySomfyDestinationGroup.h"
+#include "ui/properties/GridPropertySomfyDestinationType.h"
+#include "ui/properties/GridPropertySomfyModifier.h"
 #include "ui/properties/GridValueOrAutomatic.h"
 #include "ui/properties/PropertyGeneralType.h"
 #include "ui/properties/XTPPropertyGridItemBool.h"
@@ -373,6 +380,22 @@ std::unique_ptr<CXTPPropertyGridItem> MakeItem(CPropertyItem& property, const Gr
         return std::make_unique<CXTPPropertyGridItemDouble>(caption, ReadRaw<uint16_t>(property) * 0.25);
     case PUI_Hundredths:
         return std::make_unique<CXTPPropertyGridItemDouble>(caption, ReadRaw<uint16_t>(property) / 100.0);
+    case PUI_SomfyDestinationType:
+        return std::make_unique<CGridPropertySomfyDestinationType>(caption, differ ? -1 : signedRaw);
+    case PUI_SomfyDestinationAddress: case PUI_SomfyDestinationGroup: {
+        char hex[9];
+        std::snprintf(hex, sizeof(hex), "%X", raw);
+        const std::string text = differ ? GridItemText::Lang(GridItemText::kMultipleValuesTextId) : std::string(hex);
+        if (type == PUI_SomfyDestinationAddress)
+            return std::make_unique<CGridPropertySomfyDestinationAddress>(caption, text);
+        return std::make_unique<CGridPropertySomfyDestinationGroup>(caption, text);
+    }
+    case PUI_SomfyCommand:
+        return std::make_unique<CGridPropertySomfyCommand>(caption, differ ? -1 : signedRaw);
+    case PUI_SomfyModifier:
+        return std::make_unique<CGridPropertySomfyModifier>(caption, differ ? -1 : signedRaw);
+    case PUI_QMotionCommand:
+        return std::make_unique<CGridPropertyQMotionCommand>(caption, differ ? -1 : signedRaw);
     case PUI_Tenths:
         return std::make_unique<CXTPPropertyGridItemDouble>(caption, std::max(raw / 10.0, 0.1));
     case PUI_NumberHex:

@@ -34,6 +34,7 @@
 #include "ui/properties/GridPropertySceneLevelPercentage.h"
 #include "ui/properties/GridPropertyTime.h"
 #include "ui/properties/GridPropertyTimeRangePart.h"
+#include "ui/properties/GridPropertySomfyDestinationNumber.h"
 #include "ui/properties/GridValueOrAutomatic.h"
 #include "ui/properties/PropertyGeneralType.h"
 #include "ui/properties/XTPPropertyGridItemBool.h"
@@ -239,6 +240,14 @@ bool Convert(const CXTPPropertyGridItem& item, uint16_t type, std::vector<uint8_
         const double factor = type == PUI_Quarters ? 4.0 : 100.0;
         return Put(value, static_cast<uint16_t>(PropertyValueConverter::ScaleToUnsigned(number->GetDouble(), factor,
                                                                                          UINT16_MAX)));
+    }
+    case PUI_SomfyDestinationType: case PUI_SomfyCommand: case PUI_SomfyModifier: case PUI_QMotionCommand: {
+        const auto* choice = As<CXTPPropertyGridItemEnum>(item);
+        return choice != nullptr && Put(value, static_cast<uint32_t>(choice->GetEnum()));
+    }
+    case PUI_SomfyDestinationAddress: case PUI_SomfyDestinationGroup: {
+        const auto* destination = As<CGridPropertySomfyDestinationNumber>(item);
+        return destination != nullptr && Put(value, destination->ParseNumber());
     }
     case PUI_Tenths: {
         const auto* number = As<CXTPPropertyGridItemDouble>(item);

@@ -50,6 +50,9 @@ public:
     virtual bool IsValueChanged() const;
     // A new value text was chosen or typed.
     virtual void OnValueChanged(const std::string& value);
+    // Whether a new value is announced to the grid's owner once taken; an
+    // item that keeps its change to itself is found through IsValueChanged.
+    virtual bool NotifiesValueChange() const { return true; }
     // The in-place edit is about to open; false refuses it.
     virtual bool OnRequestEdit();
     // A typed text is about to be taken; the item may rewrite it; false refuses it.

@@ -84,12 +84,12 @@ TEST(GridItemEditTest, SceneLevelsKeepTheirWordsOrTheirDigits)
 
 TEST(GridItemEditTest, EmptyLanguageTextsAreNoSpecialWords)
 {
-    // Text 1618 is empty in the shipped English file: an emptied entry is no word.
-    ASSERT_TRUE(L(1618).empty());
+    // Text 1616 is empty in the shipped English file: an emptied entry is no word.
+    ASSERT_TRUE(L(1616).empty());
     CGridPropertySceneLevelPercentage item("Scene", 40, false, true, false, false);
     item.SetValue("");
     EXPECT_EQ(item.ParseSceneLevel(), 0u);
-    EXPECT_FALSE(GridItemText::IsLangText("", 1618));
+    EXPECT_FALSE(GridItemText::IsLangText("", 1616));
 }
 
 TEST(GridItemEditTest, ChoiceCaptionsGetNoUnit)
