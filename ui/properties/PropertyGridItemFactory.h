@@ -1,8 +1,7 @@
 #pragma once
 // Makes the grid item of a property from its item in the property list: the
 // item class by the general type, the raw value shown in it, and the item
-// added under its parent. The general types whose items are the group, key,
-// blind-command, network, password and diagnostics items make no item here.
+// added under its parent.
 #include <cstdint>
 #include <functional>
 #include <memory>
