@@ -1,6 +1,7 @@
 // The properties view's group choice list (the one that offers "Always", the
-// system's groups by name and "Never") built for one selected group in a
-// workgroup of 1001 groups, item and choices both as the grid makes them,
+// system's groups by name and "Never") and a group name picker, built for one
+// selected group in a workgroup of 1001 groups, items and choices both as the
+// grid makes them,
 // against reading the 1001 group names under the global system lock in a
 // plain loop, in the same run. Before timing, the list must hold every group.
 //
@@ -23,6 +24,8 @@
 #include "model/PropertyItem.h"
 #include "model/XNode.h"
 #include "tests/support/GroupsTestBed.h"
+#include "ui/properties/GridGroupsSource.h"
+#include "ui/properties/GridPropertyGroupPicker.h"
 #include "ui/properties/PropertiesSelection.h"
 #include "ui/properties/PropertyEnumConstraints.h"
 #include "ui/properties/PropertyGeneralType.h"
@@ -53,15 +56,28 @@ struct Fixture {
         context.addChoices = [this](CXTPPropertyGridItemEnum& item, uint32_t list, uint32_t raw) {
             CPropertyEnumConstraints::AddEnumConstraints(&item, list, raw, &selection);
         };
+        PropertyDescriptor pickerDescriptor;
+        pickerDescriptor.word0 = 738u << 12;
+        pickerDescriptor.word1 = PUI_GroupPicker;
+        pickerDescriptor.word2 = 4;
+        picker = std::make_unique<CPropertyItem>(4, 4);
+        picker->ApplyDescriptor(pickerDescriptor);
+        std::memcpy(picker->GetValue(), &group, sizeof(group));
+        picker->SetResult(0x1F000C01);
+        GridGroupsSource::SetContainer(bed.localGroups);
     }
+    ~Fixture() { GridGroupsSource::SetContainer(nullptr); }
 
-    // One item under a fresh parent, as one rebuild of the view makes it.
+    // The two items under a fresh parent, as one rebuild of the view makes
+    // them: the choices of both (0 when either item is not made).
     size_t Build()
     {
         CXTPPropertyGridItemCategory parent("Parent");
         auto* item = dynamic_cast<CXTPPropertyGridItemEnum*>(
             PropertyGridItemFactory::CreateGridItem(&parent, *property, context));
-        return item != nullptr ? item->GetChoices().size() : 0;
+        auto* names = dynamic_cast<CGridPropertyGroupPicker*>(
+            PropertyGridItemFactory::CreateGridItem(&parent, *picker, context));
+        return item != nullptr && names != nullptr ? item->GetChoices().size() + names->GetChoices().size() : 0;
     }
 
     size_t ReadNames() const
@@ -78,15 +94,17 @@ struct Fixture {
     groupstest::GroupsBed bed;
     CPropertiesSelection selection;
     std::unique_ptr<CPropertyItem> property;
+    std::unique_ptr<CPropertyItem> picker;
     GridItemContext context;
 };
 
 void BM_GroupChoiceList(benchmark::State& state)
 {
     Fixture& fixture = TheBenchFixture<Fixture>();
-    // "Always", every group and "Never".
-    if (fixture.Build() != kGroups + 2) {
-        state.SkipWithError("the choice list does not hold every group");
+    // "Always", every group and "Never"; the picker every group, Ungrouped among them.
+    const size_t choices = fixture.Build();
+    if (choices < 2 * kGroups + 2) {
+        state.SkipWithError("the choice lists do not hold every group");
         return;
     }
     const PairedTimes times = TimePairs(
