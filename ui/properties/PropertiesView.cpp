@@ -20,6 +20,7 @@
 #include "model/XNode.h"
 #include "settings/ProgressInfo.h"
 #include "ui/properties/GridItemText.h"
+#include "ui/properties/GridPropertyDiagnostics.h"
 #include "ui/properties/GridPropertyTime.h"
 #include "ui/properties/PropertiesItemDelegate.h"
 #include "ui/properties/XTPPropertyGridItem.h"
@@ -265,6 +266,8 @@ bool CPropertiesView::OnGridMouse(QEvent* event)
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
+        if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::RightButton)
+            ResetDiagnosticsAt(mouse->position().toPoint());
         // A press on the divider is the divider's, not the row's.
         return mouse->button() == Qt::LeftButton && m_GridLayout.BeginDrag(x, dividerX);
     case QEvent::MouseMove:
@@ -285,6 +288,28 @@ bool CPropertiesView::OnGridMouse(QEvent* event)
     default:
         return false;
     }
+}
+
+void CPropertiesView::ResetDiagnosticsAt(const QPoint& position)
+{
+    constexpr uint32_t kDiagnosticsKey = 749;
+    if (m_pWorker->IsApplying())
+        return;
+    {
+        CCSLockGuard lock(&m_Model.GetLock(), "CPropertiesView::ResetDiagnostics");
+        CXTPPropertyGridItem* item = ItemOfRow(m_pTree->itemAt(position));
+        if (item == nullptr || item->GetID() != kDiagnosticsKey || item->GetParentItem() == nullptr)
+            return;
+        // The feature's row or one of its parts.
+        auto* diagnostics = dynamic_cast<CGridPropertyDiagnostics*>(item);
+        if (diagnostics == nullptr)
+            diagnostics = dynamic_cast<CGridPropertyDiagnostics*>(item->GetParentItem());
+        if (diagnostics == nullptr)
+            return;
+        diagnostics->ResetDiagnostics();
+    }
+    RefreshRows();
+    UpdateCommands();
 }
 
 int CPropertiesView::WidestNameCell() const

@@ -122,6 +122,8 @@ private:
     // What the widest shown name cell needs: its indentation, text and margins.
     int WidestNameCell() const;
     bool OnGridMouse(QEvent* event);
+    // A right click on a diagnostics row sets its mode and level back to their defaults.
+    void ResetDiagnosticsAt(const QPoint& position);
     // The in-place editor that is open, or null.
     QLineEdit* OpenEditor() const;
     CXTPPropertyGridItem* ItemOfRow(const QTreeWidgetItem* row) const;
