@@ -7,6 +7,7 @@
 #include "logic/XGroups.h"
 #include "system/XDomain.h"
 #include "ui/properties/GridItemText.h"
+#include "ui/properties/XTPPropertyGridItemEnum.h"
 
 namespace {
 constexpr uint32_t kNoGroupTextId = 912;
@@ -112,4 +113,16 @@ bool GridGroupsSource::ReadLeadingNumber(const std::string& text, uint32_t& numb
 bool GridGroupsSource::IsDigits(const std::string& text)
 {
     return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+void GridGroupsSource::OfferGroups(CXTPPropertyGridItemEnum& picker, CXGroups* groups)
+{
+    const bool listed = groups == nullptr || Count(groups) < kListLimit;
+    picker.SetFlags(listed ? CXTPPropertyGridItem::kFlagHasEdit | CXTPPropertyGridItem::kFlagHasComboButton
+                           : CXTPPropertyGridItem::kFlagHasEdit);
+    picker.SetReadOnly(false);
+    if (groups != nullptr && listed) {
+        for (const Group& entry : List(groups))
+            picker.AddChoice(entry.name, static_cast<int32_t>(entry.number));
+    }
 }

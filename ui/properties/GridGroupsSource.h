@@ -6,6 +6,7 @@
 #include <vector>
 
 class CXGroups;
+class CXTPPropertyGridItemEnum;
 
 class GridGroupsSource {
 public:
@@ -31,6 +32,14 @@ public:
     // would otherwise be read wrapped onto a small group number.
     static bool Find(CXGroups* groups, const std::string& text, bool matchNumber, uint32_t& number,
                      std::string& name);
+
+    // Below this many groups a picker offers them as choices; from it on it
+    // takes only typed text.
+    static constexpr uint32_t kListLimit = 1002;
+    // A picker's form: an edit box, with the container's groups as its
+    // choices (and their button) while there are fewer than kListLimit. An
+    // item without a container is listed, with nothing to list.
+    static void OfferGroups(CXTPPropertyGridItemEnum& picker, CXGroups* groups);
 
     // The no-group text.
     static const std::string& NoGroupText();

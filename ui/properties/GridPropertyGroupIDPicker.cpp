@@ -18,13 +18,7 @@ CGridPropertyGroupIDPicker::CGridPropertyGroupIDPicker(const std::string& captio
 {
     if (m_pGroups == nullptr)
         ReportAssert(kModule, __LINE__);
-    const bool listed = m_pGroups == nullptr || GridGroupsSource::Count(m_pGroups) < kListLimit;
-    SetFlags(listed ? kFlagHasEdit | kFlagHasComboButton : kFlagHasEdit);
-    SetReadOnly(false);
-    if (m_pGroups != nullptr && listed) {
-        for (const GridGroupsSource::Group& entry : GridGroupsSource::List(m_pGroups))
-            AddChoice(entry.name, static_cast<int32_t>(entry.number));
-    }
+    GridGroupsSource::OfferGroups(*this, m_pGroups);
     std::string name;
     if (GridGroupsSource::NameOf(m_pGroups, group, name))
         SetValueAndDefault(GridItemText::Unsigned(group));

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "ui/properties/GridGroupsSource.h"
 #include "ui/properties/XTPPropertyGridItemEnum.h"
 
 class CXGroups;
@@ -12,7 +13,7 @@ class CXGroups;
 class CGridPropertyGroupIDPicker : public CXTPPropertyGridItemEnum {
 public:
     // Containers with this many groups or more get no drop-down list.
-    static constexpr uint32_t kListLimit = 1002;
+    static constexpr uint32_t kListLimit = GridGroupsSource::kListLimit;
 
     CGridPropertyGroupIDPicker(const std::string& caption, uint32_t group);
 
