@@ -9,8 +9,11 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <cstdint>
+#include <utility>
 #include <vector>
 
+#include "model/PropertyDefinitions.h"
 #include "tests/support/QtApp.h"
 #include "ui/properties/PropertiesSelectionSource.h"
 
@@ -53,5 +56,30 @@ void WaitFor(Condition done)
 {
     static_cast<void>(QTest::qWaitFor([&] { return done(); }, 30000)); // the caller checks what it waited for
 }
+
+// Keys described as a test needs them while it lives; the old descriptors come back after.
+class OwnDescriptors {
+public:
+    OwnDescriptors() = default;
+    OwnDescriptors(const OwnDescriptors&) = delete;
+    OwnDescriptors& operator=(const OwnDescriptors&) = delete;
+    ~OwnDescriptors()
+    {
+        for (auto it = m_Saved.rbegin(); it != m_Saved.rend(); ++it)
+            *GetPropertyDefinition(it->first) = it->second;
+    }
+    // A shown property of the general type and value size, named by text 1263.
+    void Describe(uint32_t key, uint16_t type, uint32_t size)
+    {
+        PropertyDescriptor* descriptor = GetPropertyDefinition(key);
+        m_Saved.emplace_back(key, *descriptor);
+        descriptor->word0 = 80 | (1263u << 12);
+        descriptor->word1 = type;
+        descriptor->word2 = size;
+    }
+
+private:
+    std::vector<std::pair<uint32_t, PropertyDefinition>> m_Saved;
+};
 
 } // namespace propertiespane

@@ -72,25 +72,14 @@ protected:
         propertiespane::App();
         CaptureLog();
         standin::RegisterStandInProducts();
-        for (uint32_t key : {kCategoryKey, kDiagnosticsKey})
-            saved.push_back(*GetPropertyDefinition(key));
-        Describe(kCategoryKey, PUI_Category, 4);
-        Describe(kDiagnosticsKey, PUI_DiagnosticsCapture, CGridPropertyDiagnostics::kRecordSize);
+        descriptors.Describe(kCategoryKey, PUI_Category, 4);
+        descriptors.Describe(kDiagnosticsKey, PUI_DiagnosticsCapture, CGridPropertyDiagnostics::kRecordSize);
         node = std::make_unique<DiagnosticsNode>();
         source.node = node.get();
     }
     void TearDown() override
     {
         node.reset();
-        *GetPropertyDefinition(kCategoryKey) = saved[0];
-        *GetPropertyDefinition(kDiagnosticsKey) = saved[1];
-    }
-    static void Describe(uint32_t key, uint16_t type, uint32_t size)
-    {
-        PropertyDescriptor* descriptor = GetPropertyDefinition(key);
-        descriptor->word0 = 80 | (1263u << 12);
-        descriptor->word1 = type;
-        descriptor->word2 = size;
     }
     static QTreeWidgetItem* RowOf(QTreeWidget& tree, const CXTPPropertyGridItem& item)
     {
@@ -107,7 +96,7 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    std::vector<PropertyDefinition> saved;
+    propertiespane::OwnDescriptors descriptors;
     std::unique_ptr<DiagnosticsNode> node;
     propertiespane::OneNodeSource source;
 };

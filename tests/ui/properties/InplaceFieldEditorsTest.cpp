@@ -23,6 +23,7 @@
 #include "tests/support/RecordingDialogs.h"
 #include "tests/support/SampleDesign.h"
 #include "tests/support/TempFolder.h"
+#include "tests/ui/properties/OpenedDesignTest.h"
 #include "ui/properties/InplaceIPv4Ctrl.h"
 #include "ui/properties/InplaceLatitudeCtrl.h"
 #include "ui/properties/InplaceLongitudeCtrl.h"
@@ -34,35 +35,8 @@ namespace {
 using propertiespane::App;
 using propertiespane::OneNodeSource;
 
-class InplaceFieldEditorsTest : public ::testing::Test {
+class InplaceFieldEditorsTest : public OpenedDesignTest {
 protected:
-    void SetUp() override
-    {
-        App();
-        CaptureLog();
-        SetUserDialogs(&dialogs);
-        previousLevel = GetApplicationState().GetUserMode();
-        GetApplicationState().SetUserMode(kUserLevelHighest);
-        sampledesign::LoadBuiltInProducts(data.path);
-    }
-    void TearDown() override
-    {
-        DestroyFactoryRoot(root);
-        sampledesign::UnloadProducts();
-        GetApplicationState().SetUserMode(previousLevel);
-        SetUserDialogs(nullptr);
-    }
-
-    // The shell's way of opening a design.
-    void Open(const std::string& path)
-    {
-        DestroyFactoryRoot(root);
-        root.reset(sampledesign::CreateSampleAppRoot());
-        ASSERT_NE(root, nullptr);
-        CWin32FileMngr file(path);
-        ASSERT_EQ(file.StartThread(root.get(), false), 0u);
-    }
-
     CScheduler* Scheduler() const
     {
         CXDomain* local = root != nullptr ? root->GetLocalDomain() : nullptr;
@@ -91,11 +65,6 @@ protected:
         return editor;
     }
 
-    RecordingDialogs dialogs;
-    uint32_t previousLevel = 0;
-    TempFolder data{"tessary-field-editors-data"};
-    TempFolder folder{"tessary-field-editors"};
-    std::unique_ptr<CSysXRoot> root;
 };
 
 TEST_F(InplaceFieldEditorsTest, ALatitudeTypedFieldByFieldIsSavedAndReadBack)

@@ -61,25 +61,14 @@ protected:
         propertiespane::App();
         CaptureLog();
         standin::RegisterStandInProducts();
-        for (uint32_t key : {kCategoryKey, kPasswordKey})
-            saved.push_back(*GetPropertyDefinition(key));
-        Describe(kCategoryKey, PUI_Category, 4);
-        Describe(kPasswordKey, PUI_Password, kPasswordSize);
+        descriptors.Describe(kCategoryKey, PUI_Category, 4);
+        descriptors.Describe(kPasswordKey, PUI_Password, kPasswordSize);
         node = std::make_unique<PasswordNode>();
         source.node = node.get();
     }
     void TearDown() override
     {
         node.reset();
-        *GetPropertyDefinition(kCategoryKey) = saved[0];
-        *GetPropertyDefinition(kPasswordKey) = saved[1];
-    }
-    static void Describe(uint32_t key, uint16_t type, uint32_t size)
-    {
-        PropertyDescriptor* descriptor = GetPropertyDefinition(key);
-        descriptor->word0 = 80 | (1263u << 12);
-        descriptor->word1 = type;
-        descriptor->word2 = size;
     }
     static QTreeWidgetItem* RowOf(QTreeWidget& tree, const CXTPPropertyGridItem& item)
     {
@@ -103,7 +92,7 @@ protected:
         EXPECT_TRUE(LinesContaining(plain).empty());
     }
 
-    std::vector<PropertyDefinition> saved;
+    propertiespane::OwnDescriptors descriptors;
     std::unique_ptr<PasswordNode> node;
     propertiespane::OneNodeSource source;
 };

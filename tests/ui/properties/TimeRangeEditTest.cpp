@@ -25,6 +25,7 @@
 #include "tests/support/RecordingDialogs.h"
 #include "tests/support/SampleDesign.h"
 #include "tests/support/TempFolder.h"
+#include "tests/ui/properties/OpenedDesignTest.h"
 #include "ui/properties/GridItemText.h"
 #include "ui/properties/InplaceTimeEdit.h"
 #include "ui/properties/PropertiesApplyWorker.h"
@@ -40,34 +41,8 @@ const std::string& L(uint32_t id)
     return GridItemText::Lang(id);
 }
 
-class TimeRangeEditTest : public ::testing::Test {
+class TimeRangeEditTest : public OpenedDesignTest {
 protected:
-    void SetUp() override
-    {
-        App();
-        CaptureLog();
-        SetUserDialogs(&dialogs);
-        previousLevel = GetApplicationState().GetUserMode();
-        GetApplicationState().SetUserMode(kUserLevelHighest);
-        sampledesign::LoadBuiltInProducts(data.path);
-    }
-    void TearDown() override
-    {
-        DestroyFactoryRoot(root);
-        sampledesign::UnloadProducts();
-        GetApplicationState().SetUserMode(previousLevel);
-        SetUserDialogs(nullptr);
-    }
-
-    void Open(const std::string& path)
-    {
-        DestroyFactoryRoot(root);
-        root.reset(sampledesign::CreateSampleAppRoot());
-        ASSERT_NE(root, nullptr);
-        CWin32FileMngr file(path);
-        ASSERT_EQ(file.StartThread(root.get(), false), 0u);
-    }
-
     // The term the user finds under the sample's condition.
     CConditionTerm* Evening() const
     {
@@ -90,11 +65,6 @@ protected:
         return nullptr;
     }
 
-    RecordingDialogs dialogs;
-    uint32_t previousLevel = 0;
-    TempFolder data{"tessary-time-range-data"};
-    TempFolder folder{"tessary-time-range"};
-    std::unique_ptr<CSysXRoot> root;
 };
 
 TEST_F(TimeRangeEditTest, ThirtyMinutesBeforeDuskIsSavedAndReadBack)
