@@ -81,6 +81,19 @@ protected:
         return enabled;
     }
 
+    // The device tree shown, and a copy of the sample opened by 51701 into
+    // the upload pane: one file is never open in both roots.
+    void OpenCopyIntoUploadPane(CCmdHandler& frame)
+    {
+        frame.OnCommand(51440);
+        ASSERT_NE(frame.DeviceTreeFrame(), nullptr);
+        const std::string copy = folder / "Sample copy.tessary";
+        std::filesystem::copy_file(sample, copy);
+        fileDialog.Choose(copy);
+        frame.OnCommand(51701);
+        ASSERT_NE(frame.UploadTree(), nullptr) << "the open shows the upload pane";
+    }
+
     // 51712, its question answered: the worker runs, and while it asks every upload command waits.
     void UploadWholeDesignWatchingCommands(CCmdHandler& frame)
     {
@@ -133,14 +146,7 @@ TEST_F(UploadPaneFrameTest, ADesignOpenedIntoTheUploadPaneIsMatchedPairedAndUplo
     // The design mode, in which a design is uploaded (its access level is the test's to give).
     const int32_t savedMode = GetApplicationState().GetApplicationMode();
     GetApplicationState().SetApplicationMode(0);
-    frame->OnCommand(51440);
-    ASSERT_NE(frame->DeviceTreeFrame(), nullptr);
-    // A copy of the sample: one file is never open in both roots.
-    const std::string copy = folder / "Sample copy.tessary";
-    std::filesystem::copy_file(sample, copy);
-    fileDialog.Choose(copy);
-    frame->OnCommand(51701);
-    ASSERT_NE(frame->UploadTree(), nullptr) << "the open shows the upload pane";
+    ASSERT_NO_FATAL_FAILURE(OpenCopyIntoUploadPane(*frame));
     CSysXRoot* live = dynamic_cast<CSysXRoot*>(CXNode::GetAppRoot());
     CSysXRoot* design = dynamic_cast<CSysXRoot*>(CXNode::GetUploadRoot());
     ASSERT_NE(live, nullptr);
@@ -209,13 +215,7 @@ TEST_F(UploadPaneFrameTest, PairsSelectedLevelByLevelAreMatchedAndTheWorkerBring
     ASSERT_NE(frame, nullptr);
     const int32_t savedMode = GetApplicationState().GetApplicationMode();
     GetApplicationState().SetApplicationMode(0);
-    frame->OnCommand(51440);
-    ASSERT_NE(frame->DeviceTreeFrame(), nullptr);
-    const std::string copy = folder / "Sample copy.tessary";
-    std::filesystem::copy_file(sample, copy);
-    fileDialog.Choose(copy);
-    frame->OnCommand(51701);
-    ASSERT_NE(frame->UploadTree(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenCopyIntoUploadPane(*frame));
     CSysXRoot* live = dynamic_cast<CSysXRoot*>(CXNode::GetAppRoot());
     CSysXRoot* design = dynamic_cast<CSysXRoot*>(CXNode::GetUploadRoot());
     ASSERT_NE(live, nullptr);
