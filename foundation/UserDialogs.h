@@ -6,12 +6,21 @@
 // dialog nobody can see.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 enum class DialogIcon { None, Information, Warning, Error, Question };
 
 // Button sets and answers keep the values the dialogs have always used.
 enum DialogButtons : uint32_t { DB_OK = 0, DB_OKCancel = 1, DB_YesNoCancel = 3, DB_YesNo = 4 };
 enum DialogAnswer : int32_t { DA_OK = 1, DA_Cancel = 2, DA_Yes = 6, DA_No = 7 };
+
+// One button of a question with the caller's own buttons: its text and the
+// answer it gives.
+struct DialogButton {
+    std::string text;
+    int32_t answer = 0;
+    bool operator==(const DialogButton&) const = default;
+};
 
 class IUserDialogs {
 public:
@@ -20,6 +29,14 @@ public:
     // what a dialog that cannot be shown answers.
     virtual DialogAnswer Ask(const std::string& text, const std::string& caption, DialogIcon icon,
                              DialogButtons buttons, DialogAnswer defaultAnswer) = 0;
+    // Shows text as a warning with the caller's buttons, in their order, and
+    // waits for the pressed button's answer; defaultAnswer is what a dialog
+    // that cannot be shown, or is closed without a button, answers.
+    virtual int32_t AskButtons(const std::string& /*text*/, const std::vector<DialogButton>& /*buttons*/,
+                               int32_t defaultAnswer)
+    {
+        return defaultAnswer;
+    }
     // The default system beep, sounded on the main thread without waiting;
     // nothing without windows.
     virtual void Beep() {}
@@ -28,8 +45,10 @@ public:
 // Installs the windows' implementation (null goes back to the default answers).
 void SetUserDialogs(IUserDialogs* dialogs);
 // The installed implementation, or the one that logs and takes the default answer.
-// Ask holding no lock of the model: the main thread may need one before it can
-// show the dialog. A debug build reports a question asked under the global lock.
+// A model thread asks holding no lock of the model: the main thread may need
+// one before it can show the dialog. A debug build reports a question that
+// another thread asks under the global lock; the main thread may (the lock is
+// recursive, and the paste and drop rules keep it across their questions).
 IUserDialogs& GetUserDialogs();
 
 // The default system beep: nothing waits for it, so any thread may ask for it

@@ -5,55 +5,55 @@
 using enum CopyRule;
 
 constexpr ClipboardRuleRow kClipboardRules[kClipboardRuleCount] = TABLE_ROWS(kClipboardRules,
-    {NF_Root, NF_Root, CopyIntoEmptyTarget},
-    {NF_Root, NF_Router, CopyIntoParent},
-    {NF_Root, NF_RouterEntry, CopyByFamily},
-    {NF_Root, NF_SchedulerEntry, CopyByFamily},
-    {NF_Root, NF_ConditionBracket, CopyByFamily},
+    {NF_Root, NF_Root, PasteIntoEmpty},
+    {NF_Root, NF_Router, PasteWithIdCheck},
+    {NF_Root, NF_RouterEntry, PasteNodeOntoNode},
+    {NF_Root, NF_SchedulerEntry, PasteNodeOntoNode},
+    {NF_Root, NF_ConditionBracket, PasteNodeOntoNode},
 
-    {NF_DaliSubnet, NF_DaliSubnet, CopyIntoEmptyTarget},
-    {NF_DaliSubnet, NF_DaliControl, CopyIntoParent},
-    {NF_DaliSubnet, NF_DaliDevice, CopyIntoParent},
+    {NF_DaliSubnet, NF_DaliSubnet, PasteIntoEmpty},
+    {NF_DaliSubnet, NF_DaliControl, PasteWithIdCheck},
+    {NF_DaliSubnet, NF_DaliDevice, PasteWithIdCheck},
 
-    {NF_DaliControl, NF_DaliControl, CopySameProduct},
+    {NF_DaliControl, NF_DaliControl, PasteSameProduct},
 
-    {NF_DaliDevice, NF_DaliDevice, CopySameProduct},
+    {NF_DaliDevice, NF_DaliDevice, PasteSameProduct},
 
-    {NF_RVoxSubnet, NF_RVoxSubnet, CopyIntoEmptyTarget},
-    {NF_RVoxSubnet, NF_RVoxDevice, CopyIntoParent},
+    {NF_RVoxSubnet, NF_RVoxSubnet, PasteIntoEmpty},
+    {NF_RVoxSubnet, NF_RVoxDevice, PasteWithIdCheck},
 
-    {NF_RVoxDevice, NF_RVoxDevice, CopyNode},
+    {NF_RVoxDevice, NF_RVoxDevice, PasteAsChild},
 
-    {NF_DMXSubnet, NF_DMXSubnet, CopyIntoEmptyTarget},
-    {NF_DMXSubnet, NF_DMXDevice, CopyIntoParent},
+    {NF_DMXSubnet, NF_DMXSubnet, PasteIntoEmpty},
+    {NF_DMXSubnet, NF_DMXDevice, PasteWithIdCheck},
 
-    {NF_DMXDevice, NF_DMXDevice, CopyNode},
+    {NF_DMXDevice, NF_DMXDevice, PasteAsChild},
 
-    {NF_Router, NF_Router, CopyIntoParent},
-    {NF_Router, NF_DaliSubnet, CopyByFamily},
-    {NF_Router, NF_RVoxSubnet, CopyByFamily},
-    {NF_Router, NF_DMXSubnet, CopyByFamily},
-    {NF_Router, NF_RouterEntry, CopyByFamily},
-    {NF_Router, NF_SchedulerEntry, CopyByFamily},
-    {NF_Router, NF_ConditionBracket, CopyByFamily},
+    {NF_Router, NF_Router, PasteWithIdCheck},
+    {NF_Router, NF_DaliSubnet, PasteNodeOntoNode},
+    {NF_Router, NF_RVoxSubnet, PasteNodeOntoNode},
+    {NF_Router, NF_DMXSubnet, PasteNodeOntoNode},
+    {NF_Router, NF_RouterEntry, PasteNodeOntoNode},
+    {NF_Router, NF_SchedulerEntry, PasteNodeOntoNode},
+    {NF_Router, NF_ConditionBracket, PasteNodeOntoNode},
 
-    {NF_RouterRoot, NF_RouterEntry, CopyNode},
-    {NF_RouterRoot, NF_RouterRoot, CopyIntoEmptyTarget},
+    {NF_RouterRoot, NF_RouterEntry, PasteAsChild},
+    {NF_RouterRoot, NF_RouterRoot, PasteIntoEmpty},
 
-    {NF_RouterEntry, NF_RouterEntry, CopyNode},
+    {NF_RouterEntry, NF_RouterEntry, PasteAsChild},
 
-    {NF_SchedulerRoot, NF_SchedulerEntry, CopyNode},
-    {NF_SchedulerRoot, NF_SchedulerRoot, CopyIntoEmptyTarget},
+    {NF_SchedulerRoot, NF_SchedulerEntry, PasteAsChild},
+    {NF_SchedulerRoot, NF_SchedulerRoot, PasteIntoEmpty},
 
-    {NF_SchedulerEntry, NF_SchedulerEntry, CopyNode},
+    {NF_SchedulerEntry, NF_SchedulerEntry, PasteAsChild},
 
-    {NF_ConditionRoot, NF_ConditionBracket, CopyNodeWithChildren},
-    {NF_ConditionRoot, NF_ConditionRoot, CopyIntoEmptyTarget},
+    {NF_ConditionRoot, NF_ConditionBracket, PasteBracketWithTerms},
+    {NF_ConditionRoot, NF_ConditionRoot, PasteIntoEmpty},
 
-    {NF_ConditionBracket, NF_ConditionBracket, CopyNodeTree},
-    {NF_ConditionBracket, NF_ConditionTerm, CopyNode},
+    {NF_ConditionBracket, NF_ConditionBracket, PasteBracketTree},
+    {NF_ConditionBracket, NF_ConditionTerm, PasteAsChild},
 
-    {NF_ConditionTerm, NF_ConditionTerm, CopyNode},
+    {NF_ConditionTerm, NF_ConditionTerm, PasteAsChild},
 );
 
 namespace {

@@ -9,13 +9,13 @@
 
 // The copy operations a rule names; the drag-and-drop code carries them out.
 enum class CopyRule : uint8_t {
-    CopyIntoEmptyTarget,  // the source's contents, only onto a target without children
-    CopyIntoParent,       // a copy of the source under the target
-    CopyByFamily,         // the family-by-family copy
-    CopySameProduct,      // CopyNode, when both nodes are of the same product
-    CopyNode,             // the source node alone
-    CopyNodeWithChildren, // the node and its direct children
-    CopyNodeTree,         // the node and all its descendants
+    PasteIntoEmpty,        // the source's contents, only onto a target without children
+    PasteWithIdCheck,      // a copy of the source under the target, asking when its address is taken
+    PasteNodeOntoNode,     // the family-by-family copy
+    PasteSameProduct,      // PasteAsChild, when both nodes are of the same product
+    PasteAsChild,          // the source node alone
+    PasteBracketWithTerms, // the node and its direct children
+    PasteBracketTree,      // the node and all its descendants
 };
 
 struct ClipboardRuleRow {

@@ -9,8 +9,10 @@
 
 #include "foundation/CSLockGuard.h"
 #include "foundation/ExLock.h"
+#include "foundation/Observer.h"
 #include "model/XNode.h"
 #include "platform/Event.h"
+#include "platform/Thread.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RecordingDialogs.h"
 
@@ -54,6 +56,20 @@ TEST_F(UserDialogsTest, AQuestionAskedUnderTheGlobalLockIsReportedAndStillAsked)
     // Let go again: nothing more to report.
     ShowWarning("Free again", "Caption");
     EXPECT_EQ(LinesContaining(kReport).size(), 1u);
+}
+
+TEST_F(UserDialogsTest, TheMainThreadMayAskUnderTheGlobalLock)
+{
+    const uint32_t before = GetMainThreadID();
+    SetMainThreadID(platform::CurrentThreadId());
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "UserDialogsTest::Main");
+        EXPECT_EQ(GetUserDialogs().AskButtons("Held", {{"One", 128}, {"Two", 256}}, 256), 256);
+    }
+    SetMainThreadID(before);
+    EXPECT_TRUE(LinesContaining(kReport).empty());
+    ASSERT_EQ(dialogs.buttonQuestions.size(), 1u);
+    EXPECT_EQ(dialogs.buttonQuestions[0].buttons.size(), 2u);
 }
 
 TEST_F(UserDialogsTest, AnotherThreadHoldingTheGlobalLockIsNoFaultOfTheAsker)

@@ -21,6 +21,24 @@ public:
         asked.push_back({text, caption, icon, buttons});
         return answer.value_or(defaultAnswer);
     }
+    struct ButtonQuestion {
+        std::string text;
+        std::vector<DialogButton> buttons;
+    };
+    int32_t AskButtons(const std::string& text, const std::vector<DialogButton>& buttons,
+                       int32_t defaultAnswer) override
+    {
+        buttonQuestions.push_back({text, buttons});
+        if (!buttonAnswers.empty()) {
+            const int32_t next = buttonAnswers.front();
+            buttonAnswers.erase(buttonAnswers.begin());
+            return next;
+        }
+        return defaultAnswer;
+    }
     std::optional<DialogAnswer> answer;
     std::vector<Question> asked;
+    // The answers of the custom-button questions, in turn; the default once they run out.
+    std::vector<int32_t> buttonAnswers;
+    std::vector<ButtonQuestion> buttonQuestions;
 };

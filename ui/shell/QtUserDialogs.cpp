@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "foundation/Diagnostics.h"
+#include "ui/shell/MsgBoxDlg.h"
 #include "ui/shell/TaskMessageBox.h"
 #include "ui/shell/TessaryTaskDlg.h"
 
@@ -44,6 +45,20 @@ DialogAnswer CQtUserDialogs::Ask(const std::string& text, const std::string& cap
         return dialog.DoModal();
     });
     return static_cast<DialogAnswer>(answer);
+}
+
+int32_t CQtUserDialogs::AskButtons(const std::string& text, const std::vector<DialogButton>& buttons,
+                                   int32_t defaultAnswer)
+{
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+        DIAG_LOG(DF_UI, DL_ERROR, 0, "%s (answered %d without asking)", text.c_str(), static_cast<int>(defaultAnswer));
+        return defaultAnswer;
+    }
+    std::vector<TaskButton> taskButtons;
+    taskButtons.reserve(buttons.size());
+    for (const DialogButton& button : buttons)
+        taskButtons.push_back({button.text, button.answer});
+    return CMsgBoxDlg::Ask(text, taskButtons, defaultAnswer);
 }
 
 TaskDialogSpec CQtUserDialogs::SpecOf(const std::string& text, const std::string& caption, DialogIcon icon,

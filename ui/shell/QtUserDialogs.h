@@ -9,6 +9,9 @@ class CQtUserDialogs final : public IUserDialogs {
 public:
     DialogAnswer Ask(const std::string& text, const std::string& caption, DialogIcon icon, DialogButtons buttons,
                      DialogAnswer defaultAnswer) override;
+    // A warning with the caller's buttons as command links (CMsgBoxDlg).
+    int32_t AskButtons(const std::string& text, const std::vector<DialogButton>& buttons,
+                       int32_t defaultAnswer) override;
     void Beep() override;
 
     // The message-box style of a question.
