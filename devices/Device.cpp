@@ -1050,6 +1050,29 @@ bool CDevice::IsGroupReferenced(uint32_t flag) const
     return !list.empty();
 }
 
+bool CDevice::RemoveFromAllGroups(bool notify)
+{
+    if (!IsLoadDevice())
+        return CXParent::RemoveFromAllGroups(notify);
+    Cu32xMemb* groups = GetGroupMembership();
+    if (groups == nullptr)
+        return false;
+    if (CGroupsField* field = GroupsFieldOf(groups))
+        return field->RemoveAllGroups(notify);
+    std::vector<uint32_t> list;
+    GetGroups(list);
+    for (uint32_t group : list) {
+        if (group == 0)
+            continue;
+        groups->RemoveMember(ToNet(group), notify);
+        LeaveGroup(group);
+        if (CXParent* parent = GetParent())
+            parent->RemoveFromGroup(group, GetID(), notify ? 1 : 0);
+    }
+    BuildGroupAssociations();
+    return true;
+}
+
 std::vector<CXNode*> CDevice::ChildNodes() const
 {
     std::vector<CXNode*> children;

@@ -238,6 +238,9 @@ public:
     void GetGroupList(std::vector<uint32_t>& list) const override;
     bool SetGroupMember(uint32_t group, bool markChanged) override;
     bool IsGroupReferenced(uint32_t flag) const override;
+    // A load clears its groups field and leaves each former group; any other
+    // device's children leave theirs.
+    bool RemoveFromAllGroups(bool notify) override;
     bool RemoveGroup(uint32_t group) override;
     bool CanHaveChildren() const override { return false; }
     bool IsDevice() const override { return true; }

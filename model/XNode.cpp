@@ -28,6 +28,7 @@
 #include "model/NodeServices.h"
 #include "model/NodeVector.h"
 #include "model/ProcessGlobals.h"
+#include "foundation/tables/NodeFamilies.h"
 #include "foundation/tables/SubFamilyNames.h"
 #include "model/SysXMessageNames.h"
 #include "model/SysXMessageWrapper.h"
@@ -551,6 +552,28 @@ CXNode* CXNode::GetGroupsNode() const
     // The groups container is the router's child at the groups pseudo address.
     CXNode* router = m_pRoot != nullptr ? GetRouterNode() : nullptr;
     return router != nullptr ? router->GetChild(SysXPseudoSubnetGroups) : nullptr;
+}
+
+CXParent* CXNode::GetLocalLogicContainer(const CXNode* node) const
+{
+    if (node == nullptr)
+        return nullptr;
+    uint32_t address = 0;
+    switch (node->GetFamily()) {
+    case NF_RouterRoot:
+    case NF_RouterEntry: address = SysXPseudoSubnetRoutingEntries; break;
+    case NF_ConditionRoot:
+    case NF_ConditionBracket:
+    case NF_ConditionTerm: address = SysXPseudoSubnetConditions; break;
+    case NF_SchedulerRoot:
+    case NF_SchedulerEntry: address = SysXPseudoSubnetScheduler; break;
+    default: return nullptr;
+    }
+    auto* container = dynamic_cast<CXParent*>(GetChild(address));
+    // A term goes into the local bracket of its own id.
+    if (container != nullptr && node->GetFamily() == NF_ConditionTerm)
+        return dynamic_cast<CXParent*>(container->GetChild(node->GetID()));
+    return container;
 }
 
 // ---- Observers and associations ----------------------------------------------------

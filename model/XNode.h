@@ -261,6 +261,9 @@ public:
     virtual bool RemoveGroup(uint32_t /*group*/) { return false; }
     virtual CXNode* GetFirstNodeFromGroup(uint32_t group, uint32_t subFamily);
     virtual bool UpdateDomainGroupMembership(uint32_t group, bool join, uint32_t context);
+    // Leaves every group the node is in; true when it is in none afterwards.
+    // A node without groups of its own has nothing to leave.
+    virtual bool RemoveFromAllGroups(bool notify);
     virtual bool IsRouterCompatible() const { return true; }
     virtual bool CanAddChildType(uint32_t family) const;
     virtual bool IsNetworkNode() const { return false; }
@@ -527,6 +530,12 @@ public:
     uint32_t GetAncestorIdAtLevel(uint16_t level) const;
     CXNode* GetRouterNode() const;
     CXNode* GetGroupsNode() const;
+    // This node's (the local node's) container that takes logic nodes of the
+    // node's family: the routing entries for routing containers and entries,
+    // the conditions for condition containers and brackets, the conditions'
+    // child at a term's id for terms, the schedules for schedule containers
+    // and entries; null for any other family or when there is none.
+    CXParent* GetLocalLogicContainer(const CXNode* node) const;
 
     // Companions.
     NodeData* GetNodeData() const { return m_pNodeData.get(); }

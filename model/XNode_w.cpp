@@ -1851,6 +1851,11 @@ void CXNode::CopyReferencedConditions(CXNode* node, CXNode* router)
         copier(router, LocalConditionsOf(*node), numbers, 1);
 }
 
+bool CXNode::RemoveFromAllGroups(bool /*notify*/)
+{
+    return true;
+}
+
 bool CXNode::UpdateDomainGroupMembership(uint32_t group, bool join, uint32_t context)
 {
     if (GetApplicationState().GetStandAlone() != 0)

@@ -207,6 +207,8 @@ public:
     bool RemoveGroup(uint32_t group) override;
     void AddToGroup(uint32_t group, uint32_t context) override;
     bool UpdateDomainGroupMembership(uint32_t group, bool join, uint32_t context) override;
+    // Every child leaves its groups; false at the first child that does not.
+    bool RemoveFromAllGroups(bool notify) override;
     void CopyConfigurationFrom(const CXNode* other) override;
     // Saving counts the children to save (m_ChildrenToSave) and saves one unit per SaveToFlash call.
     bool SetToBeSaved() override;

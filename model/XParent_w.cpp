@@ -644,6 +644,17 @@ void CXParent::AddToGroup(uint32_t group, uint32_t context)
     });
 }
 
+bool CXParent::RemoveFromAllGroups(bool notify)
+{
+    std::vector<CXNode*> children;
+    GetChildren(children);
+    for (CXNode* child : children) {
+        if (!child->RemoveFromAllGroups(notify))
+            return false;
+    }
+    return true;
+}
+
 bool CXParent::UpdateDomainGroupMembership(uint32_t group, bool join, uint32_t context)
 {
     if (GetApplicationState().GetApplicationMode() != 0)

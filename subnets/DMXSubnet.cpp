@@ -281,6 +281,13 @@ bool CDMXSubnet::LeaveAllGroups(bool notify)
     return Membership()->RemoveAllGroups(notify);
 }
 
+bool CDMXSubnet::RemoveFromAllGroups(bool notify)
+{
+    if (GetGroupMembership() == nullptr)
+        return CXSubNet::RemoveFromAllGroups(notify);
+    return LeaveAllGroups(notify);
+}
+
 bool CDMXSubnet::UploadVariableFields()
 {
     CXNode* matched = GetMatchedNode();

@@ -112,6 +112,8 @@ public:
     void RefreshGroupAssociation(bool noCreate);
     // The port leaves every group of its membership; false without one.
     bool LeaveAllGroups(bool notify);
+    // A line with its own groups leaves them; a line without, its channels theirs.
+    bool RemoveFromAllGroups(bool notify) override;
     void CollectReferencedGroups(std::vector<uint32_t>& list) const override;
     // The port's condition is asked for its groups, then the channels hear of it.
     void GroupDeleted(uint32_t context) override;

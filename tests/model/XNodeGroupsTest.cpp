@@ -826,4 +826,81 @@ TEST_F(GroupsTree, DeleteNodeTakesTheSubtree)
     CXNode::DeleteNode(nullptr);
 }
 
+// A member that notes that it was asked to leave its groups and answers as set.
+class LeavingDevice : public StandInDevice {
+public:
+    LeavingDevice(uint32_t id, bool leaves) : StandInDevice(id), m_bLeaves(leaves) {}
+    bool RemoveFromAllGroups(bool notify) override
+    {
+        asked.push_back(notify);
+        return m_bLeaves;
+    }
+    std::vector<bool> asked;
+
+private:
+    bool m_bLeaves;
+};
+
+TEST_F(GroupsTree, AParentsChildrenLeaveAllGroupsUntilOneCannot)
+{
+    auto* line = new StandInSubnet(9);
+    ASSERT_TRUE(router->AddSubNode(line));
+    auto* first = new LeavingDevice(1, true);
+    auto* refusing = new LeavingDevice(2, false);
+    auto* last = new LeavingDevice(3, true);
+    for (CXNode* child : {static_cast<CXNode*>(first), static_cast<CXNode*>(refusing), static_cast<CXNode*>(last)})
+        ASSERT_TRUE(line->AddSubNode(child));
+
+    EXPECT_FALSE(line->RemoveFromAllGroups(true));
+    EXPECT_EQ(first->asked, std::vector<bool>{true});
+    EXPECT_EQ(refusing->asked, std::vector<bool>{true});
+    EXPECT_TRUE(last->asked.empty()) << "the children after the one that could not are left alone";
+
+    // Without the refusing child every child leaves and the parent answers so;
+    // a node without groups of its own has nothing to leave.
+    delete line->RemoveSubNode(refusing->GetID(), false);
+    EXPECT_TRUE(line->RemoveFromAllGroups(false));
+    EXPECT_EQ(last->asked, std::vector<bool>{false});
+    StandInNode plain(kWorkgroupKind, 4);
+    EXPECT_TRUE(plain.RemoveFromAllGroups(true));
+}
+
+TEST_F(GroupsTree, TheLocalLogicContainerFollowsTheFamilyOfTheNode)
+{
+    Branch local(1);
+    auto* routings = new Branch(0xFFFD);
+    auto* conditions = new Branch(0xFFFC);
+    auto* schedules = new Branch(0xFFFE);
+    for (CXNode* container : {static_cast<CXNode*>(routings), static_cast<CXNode*>(conditions),
+                              static_cast<CXNode*>(schedules)})
+        ASSERT_TRUE(local.AddSubNode(container));
+    auto* bracket = new Branch(3, kBracketKind);
+    ASSERT_TRUE(conditions->AddSubNode(bracket));
+
+    struct Case {
+        uint32_t kind;
+        uint32_t id;
+        CXParent* container;
+    } cases[] = {
+        {kRoutingEntryKind, 7, routings},
+        {kBracketKind, 7, conditions},
+        {kConditionsKind, 0xFFFC, conditions},
+        {kTermKind, 3, bracket},
+        {kTermKind, 4, nullptr}, // no local bracket of the term's id
+        {kSchedulerKind, 0xFFFE, schedules},
+        {kScheduleKind, 7, schedules},
+        {kDeviceKind, 7, nullptr},
+        {kGroupKind, 7, nullptr},
+    };
+    for (const Case& c : cases) {
+        StandInNode node(c.kind, c.id);
+        EXPECT_EQ(local.GetLocalLogicContainer(&node), c.container) << c.kind << " " << c.id;
+    }
+    // A local node without its containers has none to give.
+    Branch bare(2);
+    StandInNode entry(kRoutingEntryKind, 7);
+    EXPECT_EQ(bare.GetLocalLogicContainer(&entry), nullptr);
+    EXPECT_EQ(local.GetLocalLogicContainer(nullptr), nullptr);
+}
+
 } // namespace
