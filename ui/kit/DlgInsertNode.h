@@ -23,6 +23,8 @@ public:
     uint32_t GetInsertCount() const { return m_state.GetInsertCount(); }
     const std::string& GetDescription() const { return m_state.GetDescription(); }
     uint32_t GetStartAddress() const { return m_state.GetStartAddress(); }
+    // The address the first node is inserted at.
+    uint32_t GetInsertAddress() const { return GetStartAddress(); }
 
     QLineEdit* CountEdit() const { return m_count; }
     QLineEdit* DescriptionEdit() const { return m_description; }

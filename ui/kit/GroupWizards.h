@@ -2,7 +2,8 @@
 // The configuration wizards as the groups list and the drop rules start them:
 // one modal run of a wizard over the selected groups, and the choice of the
 // wizard-selection dialog. The wizards install their implementation; until
-// then the stand-in logs that they are not there and answers Cancel.
+// then the stand-in logs that they are not there and answers Cancel, and
+// configures a drop wizard with one entry from the first group to the last.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,6 +26,15 @@ public:
     // event wizards append what is to be created to results. False: cancelled.
     virtual bool RunWizard(int type, int startValue, const std::vector<uint32_t>& groups,
                            std::vector<WizardResult>& results, const std::string& title) = 0;
+    // The drop wizards, type 1 (a presence sensor dropped on group objects[0],
+    // from page 4) and type 2 (group objects[0] dropped on group objects[1],
+    // from page 2): configuring one fills entries with the routing entries it
+    // proposes, so that a drop may create them without showing it.
+    virtual void ConfigureDropWizard(int type, int startPage, const std::vector<uint32_t>& objects,
+                                     std::vector<WizardResult>& entries) = 0;
+    // Shows the configured drop wizard modally under the title; the user may
+    // change the entries. False: cancelled.
+    virtual bool RunDropWizard(int type, const std::string& title, std::vector<WizardResult>& entries) = 0;
     // The wizard-selection dialog, started with the choice preset: after OK 0
     // room partition, 1 stairwell, 2 corridor (or the preset, unchanged); -1
     // for Cancel.

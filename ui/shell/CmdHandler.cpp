@@ -80,6 +80,7 @@
 #include "ui/shell/TaskMessageBox.h"
 #include "ui/shell/TessaryTaskDlg.h"
 #include "ui/kit/ObjectRefs.h"
+#include "ui/trees/UploadDropHook.h"
 #include "ui/trees/GroupsList.h"
 #include "ui/trees/ListDockingFrame.h"
 #include "ui/trees/XTree.h"
@@ -269,6 +270,10 @@ CCmdHandler::CCmdHandler(const ShellServices& services, IFileDialog* fileDialog,
     m_pNodeCommands = std::make_unique<CNodeCommands>(*m_pNodeCommandHost, m_ProductCommands);
     if (qApp != nullptr)
         qApp->installEventFilter(&m_KeyState);
+    // The drop rules of the trees ask this frame to link a design node with a live one.
+    SetUploadDropPoster(this, [this](uint32_t message, uint32_t liveRef, uint32_t designRef) {
+        PostUploadDrop(message, liveRef, designRef);
+    });
 }
 
 CCmdHandler::~CCmdHandler()
@@ -285,6 +290,7 @@ CCmdHandler::~CCmdHandler()
     m_TimerModel.SetTimeChangeHandler({});
     m_TimerModel.SetCacheCopy({}, {});
     CSysXRoot::SetBackupCopySaver(nullptr);
+    ClearUploadDropPoster(this);
     if (m_bBusyCursorShown)
         QApplication::restoreOverrideCursor();
     CCmdHandler::Shutdown();

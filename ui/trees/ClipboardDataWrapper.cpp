@@ -6,7 +6,10 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
 #include <cstring>
+#include <exception>
+#include <random>
 #include <unordered_map>
 
 #include "foundation/Diagnostics.h"
@@ -17,6 +20,50 @@ namespace {
 
 constexpr const char* kModule = "ClipboardDataWrapper";
 constexpr const char* kCopyAborted = "CClipboardDataWrapper::AttachObjectRefs - Memory Exception -Copy aborted";
+constexpr const char* kForeignRefs =
+    "CClipboardDataWrapper::ReadObjectRefs - object references not written by this program run are refused";
+constexpr size_t kTokenSize = 16;
+
+// The run's token: random, made once, never written anywhere but beside the
+// references this run puts on the clipboard or in a drag.
+const QByteArray& ProcessToken()
+{
+    static const QByteArray token = [] {
+        QByteArray bytes(static_cast<qsizetype>(kTokenSize), '\0');
+        try {
+            std::random_device device;
+            for (qsizetype i = 0; i < bytes.size(); i += 4) {
+                const uint32_t value = device();
+                std::memcpy(bytes.data() + i, &value, 4);
+            }
+        } catch (const std::exception&) {
+            // Without an entropy source the token is as good as the clock
+            // and the address space make it; it only has to differ from
+            // other runs'.
+            const uint64_t seed = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                                  reinterpret_cast<uintptr_t>(&bytes);
+            std::mt19937_64 generator(seed);
+            for (qsizetype i = 0; i < bytes.size(); i += 8) {
+                const uint64_t value = generator();
+                std::memcpy(bytes.data() + i, &value, 8);
+            }
+        }
+        return bytes;
+    }();
+    return token;
+}
+
+bool IsObjectRefsFormat(const char* format)
+{
+    return std::strcmp(format, ObjectRefsFormat) == 0;
+}
+
+void PutBlock(QMimeData& data, const QString& name, const QByteArray& block, bool withToken)
+{
+    data.setData(name, block);
+    if (withToken)
+        data.setData(QString::fromLatin1(CClipboardDataWrapper::kProcessTokenFormat), ProcessToken());
+}
 
 uint32_t ReadWord(const uint8_t* at)
 {
@@ -107,8 +154,9 @@ std::unique_ptr<QMimeData> CClipboardDataWrapper::AttachObjectRefs(const char* f
     }
     const QString name = QString::fromLatin1(format);
     const QByteArray block(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(length));
+    const bool withToken = IsObjectRefsFormat(format);
     auto placed = std::make_unique<QMimeData>();
-    placed->setData(name, block);
+    PutBlock(*placed, name, block, withToken);
     clipboard->setMimeData(placed.release());
     const QMimeData* now = clipboard->mimeData();
     if (now == nullptr || !now->hasFormat(name)) {
@@ -117,7 +165,7 @@ std::unique_ptr<QMimeData> CClipboardDataWrapper::AttachObjectRefs(const char* f
     }
     m_bHasDataSource = true;
     auto copy = std::make_unique<QMimeData>();
-    copy->setData(name, block);
+    PutBlock(*copy, name, block, withToken);
     return copy;
 }
 
@@ -178,7 +226,13 @@ std::unique_ptr<QMimeData> CClipboardDataWrapper::AttachText(const std::string& 
 bool CClipboardDataWrapper::ReadObjectRefs(const QMimeData* data, std::vector<uint32_t>& refs, uint32_t& sourceValue)
 {
     std::vector<uint8_t> block;
-    CopyArray(data, ObjectRefsFormat, block);
+    if (!CopyArray(data, ObjectRefsFormat, block))
+        return false;
+    const QString tokenFormat = QString::fromLatin1(kProcessTokenFormat);
+    if (!data->hasFormat(tokenFormat) || data->data(tokenFormat) != ProcessToken()) {
+        DIAG_LOG(DF_UI, DL_WARNING, 0, "%s", kForeignRefs);
+        return false;
+    }
     const BlobView view = ViewBlob(block);
     if (view.hasTrailer)
         sourceValue = view.sourceValue;

@@ -21,6 +21,11 @@
 // Readers never read past the block they are given: a blob shorter than its
 // header, or whose elements do not fit, yields nothing.
 //
+// References name nodes of this process only: another run's (or another
+// program's) references may name other nodes here. Every "ObjectRefs" attach
+// therefore carries this run's random token under kProcessTokenFormat, and
+// the readers refuse references without it, with a line in the log.
+//
 // Main thread only.
 #include <QMimeData>
 
@@ -39,6 +44,8 @@ public:
     static constexpr uint32_t kProductRecordSize = 44;
     static constexpr uint32_t kHeaderSize = 8;
     static constexpr uint32_t kTrailerSize = 8;
+    // The private format of the run's token beside "ObjectRefs".
+    static constexpr const char* kProcessTokenFormat = "application/x-tessary-process-token";
 
     // The process-wide wrapper, built on first use.
     static CClipboardDataWrapper& Get();
@@ -51,8 +58,9 @@ public:
     // The window's source id; 0 for null.
     static uint32_t SourceIdOf(const QObject* window);
 
-    // Replaces the clipboard's contents by the bytes under the format. Null
-    // bytes, or a clipboard that does not take them: null.
+    // Replaces the clipboard's contents by the bytes under the format (with
+    // the run's token for "ObjectRefs"). Null bytes, or a clipboard that does
+    // not take them: null.
     std::unique_ptr<QMimeData> AttachObjectRefs(const char* format, const uint8_t* bytes, size_t length);
     // The blob of count elements of elementSize bytes and the trailer {tag, value}.
     // Null elements, a count or an element size of 0: nothing attached.
@@ -67,7 +75,8 @@ public:
     // Appends the "ObjectRefs" references of the data in order and, when the
     // blob has its trailer, stores its source value (else sourceValue is left
     // as it was). True when the blob's count is not 0. An element size other
-    // than 4 is an assertion and yields nothing.
+    // than 4 is an assertion and yields nothing; references without this
+    // run's token yield nothing and leave sourceValue alone.
     bool ReadObjectRefs(const QMimeData* data, std::vector<uint32_t>& refs, uint32_t& sourceValue);
     bool GetObjectRefs(const QMimeData* data, std::vector<uint32_t>& refs);
     // The whole blob of the format in buffer, with its count and element size

@@ -15,9 +15,9 @@
 #include "logic/XGroup.h"
 #include "logic/XGroups.h"
 #include "model/ApplicationState.h"
+#include "model/FeatureSwitches.h"
 #include "model/BigSceneType.h"
 #include "model/NodeData.h"
-#include "model/SystemOptions.h"
 #include "model/XNode.h"
 #include "model/XParent.h"
 #include "model/records/ProductId.h"
@@ -51,8 +51,6 @@ constexpr int32_t kFindText = 1524;
 constexpr uint32_t kMemberMenuFlag = 1;
 constexpr int32_t kInsertPopupCommand = 51517;
 constexpr int32_t kInsertPopupText = 1257;
-constexpr uint32_t kGroupDropWizardUserMode = 0x4000000;
-constexpr uint32_t kGroupDropWizardOption = 0x1;
 
 class OverrideCursor {
 public:
@@ -771,8 +769,7 @@ void CGroupsList::ShowContextMenu(const QPoint& point)
     if (selected.size() == 1)
         items.emplace_back(kFindCommand, kFindText);
     // The Insert popup, while the group drop wizard is switched on.
-    if (GetApplicationState().GetUserMode() >= kGroupDropWizardUserMode &&
-        (GetSystemOptions().GetExperimentalOptions() & kGroupDropWizardOption) != 0)
+    if (FeatureSwitches::IsGroupDropWizardEnabled())
         items.emplace_back(kInsertPopupCommand, kInsertPopupText);
     GetFrame()->TrackContextMenu(this, point.x(), point.y());
 }

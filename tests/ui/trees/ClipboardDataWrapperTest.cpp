@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,11 +29,11 @@ QByteArray Words(const std::vector<uint32_t>& words)
     return bytes;
 }
 
+// The blob as this run's attach puts it in a drag, with the run's token.
 std::unique_ptr<QMimeData> RefsData(const QByteArray& blob)
 {
-    auto data = std::make_unique<QMimeData>();
-    data->setData(ObjectRefsFormat, blob);
-    return data;
+    return CClipboardDataWrapper::Get().AttachObjectRefs(
+        ObjectRefsFormat, reinterpret_cast<const uint8_t*>(blob.constData()), static_cast<size_t>(blob.size()));
 }
 
 class ClipboardDataWrapperTest : public ::testing::Test {
@@ -100,6 +101,7 @@ TEST_F(ClipboardDataWrapperTest, BlobsThatDoNotHoldWhatTheySayYieldNothing)
     for (const Case& c : cases) {
         CaptureLog();
         const std::unique_ptr<QMimeData> data = RefsData(c.blob);
+        ASSERT_NE(data, nullptr) << c.name;
         std::vector<uint32_t> refs;
         uint32_t source = 555;
         EXPECT_EQ(wrapper.ReadObjectRefs(data.get(), refs, source), !c.refs.empty()) << c.name;
@@ -123,6 +125,48 @@ TEST_F(ClipboardDataWrapperTest, BlobsThatDoNotHoldWhatTheySayYieldNothing)
     EXPECT_FALSE(wrapper.GetObjectRefs(nullptr, refs));
     EXPECT_TRUE(refs.empty());
     EXPECT_TRUE(Asserts().empty());
+}
+
+TEST_F(ClipboardDataWrapperTest, ReferencesThatThisRunDidNotWriteAreRefused)
+{
+    const QByteArray blob = Words({1, 4, 0x01020304u, 8, 1234});
+    const std::unique_ptr<QMimeData> ours = RefsData(blob);
+    ASSERT_NE(ours, nullptr);
+    const QString tokenFormat = QString::fromLatin1(CClipboardDataWrapper::kProcessTokenFormat);
+    const QByteArray token = ours->data(tokenFormat);
+    ASSERT_GE(token.size(), 16);
+    // The clipboard's copy carries the same token as the drag's.
+    EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data(tokenFormat), token);
+
+    QByteArray otherToken = token;
+    otherToken[0] = static_cast<char>(otherToken[0] ^ 0x5A);
+    struct Case {
+        const char* name;
+        std::optional<QByteArray> token;
+    } cases[] = {{"no token", std::nullopt}, {"another run's token", otherToken}, {"an empty token", QByteArray()}};
+    for (const Case& c : cases) {
+        FakeDiagnosticReader& reader = CaptureLog();
+        QMimeData foreign;
+        foreign.setData(ObjectRefsFormat, blob);
+        if (c.token)
+            foreign.setData(tokenFormat, *c.token);
+        std::vector<uint32_t> refs;
+        uint32_t source = 555;
+        EXPECT_FALSE(wrapper.ReadObjectRefs(&foreign, refs, source)) << c.name;
+        EXPECT_FALSE(wrapper.GetObjectRefs(&foreign, refs)) << c.name;
+        EXPECT_TRUE(refs.empty()) << c.name;
+        EXPECT_EQ(source, 555u) << c.name;
+        size_t lines = 0;
+        for (const std::string& line : reader.Lines())
+            lines += line.find("not written by this program run are refused") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(lines, 2u) << c.name << ": a line for each read";
+    }
+    // The same bytes with the run's token read as they are.
+    std::vector<uint32_t> refs;
+    uint32_t source = 0;
+    EXPECT_TRUE(wrapper.ReadObjectRefs(ours.get(), refs, source));
+    EXPECT_EQ(refs, std::vector<uint32_t>{0x01020304u});
+    EXPECT_EQ(source, 1234u);
 }
 
 TEST_F(ClipboardDataWrapperTest, ProductRecordIsOneElementOfFortyFourBytes)

@@ -61,6 +61,8 @@ public:
         results.insert(results.end(), answer.begin(), answer.end());
         return true;
     }
+    void ConfigureDropWizard(int, int, const std::vector<uint32_t>&, std::vector<WizardResult>&) override {}
+    bool RunDropWizard(int, const std::string&, std::vector<WizardResult>&) override { return false; }
     int SelectWizard(int preset) override
     {
         presets.push_back(preset);
