@@ -230,6 +230,13 @@ TEST_F(DMXGroupsTest, ABlindsPortJoinsListsAndLeavesItsGroupsThroughItsMembershi
     EXPECT_TRUE(port->IsUngrouped());
     EXPECT_FALSE(group[9]->Associated(port));
     EXPECT_EQ(AllAsserts(), 0u);
+
+    // A port with its own membership leaves it as a whole.
+    port->AddToGroup(9, 1);
+    ASSERT_TRUE(port->IsInGroup(9, 0));
+    EXPECT_TRUE(port->RemoveFromAllGroups(true));
+    EXPECT_TRUE(port->IsUngrouped());
+    EXPECT_FALSE(group[9]->Associated(port));
 }
 
 TEST_F(DMXGroupsTest, ADMXLinesGroupsAreThoseOfItsChannels)
@@ -244,6 +251,14 @@ TEST_F(DMXGroupsTest, ADMXLinesGroupsAreThoseOfItsChannels)
 
     EXPECT_FALSE(port->LeaveAllGroups(true)) << "a DMX line has no groups of its own to leave";
     EXPECT_TRUE(channel->IsInGroup(12, 0));
+    // Leaving all groups as any node does: its channels leave theirs.
+    channel->AddToGroup(13, 1);
+    EXPECT_TRUE(port->RemoveFromAllGroups(true));
+    EXPECT_FALSE(channel->IsInGroup(12, 0));
+    EXPECT_FALSE(channel->IsInGroup(13, 0));
+    EXPECT_TRUE(channel->IsUngrouped());
+    channel->AddToGroup(12, 1);
+    ASSERT_TRUE(channel->IsInGroup(12, 0));
     port->RefreshGroupAssociation(false);
     EXPECT_TRUE(JoinedBy(port).empty()) << "nor any to join";
 

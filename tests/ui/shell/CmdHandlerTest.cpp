@@ -71,6 +71,7 @@
 #include "ui/trees/ClipboardDataWrapper.h"
 #include "ui/trees/DeviceTreeDockingFrame.h"
 #include "ui/trees/TreeDisplayState.h"
+#include "ui/trees/UploadDropHook.h"
 #include "foundation/CSLockGuard.h"
 
 namespace {
@@ -167,6 +168,16 @@ TEST_F(CmdHandlerTest, BuildsItsBarsAndOpensTheDesignNamedAtStart)
     dynamic_cast<CSysXRoot*>(CXNode::GetAppRoot())->ClearBuildingFlag();
     EXPECT_TRUE(frame->CloseFrame());
     EXPECT_EQ(CXNode::GetAppRoot(), nullptr);
+}
+
+TEST_F(CmdHandlerTest, TheFrameTakesTheUploadRequestsOfDropsWhileItLives)
+{
+    EXPECT_FALSE(PostUploadDropRequest(0, 0)) << "no frame yet";
+    auto frame = MakeFrame();
+    EXPECT_TRUE(PostUploadDropRequest(0, 0));
+    EXPECT_TRUE(frame->CloseFrame());
+    frame.reset();
+    EXPECT_FALSE(PostUploadDropRequest(0, 0)) << "the frame took its handler with it";
 }
 
 TEST_F(CmdHandlerTest, MenusAreFilledFromTheirGroupsWhenTheyOpen)
