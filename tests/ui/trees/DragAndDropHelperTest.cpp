@@ -660,6 +660,7 @@ TEST_F(DragAndDropHelperTest, AFailedCopyKeepsWhatTheDropChangedBeforeIt)
     QMimeData nothing;
     EXPECT_EQ(DropObjectRefs(&nothing, Ref(load), true, true), 0u);
     std::unique_ptr<QMimeData> stale = CClipboardDataWrapper::Get().AttachObjectRefList({0x7FFFFFF0u}, 0);
+    ASSERT_NE(stale, nullptr);
     EXPECT_EQ(DropObjectRefs(stale.get(), Ref(load), true, true), 0u);
     EXPECT_EQ(g_appliedNotices, 1);
 }
