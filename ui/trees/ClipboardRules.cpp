@@ -155,7 +155,8 @@ std::string NameOf(const CXNode* node)
 
 std::string RouterNameOf(const CXNode* node)
 {
-    return node != nullptr ? Trimmed(NameOf(node->GetRouterNode())) : std::string();
+    // A node outside every tree has no router.
+    return node != nullptr && node->GetRootNode() != nullptr ? Trimmed(NameOf(node->GetRouterNode())) : std::string();
 }
 
 // The message box of a refusal, while the preference allows it: its second
