@@ -112,7 +112,8 @@ protected:
     }
     CXParent* PlaceSubnet(CXNode* router, uint32_t kind, uint32_t id, const std::string& name)
     {
-        return dynamic_cast<CXParent*>(sampledesign::Place(*dynamic_cast<CXParent*>(router), CProductId(kind, 0), id, name));
+        auto* parent = dynamic_cast<CXParent*>(router);
+        return dynamic_cast<CXParent*>(sampledesign::Place(*parent, CProductId(kind, 0), id, name));
     }
     // The notifications given since the test began.
     std::vector<UserNotification> Notices() const
@@ -334,6 +335,32 @@ TEST_F(ClipboardRulesTest, AnEntryOntoTheRootLandsInEveryRouterUntilOneRefuses)
     }
 }
 
+// A tree copy whose top node could not be made made nothing: it is no
+// success, whether or not the source has children, and the refusal stays.
+TEST_F(ClipboardRulesTest, ATreeCopyWithoutItsTopNodeFails)
+{
+    CXParent* emptyLine = PlaceSubnet(Router(1), SF_DaliSubnet, 0, "Empty line");
+    ASSERT_NE(emptyLine, nullptr);
+    CXNode* condition = local->GetConditionsContainer()->GetChildNode(sampledesign::kSampleConditionId);
+    ASSERT_NE(condition, nullptr);
+    ASSERT_EQ(condition->GetFamily(), static_cast<uint32_t>(NF_ConditionBracket));
+    const struct {
+        const char* what;
+        bool (*copy)(CXNode*, CXNode*, PasteContext&);
+        CXNode* source;
+    } cases[] = {
+        {"an empty subnet", CopyNodeTree, emptyLine},
+        {"a subnet with devices", CopyNodeTree, line},
+        {"a condition", PasteBracketTree, condition},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        NodeCopier::SetLastCopyError(0);
+        EXPECT_FALSE(c.copy(c.source, nullptr, context));
+        EXPECT_EQ(NodeCopier::LastCopyError(), NodeCopier::kParameterError);
+    }
+}
+
 // A container's contents go only into an empty one of its kind.
 TEST_F(ClipboardRulesTest, AContainerGoesOnlyIntoAnEmptyOne)
 {
@@ -389,7 +416,9 @@ TEST_F(ClipboardRulesTest, AnAnswerForAllHoldsForTheLaterDevicesOfTheAction)
     CXNode* sources[] = {line->GetChildNode(0), line->GetChildNode(1)};
     sources[0]->SetName("Copied first", false);
     sources[1]->SetName("Copied second", false);
-    const std::vector<DialogButton> fiveButtons = Buttons({{3008, 128}, {3010, 640}, {3009, 256}, {3011, 768}, {1791, 2}});
+    const auto Kept = [](uint32_t i) { return "Kept " + std::to_string(i); };
+    const std::vector<DialogButton> fiveButtons =
+        Buttons({{3008, 128}, {3010, 640}, {3009, 256}, {3011, 768}, {1791, 2}});
     const struct {
         int32_t answer;
         bool replaces;
@@ -400,7 +429,7 @@ TEST_F(ClipboardRulesTest, AnAnswerForAllHoldsForTheLaterDevicesOfTheAction)
         CXParent* target = PlaceSubnet(Router(1), SF_DaliSubnet, lineId++, "Target line");
         ASSERT_NE(target, nullptr);
         for (uint32_t i = 0; i < 2; ++i)
-            ASSERT_NE(sampledesign::Place(*target, sources[i]->GetProductId(), i, "Kept " + std::to_string(i)), nullptr);
+            ASSERT_NE(sampledesign::Place(*target, sources[i]->GetProductId(), i, Kept(i)), nullptr);
         SetApplyToAll(false);
         dialogs.buttonQuestions.clear();
         dialogs.buttonAnswers = {c.answer};
@@ -419,8 +448,8 @@ TEST_F(ClipboardRulesTest, AnAnswerForAllHoldsForTheLaterDevicesOfTheAction)
         EXPECT_TRUE(GetApplyToAll());
         EXPECT_EQ(target->GetChildCount(), c.replaces ? 2u : 4u);
         for (uint32_t i = 0; i < 2; ++i)
-            EXPECT_EQ(target->GetChildNode(i)->GetName(), c.replaces ? sources[i]->GetName() : "Kept " + std::to_string(i));
-        EXPECT_EQ(ChildNamed(target, "Copied second") != nullptr, true);
+            EXPECT_EQ(target->GetChildNode(i)->GetName(), c.replaces ? sources[i]->GetName() : Kept(i));
+        EXPECT_NE(ChildNamed(target, "Copied second"), nullptr);
     }
 }
 
