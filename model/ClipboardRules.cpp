@@ -109,6 +109,7 @@ bool IsClipboardTargetFamily(int32_t targetFamily)
 
 namespace {
 bool g_bApplyToAll = false;
+bool g_bApplyToAllReplaces = true;
 }
 
 bool GetApplyToAll()
@@ -119,4 +120,16 @@ bool GetApplyToAll()
 void SetApplyToAll(bool on)
 {
     g_bApplyToAll = on;
+    if (!on)
+        g_bApplyToAllReplaces = true;
+}
+
+bool GetApplyToAllReplaces()
+{
+    return g_bApplyToAllReplaces;
+}
+
+void RememberApplyToAllReplaces(bool replaceExisting)
+{
+    g_bApplyToAllReplaces = replaceExisting;
 }

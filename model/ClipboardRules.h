@@ -43,4 +43,12 @@ bool IsClipboardTargetFamily(int32_t targetFamily);
 // question is not asked again. Every read of object references from a data
 // object resets it. Main thread.
 bool GetApplyToAll();
+// Setting it false also forgets the remembered answer.
 void SetApplyToAll(bool on);
+
+// The replace choice of the apply-to-all answer: every later copy of the
+// action whose address is taken copies onto the node there (true) or adds a
+// new node (false), also when its caller made a fresh paste context. True
+// until an answer is remembered, and again after SetApplyToAll(false).
+bool GetApplyToAllReplaces();
+void RememberApplyToAllReplaces(bool replaceExisting);

@@ -81,4 +81,22 @@ TEST(ClipboardRules, SixteenTargetFamilies)
     EXPECT_EQ(targets, 16);
 }
 
+// The replace choice of an answer for all lasts as long as the answer: once
+// it is reset, a taken address is asked about again and the next copies
+// replace by default.
+TEST(ClipboardRules, TheAnswerForAllGoesWithApplyToAll)
+{
+    SetApplyToAll(false);
+    EXPECT_TRUE(GetApplyToAllReplaces());
+    SetApplyToAll(true);
+    RememberApplyToAllReplaces(false);
+    EXPECT_TRUE(GetApplyToAll());
+    EXPECT_FALSE(GetApplyToAllReplaces());
+    SetApplyToAll(true);
+    EXPECT_FALSE(GetApplyToAllReplaces());
+    SetApplyToAll(false);
+    EXPECT_FALSE(GetApplyToAll());
+    EXPECT_TRUE(GetApplyToAllReplaces());
+}
+
 } // namespace

@@ -17,12 +17,17 @@
 
 class CXNode;
 
-// Sample GTIN-13 values of the three router products whose subnets are
-// limited: A takes DALI subnets of any number, B also R-VOX and DMX subnets,
-// C only the DALI subnet number 0.
+// Sample GTIN-13 values (products/sample/RouterProductGtins.inc) of the three
+// router products whose subnets are limited: A takes DALI subnets of any
+// number, B also R-VOX and DMX subnets, C only the DALI subnet number 0.
 extern const uint64_t RouterProductA;
 extern const uint64_t RouterProductB;
 extern const uint64_t RouterProductC;
+
+// The source id (CClipboardDataWrapper::SourceIdOf) of the Groups pane's list
+// while that list exists, 0 otherwise; the list sets it as it comes and goes.
+void SetGroupsListSource(uint32_t sourceId);
+uint32_t GetGroupsListSource();
 
 // The quick test while the mouse moves: no question, no change, no error id.
 // sourceWindow is the source value of the references (the window they came

@@ -30,6 +30,8 @@
 #include "ui/kit/DlgChangeCluster.h"
 #include "ui/kit/DlgInsertNode.h"
 #include "ui/kit/ObjectRefs.h"
+#include "ui/trees/ClipboardDataWrapper.h"
+#include "ui/trees/ClipboardRules.h"
 #include "ui/trees/GroupAccelerators.h"
 #include "ui/trees/GroupsListFrame.h"
 #include "ui/trees/GroupsListRules.h"
@@ -87,10 +89,14 @@ CGroupsList::CGroupsList(QWidget* parent) : CXList(parent)
     LoadColumnWidths();
     ReportView().viewport()->installEventFilter(this);
     IconView().viewport()->installEventFilter(this);
+    // The copy rules know the references this list copies and drags by its source id.
+    SetGroupsListSource(CClipboardDataWrapper::SourceIdOf(this));
 }
 
 CGroupsList::~CGroupsList()
 {
+    if (GetGroupsListSource() == CClipboardDataWrapper::SourceIdOf(this))
+        SetGroupsListSource(0);
     SaveColumnWidths();
 }
 

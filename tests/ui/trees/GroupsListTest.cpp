@@ -40,6 +40,8 @@
 #include "ui/kit/DlgChangeCluster.h"
 #include "ui/kit/DlgInsertNode.h"
 #include "ui/kit/ObjectRefs.h"
+#include "ui/trees/ClipboardDataWrapper.h"
+#include "ui/trees/ClipboardRules.h"
 #include "ui/trees/GroupsListFrame.h"
 #include "ui/trees/XListFrame.h"
 #include "ui/trees/XListModel.h"
@@ -297,6 +299,21 @@ TEST_F(GroupsListTest, SevenGroupWidthsAreSavedAsTheListGoes)
     widths = SavedWidths();
     EXPECT_EQ(widths[3], 171u);
     EXPECT_EQ(widths[0], 50u);
+}
+
+// The copy rules tell this list's references by its source id while it
+// stands, and forget it with the list, so that a later window is no
+// Groups pane.
+TEST_F(GroupsListTest, TheListIsKnownToTheCopyRulesWhileItStands)
+{
+    const uint32_t source = CClipboardDataWrapper::SourceIdOf(list.get());
+    ASSERT_NE(source, 0u);
+    EXPECT_EQ(GetGroupsListSource(), source);
+    list.reset();
+    EXPECT_EQ(GetGroupsListSource(), 0u);
+    MakeList();
+    EXPECT_EQ(GetGroupsListSource(), CClipboardDataWrapper::SourceIdOf(list.get()));
+    EXPECT_NE(GetGroupsListSource(), source);
 }
 
 TEST_F(GroupsListTest, AGroupShowsItsMembersInFourColumnsAndKeysOnlyWithShowKeys)
