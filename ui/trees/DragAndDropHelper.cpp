@@ -97,6 +97,10 @@ constexpr size_t kRecordGtinHigh = 36;
 
 // Whether the model changed during the current drop; read and cleared at its end.
 bool g_dropChanged = false;
+// Set while a drop or paste is performed: only then does the quick test tell
+// the user that a target cannot take a copy. While the mouse moves it runs
+// at every move, and a report there would repeat with each one.
+bool g_reportIncompatible = false;
 
 bool ShiftFromKeyboard()
 {
@@ -384,7 +388,7 @@ bool CDragAndDropHelper::CanDropObjectRefOntoObjectRef(uint32_t sourceRef, uint3
 
     if (IsCopyTarget(target) && !IsGroupNode(source) && (sameSide || copyModifier)) {
         const bool can = CanCopyNodeOntoNode(source, target, sourceWindow);
-        if (!can && copyModifier)
+        if (!can && copyModifier && g_reportIncompatible)
             ReportIncompatibleTarget(target);
         return can;
     }
@@ -567,7 +571,11 @@ uint32_t DropObjectRefs(const QMimeData* data, uint32_t targetRef, bool perform,
         bool notify = false;
         const auto count = static_cast<uint32_t>(refs.size());
         for (uint32_t ref : refs) {
-            if (!CDragAndDropHelper::CanDropObjectRefOntoObjectRef(ref, targetRef, copyModifier, sourceWindow))
+            g_reportIncompatible = perform;
+            const bool can =
+                CDragAndDropHelper::CanDropObjectRefOntoObjectRef(ref, targetRef, copyModifier, sourceWindow);
+            g_reportIncompatible = false;
+            if (!can)
                 continue;
             if (perform && !CDragAndDropHelper::DropObjectRefOntoObjectRef(ref, targetRef, count, answer,
                                                                            copyModifier, confirmed, notify)) {

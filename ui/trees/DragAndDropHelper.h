@@ -24,7 +24,8 @@ class CXTree;
 class CDragAndDropHelper {
 public:
     // The quick test of one reference: sourceWindow is the references' source
-    // value (the window they came from).
+    // value (the window they came from). A copy the target cannot take is
+    // reported to the user only inside a performed DropObjectRefs.
     static bool CanDropObjectRefOntoObjectRef(uint32_t sourceRef, uint32_t targetRef, bool copyModifier,
                                               uint32_t sourceWindow);
     // The action of one reference of a drop of count references. answer (-1

@@ -34,6 +34,7 @@
 #include "model/records/ProductInfo.h"
 #include "platform/Thread.h"
 #include "products/NodeFactory.h"
+#include "settings/UserNotification.h"
 #include "settings/UserProfile.h"
 #include "system/SysXRoot.h"
 #include "system/XDomain.h"
@@ -693,23 +694,38 @@ TEST_F(DragAndDropHelperTest, InOneDropAFailedCopyAfterAJoinStillAppliesTheJoin)
     EXPECT_EQ(g_appliedNotices, 1) << "the join before the failure is applied";
 }
 
-// Needs the clipboard rules' real copy.
 TEST_F(DragAndDropHelperTest, WithShiftDesignAndLiveNodesCopyInsteadOfLinking)
 {
+    constexpr int32_t kCopyButton = 6;
+    constexpr int32_t kReplaceButton = 128;
     CXParent* designLine = OtherLine();
     ASSERT_NE(designLine, nullptr);
-    // A live load on the design line copies into it.
-    std::unique_ptr<QMimeData> data = Data({Device(0)});
-    dialogs.answer = DA_Yes;
+    // A live load on the design line copies into it, after the confirmation,
+    // over the design's load at its address.
+    CXNode* live = Device(0);
+    ASSERT_TRUE(live->SetName("Live load", false));
+    std::unique_ptr<QMimeData> data = Data({live});
+    dialogs.buttonAnswers = {kCopyButton, kReplaceButton};
     EXPECT_EQ(DropObjectRefs(data.get(), Ref(designLine), true, true), 2u);
-    EXPECT_TRUE(uploads.empty());
+    EXPECT_TRUE(uploads.empty()) << "no link is asked for";
+    EXPECT_EQ(dialogs.buttonQuestions.size(), 2u);
     EXPECT_EQ(NodeCopier::LastCopyError(), 0u);
+    bool copied = false;
+    for (uint32_t id : ChildIds(designLine))
+        copied = copied || designLine->GetChildNode(id)->GetName() == "Live load";
+    EXPECT_TRUE(copied) << "the design line holds the live load's copy";
 
     // A design routing entry on a live router lands in the local routing entries.
     CXDomain* designLocal = OtherDesign().GetLocalDomain();
     ASSERT_NE(designLocal, nullptr);
-    CXNode* entry = designLocal->GetRoutingsContainer()->GetChildNode(sampledesign::kSampleEntryId);
+    auto* designRoutings = dynamic_cast<CXParent*>(designLocal->GetRoutingsContainer());
+    ASSERT_NE(designRoutings, nullptr);
+    constexpr uint32_t kNewEntryId = 9;
+    ASSERT_EQ(local->GetRoutingsContainer()->GetChildNode(kNewEntryId), nullptr);
+    CXNode* entry =
+        sampledesign::Place(*designRoutings, CProductId(SF_RE_GroupLink, 0), kNewEntryId, "Design entry");
     ASSERT_NE(entry, nullptr);
+    entry->SetFlag(CXNode::DesignOnly, true);
     const std::set<uint32_t> routerBefore = ChildIds(Router(0));
     const std::set<uint32_t> before = ChildIds(local->GetRoutingsContainer());
     int32_t answer = -1;
@@ -717,8 +733,30 @@ TEST_F(DragAndDropHelperTest, WithShiftDesignAndLiveNodesCopyInsteadOfLinking)
     bool notify = false;
     EXPECT_TRUE(CDragAndDropHelper::DropObjectRefOntoObjectRef(Ref(entry), Ref(Router(0)), 1, answer, true,
                                                                confirmed, notify));
-    EXPECT_EQ(ChildIds(Router(0)), routerBefore);
-    EXPECT_NE(ChildIds(local->GetRoutingsContainer()), before);
+    EXPECT_EQ(ChildIds(Router(0)), routerBefore) << "nothing lands in the router";
+    std::vector<std::string> added;
+    for (uint32_t id : ChildIds(local->GetRoutingsContainer()))
+        if (before.count(id) == 0)
+            added.push_back(local->GetRoutingsContainer()->GetChildNode(id)->GetName());
+    EXPECT_EQ(added, std::vector<std::string>{"Design entry"});
+}
+
+TEST_F(DragAndDropHelperTest, ATargetThatCannotTakeTheCopyIsReportedOnlyWhenTheDropIsMade)
+{
+    // A node on itself takes no copy of itself.
+    CXNode* load = Device(0);
+    ASSERT_FALSE(CanDrop(load, load, true));
+    std::unique_ptr<QMimeData> data = Data({load});
+    const size_t before = GetUserNotifications().GetNotifications().size();
+    for (int move = 0; move < 3; ++move)
+        EXPECT_EQ(DropObjectRefs(data.get(), Ref(load), false, true), 0u);
+    EXPECT_EQ(GetUserNotifications().GetNotifications().size(), before) << "the mouse moves tell nothing";
+    EXPECT_TRUE(dialogs.buttonQuestions.empty());
+
+    EXPECT_EQ(PasteObjectRefs(data.get(), Ref(load), true), 0u);
+    const std::vector<UserNotification> after = GetUserNotifications().GetNotifications();
+    ASSERT_EQ(after.size(), before + 1) << "the paste tells it once";
+    EXPECT_EQ(after.back().Type, 40);
 }
 
 TEST_F(DragAndDropHelperTest, ReferencesOfAnotherRunChangeNothing)

@@ -343,11 +343,15 @@ TEST_F(XTreeInteractionTest, DragOverHighlightsTheTargetAndDropTakesTheHighlight
     EXPECT_EQ(tree->GetDropHighlightRef(), 0u);
     EXPECT_EQ(tree->OnDrop(data.get(), 2, QPoint()), 0u);
 
-    // The rules refuse every drop for now; the target still shows.
-    EXPECT_EQ(tree->OnDragOver(data.get(), 0, OnLabel(line)), 0u);
-    EXPECT_EQ(tree->GetDropHighlightRef(), tree->FindNodeRef(line));
-    EXPECT_EQ(tree->OnDrop(data.get(), 2, OnLabel(line)), 0u);
+    // A node on itself is refused by the rules; the target still shows.
+    EXPECT_EQ(tree->OnDragOver(data.get(), 0, OnLabel(devices[0])), 0u);
+    EXPECT_EQ(tree->GetDropHighlightRef(), tree->FindNodeRef(devices[0]));
+    EXPECT_EQ(tree->OnDrop(data.get(), 2, OnLabel(devices[0])), 0u);
     EXPECT_EQ(tree->GetDropHighlightRef(), 0u);
+    // On its line it would be taken.
+    EXPECT_EQ(tree->OnDragOver(data.get(), 0, OnLabel(line)), 2u);
+    EXPECT_EQ(tree->GetDropHighlightRef(), tree->FindNodeRef(line));
+    tree->OnDragLeave();
 
     // In live application mode 1 nothing is a target.
     SetLiveApplicationMode(1);
@@ -370,16 +374,17 @@ TEST_F(XTreeInteractionTest, DragEventsOnTheViewportReachTheTree)
     std::unique_ptr<QMimeData> data = CClipboardDataWrapper::Get().AttachArray(ObjectRefsFormat, &ref, 1, 4, trailer);
     const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
 
-    QDragEnterEvent enter(OnLabel(line), actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+    // The device on itself, which the rules refuse.
+    QDragEnterEvent enter(OnLabel(devices[0]), actions, data.get(), Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(tree->viewport(), &enter);
     EXPECT_TRUE(tree->DropTarget().IsInside());
 
-    QDragMoveEvent move(OnLabel(line), actions, data.get(), Qt::LeftButton, Qt::ShiftModifier);
+    QDragMoveEvent move(OnLabel(devices[0]), actions, data.get(), Qt::LeftButton, Qt::ShiftModifier);
     QCoreApplication::sendEvent(tree->viewport(), &move);
     EXPECT_FALSE(move.isAccepted());
-    EXPECT_EQ(tree->GetDropHighlightRef(), tree->FindNodeRef(line));
+    EXPECT_EQ(tree->GetDropHighlightRef(), tree->FindNodeRef(devices[0]));
 
-    QDropEvent drop(OnLabel(line), actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QDropEvent drop(OnLabel(devices[0]), actions, data.get(), Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(tree->viewport(), &drop);
     EXPECT_FALSE(drop.isAccepted());
     EXPECT_FALSE(tree->DropTarget().IsInside());
