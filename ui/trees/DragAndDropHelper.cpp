@@ -601,6 +601,7 @@ uint32_t PasteObjectRefs(const QMimeData* data, uint32_t targetRef, bool perform
 bool ClipboardMatchesSelection(const QMimeData* data, const std::vector<uint32_t>& selectedRefs,
                                std::vector<uint32_t>& clipboardRefs)
 {
+    clipboardRefs.clear();
     if (!CClipboardDataWrapper::Get().GetObjectRefs(data, clipboardRefs) || clipboardRefs.size() != 1)
         return false;
     CCSLockGuard guard(&CXNode::GetGlobalLock(), "ClipboardMatchesSelection");

@@ -514,6 +514,34 @@ TEST_F(DragAndDropHelperTest, AGroupOnAGroupRunsItsWizardOrTakesTheDefaultEvent)
     }
 }
 
+TEST_F(DragAndDropHelperTest, APresenceSensorJoiningAGroupStartsTheSensorWizardWhileItIsSwitchedOn)
+{
+    CXNode* sensor = sampledesign::Place(*line, CProductId(SF_PresenceSensor, 0), 60, "Sample presence sensor");
+    ASSERT_NE(sensor, nullptr);
+    // As a device added to a design gets its keys.
+    sensor->CreateChildren();
+    ASSERT_NE(sensor->GetChildCount(), 0u);
+    const std::set<uint32_t> before = ChildIds(local->GetRoutingsContainer());
+    std::unique_ptr<QMimeData> data = Data({sensor});
+
+    // Switched off: the sensor joins and no wizard starts.
+    EXPECT_EQ(DropObjectRefs(data.get(), Ref(Group(sampledesign::kSampleGroups[0])), true, false), 2u);
+    EXPECT_TRUE(wizards.configured.empty());
+
+    SwitchGroupDropWizardOn();
+    wizards.finish = true;
+    wizards.runAction = 4;
+    EXPECT_EQ(DropObjectRefs(data.get(), Ref(Group(kFreshGroup)), true, false), 2u);
+    ASSERT_EQ(wizards.configured.size(), 1u);
+    EXPECT_EQ(wizards.configured[0].type, 1);
+    EXPECT_EQ(wizards.configured[0].page, 4);
+    EXPECT_EQ(wizards.configured[0].objects, std::vector<uint32_t>{kFreshGroup});
+    EXPECT_EQ(wizards.shown, std::vector<std::string>{"DnD PIR sensor 1"});
+    const std::vector<CXNode*> made = NewEntries(before);
+    ASSERT_EQ(made.size(), 1u) << "the presence entry of the sensor";
+    EXPECT_EQ(made[0]->GetSubFamily(), CXEvents::KindForActionCode(4));
+}
+
 TEST_F(DragAndDropHelperTest, ADesignNodeAndALiveNodeOfItsKindAskTheFrameForTheUpload)
 {
     CXParent* designLine = OtherLine();
@@ -805,8 +833,9 @@ TEST_F(DragAndDropHelperTest, OneCopiedNodeMatchesASelectionOfItsKind)
         std::vector<uint32_t> read;
         EXPECT_EQ(ClipboardMatchesSelection(c.data, c.selected, read), c.matches) << c.name;
     }
-    std::vector<uint32_t> read;
-    ClipboardMatchesSelection(one.get(), {}, read);
+    // What the caller's list held before is no part of the clipboard's.
+    std::vector<uint32_t> read{Ref(otherKind)};
+    EXPECT_TRUE(ClipboardMatchesSelection(one.get(), {Ref(sameKind[0])}, read));
     EXPECT_EQ(read, std::vector<uint32_t>{Ref(load)});
 }
 
