@@ -1,0 +1,219 @@
+// Paste and drop in the main window on the sample design: a DALI device copied
+// in the device tree and pasted on another of its product gives it its
+// settings and keeps its address; a device dropped on a group in the Groups
+// pane joins it; both hold after the design is saved and opened again. A
+// product of the device palette dropped on a line is inserted at the line's
+// first free address.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMimeData>
+#include <QTreeWidgetItem>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/CSLockGuard.h"
+#include "foundation/ExLock.h"
+#include "foundation/Observer.h"
+#include "model/ApplicationState.h"
+#include "model/XNode.h"
+#include "model/XParent.h"
+#include "platform/Thread.h"
+#include "system/SysXRoot.h"
+#include "system/XDomain.h"
+#include "tests/support/NodeSearch.h"
+#include "tests/ui/shell/SampleFrameTest.h"
+#include "ui/kit/ObjectRefs.h"
+#include "ui/shell/CmdHandler.h"
+#include "ui/trees/ClipboardDataWrapper.h"
+#include "ui/trees/DevicePalette.h"
+#include "ui/trees/DeviceTreeDockingFrame.h"
+#include "ui/trees/MyDropTarget.h"
+#include "ui/trees/XList.h"
+#include "ui/trees/XListModel.h"
+
+namespace {
+
+using nodesearch::ChildrenOf;
+
+class PasteAndDropFrameTest : public SampleFrameTest<> {
+protected:
+    void SetUp() override
+    {
+        SampleFrameTest<>::SetUp();
+        // The rules ask their questions on the main thread under the global lock.
+        SetMainThreadID(platform::CurrentThreadId());
+        // As an ordinary start leaves it: a load keeps its groups in the system's membership list.
+        GetApplicationState().SetStartUpMode(5);
+    }
+    void TearDown() override
+    {
+        GetApplicationState().SetStartUpMode(m_StartUpMode);
+        GetApplicationState().SetUserMode(kUserLevelLowest);
+        SampleFrameTest<>::TearDown();
+    }
+
+    const int32_t m_StartUpMode = GetApplicationState().GetStartUpMode();
+};
+
+void Activate(CCmdHandler& frame, QWidget& pane)
+{
+    frame.activateWindow();
+    QApplication::setActiveWindow(&frame);
+    pane.setFocus();
+}
+
+CSysXRoot* AppRoot()
+{
+    return dynamic_cast<CSysXRoot*>(CXNode::GetAppRoot());
+}
+
+CXParent* FirstLine(CSysXRoot* root)
+{
+    if (root == nullptr || root->GetRouters().empty())
+        return nullptr;
+    return dynamic_cast<CXParent*>(root->GetRouters()[0]->GetChild(0));
+}
+
+CXNode* CorridorOf(CSysXRoot* root)
+{
+    CXParent* groups = root != nullptr ? root->GetLocalDomain()->GetGroupsContainer() : nullptr;
+    return groups != nullptr ? groups->GetChild(sampledesign::kSampleGroups[1]) : nullptr;
+}
+
+int RowNamed(const CXList& list, const std::string& name)
+{
+    for (int row = 0; row < list.Model().rowCount(); ++row)
+        if (list.Model().RowAt(row).texts[0].toStdString() == name)
+            return row;
+    return -1;
+}
+
+// Two devices of one product on the line: the source and the target of the paste.
+bool SameProductPair(CXParent* line, CXNode*& source, CXNode*& target)
+{
+    const std::vector<CXNode*> devices = ChildrenOf(line);
+    for (size_t i = 0; i < devices.size(); ++i)
+        for (size_t j = i + 1; j < devices.size(); ++j)
+            if (devices[i]->GetFamily() == devices[j]->GetFamily() &&
+                devices[i]->GetSubFamily() == devices[j]->GetSubFamily() &&
+                devices[i]->GetGTIN() == devices[j]->GetGTIN()) {
+                source = devices[i];
+                target = devices[j];
+                return true;
+            }
+    return false;
+}
+
+} // namespace
+
+TEST_F(PasteAndDropFrameTest, APastedDeviceTakesTheSettingsAndADroppedOneJoinsTheGroupAndBothAreSaved)
+{
+    auto frame = OpenSample();
+    ASSERT_NE(frame, nullptr);
+    frame->OnCommand(51440);
+    ASSERT_NE(frame->DeviceTreeFrame(), nullptr);
+    CXTreeDevice& tree = frame->DeviceTreeFrame()->Tree();
+    CXParent* line = FirstLine(AppRoot());
+    ASSERT_NE(line, nullptr);
+    CXNode* source = nullptr;
+    CXNode* target = nullptr;
+    ASSERT_TRUE(SameProductPair(line, source, target)) << "the sample's first line has two devices of one product";
+    const uint32_t targetAddress = target->GetID();
+    const uint32_t sourceAddress = source->GetID();
+    const std::string copiedName = "Copied over";
+    source->SetName(copiedName, true);
+
+    // Copied in the tree, pasted on the other device; the copy is confirmed.
+    ASSERT_TRUE(tree.ShowNode(source, true, true));
+    Activate(*frame, tree);
+    tree.EditCopy();
+    ASSERT_TRUE(tree.ShowNode(target, true, true));
+    dialogs.buttonAnswers = {6};
+    tree.EditPaste();
+    ASSERT_EQ(dialogs.buttonQuestions.size(), 1u) << "the copy is confirmed once";
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "test");
+        ASSERT_EQ(line->GetChild(targetAddress), target) << "the target stays where it was";
+        EXPECT_EQ(target->GetName(), copiedName);
+        EXPECT_EQ(line->GetChild(sourceAddress), source);
+    }
+
+    // The source dropped on the corridor in the Groups pane joins it.
+    ASSERT_TRUE(frame->ShowPane(51451));
+    CXList* list = frame->GroupsList();
+    ASSERT_NE(list, nullptr);
+    CXNode* corridor = CorridorOf(AppRoot());
+    ASSERT_NE(corridor, nullptr);
+    const uint32_t corridorGroup = corridor->GetID();
+    ASSERT_FALSE(source->IsInGroup(corridorGroup, 0));
+    const int row = RowNamed(*list, "Sample corridor");
+    ASSERT_NE(row, -1);
+    std::unique_ptr<QMimeData> data;
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "test");
+        data = CClipboardDataWrapper::Get().AttachObjectRefList({ObjectRefs::RefFor(source)},
+                                                                CClipboardDataWrapper::SourceIdOf(&tree));
+    }
+    ASSERT_NE(data, nullptr);
+    QAbstractItemView& view = list->ReportView();
+    view.scrollTo(list->Model().index(row, 0));
+    QApplication::processEvents();
+    const QPoint point = view.visualRect(list->Model().index(row, 0)).center();
+    ASSERT_EQ(view.indexAt(point).row(), row) << "the point is on the corridor's row";
+    EXPECT_EQ(list->OnDragOver(data.get(), 0, point), CMyDropTarget::kEffectMove);
+    EXPECT_NE(list->OnDrop(data.get(), CMyDropTarget::kEffectMove, point), 0u);
+    EXPECT_TRUE(source->IsInGroup(corridorGroup, 0));
+
+    // Saved and opened again: both hold.
+    frame->OnCommand(51504);
+    frame->CloseFrame();
+    frame.reset();
+    auto again = OpenSample();
+    ASSERT_NE(again, nullptr);
+    CXParent* reopenedLine = FirstLine(AppRoot());
+    ASSERT_NE(reopenedLine, nullptr);
+    CXNode* pasted = reopenedLine->GetChild(targetAddress);
+    CXNode* dropped = reopenedLine->GetChild(sourceAddress);
+    ASSERT_NE(pasted, nullptr);
+    ASSERT_NE(dropped, nullptr);
+    EXPECT_EQ(pasted->GetName(), copiedName);
+    EXPECT_TRUE(dropped->IsInGroup(corridorGroup, 0));
+    again->CloseFrame();
+}
+
+TEST_F(PasteAndDropFrameTest, APaletteProductDroppedOnALineIsInsertedAtItsFirstFreeAddress)
+{
+    GetApplicationState().SetUserMode(0x8000000);
+    auto frame = OpenSample();
+    ASSERT_NE(frame, nullptr);
+    frame->OnCommand(51469);
+    DevicePalette* palette = frame->Palette();
+    ASSERT_NE(palette, nullptr);
+    frame->OnCommand(51440);
+    CXTreeDevice& tree = frame->DeviceTreeFrame()->Tree();
+    CXParent* line = FirstLine(AppRoot());
+    ASSERT_NE(line, nullptr);
+    ASSERT_TRUE(frame->ShowNodeInDeviceTree(line, true));
+    Activate(*frame, tree);
+    QTreeWidgetItem* gear = palette->FindCategoryItem(4);
+    ASSERT_NE(gear, nullptr);
+    ASSERT_GT(gear->childCount(), 0);
+    const std::unique_ptr<QMimeData> data = palette->MakeDragData(gear->child(0));
+    ASSERT_NE(data, nullptr);
+
+    uint32_t firstFree = 0;
+    const size_t before = line->GetChildCount();
+    ASSERT_TRUE(line->FindFreeAddress(firstFree));
+    QTreeWidgetItem* lineItem = tree.FindNodeItem(line);
+    ASSERT_NE(lineItem, nullptr);
+    const QPoint point = tree.visualItemRect(lineItem).center();
+    EXPECT_EQ(tree.OnDragOver(data.get(), 0, point), CMyDropTarget::kEffectCopy);
+    EXPECT_NE(tree.OnDrop(data.get(), CMyDropTarget::kEffectCopy, point), 0u);
+    CXNode* inserted = line->GetChild(firstFree);
+    ASSERT_NE(inserted, nullptr) << "a device at the line's first free address";
+    EXPECT_GT(line->GetChildCount(), before);
+    frame->CloseFrame();
+}
