@@ -9,6 +9,7 @@
 // limits.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchGroupDesign.h"
 #include "bench/BenchWindows.h"
 
 #include <chrono>
@@ -42,29 +43,17 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr uint32_t kDevices = 64 * 4 * 64;
-// A number above the sample's own groups.
-constexpr uint32_t kDropGroup = 16;
+constexpr uint32_t kDevices = BenchGroupDesign::kDevices;
+constexpr uint32_t kDropGroup = BenchGroupDesign::kGroup;
 
-struct Fixture {
-    Fixture()
+struct Fixture : BenchGroupDesign {
+    Fixture() : BenchGroupDesign("tessary-group-drop-bench", "Dropped on")
     {
-        if (folder.path.empty())
-            return;
         // As an ordinary start leaves it: a load keeps its groups in the system's membership list.
         GetApplicationState().SetStartUpMode(5);
-        std::filesystem::create_directory(folder / "data");
-        sampledesign::LoadBuiltInProducts(folder / "data");
-        design = sampledesign::NewDesignRoot();
-        if (!sampledesign::BuildDesign(*design, sampledesign::kLargeShape)) {
-            design.reset();
+        if (group == nullptr)
             return;
-        }
         CCSLockGuard guard(&CXNode::GetGlobalLock(), "bench");
-        CXParent* groups = design->GetLocalDomain()->GetGroupsContainer();
-        if (groups == nullptr)
-            return;
-        group = sampledesign::Place(*groups, CProductId(SF_Group, 0), kDropGroup, "Dropped on");
         devices = sampledesign::LineDevices(design.get());
         std::vector<uint32_t> refs;
         refs.reserve(devices.size());
@@ -87,9 +76,6 @@ struct Fixture {
             device->RemoveFromGroup(kDropGroup, 0, 0);
     }
 
-    TempFolder folder{"tessary-group-drop-bench"};
-    std::unique_ptr<CSysXRoot> design;
-    CXNode* group = nullptr;
     std::vector<CXNode*> devices;
     std::unique_ptr<QMimeData> data;
     uint32_t groupRef = 0;

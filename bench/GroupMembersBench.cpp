@@ -5,6 +5,7 @@
 // ratio_vs_standard_model is the list's time over the plain model's).
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchGroupDesign.h"
 #include "bench/BenchListBaseline.h"
 #include "bench/BenchWindows.h"
 
@@ -34,38 +35,19 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr uint32_t kDevices = 64 * 4 * 64;
-// A number above the sample's own groups.
-constexpr uint32_t kAllDevicesGroup = 16;
+constexpr uint32_t kDevices = BenchGroupDesign::kDevices;
+constexpr uint32_t kAllDevicesGroup = BenchGroupDesign::kGroup;
 
-struct Fixture {
-    Fixture()
+struct Fixture : BenchGroupDesign {
+    Fixture() : BenchGroupDesign("tessary-group-members-bench", "All devices")
     {
-        if (folder.path.empty())
-            return;
-        std::filesystem::create_directory(folder / "data");
-        sampledesign::LoadBuiltInProducts(folder / "data");
-        design = sampledesign::NewDesignRoot();
-        if (!sampledesign::BuildDesign(*design, sampledesign::kLargeShape)) {
-            design.reset();
-            return;
-        }
-        groups = design->GetLocalDomain()->GetGroupsContainer();
-        CCSLockGuard guard(&CXNode::GetGlobalLock(), "bench");
-        if (groups == nullptr)
-            return;
-        group = sampledesign::Place(*groups, CProductId(SF_Group, 0), kAllDevicesGroup, "All devices");
         if (group == nullptr)
             return;
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "bench");
         for (CXNode* device : sampledesign::LineDevices(design.get()))
             device->AddToGroup(kAllDevicesGroup, 0);
         design->BuildGroupAssociations();
     }
-
-    TempFolder folder{"tessary-group-members-bench"};
-    std::unique_ptr<CSysXRoot> design;
-    CXParent* groups = nullptr;
-    CXNode* group = nullptr;
 };
 
 double Seconds(Clock::time_point start)

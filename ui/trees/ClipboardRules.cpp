@@ -83,12 +83,6 @@ constexpr unsigned kGtinField = 1;
 
 std::atomic<uint32_t> g_GroupsListSource{0};
 
-void Refuse(uint32_t id, const char* text)
-{
-    DIAG_LOG(DF_INFO, DL_DETAIL, 0, "Copy operation failed: \"%s\"", text);
-    NodeCopier::SetLastCopyError(id);
-}
-
 std::string Text(uint32_t id)
 {
     return GetLang().GetText(id);
@@ -237,7 +231,7 @@ bool CanCopyNodeOntoNode(const CXNode* source, const CXNode* target, uint32_t so
 bool CopyNodeOntoNode(CXNode* source, CXNode* target, PasteContext& context)
 {
     if (source == nullptr || target == nullptr) {
-        Refuse(NodeCopier::kParameterError, "Parameter error");
+        NodeCopier::Refuse(NodeCopier::kParameterError, "Parameter error");
         return false;
     }
     if (!context.skipConfirmation && !context.confirmed) {
@@ -246,7 +240,7 @@ bool CopyNodeOntoNode(CXNode* source, CXNode* target, PasteContext& context)
             return false;
     }
     if (source == target && !context.asNewCopy) {
-        Refuse(NodeCopier::kSameNode, "Source and target are the same");
+        NodeCopier::Refuse(NodeCopier::kSameNode, "Source and target are the same");
         return false;
     }
     const std::optional<CopyRule> rule =
@@ -337,7 +331,7 @@ bool PasteIntoEmpty(CXNode* source, CXNode* target, PasteContext& context)
 {
     if (IsContainer(target) && target->GetChildCount() == 0)
         return PasteNodeOntoNode(source, target, context);
-    Refuse(NodeCopier::kTargetNotEmpty, "Target not empty");
+    NodeCopier::Refuse(NodeCopier::kTargetNotEmpty, "Target not empty");
     return false;
 }
 
@@ -346,7 +340,7 @@ bool PasteWithIdCheck(CXNode* source, CXNode* target, PasteContext& context)
     if (source == nullptr || target == nullptr)
         return PasteNodeOntoNode(source, target, context);
     if (IsContainer(target) && ChildAt(target, source->GetID()) == source) {
-        Refuse(NodeCopier::kSameNode, "Dragged and Target Nodes are the same, aborting");
+        NodeCopier::Refuse(NodeCopier::kSameNode, "Dragged and Target Nodes are the same, aborting");
         return false;
     }
     if (NodeCopier::IsIdInUse(source, target)) {
@@ -387,7 +381,7 @@ bool PasteSameProduct(CXNode* source, CXNode* target, PasteContext& context)
 {
     const uint64_t gtin = GtinOf(source);
     if (gtin != 0 && gtin != GtinOf(target)) {
-        Refuse(NodeCopier::kNotSameSubtype, "Target not the same subtype");
+        NodeCopier::Refuse(NodeCopier::kNotSameSubtype, "Target not the same subtype");
         return false;
     }
     return NodeCopier::CopyNodeInto(source, target, context) != nullptr;
@@ -407,7 +401,7 @@ bool PasteBracketWithTerms(CXNode* source, CXNode* target, PasteContext& context
         return true;
     }
     if (NodeCopier::LastCopyError() == 0)
-        Refuse(NodeCopier::kParameterError, "Parameter error");
+        NodeCopier::Refuse(NodeCopier::kParameterError, "Parameter error");
     return false;
 }
 
@@ -452,7 +446,7 @@ bool CopyChildrenInto(CXNode* source, CXNode* target, PasteContext& context)
 bool PasteNodeOntoNode(CXNode* source, CXNode* target, PasteContext& context)
 {
     if (source == nullptr || target == nullptr) {
-        Refuse(NodeCopier::kParameterError, "Parameter error");
+        NodeCopier::Refuse(NodeCopier::kParameterError, "Parameter error");
         return false;
     }
     const uint32_t sourceFamily = source->GetFamily();
@@ -522,7 +516,7 @@ bool PasteNodeOntoNode(CXNode* source, CXNode* target, PasteContext& context)
     default:
         break;
     }
-    Refuse(NodeCopier::kLogicError, "Logic error");
+    NodeCopier::Refuse(NodeCopier::kLogicError, "Logic error");
     return false;
 }
 

@@ -39,13 +39,6 @@ constexpr uint32_t kStatusKeepKeys = 0x1;
 
 std::atomic<uint32_t> g_LastCopyError{0};
 
-// A refusal: its line and its id.
-void Refuse(uint32_t id, const char* text)
-{
-    DIAG_LOG(DF_INFO, DL_DETAIL, 0, "Copy operation failed: \"%s\"", text);
-    NodeCopier::SetLastCopyError(id);
-}
-
 void CreationFailed()
 {
     DIAG_LOG(DF_INFO, DL_DETAIL, 0, "Copy operation failed");
@@ -130,15 +123,15 @@ void NodeCopier::SetLastCopyError(uint32_t id)
 CXNode* NodeCopier::CopyNodeInto(CXNode* source, CXNode* target, PasteContext& context)
 {
     if (source == nullptr || target == nullptr) {
-        Refuse(kParameterError, "Parameter error");
+        NodeCopier::Refuse(kParameterError, "Parameter error");
         return nullptr;
     }
     if (source == target) {
-        Refuse(kSameNode, "Source and target are the same");
+        NodeCopier::Refuse(kSameNode, "Source and target are the same");
         return nullptr;
     }
     if (target->IsOutOfBoxItem()) {
-        Refuse(kOutOfBoxTarget, "Target is an out of box item, and is not permitted");
+        NodeCopier::Refuse(kOutOfBoxTarget, "Target is an out of box item, and is not permitted");
         return nullptr;
     }
 
@@ -200,17 +193,17 @@ CXNode* NodeCopier::CopyNodeInto(CXNode* source, CXNode* target, PasteContext& c
 bool NodeCopier::CopyNodeData(CXNode* source, CXNode* target, bool isNew, bool keepFreeAddress)
 {
     if (source != nullptr && source == target) {
-        Refuse(kSameNode, "Source and target are the same");
+        NodeCopier::Refuse(kSameNode, "Source and target are the same");
         return false;
     }
     if (target != nullptr && target->IsOutOfBoxItem()) {
-        Refuse(kOutOfBoxTarget, "Target is an out of box item, and is not permitted");
+        NodeCopier::Refuse(kOutOfBoxTarget, "Target is an out of box item, and is not permitted");
         return false;
     }
     if (source == nullptr)
         return true;
     if (target == nullptr) {
-        Refuse(kParameterError, "Parameter error");
+        NodeCopier::Refuse(kParameterError, "Parameter error");
         return false;
     }
 
@@ -429,4 +422,10 @@ int64_t NodeCopier::FindRouterByAddress(const CXNode* router, const CXNode* pare
 bool NodeCopier::IsChildOfParent(const CXNode* node, const CXNode* parent)
 {
     return node != nullptr && ChildAt(parent, node->GetID()) == node;
+}
+
+void NodeCopier::Refuse(uint32_t id, const char* text)
+{
+    DIAG_LOG(DF_INFO, DL_DETAIL, 0, "Copy operation failed: \"%s\"", text);
+    SetLastCopyError(id);
 }

@@ -50,4 +50,6 @@ public:
     // set their own refusals here too, and clear it before an action.
     static uint32_t LastCopyError();
     static void SetLastCopyError(uint32_t id);
+    // A refusal: its diagnostics line with the text, and its id as the last copy error.
+    static void Refuse(uint32_t id, const char* text);
 };

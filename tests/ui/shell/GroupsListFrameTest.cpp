@@ -34,23 +34,7 @@
 namespace {
 
 using GroupsListFrameTest = SampleFrameTest<>;
-
-std::vector<std::string> Names(const CXList& list)
-{
-    std::vector<std::string> names;
-    for (int row = 0; row < list.Model().rowCount(); ++row)
-        names.push_back(list.Model().RowAt(row).texts[0].toStdString());
-    return names;
-}
-
-int RowNamed(const CXList& list, const std::string& name)
-{
-    const std::vector<std::string> names = Names(list);
-    for (size_t i = 0; i < names.size(); ++i)
-        if (names[i] == name)
-            return static_cast<int>(i);
-    return -1;
-}
+using sampleframe::RowNamed;
 
 void ClickHeader(CXList& list, int column)
 {

@@ -31,6 +31,7 @@ namespace {
 
 using nodesearch::ChildrenOf;
 using nodesearch::NewChildren;
+using sampleframe::FirstLine;
 
 using NodeCommandsFrameTest = SampleFrameTest<>;
 
@@ -48,15 +49,6 @@ void Choose(CCmdHandler& frame, CXTree& tree, QTreeWidgetItem* item)
     frame.activateWindow();
     QApplication::setActiveWindow(&frame);
     tree.setFocus();
-}
-
-// The first DALI line of the first router of the application root.
-CXNode* FirstLine()
-{
-    auto* root = dynamic_cast<CSysXRoot*>(CXNode::GetAppRoot());
-    if (root == nullptr || root->GetRouters().empty())
-        return nullptr;
-    return root->GetRouters()[0]->GetChild(0);
 }
 
 // Answers the insert dialog, once it is up, with the count and description.

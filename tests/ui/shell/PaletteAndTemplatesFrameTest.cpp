@@ -36,6 +36,8 @@
 namespace {
 
 using nodesearch::ChildrenOf;
+using sampleframe::Activate;
+using sampleframe::FirstLine;
 
 class PaletteAndTemplatesFrameTest : public SampleFrameTest<> {
 protected:
@@ -45,23 +47,6 @@ protected:
         SampleFrameTest<>::TearDown();
     }
 };
-
-// Makes the tree the active pane.
-void Activate(CCmdHandler& frame, CXTree& tree)
-{
-    frame.activateWindow();
-    QApplication::setActiveWindow(&frame);
-    tree.setFocus();
-}
-
-// The first DALI line of the first router of the application root.
-CXNode* FirstLine()
-{
-    auto* root = dynamic_cast<CSysXRoot*>(CXNode::GetAppRoot());
-    if (root == nullptr || root->GetRouters().empty())
-        return nullptr;
-    return root->GetRouters()[0]->GetChild(0);
-}
 
 uint32_t WordAt(const std::vector<uint8_t>& blob, size_t at)
 {

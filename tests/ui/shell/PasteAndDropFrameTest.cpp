@@ -37,6 +37,8 @@
 namespace {
 
 using nodesearch::ChildrenOf;
+using sampleframe::Activate;
+using sampleframe::RowNamed;
 
 class PasteAndDropFrameTest : public SampleFrameTest<> {
 protected:
@@ -58,37 +60,21 @@ protected:
     const int32_t m_StartUpMode = GetApplicationState().GetStartUpMode();
 };
 
-void Activate(CCmdHandler& frame, QWidget& pane)
-{
-    frame.activateWindow();
-    QApplication::setActiveWindow(&frame);
-    pane.setFocus();
-}
-
 CSysXRoot* AppRoot()
 {
     return dynamic_cast<CSysXRoot*>(CXNode::GetAppRoot());
 }
 
-CXParent* FirstLine(CSysXRoot* root)
+// The first DALI line, as a container.
+CXParent* FirstLine()
 {
-    if (root == nullptr || root->GetRouters().empty())
-        return nullptr;
-    return dynamic_cast<CXParent*>(root->GetRouters()[0]->GetChild(0));
+    return dynamic_cast<CXParent*>(sampleframe::FirstLine());
 }
 
 CXNode* CorridorOf(CSysXRoot* root)
 {
     CXParent* groups = root != nullptr ? root->GetLocalDomain()->GetGroupsContainer() : nullptr;
     return groups != nullptr ? groups->GetChild(sampledesign::kSampleGroups[1]) : nullptr;
-}
-
-int RowNamed(const CXList& list, const std::string& name)
-{
-    for (int row = 0; row < list.Model().rowCount(); ++row)
-        if (list.Model().RowAt(row).texts[0].toStdString() == name)
-            return row;
-    return -1;
 }
 
 // Two devices of one product on the line: the source and the target of the paste.
@@ -116,7 +102,7 @@ TEST_F(PasteAndDropFrameTest, APastedDeviceTakesTheSettingsAndADroppedOneJoinsTh
     frame->OnCommand(51440);
     ASSERT_NE(frame->DeviceTreeFrame(), nullptr);
     CXTreeDevice& tree = frame->DeviceTreeFrame()->Tree();
-    CXParent* line = FirstLine(AppRoot());
+    CXParent* line = FirstLine();
     ASSERT_NE(line, nullptr);
     CXNode* source = nullptr;
     CXNode* target = nullptr;
@@ -173,7 +159,7 @@ TEST_F(PasteAndDropFrameTest, APastedDeviceTakesTheSettingsAndADroppedOneJoinsTh
     frame.reset();
     auto again = OpenSample();
     ASSERT_NE(again, nullptr);
-    CXParent* reopenedLine = FirstLine(AppRoot());
+    CXParent* reopenedLine = FirstLine();
     ASSERT_NE(reopenedLine, nullptr);
     CXNode* pasted = reopenedLine->GetChild(targetAddress);
     CXNode* dropped = reopenedLine->GetChild(sourceAddress);
@@ -194,7 +180,7 @@ TEST_F(PasteAndDropFrameTest, APaletteProductDroppedOnALineIsInsertedAtItsFirstF
     ASSERT_NE(palette, nullptr);
     frame->OnCommand(51440);
     CXTreeDevice& tree = frame->DeviceTreeFrame()->Tree();
-    CXParent* line = FirstLine(AppRoot());
+    CXParent* line = FirstLine();
     ASSERT_NE(line, nullptr);
     ASSERT_TRUE(frame->ShowNodeInDeviceTree(line, true));
     Activate(*frame, tree);

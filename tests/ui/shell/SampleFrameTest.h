@@ -4,8 +4,15 @@
 // and the frame set-up every whole-frame test starts with.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QWidget>
+
 #include <memory>
 #include <string>
+
+#include "model/XNode.h"
+#include "system/SysXRoot.h"
+#include "system/XDomain.h"
 
 #include "tests/support/RecordingDialogs.h"
 #include "tests/support/SampleDesign.h"
@@ -14,6 +21,8 @@
 #include "tests/ui/shell/ShellFakes.h"
 #include "tests/ui/shell/ShellFileFakes.h"
 #include "ui/shell/CmdHandler.h"
+#include "ui/trees/XList.h"
+#include "ui/trees/XListModel.h"
 
 template <typename Dialogs = RecordingDialogs>
 class SampleFrameTest : public ::testing::Test {
@@ -50,3 +59,33 @@ protected:
     Dialogs dialogs;
     QueuedFileDialog fileDialog;
 };
+
+namespace sampleframe {
+
+// Makes the pane the active one, as a click into it would.
+inline void Activate(CCmdHandler& frame, QWidget& pane)
+{
+    frame.activateWindow();
+    QApplication::setActiveWindow(&frame);
+    pane.setFocus();
+}
+
+// The first DALI line of the first router of the application root.
+inline CXNode* FirstLine()
+{
+    auto* root = dynamic_cast<CSysXRoot*>(CXNode::GetAppRoot());
+    if (root == nullptr || root->GetRouters().empty())
+        return nullptr;
+    return root->GetRouters()[0]->GetChild(0);
+}
+
+// The row of a list whose first column shows the name, -1 when none does.
+inline int RowNamed(const CXList& list, const std::string& name)
+{
+    for (int row = 0; row < list.Model().rowCount(); ++row)
+        if (list.Model().RowAt(row).texts[0].toStdString() == name)
+            return row;
+    return -1;
+}
+
+} // namespace sampleframe
