@@ -76,10 +76,13 @@ bool CCommandBars::Create(bool toolbarVisible)
     for (const CommandBarTables::ToolbarButton& button : CommandBarTables::ToolbarButtons()) {
         if (button.beginGroup && !m_Toolbar->actions().isEmpty())
             m_Toolbar->addSeparator();
-        QAction* action = m_Registry.Action(button.commandId);
+        // A button that starts hidden is the bar's own, so that the command keeps its keys.
+        const bool startsHidden = CommandBarTables::StartsHidden(button.commandId);
+        QAction* action = startsHidden ? m_Registry.HideableButton(button.commandId, *m_Toolbar)
+                                       : m_Registry.Action(button.commandId);
         const QIcon icon = StandardIcon(button.commandId);
         if (!icon.isNull())
-            action->setIcon(icon);
+            m_Registry.Action(button.commandId)->setIcon(icon);
         m_Toolbar->addAction(action);
         if (const auto placeholder = CommandBarTables::SplitMenuPlaceholder(button.commandId)) {
             auto* menu = new QMenu(m_Toolbar);
@@ -94,7 +97,7 @@ bool CCommandBars::Create(bool toolbarVisible)
             if (auto* tool = qobject_cast<QToolButton*>(m_Toolbar->widgetForAction(action)))
                 tool->setPopupMode(QToolButton::MenuButtonPopup);
         }
-        if (CommandBarTables::StartsHidden(button.commandId))
+        if (startsHidden)
             action->setVisible(false);
     }
     m_Toolbar->setVisible(toolbarVisible);
@@ -215,8 +218,7 @@ void CCommandBars::SetCommandVisible(int32_t commandId, bool visible)
         ReportAssert(kModule, __LINE__);
         return;
     }
-    if (QAction* action = m_Registry.Find(commandId))
-        action->setVisible(visible);
+    m_Registry.SetShown(commandId, visible);
 }
 
 void CCommandBars::SetCommandCaption(int32_t commandId, int32_t textId)

@@ -19,6 +19,45 @@ QAction* CCommandRegistry::Action(int32_t commandId)
     return action;
 }
 
+QAction* CCommandRegistry::HideableButton(int32_t commandId, QWidget& bar)
+{
+    if (const auto found = m_Buttons.find(commandId); found != m_Buttons.end())
+        return found->second;
+    QAction* action = Action(commandId);
+    auto* button = new QAction(&bar);
+    button->setData(commandId);
+    const auto follow = [action, button] {
+        button->setText(action->text());
+        button->setIcon(action->icon());
+        button->setToolTip(action->toolTip());
+        button->setStatusTip(action->statusTip());
+        button->setCheckable(action->isCheckable());
+        button->setChecked(action->isChecked());
+        button->setEnabled(action->isEnabled());
+    };
+    follow();
+    QObject::connect(action, &QAction::changed, button, follow);
+    QObject::connect(button, &QAction::triggered, action, [action] { action->trigger(); });
+    m_Buttons[commandId] = button;
+    return button;
+}
+
+void CCommandRegistry::SetShown(int32_t commandId, bool shown)
+{
+    if (const auto found = m_Buttons.find(commandId); found != m_Buttons.end())
+        found->second->setVisible(shown);
+    else if (QAction* action = Find(commandId))
+        action->setVisible(shown);
+}
+
+bool CCommandRegistry::IsShown(int32_t commandId) const
+{
+    if (const auto found = m_Buttons.find(commandId); found != m_Buttons.end())
+        return found->second->isVisible();
+    const QAction* action = Find(commandId);
+    return action != nullptr && action->isVisible();
+}
+
 QAction* CCommandRegistry::Find(int32_t commandId) const
 {
     const auto found = m_Actions.find(commandId);
@@ -78,7 +117,6 @@ void CCommandRegistry::UpdateAll(const CommandUpdateState& state)
         Apply(*action, update);
         // Some rules show or hide other toolbar buttons.
         for (const auto& [control, shown] : update.controlsShown)
-            if (QAction* other = Find(control))
-                other->setVisible(shown);
+            SetShown(control, shown);
     }
 }

@@ -30,6 +30,16 @@ public:
     // Keys that run the command wherever the focus is in the window.
     void AddShortcut(int32_t commandId, const QKeySequence& keys);
 
+    // A toolbar button of the command that can be hidden on its own: a hidden
+    // action takes no keys (and reads as disabled), so the bar gets a button
+    // that follows the command's action and triggers it, and the action keeps
+    // its keys. Made once per command, owned by the bar.
+    QAction* HideableButton(int32_t commandId, QWidget& bar);
+    // Shows or hides the command on the bars: its own button when it has
+    // one, else its action.
+    void SetShown(int32_t commandId, bool shown);
+    bool IsShown(int32_t commandId) const;
+
     // One rule's answer on an action; unset fields keep what it has.
     static void Apply(QAction& action, const CommandUpdate& update);
     // The update pass over some actions (a menu's entries), or over every
@@ -43,4 +53,5 @@ private:
     QWidget& m_Owner;
     Dispatch m_Dispatch;
     std::map<int32_t, QAction*> m_Actions;
+    std::map<int32_t, QAction*> m_Buttons;
 };

@@ -22,6 +22,8 @@ public:
     std::vector<uint32_t> GetPaneSelection() override { return m_pTree->GetSelectedRefs(); }
     bool SelectNode(CXNode* node) override { return m_pTree->OnSelectTreeItem(node); }
     uint32_t GetViewType(const void*& node) override;
+    // The Edit menu lists the tree's commands for its selection.
+    void GetEditMenuItems(std::vector<MenuItem>& items) override { m_pTree->GetEditMenuItems(items); }
 
 private:
     void OnToolbarAction(QAction* action);

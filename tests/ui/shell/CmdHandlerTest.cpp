@@ -155,7 +155,7 @@ TEST_F(CmdHandlerTest, BuildsItsBarsAndOpensTheDesignNamedAtStart)
     const std::vector<int32_t> buttons = CommandIds(toolbar->actions());
     for (int32_t id : {51506, 51501, 51502, 51504, 51505, 51440, 51403})
         EXPECT_TRUE(Contains(buttons, id)) << id;
-    EXPECT_FALSE(frame->Registry().Find(51513)->isVisible()) << "go offline starts hidden";
+    EXPECT_FALSE(frame->Registry().IsShown(51513)) << "go offline starts hidden";
 
     for (int pane : {161, 163, 165, 166, 167})
         EXPECT_NE(frame->statusBar()->findChild<QWidget*>(QStringLiteral("StatusPane%1").arg(pane)), nullptr) << pane;

@@ -1,5 +1,6 @@
 // Paste and drop in the main window on the sample design: a DALI device copied
-// in the device tree and pasted on another of its product gives it its
+// in the device tree with Ctrl+C and pasted with Ctrl+V on another of its
+// product gives it its
 // settings and keeps its address; a device dropped on a group in the Groups
 // pane joins it; both hold after the design is saved and opened again. A
 // product of the device palette dropped on a line is inserted at the line's
@@ -7,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMenu>
 #include <QMimeData>
+#include <QTest>
 #include <QTreeWidgetItem>
 
 #include <memory>
@@ -27,6 +30,7 @@
 #include "tests/ui/shell/SampleFrameTest.h"
 #include "ui/kit/ObjectRefs.h"
 #include "ui/shell/CmdHandler.h"
+#include "ui/shell/CommandRegistry.h"
 #include "ui/trees/ClipboardDataWrapper.h"
 #include "ui/trees/DevicePalette.h"
 #include "ui/trees/DeviceTreeDockingFrame.h"
@@ -77,6 +81,17 @@ CXNode* CorridorOf(CSysXRoot* root)
     return groups != nullptr ? groups->GetChild(sampledesign::kSampleGroups[1]) : nullptr;
 }
 
+// The Edit menu, as it opens, lists the command.
+bool EditMenuHas(CCmdHandler& frame, int32_t commandId)
+{
+    QMenu* edit = frame.Bars().Popup(1);
+    frame.Bars().FillGroupMenu(*edit, 51516);
+    for (const QAction* action : edit->actions())
+        if (CCommandRegistry::CommandIdOf(*action) == commandId)
+            return true;
+    return false;
+}
+
 // Two devices of one product on the line: the source and the target of the paste.
 bool SameProductPair(CXParent* line, CXNode*& source, CXNode*& target)
 {
@@ -115,10 +130,14 @@ TEST_F(PasteAndDropFrameTest, APastedDeviceTakesTheSettingsAndADroppedOneJoinsTh
     // Copied in the tree, pasted on the other device; the copy is confirmed.
     ASSERT_TRUE(tree.ShowNode(source, true, true));
     Activate(*frame, tree);
-    tree.EditCopy();
+    ASSERT_NE(frame->GetActivePaneWnd(), nullptr) << "the device tree's pane is the active one";
+    // The frame's keys hand the edit commands to the active pane.
+    EXPECT_TRUE(EditMenuHas(*frame, 57634)) << "the Edit menu offers Copy";
+    QTest::keyClick(&tree, Qt::Key_C, Qt::ControlModifier);
     ASSERT_TRUE(tree.ShowNode(target, true, true));
     dialogs.buttonAnswers = {6};
-    tree.EditPaste();
+    EXPECT_TRUE(EditMenuHas(*frame, 57637)) << "once copied, the Edit menu offers Paste";
+    QTest::keyClick(&tree, Qt::Key_V, Qt::ControlModifier);
     ASSERT_EQ(dialogs.buttonQuestions.size(), 1u) << "the copy is confirmed once";
     {
         CCSLockGuard guard(&CXNode::GetGlobalLock(), "test");
