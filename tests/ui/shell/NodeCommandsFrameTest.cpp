@@ -31,6 +31,7 @@ namespace {
 
 using nodesearch::ChildrenOf;
 using nodesearch::NewChildren;
+using sampleframe::AnswerInsertDialog;
 using sampleframe::FirstLine;
 
 using NodeCommandsFrameTest = SampleFrameTest<>;
@@ -49,24 +50,6 @@ void Choose(CCmdHandler& frame, CXTree& tree, QTreeWidgetItem* item)
     frame.activateWindow();
     QApplication::setActiveWindow(&frame);
     tree.setFocus();
-}
-
-// Answers the insert dialog, once it is up, with the count and description.
-void AnswerInsertDialog(const QString& count, const QString& description, bool& answered)
-{
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, count, description, &answered] {
-        auto* dialog = dynamic_cast<CDlgInsertNode*>(QApplication::activeModalWidget());
-        if (dialog == nullptr)
-            return;
-        dialog->CountEdit()->setText(count);
-        dialog->DescriptionEdit()->setText(description);
-        dialog->accept();
-        answered = true;
-        timer->stop();
-        timer->deleteLater();
-    });
-    timer->start(10);
 }
 
 // Every command entry of a filled menu and of its nested menus, in menu order.

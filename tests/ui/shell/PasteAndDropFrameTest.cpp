@@ -41,6 +41,8 @@
 namespace {
 
 using nodesearch::ChildrenOf;
+using nodesearch::NewChildren;
+using sampleframe::AnswerInsertDialog;
 using sampleframe::Activate;
 using sampleframe::RowNamed;
 
@@ -220,5 +222,19 @@ TEST_F(PasteAndDropFrameTest, APaletteProductDroppedOnALineIsInsertedAtItsFirstF
     CXNode* inserted = line->GetChild(firstFree);
     ASSERT_NE(inserted, nullptr) << "a device at the line's first free address";
     EXPECT_GT(line->GetChildCount(), before);
+
+    // With Shift held the insert dialog decides how many and their description.
+    const std::vector<CXNode*> present = ChildrenOf(line);
+    bool answered = false;
+    AnswerInsertDialog("2", "Spare", answered);
+    QTest::keyPress(frame->windowHandle(), Qt::Key_Shift, Qt::ShiftModifier);
+    EXPECT_EQ(tree.OnDragOver(data.get(), CMyDropTarget::kKeyShift, point), CMyDropTarget::kEffectCopy);
+    EXPECT_NE(tree.OnDrop(data.get(), CMyDropTarget::kEffectCopy, point), 0u);
+    QTest::keyRelease(frame->windowHandle(), Qt::Key_Shift, Qt::NoModifier);
+    EXPECT_TRUE(answered);
+    const std::vector<CXNode*> added = NewChildren(line, present);
+    ASSERT_EQ(added.size(), 2u);
+    for (const CXNode* node : added)
+        EXPECT_EQ(node->GetName(1).rfind("Spare", 0), 0u) << node->GetName(1);
     frame->CloseFrame();
 }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -20,6 +22,7 @@
 #include "tests/ui/shell/OnlineFrameTest.h"
 #include "tests/ui/shell/ShellFakes.h"
 #include "tests/ui/shell/ShellFileFakes.h"
+#include "ui/kit/DlgInsertNode.h"
 #include "ui/shell/CmdHandler.h"
 #include "ui/trees/XList.h"
 #include "ui/trees/XListModel.h"
@@ -86,6 +89,24 @@ inline int RowNamed(const CXList& list, const std::string& name)
         if (list.Model().RowAt(row).texts[0].toStdString() == name)
             return row;
     return -1;
+}
+
+// Answers the insert dialog, once it is up, with the count and description.
+inline void AnswerInsertDialog(const QString& count, const QString& description, bool& answered)
+{
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, count, description, &answered] {
+        auto* dialog = dynamic_cast<CDlgInsertNode*>(QApplication::activeModalWidget());
+        if (dialog == nullptr)
+            return;
+        dialog->CountEdit()->setText(count);
+        dialog->DescriptionEdit()->setText(description);
+        dialog->accept();
+        answered = true;
+        timer->stop();
+        timer->deleteLater();
+    });
+    timer->start(10);
 }
 
 } // namespace sampleframe
