@@ -22,7 +22,7 @@
 #include "ui/shell/NewPasswordDialog.h"
 #include "ui/shell/OptionKeys.h"
 #include "ui/shell/OptionsItemDelegate.h"
-#include "ui/shell/RegMgr.h"
+#include "ui/kit/RegMgr.h"
 #include "ui/shell/TaskMessageBox.h"
 #include "ui/shell/UserModes.h"
 #include "ui/shell/WindowPlacementText.h"

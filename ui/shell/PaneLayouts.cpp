@@ -12,7 +12,7 @@
 
 #include "foundation/Diagnostics.h"
 #include "ui/shell/PaneManager.h"
-#include "ui/shell/RegMgr.h"
+#include "ui/kit/RegMgr.h"
 
 namespace {
 constexpr const char* kPanesValue = "Panes";

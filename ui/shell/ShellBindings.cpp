@@ -4,7 +4,7 @@
 #include "model/ApplicationState.h"
 #include "system/XDomain.h"
 #include "ui/shell/AccessLevelCheck.h"
-#include "ui/shell/RegMgr.h"
+#include "ui/kit/RegMgr.h"
 #include "ui/shell/TaskMessageBox.h"
 
 namespace {

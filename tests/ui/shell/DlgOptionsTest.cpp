@@ -26,7 +26,7 @@
 #include "ui/properties/XTPPropertyGridItemBool.h"
 #include "ui/shell/CmdHandler.h"
 #include "ui/shell/OptionKeys.h"
-#include "ui/shell/RegMgr.h"
+#include "ui/kit/RegMgr.h"
 
 namespace {
 

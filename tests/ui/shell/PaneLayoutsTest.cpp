@@ -12,7 +12,7 @@
 #include "tests/support/QtApp.h"
 #include "tests/support/TempFolder.h"
 #include "ui/shell/PaneManager.h"
-#include "ui/shell/RegMgr.h"
+#include "ui/kit/RegMgr.h"
 
 namespace {
 struct Frame {

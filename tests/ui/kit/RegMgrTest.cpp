@@ -1,4 +1,4 @@
-#include "ui/shell/RegMgr.h"
+#include "ui/kit/RegMgr.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "diagnostics/Diagnostics.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
-#include "ui/shell/RegMgrGrid.h"
+#include "ui/kit/RegMgrGrid.h"
 
 TEST(RegMgr, ValuesLastBeyondTheStoreUnderTheirKey)
 {

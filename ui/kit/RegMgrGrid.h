@@ -1,7 +1,7 @@
 #pragma once
 // The stored layouts of the grid views, one text per view title under
 // "Views\GridDimensions", with a built-in layout for each known view.
-#include "ui/shell/RegMgr.h"
+#include "ui/kit/RegMgr.h"
 
 class CRegMgrGrid : public CRegMgr {
 public:

@@ -1,4 +1,4 @@
-#include "ui/shell/RegMgrGrid.h"
+#include "ui/kit/RegMgrGrid.h"
 
 
 namespace {

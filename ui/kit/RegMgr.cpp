@@ -1,4 +1,4 @@
-#include "ui/shell/RegMgr.h"
+#include "ui/kit/RegMgr.h"
 
 #include <QSettings>
 
