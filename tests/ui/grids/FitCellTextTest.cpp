@@ -10,14 +10,19 @@
 
 namespace {
 
-// Every character 10 pixels wide, whatever its byte count; 12 tall.
+// Every whole character 10 pixels wide, whatever its byte count; a cut
+// character draws nothing, as a renderer skips a broken sequence. 12 tall.
 struct CharacterMeasurer : GridTextMeasurer {
     int32_t TextWidth(const std::string& text) const override
     {
         int32_t width = 0;
-        for (const unsigned char c : text)
-            if ((c & 0xC0) != 0x80)
+        for (size_t i = 0; i < text.size();) {
+            const auto lead = static_cast<unsigned char>(text[i]);
+            const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+            if (i + length <= text.size())
                 width += 10;
+            i += length;
+        }
         return width;
     }
     int32_t TextHeight(const std::string&) const override { return 12; }
