@@ -1,0 +1,326 @@
+#include "ui/grids/GridViewBase.h"
+
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QScrollBar>
+
+#include <algorithm>
+
+#include "foundation/CSLockGuard.h"
+#include "foundation/Diagnostics.h"
+#include "foundation/ExLock.h"
+#include "model/XNode.h"
+#include "ui/grids/FitCellText.h"
+#include "ui/kit/KitColours.h"
+
+namespace {
+
+class FontMeasurer : public GridTextMeasurer {
+public:
+    explicit FontMeasurer(const QFontMetrics& metrics) : m_metrics(metrics) {}
+    int32_t TextWidth(const std::string& text) const override
+    {
+        return m_metrics.horizontalAdvance(QString::fromStdString(text));
+    }
+    int32_t TextHeight(const std::string&) const override { return m_metrics.height(); }
+
+private:
+    const QFontMetrics& m_metrics;
+};
+
+constexpr int32_t kAlignRight = 2;
+constexpr int32_t kAlignCentre = 6;
+
+QRect ToQRect(const GridRect& r)
+{
+    return QRect(r.left, r.top, r.Width(), r.Height());
+}
+
+} // namespace
+
+CGridViewBase::CGridViewBase(QWidget* parent)
+    : QAbstractScrollArea(parent),
+      m_throttle({
+          [this](bool full) { Paint(full, true); },
+          [this](int32_t delay) { m_repaintTimer.start(delay); },
+          [this] { m_repaintTimer.stop(); },
+          {},
+      })
+{
+    // The grid's own bars replace Qt's, placed by the layout.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFocusPolicy(Qt::StrongFocus);
+    m_repaintTimer.setSingleShot(true);
+    connect(&m_repaintTimer, &QTimer::timeout, this, [this] { m_throttle.OnTimer(); });
+    CreateGdiObjects();
+}
+
+CGridViewBase::~CGridViewBase() = default;
+
+void CGridViewBase::CreateGdiObjects()
+{
+    const QPalette& pal = palette();
+    for (int i = 0; i < static_cast<int>(GridGdi::Count); ++i)
+        m_gdi[i] = CKitColours::Get(GridCellPens::ColourOf(static_cast<GridGdi>(i)), pal);
+    m_normalText = CKitColours::Get(GridCellPens::TextColour(false, false), pal);
+    m_selectedText = CKitColours::Get(GridCellPens::TextColour(true, false), pal);
+    m_selectedTextFocused = CKitColours::Get(GridCellPens::TextColour(true, true), pal);
+    m_ellipsisWidth = QFontMetrics(font()).horizontalAdvance(QStringLiteral("..."));
+}
+
+void CGridViewBase::SetLayoutSizes(const GridLayoutSizes* sizes)
+{
+    m_sizes = sizes;
+}
+
+void CGridViewBase::SetFixedCounts(int32_t fixedColumns, int32_t fixedRows)
+{
+    m_fixedColumns = fixedColumns;
+    m_fixedRows = fixedRows;
+}
+
+void CGridViewBase::SetScrollPositions(int32_t horizontal, int32_t vertical)
+{
+    m_wantedHorizontal = horizontal;
+    m_wantedVertical = vertical;
+    Layout();
+}
+
+void CGridViewBase::Layout()
+{
+    const QRect client = viewport()->rect();
+    const GridRect c{client.left(), client.top(), client.right() + 1, client.bottom() + 1};
+    if (m_sizes == nullptr) {
+        m_layout = {};
+        m_layout.dataArea = c;
+        return;
+    }
+    m_layout = GridLayout::Layout(*m_sizes, c, m_wantedHorizontal, m_wantedVertical);
+    m_wantedHorizontal = m_layout.horizontal.position;
+    m_wantedVertical = m_layout.vertical.position;
+}
+
+void CGridViewBase::RecalcLayout(bool scrollToEnd)
+{
+    Layout();
+    if (scrollToEnd && m_layout.vertical.shown) {
+        m_wantedVertical = m_layout.vertical.maximum;
+        Layout();
+    }
+    RequestRepaint(true);
+}
+
+void CGridViewBase::RequestRepaint(bool full)
+{
+    m_throttle.Request(full);
+}
+
+GridCellHit CGridViewBase::HitAt(int32_t displayColumn, int32_t displayRow, bool withScroll) const
+{
+    auto* self = const_cast<CGridViewBase*>(this);
+    return GridCellHit::At(displayColumn, displayRow, withScroll ? HorizontalScroll() : 0,
+                           withScroll ? VerticalScroll() : 0, FixedDisplayColumns(), FixedDisplayRows(),
+                           self->GetDisplayColumnCount(), self->GetDisplayRowCount(), m_transposed);
+}
+
+void CGridViewBase::Paint(bool /*redrawBars*/, bool rebuild)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const GridRect& area = m_layout.dataArea;
+    if (!area.IsEmpty()) {
+        {
+            // The derived views read model nodes while they answer texts.
+            CCSLockGuard guard(&CXNode::GetGlobalLock(), "CGridViewBase::Paint");
+            PaintGrid(area, rebuild);
+        }
+        if (!m_backBuffer.isNull()) {
+            QPainter painter(&m_backBuffer);
+            painter.setPen(m_gdi[static_cast<size_t>(GridGdi::P8)]);
+            painter.setBrush(m_gdi[static_cast<size_t>(GridGdi::B7)]);
+            for (const GridRect* gap : {&m_layout.verticalGap, &m_layout.horizontalGap, &m_layout.corner}) {
+                if (!gap->IsEmpty())
+                    painter.drawRect(ToQRect(*gap).adjusted(0, 0, -1, -1));
+            }
+        }
+    }
+    viewport()->update();
+    m_throttle.PaintDone(static_cast<uint64_t>(timer.elapsed()));
+    NotifyEndPaint();
+}
+
+void CGridViewBase::PaintGrid(const GridRect& update, bool rebuild)
+{
+    const QRect client = viewport()->rect();
+    if (!m_rebuildBackBuffer && (rebuild || m_backBuffer.width() < client.width() ||
+                                 m_backBuffer.height() < client.height()))
+        m_rebuildBackBuffer = true;
+    if (!m_rebuildBackBuffer || m_sizes == nullptr)
+        return;
+    m_backBuffer = QImage(std::max(client.width(), 1), std::max(client.height(), 1), QImage::Format_RGB32);
+    m_backBuffer.fill(palette().color(QPalette::Base));
+    m_backBufferRect = update;
+    QPainter painter(&m_backBuffer);
+    painter.setFont(font());
+    painter.setClipRect(ToQRect(update));
+    NotifyBeginPaintGrid();
+    PreparePaint();
+    const int32_t h = HorizontalScroll();
+    const int32_t v = VerticalScroll();
+    const auto columns = GridLayout::ColumnSpans(*m_sizes, h, update, update.right);
+    for (const GridLayout::Span& row : GridLayout::RowSpans(*m_sizes, v, update.bottom)) {
+        BeginPaintNewRow(row.display + v);
+        if (row.display >= GridLayout::kMaxPaintedRows)
+            break;
+        for (const GridLayout::Span& column : columns) {
+            const GridCellHit hit = HitAt(column.display, row.display, true);
+            PaintCell(painter, hit, QRect(column.begin, row.begin, column.end - column.begin, row.end - row.begin));
+        }
+    }
+    m_rebuildBackBuffer = false;
+}
+
+void CGridViewBase::PaintCell(QPainter& painter, const GridCellHit& hit, const QRect& cell)
+{
+    const bool header = hit.kind == GCK_ColumnHeader || hit.kind == GCK_RowHeader || hit.kind == GCK_Corner;
+    // Highlight and selection arrive with the cell formats and the selection.
+    const bool selected = false;
+    const GridCellPens pens = GridCellPens::Choose(header, false, selected, m_hasFocus);
+    const auto colour = [this](GridGdi g) { return m_gdi[static_cast<size_t>(g)]; };
+    const int l = cell.left();
+    const int t = cell.top();
+    const int r = cell.left() + cell.width();
+    const int b = cell.top() + cell.height();
+    if (pens.fill != GridGdi::None) {
+        painter.setPen(colour(pens.border));
+        painter.setBrush(colour(pens.fill));
+        painter.drawRect(cell.adjusted(0, 0, -1, -1));
+    }
+    if (hit.kind != GCK_None) {
+        if (pens.leftTop != GridGdi::None) {
+            painter.setPen(colour(pens.leftTop));
+            painter.drawLine(l, b - 1, l, t);
+            painter.drawLine(l, t, r - 1, t);
+        }
+        if (pens.rightBottom != GridGdi::None) {
+            painter.setPen(colour(pens.rightBottom));
+            painter.drawLine(r - 1, t, r - 1, b - 1);
+            painter.drawLine(r - 1, b - 1, l, b - 1);
+        }
+    }
+    const QRect inner = cell.adjusted(1, 1, -1, -1);
+    if (inner.isEmpty() || hit.kind == GCK_None)
+        return;
+    QColor textColour = selected ? (m_hasFocus ? m_selectedTextFocused : m_selectedText) : m_normalText;
+    std::string text;
+    GetCellTextByKind(&text, &textColour, hit, 0, 0);
+    const QFontMetrics metrics(painter.font());
+    const FontMeasurer measurer(metrics);
+    const int32_t align = GetTextAlign(hit.kind);
+    const FittedCellText fitted = FitCellText(measurer, text, inner.width(), inner.height(), 0, m_ellipsisWidth);
+    const QString shown = QString::fromStdString(fitted.text);
+    int x = inner.left();
+    if (align == kAlignRight)
+        x = inner.left() + inner.width() - 7 - metrics.horizontalAdvance(shown);
+    else if (align == kAlignCentre)
+        x = (inner.left() + inner.left() + inner.width()) / 2 - 6 - metrics.horizontalAdvance(shown) / 2;
+    painter.save();
+    painter.setClipRect(inner, Qt::IntersectClip);
+    painter.setPen(textColour);
+    painter.drawText(x + fitted.dx, inner.top() + fitted.dy + metrics.ascent(), shown);
+    painter.restore();
+}
+
+void CGridViewBase::paintEvent(QPaintEvent* /*event*/)
+{
+    // Only the buffer is shown: cells are rendered when a repaint is asked.
+    QPainter painter(viewport());
+    if (!m_backBuffer.isNull())
+        painter.drawImage(0, 0, m_backBuffer);
+}
+
+void CGridViewBase::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    Layout();
+    RequestRepaint(true);
+}
+
+void CGridViewBase::focusInEvent(QFocusEvent* event)
+{
+    m_hasFocus = true;
+    RequestRepaint(false);
+    QAbstractScrollArea::focusInEvent(event);
+}
+
+void CGridViewBase::focusOutEvent(QFocusEvent* event)
+{
+    m_hasFocus = false;
+    QAbstractScrollArea::focusOutEvent(event);
+    RequestRepaint(false);
+}
+
+void CGridViewBase::changeEvent(QEvent* event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange) {
+        CreateGdiObjects();
+        Paint(true, true);
+    }
+}
+
+int32_t CGridViewBase::GetColumnCount()
+{
+    ReportAssert("GridViewBase.h", __LINE__);
+    return 0;
+}
+
+int32_t CGridViewBase::GetRowCount()
+{
+    ReportAssert("GridViewBase.h", __LINE__);
+    return 0;
+}
+
+void CGridViewBase::GetCellTextByKind(std::string* text, QColor* colour, const GridCellHit& hit, int32_t purpose,
+                                      int32_t request)
+{
+    switch (hit.kind) {
+    case GCK_Data: GetCellTextData(text, colour, hit.modelColumn, hit.modelRow, purpose, request); break;
+    case GCK_ColumnHeader: GetColumnHeaderText(text, hit.modelColumn, hit.modelRow, purpose); break;
+    case GCK_RowHeader: GetRowHeaderText(text, hit.modelColumn, hit.modelRow, purpose); break;
+    case GCK_Corner: GetCornerHeaderText(text, hit.modelColumn, hit.modelRow, purpose); break;
+    default: break;
+    }
+}
+
+void CGridViewBase::GetCellTextData(std::string* text, QColor*, int32_t col, int32_t row, int32_t, int32_t)
+{
+    *text = GridDefaultCellText(GCK_Data, col, row);
+}
+
+void CGridViewBase::GetColumnHeaderText(std::string* text, int32_t col, int32_t row, int32_t)
+{
+    *text = GridDefaultCellText(GCK_ColumnHeader, col, row);
+}
+
+void CGridViewBase::GetRowHeaderText(std::string* text, int32_t col, int32_t row, int32_t)
+{
+    *text = GridDefaultCellText(GCK_RowHeader, col, row);
+}
+
+void CGridViewBase::GetCornerHeaderText(std::string* text, int32_t col, int32_t row, int32_t)
+{
+    *text = GridDefaultCellText(GCK_Corner, col, row);
+}
+
+int32_t CGridViewBase::GetTextAlign(GridCellKind)
+{
+    return 0;
+}
+
+void CGridViewBase::BeginPaintNewRow(int32_t) {}

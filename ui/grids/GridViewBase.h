@@ -1,0 +1,103 @@
+#pragma once
+// The owner-drawn grid under the table panes: the derived view answers counts,
+// texts and colours; the base lays them out through GridLayout, renders the
+// visible cells into a back buffer under the global lock and copies that
+// buffer on every window paint. Its sizes come from a GridLayoutSizes the
+// owner hands in, and its scroll positions from whoever owns the bars.
+#include <QAbstractScrollArea>
+#include <QImage>
+#include <QTimer>
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "ui/grids/GridCellHit.h"
+#include "ui/grids/GridCellPens.h"
+#include "ui/grids/GridLayout.h"
+#include "ui/grids/GridRepaintThrottle.h"
+
+class QPainter;
+
+class CGridViewBase : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit CGridViewBase(QWidget* parent = nullptr);
+    ~CGridViewBase() override;
+
+    // The sizes the layout and the paint read; null lays out nothing.
+    void SetLayoutSizes(const GridLayoutSizes* sizes);
+    void SetTransposed(bool transposed) { m_transposed = transposed; }
+    bool IsTransposed() const { return m_transposed; }
+    // The fixed header rows and columns of the model.
+    void SetFixedCounts(int32_t fixedColumns, int32_t fixedRows);
+    int32_t FixedDisplayColumns() const { return m_transposed ? m_fixedRows : m_fixedColumns; }
+    int32_t FixedDisplayRows() const { return m_transposed ? m_fixedColumns : m_fixedRows; }
+
+    // The scroll positions the bars hold (0 for a bar not shown).
+    void SetScrollPositions(int32_t horizontal, int32_t vertical);
+    int32_t HorizontalScroll() const { return m_layout.horizontal.position; }
+    int32_t VerticalScroll() const { return m_layout.vertical.position; }
+
+    virtual void RecalcLayout(bool scrollToEnd);
+    void Layout();
+    const GridLayout::Result& LayoutResult() const { return m_layout; }
+
+    void RequestRepaint(bool full);
+    // Renders at once; without a rebuild only the buffer is shown again.
+    void Paint(bool redrawBars, bool rebuild);
+    const QImage& BackBuffer() const { return m_backBuffer; }
+
+    // A display cell resolved with or without the current scroll.
+    GridCellHit HitAt(int32_t displayColumn, int32_t displayRow, bool withScroll) const;
+
+    virtual int32_t GetColumnCount();
+    virtual int32_t GetRowCount();
+    int32_t GetDisplayColumnCount() { return m_transposed ? GetRowCount() : GetColumnCount(); }
+    int32_t GetDisplayRowCount() { return m_transposed ? GetColumnCount() : GetRowCount(); }
+
+    virtual void GetCellTextByKind(std::string* text, QColor* colour, const GridCellHit& hit, int32_t purpose,
+                                   int32_t request);
+    virtual void GetCellTextData(std::string* text, QColor* colour, int32_t col, int32_t row, int32_t purpose,
+                                 int32_t request);
+    virtual void GetColumnHeaderText(std::string* text, int32_t col, int32_t row, int32_t purpose);
+    virtual void GetRowHeaderText(std::string* text, int32_t col, int32_t row, int32_t purpose);
+    virtual void GetCornerHeaderText(std::string* text, int32_t col, int32_t row, int32_t purpose);
+    virtual int32_t GetTextAlign(GridCellKind kind);
+    virtual void NotifyBeginPaintGrid() {}
+    virtual void PreparePaint() {}
+    virtual void BeginPaintNewRow(int32_t absoluteRow);
+    virtual void NotifyEndPaint() {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+    virtual void PaintGrid(const GridRect& update, bool rebuild);
+    void PaintCell(QPainter& painter, const GridCellHit& hit, const QRect& cell);
+
+private:
+    void CreateGdiObjects();
+
+    const GridLayoutSizes* m_sizes = nullptr;
+    bool m_transposed = false;
+    int32_t m_fixedColumns = 1;
+    int32_t m_fixedRows = 1;
+    int32_t m_wantedHorizontal = 0;
+    int32_t m_wantedVertical = 0;
+    GridLayout::Result m_layout;
+    std::array<QColor, static_cast<size_t>(GridGdi::Count)> m_gdi;
+    QColor m_normalText;
+    QColor m_selectedText;
+    QColor m_selectedTextFocused;
+    bool m_hasFocus = false;
+    int32_t m_ellipsisWidth = 0;
+    QImage m_backBuffer;
+    GridRect m_backBufferRect;
+    bool m_rebuildBackBuffer = true;
+    QTimer m_repaintTimer;
+    GridRepaintThrottle m_throttle;
+};
