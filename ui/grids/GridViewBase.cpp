@@ -15,6 +15,7 @@
 #include "foundation/ExLock.h"
 #include "model/XNode.h"
 #include "ui/grids/FitCellText.h"
+#include "ui/grids/RotatedDC.h"
 #include "ui/kit/KitColours.h"
 
 namespace {
@@ -78,6 +79,18 @@ void CGridViewBase::SetLayoutSizes(const GridLayoutSizes* sizes)
     m_sizes = sizes;
 }
 
+void CGridViewBase::SetDimensions(CGridDimensions* dimensions)
+{
+    m_dimensions = dimensions;
+    m_dimensionsSizes = dimensions ? std::make_unique<GridDimensionsSizes>(*dimensions) : nullptr;
+    m_sizes = m_dimensionsSizes.get();
+    if (dimensions != nullptr) {
+        m_fixedColumns = dimensions->GetMetrics().fixedColumns;
+        m_fixedRows = dimensions->GetMetrics().fixedRows;
+        m_transposed = dimensions->IsTransposed();
+    }
+}
+
 void CGridViewBase::SetFixedCounts(int32_t fixedColumns, int32_t fixedRows)
 {
     m_fixedColumns = fixedColumns;
@@ -95,6 +108,10 @@ void CGridViewBase::Layout()
 {
     const QRect client = viewport()->rect();
     const GridRect c{client.left(), client.top(), client.right() + 1, client.bottom() + 1};
+    if (m_dimensionsSizes) {
+        m_transposed = m_dimensions->IsTransposed();
+        m_dimensionsSizes->SetModelCounts(GetColumnCount(), GetRowCount());
+    }
     if (m_sizes == nullptr) {
         m_layout = {};
         m_layout.dataArea = c;
@@ -178,19 +195,33 @@ void CGridViewBase::PaintGrid(const GridRect& update, bool rebuild)
         if (row.display >= GridLayout::kMaxPaintedRows)
             break;
         for (const GridLayout::Span& column : columns) {
+            GridCellFormat plain;
+            GridCellFormat* format = &plain;
+            if (m_dimensions != nullptr) {
+                format = m_dimensions->GetCellFormat(column.display, row.display);
+                if (format == nullptr) {
+                    ReportAssert("GridViewBase", __LINE__);
+                    continue;
+                }
+            }
             const GridCellHit hit = HitAt(column.display, row.display, true);
-            PaintCell(painter, hit, QRect(column.begin, row.begin, column.end - column.begin, row.end - row.begin));
+            if (m_dimensions == nullptr) {
+                plain.header = hit.kind != GCK_Data && hit.kind != GCK_None;
+                plain.verticalAlign = 0;
+            }
+            PaintCell(painter, *format, hit,
+                      QRect(column.begin, row.begin, column.end - column.begin, row.end - row.begin));
         }
     }
     m_rebuildBackBuffer = false;
 }
 
-void CGridViewBase::PaintCell(QPainter& painter, const GridCellHit& hit, const QRect& cell)
+void CGridViewBase::PaintCell(QPainter& painter, GridCellFormat& format, const GridCellHit& hit, const QRect& cell)
 {
-    const bool header = hit.kind == GCK_ColumnHeader || hit.kind == GCK_RowHeader || hit.kind == GCK_Corner;
-    // Highlight and selection arrive with the cell formats and the selection.
-    const bool selected = false;
-    const GridCellPens pens = GridCellPens::Choose(header, false, selected, m_hasFocus);
+    // The selection marks its cells once it exists; until then none is selected.
+    format.selected = 0;
+    const GridCellPens pens = GridCellPens::Choose(format.header != 0, format.highlight != 0, format.selected != 0,
+                                                   m_hasFocus);
     const auto colour = [this](GridGdi g) { return m_gdi[static_cast<size_t>(g)]; };
     const int l = cell.left();
     const int t = cell.top();
@@ -216,23 +247,60 @@ void CGridViewBase::PaintCell(QPainter& painter, const GridCellHit& hit, const Q
     const QRect inner = cell.adjusted(1, 1, -1, -1);
     if (inner.isEmpty() || hit.kind == GCK_None)
         return;
-    QColor textColour = selected ? (m_hasFocus ? m_selectedTextFocused : m_selectedText) : m_normalText;
+    PaintCellText(painter, format, m_dimensions != nullptr, hit, inner, pens.fill);
+}
+
+void CGridViewBase::PaintCellText(QPainter& painter, GridCellFormat& format, bool hasFormat, const GridCellHit& hit,
+                                  const QRect& rect, GridGdi fill)
+{
+    QColor textColour = format.selected ? (m_hasFocus ? m_selectedTextFocused : m_selectedText) : m_normalText;
     std::string text;
     GetCellTextByKind(&text, &textColour, hit, 0, 0);
     const QFontMetrics metrics(painter.font());
     const FontMeasurer measurer(metrics);
     const int32_t align = GetTextAlign(hit.kind);
-    const FittedCellText fitted = FitCellText(measurer, text, inner.width(), inner.height(), 0, m_ellipsisWidth);
-    const QString shown = QString::fromStdString(fitted.text);
-    int x = inner.left();
-    if (align == kAlignRight)
-        x = inner.left() + inner.width() - 7 - metrics.horizontalAdvance(shown);
-    else if (align == kAlignCentre)
-        x = (inner.left() + inner.left() + inner.width()) / 2 - 6 - metrics.horizontalAdvance(shown) / 2;
+    const auto markTruncated = [&](const FittedCellText& fitted) {
+        if (hasFormat && format.valid)
+            format.truncated = fitted.truncated ? 1 : 0;
+    };
     painter.save();
-    painter.setClipRect(inner, Qt::IntersectClip);
+    painter.setClipRect(rect, Qt::IntersectClip);
     painter.setPen(textColour);
-    painter.drawText(x + fitted.dx, inner.top() + fitted.dy + metrics.ascent(), shown);
+    const int32_t angle = format.header ? HeaderTextAngle(format.rotation, rect.width(), rect.height()) : 0;
+    if (angle != 0) {
+        CRotatedDC rotated;
+        const CRotatedDC::Rect target{rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()};
+        if (!rotated.Begin(&painter, target, angle)) {
+            ReportAssert("GridViewBase", __LINE__);
+        } else {
+            const CRotatedDC::Rect& turned = rotated.GetRotatedRect();
+            const QRect turnedRect(turned.left, turned.top, turned.right - turned.left, turned.bottom - turned.top);
+            if (fill != GridGdi::None)
+                painter.fillRect(turnedRect, m_gdi[static_cast<size_t>(fill)]);
+            int y = turned.top;
+            if (align == kAlignCentre)
+                y = turned.top - turnedRect.height() / 2 + 9;
+            const FittedCellText fitted = FitCellText(measurer, text, rect.height(), rect.width(),
+                                                      format.verticalAlign, m_ellipsisWidth);
+            markTruncated(fitted);
+            painter.drawText(turned.left + fitted.dx, y + fitted.dy + metrics.ascent(),
+                             QString::fromStdString(fitted.text));
+            rotated.End();
+        }
+    } else if (format.drawnCentred) {
+        painter.drawText(rect, Qt::AlignCenter, QString::fromStdString(text));
+    } else {
+        const FittedCellText fitted =
+            FitCellText(measurer, text, rect.width(), rect.height(), format.verticalAlign, m_ellipsisWidth);
+        markTruncated(fitted);
+        const QString shown = QString::fromStdString(fitted.text);
+        int x = rect.left();
+        if (align == kAlignRight)
+            x = rect.left() + rect.width() - 7 - metrics.horizontalAdvance(shown);
+        else if (align == kAlignCentre)
+            x = (rect.left() + rect.left() + rect.width()) / 2 - 6 - metrics.horizontalAdvance(shown) / 2;
+        painter.drawText(x + fitted.dx, rect.top() + fitted.dy + metrics.ascent(), shown);
+    }
     painter.restore();
 }
 

@@ -10,10 +10,12 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "ui/grids/GridCellHit.h"
 #include "ui/grids/GridCellPens.h"
+#include "ui/grids/GridDimensionsSizes.h"
 #include "ui/grids/GridLayout.h"
 #include "ui/grids/GridRepaintThrottle.h"
 
@@ -27,6 +29,9 @@ public:
 
     // The sizes the layout and the paint read; null lays out nothing.
     void SetLayoutSizes(const GridLayoutSizes* sizes);
+    // The grid's stored dimensions: its sizes, headers, transposed state and
+    // cell formats (kept by the caller).
+    void SetDimensions(CGridDimensions* dimensions);
     void SetTransposed(bool transposed) { m_transposed = transposed; }
     bool IsTransposed() const { return m_transposed; }
     // The fixed header rows and columns of the model.
@@ -77,12 +82,17 @@ protected:
     void changeEvent(QEvent* event) override;
 
     virtual void PaintGrid(const GridRect& update, bool rebuild);
-    void PaintCell(QPainter& painter, const GridCellHit& hit, const QRect& cell);
+    void PaintCell(QPainter& painter, GridCellFormat& format, const GridCellHit& hit, const QRect& cell);
 
 private:
     void CreateGdiObjects();
 
+    void PaintCellText(QPainter& painter, GridCellFormat& format, bool hasFormat, const GridCellHit& hit,
+                       const QRect& rect, GridGdi fill);
+
     const GridLayoutSizes* m_sizes = nullptr;
+    CGridDimensions* m_dimensions = nullptr;
+    std::unique_ptr<GridDimensionsSizes> m_dimensionsSizes;
     bool m_transposed = false;
     int32_t m_fixedColumns = 1;
     int32_t m_fixedRows = 1;

@@ -95,4 +95,30 @@ TEST(GridViewBaseTest, CellsInTheStateTableColours)
     EXPECT_EQ(image.pixel(2 * 35 - 1, 22 + 2), CKitColours::Get(KitColour::A, palette).rgb());
 }
 
+TEST(GridViewBaseTest, TruncatedFlagFollowsTheColumnWidth)
+{
+    QApplication& app = TestQtApp();
+    (void)app;
+    GridMetrics metrics;
+    metrics.columnCountMode = 0;
+    metrics.rowCountMode = 0;
+    CGridDimensions dimensions;
+    dimensions.Init(&metrics, 0, 0);
+    dimensions.Allocate(40, 1920);
+    CountingGrid grid;
+    grid.SetDimensions(&dimensions);
+    grid.resize(400, 300);
+    grid.SetScrollPositions(100, 4000);
+    grid.Paint(false, true);
+    GridCellFormat* format = dimensions.GetCellFormat(1, 1);
+    ASSERT_NE(format, nullptr);
+    // "100,4000" does not fit a 35-pixel column.
+    EXPECT_EQ(format->truncated, 1);
+
+    dimensions.SetColumnWidth(1, 200);
+    grid.RecalcLayout(false);
+    grid.Paint(false, true);
+    EXPECT_EQ(format->truncated, 0);
+}
+
 } // namespace
