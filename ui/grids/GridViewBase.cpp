@@ -6,7 +6,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QResizeEvent>
-#include <QScrollBar>
+#include <QSignalBlocker>
 
 #include <algorithm>
 
@@ -45,6 +45,8 @@ QRect ToQRect(const GridRect& r)
 
 CGridViewBase::CGridViewBase(QWidget* parent)
     : QAbstractScrollArea(parent),
+      m_horizontalBar(Qt::Horizontal, viewport()),
+      m_verticalBar(Qt::Vertical, viewport()),
       m_throttle({
           [this](bool full) { Paint(full, true); },
           [this](int32_t delay) { m_repaintTimer.start(delay); },
@@ -58,6 +60,10 @@ CGridViewBase::CGridViewBase(QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     m_repaintTimer.setSingleShot(true);
     connect(&m_repaintTimer, &QTimer::timeout, this, [this] { m_throttle.OnTimer(); });
+    m_horizontalBar.hide();
+    m_verticalBar.hide();
+    connect(&m_horizontalBar, &CGridScrollBar::Scrolled, this, [this] { OnScrolled(); });
+    connect(&m_verticalBar, &CGridScrollBar::Scrolled, this, [this] { OnScrolled(); });
     CreateGdiObjects();
 }
 
@@ -120,6 +126,34 @@ void CGridViewBase::Layout()
     m_layout = GridLayout::Layout(*m_sizes, c, m_wantedHorizontal, m_wantedVertical);
     m_wantedHorizontal = m_layout.horizontal.position;
     m_wantedVertical = m_layout.vertical.position;
+    PlaceBar(m_horizontalBar, m_layout.horizontal);
+    PlaceBar(m_verticalBar, m_layout.vertical);
+}
+
+void CGridViewBase::PlaceBar(CGridScrollBar& bar, const GridLayout::Bar& layout)
+{
+    // Placing a bar is no user scroll: the grid is not told.
+    const QSignalBlocker quiet(&bar);
+    if (!layout.shown) {
+        bar.hide();
+        bar.setGeometry(QRect());
+        return;
+    }
+    bar.setRange(layout.minimum, layout.maximum);
+    bar.setValue(layout.position);
+    bar.setPageStep(std::max(layout.page, 1));
+    bar.setGeometry(ToQRect(layout.rect));
+    bar.show();
+}
+
+int32_t CGridViewBase::OnScrolled()
+{
+    m_wantedHorizontal = m_layout.horizontal.shown ? m_horizontalBar.value() : 0;
+    m_wantedVertical = m_layout.vertical.shown ? m_verticalBar.value() : 0;
+    m_layout.horizontal.position = m_wantedHorizontal;
+    m_layout.vertical.position = m_wantedVertical;
+    RequestRepaint(false);
+    return 0;
 }
 
 void CGridViewBase::RecalcLayout(bool scrollToEnd)

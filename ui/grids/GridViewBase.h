@@ -18,6 +18,7 @@
 #include "ui/grids/GridDimensionsSizes.h"
 #include "ui/grids/GridLayout.h"
 #include "ui/grids/GridRepaintThrottle.h"
+#include "ui/grids/GridScrollBar.h"
 
 class QPainter;
 
@@ -39,8 +40,12 @@ public:
     int32_t FixedDisplayColumns() const { return m_transposed ? m_fixedRows : m_fixedColumns; }
     int32_t FixedDisplayRows() const { return m_transposed ? m_fixedColumns : m_fixedRows; }
 
-    // The scroll positions the bars hold (0 for a bar not shown).
+    // Moves the bars (a bar not shown stays at 0) and lays out again.
     void SetScrollPositions(int32_t horizontal, int32_t vertical);
+    CGridScrollBar& HorizontalBar() { return m_horizontalBar; }
+    CGridScrollBar& VerticalBar() { return m_verticalBar; }
+    // A bar moved: the grid repaints at its new position.
+    virtual int32_t OnScrolled();
     int32_t HorizontalScroll() const { return m_layout.horizontal.position; }
     int32_t VerticalScroll() const { return m_layout.vertical.position; }
 
@@ -86,6 +91,7 @@ protected:
 
 private:
     void CreateGdiObjects();
+    void PlaceBar(CGridScrollBar& bar, const GridLayout::Bar& layout);
 
     void PaintCellText(QPainter& painter, GridCellFormat& format, bool hasFormat, const GridCellHit& hit,
                        const QRect& rect, GridGdi fill);
@@ -99,6 +105,8 @@ private:
     int32_t m_wantedHorizontal = 0;
     int32_t m_wantedVertical = 0;
     GridLayout::Result m_layout;
+    CGridScrollBar m_horizontalBar;
+    CGridScrollBar m_verticalBar;
     std::array<QColor, static_cast<size_t>(GridGdi::Count)> m_gdi;
     QColor m_normalText;
     QColor m_selectedText;

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include <QTest>
+
 #include "tests/support/QtApp.h"
 #include "ui/kit/KitColours.h"
 
@@ -93,6 +95,28 @@ TEST(GridViewBaseTest, CellsInTheStateTableColours)
     // A data cell: no fill, its grid line on the right.
     EXPECT_EQ(image.pixel(35 + 2, 22 + 2), palette.color(QPalette::Base).rgb());
     EXPECT_EQ(image.pixel(2 * 35 - 1, 22 + 2), CKitColours::Get(KitColour::A, palette).rgb());
+}
+
+TEST(GridViewBaseTest, BarsSitWhereTheLayoutPutsThemAndScrollTheGrid)
+{
+    GridBed bed;
+    const GridLayout::Result& r = bed.grid.LayoutResult();
+    ASSERT_TRUE(r.horizontal.shown);
+    ASSERT_TRUE(r.vertical.shown);
+    CGridScrollBar& vertical = bed.grid.VerticalBar();
+    EXPECT_FALSE(vertical.isHidden());
+    EXPECT_EQ(vertical.geometry(), QRect(r.vertical.rect.left, r.vertical.rect.top, 16, r.vertical.rect.Height()));
+    EXPECT_EQ(vertical.maximum(), 4095);
+    EXPECT_EQ(bed.grid.HorizontalBar().maximum(), 128);
+
+    bed.grid.Paint(false, true);
+    bed.grid.asked.clear();
+    vertical.ScrollBy(500);
+    EXPECT_EQ(bed.grid.VerticalScroll(), 500);
+    // The repaint comes through the throttle, now or from its timer.
+    QTRY_VERIFY_WITH_TIMEOUT(!bed.grid.asked.empty(), 10000);
+    for (const auto& cell : bed.grid.asked)
+        EXPECT_GE(cell.second, 500);
 }
 
 TEST(GridViewBaseTest, TruncatedFlagFollowsTheColumnWidth)
