@@ -68,8 +68,7 @@ public:
         int32_t visibleRows = 0;
     };
 
-    // One display column or row of a walk: its display index, the table index
-    // its size came from, and its edges.
+    // One display column or row of a walk: its display index and its edges.
     struct Span {
         int32_t display = 0;
         int32_t begin = 0;
