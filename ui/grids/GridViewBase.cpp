@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "ui/grids/FitCellText.h"
 #include "ui/grids/RotatedDC.h"
 #include "ui/kit/KitColours.h"
+#include "ui/kit/RegMgrGrid.h"
 
 namespace {
 
@@ -67,7 +69,41 @@ CGridViewBase::CGridViewBase(QWidget* parent)
     CreateGdiObjects();
 }
 
-CGridViewBase::~CGridViewBase() = default;
+CGridViewBase::~CGridViewBase()
+{
+    // The layout the user left is what the next run opens with.
+    WriteDimensions();
+}
+
+bool CGridViewBase::CreateGrid(const GridMetrics* metrics, int columnCount, int rowCount,
+                               const std::string* viewName, int firstColumnMinWidth, const QScreen* screen)
+{
+    CreateGdiObjects();
+    LoadDimensions(metrics, columnCount, rowCount, viewName, firstColumnMinWidth, screen);
+    return true;
+}
+
+void CGridViewBase::LoadDimensions(const GridMetrics* metrics, int columnCount, int rowCount,
+                                   const std::string* viewName, int firstColumnMinWidth, const QScreen* screen)
+{
+    m_ownDimensions.Init(metrics, columnCount, rowCount);
+    m_ownDimensions.SetViewName(viewName != nullptr ? *viewName : std::string());
+    m_ownDimensions.Allocate(firstColumnMinWidth, screen != nullptr ? screen->geometry().width() : 0);
+    m_ownDimensions.Read(CRegMgrGrid());
+    m_dimensionsLoaded = true;
+    SetDimensions(&m_ownDimensions);
+}
+
+void CGridViewBase::WriteDimensions()
+{
+    if (!m_dimensionsLoaded)
+        return;
+    const QRect frame = window()->frameGeometry();
+    const CGridDimensions::WindowRect placement{frame.left(), frame.top(), frame.left() + frame.width(),
+                                                frame.top() + frame.height()};
+    CRegMgrGrid store;
+    m_ownDimensions.Write(store, placement);
+}
 
 void CGridViewBase::CreateGdiObjects()
 {

@@ -15,18 +15,32 @@
 
 #include "ui/grids/GridCellHit.h"
 #include "ui/grids/GridCellPens.h"
+#include "ui/grids/GridDimensions.h"
 #include "ui/grids/GridDimensionsSizes.h"
 #include "ui/grids/GridLayout.h"
 #include "ui/grids/GridRepaintThrottle.h"
 #include "ui/grids/GridScrollBar.h"
 
 class QPainter;
+class QScreen;
 
 class CGridViewBase : public QAbstractScrollArea {
     Q_OBJECT
 public:
     explicit CGridViewBase(QWidget* parent = nullptr);
     ~CGridViewBase() override;
+
+    // Called by a derived view as it is created: loads its stored layout.
+    // The screen gives the width an unbounded grid sizes its tables for.
+    bool CreateGrid(const GridMetrics* metrics, int columnCount, int rowCount, const std::string* viewName,
+                    int firstColumnMinWidth, const QScreen* screen);
+    // The grid's own dimensions from the metrics and counts, then the text
+    // stored under the view name; a view may load another layout later.
+    void LoadDimensions(const GridMetrics* metrics, int columnCount, int rowCount, const std::string* viewName,
+                        int firstColumnMinWidth, const QScreen* screen);
+    CGridDimensions& OwnDimensions() { return m_ownDimensions; }
+    // Stores the loaded layout under its view name; the window's end does it too.
+    void WriteDimensions();
 
     // The sizes the layout and the paint read; null lays out nothing.
     void SetLayoutSizes(const GridLayoutSizes* sizes);
@@ -96,6 +110,8 @@ private:
     void PaintCellText(QPainter& painter, GridCellFormat& format, bool hasFormat, const GridCellHit& hit,
                        const QRect& rect, GridGdi fill);
 
+    CGridDimensions m_ownDimensions;
+    bool m_dimensionsLoaded = false;
     const GridLayoutSizes* m_sizes = nullptr;
     CGridDimensions* m_dimensions = nullptr;
     std::unique_ptr<GridDimensionsSizes> m_dimensionsSizes;
