@@ -116,6 +116,12 @@ void CGridViewBase::CreateGdiObjects()
     m_ellipsisWidth = QFontMetrics(font()).horizontalAdvance(QStringLiteral("..."));
 }
 
+void CGridViewBase::ObserverNotify(uint32_t low, uint32_t /*high*/, void* payload)
+{
+    if (payload == nullptr && (low & ONT_LanguageChanged) != 0)
+        RecalcLayout(false);
+}
+
 void CGridViewBase::SetLayoutSizes(const GridLayoutSizes* sizes)
 {
     m_sizes = sizes;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "foundation/Observer.h"
 #include "ui/grids/GridCellHit.h"
 #include "ui/grids/GridCellPens.h"
 #include "ui/grids/GridDimensions.h"
@@ -24,7 +25,7 @@
 class QPainter;
 class QScreen;
 
-class CGridViewBase : public QAbstractScrollArea {
+class CGridViewBase : public QAbstractScrollArea, public CObserver {
     Q_OBJECT
 public:
     explicit CGridViewBase(QWidget* parent = nullptr);
@@ -41,6 +42,12 @@ public:
     CGridDimensions& OwnDimensions() { return m_ownDimensions; }
     // Stores the loaded layout under its view name; the window's end does it too.
     void WriteDimensions();
+
+    // A language change lays the grid out again (header texts change width);
+    // every other code is the derived view's.
+    void ObserverNotify(uint32_t low, uint32_t high, void* payload) override;
+    // The texts belong to the derived views.
+    void OnLanguageChange() override {}
 
     // The sizes the layout and the paint read; null lays out nothing.
     void SetLayoutSizes(const GridLayoutSizes* sizes);

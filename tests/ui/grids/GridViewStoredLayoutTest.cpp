@@ -22,6 +22,12 @@ namespace {
 
 class FixedGrid : public CGridViewBase {
 public:
+    int layouts = 0;
+    void RecalcLayout(bool scrollToEnd) override
+    {
+        ++layouts;
+        CGridViewBase::RecalcLayout(scrollToEnd);
+    }
     int32_t GetColumnCount() override { return 6; }
     int32_t GetRowCount() override { return 4; }
 };
@@ -115,6 +121,22 @@ TEST_F(GridViewStoredLayout, AnUnboundedGridHoldsTheColumnsOfItsScreen)
     ASSERT_NE(screen, nullptr);
     auto grid = Open("Wide Grid", metrics);
     EXPECT_EQ(grid->OwnDimensions().GetColumnCapacity(), screen->geometry().width() / metrics.minimumColumnWidth + 10);
+}
+
+TEST_F(GridViewStoredLayout, OnlyALanguageChangeFromThePumpLaysTheGridOutAgain)
+{
+    struct Case {
+        uint32_t low;
+        bool withPayload;
+        int layouts;
+    };
+    int node = 0;
+    for (const Case& c : {Case{0x20, false, 1}, Case{0x20 | 0x4, false, 1}, Case{0x20, true, 0},
+                          Case{0x4, false, 0}, Case{0x100, false, 0}}) {
+        auto grid = Open("", SortableMetrics());
+        grid->ObserverNotify(c.low, 0, c.withPayload ? &node : nullptr);
+        EXPECT_EQ(grid->layouts, c.layouts) << std::hex << c.low << " payload " << c.withPayload;
+    }
 }
 
 } // namespace
