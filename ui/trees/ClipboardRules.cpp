@@ -7,6 +7,7 @@
 
 #include "foundation/Diagnostics.h"
 #include "foundation/Lang.h"
+#include "foundation/StringUtils.h"
 #include "foundation/UserDialogs.h"
 #include "foundation/tables/NodeFamilies.h"
 #include "foundation/tables/SubFamilyNames.h"
@@ -133,15 +134,6 @@ CXNode* ChildAt(const CXNode* node, uint32_t address)
     return parent != nullptr && parent->GetChildList() != nullptr ? parent->GetChildNode(address) : nullptr;
 }
 
-std::string Trimmed(const std::string& text)
-{
-    constexpr const char* kBlank = " \t\r\n";
-    const size_t first = text.find_first_not_of(kBlank);
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(kBlank) - first + 1);
-}
-
 std::string NameOf(const CXNode* node)
 {
     return node != nullptr ? node->GetName(0) : std::string();
@@ -150,7 +142,10 @@ std::string NameOf(const CXNode* node)
 std::string RouterNameOf(const CXNode* node)
 {
     // A node outside every tree has no router.
-    return node != nullptr && node->GetRootNode() != nullptr ? Trimmed(NameOf(node->GetRouterNode())) : std::string();
+    if (node == nullptr || node->GetRootNode() == nullptr)
+        return {};
+    std::string name = NameOf(node->GetRouterNode());
+    return TrimString(name, " \t\r\n");
 }
 
 // The message box of a refusal, while the preference allows it: its second
