@@ -56,3 +56,12 @@ int32_t HeaderTextAngle(int32_t storedAngle, int32_t cellWidth, int32_t cellHeig
         return cellHeight > cellWidth && cellHeight > kMinTurnedHeight ? 270 : 0;
     return storedAngle;
 }
+
+int32_t CellBitmapTop(int32_t verticalAlignment, int32_t cellTop, int32_t cellBottom, int32_t drawnHeight)
+{
+    switch (verticalAlignment) {
+    case 1: return cellTop + (cellBottom - cellTop - drawnHeight) / 2;
+    case 2: return cellBottom - drawnHeight;
+    default: return cellTop;
+    }
+}

@@ -30,3 +30,8 @@ FittedCellText FitCellText(const GridTextMeasurer& measurer, const std::string& 
 // to 270 only a cell taller than wide and more than 30 pixels tall; any other
 // stored value is the angle itself.
 int32_t HeaderTextAngle(int32_t storedAngle, int32_t cellWidth, int32_t cellHeight);
+
+// The top of a cell picture drawn height pixels tall in a cell from top to
+// bottom: alignment 0 at the top, 1 centred, 2 at the bottom; another value
+// draws it at the top.
+int32_t CellBitmapTop(int32_t verticalAlignment, int32_t cellTop, int32_t cellBottom, int32_t drawnHeight);

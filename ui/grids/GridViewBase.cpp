@@ -60,6 +60,9 @@ CGridViewBase::CGridViewBase(QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::StrongFocus);
+    // A one-pixel border of the kit's frame colour around the cells.
+    setFrameStyle(QFrame::NoFrame);
+    setViewportMargins(1, 1, 1, 1);
     m_repaintTimer.setSingleShot(true);
     connect(&m_repaintTimer, &QTimer::timeout, this, [this] { m_throttle.OnTimer(); });
     m_horizontalBar.hide();
@@ -131,6 +134,8 @@ void CGridViewBase::SetDimensions(CGridDimensions* dimensions)
 {
     m_dimensions = dimensions;
     m_dimensionsSizes = dimensions ? std::make_unique<GridDimensionsSizes>(*dimensions) : nullptr;
+    if (m_dimensionsSizes)
+        m_dimensionsSizes->SetTopOffset(m_topOffset);
     m_sizes = m_dimensionsSizes.get();
     if (dimensions != nullptr) {
         m_fixedColumns = dimensions->GetMetrics().fixedColumns;
@@ -195,6 +200,91 @@ int32_t CGridViewBase::OnScrolled()
     m_layout.horizontal.position = m_wantedHorizontal;
     m_layout.vertical.position = m_wantedVertical;
     RequestRepaint(false);
+    return 0;
+}
+
+bool CGridViewBase::ScrollHorizontally(int32_t lines)
+{
+    if (!m_layout.horizontal.shown)
+        return false;
+    m_horizontalBar.ScrollBy(lines);
+    return true;
+}
+
+bool CGridViewBase::ScrollVertically(int32_t lines)
+{
+    if (!m_layout.vertical.shown)
+        return false;
+    m_verticalBar.ScrollBy(lines);
+    return true;
+}
+
+void CGridViewBase::SetModelColumnScroll(int32_t position)
+{
+    CGridScrollBar& bar = m_transposed ? m_verticalBar : m_horizontalBar;
+    const bool shown = m_transposed ? m_layout.vertical.shown : m_layout.horizontal.shown;
+    if (shown)
+        bar.SetPosition(position);
+}
+
+void CGridViewBase::SetModelRowScroll(int32_t position)
+{
+    CGridScrollBar& bar = m_transposed ? m_horizontalBar : m_verticalBar;
+    const bool shown = m_transposed ? m_layout.horizontal.shown : m_layout.vertical.shown;
+    if (shown)
+        bar.SetPosition(position);
+}
+
+void CGridViewBase::SetTopOffset(int32_t offset)
+{
+    m_topOffset = offset;
+    if (m_dimensionsSizes)
+        m_dimensionsSizes->SetTopOffset(offset);
+}
+
+int32_t CGridViewBase::GetFixedRowsHeight() const
+{
+    int32_t height = m_sizes != nullptr ? m_sizes->TopOffset() : m_topOffset;
+    for (int32_t i = 0; m_sizes != nullptr && i < m_sizes->FixedDisplayRows(); ++i)
+        height += m_sizes->RowHeight(i);
+    return height;
+}
+
+int32_t CGridViewBase::GetFixedColumnsWidth() const
+{
+    int32_t width = 0;
+    for (int32_t i = 0; m_sizes != nullptr && i < m_sizes->FixedDisplayColumns(); ++i)
+        width += m_sizes->ColumnWidth(i);
+    return width;
+}
+
+void CGridViewBase::SetCellRotation(int32_t column, int32_t row, int32_t rotation, int kind)
+{
+    if (m_dimensions != nullptr)
+        m_dimensions->SetCellRotation(column, row, rotation, kind);
+}
+
+void CGridViewBase::SetCellVAlign(int32_t column, int32_t row, int32_t align, int kind)
+{
+    if (m_dimensions != nullptr)
+        m_dimensions->SetCellVAlign(column, row, align, kind);
+}
+
+void CGridViewBase::SetCellCentred(int32_t column, int32_t row, bool centred, int kind)
+{
+    if (m_dimensions != nullptr)
+        m_dimensions->SetCellCentred(column, row, centred, kind);
+}
+
+int32_t CGridViewBase::OnGridCommand()
+{
+    // The node-bound views route the grid commands; a plain grid has none.
+    ReportAssert("GridViewBase", __LINE__);
+    return 1;
+}
+
+int32_t CGridViewBase::IsGridCommandChecked(int32_t, int32_t)
+{
     return 0;
 }
 
@@ -294,8 +384,7 @@ void CGridViewBase::PaintGrid(const GridRect& update, bool rebuild)
 
 void CGridViewBase::PaintCell(QPainter& painter, GridCellFormat& format, const GridCellHit& hit, const QRect& cell)
 {
-    // The selection marks its cells once it exists; until then none is selected.
-    format.selected = 0;
+    format.selected = hit.kind != GCK_None && IsPositionSelected(hit.absoluteColumn, hit.absoluteRow) ? 1 : 0;
     const GridCellPens pens = GridCellPens::Choose(format.header != 0, format.highlight != 0, format.selected != 0,
                                                    m_hasFocus);
     const auto colour = [this](GridGdi g) { return m_gdi[static_cast<size_t>(g)]; };
@@ -320,10 +409,73 @@ void CGridViewBase::PaintCell(QPainter& painter, GridCellFormat& format, const G
             painter.drawLine(r - 1, b - 1, l, b - 1);
         }
     }
-    const QRect inner = cell.adjusted(1, 1, -1, -1);
+    QRect inner = cell.adjusted(1, 1, -1, -1);
+    PaintCellBitmap(painter, format, hit, &inner);
+    PaintCellBackground(painter, format, hit, &inner);
     if (inner.isEmpty() || hit.kind == GCK_None)
         return;
     PaintCellText(painter, format, m_dimensions != nullptr, hit, inner, pens.fill);
+}
+
+void CGridViewBase::PaintCellBitmap(QPainter& painter, GridCellFormat& format, const GridCellHit& hit, QRect* cell)
+{
+    CBitmapPainting* bitmap = GetCellBitmap(hit);
+    if (bitmap == nullptr || !bitmap->IsLoaded())
+        return;
+    const int width = std::min(bitmap->Width(), cell->width());
+    const int height = std::min(bitmap->Height(), cell->height());
+    const int top = CellBitmapTop(format.verticalAlign, cell->top(), cell->top() + cell->height(), height);
+    if (width > 0 && height > 0)
+        bitmap->Paint(painter, cell->left(), top, width, height);
+    cell->setLeft(cell->left() + bitmap->Width() + 1);
+}
+
+void CGridViewBase::PaintCellBackground(QPainter&, GridCellFormat&, const GridCellHit&, QRect*) {}
+
+bool CGridViewBase::IsPositionSelected(int32_t, int32_t) const
+{
+    return false;
+}
+
+CBitmapPainting* CGridViewBase::GetCellBitmap(const GridCellHit& hit)
+{
+    switch (hit.kind) {
+    case GCK_Data: return GetDataCellBitmap(hit.modelColumn, hit.modelRow);
+    case GCK_ColumnHeader: return GetColumnHeaderBitmap(hit.modelColumn, hit.modelRow);
+    case GCK_RowHeader: return GetRowHeaderBitmap(hit.modelColumn, hit.modelRow);
+    case GCK_Corner: return GetCornerBitmap(hit.modelColumn, hit.modelRow);
+    default: return nullptr;
+    }
+}
+
+CBitmapPainting* CGridViewBase::GetDataCellBitmap(int32_t, int32_t)
+{
+    return nullptr;
+}
+
+CBitmapPainting* CGridViewBase::GetColumnHeaderBitmap(int32_t, int32_t)
+{
+    return nullptr;
+}
+
+CBitmapPainting* CGridViewBase::GetRowHeaderBitmap(int32_t, int32_t)
+{
+    return nullptr;
+}
+
+CBitmapPainting* CGridViewBase::GetCornerBitmap(int32_t, int32_t)
+{
+    return nullptr;
+}
+
+bool CGridViewBase::GetCellColour(int32_t, int32_t, int32_t, QColor*, QColor*, bool*)
+{
+    return false;
+}
+
+QColor CGridViewBase::GetCellBackColour(int32_t, int32_t)
+{
+    return CKitColours::Get(KitColour::WindowText, palette());
 }
 
 void CGridViewBase::PaintCellText(QPainter& painter, GridCellFormat& format, bool hasFormat, const GridCellHit& hit,
@@ -378,6 +530,17 @@ void CGridViewBase::PaintCellText(QPainter& painter, GridCellFormat& format, boo
         painter.drawText(x + fitted.dx, rect.top() + fitted.dy + metrics.ascent(), shown);
     }
     painter.restore();
+}
+
+bool CGridViewBase::event(QEvent* event)
+{
+    if (event->type() == QEvent::Paint) {
+        QPainter painter(this);
+        painter.setPen(CKitColours::Get(KitColour::C57, palette()));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        return true;
+    }
+    return QAbstractScrollArea::event(event);
 }
 
 void CGridViewBase::paintEvent(QPaintEvent* /*event*/)

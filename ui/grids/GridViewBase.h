@@ -14,6 +14,7 @@
 #include <string>
 
 #include "foundation/Observer.h"
+#include "ui/grids/BitmapPainting.h"
 #include "ui/grids/GridCellHit.h"
 #include "ui/grids/GridCellPens.h"
 #include "ui/grids/GridDimensions.h"
@@ -70,6 +71,32 @@ public:
     int32_t HorizontalScroll() const { return m_layout.horizontal.position; }
     int32_t VerticalScroll() const { return m_layout.vertical.position; }
 
+    // Scrolls by lines on one bar; false when that bar is not shown.
+    bool ScrollHorizontally(int32_t lines);
+    bool ScrollVertically(int32_t lines);
+    // The bar that scrolls model columns (the vertical one when transposed),
+    // and the one that scrolls model rows; nothing when that bar is not shown.
+    void SetModelColumnScroll(int32_t position);
+    void SetModelRowScroll(int32_t position);
+
+    // Room kept above the first row, as a view with its own toolbar needs.
+    void SetTopOffset(int32_t offset);
+    int32_t TopOffset() const { return m_topOffset; }
+    int32_t GetFixedRowsHeight() const;
+    int32_t GetFixedColumnsWidth() const;
+
+    // Cell formats a view sets while it is created, forwarded to its
+    // dimensions: kind 0 one display cell, 1 a display row from the column on,
+    // 2 a display column from the row on.
+    void SetCellRotation(int32_t column, int32_t row, int32_t rotation, int kind);
+    void SetCellVAlign(int32_t column, int32_t row, int32_t align, int kind);
+    void SetCellCentred(int32_t column, int32_t row, bool centred, int kind);
+
+    // A command the main frame forwards to the pane's grid.
+    virtual int32_t OnGridCommand();
+    virtual int32_t IsGridCommandChecked(int32_t command, int32_t argument);
+    virtual void RefreshGrid() {}
+
     virtual void RecalcLayout(bool scrollToEnd);
     void Layout();
     const GridLayout::Result& LayoutResult() const { return m_layout; }
@@ -95,12 +122,23 @@ public:
     virtual void GetRowHeaderText(std::string* text, int32_t col, int32_t row, int32_t purpose);
     virtual void GetCornerHeaderText(std::string* text, int32_t col, int32_t row, int32_t purpose);
     virtual int32_t GetTextAlign(GridCellKind kind);
+
+    // Cell pictures by kind; the view owns them. None by default.
+    virtual CBitmapPainting* GetCellBitmap(const GridCellHit& hit);
+    virtual CBitmapPainting* GetDataCellBitmap(int32_t col, int32_t row);
+    virtual CBitmapPainting* GetColumnHeaderBitmap(int32_t col, int32_t row);
+    virtual CBitmapPainting* GetRowHeaderBitmap(int32_t col, int32_t row);
+    virtual CBitmapPainting* GetCornerBitmap(int32_t col, int32_t row);
+    // For the views' own backgrounds; the base painting calls neither.
+    virtual bool GetCellColour(int32_t col, int32_t row, int32_t purpose, QColor* fore, QColor* back, bool* bold);
+    virtual QColor GetCellBackColour(int32_t col, int32_t row);
     virtual void NotifyBeginPaintGrid() {}
     virtual void PreparePaint() {}
     virtual void BeginPaintNewRow(int32_t absoluteRow);
     virtual void NotifyEndPaint() {}
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -109,6 +147,11 @@ protected:
 
     virtual void PaintGrid(const GridRect& update, bool rebuild);
     void PaintCell(QPainter& painter, GridCellFormat& format, const GridCellHit& hit, const QRect& cell);
+    // Draws the cell's picture at its left edge and moves the edge past it.
+    virtual void PaintCellBitmap(QPainter& painter, GridCellFormat& format, const GridCellHit& hit, QRect* cell);
+    virtual void PaintCellBackground(QPainter& painter, GridCellFormat& format, const GridCellHit& hit, QRect* cell);
+    // Whether the selection holds this absolute position.
+    virtual bool IsPositionSelected(int32_t absoluteColumn, int32_t absoluteRow) const;
 
 private:
     void CreateGdiObjects();
@@ -123,6 +166,7 @@ private:
     CGridDimensions* m_dimensions = nullptr;
     std::unique_ptr<GridDimensionsSizes> m_dimensionsSizes;
     bool m_transposed = false;
+    int32_t m_topOffset = 0;
     int32_t m_fixedColumns = 1;
     int32_t m_fixedRows = 1;
     int32_t m_wantedHorizontal = 0;

@@ -95,3 +95,13 @@ TEST(FitCellTextTest, TurnedHeaderOnlyWhenTallerThanWideAndThirty)
 }
 
 } // namespace
+
+TEST(FitCellTextTest, PictureTopByAlignment)
+{
+    struct Case {
+        int32_t align;
+        int32_t top;
+    } const cases[] = {{0, 10}, {1, 10 + (30 - 8) / 2}, {2, 40 - 8}, {7, 10}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CellBitmapTop(c.align, 10, 40, 8), c.top) << c.align;
+}

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QPalette>
 
 #include <algorithm>
@@ -146,3 +149,104 @@ TEST(GridViewBaseTest, TruncatedFlagFollowsTheColumnWidth)
 }
 
 } // namespace
+
+namespace {
+
+// A grid with a picture in data cell (0, 0), one selected position and the
+// rectangle each cell's background step received.
+class PictureGrid : public CountingGrid {
+public:
+    CBitmapPainting* picture = nullptr;
+    std::pair<int32_t, int32_t> selected{-1, -1};
+    std::vector<std::pair<GridCellHit, QRect>> backgrounds;
+    CBitmapPainting* GetDataCellBitmap(int32_t col, int32_t row) override
+    {
+        return col == 0 && row == 0 ? picture : nullptr;
+    }
+    void PaintCellBackground(QPainter&, GridCellFormat&, const GridCellHit& hit, QRect* cell) override
+    {
+        backgrounds.emplace_back(hit, *cell);
+    }
+    bool IsPositionSelected(int32_t c, int32_t r) const override { return std::make_pair(c, r) == selected; }
+};
+
+} // namespace
+
+TEST(GridViewBaseTest, PictureAtTheLeftEdgeKeyColourLeftOutTextAfterIt)
+{
+    QApplication& app = TestQtApp();
+    (void)app;
+    QImage image(6, 4, QImage::Format_RGB32);
+    image.fill(QColor(200, 0, 0));
+    image.setPixel(0, 0, qRgb(0, 128, 128)); // the transparent key
+    const QString path = QDir::temp().filePath(QStringLiteral("grid-picture-%1.bmp").arg(QCoreApplication::applicationPid()));
+    ASSERT_TRUE(image.save(path, "BMP"));
+    CBitmapPainting picture;
+    picture.LoadBitmapFile(path.toStdString());
+    QFile::remove(path);
+
+    UnboundedSizes sizes;
+    PictureGrid grid;
+    grid.picture = &picture;
+    grid.SetLayoutSizes(&sizes);
+    grid.SetFixedCounts(1, 1);
+    grid.resize(400, 300);
+    grid.RecalcLayout(false);
+    grid.Paint(false, true);
+
+    // Data cell (0, 0) is display cell (1, 1): 35 x 22 at (35, 22); inside its
+    // frame the picture sits at the left, at the top as the plain format says.
+    const QImage& buffer = grid.BackBuffer();
+    const int left = 35 + 1;
+    const int top = 22 + 1;
+    EXPECT_EQ(buffer.pixel(left + 1, top + 1), qRgb(200, 0, 0));
+    EXPECT_EQ(buffer.pixel(left + 5, top + 3), qRgb(200, 0, 0));
+    EXPECT_EQ(buffer.pixel(left, top), grid.palette().color(QPalette::Base).rgb());
+    for (const auto& [hit, rect] : grid.backgrounds) {
+        if (hit.kind == GCK_Data && hit.modelColumn == 0 && hit.modelRow == 0) {
+            EXPECT_EQ(rect.left(), left + 6 + 1);
+        } else if (hit.kind == GCK_Data && hit.modelColumn == 1 && hit.modelRow == 0) {
+            EXPECT_EQ(rect.left(), 2 * 35 + 1);
+        }
+    }
+}
+
+TEST(GridViewBaseTest, SelectedPositionTakesTheSelectedFillAndTopOffsetKeepsRoom)
+{
+    QApplication& app = TestQtApp();
+    (void)app;
+    UnboundedSizes sizes;
+    PictureGrid grid;
+    grid.selected = {2, 3};
+    grid.SetLayoutSizes(&sizes);
+    grid.SetFixedCounts(1, 1);
+    grid.resize(400, 300);
+    grid.RecalcLayout(false);
+    grid.Paint(false, true);
+    const QPalette& palette = grid.palette();
+    const QColor selectedFill = CKitColours::Get(KitColour::A, palette); // without focus: B1
+    EXPECT_EQ(grid.BackBuffer().pixel(2 * 35 + 5, 3 * 22 + 5), selectedFill.rgb());
+    EXPECT_EQ(grid.BackBuffer().pixel(3 * 35 + 5, 3 * 22 + 5), palette.color(QPalette::Base).rgb());
+
+    EXPECT_EQ(grid.GetFixedRowsHeight(), 22);
+    EXPECT_EQ(grid.GetFixedColumnsWidth(), 35);
+}
+
+TEST(GridViewBaseTest, ModelScrollsMoveTheBarOfTheirOrientation)
+{
+    struct Case {
+        bool transposed;
+        bool columnsOnVertical;
+    } const cases[] = {{false, false}, {true, true}};
+    for (const Case& c : cases) {
+        GridBed bed;
+        bed.grid.SetTransposed(c.transposed);
+        bed.grid.RecalcLayout(false);
+        bed.grid.SetModelColumnScroll(7);
+        bed.grid.SetModelRowScroll(9);
+        EXPECT_EQ(c.columnsOnVertical ? bed.grid.VerticalScroll() : bed.grid.HorizontalScroll(), 7) << c.transposed;
+        EXPECT_EQ(c.columnsOnVertical ? bed.grid.HorizontalScroll() : bed.grid.VerticalScroll(), 9) << c.transposed;
+        EXPECT_TRUE(bed.grid.ScrollVertically(3));
+        EXPECT_EQ(bed.grid.VerticalScroll(), c.columnsOnVertical ? 10 : 12);
+    }
+}
