@@ -1,5 +1,7 @@
 #include "ui/shell/CmdHandler.h"
 
+#include "ui/grids/GridShellHooks.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -274,6 +276,28 @@ CCmdHandler::CCmdHandler(const ShellServices& services, IFileDialog* fileDialog,
     SetUploadDropPoster(this, [this](uint32_t message, uint32_t liveRef, uint32_t designRef) {
         PostUploadDrop(message, liveRef, designRef);
     });
+    InstallGridHooks();
+}
+
+void CCmdHandler::InstallGridHooks()
+{
+    GridShellHooks hooks;
+    hooks.taskMessage = [](const std::string& title, const std::string& instruction, const std::string& content,
+                           uint32_t style) {
+        return ::ShowTaskMessageBox(title.empty() ? nullptr : title.c_str(),
+                                  instruction.empty() ? nullptr : instruction.c_str(), content.c_str(), style);
+    };
+    hooks.confirmPropertiesChanges = [this] { return ConfirmPropertiesChanges(); };
+    hooks.trackContextMenu = [](std::vector<MenuItem>& items, QWidget* window, int x, int y) {
+        CControlContext::TrackContextMenu(nullptr, items, window, x, y);
+    };
+    hooks.exportSaveDialog = [this](const FileDialogSettings& settings, std::string* path) {
+        CSysXFileMngr manager(m_OpenDialog, settings);
+        manager.GetFileDialogSettings().mode = 0;
+        return manager.ShowFileDialog(*path);
+    };
+    hooks.setPreTranslation = [this](bool on) { SetTranslateAccelerators(on); };
+    SetGridShellHooks(this, std::move(hooks));
 }
 
 CCmdHandler::~CCmdHandler()
@@ -291,6 +315,7 @@ CCmdHandler::~CCmdHandler()
     m_TimerModel.SetCacheCopy({}, {});
     CSysXRoot::SetBackupCopySaver(nullptr);
     ClearUploadDropPoster(this);
+    ClearGridShellHooks(this);
     if (m_bBusyCursorShown)
         QApplication::restoreOverrideCursor();
     CCmdHandler::Shutdown();

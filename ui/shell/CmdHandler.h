@@ -103,6 +103,8 @@ public:
 
     // Pending property edits that are being applied: the command must stop.
     bool ConfirmPropertiesChanges();
+    // What the grids ask of this frame, theirs while it lives.
+    void InstallGridHooks();
     bool EndViewEditing(bool ask) override;
     // The go-to window, made on first use; a selected device's address is put in its channel box.
     void ShowGoToDialog();
@@ -215,7 +217,11 @@ public:
     DevicePalette* Palette() const { return m_pPalette.data(); }
     void StepProgress() override;
     void RemoveProgressFromStatusBar() override;
-    void SetTranslateAccelerators(bool on) override { m_bTranslateAccelerators = on; }
+    void SetTranslateAccelerators(bool on) override
+    {
+        m_bTranslateAccelerators = on;
+        m_KeyState.SetTranslateAccelerators(on);
+    }
     void TrackContextMenu(CXTree* tree, int x, int y) override;
     void GetNodeMenuItems(CXNode* node, bool single, std::vector<MenuItem>& items, uint32_t callerFlag) override;
     bool CanExecuteFileCommand(uint32_t operation) override;

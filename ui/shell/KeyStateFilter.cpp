@@ -16,6 +16,13 @@ bool CKeyStateFilter::eventFilter(QObject* watched, QEvent* event)
             m_bInsert = down;
         break;
     }
+    case QEvent::ShortcutOverride:
+        // While an edit in place runs its keys are its own, not the menus'.
+        if (!m_bTranslateAccelerators) {
+            event->accept();
+            return true;
+        }
+        break;
     case QEvent::ApplicationDeactivate:
         // A key let go in another program's window is never seen here.
         m_bSpace = false;

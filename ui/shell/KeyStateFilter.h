@@ -8,6 +8,8 @@ class CKeyStateFilter final : public QObject {
 public:
     bool IsSpaceHeld() const { return m_bSpace; }
     bool IsInsertHeld() const { return m_bInsert; }
+    // Off: no key reaches a shortcut of the application.
+    void SetTranslateAccelerators(bool on) { m_bTranslateAccelerators = on; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -15,4 +17,5 @@ protected:
 private:
     bool m_bSpace = false;
     bool m_bInsert = false;
+    bool m_bTranslateAccelerators = true;
 };

@@ -1,0 +1,42 @@
+// The frame's services as a grid reaches them: with no frame each answers its
+// plain fallback; a frame's hooks are used while it holds them, and only its
+// own clearing removes them.
+#include "ui/grids/GridShellHooks.h"
+
+#include <gtest/gtest.h>
+
+TEST(GridShellHooksTest, FallbacksWithoutAFrame)
+{
+    // The user dialogs without windows take the default answer: No for a
+    // Yes/No question, OK for a warning.
+    EXPECT_EQ(GridTaskMessage("t", "i", "c", 0x34), 7);
+    EXPECT_EQ(GridTaskMessage("t", "", "c", 0x30), 1);
+    EXPECT_FALSE(GridConfirmPropertiesChanges());
+    std::string path = "unchanged";
+    EXPECT_EQ(GridExportSaveDialog(FileDialogSettings{}, &path), 2u);
+    EXPECT_EQ(path, "unchanged");
+}
+
+TEST(GridShellHooksTest, OwnersHooksUntilItClearsThem)
+{
+    int frame = 0;
+    int other = 0;
+    std::vector<bool> preTranslation;
+    GridShellHooks hooks;
+    hooks.taskMessage = [](const std::string&, const std::string&, const std::string&, uint32_t) { return 6; };
+    hooks.confirmPropertiesChanges = [] { return true; };
+    hooks.setPreTranslation = [&](bool on) { preTranslation.push_back(on); };
+    SetGridShellHooks(&frame, hooks);
+
+    EXPECT_EQ(GridTaskMessage("t", "i", "c", 0x34), 6);
+    EXPECT_TRUE(GridConfirmPropertiesChanges());
+    GridSetPreTranslation(false);
+    ClearGridShellHooks(&other);
+    GridSetPreTranslation(true);
+    EXPECT_EQ(preTranslation, (std::vector<bool>{false, true}));
+
+    ClearGridShellHooks(&frame);
+    EXPECT_EQ(GridTaskMessage("t", "i", "c", 0x34), 7);
+    GridSetPreTranslation(false);
+    EXPECT_EQ(preTranslation.size(), 2u);
+}

@@ -1,0 +1,81 @@
+#include "ui/grids/GridShellHooks.h"
+
+#include <utility>
+
+#include "foundation/UserDialogs.h"
+
+namespace {
+
+struct InstalledHooks {
+    const void* owner = nullptr;
+    GridShellHooks hooks;
+};
+
+InstalledHooks& Installed()
+{
+    static InstalledHooks installed;
+    return installed;
+}
+
+// Copies: a hook may replace the hooks while it runs.
+GridShellHooks Hooks()
+{
+    return Installed().hooks;
+}
+
+} // namespace
+
+void SetGridShellHooks(const void* owner, GridShellHooks hooks)
+{
+    Installed() = {owner, std::move(hooks)};
+}
+
+void ClearGridShellHooks(const void* owner)
+{
+    if (Installed().owner == owner)
+        Installed() = {};
+}
+
+int32_t GridTaskMessage(const std::string& title, const std::string& instruction, const std::string& content,
+                        uint32_t style)
+{
+    const GridShellHooks hooks = Hooks();
+    if (hooks.taskMessage)
+        return hooks.taskMessage(title, instruction, content, style);
+    const bool yesNo = (style & 0x0F) == 4;
+    const std::string text = instruction.empty() ? content : instruction + "\n\n" + content;
+    return GetUserDialogs().Ask(text, title, DialogIcon::Warning, yesNo ? DB_YesNo : DB_OK, yesNo ? DA_No : DA_OK);
+}
+
+bool GridConfirmPropertiesChanges()
+{
+    const GridShellHooks hooks = Hooks();
+    return hooks.confirmPropertiesChanges ? hooks.confirmPropertiesChanges() : false;
+}
+
+void GridTrackContextMenu(std::vector<MenuItem>& items, QWidget* window, int x, int y)
+{
+    const GridShellHooks hooks = Hooks();
+    if (hooks.trackContextMenu)
+        hooks.trackContextMenu(items, window, x, y);
+}
+
+void GridShowLoTView()
+{
+    const GridShellHooks hooks = Hooks();
+    if (hooks.showLoTView)
+        hooks.showLoTView();
+}
+
+uint32_t GridExportSaveDialog(const FileDialogSettings& settings, std::string* path)
+{
+    const GridShellHooks hooks = Hooks();
+    return hooks.exportSaveDialog ? hooks.exportSaveDialog(settings, path) : 2;
+}
+
+void GridSetPreTranslation(bool on)
+{
+    const GridShellHooks hooks = Hooks();
+    if (hooks.setPreTranslation)
+        hooks.setPreTranslation(on);
+}

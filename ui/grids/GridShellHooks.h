@@ -1,0 +1,54 @@
+#pragma once
+// What a grid needs of the main frame, which stands above the grids: the
+// program's message boxes, the properties view's pending edits, the context
+// menu, the Light-over-Time view, the export file dialog and the accelerator
+// switch of an in-place edit. The frame installs them while it lives; without
+// a frame (tests, a grid on its own) each falls back to the plain behaviour
+// its comment names. Main thread.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "system/Win32FileMngr.h"
+#include "ui/kit/MenuItem.h"
+
+class QWidget;
+
+struct GridShellHooks {
+    // A message box from the classic style bits; the answer id (6 Yes, 7 No,
+    // 1 OK). Without a frame: the user dialogs' question.
+    std::function<int32_t(const std::string& title, const std::string& instruction, const std::string& content,
+                          uint32_t style)>
+        taskMessage;
+    // True when the properties view had pending edits that are now being
+    // applied. Without a frame: false.
+    std::function<bool()> confirmPropertiesChanges;
+    // Shows the items as the window's context menu at its client point.
+    // Without a frame: nothing.
+    std::function<void(std::vector<MenuItem>& items, QWidget* window, int x, int y)> trackContextMenu;
+    // Shows the Light-over-Time view of the routing view's selected node.
+    // Without a frame: nothing.
+    std::function<void()> showLoTView;
+    // The save dialog of an export, with its file name, filters and
+    // extensions: 0 with the chosen path, 1 when the dialog failed, 2 when
+    // cancelled. Without a frame: 2.
+    std::function<uint32_t(const FileDialogSettings& settings, std::string* path)> exportSaveDialog;
+    // Off while an in-place edit runs, so the frame's shortcuts leave its keys
+    // alone. Without a frame: nothing.
+    std::function<void(bool on)> setPreTranslation;
+};
+
+// Installs owner's hooks; a later owner replaces them.
+void SetGridShellHooks(const void* owner, GridShellHooks hooks);
+// Removes the hooks when owner still holds them.
+void ClearGridShellHooks(const void* owner);
+
+// The calls, each with its fallback.
+int32_t GridTaskMessage(const std::string& title, const std::string& instruction, const std::string& content,
+                        uint32_t style);
+bool GridConfirmPropertiesChanges();
+void GridTrackContextMenu(std::vector<MenuItem>& items, QWidget* window, int x, int y);
+void GridShowLoTView();
+uint32_t GridExportSaveDialog(const FileDialogSettings& settings, std::string* path);
+void GridSetPreTranslation(bool on);
