@@ -11,9 +11,9 @@ std::string GridExport::DefaultFileName(const std::vector<std::string>& titlesIn
     for (const std::string& title : titlesInnermostFirst) {
         if (title.empty())
             continue;
-        std::string part = title;
-        std::replace(part.begin(), part.end(), '/', '_');
-        name = name.empty() ? part : part + " - " + name;
+        std::string shown = title;
+        std::replace(shown.begin(), shown.end(), '/', '_');
+        name = name.empty() ? shown : shown + " - " + name;
     }
     char stamp[64] = {};
     const size_t length = std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H-%M ", &now);

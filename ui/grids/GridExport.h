@@ -1,5 +1,5 @@
 #pragma once
-// The pieces of a grid's export that need no window: the proposed file name,
+// What a grid's export decides without a window: the proposed file name,
 // the form chosen for the file, and the writing of the text.
 #include <cstdint>
 #include <ctime>
