@@ -35,8 +35,22 @@ private:
 
 } // namespace
 
+std::string GridPastePlan::WithReturns(std::string text)
+{
+    // Texts copied by programs of this platform end their lines with a line
+    // feed alone; read so, they would paste as one row.
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
+            out += '\r';
+        out += text[i];
+    }
+    return out;
+}
+
 GridPastePlan::GridPastePlan(std::string text, const GridPasteSelection& selection)
-    : m_text(std::move(text)), m_selection(selection)
+    : m_text(WithReturns(std::move(text))), m_selection(selection)
 {
     if (m_text.empty()) {
         ReportAssert("GridViewBase", __LINE__);

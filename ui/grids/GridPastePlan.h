@@ -47,6 +47,8 @@ class GridPastePlan {
 public:
     // An empty text is an inconsistency of the clipboard: it is reported and
     // the plan writes nothing.
+    // The text with every line feed that follows no return given one.
+    static std::string WithReturns(std::string text);
     GridPastePlan(std::string text, const GridPasteSelection& selection);
 
     // K: 1 + the tabs before the first carriage return.

@@ -4,10 +4,14 @@ namespace {
 
 void AppendQuoted(std::string& out, std::string_view text)
 {
-    // Quotes inside the text stay as they are: the files keep the form their
-    // readers already take.
+    // A quote inside the text is doubled: left single it would end the cell
+    // there and split the row, or break a formula cell, in every reader.
     out += '"';
-    out += text;
+    for (const char c : text) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
     out += '"';
 }
 

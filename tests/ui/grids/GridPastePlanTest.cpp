@@ -62,8 +62,9 @@ TEST_F(GridPastePlanTest, CountsColumnsBeforeTheFirstReturnAndRowsByReturns)
         // Tabs of later rows are not counted.
         {"a\r\nb\tc\td\r\n", 1, 2},
         {"\t\t\r\n\r\n\r\n", 3, 3},
-        // A text without a return is one row, line feeds included.
-        {"a\tb\nc\td\n", 3, 1},
+        // Line feeds alone end rows as returns do.
+        {"a\tb\nc\td\n", 2, 2},
+        {"a\nb\r\nc", 1, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -200,7 +201,6 @@ TEST_F(GridPastePlanTest, MalformedTextIsReported)
         // A lone return ends its row; the walk goes on with the next.
         {"lone carriage return", "a\tb\rc\td\r\n", {{1, 1, "a"}, {2, 1, "b"}, {1, 2, "c"}, {2, 2, "d"}}},
         // Another control character sets the value and ends the walk.
-        {"line feed alone", "a\tb\nc\td\n", {{1, 1, "a"}, {2, 1, "b"}}},
         {"other control character", "a\tb\x02z\r\nc\td\r\n", {{1, 1, "a"}, {2, 1, "b"}}},
     };
     for (const Case& c : cases) {
@@ -234,3 +234,11 @@ TEST_F(GridPastePlanTest, Utf8ValuesStayWhole)
 }
 
 } // namespace
+
+TEST_F(GridPastePlanTest, LinesEndedByLineFeedsAloneLayOutAsRows)
+{
+    const size_t before = GridAsserts();
+    EXPECT_EQ(GridPastePlan("a\tb\nc\td\n", Selection(1, 1, 1, 1)).Assignments(KindWithHeaders),
+              (Cells{{1, 1, "a"}, {2, 1, "b"}, {1, 2, "c"}, {2, 2, "d"}}));
+    EXPECT_EQ(GridAsserts(), before);
+}

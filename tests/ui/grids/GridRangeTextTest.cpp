@@ -42,8 +42,9 @@ struct CellCase {
 const CellCase kCellCases[] = {
     {"Kitchen", "\"Kitchen\"\n", "\"Kitchen\"\n"},
     {"", "\"\"\n", "\"\"\n"},
-    // Quotes inside stay as they are.
-    {"say \"hi\"", "\"say \"hi\"\"\n", "\"say \"hi\"\"\n"},
+    // A quote inside a cell is doubled, so the cell stays one value.
+    {"say \"hi\"", "\"say \"\"hi\"\"\"\n", "\"say \"\"hi\"\"\"\n"},
+    {"x \"a,b\"", "\"x \"\"a,b\"\"\"\n", "=\"x \"\"a,b\"\"\"\n"},
     {"a (b) c: d", "\"a (b) c: d\"\n", "\"a (b) c: d\"\n"},
     {"Küche", "\"Küche\"\n", "\"Küche\"\n"},
     // A comma makes a formula of the quoted text.
