@@ -14,8 +14,8 @@ class QWidget;
 class IGridEditorHost {
 public:
     virtual ~IGridEditorHost() = default;
-    // The edited cell's character and text checks; false refuses. The
-    // character or text may be changed by the check.
+    // The edited cell's character and text checks; false refuses. The text
+    // editor types the character as the check leaves it.
     virtual bool ValidateCharAt(int32_t displayColumn, int32_t displayRow, char32_t* character) = 0;
     virtual bool ValidateTextAt(int32_t displayColumn, int32_t displayRow, std::string* text) = 0;
     // Commit takes the editor's text; the editor is ended in every case.

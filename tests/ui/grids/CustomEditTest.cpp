@@ -166,6 +166,16 @@ TEST(CustomEditTest, ARefusedCharacterIsDroppedAndARefusedTextGivesWayToTheLastA
         EXPECT_EQ(cell, std::make_pair(3, 5));
 }
 
+TEST(CustomEditTest, TheCharacterIsTypedAsTheGridsCheckLeavesIt)
+{
+    Bed bed;
+    bed.host.mapChar = [](char32_t c) { return c >= U'a' && c <= U'z' ? c - 32 : c; };
+    bed.host.Begin(bed.edit, kTyped, "", U'k');
+    QTest::keyClicks(&bed.edit, "ey 1");
+    EXPECT_EQ(bed.edit.text(), "KEY 1");
+    EXPECT_EQ(bed.host.checkedTexts.back(), "KEY 1");
+}
+
 TEST(CustomEditTest, ARefusalBeforeAnythingWasTypedRestoresTheStartText)
 {
     Bed bed;

@@ -51,7 +51,11 @@ public:
     bool ValidateCharAt(int32_t column, int32_t row, char32_t* character) override
     {
         askedCells.emplace_back(column, row);
-        return refusedChars.count(*character) == 0;
+        if (refusedChars.count(*character) != 0)
+            return false;
+        if (mapChar)
+            *character = mapChar(*character);
+        return true;
     }
     bool ValidateTextAt(int32_t column, int32_t row, std::string* text) override
     {
@@ -96,6 +100,8 @@ public:
     CCustomEditCtrlBase* active = nullptr;
     std::set<char32_t> refusedChars;
     std::function<bool(const std::string&)> textAccepted;
+    // What the character check turns an accepted character into.
+    std::function<char32_t(char32_t)> mapChar;
     bool arrowsMoveSelection = false;
     QRect dataArea{0, 0, 400, 300};
     bool preTranslation = true;
