@@ -52,21 +52,26 @@ struct KeyContext {
             host.VerticalToMaximum();
     }
 
+    // Of the moving end; only asked with a selection.
+    int32_t AbsoluteColumn() const { return selection.ActiveRange()->movingEnd.column; }
+    int32_t AbsoluteRow() const { return selection.ActiveRange()->movingEnd.row; }
+
     void Tab() const
     {
         if (!selection.HasSelection())
             return;
         if (!shift) {
-            if (h + x < nc + fc - 1) {
+            // The bounds are the grid's, so compare absolute positions.
+            if (AbsoluteColumn() < nc + fc - 1) {
                 selection.MoveTo(x + 1, y, false);
-            } else if (v + y < nr + fr - 1) {
+            } else if (AbsoluteRow() < nr + fr - 1) {
                 // The next row starts at its first column, wherever the bar stood.
                 if (selection.SelectHit(host.HitAt(1, y + 1, 0, v), false, true, false, 0, true))
                     host.SetHorizontalPosition(0);
             }
-        } else if (x > 1) {
+        } else if (AbsoluteColumn() > 1) {
             selection.MoveTo(x - 1, y, false);
-        } else if (y > 1) {
+        } else if (AbsoluteRow() > 1) {
             selection.MoveTo(nc + fc - 1, y - 1, false);
         }
     }
