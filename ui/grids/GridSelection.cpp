@@ -163,6 +163,23 @@ void GridSelection::UpdateRange(GridSelectionRange& range, const GridCellHit& hi
         range.Reset(a);
 }
 
+bool GridSelection::SelectRowAt(int32_t displayColumn, int32_t displayRow)
+{
+    const int32_t h = m_host.HorizontalScroll();
+    const int32_t v = m_host.VerticalScroll();
+    const int32_t fc = m_host.FixedDisplayColumns();
+    const int32_t fr = m_host.FixedDisplayRows();
+    // The display positions that hold a column of the grid and a data row.
+    const bool inside = displayColumn >= 0 && displayColumn < m_host.DisplayColumnCount() + fc - h &&
+                        displayRow >= fr && displayRow < m_host.DisplayRowCount() + fr - v;
+    if (inside)
+        StartSelection(displayColumn, displayRow, false, true, false);
+    else if (m_first)
+        ClearSelection();
+    m_host.PaintNow();
+    return inside && m_first;
+}
+
 bool GridSelection::ClearSelection()
 {
     const bool had = m_first != nullptr;

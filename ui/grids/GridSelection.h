@@ -73,6 +73,11 @@ public:
                         bool wholeColumns = false);
     // False when there was no selection.
     bool ClearSelection();
+    // Marks the whole row under a dragged object (the cell under the mouse,
+    // at the current scroll) and repaints at once; a cell outside the grid's
+    // rows and columns clears the selection instead. True when a row is
+    // marked; the window then tells the view which cell was clicked.
+    bool SelectRowAt(int32_t displayColumn, int32_t displayRow);
     void NotifySelectionChanged(int32_t argument);
 
     // The range as an inclusive rectangle of absolute positions clipped to the grid.

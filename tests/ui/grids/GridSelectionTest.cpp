@@ -446,6 +446,49 @@ TEST(GridSelectionTest, AStepFromAMovingEndScrolledOutOfViewLandsOnTheFirstScrol
     EXPECT_EQ(s.ActiveRange()->wholeRows, false);
 }
 
+TEST(GridSelectionTest, ADraggedObjectMarksTheWholeRowUnderItOrClearsOutsideTheGrid)
+{
+    const struct {
+        const char* what;
+        int x, y, h, v;
+        bool marked;
+        Cell anchor;
+    } cases[] = {
+        {"a data cell marks its row", 4, 6, 0, 0, true, {4, 6}},
+        {"scrolled", 4, 6, 3, 2, true, {7, 8}},
+        {"the row header marks its row", 0, 6, 0, 0, true, {0, 6}},
+        {"the last column and row", 10, 20, 0, 0, true, {10, 20}},
+        {"the last column and row, scrolled", 7, 18, 3, 2, true, {10, 20}},
+        {"past the last column", 11, 6, 0, 0, false, {}},
+        {"past the last column, scrolled", 8, 6, 3, 0, false, {}},
+        {"past the last row, scrolled", 4, 19, 0, 2, false, {}},
+        {"on a header row", 4, 0, 0, 0, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeGridSelectionHost host; // 10 data columns, 20 data rows
+        host.h = c.h;
+        host.v = c.v;
+        GridSelection s(host);
+        s.SelectCellAt(2, 2, false, false, false, 0, true);
+        s.SelectCellAt(3, 3, false, false, true, 0, true);
+        host.ForgetCalls();
+        EXPECT_EQ(s.SelectRowAt(c.x, c.y), c.marked);
+        EXPECT_EQ(host.paints, 1);
+        if (!c.marked) {
+            EXPECT_FALSE(s.HasSelection());
+            continue;
+        }
+        const std::vector<RangeState> chain = Chain(s);
+        ASSERT_EQ(chain.size(), 1u);
+        EXPECT_EQ(chain[0].anchor, c.anchor);
+        EXPECT_TRUE(chain[0].wholeRows);
+        EXPECT_FALSE(chain[0].wholeColumns);
+        EXPECT_TRUE(s.IsSelected(1, c.anchor.row));
+        EXPECT_FALSE(s.IsSelected(1, c.anchor.row + 1));
+    }
+}
+
 TEST(GridSelectionTest, DetachHandsOutTheWholeChainAndLeavesNoSelection)
 {
     FakeGridSelectionHost host;
