@@ -287,19 +287,19 @@ TEST(GridSelectionTest, TheViewHearsTheTopLeftModelCellOfTheActiveRange)
     }
 }
 
-struct RangeSpec {
+struct RangeShape {
     Cell topLeft, bottomRight;
     bool wholeRows = false;
     bool wholeColumns = false;
 };
 
-std::unique_ptr<GridSelectionRange> Range(const RangeSpec& spec)
+std::unique_ptr<GridSelectionRange> Range(const RangeShape& shape)
 {
     auto r = std::make_unique<GridSelectionRange>();
-    r->anchor = spec.topLeft;
-    r->ExtendTo(spec.bottomRight);
-    r->wholeRows = spec.wholeRows;
-    r->wholeColumns = spec.wholeColumns;
+    r->anchor = shape.topLeft;
+    r->ExtendTo(shape.bottomRight);
+    r->wholeRows = shape.wholeRows;
+    r->wholeColumns = shape.wholeColumns;
     return r;
 }
 
@@ -358,7 +358,7 @@ TEST(GridSelectionTest, RangeHitsAreResolvedWithoutScrollingAndDataHitsStayOutOf
     const struct {
         const char* what;
         int fc, fr;
-        RangeSpec range;
+        RangeShape range;
         bool refuse;
         bool ok;
         Cell first, last;
