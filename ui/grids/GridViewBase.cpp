@@ -1,22 +1,45 @@
 #include "ui/grids/GridViewBase.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QCursor>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QFontMetrics>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QToolTip>
+#include <QWheelEvent>
 
 #include <algorithm>
+#include <ctime>
+#include <optional>
 
 #include "foundation/CSLockGuard.h"
 #include "foundation/Diagnostics.h"
 #include "foundation/ExLock.h"
+#include "foundation/Lang.h"
+#include "model/ClipboardFormats.h"
 #include "model/XNode.h"
+#include "ui/grids/CustomEdit.h"
 #include "ui/grids/FitCellText.h"
+#include "ui/grids/GridExport.h"
+#include "ui/grids/GridKeyRules.h"
+#include "ui/grids/GridPastePlan.h"
+#include "ui/grids/GridRangeText.h"
+#include "ui/grids/GridShellHooks.h"
+#include "ui/grids/GridToolTipText.h"
 #include "ui/grids/RotatedDC.h"
+#include "ui/kit/ContextMenuItems.h"
 #include "ui/kit/KitColours.h"
 #include "ui/kit/RegMgrGrid.h"
 
@@ -69,11 +92,21 @@ CGridViewBase::CGridViewBase(QWidget* parent)
     m_verticalBar.hide();
     connect(&m_horizontalBar, &CGridScrollBar::Scrolled, this, [this] { OnScrolled(); });
     connect(&m_verticalBar, &CGridScrollBar::Scrolled, this, [this] { OnScrolled(); });
+    m_dragSelectTimer.setSingleShot(false);
+    connect(&m_dragSelectTimer, &QTimer::timeout, this, [this] { OnDragSelectTimer(); });
+    // Moves without a button drive the cursor over the borders.
+    viewport()->setMouseTracking(true);
+    viewport()->setAcceptDrops(true);
     CreateGdiObjects();
 }
 
 CGridViewBase::~CGridViewBase()
 {
+    if (CCustomEditCtrlBase* editor = m_activeEditor) {
+        m_activeEditor = nullptr;
+        editor->EndEdit();
+    }
+    m_selection.ClearSelection();
     // The layout the user left is what the next run opens with.
     WriteDimensions();
 }
@@ -195,6 +228,8 @@ void CGridViewBase::PlaceBar(CGridScrollBar& bar, const GridLayout::Bar& layout)
 
 int32_t CGridViewBase::OnScrolled()
 {
+    // Scrolling drops what was being typed: the cell moved away under it.
+    EndEditCell(false, false, false);
     m_wantedHorizontal = m_layout.horizontal.shown ? m_horizontalBar.value() : 0;
     m_wantedVertical = m_layout.vertical.shown ? m_verticalBar.value() : 0;
     m_layout.horizontal.position = m_wantedHorizontal;
@@ -332,6 +367,8 @@ void CGridViewBase::Paint(bool /*redrawBars*/, bool rebuild)
             }
         }
     }
+    if (m_activeEditor != nullptr)
+        m_activeEditor->UpdatePositionIfEditing();
     viewport()->update();
     m_throttle.PaintDone(static_cast<uint64_t>(timer.elapsed()));
     NotifyEndPaint();
@@ -343,8 +380,10 @@ void CGridViewBase::PaintGrid(const GridRect& update, bool rebuild)
     if (!m_rebuildBackBuffer && (rebuild || m_backBuffer.width() < client.width() ||
                                  m_backBuffer.height() < client.height()))
         m_rebuildBackBuffer = true;
-    if (!m_rebuildBackBuffer || m_sizes == nullptr)
+    if (!m_rebuildBackBuffer || m_sizes == nullptr) {
+        DrawActiveEditor();
         return;
+    }
     m_backBuffer = QImage(std::max(client.width(), 1), std::max(client.height(), 1), QImage::Format_RGB32);
     m_backBuffer.fill(palette().color(QPalette::Base));
     m_backBufferRect = update;
@@ -380,6 +419,18 @@ void CGridViewBase::PaintGrid(const GridRect& update, bool rebuild)
         }
     }
     m_rebuildBackBuffer = false;
+    painter.end();
+    DrawActiveEditor();
+}
+
+void CGridViewBase::DrawActiveEditor()
+{
+    if (m_activeEditor == nullptr || m_backBuffer.isNull())
+        return;
+    QPainter painter(&m_backBuffer);
+    painter.setFont(font());
+    m_activeEditor->UpdatePositionIfEditing();
+    m_activeEditor->DrawEditFrame(painter);
 }
 
 void CGridViewBase::PaintCell(QPainter& painter, GridCellFormat& format, const GridCellHit& hit, const QRect& cell)
@@ -431,11 +482,6 @@ void CGridViewBase::PaintCellBitmap(QPainter& painter, GridCellFormat& format, c
 }
 
 void CGridViewBase::PaintCellBackground(QPainter&, GridCellFormat&, const GridCellHit&, QRect*) {}
-
-bool CGridViewBase::IsPositionSelected(int32_t, int32_t) const
-{
-    return false;
-}
 
 CBitmapPainting* CGridViewBase::GetCellBitmap(const GridCellHit& hit)
 {
@@ -569,7 +615,9 @@ void CGridViewBase::focusOutEvent(QFocusEvent* event)
 {
     m_hasFocus = false;
     QAbstractScrollArea::focusOutEvent(event);
-    RequestRepaint(false);
+    if (QApplication::focusWidget() != nullptr)
+        RequestRepaint(false);
+    m_mouseState = 0;
 }
 
 void CGridViewBase::changeEvent(QEvent* event)
@@ -631,3 +679,1103 @@ int32_t CGridViewBase::GetTextAlign(GridCellKind)
 }
 
 void CGridViewBase::BeginPaintNewRow(int32_t) {}
+
+// ---- Selection: what the steps ask of the window ----
+
+GridCellHit CGridViewBase::HitAt(int32_t displayColumn, int32_t displayRow, int32_t horizontalScroll,
+                                 int32_t verticalScroll) const
+{
+    return GridCellHit::At(displayColumn, displayRow, horizontalScroll, verticalScroll, FixedDisplayColumns(),
+                           FixedDisplayRows(), DisplayColumnCount(), DisplayRowCount(), m_transposed);
+}
+
+int32_t CGridViewBase::DisplayColumnCount() const
+{
+    return const_cast<CGridViewBase*>(this)->GetDisplayColumnCount();
+}
+
+int32_t CGridViewBase::DisplayRowCount() const
+{
+    return const_cast<CGridViewBase*>(this)->GetDisplayRowCount();
+}
+
+int32_t CGridViewBase::FirstSelectableColumn() const
+{
+    if (m_dimensions == nullptr)
+        return 0;
+    const GridMetrics& m = m_dimensions->GetMetrics();
+    return m_transposed ? m.firstSelectableRow : m.firstSelectableColumn;
+}
+
+int32_t CGridViewBase::FirstSelectableRow() const
+{
+    if (m_dimensions == nullptr)
+        return 0;
+    const GridMetrics& m = m_dimensions->GetMetrics();
+    return m_transposed ? m.firstSelectableColumn : m.firstSelectableRow;
+}
+
+bool CGridViewBase::CanChangeSelection(bool, const GridCellHit&, bool, bool)
+{
+    // Moving on commits what is being typed.
+    EndEditCell(true, false, false);
+    return true;
+}
+
+GridHitTest::VisibleRange CGridViewBase::GetVisibleRange() const
+{
+    return GridHitTest::GetVisibleRange(m_transposed, HorizontalScroll(), VerticalScroll(), m_layout.visibleColumns,
+                                        m_layout.visibleRows);
+}
+
+bool CGridViewBase::EnsureVisible(const GridCellHit& hit)
+{
+    const GridHitTest::Scroll scroll = GridHitTest::EnsureVisibleScroll(hit, GetVisibleRange());
+    return GridHitTest::ApplyScroll(
+        scroll, m_transposed, [this](int32_t lines) { return ScrollHorizontally(lines); },
+        [this](int32_t lines) { return ScrollVertically(lines); });
+}
+
+void CGridViewBase::SelectCell(bool, bool, int32_t, int32_t, GridCellKind, bool, bool, int32_t) {}
+
+void CGridViewBase::SetHorizontalPosition(int32_t position)
+{
+    if (m_layout.horizontal.shown)
+        m_horizontalBar.SetPosition(position);
+}
+
+void CGridViewBase::SetVerticalPosition(int32_t position)
+{
+    if (m_layout.vertical.shown)
+        m_verticalBar.SetPosition(position);
+}
+
+void CGridViewBase::HorizontalToMaximum()
+{
+    if (m_layout.horizontal.shown)
+        m_horizontalBar.ScrollToEnd();
+}
+
+void CGridViewBase::VerticalToMaximum()
+{
+    if (m_layout.vertical.shown)
+        m_verticalBar.ScrollToEnd();
+}
+
+namespace {
+
+QAbstractSlider::SliderAction BarActionOf(int key)
+{
+    switch (key) {
+    case GridKeyRules::kKeyLeft:
+    case GridKeyRules::kKeyUp: return QAbstractSlider::SliderSingleStepSub;
+    case GridKeyRules::kKeyRight:
+    case GridKeyRules::kKeyDown: return QAbstractSlider::SliderSingleStepAdd;
+    case GridKeyRules::kKeyPageUp: return QAbstractSlider::SliderPageStepSub;
+    case GridKeyRules::kKeyPageDown: return QAbstractSlider::SliderPageStepAdd;
+    case GridKeyRules::kKeyHome: return QAbstractSlider::SliderToMinimum;
+    case GridKeyRules::kKeyEnd: return QAbstractSlider::SliderToMaximum;
+    default: return QAbstractSlider::SliderNoAction;
+    }
+}
+
+// The grid's key codes from Qt's; 0 for a key the grid does not know.
+int GridKeyOf(const QKeyEvent& event)
+{
+    switch (event.key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return GridKeyRules::kKeyTab;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return GridKeyRules::kKeyReturn;
+    case Qt::Key_Escape: return GridKeyRules::kKeyEscape;
+    case Qt::Key_PageUp: return GridKeyRules::kKeyPageUp;
+    case Qt::Key_PageDown: return GridKeyRules::kKeyPageDown;
+    case Qt::Key_End: return GridKeyRules::kKeyEnd;
+    case Qt::Key_Home: return GridKeyRules::kKeyHome;
+    case Qt::Key_Left: return GridKeyRules::kKeyLeft;
+    case Qt::Key_Up: return GridKeyRules::kKeyUp;
+    case Qt::Key_Right: return GridKeyRules::kKeyRight;
+    case Qt::Key_Down: return GridKeyRules::kKeyDown;
+    case Qt::Key_Insert: return GridKeyRules::kKeyInsert;
+    case Qt::Key_Delete: return GridKeyRules::kKeyDelete;
+    default: break;
+    }
+    if (event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z)
+        return event.key(); // the letters share their codes
+    return 0;
+}
+
+// Shows the wait cursor while a long operation runs on the main thread.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+} // namespace
+
+void CGridViewBase::SendKeyToHorizontalBar(int key)
+{
+    if (m_layout.horizontal.shown)
+        m_horizontalBar.triggerAction(BarActionOf(key));
+}
+
+void CGridViewBase::SendKeyToVerticalBar(int key)
+{
+    if (m_layout.vertical.shown)
+        m_verticalBar.triggerAction(BarActionOf(key));
+}
+
+bool CGridViewBase::IsPositionSelected(int32_t absoluteColumn, int32_t absoluteRow) const
+{
+    return m_selection.IsSelected(absoluteColumn, absoluteRow);
+}
+
+GridHitTest::Result CGridViewBase::HitTestPoint(const QPoint& point) const
+{
+    if (m_sizes == nullptr)
+        return {};
+    return GridHitTest::HitTestPoint(*m_sizes, HorizontalScroll(), VerticalScroll(), m_layout.dataArea,
+                                     IsEditorActive(), point.x(), point.y());
+}
+
+bool CGridViewBase::SelectRowAtPoint(const QPoint& point)
+{
+    const GridHitTest::Result r = HitTestPoint(point);
+    if (!r.found)
+        return false;
+    setFocus();
+    if (m_selection.SelectRowAt(r.displayColumn, r.displayRow)) {
+        const GridCellHit hit = HitAt(r.displayColumn, r.displayRow, true);
+        NotifyCellClicked(hit.modelColumn, hit.modelRow);
+    }
+    return true;
+}
+
+QPoint CGridViewBase::DisplayOf(int32_t absoluteColumn, int32_t absoluteRow) const
+{
+    const int32_t fc = FixedDisplayColumns();
+    const int32_t fr = FixedDisplayRows();
+    return QPoint(absoluteColumn >= fc ? absoluteColumn - HorizontalScroll() : absoluteColumn,
+                  absoluteRow >= fr ? absoluteRow - VerticalScroll() : absoluteRow);
+}
+
+QRect CGridViewBase::DisplayCellRect(int32_t displayColumn, int32_t displayRow) const
+{
+    if (m_sizes == nullptr)
+        return {};
+    int32_t left = 0;
+    for (int32_t i = 0; i < displayColumn; ++i)
+        left += GridLayout::DisplayColumnWidth(*m_sizes, i, HorizontalScroll());
+    int32_t top = m_sizes->TopOffset();
+    for (int32_t i = 0; i < displayRow; ++i)
+        top += GridLayout::DisplayRowHeight(*m_sizes, i, VerticalScroll());
+    return QRect(left, top, GridLayout::DisplayColumnWidth(*m_sizes, displayColumn, HorizontalScroll()),
+                 GridLayout::DisplayRowHeight(*m_sizes, displayRow, VerticalScroll()));
+}
+
+// ---- Keys ----
+
+void CGridViewBase::HandleKeyDown(int key, bool shift, bool ctrl)
+{
+    // Ctrl+Insert copies, Shift+Insert pastes, Shift+Delete cuts.
+    if (key == GridKeyRules::kKeyDelete && shift && !ctrl) {
+        OnCutCommand();
+        return;
+    }
+    switch (GridKeyRules::KeyDown(m_selection, *this, key, shift, ctrl)) {
+    case GridKeyRules::KeyAction::Copy: {
+        if (QMimeData* data = CopySelection(0, 3))
+            QGuiApplication::clipboard()->setMimeData(data);
+        break;
+    }
+    case GridKeyRules::KeyAction::PasteObjectRefs: PasteObjectRefs(); break;
+    case GridKeyRules::KeyAction::Escape:
+        NotifyEscape();
+        RequestRepaint(false);
+        break;
+    case GridKeyRules::KeyAction::None: break;
+    }
+}
+
+void CGridViewBase::HandleCharacter(QKeyEvent* event)
+{
+    const std::u32string typed = event->text().toStdU32String();
+    if (typed.empty())
+        return;
+    const bool ctrl = (event->modifiers() & Qt::ControlModifier) != 0;
+    const bool editorVisible = m_activeEditor != nullptr && dynamic_cast<QWidget*>(m_activeEditor) != nullptr &&
+                               dynamic_cast<QWidget*>(m_activeEditor)->isVisible();
+    switch (GridKeyRules::Character(typed.front(), ctrl, editorVisible)) {
+    case GridKeyRules::CharAction::AsDownKey:
+        HandleKeyDown(GridKeyRules::kKeyDown, (event->modifiers() & Qt::ShiftModifier) != 0, ctrl);
+        break;
+    case GridKeyRules::CharAction::BeginEdit: BeginEditAtCurrent(typed.front(), false); break;
+    case GridKeyRules::CharAction::Ignore:
+    case GridKeyRules::CharAction::Nothing: break;
+    }
+}
+
+void CGridViewBase::keyPressEvent(QKeyEvent* event)
+{
+    const bool shift = (event->modifiers() & Qt::ShiftModifier) != 0;
+    const bool ctrl = (event->modifiers() & Qt::ControlModifier) != 0;
+    const int key = GridKeyOf(*event);
+    if (key == GridKeyRules::kKeyDelete && !shift && !ctrl) {
+        // The Delete command of the panes, for a grid on its own too.
+        OnDeleteCommand();
+        event->accept();
+        return;
+    }
+    // Enter reaches the grid as its character (handled as Down), not as a key.
+    if (key != 0 && key != GridKeyRules::kKeyReturn)
+        HandleKeyDown(key, shift, ctrl);
+    const bool letterWithCtrl = ctrl && key >= GridKeyRules::kKeyA && key <= 'Z';
+    if (!letterWithCtrl && key != GridKeyRules::kKeyTab && key != GridKeyRules::kKeyEscape)
+        HandleCharacter(event);
+    event->accept();
+}
+
+void CGridViewBase::ForwardKeyDown(QKeyEvent* event)
+{
+    const int key = GridKeyOf(*event);
+    if (key != 0)
+        HandleKeyDown(key, (event->modifiers() & Qt::ShiftModifier) != 0,
+                      (event->modifiers() & Qt::ControlModifier) != 0);
+}
+
+// ---- Mouse ----
+
+void CGridViewBase::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint point = event->position().toPoint();
+    if (event->button() == Qt::RightButton) {
+        setFocus();
+        event->accept();
+        return;
+    }
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    m_pressPoint = point;
+    if (m_activeEditor != nullptr && m_activeEditor->ContainsPoint(point)) {
+        m_activeEditor->HandleClickAt(event->modifiers(), point);
+        return;
+    }
+    setFocus();
+    const GridHitTest::Result r = HitTestPoint(point);
+    if (r.found && r.beyond == 0 && m_sizes != nullptr) {
+        if (r.zone == GridHitTest::ZoneColumnBorder) {
+            viewport()->setCursor(Qt::SizeHorCursor);
+            m_resizeIndex = r.absoluteColumn;
+            m_resizeStart = m_sizes->ColumnWidth(r.absoluteColumn);
+            m_mouseState = 2;
+        } else if (r.zone == GridHitTest::ZoneRowBorder) {
+            viewport()->setCursor(Qt::SizeVerCursor);
+            m_resizeIndex = r.absoluteRow;
+            m_resizeStart = m_sizes->RowHeight(r.absoluteRow);
+            m_mouseState = 3;
+        } else {
+            m_mouseState = 4;
+            m_pressed = r;
+            const bool shift = (event->modifiers() & Qt::ShiftModifier) != 0;
+            const bool ctrl = (event->modifiers() & Qt::ControlModifier) != 0;
+            if (SelectCellAt(r.displayColumn, r.displayRow, shift, false, ctrl, 0, true)) {
+                m_dragArmed = r.displayColumn == 0;
+                m_dragStarted = false;
+            }
+        }
+    } else {
+        m_mouseState = 0;
+    }
+    event->accept();
+}
+
+void CGridViewBase::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint point = event->position().toPoint();
+    // A move that repeats the last one's point and keys changes nothing.
+    if (point == m_lastMovePoint && event->modifiers() == m_lastMoveModifiers && event->buttons() == m_lastMoveButtons)
+        return;
+    m_lastMovePoint = point;
+    m_lastMoveModifiers = event->modifiers();
+    m_lastMoveButtons = event->buttons();
+    const GridHitTest::Result r = HitTestPoint(point);
+    switch (m_mouseState) {
+    case 2:
+        if (point.x() <= m_layout.dataArea.Width()) {
+            SetColumnWidth(m_resizeIndex, std::max(1, m_resizeStart + point.x() - m_pressPoint.x()));
+            Layout();
+            Paint(true, true);
+        }
+        return;
+    case 3:
+        if (point.y() <= m_layout.dataArea.Height()) {
+            SetRowHeight(m_resizeIndex, std::max(1, m_resizeStart + point.y() - m_pressPoint.y()));
+            Layout();
+            Paint(true, true);
+        }
+        return;
+    case 4:
+        if ((event->modifiers() & Qt::ControlModifier) != 0 ||
+            (r.found && r.displayColumn == m_pressed.displayColumn && r.displayRow == m_pressed.displayRow))
+            return;
+        m_mouseState = 5;
+        [[fallthrough]];
+    case 5:
+        if (m_dragStarted)
+            return;
+        if (m_dragArmed) {
+            m_dragStarted = true;
+            DoBeginDrag();
+            m_dragArmed = false;
+            m_dragSelectTimer.stop();
+            m_mouseState = 1;
+            return;
+        }
+        ExtendSelectionTo(point, r.displayColumn, r.displayRow, false);
+        return;
+    case 1:
+        if (!QRect(m_layout.dataArea.left, m_layout.dataArea.top, m_layout.dataArea.Width(),
+                   m_layout.dataArea.Height())
+                 .contains(point))
+            return;
+        m_mouseState = 0;
+        [[fallthrough]];
+    default:
+        if (r.found && r.beyond == 0 && !IsEditorActive()) {
+            switch (r.zone) {
+            case GridHitTest::ZoneColumnBorder: viewport()->setCursor(Qt::SizeHorCursor); break;
+            case GridHitTest::ZoneRowBorder: viewport()->setCursor(Qt::SizeVerCursor); break;
+            default: viewport()->unsetCursor(); break;
+            }
+        }
+        return;
+    }
+}
+
+void CGridViewBase::ExtendSelectionTo(const QPoint&, int32_t displayColumn, int32_t displayRow, bool)
+{
+    if (!m_selection.HasSelection() || displayColumn < 0 || displayRow < 0)
+        return;
+    // The timer keeps the selection growing while the mouse stays outside.
+    m_dragSelectTimer.start(50);
+    m_selection.MoveTo(displayColumn, displayRow, true);
+}
+
+void CGridViewBase::OnDragSelectTimer()
+{
+    if (m_mouseState != 5)
+        return;
+    const QPoint point = viewport()->mapFromGlobal(QCursor::pos());
+    const GridHitTest::Result r = HitTestPoint(point);
+    ExtendSelectionTo(point, r.displayColumn, r.displayRow, true);
+}
+
+void CGridViewBase::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QPoint point = event->position().toPoint();
+    if (event->button() == Qt::RightButton) {
+        const GridHitTest::Result r = HitTestPoint(point);
+        if (r.found && (m_selection.IsDisplayCellSelected(r.displayColumn, r.displayRow) ||
+                        SelectCellAt(r.displayColumn, r.displayRow, false, true, false, 0, true)))
+            setFocus();
+        OnRightButtonUp(point);
+        event->accept();
+        return;
+    }
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mouseReleaseEvent(event);
+        return;
+    }
+    m_dragArmed = false;
+    m_dragSelectTimer.stop();
+    if (m_mouseState >= 2 && m_mouseState <= 5)
+        m_mouseState = 1;
+    event->accept();
+}
+
+void CGridViewBase::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mouseDoubleClickEvent(event);
+        return;
+    }
+    setFocus();
+    const QPoint point = event->position().toPoint();
+    const GridHitTest::Result r = HitTestPoint(point);
+    if (r.found && r.zone == GridHitTest::ZoneNone)
+        OnDoubleClickCell(r.displayColumn, r.displayRow, point.x(), point.y(), 0);
+    event->accept();
+}
+
+void CGridViewBase::wheelEvent(QWheelEvent* event)
+{
+    const int32_t lines = m_wheel.Add(event->angleDelta().y());
+    if (lines != 0 && !ScrollVertically(lines))
+        ScrollHorizontally(lines);
+    event->accept();
+}
+
+bool CGridViewBase::viewportEvent(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::ToolTip: {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const GridHitTest::Result r = HitTestPoint(help->pos());
+        std::string text;
+        if ((m_mouseState == 0 || m_mouseState == 1) && r.found && r.beyond == 0 && !IsEditorActive())
+            text = ToolTipFor(r.displayColumn, r.displayRow);
+        if (text.empty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), QString::fromStdString(text), viewport());
+        return true;
+    }
+    case QEvent::Leave:
+        QToolTip::hideText();
+        m_mouseState = 1;
+        break;
+    default: break;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+// ---- Tooltips ----
+
+bool CGridViewBase::GetCellToolTipData(std::string*, int32_t, int32_t)
+{
+    return false;
+}
+
+bool CGridViewBase::GetColumnHeaderToolTipData(std::string*, int32_t, int32_t)
+{
+    return false;
+}
+
+bool CGridViewBase::GetRowHeaderToolTipData(std::string*, int32_t, int32_t)
+{
+    return false;
+}
+
+bool CGridViewBase::GetCornerToolTipData(std::string*, int32_t, int32_t)
+{
+    return false;
+}
+
+bool CGridViewBase::GetCellToolTipByKind(std::string* text, int32_t displayColumn, int32_t displayRow)
+{
+    const GridCellHit hit = HitAt(displayColumn, displayRow, true);
+    switch (hit.kind) {
+    case GCK_Data: return GetCellToolTipData(text, hit.modelColumn, hit.modelRow);
+    case GCK_ColumnHeader: return GetColumnHeaderToolTipData(text, hit.modelColumn, hit.modelRow);
+    case GCK_RowHeader: return GetRowHeaderToolTipData(text, hit.modelColumn, hit.modelRow);
+    case GCK_Corner: return GetCornerToolTipData(text, hit.modelColumn, hit.modelRow);
+    default: return false;
+    }
+}
+
+bool CGridViewBase::GetToolTipText(int32_t displayColumn, int32_t displayRow, std::string* tip, std::string* cellText)
+{
+    if (GetCellToolTipByKind(tip, displayColumn, displayRow))
+        return true;
+    QColor colour;
+    GetCellTextByKind(cellText, &colour, HitAt(displayColumn, displayRow, true), 0, 0);
+    return false;
+}
+
+std::string CGridViewBase::ToolTipFor(int32_t displayColumn, int32_t displayRow)
+{
+    std::string tip;
+    std::string cellText;
+    const bool answered = GetToolTipText(displayColumn, displayRow, &tip, &cellText);
+    bool truncated = false;
+    if (!answered && m_dimensions != nullptr) {
+        const GridCellFormat* format = m_dimensions->GetCellFormat(displayColumn, displayRow);
+        if (format == nullptr)
+            ReportAssert("GridViewBase", __LINE__);
+        else
+            truncated = format->truncated != 0;
+    }
+    const std::string text = GridToolTipText::Compose(answered, tip, cellText, truncated);
+    GridToolTipText::LogLength(text);
+    return text;
+}
+
+// ---- In-place editing ----
+
+QRect CGridViewBase::DataArea() const
+{
+    return ToQRect(m_layout.dataArea);
+}
+
+void CGridViewBase::SetPreTranslation(bool on)
+{
+    GridSetPreTranslation(on);
+}
+
+bool CGridViewBase::ValidateCharAt(int32_t displayColumn, int32_t displayRow, char32_t* character)
+{
+    const GridCellHit hit = HitAt(displayColumn, displayRow, true);
+    switch (hit.kind) {
+    case GCK_Data: return IsCellCharValid(hit.modelColumn, hit.modelRow, character);
+    case GCK_ColumnHeader: return IsColumnHeaderCharValid(hit.modelColumn, hit.modelRow, character);
+    case GCK_RowHeader: return IsRowHeaderCharValid(hit.modelColumn, hit.modelRow, character);
+    case GCK_Corner: return IsCornerCharValid(hit.modelColumn, hit.modelRow, character);
+    default: return true;
+    }
+}
+
+bool CGridViewBase::ValidateTextAt(int32_t displayColumn, int32_t displayRow, std::string* text)
+{
+    const GridCellHit hit = HitAt(displayColumn, displayRow, true);
+    switch (hit.kind) {
+    case GCK_Data: return IsCellTextValid(hit.modelColumn, hit.modelRow, text);
+    case GCK_ColumnHeader: return IsColumnHeaderTextValid(hit.modelColumn, hit.modelRow, text);
+    case GCK_RowHeader: return IsRowHeaderTextValid(hit.modelColumn, hit.modelRow, text);
+    case GCK_Corner: return IsCornerTextValid(hit.modelColumn, hit.modelRow, text);
+    default: return true;
+    }
+}
+
+bool CGridViewBase::IsCellCharValid(int32_t, int32_t, char32_t*)
+{
+    return true;
+}
+
+bool CGridViewBase::IsColumnHeaderCharValid(int32_t, int32_t, char32_t*)
+{
+    return true;
+}
+
+bool CGridViewBase::IsRowHeaderCharValid(int32_t, int32_t, char32_t*)
+{
+    return true;
+}
+
+bool CGridViewBase::IsCornerCharValid(int32_t, int32_t, char32_t*)
+{
+    return true;
+}
+
+bool CGridViewBase::IsCellTextValid(int32_t, int32_t, std::string*)
+{
+    return true;
+}
+
+bool CGridViewBase::IsColumnHeaderTextValid(int32_t, int32_t, std::string*)
+{
+    return true;
+}
+
+bool CGridViewBase::IsRowHeaderTextValid(int32_t, int32_t, std::string*)
+{
+    return true;
+}
+
+bool CGridViewBase::IsCornerTextValid(int32_t, int32_t, std::string*)
+{
+    return true;
+}
+
+void CGridViewBase::BeginEditAtCurrent(char32_t character, bool selectAll)
+{
+    const GridSelectionRange* range = m_selection.ActiveRange();
+    if (range == nullptr || m_dimensions == nullptr || m_dimensions->GetMetrics().keyboardEditing == 0)
+        return;
+    const QPoint display = DisplayOf(range->anchor.column, range->anchor.row);
+    BeginEditHit(HitAt(display.x(), display.y(), true), QPoint(0, selectAll ? 1 : 0), character);
+}
+
+void CGridViewBase::BeginEditHit(const GridCellHit& given, QPoint data, char32_t character)
+{
+    GridCellHit hit = given;
+    if (EnsureVisible(hit)) {
+        // Scrolled: the click point no longer lies where it was.
+        data = QPoint(0, 0);
+        if (const GridSelectionRange* range = m_selection.ActiveRange()) {
+            const QPoint display = DisplayOf(range->anchor.column, range->anchor.row);
+            hit = HitAt(display.x(), display.y(), true);
+        }
+    }
+    if (IsCellEditable(hit))
+        BeginEditCell(hit, data, character);
+}
+
+void CGridViewBase::BeginEditCell(const GridCellHit& hit, QPoint data, char32_t character)
+{
+    std::string text;
+    QColor colour;
+    GetCellTextByKind(&text, &colour, hit, 0, 0);
+    GridCellFormat plain;
+    plain.verticalAlign = 0;
+    GridCellFormat* format = &plain;
+    if (m_dimensions != nullptr) {
+        format = m_dimensions->GetCellFormat(hit.displayColumn, hit.displayRow);
+        if (format == nullptr) {
+            ReportAssert("GridViewBase", __LINE__);
+            return;
+        }
+    }
+    QRect cell = DisplayCellRect(hit.displayColumn, hit.displayRow);
+    if (!CanBeginEdit(hit, data, text, cell))
+        return;
+    const QFontMetrics metrics(font());
+    const int32_t th = metrics.height();
+    const int32_t h = cell.height();
+    int32_t offset = 0;
+    switch (format->verticalAlign) {
+    case 0: offset = th + 4 < h ? 4 : h - th; break;
+    case 1: offset = (h - th) / 2; break;
+    case 2: offset = th + 4 < h ? h - th - 8 : 0; break;
+    default: ReportAssert("GridViewBase", __LINE__); break;
+    }
+    if (m_activeEditor != nullptr)
+        EndEditCell(false, false, false);
+    CCustomEditCtrlBase* editor = GetCellEditor(hit);
+    if (editor == nullptr) {
+        if (!m_defaultEditor)
+            m_defaultEditor = std::make_unique<CCustomEdit>(viewport());
+        editor = m_defaultEditor.get();
+    }
+    const int32_t textWidth = metrics.horizontalAdvance(QString::fromStdString(text));
+    if (textWidth > cell.width())
+        cell.setWidth(textWidth);
+    if (format->header && HeaderTextAngle(format->rotation, cell.width(), cell.height()) == 270) {
+        const QPoint centre = cell.center();
+        cell = QRect(0, 0, cell.height(), cell.width());
+        cell.moveCenter(centre);
+        offset = 0;
+    }
+    const GridRect& area = m_layout.dataArea;
+    if (cell.left() + cell.width() > area.right)
+        cell.moveLeft(area.right - cell.width());
+    if (cell.left() < area.left)
+        cell.moveLeft(area.left);
+    m_activeEditor = editor;
+    editor->StartEdit(this, data, hit.displayColumn, hit.displayRow, text, cell, false, offset, character);
+    Paint(false, false);
+}
+
+void CGridViewBase::EndEditCell(bool commit, bool refocus, bool clearSelection)
+{
+    if (CCustomEditCtrlBase* editor = m_activeEditor) {
+        if (commit) {
+            std::string text;
+            editor->GetEditText(text);
+            SetCellTextAt(text, editor->CellColumn(), editor->CellRow(), 0, false, 1);
+        }
+        // Forgotten first: ending the editor moves the focus, which may call back.
+        m_activeEditor = nullptr;
+        editor->EndEdit();
+        RequestRepaint(false);
+    }
+    if (clearSelection)
+        ClearSelection();
+    if (refocus)
+        setFocus();
+}
+
+void CGridViewBase::OnEditorKillFocus(QWidget* newFocus)
+{
+    EndEditCell(true, false, false);
+    if (newFocus != this && newFocus != viewport())
+        m_mouseState = 0;
+}
+
+void CGridViewBase::FocusActiveEditor()
+{
+    auto* widget = dynamic_cast<QWidget*>(m_activeEditor);
+    if (m_activeEditor != nullptr && widget != nullptr && widget->isVisible())
+        m_activeEditor->FocusEditor();
+    else
+        setFocus();
+}
+
+void CGridViewBase::EditCurrentCell()
+{
+    BeginEditAtCurrent(0, true);
+}
+
+CCustomEditCtrlBase* CGridViewBase::GetCellEditor(const GridCellHit&)
+{
+    return nullptr;
+}
+
+bool CGridViewBase::CanBeginEdit(const GridCellHit&, QPoint, const std::string&, const QRect&)
+{
+    return true;
+}
+
+bool CGridViewBase::IsCellEditable(const GridCellHit&)
+{
+    return true;
+}
+
+bool CGridViewBase::NotifyGridDoubleClickCell(const GridCellHit&)
+{
+    return true;
+}
+
+void CGridViewBase::OnDoubleClickCell(int32_t x, int32_t y, int32_t pointX, int32_t pointY, int32_t)
+{
+    const GridCellHit hit = HitAt(x, y, true);
+    NotifyGridDoubleClickCell(hit);
+    BeginEditHit(hit, QPoint(pointX, pointY), 0);
+}
+
+// ---- Writing cells ----
+
+void CGridViewBase::SetCellTextAt(const std::string& text, int32_t displayColumn, int32_t displayRow, int32_t a,
+                                  bool absolute, int32_t c)
+{
+    const GridCellHit hit = absolute ? HitAt(displayColumn, displayRow, 0, 0) : HitAt(displayColumn, displayRow, true);
+    switch (hit.kind) {
+    case GCK_Data: SetCellText(text, hit.modelColumn, hit.modelRow, a, 0, c); break;
+    case GCK_ColumnHeader: SetColumnHeaderText(text, hit.modelColumn, hit.modelRow, a); break;
+    case GCK_RowHeader: SetRowHeaderText(text, hit.modelColumn, hit.modelRow, a); break;
+    case GCK_Corner: SetCornerText(text, hit.modelColumn, hit.modelRow, a); break;
+    default: break;
+    }
+}
+
+void CGridViewBase::ClearCell(int32_t modelColumn, int32_t modelRow)
+{
+    SetCellText(std::string(), modelColumn, modelRow, 0, 0, 0);
+}
+
+void CGridViewBase::SetCellText(const std::string&, int32_t, int32_t, int32_t, int32_t, int32_t) {}
+void CGridViewBase::SetColumnHeaderText(const std::string&, int32_t, int32_t, int32_t) {}
+void CGridViewBase::SetRowHeaderText(const std::string&, int32_t, int32_t, int32_t) {}
+void CGridViewBase::SetCornerText(const std::string&, int32_t, int32_t, int32_t) {}
+
+void CGridViewBase::SetColumnWidth(int32_t column, int32_t width)
+{
+    if (m_dimensions != nullptr)
+        m_dimensions->SetColumnWidth(column, width);
+}
+
+void CGridViewBase::SetRowHeight(int32_t row, int32_t height)
+{
+    if (m_dimensions != nullptr)
+        m_dimensions->SetRowHeight(row, height);
+}
+
+// ---- Clipboard ----
+
+std::string CGridViewBase::GetRangeText(int32_t mode, bool wholeGrid, int32_t request, bool crlf)
+{
+    const WaitCursor wait;
+    GridRect rect;
+    if (wholeGrid) {
+        rect = GridRangeText::WholeGridRect(DisplayColumnCount(), FixedDisplayColumns(), DisplayRowCount(),
+                                            FixedDisplayRows());
+    } else {
+        GridRect inclusive;
+        if (!m_selection.GetSelectionRect(m_selection.ActiveRange(), &inclusive))
+            return {};
+        rect = {inclusive.left, inclusive.top, inclusive.right + 1, inclusive.bottom + 1};
+    }
+    return GridRangeText::BuildRangeText(mode, rect, request, crlf,
+                                         [this](int32_t column, int32_t row, int32_t textRequest) {
+                                             std::string text;
+                                             QColor colour;
+                                             GetCellTextByKind(&text, &colour, HitAt(column, row, 0, 0), 1,
+                                                               textRequest);
+                                             return text;
+                                         });
+}
+
+QMimeData* CGridViewBase::CopySelection(int32_t, int32_t textRequest)
+{
+    std::optional<GridRect> rect;
+    GridRect inclusive;
+    if (m_selection.GetSelectionRect(m_selection.ActiveRange(), &inclusive))
+        rect = GridRect{inclusive.left, inclusive.top, inclusive.right + 1, inclusive.bottom + 1};
+    const WaitCursor wait;
+    const std::optional<std::string> text =
+        GridRangeText::ClipboardText(rect, textRequest, [this](int32_t column, int32_t row, int32_t request) {
+            std::string cell;
+            QColor colour;
+            GetCellTextByKind(&cell, &colour, HitAt(column, row, 0, 0), 1, request);
+            return cell;
+        });
+    if (text && !text->empty())
+        QGuiApplication::clipboard()->setText(QString::fromStdString(*text));
+    return nullptr;
+}
+
+void CGridViewBase::EditCopy()
+{
+    if (QMimeData* data = CopySelection(0, 3))
+        QGuiApplication::clipboard()->setMimeData(data);
+}
+
+void CGridViewBase::EditPaste(int32_t pasteFlag)
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (data == nullptr) {
+        ReportAssert("GridViewBase", __LINE__);
+        return;
+    }
+    PasteText(data, pasteFlag);
+}
+
+void CGridViewBase::PasteObjectRefs()
+{
+    EditPaste(3);
+}
+
+bool CGridViewBase::CanPasteText(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, GridCellKind)
+{
+    return true;
+}
+
+bool CGridViewBase::NotifyPasteComplete(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, GridCellKind)
+{
+    return true;
+}
+
+void CGridViewBase::PasteText(const QMimeData* data, int32_t pasteFlag)
+{
+    if (data == nullptr || !data->hasText())
+        return;
+    const bool hadSelection = m_selection.HasSelection();
+    {
+        const WaitCursor wait;
+        GridRect rect;
+        if (hadSelection && m_selection.GetSelectionRect(m_selection.ActiveRange(), &rect)) {
+            const GridPasteSelection selection{rect.left,
+                                               rect.top,
+                                               rect.right - rect.left + 1,
+                                               rect.bottom - rect.top + 1,
+                                               DisplayColumnCount() + FixedDisplayColumns(),
+                                               DisplayRowCount() + FixedDisplayRows()};
+            const GridPastePlan plan(data->text().toStdString(), selection);
+            const GridCellHit corner = HitAt(rect.left, rect.top, 0, 0);
+            const int32_t k = plan.TextColumns();
+            const int32_t l = plan.TextRows();
+            const int32_t n = selection.columns;
+            const int32_t m = selection.rows;
+            if (plan.Shape() != GPS_Nothing &&
+                CanPasteText(k, l, n, m, corner.modelColumn, corner.modelRow, corner.kind) &&
+                (!plan.NeedsQuestion() || ShowTextMessage(889, 891, 1237, 0x34) == 6)) {
+                const auto kindAt = [this](int32_t column, int32_t row) { return HitAt(column, row, 0, 0).kind; };
+                for (const GridPasteAssignment& cell : plan.Assignments(kindAt))
+                    SetCellTextAt(cell.value, cell.column, cell.row, 1, true, pasteFlag);
+                NotifyPasteComplete(k, l, m, n, corner.modelColumn, corner.modelRow, corner.kind);
+            }
+        }
+    }
+    if (hadSelection)
+        RequestRepaint(true);
+    setFocus();
+}
+
+int32_t CGridViewBase::ShowTextMessage(uint32_t titleId, uint32_t instructionId, uint32_t contentId, uint32_t style)
+{
+    const CLang& lang = GetLang();
+    return GridTaskMessage(lang.GetText(titleId), instructionId != 0 ? lang.GetText(instructionId) : std::string(),
+                           lang.GetText(contentId), style);
+}
+
+// ---- Delete and cut ----
+
+bool CGridViewBase::ConfirmDelete(const GridCellHit&, const GridCellHit&, int32_t*)
+{
+    return ShowTextMessage(1248, 0, 1658, 0x34) == 6;
+}
+
+void CGridViewBase::OnDeleteCommand()
+{
+    // The properties view's edits are being applied first; this command waits for the user.
+    if (GridConfirmPropertiesChanges())
+        return;
+    if (DeletesRowObjects()) {
+        DeleteSelectedObjects();
+        setFocus();
+        return;
+    }
+    ValidateSelection();
+    const std::unique_ptr<GridSelectionRange> chain = m_selection.Detach();
+    for (const GridSelectionRange* range = chain.get(); range != nullptr; range = range->next.get()) {
+        GridRect rect;
+        GridCellHit first;
+        GridCellHit last;
+        if (!m_selection.GetSelectionRect(range, &rect) || !m_selection.GetRangeHits(range, &first, &last)) {
+            ReportAssert("GridViewBase", __LINE__);
+            continue;
+        }
+        int32_t stop = 0;
+        if (ConfirmDelete(first, last, &stop)) {
+            const WaitCursor wait;
+            for (int32_t row = rect.top; row <= rect.bottom; ++row) {
+                for (int32_t column = rect.left; column <= rect.right; ++column) {
+                    const GridCellHit hit = HitAt(column, row, 0, 0);
+                    if (!IsCellEditable(hit))
+                        continue;
+                    switch (hit.kind) {
+                    case GCK_Data: ClearCell(hit.modelColumn, hit.modelRow); break;
+                    case GCK_ColumnHeader: SetColumnHeaderText(std::string(), hit.modelColumn, hit.modelRow, 0); break;
+                    case GCK_RowHeader: SetRowHeaderText(std::string(), hit.modelColumn, hit.modelRow, 0); break;
+                    case GCK_Corner: SetCornerText(std::string(), hit.modelColumn, hit.modelRow, 0); break;
+                    default: break;
+                    }
+                }
+            }
+        }
+        if (stop == 2)
+            break;
+    }
+    NotifyDeleteComplete();
+    RequestRepaint(true);
+    setFocus();
+}
+
+void CGridViewBase::OnCutCommand()
+{
+    EditCopy();
+    OnDeleteCommand();
+}
+
+// ---- Export, transposition, context menu ----
+
+void CGridViewBase::ExportGrid()
+{
+    std::vector<std::string> titles;
+    for (const QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget())
+        titles.push_back(w->windowTitle().toStdString());
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const CLang& lang = GetLang();
+    FileDialogSettings settings;
+    settings.mode = 0;
+    settings.extensions = {"csv", "tsv"};
+    settings.fileName = GridExport::DefaultFileName(titles, local);
+    settings.saveFilter =
+        lang.GetText(840) + " (*.csv)|*.csv|" + lang.GetText(2903) + " (*.tsv)|*.tsv||";
+    std::string path;
+    switch (GridExportSaveDialog(settings, &path)) {
+    case 0: break;
+    case 1: ShowTextMessage(848, 0, 2901, 0x30); return;
+    default: return;
+    }
+    const size_t slash = path.find_last_of('/');
+    const size_t dot = path.find_last_of('.');
+    const std::string extension =
+        dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(dot + 1) : std::string();
+    const bool shift = (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier) != 0;
+    const std::string text = GetRangeText(GridExport::ExportMode(extension, shift), true, 0, false);
+    if (!GridExport::WriteExportFile(path, text))
+        DIAG_LOG(DF_UI, DL_ERROR, 0, "CGridViewBase::ExportGrid - could not write %s\n", path.c_str());
+}
+
+void CGridViewBase::ToggleTranspose()
+{
+    if (m_dimensions == nullptr || m_dimensions->GetMetrics().transposable == 0)
+        return;
+    ClearSelection();
+    m_dimensions->SetTransposed(!m_dimensions->IsTransposed());
+    m_transposed = m_dimensions->IsTransposed();
+    Layout();
+    RequestRepaint(true);
+}
+
+void CGridViewBase::ShowContextMenuAtCurrentCell()
+{
+    const GridSelectionRange* range = m_selection.ActiveRange();
+    if (range == nullptr)
+        return;
+    const QPoint display = DisplayOf(range->anchor.column, range->anchor.row);
+    const QRect cell = DisplayCellRect(display.x(), display.y());
+    std::vector<MenuItem>& items = ContextMenuItems();
+    items.clear();
+    GetContextMenuItems(items);
+    GridTrackContextMenu(items, viewport(), cell.left() + cell.width() / 2, cell.top() + cell.height() / 2);
+}
+
+void CGridViewBase::ShowLoTView()
+{
+    GridShowLoTView();
+}
+
+void CGridViewBase::GetContextMenuItems(std::vector<MenuItem>&) {}
+
+// ---- Drop target ----
+
+namespace {
+
+bool OffersText(const QMimeData* data)
+{
+    return data != nullptr && data->hasText();
+}
+
+bool OffersObjectRefs(const QMimeData* data)
+{
+    return data != nullptr && data->hasFormat(QString::fromLatin1(ObjectRefsFormat));
+}
+
+} // namespace
+
+Qt::DropAction CGridViewBase::DragOverObjectRefs(const QMimeData*, const QPoint&, Qt::KeyboardModifiers)
+{
+    return Qt::IgnoreAction;
+}
+
+bool CGridViewBase::DropObjectRefs(const QMimeData*, const QPoint&)
+{
+    return false;
+}
+
+void CGridViewBase::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (OffersText(event->mimeData()) || OffersObjectRefs(event->mimeData()))
+        dragMoveEvent(event);
+    else
+        event->ignore();
+}
+
+void CGridViewBase::dragMoveEvent(QDragMoveEvent* event)
+{
+    const QMimeData* data = event->mimeData();
+    if (OffersText(data)) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        return;
+    }
+    if (OffersObjectRefs(data)) {
+        const Qt::DropAction action = DragOverObjectRefs(data, event->position().toPoint(), event->modifiers());
+        if (action != Qt::IgnoreAction) {
+            event->setDropAction(action);
+            event->accept();
+            return;
+        }
+    }
+    event->ignore();
+}
+
+void CGridViewBase::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    DragLeaveObjectRefs();
+    QAbstractScrollArea::dragLeaveEvent(event);
+}
+
+void CGridViewBase::dropEvent(QDropEvent* event)
+{
+    const QMimeData* data = event->mimeData();
+    if (OffersText(data)) {
+        PasteText(data, 0);
+        // The text was pasted, not moved: the source keeps it.
+        event->ignore();
+        return;
+    }
+    if (OffersObjectRefs(data) && DropObjectRefs(data, event->position().toPoint())) {
+        event->acceptProposedAction();
+        return;
+    }
+    event->ignore();
+}

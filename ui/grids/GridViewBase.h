@@ -19,14 +19,28 @@
 #include "ui/grids/GridCellPens.h"
 #include "ui/grids/GridDimensions.h"
 #include "ui/grids/GridDimensionsSizes.h"
+#include "ui/grids/GridHitTest.h"
 #include "ui/grids/GridLayout.h"
 #include "ui/grids/GridRepaintThrottle.h"
 #include "ui/grids/GridScrollBar.h"
+#include "ui/grids/GridEditorHost.h"
+#include "ui/grids/GridSelection.h"
+#include "ui/grids/GridWheelSteps.h"
+#include "ui/kit/MenuItem.h"
 
+class CCustomEdit;
+class CCustomEditCtrlBase;
+class QMimeData;
 class QPainter;
 class QScreen;
 
-class CGridViewBase : public QAbstractScrollArea, public CObserver {
+// The owner-drawn grid with its selection, keys, mouse, tooltips, in-place
+// editing, clipboard, delete, export and drop. The selection steps and key
+// rules are Qt-free (GridSelection, GridKeyRules); this window adapts them.
+class CGridViewBase : public QAbstractScrollArea,
+                      public CObserver,
+                      public GridSelectionHost,
+                      public IGridEditorHost {
     Q_OBJECT
 public:
     explicit CGridViewBase(QWidget* parent = nullptr);
@@ -59,8 +73,8 @@ public:
     bool IsTransposed() const { return m_transposed; }
     // The fixed header rows and columns of the model.
     void SetFixedCounts(int32_t fixedColumns, int32_t fixedRows);
-    int32_t FixedDisplayColumns() const { return m_transposed ? m_fixedRows : m_fixedColumns; }
-    int32_t FixedDisplayRows() const { return m_transposed ? m_fixedColumns : m_fixedRows; }
+    int32_t FixedDisplayColumns() const override { return m_transposed ? m_fixedRows : m_fixedColumns; }
+    int32_t FixedDisplayRows() const override { return m_transposed ? m_fixedColumns : m_fixedRows; }
 
     // Moves the bars (a bar not shown stays at 0) and lays out again.
     void SetScrollPositions(int32_t horizontal, int32_t vertical);
@@ -68,8 +82,8 @@ public:
     CGridScrollBar& VerticalBar() { return m_verticalBar; }
     // A bar moved: the grid repaints at its new position.
     virtual int32_t OnScrolled();
-    int32_t HorizontalScroll() const { return m_layout.horizontal.position; }
-    int32_t VerticalScroll() const { return m_layout.vertical.position; }
+    int32_t HorizontalScroll() const override { return m_layout.horizontal.shown ? m_layout.horizontal.position : 0; }
+    int32_t VerticalScroll() const override { return m_layout.vertical.shown ? m_layout.vertical.position : 0; }
 
     // Scrolls by lines on one bar; false when that bar is not shown.
     bool ScrollHorizontally(int32_t lines);
@@ -109,6 +123,136 @@ public:
     // A display cell resolved with or without the current scroll.
     GridCellHit HitAt(int32_t displayColumn, int32_t displayRow, bool withScroll) const;
 
+    // GridSelectionHost: what the selection steps need of the window.
+    GridCellHit HitAt(int32_t displayColumn, int32_t displayRow, int32_t horizontalScroll,
+                      int32_t verticalScroll) const override;
+    int32_t DisplayColumnCount() const override;
+    int32_t DisplayRowCount() const override;
+    int32_t FirstSelectableColumn() const override;
+    int32_t FirstSelectableRow() const override;
+    bool CanChangeSelection(bool header, const GridCellHit& hit, bool firstDisplayColumn,
+                            bool firstDisplayRow) override;
+    bool EnsureVisible(const GridCellHit& hit) override;
+    void PaintNow() override { Paint(false, true); }
+    void SelectCell(bool hasSelection, bool multiCell, int32_t modelColumn, int32_t modelRow, GridCellKind kind,
+                    bool wholeRows, bool wholeColumns, int32_t argument) override;
+    void SetHorizontalPosition(int32_t position) override;
+    void SetVerticalPosition(int32_t position) override;
+    void HorizontalToMaximum() override;
+    void VerticalToMaximum() override;
+    void SendKeyToHorizontalBar(int key) override;
+    void SendKeyToVerticalBar(int key) override;
+
+    GridSelection& Selection() { return m_selection; }
+    const GridSelection& Selection() const { return m_selection; }
+    bool SelectCellAt(int32_t x, int32_t y, bool extend, bool ensureVisible, bool add, int32_t argument, bool notify)
+    {
+        return m_selection.SelectCellAt(x, y, extend, ensureVisible, add, argument, notify);
+    }
+    bool ClearSelection() { return m_selection.ClearSelection(); }
+    GridHitTest::Result HitTestPoint(const QPoint& point) const;
+    // Marks the row under a dragged object; false when no cell lies there.
+    bool SelectRowAtPoint(const QPoint& point);
+    // The first and last visible model column and row.
+    GridHitTest::VisibleRange GetVisibleRange() const;
+
+    // IGridEditorHost
+    bool ValidateCharAt(int32_t displayColumn, int32_t displayRow, char32_t* character) override;
+    bool ValidateTextAt(int32_t displayColumn, int32_t displayRow, std::string* text) override;
+    void EndEditCell(bool commit, bool refocus, bool clearSelection) override;
+    void OnEditorKillFocus(QWidget* newFocus) override;
+    void ForwardKeyDown(QKeyEvent* event) override;
+    QFont NormalFont() const override { return font(); }
+    QRect DataArea() const override;
+    QWidget* EditorParent() override { return viewport(); }
+    void SetPreTranslation(bool on) override;
+
+    // In-place editing.
+    bool IsEditorActive() const { return m_activeEditor != nullptr; }
+    CCustomEditCtrlBase* ActiveEditor() const { return m_activeEditor; }
+    void BeginEditAtCurrent(char32_t character, bool selectAll);
+    void BeginEditHit(const GridCellHit& hit, QPoint data, char32_t character);
+    virtual void BeginEditCell(const GridCellHit& hit, QPoint data, char32_t character);
+    virtual void FocusActiveEditor();
+    virtual void EditCurrentCell();
+    virtual CCustomEditCtrlBase* GetCellEditor(const GridCellHit& hit);
+    virtual bool CanBeginEdit(const GridCellHit& hit, QPoint data, const std::string& text, const QRect& cell);
+    virtual bool IsCellEditable(const GridCellHit& hit);
+    virtual bool NotifyGridDoubleClickCell(const GridCellHit& hit);
+    virtual void OnDoubleClickCell(int32_t x, int32_t y, int32_t pointX, int32_t pointY, int32_t argument);
+
+    // Clipboard, delete, export, transposition and the context menu.
+    // The selection's text on the clipboard; a view may give data of its own
+    // instead, which the caller places.
+    virtual QMimeData* CopySelection(int32_t textMode, int32_t textRequest);
+    virtual void EditCopy();
+    virtual void EditPaste(int32_t pasteFlag);
+    virtual void PasteText(const QMimeData* data, int32_t pasteFlag);
+    virtual void PasteObjectRefs();
+    // The text of the selection, or of the whole grid, in a mode of
+    // GridRangeText; empty with no selection.
+    std::string GetRangeText(int32_t mode, bool wholeGrid, int32_t request, bool crlf);
+    void OnDeleteCommand();
+    void OnCutCommand();
+    void ExportGrid();
+    void ToggleTranspose();
+    void ShowContextMenuAtCurrentCell();
+    virtual void ShowLoTView();
+    virtual void GetContextMenuItems(std::vector<MenuItem>& items);
+    virtual bool DeletesRowObjects() { return false; }
+    virtual void DeleteSelectedObjects() {}
+    virtual bool ConfirmDelete(const GridCellHit& first, const GridCellHit& last, int32_t* stop);
+    virtual bool ValidateSelection() { return true; }
+    virtual void NotifyDeleteComplete() {}
+    virtual bool CanPasteText(int32_t textColumns, int32_t textRows, int32_t selectionColumns, int32_t selectionRows,
+                              int32_t modelColumn, int32_t modelRow, GridCellKind kind);
+    virtual bool NotifyPasteComplete(int32_t textColumns, int32_t textRows, int32_t selectionRows,
+                                     int32_t selectionColumns, int32_t modelColumn, int32_t modelRow,
+                                     GridCellKind kind);
+    virtual void NotifyEscape() {}
+    virtual void NotifyCellClicked(int32_t /*modelColumn*/, int32_t /*modelRow*/) {}
+    virtual void DoBeginDrag() {}
+    virtual void ExtendSelectionTo(const QPoint& point, int32_t displayColumn, int32_t displayRow, bool fromTimer);
+
+    // Writing cells. a, b and c are the view's own arguments.
+    void SetCellTextAt(const std::string& text, int32_t displayColumn, int32_t displayRow, int32_t a, bool absolute,
+                       int32_t c);
+    virtual void ClearCell(int32_t modelColumn, int32_t modelRow);
+    virtual void SetCellText(const std::string& text, int32_t col, int32_t row, int32_t a, int32_t b, int32_t c);
+    virtual void SetColumnHeaderText(const std::string& text, int32_t col, int32_t row, int32_t a);
+    virtual void SetRowHeaderText(const std::string& text, int32_t col, int32_t row, int32_t a);
+    virtual void SetCornerText(const std::string& text, int32_t col, int32_t row, int32_t a);
+    virtual bool IsCellCharValid(int32_t col, int32_t row, char32_t* character);
+    virtual bool IsColumnHeaderCharValid(int32_t col, int32_t row, char32_t* character);
+    virtual bool IsRowHeaderCharValid(int32_t col, int32_t row, char32_t* character);
+    virtual bool IsCornerCharValid(int32_t col, int32_t row, char32_t* character);
+    virtual bool IsCellTextValid(int32_t col, int32_t row, std::string* text);
+    virtual bool IsColumnHeaderTextValid(int32_t col, int32_t row, std::string* text);
+    virtual bool IsRowHeaderTextValid(int32_t col, int32_t row, std::string* text);
+    virtual bool IsCornerTextValid(int32_t col, int32_t row, std::string* text);
+
+    // Tooltips: the view's own tip of a cell by kind (true: handled).
+    virtual bool GetCellToolTipData(std::string* text, int32_t col, int32_t row);
+    virtual bool GetColumnHeaderToolTipData(std::string* text, int32_t col, int32_t row);
+    virtual bool GetRowHeaderToolTipData(std::string* text, int32_t col, int32_t row);
+    virtual bool GetCornerToolTipData(std::string* text, int32_t col, int32_t row);
+    bool GetCellToolTipByKind(std::string* text, int32_t displayColumn, int32_t displayRow);
+    bool GetToolTipText(int32_t displayColumn, int32_t displayRow, std::string* tip, std::string* cellText);
+    // The text the tooltip of a display cell shows; empty for none.
+    std::string ToolTipFor(int32_t displayColumn, int32_t displayRow);
+
+    // Sizes the user drags.
+    void SetColumnWidth(int32_t column, int32_t width);
+    void SetRowHeight(int32_t row, int32_t height);
+    int32_t MouseState() const { return m_mouseState; }
+
+    // Object references dragged over or dropped on the grid: the node-bound
+    // views take them; the base refuses.
+    virtual Qt::DropAction DragOverObjectRefs(const QMimeData* data, const QPoint& point,
+                                              Qt::KeyboardModifiers modifiers);
+    virtual void DragLeaveObjectRefs() {}
+    virtual bool DropObjectRefs(const QMimeData* data, const QPoint& point);
+
     virtual int32_t GetColumnCount();
     virtual int32_t GetRowCount();
     int32_t GetDisplayColumnCount() { return m_transposed ? GetRowCount() : GetColumnCount(); }
@@ -144,6 +288,19 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    // After the right button's own handling: the views show their menu here.
+    virtual void OnRightButtonUp(const QPoint& /*point*/) {}
 
     virtual void PaintGrid(const GridRect& update, bool rebuild);
     void PaintCell(QPainter& painter, GridCellFormat& format, const GridCellHit& hit, const QRect& cell);
@@ -155,6 +312,17 @@ protected:
 
 private:
     void CreateGdiObjects();
+    // The active editor's frame and content over its cell in the buffer.
+    void DrawActiveEditor();
+    // Key-down handling in the grid's key codes; false for a key it ignores.
+    void HandleKeyDown(int key, bool shift, bool ctrl);
+    void HandleCharacter(QKeyEvent* event);
+    void OnDragSelectTimer();
+    int32_t ShowTextMessage(uint32_t titleId, uint32_t instructionId, uint32_t contentId, uint32_t style);
+    // The display position of an absolute cell at the current scroll.
+    QPoint DisplayOf(int32_t absoluteColumn, int32_t absoluteRow) const;
+    // A display cell's rectangle in the viewport, by the sizes of its display position.
+    QRect DisplayCellRect(int32_t displayColumn, int32_t displayRow) const;
     void PlaceBar(CGridScrollBar& bar, const GridLayout::Bar& layout);
 
     void PaintCellText(QPainter& painter, GridCellFormat& format, bool hasFormat, const GridCellHit& hit,
@@ -185,4 +353,19 @@ private:
     bool m_rebuildBackBuffer = true;
     QTimer m_repaintTimer;
     GridRepaintThrottle m_throttle;
+    GridSelection m_selection{*this};
+    std::unique_ptr<CCustomEdit> m_defaultEditor;
+    CCustomEditCtrlBase* m_activeEditor = nullptr;
+    int32_t m_mouseState = 1;
+    GridHitTest::Result m_pressed;
+    int32_t m_resizeIndex = -1;
+    int32_t m_resizeStart = -1;
+    QPoint m_pressPoint{-1, -1};
+    bool m_dragArmed = false;
+    bool m_dragStarted = false;
+    QTimer m_dragSelectTimer;
+    GridWheelSteps m_wheel;
+    QPoint m_lastMovePoint{-1, -1};
+    Qt::KeyboardModifiers m_lastMoveModifiers;
+    Qt::MouseButtons m_lastMoveButtons;
 };
