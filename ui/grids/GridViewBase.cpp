@@ -61,6 +61,8 @@ private:
 constexpr int32_t kAlignRight = 2;
 constexpr int32_t kAlignCentre = 6;
 
+int GridKeyOf(const QKeyEvent& event);
+
 QRect ToQRect(const GridRect& r)
 {
     return QRect(r.left, r.top, r.Width(), r.Height());
@@ -580,6 +582,19 @@ void CGridViewBase::PaintCellText(QPainter& painter, GridCellFormat& format, boo
 
 bool CGridViewBase::event(QEvent* event)
 {
+    if (event->type() == QEvent::ShortcutOverride) {
+        // The grid's own keys reach it before a menu's shortcut takes them.
+        auto* key = static_cast<QKeyEvent*>(event);
+        const int code = GridKeyOf(*key);
+        const bool ctrl = (key->modifiers() & Qt::ControlModifier) != 0;
+        const bool letter = code >= GridKeyRules::kKeyA && code <= 'Z';
+        if ((code != 0 && !letter) ||
+            (ctrl && (code == GridKeyRules::kKeyA || code == GridKeyRules::kKeyC || code == GridKeyRules::kKeyV ||
+                      code == GridKeyRules::kKeyX))) {
+            event->accept();
+            return true;
+        }
+    }
     if (event->type() == QEvent::Paint) {
         QPainter painter(this);
         painter.setPen(CKitColours::Get(KitColour::C57, palette()));
@@ -1070,7 +1085,8 @@ void CGridViewBase::OnDragSelectTimer()
 {
     if (m_mouseState != 5)
         return;
-    const QPoint point = viewport()->mapFromGlobal(QCursor::pos());
+    // The button holds the mouse, so the last move is where the pointer is.
+    const QPoint point = m_lastMovePoint;
     const GridHitTest::Result r = HitTestPoint(point);
     ExtendSelectionTo(point, r.displayColumn, r.displayRow, true);
 }
