@@ -292,9 +292,12 @@ void CCmdHandler::InstallGridHooks()
         CControlContext::TrackContextMenu(nullptr, items, window, x, y);
     };
     hooks.exportSaveDialog = [this](const FileDialogSettings& settings, std::string* path) {
+        // The save dialog with the proposed name; no node is written.
         CSysXFileMngr manager(m_OpenDialog, settings);
-        manager.GetFileDialogSettings().mode = 0;
-        return manager.ShowFileDialog(*path);
+        const uint32_t result = manager.SaveWithDialog(nullptr, settings.fileName);
+        if (result == 0)
+            *path = manager.GetFullPath();
+        return result;
     };
     hooks.setPreTranslation = [this](bool on) { SetTranslateAccelerators(on); };
     SetGridShellHooks(this, std::move(hooks));

@@ -1,17 +1,25 @@
 // A 128 x 4096 grid docked in the main window on the sample design: a column
-// width the user set comes back from the settings when the view opens again,
-// Page Down on its bar scrolls it, and the point over the cell showing "5,7"
-// resolves to that cell. The grid's mouse and key handling are not there yet,
-// so the width is set through the dimensions and the point resolved through
-// the same layout walk the painting uses.
+// width the user dragged comes back from the settings when the view opens
+// again, Page Down on its bar scrolls it, and a click on the cell showing
+// "5,7" selects that cell. An editable grid in the same place takes clicks,
+// the clipboard keys, typing, Delete with the frame's question and an export
+// through the frame's file dialog.
+#include <QClipboard>
 #include <QDockWidget>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
+
+#include <fstream>
+#include <map>
+#include <sstream>
 
 #include "tests/ui/shell/SampleFrameTest.h"
 #include "ui/grids/GridDimensionsSizes.h"
 #include "ui/grids/GridLayout.h"
+#include "ui/grids/CustomEdit.h"
 #include "ui/grids/GridViewBase.h"
+#include "ui/shell/TessaryTaskDlg.h"
 
 namespace {
 
@@ -19,7 +27,36 @@ class SampleGrid : public CGridViewBase {
 public:
     int32_t GetColumnCount() override { return 128; }
     int32_t GetRowCount() override { return 4096; }
+    // The texts the grid wrote; the others are the default ones.
+    std::map<std::pair<int32_t, int32_t>, std::string> written;
+    std::vector<std::pair<int32_t, int32_t>> selected;
+    void GetCellTextData(std::string* text, QColor* colour, int32_t col, int32_t row, int32_t purpose,
+                         int32_t request) override
+    {
+        const auto found = written.find({col, row});
+        if (found != written.end())
+            *text = found->second;
+        else
+            CGridViewBase::GetCellTextData(text, colour, col, row, purpose, request);
+    }
+    void SetCellText(const std::string& text, int32_t col, int32_t row, int32_t, int32_t, int32_t) override
+    {
+        written[{col, row}] = text;
+    }
+    void SelectCell(bool has, bool, int32_t col, int32_t row, GridCellKind, bool, bool, int32_t) override
+    {
+        if (has)
+            selected.emplace_back(col, row);
+    }
 };
+
+// The middle of a display cell of a grid with 35-pixel header and data
+// columns (the first data column widths as given) and 22-pixel rows.
+QPoint CellMiddle(int32_t column, int32_t row, int32_t firstWidth = 35)
+{
+    const int32_t x = column == 0 ? 17 : 35 + (column - 1) * firstWidth + firstWidth / 2;
+    return QPoint(x, 22 * row + 11);
+}
 
 class GridWindowTest : public SampleFrameTest<> {
 protected:
@@ -35,6 +72,7 @@ protected:
         GridMetrics metrics;
         metrics.columnCountMode = 0;
         metrics.rowCountMode = 0;
+        metrics.keyboardEditing = 1;
         const std::string name = "Test Grid";
         EXPECT_TRUE(docked.grid->CreateGrid(&metrics, 0, 0, &name, 24, frame.screen()));
         docked.dock->setWidget(docked.grid);
@@ -47,7 +85,7 @@ protected:
     TempFolder store{"tessary-grid-store"};
 };
 
-TEST_F(GridWindowTest, AReopenedGridKeepsItsWidthAndResolvesTheCellUnderAPoint)
+TEST_F(GridWindowTest, AReopenedGridKeepsTheDraggedWidthAndAClickSelectsTheCell)
 {
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(store.path));
     auto frame = OpenSample();
@@ -56,8 +94,14 @@ TEST_F(GridWindowTest, AReopenedGridKeepsItsWidthAndResolvesTheCellUnderAPoint)
     {
         Docked first = Dock(*frame);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
-        first.grid->OwnDimensions().SetColumnWidth(1, 60);
-        first.grid->RecalcLayout(false);
+        // Column 1's right border in the header row, dragged 25 pixels on.
+        const QPoint border(35 + 35 - 2, 11);
+        QWidget* viewport = first.grid->viewport();
+        QTest::mousePress(viewport, Qt::LeftButton, {}, border);
+        QTest::mouseMove(viewport, border + QPoint(12, 0));
+        QTest::mouseMove(viewport, border + QPoint(25, 0));
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, border + QPoint(25, 0));
+        EXPECT_EQ(first.grid->OwnDimensions().GetColumnWidth(1), 60);
         ASSERT_TRUE(first.grid->LayoutResult().vertical.shown);
         QTest::keyClick(&first.grid->VerticalBar(), Qt::Key_PageDown);
         EXPECT_GT(first.grid->VerticalScroll(), 0);
@@ -70,24 +114,82 @@ TEST_F(GridWindowTest, AReopenedGridKeepsItsWidthAndResolvesTheCellUnderAPoint)
     EXPECT_EQ(dims.GetColumnWidth(40), 60); // every scrolling column shares it
 
     again.grid->SetScrollPositions(0, 0);
-    GridDimensionsSizes sizes(dims);
-    sizes.SetModelCounts(128, 4096);
-    const GridRect& area = again.grid->LayoutResult().dataArea;
     // Row headers are 35 wide and column headers 22 high; data column 5 and row 7 follow.
-    const int32_t x = area.left + 35 + 5 * 60 + 30;
-    const int32_t y = area.top + 22 + 7 * 22 + 11;
-    int32_t column = -1;
-    int32_t row = -1;
-    ASSERT_TRUE(GridLayout::DisplayCellAt(sizes, again.grid->HorizontalScroll(), again.grid->VerticalScroll(), area,
-                                          x, y, &column, &row));
-    const GridCellHit hit = again.grid->HitAt(column, row, true);
-    EXPECT_EQ(hit.kind, GCK_Data);
-    EXPECT_EQ(hit.modelColumn, 5);
-    EXPECT_EQ(hit.modelRow, 7);
+    QTest::mouseClick(again.grid->viewport(), Qt::LeftButton, {}, CellMiddle(1 + 5, 1 + 7, 60));
+    ASSERT_FALSE(again.grid->selected.empty());
+    EXPECT_EQ(again.grid->selected.back(), std::make_pair(5, 7));
+    const GridSelectionRange* range = again.grid->Selection().ActiveRange();
+    ASSERT_NE(range, nullptr);
+    const GridCellHit hit = again.grid->HitAt(range->anchor.column, range->anchor.row, 0, 0);
     std::string text;
     QColor colour;
     again.grid->GetCellTextByKind(&text, &colour, hit, 0, 0);
     EXPECT_EQ(text, "5,7");
+}
+
+TEST_F(GridWindowTest, TheUserCopiesPastesTypesDeletesAndExportsInADockedGrid)
+{
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(store.path));
+    auto frame = OpenSample();
+    ASSERT_TRUE(frame);
+    frame->resize(1200, 900);
+    Docked docked = Dock(*frame);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    SampleGrid& grid = *docked.grid;
+    QWidget* viewport = grid.viewport();
+    sampleframe::Activate(*frame, grid);
+
+    // A click and a Shift+click select a 2 x 2 block; Ctrl+C copies it.
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, CellMiddle(1, 1));
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, CellMiddle(2, 2));
+    QTest::keyClick(&grid, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "0,0\t1,0\r\n0,1\t1,1\r\n");
+
+    // Ctrl+V elsewhere writes the block from the clicked cell on.
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, CellMiddle(5, 5));
+    QTest::keyClick(&grid, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(grid.written[std::make_pair(4, 4)], "0,0");
+    EXPECT_EQ(grid.written[std::make_pair(5, 5)], "1,1");
+
+    // Typing 7 opens the editor on "7"; Enter writes it.
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, CellMiddle(3, 8));
+    QTest::keyClick(&grid, Qt::Key_7);
+    auto* editor = dynamic_cast<CCustomEdit*>(grid.ActiveEditor());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("7"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(grid.written[std::make_pair(2, 7)], "7");
+
+    // Delete asks with the frame's box; Yes clears the cell.
+    int asked = 0;
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, [&asked] {
+        if (auto* box = qobject_cast<CTessaryTaskDlg*>(QApplication::activeModalWidget())) {
+            ++asked;
+            box->done(6);
+        }
+    });
+    answerer.start(10);
+    QTest::keyClick(&grid, Qt::Key_Delete);
+    answerer.stop();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(grid.written[std::make_pair(2, 7)], "");
+
+    // The export goes through the frame's file dialog into a temporary folder.
+    const std::string path = store / "exported.csv";
+    fileDialog.Choose(path);
+    QTest::keyClick(&grid, Qt::Key_F12); // no Shift held: plain CSV
+    grid.ExportGrid();
+    ASSERT_FALSE(fileDialog.shown.empty());
+    const std::string proposed = fileDialog.shown.back().fileName;
+    EXPECT_NE(proposed.find(" - Grid"), std::string::npos) << proposed;
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string written = text.str();
+    EXPECT_EQ(written.rfind("\"XY0,0\",\"X0,0\",\"X1,0\",", 0), 0u);
+    EXPECT_NE(written.find("\r\n\"Y0,4\",\"0,4\",\"1,4\",\"2,4\",\"3,4\",\"0,0\",\"1,0\",\"6,4\""), std::string::npos);
+    delete docked.dock;
 }
 
 } // namespace
