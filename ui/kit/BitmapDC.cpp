@@ -57,6 +57,15 @@ void CBitmapDC::LoadBitmapFile(const std::string& path)
     Loaded(image, image.hasAlphaChannel(), 0);
 }
 
+void CBitmapDC::LoadImage(const QImage& image, uint32_t resourceId)
+{
+    if (m_loaded)
+        Fail(BDE_AlreadyLoaded, __LINE__);
+    if (image.isNull())
+        Fail(BDE_LoadFailed, __LINE__);
+    Loaded(image, image.hasAlphaChannel(), resourceId);
+}
+
 void CBitmapDC::Loaded(QImage image, bool hasAlpha, uint32_t resourceId)
 {
     m_bitmap = image.convertToFormat(QImage::Format_ARGB32);

@@ -40,6 +40,9 @@ public:
     // A "PNG" resource of that id when there is one, else the bitmap resource.
     void LoadBitmap(uint32_t resourceId);
     void LoadBitmapFile(const std::string& path);
+    // A picture the program drew itself for a resource it ships without; drawn
+    // like a bitmap resource (by its colour key) unless it has alpha.
+    void LoadImage(const QImage& image, uint32_t resourceId);
     BitmapInfo GetBitmapInfo() const;
 
     // The bitmap's top-left width x height part at (x, y).
