@@ -1,6 +1,11 @@
 #include "ui/shell/CmdHandler.h"
 
+#include "devices/HistoryBaseDE.h"
+#include "system/RootServices.h"
 #include "ui/grids/GridShellHooks.h"
+#include "ui/grids/HistoryDockingFrame.h"
+#include "ui/grids/HistoryUIView.h"
+#include "ui/grids/HistoryUIViewDali.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -324,6 +329,7 @@ void CCmdHandler::InstallGridHooks()
         CMenuHelper::GetNodeMenuItems(node, single, items, callerFlag);
     };
     SetGridShellHooks(this, std::move(hooks));
+    SetHistoryPaneHost(this);
 }
 
 CCmdHandler::~CCmdHandler()
@@ -342,6 +348,8 @@ CCmdHandler::~CCmdHandler()
     CSysXRoot::SetBackupCopySaver(nullptr);
     ClearUploadDropPoster(this);
     ClearGridShellHooks(this);
+    if (GetHistoryPaneHost() == this)
+        SetHistoryPaneHost(nullptr);
     if (m_bBusyCursorShown)
         QApplication::restoreOverrideCursor();
     CCmdHandler::Shutdown();
@@ -432,6 +440,7 @@ void CCmdHandler::CreatePanesAndLayouts()
 {
     m_pPanes = std::make_unique<CPaneManager>(*this, [this](int paneId) { return MakePaneWindow(paneId); });
     m_pPanes->SetStandAlone(GetApplicationState().IsStandAlone());
+    m_pPanes->SetRootHasHistoryLog(RootHistoryOf(m_RootModel.GetAppRoot()) != nullptr);
     m_pPanes->SetPaneClosedHandler([this](int paneId) { m_NodeHistoryPanes.erase(paneId); });
     m_pLayouts = std::make_unique<CPaneLayouts>(*this, *m_pPanes, m_SettingsFile);
     m_pPanes->CreateStartPanes();
@@ -524,8 +533,66 @@ QWidget* CCmdHandler::MakePaneWindow(int paneId)
             palette->SetSelectedNode(selected);
         return palette;
     }
+    case PaneTable::kHistoryPane: {
+        QWidget* frame = MakeHistoryFrame(paneId, RootHistoryOf(m_RootModel.GetAppRoot()), nullptr);
+        m_pHistoryFrame = static_cast<CHistoryDockingFrame*>(frame);
+        return frame != nullptr ? frame : CPanePlaceholder::Make(paneId);
+    }
     default:
+        if (PaneTable::IsNodeHistoryPane(paneId)) {
+            const auto shown = m_NodeHistoryPanes.find(paneId);
+            CXNode* node = shown != m_NodeHistoryPanes.end() ? IsNodeAlive(shown->second) : nullptr;
+            CXNode* found = node != nullptr ? node->FindHistoryLog() : nullptr;
+            // A history node shows itself.
+            auto* log = dynamic_cast<CHistoryBaseDE*>(found != nullptr ? found : node);
+            if (QWidget* frame = log != nullptr ? MakeHistoryFrame(paneId, log, node) : nullptr)
+                return frame;
+        }
         return CPanePlaceholder::Make(paneId);
+    }
+}
+
+QWidget* CCmdHandler::MakeHistoryFrame(int paneId, CHistoryBaseDE* log, CXNode* node)
+{
+    // A DALI line's history shows each frame's direction.
+    const bool dali = node != nullptr && node->GetFamily() == 0;
+    auto* frame = new CHistoryDockingFrame;
+    CHistoryUIView* view = dali ? new CHistoryUIViewDali : new CHistoryUIView;
+    frame->SetPaneId(paneId);
+    frame->SetHistoryView(view);
+    frame->SetHistoryNode(log);
+    if (node != nullptr)
+        frame->ShowNodeHistory(node);
+    if (frame->Create() != 0) {
+        delete view;
+        delete frame;
+        return nullptr;
+    }
+    return frame;
+}
+
+CHistoryBaseDE* CCmdHandler::RootHistoryOf(CSysXRoot* root)
+{
+    IRootLog* history = root != nullptr ? root->GetHistoryLog() : nullptr;
+    return history != nullptr ? dynamic_cast<CHistoryBaseDE*>(history->GetNode()) : nullptr;
+}
+
+void CCmdHandler::ForgetPaneWindow(int paneId)
+{
+    if (paneId == PaneTable::kHistoryPane)
+        m_pHistoryFrame = nullptr;
+}
+
+void CCmdHandler::UnregisterPaneWindow(QWidget* window)
+{
+    if (!m_pPanes || window == nullptr)
+        return;
+    for (auto shown = m_NodeHistoryPanes.begin(); shown != m_NodeHistoryPanes.end(); ++shown) {
+        QDockWidget* dock = m_pPanes->FindPane(shown->first);
+        if (dock != nullptr && dock->widget() == window) {
+            m_NodeHistoryPanes.erase(shown);
+            return;
+        }
     }
 }
 
@@ -1226,6 +1293,15 @@ void CCmdHandler::SetRootInTrees(CSysXRoot* root)
         if (m_pPanes)
             m_pPanes->SetPaneTitle(kConditionsPane, m_pConditionsTree->PaneTitle().c_str());
     }
+    // The main history pane shows the new system's log.
+    CHistoryBaseDE* log = RootHistoryOf(root);
+    if (m_pPanes)
+        m_pPanes->SetRootHasHistoryLog(log != nullptr);
+    if (m_pHistoryFrame != nullptr)
+        m_pHistoryFrame->SetHistoryNode(log);
+    else if (log != nullptr && m_pPanes && m_pPanes->FindPane(PaneTable::kHistoryPane) != nullptr &&
+             m_pPanes->FindPane(PaneTable::kHistoryPane)->isVisible())
+        m_pPanes->EnsureWindow(PaneTable::kHistoryPane);
 }
 
 void CCmdHandler::SetSelectionSourceWnd(CXTree* tree, bool force)

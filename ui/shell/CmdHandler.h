@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "model/WfmAction.h"
+#include "ui/grids/HistoryDockingFrame.h"
+#include "ui/grids/HistoryPaneHost.h"
 #include "ui/kit/DlgGoto.h"
 #include "ui/kit/PaneCommandTarget.h"
 #include "ui/shell/CTMainFrame.h"
@@ -60,13 +62,14 @@ class CPaneManager;
 class CStatusBarPanes;
 class CXTree;
 class CXNode;
+class CHistoryBaseDE;
 class QDockWidget;
 class QMimeData;
 
 
 
 class CCmdHandler : public CCTMainFrame, public IUserModeFrame, public IXTreeFrame, public IXListFrame,
-                    public IUploadFrame {
+                    public IUploadFrame, public IHistoryPaneHost {
 public:
     static constexpr int32_t kFirstLanguageCommand = 51404;
     static constexpr int32_t kLastLanguageCommand = 51439;
@@ -99,6 +102,11 @@ public:
 
     // What the kit's panes ask of the main window.
     bool SetPaneTitle(int paneId, const std::string& text) override;
+    // A history pane's frame goes: the main history pane's frame is dropped,
+    // a node history pane no longer stands for its node.
+    void ForgetPaneWindow(int paneId) override;
+    void UnregisterPaneWindow(QWidget* window) override;
+    CHistoryDockingFrame* HistoryFrame() const { return m_pHistoryFrame.data(); }
     uint32_t ShowOpenFileDialog(const std::string& title, const std::string& extension, const std::string& filter,
                                 std::string& path) override;
 
@@ -317,6 +325,11 @@ private:
     void ShowErrorReportingDialog();
     void AfterFileCommand();
     QWidget* MakePaneWindow(int paneId);
+    // A history pane's frame with its view, log and node (null: the log
+    // without a node); null when its window cannot be made.
+    QWidget* MakeHistoryFrame(int paneId, CHistoryBaseDE* log, CXNode* node);
+    // The system's history log of a root; null without one.
+    static CHistoryBaseDE* RootHistoryOf(CSysXRoot* root);
     void PopUpNewNotifications();
     static CXNode* ConditionsOf(CSysXRoot* root);
     static CXNode* GroupsOf(CSysXRoot* root);
@@ -360,6 +373,7 @@ private:
     bool m_bBusyCursorShown = false;
     bool m_bTranslateAccelerators = true;
     QPointer<CDeviceTreeDockingFrame> m_pDeviceTreeFrame;
+    QPointer<CHistoryDockingFrame> m_pHistoryFrame; // the main history pane's
     QPointer<CXTreeConditions> m_pConditionsTree;
     QPointer<CXTreeUpload> m_pUploadTree;
     QPointer<CPropertiesView> m_pPropertiesView;
