@@ -1889,6 +1889,7 @@ CommandUpdateState CCmdHandler::MakeUpdateState() const
     const CApplicationState& app = GetApplicationState();
     CommandUpdateState state;
     state.userMode = app.GetUserMode();
+    state.historyFrameExists = m_pHistoryFrame != nullptr;
     state.busy = GetProgressInfo().IsBusy();
     state.applicationOptions = app.GetOptionBits();
     CSysXRoot* root = m_RootModel.GetAppRoot();
@@ -2026,6 +2027,9 @@ void CCmdHandler::UpdateCommandStates()
         if ((pane == kConditionsPane && m_pConditionsTree != nullptr) || (pane == kUploadPane && m_pUploadTree != nullptr))
             continue;
         const CommandUpdate update = CCommandUpdateRules::Update(pane, state);
+        // A history frame titles its pane after its log or node.
+        if (update.historyFrameOwnTitle)
+            continue;
         std::string title;
         for (const auto& [id, textId] : update.paneTitles)
             if (id == pane)
