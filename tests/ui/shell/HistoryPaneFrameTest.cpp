@@ -87,9 +87,10 @@ TEST_F(HistoryPaneFrameTest, TheHistoryOfTheSelectedLineFollowsPausesExportsAndC
     GetObserverNotification().DispatchPending();
     const int32_t last = view->GetRowCount() - 1;
     ASSERT_EQ(last, before);
-    const GridHitTest::VisibleRange visible = view->GetVisibleRange();
-    EXPECT_GE(last, visible.firstRow);
-    EXPECT_LE(last, visible.lastRow);
+    // The newest row is in view: the grid is scrolled to its end (or needs no bar).
+    const auto& bar = view->LayoutResult().vertical;
+    EXPECT_TRUE(!bar.shown || view->VerticalScroll() == bar.maximum);
+    EXPECT_GE(last, view->GetVisibleRange().firstRow);
     CBitmapPainting* picture = view->GetDataCellBitmap(1, last);
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->ResourceId(), 854u);
