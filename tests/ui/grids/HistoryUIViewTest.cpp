@@ -403,4 +403,27 @@ TEST_F(HistoryUIViewTest, ALogAModelThreadDeletesWhileTheGridPaintsIsNeverUsedAg
     EXPECT_EQ(frame->HistoryView(), view);
 }
 
+TEST_F(HistoryUIViewTest, AHistoryRowIsNoNodeButShiftHandsOverTheObservedNode)
+{
+    StandInTree tree;
+    CXNode* node = tree.Add(tree.router, std::make_unique<StandInNode>(kDaliSubnetKind, 3));
+    Open(node, log.get());
+    AddOnModelThread(3);
+    Pump();
+    view->Selection().SelectCellAt(0, 1, false, false, false, 0, false);
+    EXPECT_EQ(view->GetSelectedNode(), nullptr);
+    EXPECT_FALSE(view->HasSelectedRowNode());
+    const void* shown = node;
+    EXPECT_EQ(frame->GetViewType(shown), 3u) << "the kind query answers the history kind";
+    EXPECT_EQ(shown, nullptr);
+
+    std::vector<CXNode*> nodes;
+    EXPECT_EQ(view->GetSelectedNodes(&nodes), 0);
+    EXPECT_TRUE(nodes.empty()) << "without Shift nothing";
+    QTest::keyPress(view, Qt::Key_Shift, Qt::ShiftModifier);
+    EXPECT_EQ(view->GetSelectedNodes(&nodes), 0);
+    QTest::keyRelease(view, Qt::Key_Shift);
+    EXPECT_EQ(nodes, std::vector<CXNode*>{node}) << "with Shift the observed node";
+}
+
 } // namespace
