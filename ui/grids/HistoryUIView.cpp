@@ -8,7 +8,6 @@
 #include <filesystem>
 
 #include "devices/HistoryBaseDE.h"
-#include "devices/SceneEventLogDE.h"
 #include "foundation/CSLockGuard.h"
 #include "foundation/Diagnostics.h"
 #include "foundation/Lang.h"
@@ -62,7 +61,7 @@ int32_t CHistoryUIView::Create(const QScreen* screen)
     SetCellRotation(0, 0, kAutomaticRotation, 1);
     m_bCreated = true;
     RecalcLayout(true);
-    SendStreamRequest(HistoryViewRules::kStreamOn);
+    m_Link.SendStreamRequest(HistoryViewRules::kStreamOn);
     OnLanguageChange();
     return 0;
 }
@@ -72,37 +71,20 @@ void CHistoryUIView::Destroy()
     if (m_bDestroyed)
         return;
     m_bDestroyed = true;
-    {
-        CCSLockGuard guard(&CXNode::GetGlobalLock(), "CHistoryUIView::OnDestroy");
-        DetachFromAllNodes();
-    }
+    m_Link.Detach();
     // Not under the lock: unregistering waits for a notification still running elsewhere.
     if (m_bRegistered) {
         GetObserverNotification().Unregister(this);
         m_bRegistered = false;
     }
-    SendStreamRequest(HistoryViewRules::kStreamOff);
-    CCSLockGuard guard(&CXNode::GetGlobalLock(), "CHistoryUIView::OnDestroy");
+    m_Link.SendStreamRequest(HistoryViewRules::kStreamOff);
     m_pOwnerFrame = nullptr;
 }
 
 void CHistoryUIView::SetHistoryLog(CHistoryBaseDE* log)
 {
     SetViewKind(kHistoryViewKind);
-    {
-        CCSLockGuard guard(&CXNode::GetGlobalLock(), "CHistoryUIView::SetHistoryLog");
-        // The view observes only its log: leaving every subject leaves the old log's.
-        DetachFromAllNodes();
-        if (log != nullptr && IsNodeAlive(log) == nullptr) {
-            ReportAssert(kModule, __LINE__);
-            log = nullptr;
-        }
-        if (log != nullptr && !m_bDestroyed)
-            AttachNodeToObserver(log);
-        m_pLog = log;
-        // Asked now: the removal notice comes when the log is no longer one.
-        m_bSceneEventLog = dynamic_cast<const CSceneEventLogDE*>(log) != nullptr;
-    }
+    m_Link.SetLog(log);
     RefreshGrid();
     if (m_bCreated)
         RecalcLayout(false);
@@ -117,7 +99,7 @@ void CHistoryUIView::SetPaused(bool paused)
             return;
         log->PauseView(paused);
     }
-    SendStreamRequest(HistoryViewRules::kStreamOn);
+    m_Link.SendStreamRequest(HistoryViewRules::kStreamOn);
 }
 
 bool CHistoryUIView::IsPaused() const
@@ -129,19 +111,21 @@ bool CHistoryUIView::IsPaused() const
 
 void CHistoryUIView::SetObservedNode(CXNode* node)
 {
-    CCSLockGuard guard(&CXNode::GetGlobalLock(), "CHistoryUIView::SetObservedNode");
-    m_pObservedNode = node;
+    m_Link.SetObservedNode(node);
 }
 
 void CHistoryUIView::SetOwnerFrame(CHistoryDockingFrame* frame)
 {
-    CCSLockGuard guard(&CXNode::GetGlobalLock(), "CHistoryUIView::SetOwnerFrame");
-    m_pOwnerFrame = frame;
+    m_pOwnerFrame = m_bDestroyed ? nullptr : frame;
+    // The frame hears on the main thread that the log went.
+    if (m_pOwnerFrame != nullptr)
+        m_Link.SetRemovalHandler([frame] { frame->PostDestroy(); });
+    else
+        m_Link.SetRemovalHandler(nullptr);
 }
 
 CHistoryDockingFrame* CHistoryUIView::OwnerFrame() const
 {
-    CCSLockGuard guard(&CXNode::GetGlobalLock(), "CHistoryUIView::OwnerFrame");
     return m_pOwnerFrame;
 }
 
@@ -151,7 +135,7 @@ CHistoryUIView::CaptionSource CHistoryUIView::GetCaptionSource() const
     CCSLockGuard guard(&CXNode::GetGlobalLock(), "CHistoryUIView::GetCaptionSource");
     const CHistoryBaseDE* log = LogLocked();
     source.paused = log == nullptr || log->IsPaused();
-    if (CXNode* node = IsNodeAlive(m_pObservedNode)) {
+    if (CXNode* node = m_Link.ObservedNodeLocked()) {
         source.hasNode = true;
         source.nodeFullName = node->GetFullName();
     }
@@ -172,12 +156,7 @@ bool CHistoryUIView::HasLog() const
 bool CHistoryUIView::HasObservedNode() const
 {
     CCSLockGuard guard(&CXNode::GetGlobalLock(), "CHistoryUIView::HasObservedNode");
-    return IsNodeAlive(m_pObservedNode) != nullptr;
-}
-
-CHistoryBaseDE* CHistoryUIView::LogLocked() const
-{
-    return IsNodeAlive(m_pLog) != nullptr ? m_pLog : nullptr;
+    return m_Link.ObservedNodeLocked() != nullptr;
 }
 
 // ---- The grid's model ----------------------------------------------------------------------
@@ -288,7 +267,7 @@ int32_t CHistoryUIView::GetSelectedNodes(std::vector<CXNode*>* nodes)
     if (nodes == nullptr || !(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier))
         return 0;
     CCSLockGuard guard(&CXNode::GetGlobalLock(), "CHistoryUIView::GetSelectedNodes");
-    if (CXNode* node = IsNodeAlive(m_pObservedNode))
+    if (CXNode* node = m_Link.ObservedNodeLocked())
         nodes->push_back(node);
     return 0;
 }
@@ -302,26 +281,9 @@ bool CHistoryUIView::HasSelectedRowNode()
 
 void CHistoryUIView::ObserverNotify(uint32_t low, uint32_t high, void* payload)
 {
-    if (payload != nullptr) {
-        // The notifying thread: record, except for the log's removal.
-        if ((low & (ONT_UpdateNodeTransient | ONT_UpdateNode | CHistoryBaseDE::kHistoryChanged)) != 0)
-            AddPendingCodes(CHistoryBaseDE::kHistoryChanged, 0);
-        if ((low & ONT_RemoveNode) == 0)
-            return;
-        const auto* nodes = static_cast<const std::vector<CXNode*>*>(payload);
-        CCSLockGuard guard(&CXNode::GetGlobalLock(), "CHistoryUIView::ObserverNotify");
-        if (nodes->empty() || nodes->front() != m_pLog) {
-            ReportAssert(kModule, __LINE__);
-            return;
-        }
-        // A scene-event log's pane stays; any other pane's frame is told that it goes.
-        if (!m_bSceneEventLog && m_pOwnerFrame != nullptr)
-            m_pOwnerFrame->PostDestroy();
-        m_pLog = nullptr;
-        m_pObservedNode = nullptr;
-        AddPendingCodes(CHistoryBaseDE::kHistoryChanged, 0);
+    // The notifying thread's half records only.
+    if (m_Link.Record(low, high, payload))
         return;
-    }
     uint32_t codes = low;
     if ((low & ONT_LanguageChanged) != 0) {
         OnLanguageChange();
@@ -351,15 +313,6 @@ void CHistoryUIView::OnLanguageChange()
     if (m_bCreated)
         frame->RefreshCaption();
     frame->OnLanguageChange();
-}
-
-void CHistoryUIView::SendStreamRequest(uint32_t value)
-{
-    CCSLockGuard guard(&CXNode::GetGlobalLock(), "CHistoryUIView::SendStreamRequest");
-    CXNode* node = IsNodeAlive(m_pObservedNode);
-    const uint32_t family = node != nullptr ? node->GetFamily() : 0;
-    if (HistoryViewRules::SendsStreamRequest(node != nullptr, family, GetApplicationState().GetStandAlone()))
-        node->SendToMe(HistoryViewRules::kControlHistoryCommand, 0, value, HistoryViewRules::kStreamDestinations);
 }
 
 void CHistoryUIView::keyPressEvent(QKeyEvent* event)

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ui/grids/GridMetrics.h"
+#include "ui/grids/HistoryLogLink.h"
 #include "ui/grids/WorkshopGridView.h"
 
 class CHistoryBaseDE;
@@ -94,9 +95,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     // The log when it is set and alive; the caller holds the global system lock.
-    CHistoryBaseDE* LogLocked() const;
-    // The history-stream request with the data word (8640000 on, 0 off).
-    void SendStreamRequest(uint32_t value);
+    CHistoryBaseDE* LogLocked() const { return m_Link.LogLocked(); }
 
 private:
     // The log's column count and title as the grid's layout takes them.
@@ -104,11 +103,9 @@ private:
     // The main-thread half of a log change: lay out, then the caption.
     void FollowLog();
 
-    CHistoryBaseDE* m_pLog = nullptr;        // under the global system lock
-    CXNode* m_pObservedNode = nullptr;       // under the global system lock
-    CHistoryDockingFrame* m_pOwnerFrame = nullptr; // under the global system lock
+    CHistoryLogLink m_Link{*this};
+    CHistoryDockingFrame* m_pOwnerFrame = nullptr; // main thread
     GridMetrics m_Metrics;
-    bool m_bSceneEventLog = false;           // under the global system lock
     bool m_bCreated = false;
     bool m_bDestroyed = false;
     bool m_bRegistered = false;
