@@ -223,6 +223,7 @@ protected:
         }
     }
 
+    CaptureLogFirst log; // assertion reports are read from the log
     QApplication& app = TestQtApp();
     std::vector<std::unique_ptr<standin::StandInNode>> nodes;
     RecordingFrame frame;
