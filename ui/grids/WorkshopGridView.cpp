@@ -59,9 +59,11 @@ bool CWorkshopGridView::HasSelectedRowNode()
 {
     GridCellHit first;
     GridCellHit last;
-    if (!Selection().GetDataRangeHits(Selection().ActiveRange(), false, &first, &last))
+    if (!Selection().GetRangeHits(Selection().ActiveRange(), &first, &last))
         return false;
-    return GetRowNode(0, std::min(first.modelRow, last.modelRow)) != nullptr;
+    // A header row (a whole column's first) stands for no row.
+    const int32_t row = std::min(first.modelRow, last.modelRow);
+    return row >= 0 && GetRowNode(0, row) != nullptr;
 }
 
 bool CWorkshopGridView::IsPropertiesSource()
@@ -295,9 +297,10 @@ void CWorkshopGridView::AppendSelectedRowNodes(std::vector<CXNode*>* nodes, bool
     for (const GridSelectionRange* range = Selection().ActiveRange(); range != nullptr; range = range->next.get()) {
         GridCellHit first;
         GridCellHit last;
-        if (!Selection().GetDataRangeHits(range, false, &first, &last))
+        if (!Selection().GetRangeHits(range, &first, &last))
             continue;
-        const int32_t top = std::min(first.modelRow, last.modelRow);
+        // The header rows of a whole-column range stand for no row.
+        const int32_t top = std::max(0, std::min(first.modelRow, last.modelRow));
         const int32_t bottom = std::max(first.modelRow, last.modelRow);
         for (int32_t row = top; row <= bottom; ++row) {
             if (CXNode* node = GetRowNode(0, row))
