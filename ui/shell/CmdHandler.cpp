@@ -536,6 +536,8 @@ QWidget* CCmdHandler::MakePaneWindow(int paneId)
     case PaneTable::kHistoryPane: {
         QWidget* frame = MakeHistoryFrame(paneId, RootHistoryOf(m_RootModel.GetAppRoot()), nullptr);
         m_pHistoryFrame = static_cast<CHistoryDockingFrame*>(frame);
+        if (m_pHistoryFrame != nullptr)
+            m_pHistoryFrame->HistoryView()->setObjectName(QStringLiteral("Event Log View"));
         return frame != nullptr ? frame : CPanePlaceholder::Make(paneId);
     }
     default:

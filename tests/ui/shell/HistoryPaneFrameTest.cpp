@@ -151,6 +151,7 @@ TEST_F(HistoryPaneFrameTest, TheEventLogViewShowsTheSystemsLogAndFollowsANewRoot
     auto* history = dynamic_cast<CHistoryDockingFrame*>(pane->widget());
     ASSERT_NE(history, nullptr) << "a history frame, not a placeholder";
     EXPECT_EQ(frame->HistoryFrame(), history);
+    EXPECT_EQ(history->HistoryView()->objectName().toStdString(), "Event Log View");
     auto* root = dynamic_cast<CSysXRoot*>(CXNode::GetAppRoot());
     ASSERT_NE(root, nullptr);
     auto* log = dynamic_cast<CHistoryBaseDE*>(root->GetHistoryLog()->GetNode());
