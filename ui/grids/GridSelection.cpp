@@ -278,3 +278,55 @@ std::unique_ptr<GridSelectionRange> GridSelection::Detach()
     m_lastSelected = {-1, -1};
     return std::move(m_first);
 }
+
+namespace {
+
+struct RowSpan {
+    int32_t first;
+    int32_t last;
+};
+
+RowSpan RowSpanOf(const GridSelectionRange& range)
+{
+    return {std::min(range.anchor.row, range.movingEnd.row), std::max(range.anchor.row, range.movingEnd.row)};
+}
+
+// The two ranges change places in the chain; their links stay.
+void SwapContents(GridSelectionRange& a, GridSelectionRange& b)
+{
+    std::swap(a.wholeRows, b.wholeRows);
+    std::swap(a.wholeColumns, b.wholeColumns);
+    std::swap(a.anchor, b.anchor);
+    std::swap(a.movingEnd, b.movingEnd);
+    std::swap(a.topLeft, b.topLeft);
+    std::swap(a.bottomRight, b.bottomRight);
+}
+
+} // namespace
+
+void GridSelection::OrderRowSpans()
+{
+    bool changed = true;
+    while (changed) {
+        changed = false;
+        GridSelectionRange* range = m_first.get();
+        while (range != nullptr && range->next != nullptr) {
+            GridSelectionRange& other = *range->next;
+            const RowSpan a = RowSpanOf(*range);
+            const RowSpan b = RowSpanOf(other);
+            if (a.last < b.first) {
+                SwapContents(*range, other);
+                changed = true;
+            } else if (a.first <= b.last && b.first <= a.last) {
+                range->Reset({0, std::min(a.first, b.first)});
+                range->ExtendTo({0, std::max(a.last, b.last)});
+                // The merged range is compared with its new neighbour next.
+                std::unique_ptr<GridSelectionRange> removed = std::move(range->next);
+                range->next = std::move(removed->next);
+                changed = true;
+                continue;
+            }
+            range = range->next.get();
+        }
+    }
+}

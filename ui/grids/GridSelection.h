@@ -97,6 +97,11 @@ public:
     // The display position of the active range's moving end at the current
     // scroll; (0, 0) without a selection.
     Cell MovingEndDisplay() const;
+    // Orders the chain for row-wise work: ranges whose row spans share a row
+    // become one range over both spans in column 0 (its flags are the
+    // first's), and the rest are ordered from the bottom of the grid to the
+    // top. Spans that only touch stay apart.
+    void OrderRowSpans();
     // Hands the chain out (Delete works through it): no selection remains and
     // no cell counts as selected last.
     std::unique_ptr<GridSelectionRange> Detach();

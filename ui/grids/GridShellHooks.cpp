@@ -79,3 +79,25 @@ void GridSetPreTranslation(bool on)
     if (hooks.setPreTranslation)
         hooks.setPreTranslation(on);
 }
+
+void GridSetSelectionSource(QWidget* window, IPropertiesSelectionSource* source, bool notify)
+{
+    const GridShellHooks hooks = Hooks();
+    if (hooks.setSelectionSource)
+        hooks.setSelectionSource(window, source, notify);
+}
+
+std::optional<bool> GridRequireAccessLevel(int32_t level, int32_t flag, int32_t mode)
+{
+    const GridShellHooks hooks = Hooks();
+    if (!hooks.requireAccessLevel)
+        return std::nullopt;
+    return hooks.requireAccessLevel(level, flag, mode);
+}
+
+void GridGetNodeMenuItems(CXNode* node, bool single, std::vector<MenuItem>& items, uint32_t callerFlag)
+{
+    const GridShellHooks hooks = Hooks();
+    if (hooks.getNodeMenuItems)
+        hooks.getNodeMenuItems(node, single, items, callerFlag);
+}

@@ -7,12 +7,15 @@
 // its comment names. Main thread.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "system/Win32FileMngr.h"
 #include "ui/kit/MenuItem.h"
 
+class CXNode;
+class IPropertiesSelectionSource;
 class QWidget;
 
 struct GridShellHooks {
@@ -37,6 +40,17 @@ struct GridShellHooks {
     // Off while an in-place edit runs, so the frame's shortcuts leave its keys
     // alone. Without a frame: nothing.
     std::function<void(bool on)> setPreTranslation;
+    // The window's selection is the one the properties and identify views
+    // show; with notify they rebuild from it now. The frame lets go of the
+    // window when it is destroyed. Without a frame: nothing.
+    std::function<void(QWidget* window, IPropertiesSelectionSource* source, bool notify)> setSelectionSource;
+    // The frame's access-level prompt with its level, remember flag and
+    // mode: true when the level is granted. Without a frame: no answer.
+    std::function<bool(int32_t level, int32_t flag, int32_t mode)> requireAccessLevel;
+    // Appends the node's menu items as the frame's menus offer them (single:
+    // the selection holds one node). Without a frame: nothing.
+    std::function<void(CXNode* node, bool single, std::vector<MenuItem>& items, uint32_t callerFlag)>
+        getNodeMenuItems;
 };
 
 // Installs owner's hooks; a later owner replaces them.
@@ -52,3 +66,7 @@ void GridTrackContextMenu(std::vector<MenuItem>& items, QWidget* window, int x, 
 void GridShowLoTView();
 uint32_t GridExportSaveDialog(const FileDialogSettings& settings, std::string* path);
 void GridSetPreTranslation(bool on);
+void GridSetSelectionSource(QWidget* window, IPropertiesSelectionSource* source, bool notify);
+// Nothing without a frame, which the caller reports.
+std::optional<bool> GridRequireAccessLevel(int32_t level, int32_t flag, int32_t mode);
+void GridGetNodeMenuItems(CXNode* node, bool single, std::vector<MenuItem>& items, uint32_t callerFlag);

@@ -313,7 +313,7 @@ void CGridViewBase::SetCellCentred(int32_t column, int32_t row, bool centred, in
         m_dimensions->SetCellCentred(column, row, centred, kind);
 }
 
-int32_t CGridViewBase::OnGridCommand()
+int32_t CGridViewBase::OnGridCommand(int32_t, int32_t)
 {
     // The node-bound views route the grid commands; a plain grid has none.
     ReportAssert("GridViewBase", __LINE__);

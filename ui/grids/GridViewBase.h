@@ -106,8 +106,9 @@ public:
     void SetCellVAlign(int32_t column, int32_t row, int32_t align, int kind);
     void SetCellCentred(int32_t column, int32_t row, bool centred, int kind);
 
-    // A command the main frame forwards to the pane's grid.
-    virtual int32_t OnGridCommand();
+    // A command the main frame forwards to the pane's grid: mode 1 executes
+    // it, any other mode asks whether it is checked.
+    virtual int32_t OnGridCommand(int32_t command, int32_t mode);
     virtual int32_t IsGridCommandChecked(int32_t command, int32_t argument);
     virtual void RefreshGrid() {}
 

@@ -300,6 +300,29 @@ void CCmdHandler::InstallGridHooks()
         return result;
     };
     hooks.setPreTranslation = [this](bool on) { SetTranslateAccelerators(on); };
+    hooks.setSelectionSource = [this](QWidget* window, IPropertiesSelectionSource* source, bool notify) {
+        // A closed pane's grid must not stay the source of the properties
+        // view; each grid is watched once, from its first selection on.
+        if (window != nullptr && m_GridSources.insert(window).second) {
+            const QObject* gone = window;
+            m_TreeConnections.push_back(QObject::connect(window, &QObject::destroyed, this, [this, gone, source] {
+                m_GridSources.erase(gone);
+                if (m_pPropertiesView != nullptr)
+                    m_pPropertiesView->ForgetSource(source);
+                if (m_pSelectionSource == source)
+                    m_pSelectionSource = nullptr;
+            }));
+        }
+        m_pSelectionSource = source;
+        if (m_pPropertiesView != nullptr)
+            m_pPropertiesView->ScheduleRebuild(source, true, notify);
+    };
+    hooks.requireAccessLevel = [](int32_t level, int32_t flag, int32_t mode) {
+        return GetAccessLevelCheck().CheckAccessLevelPassword(level, flag != 0, mode);
+    };
+    hooks.getNodeMenuItems = [](CXNode* node, bool single, std::vector<MenuItem>& items, uint32_t callerFlag) {
+        CMenuHelper::GetNodeMenuItems(node, single, items, callerFlag);
+    };
     SetGridShellHooks(this, std::move(hooks));
 }
 

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -366,6 +367,8 @@ private:
     QPointer<CUserNotificationsViewDockingFrame> m_pNotificationsFrame;
     QPointer<DevicePalette> m_pPalette;
     std::vector<QMetaObject::Connection> m_TreeConnections;
+    // The grids that have been the selection source and are watched for their end.
+    std::set<const QObject*> m_GridSources;
     QPointer<CXList> m_pGroupsList;
     IPropertiesSelectionSource* m_pSelectionSource = nullptr;
     // The node commands, with the frame as their host.

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "tests/ui/grids/FakeGridSelectionHost.h"
@@ -520,6 +521,81 @@ TEST(GridSelectionTest, ALongChainOfRangesIsFreedWithoutDeepRecursion)
         ASSERT_TRUE(s.SelectCellAt(1 + i % 900, 1 + i / 900, false, false, true, 0, false));
     EXPECT_TRUE(s.ClearSelection());
     EXPECT_FALSE(s.HasSelection());
+}
+
+// A chain as Ctrl+click and Ctrl+Shift+click build it, the first range of the
+// list becoming the first of the chain.
+struct SpanStep {
+    int32_t column;
+    int32_t anchorRow;
+    int32_t movingRow;
+};
+
+void BuildChain(GridSelection& s, const std::vector<SpanStep>& spans)
+{
+    for (auto it = spans.rbegin(); it != spans.rend(); ++it) {
+        ASSERT_TRUE(s.SelectCellAt(it->column, it->anchorRow, false, false, true, 0, false));
+        if (it->movingRow != it->anchorRow) {
+            ASSERT_TRUE(s.SelectCellAt(it->column, it->movingRow, true, false, true, 0, false));
+        }
+    }
+}
+
+TEST(GridSelectionTest, RowSpansAreMergedWhereTheyShareARowAndOrderedFromTheBottomUp)
+{
+    struct Expected {
+        Cell anchor;
+        Cell movingEnd;
+        bool wholeRows;
+    };
+    struct Case {
+        const char* what;
+        std::vector<SpanStep> chain;
+        std::vector<Expected> expected;
+    };
+    const Case cases[] = {
+        {"empty", {}, {}},
+        {"one range stays", {{3, 2, 6}}, {{{3, 2}, {3, 6}, false}}},
+        {"already bottom up", {{1, 8, 9}, {2, 4, 5}, {3, 1, 2}},
+         {{{1, 8}, {1, 9}, false}, {{2, 4}, {2, 5}, false}, {{3, 1}, {3, 2}, false}}},
+        {"top down is reversed", {{1, 1, 2}, {2, 4, 5}, {3, 8, 9}},
+         {{{3, 8}, {3, 9}, false}, {{2, 4}, {2, 5}, false}, {{1, 1}, {1, 2}, false}}},
+        {"touching spans stay apart", {{1, 1, 3}, {2, 4, 6}}, {{{2, 4}, {2, 6}, false}, {{1, 1}, {1, 3}, false}}},
+        {"a moving end above its anchor keeps both", {{1, 5, 2}, {2, 9, 7}},
+         {{{2, 9}, {2, 7}, false}, {{1, 5}, {1, 2}, false}}},
+        {"overlap merges into column 0", {{2, 2, 5}, {3, 4, 8}}, {{{0, 2}, {0, 8}, false}}},
+        {"a nested span merges", {{2, 3, 4}, {3, 9, 1}}, {{{0, 1}, {0, 9}, false}}},
+        {"a shared single row merges", {{2, 6, 6}, {3, 6, 9}}, {{{0, 6}, {0, 9}, false}}},
+        // The overlap only meets once the first swap has run.
+        {"overlap found on a later pass", {{1, 1, 2}, {2, 8, 9}, {3, 2, 3}},
+         {{{2, 8}, {2, 9}, false}, {{0, 1}, {0, 3}, false}}},
+        // A merge makes a span that meets the one before it.
+        {"merges cascade", {{1, 1, 3}, {2, 10, 12}, {3, 3, 10}}, {{{0, 1}, {0, 12}, false}}},
+        {"the first range's flags survive a merge", {{0, 3, 5}, {2, 4, 8}}, {{{0, 3}, {0, 8}, true}}},
+        {"the second range's flags go with it", {{2, 4, 8}, {0, 3, 5}}, {{{0, 3}, {0, 8}, false}}},
+    };
+    for (const Case& c : cases) {
+        FakeGridSelectionHost host;
+        GridSelection s(host);
+        BuildChain(s, c.chain);
+        s.OrderRowSpans();
+        const std::vector<RangeState> chain = Chain(s);
+        ASSERT_EQ(chain.size(), c.expected.size()) << c.what;
+        for (size_t i = 0; i < chain.size(); ++i) {
+            const Expected& e = c.expected[i];
+            EXPECT_EQ(chain[i].anchor, e.anchor) << c.what << " range " << i;
+            EXPECT_EQ(chain[i].movingEnd, e.movingEnd) << c.what << " range " << i;
+            EXPECT_EQ(chain[i].wholeRows, e.wholeRows) << c.what << " range " << i;
+            EXPECT_FALSE(chain[i].wholeColumns) << c.what << " range " << i;
+            // The corners follow the ends, so membership covers the new span.
+            EXPECT_EQ(chain[i].topLeft, (Cell{std::min(e.anchor.column, e.movingEnd.column),
+                                              std::min(e.anchor.row, e.movingEnd.row)}))
+                << c.what << " range " << i;
+            EXPECT_EQ(chain[i].bottomRight, (Cell{std::max(e.anchor.column, e.movingEnd.column),
+                                                  std::max(e.anchor.row, e.movingEnd.row)}))
+                << c.what << " range " << i;
+        }
+    }
 }
 
 } // namespace

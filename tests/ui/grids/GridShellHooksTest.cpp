@@ -15,6 +15,12 @@ TEST(GridShellHooksTest, FallbacksWithoutAFrame)
     std::string path = "unchanged";
     EXPECT_EQ(GridExportSaveDialog(FileDialogSettings{}, &path), 2u);
     EXPECT_EQ(path, "unchanged");
+    // No frame to prompt: no answer, which the grid reports and refuses.
+    EXPECT_FALSE(GridRequireAccessLevel(4, 1, 0).has_value());
+    std::vector<MenuItem> items;
+    GridGetNodeMenuItems(nullptr, true, items, 0);
+    EXPECT_TRUE(items.empty());
+    GridSetSelectionSource(nullptr, nullptr, true);
 }
 
 TEST(GridShellHooksTest, OwnersHooksUntilItClearsThem)

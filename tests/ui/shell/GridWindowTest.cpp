@@ -3,7 +3,9 @@
 // again, Page Down on its bar scrolls it, and a click on the cell showing
 // "5,7" selects that cell. An editable grid in the same place takes clicks,
 // the clipboard keys, typing, Delete with the frame's question and an export
-// through the frame's file dialog.
+// through the frame's file dialog. A node-bound grid hands its selection to
+// the frame, which lets go of it when the grid goes, and reaches the frame's
+// access prompt and node menu items.
 #include <QClipboard>
 #include <QDockWidget>
 #include <QSettings>
@@ -12,13 +14,18 @@
 
 #include <fstream>
 #include <map>
+#include <tuple>
 #include <sstream>
 
+#include "foundation/CSLockGuard.h"
 #include "tests/ui/shell/SampleFrameTest.h"
 #include "ui/grids/GridDimensionsSizes.h"
 #include "ui/grids/GridLayout.h"
 #include "ui/grids/CustomEdit.h"
 #include "ui/grids/GridViewBase.h"
+#include "ui/grids/WorkshopGridView.h"
+#include "ui/shell/AccessLevelCheck.h"
+#include "ui/shell/MenuHelper.h"
 #include "ui/shell/TessaryTaskDlg.h"
 
 namespace {
@@ -57,6 +64,29 @@ QPoint CellMiddle(int32_t column, int32_t row, int32_t firstWidth = 35)
     const int32_t x = column == 0 ? 17 : 35 + (column - 1) * firstWidth + firstWidth / 2;
     return QPoint(x, 22 * row + 11);
 }
+
+// Its first data row stands for the design's root.
+class RootGrid : public CWorkshopGridView {
+public:
+    int32_t GetColumnCount() override { return 4; }
+    int32_t GetRowCount() override { return 3; }
+    CXNode* GetRowNode(int32_t, int32_t row) override { return row == 0 ? CXNode::GetAppRoot() : nullptr; }
+};
+
+class RecordingAccess : public IAccessLevelCheck {
+public:
+    bool CheckAccessLevelPassword(int32_t level, bool remember, int32_t mode) override
+    {
+        asked.emplace_back(level, remember, mode);
+        return level <= 3;
+    }
+    bool IsAccessLevelOpen(int32_t) override { return false; }
+    void SetCurrentAccessLevel(int32_t) override {}
+    int32_t GetCurrentAccessLevel() override { return 0; }
+    bool GetAccessLevelPassword(int32_t, std::string&) override { return false; }
+    void SetAccessLevelPassword(const std::string&, int32_t) override {}
+    std::vector<std::tuple<int32_t, bool, int32_t>> asked;
+};
 
 class GridWindowTest : public SampleFrameTest<> {
 protected:
@@ -193,3 +223,49 @@ TEST_F(GridWindowTest, TheUserCopiesPastesTypesDeletesAndExportsInADockedGrid)
 }
 
 } // namespace
+
+TEST_F(GridWindowTest, ANodeBoundGridIsTheSelectionSourceUntilItGoes)
+{
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(store.path));
+    auto frame = OpenSample();
+    ASSERT_TRUE(frame);
+    frame->resize(1200, 900);
+    auto* dock = new QDockWidget(QStringLiteral("Nodes"), frame.get());
+    auto* grid = new RootGrid;
+    GridMetrics metrics;
+    const std::string unnamed;
+    ASSERT_TRUE(grid->CreateGrid(&metrics, 4, 3, &unnamed, 24, frame->screen()));
+    dock->setWidget(grid);
+    frame->addDockWidget(Qt::BottomDockWidgetArea, dock);
+    dock->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    grid->resize(400, 200);
+    grid->RecalcLayout(false);
+
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellMiddle(2, 1));
+    ASSERT_EQ(grid->GetSelectedNode(), CXNode::GetAppRoot());
+    EXPECT_EQ(frame->SelectionSource(), static_cast<IPropertiesSelectionSource*>(grid));
+
+    // The node's menu items are the frame's own for that node.
+    std::vector<MenuItem> expected;
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "test");
+        CMenuHelper::GetNodeMenuItems(CXNode::GetAppRoot(), true, expected, 0);
+    }
+    std::vector<MenuItem> items;
+    EXPECT_TRUE(grid->GetEditMenuItems(&items));
+    EXPECT_EQ(items, expected);
+
+    // The access prompt gets the grid's arguments as they are.
+    RecordingAccess access;
+    SetAccessLevelCheck(&access);
+    EXPECT_TRUE(grid->RequireAccessLevel(3, 1, 1));
+    EXPECT_FALSE(grid->RequireAccessLevel(4, 0, 0));
+    SetAccessLevelCheck(nullptr);
+    const std::vector<std::tuple<int32_t, bool, int32_t>> asked = {{3, true, 1}, {4, false, 0}};
+    EXPECT_EQ(access.asked, asked);
+
+    // A closed grid is no longer the source the frame hands the properties view.
+    delete dock;
+    EXPECT_EQ(frame->SelectionSource(), nullptr);
+}
