@@ -4,6 +4,7 @@
 // time over the plain loop's).
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchGridView.h"
 #include "bench/BenchWindows.h"
 
 #include <chrono>
@@ -15,18 +16,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-class BenchGrid : public CGridViewBase {
-public:
-    int32_t GetColumnCount() override { return 128; }
-    int32_t GetRowCount() override { return 4096; }
-};
-
-double Seconds(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+using benchgrid::BenchGrid;
+using benchgrid::Clock;
+using benchgrid::Seconds;
 
 // The same texts, tab-separated and CR LF-ended, without the grid.
 size_t PlainCopy(std::string& out)
@@ -47,11 +39,6 @@ size_t PlainCopy(std::string& out)
 void CopyWholeGrid(benchmark::State& state, int32_t mode, bool crlf)
 {
     BenchGrid grid;
-    GridMetrics metrics;
-    metrics.columnCountMode = 0;
-    metrics.rowCountMode = 0;
-    const std::string unnamed; // nothing is stored
-    grid.CreateGrid(&metrics, 0, 0, &unnamed, 24, grid.screen());
     grid.resize(800, 600);
     grid.RecalcLayout(false);
     std::string plain;

@@ -4,6 +4,7 @@
 // grid's time over the plain loop's).
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchGridView.h"
 #include "bench/BenchWindows.h"
 
 #include <QFontMetrics>
@@ -20,18 +21,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-class BenchGrid : public CGridViewBase {
-public:
-    int32_t GetColumnCount() override { return 128; }
-    int32_t GetRowCount() override { return 4096; }
-};
-
-double Seconds(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+using benchgrid::BenchGrid;
+using benchgrid::Clock;
+using benchgrid::Seconds;
 
 // The same cells as the grid's walk, each framed by two lines and given its text.
 int PlainPaint(QImage& image, const GridLayoutSizes& sizes, const GridRect& area, int32_t h, int32_t v,
@@ -61,11 +53,6 @@ int PlainPaint(QImage& image, const GridLayoutSizes& sizes, const GridRect& area
 void BM_FullRepaintAfterPageDown(benchmark::State& state)
 {
     BenchGrid grid;
-    GridMetrics metrics;
-    metrics.columnCountMode = 0;
-    metrics.rowCountMode = 0;
-    const std::string unnamed; // nothing is stored
-    grid.CreateGrid(&metrics, 0, 0, &unnamed, 24, grid.screen());
     grid.viewport()->resize(1920, 1080);
     grid.resize(1920 + grid.width() - grid.viewport()->width(), 1080 + grid.height() - grid.viewport()->height());
     grid.RecalcLayout(false);

@@ -87,12 +87,9 @@ std::string CCustomDateTimeCtrl::WindowText() const
 bool CCustomDateTimeCtrl::event(QEvent* event)
 {
     // Tab moves between the fields, not along the focus chain.
-    if (event->type() == QEvent::KeyPress) {
-        auto* keyEvent = static_cast<QKeyEvent*>(event);
-        if (keyEvent->key() == Qt::Key_Tab || keyEvent->key() == Qt::Key_Backtab) {
-            keyPressEvent(keyEvent);
-            return true;
-        }
+    if (QKeyEvent* tab = TabKeyPress(event)) {
+        keyPressEvent(tab);
+        return true;
     }
     return QLineEdit::event(event);
 }

@@ -111,12 +111,9 @@ void CCustomEdit::StartEditDerived(IGridEditorHost* grid, int32_t clickX, int32_
 bool CCustomEdit::event(QEvent* event)
 {
     // Tab belongs to the edit, not to the focus chain.
-    if (event->type() == QEvent::KeyPress) {
-        auto* keyEvent = static_cast<QKeyEvent*>(event);
-        if (keyEvent->key() == Qt::Key_Tab || keyEvent->key() == Qt::Key_Backtab) {
-            keyPressEvent(keyEvent);
-            return true;
-        }
+    if (QKeyEvent* tab = TabKeyPress(event)) {
+        keyPressEvent(tab);
+        return true;
     }
     return QLineEdit::event(event);
 }

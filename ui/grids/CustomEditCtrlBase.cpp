@@ -1,6 +1,8 @@
 #include "ui/grids/CustomEditCtrlBase.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPen>
@@ -120,4 +122,12 @@ void CCustomEditCtrlBase::PlaceCaret(QWidget* editor, int32_t x)
 QRect CCustomEditCtrlBase::RectFromEdges(int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
     return QRect(left, top, right - left, bottom - top);
+}
+
+QKeyEvent* CCustomEditCtrlBase::TabKeyPress(QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return nullptr;
+    auto* key = static_cast<QKeyEvent*>(event);
+    return key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ? key : nullptr;
 }

@@ -12,6 +12,8 @@
 #include <QRect>
 
 class IGridEditorHost;
+class QEvent;
+class QKeyEvent;
 class QPainter;
 class QWidget;
 
@@ -55,6 +57,9 @@ public:
     void DrawEditFrame(QPainter& painter);
     void UpdatePositionIfEditing();
     static void StripControlChars(std::string& text);
+    // The Tab or Shift+Tab press an editor keeps from the focus chain; null
+    // for any other event.
+    static QKeyEvent* TabKeyPress(QEvent* event);
     // Clicks the editor at (x, 0) to put the caret there, without this
     // click counting as the user's.
     void PlaceCaret(QWidget* editor, int32_t x);

@@ -6,31 +6,22 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/ui/grids/TableSizes.h"
+
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace {
 
-// Sizes as tables; an index beyond a table takes its last entry.
-struct TableSizes : GridLayoutSizes {
-    int32_t columns = 30;
-    int32_t rows = 40;
-    int32_t fixedColumns = 1;
-    int32_t fixedRows = 1;
-    int32_t stretchCount = 0;
-    std::vector<int32_t> widths{40, 50};
-    std::vector<int32_t> heights{20, 18};
-
-    int32_t DisplayColumnCount() const override { return columns; }
-    int32_t DisplayRowCount() const override { return rows; }
-    int32_t FixedDisplayColumns() const override { return fixedColumns; }
-    int32_t FixedDisplayRows() const override { return fixedRows; }
-    int32_t ColumnWidth(int32_t i) const override { return widths[std::min<size_t>(i, widths.size() - 1)]; }
-    int32_t RowHeight(int32_t i) const override { return heights[std::min<size_t>(i, heights.size() - 1)]; }
-    int32_t DisplayRowCountMode() const override { return 0; }
-    int32_t StretchColumnCount() const override { return stretchCount; }
-};
+// A grid of 30 columns and 40 rows.
+TableSizes HitSizes()
+{
+    TableSizes sizes;
+    sizes.columns = 30;
+    sizes.rows = 40;
+    return sizes;
+}
 
 const GridRect kData{0, 0, 300, 200};
 
@@ -64,7 +55,7 @@ TEST(GridHitTestTest, PointsResolveToCellsZonesAndBeyondFlags)
         {"below the data area", 50, 201, 0, 0, false, 1, 11, 1, 11, 0, 2},
         {"right of and below it, scrolled", 301, 201, 2, 1, false, 6, 11, 8, 12, 0, 3},
     };
-    TableSizes sizes;
+    TableSizes sizes = HitSizes();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const GridHitTest::Result r = GridHitTest::HitTestPoint(sizes, c.h, c.v, kData, c.editor, c.x, c.y);
@@ -80,7 +71,7 @@ TEST(GridHitTestTest, PointsResolveToCellsZonesAndBeyondFlags)
 
 TEST(GridHitTestTest, NothingIsFoundPastTheLastColumnTheWalkReaches)
 {
-    TableSizes sizes; // 250 columns end at 40 + 249 * 50
+    TableSizes sizes = HitSizes(); // 250 columns end at 40 + 249 * 50
     const GridRect wide{0, 0, 20000, 200};
     const GridHitTest::Result r = GridHitTest::HitTestPoint(sizes, 0, 0, wide, false, 12490, 50);
     EXPECT_FALSE(r.found);
@@ -93,7 +84,7 @@ TEST(GridHitTestTest, AgreesWithThePaintingWalkAtEveryScrollPosition)
 {
     struct Grid {
         const char* what;
-        TableSizes sizes;
+        TableSizes sizes = HitSizes();
     };
     std::vector<Grid> grids(3);
     grids[0].what = "one header line each";
