@@ -101,3 +101,22 @@ void GridGetNodeMenuItems(CXNode* node, bool single, std::vector<MenuItem>& item
     if (hooks.getNodeMenuItems)
         hooks.getNodeMenuItems(node, single, items, callerFlag);
 }
+
+uint32_t GridTemplateFileDialog(const FileDialogSettings& settings, std::string* path)
+{
+    const GridShellHooks hooks = Hooks();
+    return hooks.templateFileDialog ? hooks.templateFileDialog(settings, path) : 2;
+}
+
+bool GridSetPaneTitle(int paneId, const std::string& title)
+{
+    const GridShellHooks hooks = Hooks();
+    return hooks.setPaneTitle ? hooks.setPaneTitle(paneId, title) : false;
+}
+
+void GridShowPane(int paneId)
+{
+    const GridShellHooks hooks = Hooks();
+    if (hooks.showPane)
+        hooks.showPane(paneId);
+}

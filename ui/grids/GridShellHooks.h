@@ -51,6 +51,13 @@ struct GridShellHooks {
     // the selection holds one node). Without a frame: nothing.
     std::function<void(CXNode* node, bool single, std::vector<MenuItem>& items, uint32_t callerFlag)>
         getNodeMenuItems;
+    // The open (settings mode 1) or save dialog of a template file: 0 with
+    // the chosen path, 2 when cancelled. Without a frame: 2.
+    std::function<uint32_t(const FileDialogSettings& settings, std::string* path)> templateFileDialog;
+    // Sets the caption of a docking pane. Without a frame: false.
+    std::function<bool(int paneId, const std::string& title)> setPaneTitle;
+    // Shows a docking pane. Without a frame: nothing.
+    std::function<void(int paneId)> showPane;
 };
 
 // Installs owner's hooks; a later owner replaces them.
@@ -70,3 +77,6 @@ void GridSetSelectionSource(QWidget* window, IPropertiesSelectionSource* source,
 // Nothing without a frame, which the caller reports.
 std::optional<bool> GridRequireAccessLevel(int32_t level, int32_t flag, int32_t mode);
 void GridGetNodeMenuItems(CXNode* node, bool single, std::vector<MenuItem>& items, uint32_t callerFlag);
+uint32_t GridTemplateFileDialog(const FileDialogSettings& settings, std::string* path);
+bool GridSetPaneTitle(int paneId, const std::string& title);
+void GridShowPane(int paneId);

@@ -1617,6 +1617,8 @@ void CGridViewBase::OnDeleteCommand()
     }
     ValidateSelection();
     const std::unique_ptr<GridSelectionRange> chain = m_selection.Detach();
+    // One answer covers every selected range, so the user is asked once.
+    int32_t stop = 0;
     for (const GridSelectionRange* range = chain.get(); range != nullptr; range = range->next.get()) {
         GridRect rect;
         GridCellHit first;
@@ -1625,7 +1627,6 @@ void CGridViewBase::OnDeleteCommand()
             ReportAssert("GridViewBase", __LINE__);
             continue;
         }
-        int32_t stop = 0;
         if (ConfirmDelete(first, last, &stop)) {
             const WaitCursor wait;
             for (int32_t row = rect.top; row <= rect.bottom; ++row) {

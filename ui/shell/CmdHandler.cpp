@@ -328,6 +328,11 @@ void CCmdHandler::InstallGridHooks()
     hooks.getNodeMenuItems = [](CXNode* node, bool single, std::vector<MenuItem>& items, uint32_t callerFlag) {
         CMenuHelper::GetNodeMenuItems(node, single, items, callerFlag);
     };
+    hooks.templateFileDialog = [this](const FileDialogSettings& settings, std::string* path) {
+        return ShowTemplateFileDialog(settings, *path);
+    };
+    hooks.setPaneTitle = [this](int paneId, const std::string& title) { return SetPaneTitle(paneId, title); };
+    hooks.showPane = [this](int paneId) { ShowPane(paneId); };
     SetGridShellHooks(this, std::move(hooks));
     SetHistoryPaneHost(this);
 }
@@ -533,6 +538,26 @@ QWidget* CCmdHandler::MakePaneWindow(int paneId)
             palette->SetSelectedNode(selected);
         return palette;
     }
+    case CRoutingView::kPaneId: {
+        auto* view = new CRoutingView;
+        if (view->Create(screen()) != 0) {
+            delete view;
+            return CPanePlaceholder::Make(paneId);
+        }
+        m_pRoutingView = view;
+        view->SetObservedNode(RoutingsOf(m_RootModel.GetAppRoot()));
+        return view;
+    }
+    case CSchedulerView::kPaneId: {
+        auto* view = new CSchedulerView;
+        if (view->Create(screen()) != 0) {
+            delete view;
+            return CPanePlaceholder::Make(paneId);
+        }
+        m_pSchedulerView = view;
+        view->SetObservedNode(SchedulesOf(m_RootModel.GetAppRoot()));
+        return view;
+    }
     case PaneTable::kHistoryPane: {
         QWidget* frame = MakeHistoryFrame(paneId, RootHistoryOf(m_RootModel.GetAppRoot()), nullptr);
         m_pHistoryFrame = static_cast<CHistoryDockingFrame*>(frame);
@@ -651,6 +676,18 @@ CXNode* CCmdHandler::GroupsOf(CSysXRoot* root)
 {
     CXDomain* local = root != nullptr ? root->GetLocalDomain() : nullptr;
     return local != nullptr ? local->GetGroupsContainer() : nullptr;
+}
+
+CXNode* CCmdHandler::RoutingsOf(CSysXRoot* root)
+{
+    CXDomain* local = root != nullptr ? root->GetLocalDomain() : nullptr;
+    return local != nullptr ? local->GetRoutingsContainer() : nullptr;
+}
+
+CXNode* CCmdHandler::SchedulesOf(CSysXRoot* root)
+{
+    CXDomain* local = root != nullptr ? root->GetLocalDomain() : nullptr;
+    return local != nullptr ? local->GetSchedulerContainer() : nullptr;
 }
 
 CXNode* CCmdHandler::ConditionsOf(CSysXRoot* root)
@@ -1280,6 +1317,10 @@ void CCmdHandler::SetRootInTrees(CSysXRoot* root)
             m_pGroupsList->Populate(groups);
         }
     }
+    if (m_pSchedulerView != nullptr)
+        m_pSchedulerView->SetObservedNode(SchedulesOf(root));
+    if (m_pRoutingView != nullptr)
+        m_pRoutingView->SetObservedNode(RoutingsOf(root));
     if (m_pDeviceTreeFrame != nullptr) {
         if (m_pSelectionSource == &m_pDeviceTreeFrame->Tree())
             m_pSelectionSource = nullptr;
@@ -1337,6 +1378,8 @@ bool CCmdHandler::GoToReference(const std::string& reference, bool clear)
     if (reference.empty())
         return false;
     const char kind = reference.front();
+    if (kind == 'R' || kind == 'S')
+        return GoToEntryReference(reference);
     if (kind != 'C' && kind != 'D')
         return false;
     ShowPane(kind == 'C' ? kConditionsPane : kDeviceTreePane);
@@ -1357,6 +1400,25 @@ bool CCmdHandler::GoToReference(const std::string& reference, bool clear)
         tree->clearSelection();
     tree->setCurrentItem(item, 0, QItemSelectionModel::Select);
     return true;
+}
+
+bool CCmdHandler::GoToEntryReference(const std::string& reference)
+{
+    const bool routing = reference.front() == 'R';
+    ShowPane(routing ? CRoutingView::kPaneId : CSchedulerView::kPaneId);
+    CRoutingEntryView* view = routing ? static_cast<CRoutingEntryView*>(m_pRoutingView.data())
+                                      : static_cast<CRoutingEntryView*>(m_pSchedulerView.data());
+    CXNode* node = nullptr;
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "CCTMainFrame::GoToReference");
+        DeviceRef ref(reference);
+        node = ref.Resolve(m_RootModel.GetAppRoot());
+    }
+    if (node == nullptr || view == nullptr)
+        return false;
+    // The rows are rebuilt first, so that a node just made is among them.
+    view->RefreshRoutingEntries(false, false);
+    return view->SelectNode(node);
 }
 
 void CCmdHandler::ShowHistoryOfActiveSelection()

@@ -21,6 +21,8 @@
 #include "model/WfmAction.h"
 #include "ui/grids/HistoryDockingFrame.h"
 #include "ui/grids/HistoryPaneHost.h"
+#include "ui/grids/RoutingView.h"
+#include "ui/grids/SchedulerView.h"
 #include "ui/kit/DlgGoto.h"
 #include "ui/kit/PaneCommandTarget.h"
 #include "ui/shell/CTMainFrame.h"
@@ -107,6 +109,8 @@ public:
     void ForgetPaneWindow(int paneId) override;
     void UnregisterPaneWindow(QWidget* window) override;
     CHistoryDockingFrame* HistoryFrame() const { return m_pHistoryFrame.data(); }
+    CRoutingView* RoutingView() const { return m_pRoutingView.data(); }
+    CSchedulerView* SchedulerView() const { return m_pSchedulerView.data(); }
     uint32_t ShowOpenFileDialog(const std::string& title, const std::string& extension, const std::string& filter,
                                 std::string& path) override;
 
@@ -282,6 +286,8 @@ public:
     // and scheduler views ("R", "S") do not exist yet: false, as for a
     // reference that names no node.
     bool GoToReference(const std::string& reference, bool clear) override;
+    // "R" and "S": the routing or scheduler view selects the entry's row.
+    bool GoToEntryReference(const std::string& reference);
     // The groups list's pane, once it has been shown; null before.
     CXList* GroupsList() const { return m_pGroupsList.data(); }
     // The frame's switches of the user level, application mode and operation flag.
@@ -333,6 +339,8 @@ private:
     void PopUpNewNotifications();
     static CXNode* ConditionsOf(CSysXRoot* root);
     static CXNode* GroupsOf(CSysXRoot* root);
+    static CXNode* RoutingsOf(CSysXRoot* root);
+    static CXNode* SchedulesOf(CSysXRoot* root);
     // The groups list lets go of the closing system's nodes.
     void ClearLists();
     void ForgetTreeWhenGone(CXTree& tree);
@@ -384,6 +392,8 @@ private:
     // The grids that have been the selection source and are watched for their end.
     std::set<const QObject*> m_GridSources;
     QPointer<CXList> m_pGroupsList;
+    QPointer<CRoutingView> m_pRoutingView;     // pane 51444's
+    QPointer<CSchedulerView> m_pSchedulerView; // pane 51443's
     IPropertiesSelectionSource* m_pSelectionSource = nullptr;
     // The node commands, with the frame as their host.
     friend class CFrameNodeCommandHost;

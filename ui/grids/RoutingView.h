@@ -1,0 +1,26 @@
+#pragma once
+// The routing entries of one router's routing-entry container, in pane 51444:
+// sorted by reference number until a header is double-clicked, titled with
+// the router's name, and shown for whichever router or container is dropped
+// on it; a dropped routing entry copies its settings onto the entry below it.
+#include "ui/grids/RoutingEntryView.h"
+
+class CRoutingView : public CRoutingEntryView {
+    Q_OBJECT
+public:
+    static constexpr int kPaneId = 51444;
+    static constexpr uint16_t kViewKind = 5;
+    static constexpr uint32_t kTitleText = 1255;
+
+    explicit CRoutingView(QWidget* parent = nullptr);
+
+    void UpdateTitle() override;
+    void SortList() override;
+    int32_t GetColumnKind(int32_t column) override;
+    CXNode* QuerySelectedNode(bool flag) override;
+    bool IsPropertiesSource() override { return true; }
+    bool DropObjectRef(uint32_t objectRef, uint32_t count, bool apply, uint8_t flag, uint8_t* state) override;
+    void OnLanguageChange() override;
+    // The caption UpdateTitle gives the pane.
+    std::string Caption();
+};
