@@ -468,6 +468,10 @@ public:
     bool Process(const CXMsg* header, const WfmAction& record, uint16_t parameter, bool actionable, bool forceQueue,
                  bool& consumed, bool& notConsumed);
 
+    // The routers (address words) a design entry asks for its live data, in
+    // the order the routing views' timer tries them; only that timer keeps it.
+    std::vector<uint32_t> m_PhoneAFriendRouters;
+
 protected:
     // The outgoing action message of one Process call (48 bytes: header, one
     // address word, the Operation word and the action record).
