@@ -78,9 +78,12 @@ done
 
 # Open the notifications pane as a user would: a click on the toolbar's
 # Notifications button (the window fills the virtual screen), then a moment
-# for the pane to show.
+# for the pane to show; its pop-up stays. Then the Scheduler tab of the
+# bottom panes brings the sample's schedules to the front.
 if command -v xdotool >/dev/null; then
   xdotool mousemove 106 61 click 1 || true
+  sleep 1
+  xdotool mousemove 42 763 click 1 || true
   sleep 1
 fi
 

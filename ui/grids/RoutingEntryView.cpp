@@ -35,6 +35,9 @@
 #include "ui/grids/BitmapPainting.h"
 #include "ui/grids/GridShellHooks.h"
 #include "ui/grids/RoutingEntryColours.h"
+#include "ui/grids/RoutingEntryDelete.h"
+#include "ui/grids/RoutingEntryMenu.h"
+#include "ui/grids/RoutingEntryTimer.h"
 #include "ui/grids/RoutingEntryEdits.h"
 #include "ui/grids/RoutingEntryPictures.h"
 #include "ui/grids/RoutingEntryTemplates.h"
@@ -524,22 +527,27 @@ void CRoutingEntryView::SetCellText(const std::string& text, int32_t col, int32_
 
 bool CRoutingEntryView::ConfirmDelete(const GridCellHit& first, const GridCellHit& last, int32_t* answer)
 {
-    if (GetRowCount() == 0)
-        return false;
     const CLang& lang = GetLang();
-    if (GetApplicationState().GetLiveApplicationMode() != 0) {
-        GridTaskMessage(lang.GetText(758), lang.GetText(759), std::string(), kWarning);
+    const bool live = GetApplicationState().GetLiveApplicationMode() != 0;
+    RoutingEntryDelete::Range range;
+    range.firstRow = first.modelRow;
+    range.lastRow = last.modelRow;
+    range.fromHeader = first.kind != GCK_Data;
+    auto shared = static_cast<RoutingEntryDelete::Answer>(answer != nullptr ? *answer : 0);
+    const RoutingEntryDelete::Decision decision =
+        RoutingEntryDelete::Decide(GetRowCount(), live, range, shared, [&lang] {
+            return GridTaskMessage(lang.GetText(RoutingEntryDelete::kTitleText), std::string(),
+                                   lang.GetText(RoutingEntryDelete::kQuestionText), kYesNoWarning) ==
+                   static_cast<int32_t>(kYes);
+        });
+    if (answer != nullptr)
+        *answer = static_cast<int32_t>(shared);
+    if (decision.outcome == RoutingEntryDelete::Outcome::LiveWarning) {
+        GridTaskMessage(lang.GetText(RoutingEntryDelete::kTitleText), lang.GetText(RoutingEntryDelete::kLiveWarningText),
+                        std::string(), kWarning);
         return false;
     }
-    const int32_t lastRow = last.modelRow;
-    const int32_t firstRow = first.kind == GCK_Data ? first.modelRow : 0;
-    if (first.kind != GCK_Data && lastRow == -1)
-        return false;
-    int32_t own = 0;
-    int32_t& word = answer != nullptr ? *answer : own;
-    if (word == 0)
-        word = GridTaskMessage(lang.GetText(758), std::string(), lang.GetText(1235), kYesNoWarning);
-    if (word != static_cast<int32_t>(kYes))
+    if (decision.outcome != RoutingEntryDelete::Outcome::Delete)
         return false;
     {
         CCSLockGuard global(&CXNode::GetGlobalLock(), "CRoutingEntryView::ConfirmDelete");
@@ -549,24 +557,14 @@ bool CRoutingEntryView::ConfirmDelete(const GridCellHit& first, const GridCellHi
             ReportAssert(kModule, __LINE__);
         CCSLockGuard node(container != nullptr ? container->GetLock() : nullptr, "CRoutingEntryView::ConfirmDelete");
         CCSLockGuard observer(&m_csNotify, "CRoutingEntryView::ConfirmDelete");
-        for (int32_t row = std::min(lastRow, GetRowCount() - 1); row >= firstRow && row >= 0; --row) {
-            auto* entry = dynamic_cast<CXEventBase*>(m_Rows[static_cast<size_t>(row)]);
-            if (entry == nullptr || !entry->SyncToRouter())
-                continue;
-            auto* parent = dynamic_cast<CXEventsBase*>(entry->GetParent());
-            if (parent == nullptr)
-                continue;
-            if (entry->IsTemporarilyDisabled())
-                if (auto* events = dynamic_cast<CXEvents*>(parent))
-                    events->SetWarningsFlag();
-            parent->DeleteChildByID(entry->GetAddress(), 6);
-        }
+        RoutingEntryDelete::DeleteRows(m_Rows, decision);
     }
     RefreshRoutingEntries(false, true);
     if (auto* root = dynamic_cast<CSysXRoot*>(CXNode::GetAppRoot())) {
         CCSLockGuard global(&CXNode::GetGlobalLock(), "CRoutingEntryView::ConfirmDelete");
         root->NotifyChangesHaveBeenApplied(false);
     }
+    // The rows went; no cell text is cleared.
     return false;
 }
 
@@ -684,16 +682,10 @@ bool CRoutingEntryView::DropOntoView(uint32_t objectRef, uint32_t count, bool ap
 
 void CRoutingEntryView::GetContextMenuItems(std::vector<MenuItem>& items)
 {
-    items.clear();
-    if (!GetProgressInfo().IsBusy())
-        items.emplace_back(51517, 1257, MenuItem::kPopup);
-    else if (GetApplicationState().GetLiveApplicationMode() != 0)
-        items.emplace_back(51554, 1006);
-    else
-        items.emplace_back(51555, 998);
-    CWorkshopGridView::GetContextMenuItems(items);
-    const MenuItem unwanted(51633, 590);
-    items.erase(std::remove(items.begin(), items.end(), unwanted), items.end());
+    std::vector<MenuItem> base;
+    CWorkshopGridView::GetContextMenuItems(base);
+    items = RoutingEntryMenu::Items(GetProgressInfo().IsBusy(), GetApplicationState().GetLiveApplicationMode() != 0,
+                                    base);
 }
 
 int32_t CRoutingEntryView::OnGridCommand(int32_t command, int32_t mode)
@@ -857,7 +849,7 @@ void CRoutingEntryView::OnTimer()
     CCSLockGuard rootLock(&CXNode::GetAppRootLock(), "CRoutingEntryView::OnTimer");
     CCSLockGuard observer(&m_csNotify, "CRoutingEntryView::OnTimer");
     const std::vector<CXNode*> watched = m_AttachedNodes;
-    (void)watched;
+    RoutingEntryTimer::ServeTick(watched, root);
 }
 
 void CRoutingEntryView::OpenFilterDialog()

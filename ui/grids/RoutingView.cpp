@@ -4,8 +4,8 @@
 #include "foundation/Diagnostics.h"
 #include "foundation/Lang.h"
 #include "model/XNode.h"
-#include "system/XDomain.h"
 #include "ui/grids/GridShellHooks.h"
+#include "ui/grids/RoutingEntryCaption.h"
 
 CRoutingView::CRoutingView(QWidget* parent)
     : CRoutingEntryView(RoutingEntryViewKind::Routing, "Routing View", kViewKind, parent)
@@ -15,16 +15,8 @@ CRoutingView::CRoutingView(QWidget* parent)
 
 std::string CRoutingView::Caption()
 {
-    std::string caption = GetLang().GetText(kTitleText);
     CCSLockGuard global(&CXNode::GetGlobalLock(), "CRoutingView::UpdateTitle");
-    CXNode* container = IsNodeAlive(m_pObservedNode);
-    if (container != nullptr && !container->HasFlag(CXNode::Design)) {
-        if (auto* router = dynamic_cast<CXDomain*>(container->GetParent()))
-            caption += " - " + router->GetFullName();
-        else
-            ReportAssert("RoutingView", __LINE__);
-    }
-    return caption;
+    return RoutingEntryCaption::CaptionText(RoutingEntryViewKind::Routing, IsNodeAlive(m_pObservedNode));
 }
 
 void CRoutingView::UpdateTitle()

@@ -5,8 +5,8 @@
 #include "foundation/Lang.h"
 #include "model/XNode.h"
 #include "model/XParent.h"
-#include "system/XDomain.h"
 #include "ui/grids/GridShellHooks.h"
+#include "ui/grids/RoutingEntryCaption.h"
 #include "ui/grids/RoutingEntryTemplates.h"
 
 CSchedulerView::CSchedulerView(QWidget* parent)
@@ -17,16 +17,8 @@ CSchedulerView::CSchedulerView(QWidget* parent)
 
 std::string CSchedulerView::Caption()
 {
-    std::string caption = GetLang().GetText(kTitleText);
     CCSLockGuard global(&CXNode::GetGlobalLock(), "CSchedulerView::UpdateTitle");
-    CXNode* container = IsNodeAlive(m_pObservedNode);
-    if (container != nullptr && !container->HasFlag(CXNode::Design)) {
-        if (auto* router = dynamic_cast<CXDomain*>(container->GetParent()))
-            caption += " - " + router->GetFullName();
-        else
-            ReportAssert("SchedulerView", __LINE__);
-    }
-    return caption;
+    return RoutingEntryCaption::CaptionText(RoutingEntryViewKind::Scheduler, IsNodeAlive(m_pObservedNode));
 }
 
 void CSchedulerView::UpdateTitle()
