@@ -483,18 +483,6 @@ bool CRoutingEntryView::IsCellEditable(const GridCellHit& hit)
                                           GetColumnKind(hit.modelColumn), exists, record.address);
 }
 
-void CRoutingEntryView::EditCurrentCell()
-{
-    const GridSelectionRange* range = Selection().ActiveRange();
-    if (range == nullptr || OwnDimensions().GetMetrics().keyboardEditing == 0)
-        return;
-    GridCellHit first;
-    GridCellHit last;
-    if (!Selection().GetRangeHits(range, &first, &last))
-        return;
-    BeginEditHit(first, QPoint(-1, -1), 0);
-}
-
 void CRoutingEntryView::SetCellText(const std::string& text, int32_t col, int32_t row, int32_t a, int32_t, int32_t)
 {
     const bool silent = a != 0;

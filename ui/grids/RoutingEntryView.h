@@ -106,7 +106,6 @@ public:
     int32_t GetRowCount() override;
     bool NotifyGridDoubleClickCell(const GridCellHit& hit) override;
     bool IsCellEditable(const GridCellHit& hit) override;
-    void EditCurrentCell() override;
     void EditCopy() override;
     void PasteText(const QMimeData* data, int32_t pasteFlag) override;
     void PasteObjectRefs() override;

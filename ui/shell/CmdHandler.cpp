@@ -1416,7 +1416,15 @@ bool CCmdHandler::GoToEntryReference(const std::string& reference)
     }
     if (node == nullptr || view == nullptr)
         return false;
-    // The rows are rebuilt first, so that a node just made is among them.
+    // The view shows the entry's own container, its rows rebuilt first so
+    // that a node just made is among them.
+    CXNode* container = nullptr;
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "CCTMainFrame::GoToReference");
+        container = IsNodeAlive(node) != nullptr ? node->GetParent() : nullptr;
+    }
+    if (container != nullptr && container != view->ObservedNode())
+        view->SetObservedNode(container);
     view->RefreshRoutingEntries(false, false);
     return view->SelectNode(node);
 }

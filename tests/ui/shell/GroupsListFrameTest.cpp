@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "foundation/CSLockGuard.h"
+#include "foundation/DeviceRef.h"
 #include "foundation/ExLock.h"
 #include "model/XNode.h"
 #include "model/XParent.h"
@@ -140,7 +141,10 @@ TEST_F(GroupsListFrameTest, TheGroupsPaneListsTheGroupsAndFollowsTheDeviceTree)
     ASSERT_NE(tree.currentItem(), nullptr);
     EXPECT_EQ(tree.GetItemNode(tree.currentItem()), routerGroup);
     EXPECT_EQ(tree.GetSelectedRefs().size(), 1u);
-    EXPECT_FALSE(frame->GoToReference("R.1", true)) << "no routing view yet";
+    // A routing entry's reference selects its row in the routing view.
+    EXPECT_TRUE(frame->GoToReference("R.1", true));
+    ASSERT_NE(frame->RoutingView(), nullptr);
+    EXPECT_EQ(frame->RoutingView()->GetSelectedNode(), DeviceRef("R.1").Resolve(app));
 }
 
 TEST_F(GroupsListFrameTest, AGroupMadeAndNumberedInThePaneIsThereAfterSavingAndOpeningAgain)
