@@ -716,12 +716,18 @@ void CRoutingEntryView::InsertEntry(int32_t command)
     }
     const int kind = InsertCommandToNodeKind(static_cast<uint32_t>(command));
     CXNode* created = nullptr;
+    CXParent* container = nullptr;
     {
         CCSLockGuard global(&CXNode::GetGlobalLock(), "CRoutingEntryView::InsertEntry");
-        auto* container = dynamic_cast<CXParent*>(IsNodeAlive(m_pObservedNode));
-        std::string name;
-        const uint32_t count = PromptInsertOptions(kind, container, name);
-        if (container != nullptr && count > 0)
+        container = dynamic_cast<CXParent*>(IsNodeAlive(m_pObservedNode));
+    }
+    // Asked without the lock: the model threads go on while the dialog is up.
+    std::string name;
+    const uint32_t count = container != nullptr ? PromptInsertOptions(kind, container, name) : 0;
+    if (count > 0) {
+        CCSLockGuard global(&CXNode::GetGlobalLock(), "CRoutingEntryView::InsertEntry");
+        // The container may have gone while the user answered.
+        if (IsNodeAlive(container) == container && container == m_pObservedNode)
             created = CreateRoutingEntry(static_cast<uint32_t>(kind), container, m_InsertAddress, count, name);
     }
     if (created != nullptr) {

@@ -21,6 +21,7 @@
 #include "logic/XEvent.h"
 #include "logic/XEvents.h"
 #include "model/XNode.h"
+#include "model/RoutingEntryInsertCommands.h"
 #include "model/XParent.h"
 #include "system/XDomain.h"
 #include "tests/support/DistributionTestBed.h"
@@ -346,6 +347,23 @@ TEST_F(RoutingEntryViewTest, TheTemplateCommandsWriteTheSelectionAndMakeEntriesF
     answer = kNo;
     view->OnGridCommand(CRoutingEntryView::kCreateFromTemplateCommand, 1);
     EXPECT_EQ(distributiontest::DistributionBed::Ids(bed.designRoutings).size(), 4u);
+}
+
+TEST_F(RoutingEntryViewTest, AnInsertCommandMakesAnEntryOfItsKindAtAFreeAddressAndSelectsIt)
+{
+    ASSERT_NE(AddLink(2, 1, 2, "Sample taken"), nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenRoutingView());
+    const int32_t before = view->GetRowCount();
+    for (const int32_t command : {51607, 51607}) {
+        view->OnPaneCommand(command);
+        CXNode* made = view->GetSelectedNode();
+        ASSERT_NE(made, nullptr) << command;
+        EXPECT_EQ(made->GetParent(), bed.designRoutings);
+        EXPECT_NE(made->GetAddress(), 2u) << "a free address";
+        EXPECT_EQ(static_cast<int>(dynamic_cast<CXEventBase*>(made)->GetActionCode()),
+                  InsertCommandToNodeKind(static_cast<uint32_t>(command)));
+    }
+    EXPECT_EQ(view->GetRowCount(), before + 2);
 }
 
 TEST_F(RoutingEntryViewTest, ADroppedRouterShowsItsEntriesAndAnEntryOfTheOtherKindIsRefused)
