@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "foundation/CSLockGuard.h"
+#include "foundation/Lang.h"
 #include "foundation/ObserverNotification.h"
 #include "logic/Schedule.h"
 #include "logic/Scheduler.h"
@@ -387,6 +388,10 @@ TEST_F(RoutingEntryViewTest, ADroppedRouterShowsItsEntriesAndAnEntryOfTheOtherKi
 
     EXPECT_TRUE(view->DropObjectRef(routerRef, 1, true, 0, &state));
     EXPECT_EQ(view->ObservedNode(), router->GetRoutingsContainer());
+    // A live router's entries: the caption names the router.
+    ASSERT_FALSE(titles.empty());
+    EXPECT_EQ(titles.back(), std::make_pair(CRoutingView::kPaneId,
+                                            GetLang().GetText(CRoutingView::kTitleText) + " - " + router->GetFullName()));
     GetObserverNotification().DispatchPending();
     EXPECT_EQ(RowNamed("Sample design entry"), -1);
 }
