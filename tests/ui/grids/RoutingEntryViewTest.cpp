@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QTest>
 
@@ -32,6 +33,7 @@
 #include "ui/grids/RoutingView.h"
 #include "ui/grids/SchedulerView.h"
 #include "ui/kit/ObjectRefs.h"
+#include "ui/trees/ClipboardDataWrapper.h"
 
 namespace {
 
@@ -365,6 +367,43 @@ TEST_F(RoutingEntryViewTest, AnInsertCommandMakesAnEntryOfItsKindAtAFreeAddressA
                   InsertCommandToNodeKind(static_cast<uint32_t>(command)));
     }
     EXPECT_EQ(view->GetRowCount(), before + 2);
+}
+
+TEST_F(RoutingEntryViewTest, CopyPutsTheSelectedEntryOnTheClipboardAndAPastedRouterShowsItsEntries)
+{
+    CXEvent* entry = AddLink(10, 1, 2, "Sample copied");
+    ASSERT_NE(entry, nullptr);
+    if (bed.designRoutings->GetChildNode(1) == nullptr) {
+        ASSERT_NE(AddLink(1, 1, 2, "Sample built-in"), nullptr);
+    }
+    ASSERT_NO_FATAL_FAILURE(OpenRoutingView());
+    QApplication::clipboard()->clear();
+
+    // A built-in entry is never copied.
+    view->Selection().SelectCellAt(0, 1, false, false, false, 0, true);
+    ASSERT_NE(view->GetSelectedNode(), nullptr);
+    view->EditCopy();
+    std::vector<uint32_t> refs;
+    EXPECT_FALSE(CClipboardDataWrapper::Get().GetObjectRefs(QApplication::clipboard()->mimeData(), refs));
+
+    view->Selection().SelectCellAt(0, RowNamed("Sample copied") + 1, false, false, false, 0, true);
+    ASSERT_EQ(view->GetSelectedNode(), entry);
+    view->EditCopy();
+    ASSERT_TRUE(CClipboardDataWrapper::Get().GetObjectRefs(QApplication::clipboard()->mimeData(), refs));
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "test");
+        ASSERT_EQ(refs.size(), 1u);
+        EXPECT_EQ(ObjectRefs::Resolve(refs[0]), entry);
+    }
+
+    // A router pasted onto the view shows that router's entries.
+    CXDomain* router = bed.Routers()[1];
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "test");
+        CClipboardDataWrapper::Get().AttachObjectRefList({ObjectRefs::RefFor(router)}, 0);
+    }
+    view->PasteObjectRefs();
+    EXPECT_EQ(view->ObservedNode(), router->GetRoutingsContainer());
 }
 
 TEST_F(RoutingEntryViewTest, ADroppedRouterShowsItsEntriesAndAnEntryOfTheOtherKindIsRefused)
