@@ -14,6 +14,7 @@
 #include "logic/XGroup.h"
 #include "logic/XGroups.h"
 #include "model/BigSceneType.h"
+#include "model/SysXMessageWrapper.h"
 #include "model/XNode.h"
 #include "model/records/ProductId.h"
 #include "products/NodeFactory.h"
@@ -339,6 +340,33 @@ TEST_F(RoutingEntryTimerTest, WithoutAnApplicationRootNothingHappens)
     tick.requests = &recording;
     RoutingEntryTimer::ServeTick({live}, nullptr, tick);
     EXPECT_TRUE(recording.asked.empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RoutingEntryTimerTest, WithoutARecorderTheEntryItselfSendsTheRequestForItsData)
+{
+    CXEvent* live = AddEntry(bed.groups.routerA->GetRoutingsContainer(), 10, kSceneLink, 5);
+    ASSERT_NE(live, nullptr);
+    live->SetFlag(CXNode::Discovered, true);
+    const size_t queuedBefore = CXNode::GetCacheQueueMessageCount();
+    RoutingEntryTimer::ServeTick({live}, bed.groups.root);
+    ASSERT_EQ(CXNode::GetCacheQueueMessageCount(), queuedBefore + 1);
+
+    // The queue hands the request to the root as the transport would.
+    bed.groups.root->sent.clear();
+    const uint32_t limit = CXNode::GetBrowseRequestLimit();
+    CXNode::SetBrowseRequestLimit(0xFFFFFFFF);
+    for (int i = 0; i < 100 && !CXNode::ServiceCacheQueue(bed.groups.root); ++i) {
+    }
+    CXNode::SetBrowseRequestLimit(limit);
+    ASSERT_FALSE(bed.groups.root->sent.empty());
+    SysXMsgBuffer buffer = bed.groups.root->sent.back().Buffer();
+    CXMsg msg;
+    ASSERT_TRUE(msg.ChangeTree(buffer.data(), false));
+    EXPECT_EQ(msg.GetOperation(), RoutingEntryTimer::kRequestOperation);
 }
 
 } // namespace
