@@ -22,6 +22,7 @@
 #include "system/XDomain.h"
 #include "tests/support/DistributionTestBed.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/StandInNodes.h"
 
 namespace {
 
@@ -323,13 +324,25 @@ TEST_F(RoutingEntryTimerTest, ASimulatingBuildOnlyTellsTheEntriesObserversAndAsk
     CXEvent* design = AddDesignEntry(20, kSceneLink, 5);
     ASSERT_NE(live, nullptr);
     ASSERT_NE(design, nullptr);
+    // Not an action with live data: the simulation tells its observers all the same.
+    CXEvent* notServed = AddEntry(liveRoutings, 11, kCallSceneFixed, 5);
+    ASSERT_NE(notServed, nullptr);
     bed.Members(5, bed.Routers());
+    standin::NodeEventRecorder recorder;
+    // The live router's entries tell the root's observers.
+    for (CXEvent* entry : {live, notServed})
+        entry->AttachObserver(&recorder);
     RoutingEntryTimer::Tick tick;
     tick.simulated = true;
     tick.requests = &recording;
-    RoutingEntryTimer::ServeTick({live, design}, bed.groups.root, tick);
+    RoutingEntryTimer::ServeTick({live, design, notServed}, bed.groups.root, tick);
     EXPECT_TRUE(recording.asked.empty());
     EXPECT_TRUE(design->m_PhoneAFriendRouters.empty());
+    std::vector<CXNode*> told;
+    for (const standin::NodeEventRecorder::Event& event : recorder.events)
+        if ((event.low & 0x100) != 0 && !event.nodes.empty())
+            told.push_back(event.nodes.front());
+    EXPECT_EQ(told, (std::vector<CXNode*>{live, notServed}));
 }
 
 TEST_F(RoutingEntryTimerTest, WithoutAnApplicationRootNothingHappens)
