@@ -14,6 +14,7 @@
 #include "logic/XGroup.h"
 #include "logic/XGroups.h"
 #include "model/BigSceneType.h"
+#include "model/SysXMessageWrapper.h"
 #include "model/XNode.h"
 #include "model/records/ProductId.h"
 #include "products/NodeFactory.h"
@@ -21,6 +22,7 @@
 #include "system/XDomain.h"
 #include "tests/support/DistributionTestBed.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/StandInNodes.h"
 
 namespace {
 
@@ -322,13 +324,25 @@ TEST_F(RoutingEntryTimerTest, ASimulatingBuildOnlyTellsTheEntriesObserversAndAsk
     CXEvent* design = AddDesignEntry(20, kSceneLink, 5);
     ASSERT_NE(live, nullptr);
     ASSERT_NE(design, nullptr);
+    // Not an action with live data: the simulation tells its observers all the same.
+    CXEvent* notServed = AddEntry(liveRoutings, 11, kCallSceneFixed, 5);
+    ASSERT_NE(notServed, nullptr);
     bed.Members(5, bed.Routers());
+    standin::NodeEventRecorder recorder;
+    // The live router's entries tell the root's observers.
+    for (CXEvent* entry : {live, notServed})
+        entry->AttachObserver(&recorder);
     RoutingEntryTimer::Tick tick;
     tick.simulated = true;
     tick.requests = &recording;
-    RoutingEntryTimer::ServeTick({live, design}, bed.groups.root, tick);
+    RoutingEntryTimer::ServeTick({live, design, notServed}, bed.groups.root, tick);
     EXPECT_TRUE(recording.asked.empty());
     EXPECT_TRUE(design->m_PhoneAFriendRouters.empty());
+    std::vector<CXNode*> told;
+    for (const standin::NodeEventRecorder::Event& event : recorder.events)
+        if ((event.low & 0x100) != 0 && !event.nodes.empty())
+            told.push_back(event.nodes.front());
+    EXPECT_EQ(told, (std::vector<CXNode*>{live, notServed}));
 }
 
 TEST_F(RoutingEntryTimerTest, WithoutAnApplicationRootNothingHappens)
@@ -339,6 +353,33 @@ TEST_F(RoutingEntryTimerTest, WithoutAnApplicationRootNothingHappens)
     tick.requests = &recording;
     RoutingEntryTimer::ServeTick({live}, nullptr, tick);
     EXPECT_TRUE(recording.asked.empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RoutingEntryTimerTest, WithoutARecorderTheEntryItselfSendsTheRequestForItsData)
+{
+    CXEvent* live = AddEntry(bed.groups.routerA->GetRoutingsContainer(), 10, kSceneLink, 5);
+    ASSERT_NE(live, nullptr);
+    live->SetFlag(CXNode::Discovered, true);
+    const size_t queuedBefore = CXNode::GetCacheQueueMessageCount();
+    RoutingEntryTimer::ServeTick({live}, bed.groups.root);
+    ASSERT_EQ(CXNode::GetCacheQueueMessageCount(), queuedBefore + 1);
+
+    // The queue hands the request to the root as the transport would.
+    bed.groups.root->sent.clear();
+    const uint32_t limit = CXNode::GetBrowseRequestLimit();
+    CXNode::SetBrowseRequestLimit(0xFFFFFFFF);
+    for (int i = 0; i < 100 && !CXNode::ServiceCacheQueue(bed.groups.root); ++i) {
+    }
+    CXNode::SetBrowseRequestLimit(limit);
+    ASSERT_FALSE(bed.groups.root->sent.empty());
+    SysXMsgBuffer buffer = bed.groups.root->sent.back().Buffer();
+    CXMsg msg;
+    ASSERT_TRUE(msg.ChangeTree(buffer.data(), false));
+    EXPECT_EQ(msg.GetOperation(), RoutingEntryTimer::kRequestOperation);
 }
 
 } // namespace
