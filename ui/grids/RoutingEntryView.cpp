@@ -831,9 +831,9 @@ void CRoutingEntryView::OnTimer()
     const CApplicationState& state = GetApplicationState();
     const bool live = GetLocalNode().IsLive();
     constexpr uint32_t kSimulatedOption = 0x800;
-    const bool works = ((live && state.GetLiveOperationFlag() == 0) ||
-                        ((GetSystemOptions().GetWord(1) & kSimulatedOption) != 0 && !live)) &&
-                       isVisible() && !window()->isMinimized();
+    const bool simulated = (GetSystemOptions().GetWord(1) & kSimulatedOption) != 0;
+    const bool works = ((live && state.GetLiveOperationFlag() == 0) || (simulated && !live)) && isVisible() &&
+                       !window()->isMinimized();
     if (!works) {
         if (live && state.GetLiveOperationFlag() == 1)
             RecalcLayout(false);
@@ -843,7 +843,9 @@ void CRoutingEntryView::OnTimer()
     CCSLockGuard rootLock(&CXNode::GetAppRootLock(), "CRoutingEntryView::OnTimer");
     CCSLockGuard observer(&m_csNotify, "CRoutingEntryView::OnTimer");
     const std::vector<CXNode*> watched = m_AttachedNodes;
-    RoutingEntryTimer::ServeTick(watched, root);
+    RoutingEntryTimer::Tick tick;
+    tick.simulated = simulated;
+    RoutingEntryTimer::ServeTick(watched, root, tick);
 }
 
 void CRoutingEntryView::OpenFilterDialog()
