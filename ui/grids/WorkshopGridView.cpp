@@ -112,7 +112,7 @@ void CWorkshopGridView::SetSelectedNode(bool multiCell, int32_t modelColumn, int
     case WorkshopGridRules::Lookup::None:
         m_pSelectedNode = nullptr;
         DIAG_LOG(kGridViewFeature, DL_DETAIL, 0, "CWorkshopGridView::SetSelectedNode() m_pSelectedNode =: 0x%08x",
-                 static_cast<unsigned>(reinterpret_cast<uintptr_t>(m_pSelectedNode)));
+                 static_cast<unsigned>(reinterpret_cast<uintptr_t>(m_pSelectedNode.load())));
         break;
     }
 }

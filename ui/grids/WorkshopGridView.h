@@ -5,6 +5,7 @@
 // view takes its selection, and dropped object references go to the view
 // one at a time. The decisions are WorkshopGridRules' and GridSelection's;
 // this window adapts them. Node pointers are never owned. Main thread.
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -98,7 +99,9 @@ protected:
     void OnRightButtonUp(const QPoint& point) override;
     void SetViewKind(uint16_t kind) { m_viewKind = kind; }
 
-    CXNode* m_pSelectedNode = nullptr;
+    // A view may clear it on a notifying thread when its node is removed;
+    // the node itself is used only after an alive check under the lock.
+    std::atomic<CXNode*> m_pSelectedNode{nullptr};
 
 private:
     int32_t m_displayMode = 0;
