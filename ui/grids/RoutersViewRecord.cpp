@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "comms/DiscoMsg.h"
+#include "system/XDomain.h"
 
 namespace {
 
@@ -46,4 +47,15 @@ void RoutersViewRecord::ReadFrom(const CDiscoMsg& record)
     routerId = record.GetRouterId();
     name = TextAt(bytes, 320, CDiscoMsg::kWorkgroupNameSize);
     hostName = TextAt(bytes, 384, CDiscoMsg::kRouterNameSize);
+}
+
+RoutersViewRecord RoutersViewRecord::Of(const CXDomain& router)
+{
+    RoutersViewRecord row;
+    row.ReadFrom(router.GetDiscoMsg());
+    row.integrity = router.GetIntegrity();
+    row.uniqueId = router.GetUniqueID();
+    row.firmwareField = router.GetSoftwareVersion();
+    row.node = &router;
+    return row;
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 class CDiscoMsg;
+class CXDomain;
 
 struct RoutersViewRecord {
     // DiscoFlags bits the view reads.
@@ -47,4 +48,7 @@ struct RoutersViewRecord {
 
     // The fields of a discovery record; the node's values stay as they are.
     void ReadFrom(const CDiscoMsg& record);
+    // The router node's record and values; the caller holds the global
+    // system lock and has checked that the node is alive.
+    static RoutersViewRecord Of(const CXDomain& router);
 };
