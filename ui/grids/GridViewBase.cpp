@@ -42,6 +42,7 @@
 #include "ui/kit/ContextMenuItems.h"
 #include "ui/kit/KitColours.h"
 #include "ui/kit/RegMgrGrid.h"
+#include "ui/kit/OverrideCursor.h"
 
 namespace {
 
@@ -820,15 +821,6 @@ int GridKeyOf(const QKeyEvent& event)
     return 0;
 }
 
-// Shows the wait cursor while a long operation runs on the main thread.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
 } // namespace
 
 void CGridViewBase::SendKeyToHorizontalBar(int key)
@@ -1484,7 +1476,7 @@ void CGridViewBase::SetRowHeight(int32_t row, int32_t height)
 
 std::string CGridViewBase::GetRangeText(int32_t mode, bool wholeGrid, int32_t request, bool crlf)
 {
-    const WaitCursor wait;
+    const COverrideCursor wait;
     GridRect rect;
     if (wholeGrid) {
         rect = GridRangeText::WholeGridRect(DisplayColumnCount(), FixedDisplayColumns(), DisplayRowCount(),
@@ -1511,7 +1503,7 @@ QMimeData* CGridViewBase::CopySelection(int32_t, int32_t textRequest)
     GridRect inclusive;
     if (m_selection.GetSelectionRect(m_selection.ActiveRange(), &inclusive))
         rect = GridRect{inclusive.left, inclusive.top, inclusive.right + 1, inclusive.bottom + 1};
-    const WaitCursor wait;
+    const COverrideCursor wait;
     const std::optional<std::string> text =
         GridRangeText::ClipboardText(rect, textRequest, [this](int32_t column, int32_t row, int32_t request) {
             std::string cell;
@@ -1561,7 +1553,7 @@ void CGridViewBase::PasteText(const QMimeData* data, int32_t pasteFlag)
         return;
     const bool hadSelection = m_selection.HasSelection();
     {
-        const WaitCursor wait;
+        const COverrideCursor wait;
         GridRect rect;
         if (hadSelection && m_selection.GetSelectionRect(m_selection.ActiveRange(), &rect)) {
             const GridPasteSelection selection{rect.left,
@@ -1628,7 +1620,7 @@ void CGridViewBase::OnDeleteCommand()
             continue;
         }
         if (ConfirmDelete(first, last, &stop)) {
-            const WaitCursor wait;
+            const COverrideCursor wait;
             for (int32_t row = rect.top; row <= rect.bottom; ++row) {
                 for (int32_t column = rect.left; column <= rect.right; ++column) {
                     const GridCellHit hit = HitAt(column, row, 0, 0);

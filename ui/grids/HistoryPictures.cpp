@@ -127,8 +127,7 @@ const std::map<uint32_t, QImage>& StandIns()
 
 QImage CHistoryPictures::Load(uint32_t resourceId)
 {
-    QImage own = LoadPngOrBitmap(resourceId);
-    return own.isNull() ? StandIn(resourceId) : own;
+    return LoadPngOrStandIn(resourceId, StandIns());
 }
 
 const QImage& CHistoryPictures::StandIn(uint32_t resourceId)

@@ -71,9 +71,5 @@ const std::map<uint32_t, QImage>& StandIns()
 
 QImage CRoutingEntryPictures::Load(uint32_t resourceId)
 {
-    QImage own = LoadPngOrBitmap(resourceId);
-    if (!own.isNull())
-        return own;
-    const auto found = StandIns().find(resourceId);
-    return found != StandIns().end() ? found->second : QImage();
+    return LoadPngOrStandIn(resourceId, StandIns());
 }

@@ -768,35 +768,39 @@ void CRoutingEntryView::UpdateOtherViews(CXNode* node, bool)
         entry->IsConsistent();
 }
 
+std::string CRoutingEntryView::ChooseTemplateFile(bool open)
+{
+    // Both template commands use one dialog: save (3071) or open (3072) a "json" file.
+    const CLang& lang = GetLang();
+    FileDialogSettings settings;
+    settings.mode = open ? 1 : 0;
+    (open ? settings.openTitle : settings.saveTitle) = lang.GetText(open ? 3072 : 3071);
+    settings.extensions = {"json"};
+    (open ? settings.openFilter : settings.saveFilter) = lang.GetText(3073) + " (*.json)|*.json|";
+    std::string path;
+    if (GridTemplateFileDialog(settings, &path) != 0)
+        return {};
+    return path;
+}
+
 void CRoutingEntryView::OnCreateTemplate()
 {
     std::vector<CXNode*> entries;
     GetSelectedNodes(&entries);
     if (entries.empty())
         return;
-    const CLang& lang = GetLang();
-    FileDialogSettings settings;
-    settings.mode = 0;
-    settings.saveTitle = lang.GetText(3071);
-    settings.extensions = {"json"};
-    settings.saveFilter = lang.GetText(3073) + " (*.json)|*.json|";
-    std::string path;
-    if (GridTemplateFileDialog(settings, &path) != 0 || path.empty())
+    const std::string path = ChooseTemplateFile(false);
+    if (path.empty())
         return;
     RoutingEntryTemplates::WriteTemplate(entries, path);
 }
 
 void CRoutingEntryView::OnCreateFromTemplate()
 {
-    const CLang& lang = GetLang();
-    FileDialogSettings settings;
-    settings.mode = 1;
-    settings.openTitle = lang.GetText(3072);
-    settings.extensions = {"json"};
-    settings.openFilter = lang.GetText(3073) + " (*.json)|*.json|";
-    std::string path;
-    if (GridTemplateFileDialog(settings, &path) != 0 || path.empty())
+    const std::string path = ChooseTemplateFile(true);
+    if (path.empty())
         return;
+    const CLang& lang = GetLang();
     if (GridTaskMessage(lang.GetText(3070), std::string(), FormatText(3077, path), kYesNoWarning) !=
         static_cast<int32_t>(kYes))
         return;

@@ -87,6 +87,8 @@ public:
     virtual int32_t GetColumnKind(int32_t column) = 0;
     virtual void InsertEntry(int32_t command);
     virtual void OnCreateTemplate();
+    // The chosen template file of the save or open dialog; empty when cancelled.
+    std::string ChooseTemplateFile(bool open);
     virtual void OnCreateFromTemplate();
     // The number of entries made.
     virtual uint32_t CreateFromTemplate(const std::string& path);

@@ -45,3 +45,12 @@ QImage LoadPngOrBitmap(uint32_t resourceId, bool* fromPng)
         *fromPng = png;
     return image;
 }
+
+QImage LoadPngOrStandIn(uint32_t resourceId, const std::map<uint32_t, QImage>& standIns)
+{
+    QImage own = LoadPngOrBitmap(resourceId);
+    if (!own.isNull())
+        return own;
+    const auto found = standIns.find(resourceId);
+    return found != standIns.end() ? found->second : QImage();
+}

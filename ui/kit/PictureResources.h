@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 class IPictureResources {
@@ -24,3 +25,6 @@ IPictureResources& GetPictureResources();
 // The picture of that number: its "PNG" resource when there is one, else its
 // bitmap resource; fromPng tells which it was.
 QImage LoadPngOrBitmap(uint32_t resourceId, bool* fromPng = nullptr);
+// The program's own picture of that number when it has one, else the
+// stand-in drawn for it (a null image when there is none).
+QImage LoadPngOrStandIn(uint32_t resourceId, const std::map<uint32_t, QImage>& standIns);

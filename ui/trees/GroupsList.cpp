@@ -37,6 +37,7 @@
 #include "ui/trees/GroupsListRules.h"
 #include "ui/trees/XListFrame.h"
 #include "ui/trees/XListModel.h"
+#include "ui/kit/OverrideCursor.h"
 
 namespace {
 
@@ -53,14 +54,6 @@ constexpr int32_t kFindText = 1524;
 constexpr uint32_t kMemberMenuFlag = 1;
 constexpr int32_t kInsertPopupCommand = 51517;
 constexpr int32_t kInsertPopupText = 1257;
-
-class OverrideCursor {
-public:
-    OverrideCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~OverrideCursor() { QApplication::restoreOverrideCursor(); }
-    OverrideCursor(const OverrideCursor&) = delete;
-    OverrideCursor& operator=(const OverrideCursor&) = delete;
-};
 
 bool ShiftHeld()
 {
@@ -630,7 +623,7 @@ void CGroupsList::EditDelete()
         ReportAssert(kModule, __LINE__);
         return;
     }
-    const OverrideCursor cursor;
+    const COverrideCursor cursor;
     const bool atRoot = !SourcePath().HasDistinctEnds();
     for (uint32_t ref : selected) {
         CCSLockGuard guard(&CXNode::GetGlobalLock(), "CGroupsList::MyEditDelete");

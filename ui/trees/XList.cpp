@@ -31,6 +31,7 @@
 #include "ui/trees/XListEditDelegate.h"
 #include "ui/trees/XListFrame.h"
 #include "ui/trees/XListModel.h"
+#include "ui/kit/OverrideCursor.h"
 
 namespace {
 
@@ -46,14 +47,6 @@ constexpr size_t kMostReferenceLength = 49;
 
 // The direction the comparer reads: one for the process, written right before a sort.
 std::atomic<bool> g_SortDescending{false};
-
-class OverrideCursor {
-public:
-    explicit OverrideCursor(Qt::CursorShape shape) { QApplication::setOverrideCursor(QCursor(shape)); }
-    ~OverrideCursor() { QApplication::restoreOverrideCursor(); }
-    OverrideCursor(const OverrideCursor&) = delete;
-    OverrideCursor& operator=(const OverrideCursor&) = delete;
-};
 
 bool ShiftHeld()
 {
@@ -712,7 +705,7 @@ void CXList::EditDelete()
     if (!CXListDelete::Confirm())
         return;
     {
-        const OverrideCursor cursor(Qt::WaitCursor);
+        const COverrideCursor cursor(Qt::WaitCursor);
         CXListDelete::Hooks hooks;
         hooks.deselect = [this](uint32_t ref) {
             const int row = m_pModel->FindRef(ref);

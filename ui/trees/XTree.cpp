@@ -55,6 +55,7 @@
 #include "ui/trees/XTreeShowRules.h"
 #include "ui/trees/XTreeTemplates.h"
 #include "ui/trees/XTreeUpdates.h"
+#include "ui/kit/OverrideCursor.h"
 
 namespace {
 
@@ -62,14 +63,6 @@ constexpr const char* kModule = "XTree";
 constexpr uint32_t kConditionFamily = 9;
 
 // A cursor for the length of a scope.
-class OverrideCursor {
-public:
-    explicit OverrideCursor(Qt::CursorShape shape) { QApplication::setOverrideCursor(QCursor(shape)); }
-    ~OverrideCursor() { QApplication::restoreOverrideCursor(); }
-    OverrideCursor(const OverrideCursor&) = delete;
-    OverrideCursor& operator=(const OverrideCursor&) = delete;
-};
-
 // Shown: every ancestor is expanded.
 bool IsShown(const QTreeWidgetItem* item)
 {
@@ -209,7 +202,7 @@ void CXTree::InsertChildNodes(CXNode* node, QTreeWidgetItem* item)
         item = FindNodeItem(node);
     if (item == nullptr)
         return;
-    const OverrideCursor cursor(Qt::BusyCursor);
+    const COverrideCursor cursor(Qt::BusyCursor);
     const std::vector<CXNode*> children = CXTreeShowRules::ChildrenToShow(
         node, CXTreeShowRules::CurrentMode(), [this](const CXNode& child) { return IsShownInTree(child); });
     for (CXNode* child : children)
@@ -359,7 +352,7 @@ void CXTree::DeleteChildItems(QTreeWidgetItem* item)
     }
     if (item->childCount() == 0)
         return;
-    const OverrideCursor cursor(Qt::BusyCursor);
+    const COverrideCursor cursor(Qt::BusyCursor);
     while (item->childCount() > 0)
         DeleteNodeItem(item->child(item->childCount() - 1));
 }
@@ -772,7 +765,7 @@ void CXTree::EditDelete()
     if (!CXTreeDelete::Confirm())
         return;
     {
-        const OverrideCursor cursor(Qt::WaitCursor);
+        const COverrideCursor cursor(Qt::WaitCursor);
         CXTreeDelete::Hooks hooks;
         hooks.removeItem = [this](uint32_t ref) { RemoveItemOfRef(ref); };
         hooks.stepProgress = [this] {
@@ -1176,7 +1169,7 @@ uint32_t CXTree::OnDragOver(const QMimeData* data, uint32_t keyState, const QPoi
 
 uint32_t CXTree::OnDrop(const QMimeData* data, uint32_t /*dropEffect*/, const QPoint& /*point*/)
 {
-    const OverrideCursor cursor(Qt::WaitCursor);
+    const COverrideCursor cursor(Qt::WaitCursor);
     if (GetApplicationState().GetLiveApplicationMode() == 1 || m_DropHighlightRef == 0)
         return 0;
     const uint32_t target = m_DropHighlightRef;
