@@ -343,10 +343,8 @@ void CGridViewBase::RequestRepaint(bool full)
 
 GridCellHit CGridViewBase::HitAt(int32_t displayColumn, int32_t displayRow, bool withScroll) const
 {
-    auto* self = const_cast<CGridViewBase*>(this);
-    return GridCellHit::At(displayColumn, displayRow, withScroll ? HorizontalScroll() : 0,
-                           withScroll ? VerticalScroll() : 0, FixedDisplayColumns(), FixedDisplayRows(),
-                           self->GetDisplayColumnCount(), self->GetDisplayRowCount(), m_transposed);
+    return withScroll ? HitAt(displayColumn, displayRow, HorizontalScroll(), VerticalScroll())
+                      : HitAt(displayColumn, displayRow, 0, 0);
 }
 
 void CGridViewBase::Paint(bool /*redrawBars*/, bool rebuild)
@@ -1474,43 +1472,41 @@ void CGridViewBase::SetRowHeight(int32_t row, int32_t height)
 
 // ---- Clipboard ----
 
+std::optional<GridRect> CGridViewBase::SelectionTextRect() const
+{
+    GridRect inclusive;
+    if (!m_selection.GetSelectionRect(m_selection.ActiveRange(), &inclusive))
+        return std::nullopt;
+    return GridRect{inclusive.left, inclusive.top, inclusive.right + 1, inclusive.bottom + 1};
+}
+
+GridPositionText CGridViewBase::CopiedCellText()
+{
+    return [this](int32_t column, int32_t row, int32_t request) {
+        std::string text;
+        QColor colour;
+        GetCellTextByKind(&text, &colour, HitAt(column, row, 0, 0), 1, request);
+        return text;
+    };
+}
+
 std::string CGridViewBase::GetRangeText(int32_t mode, bool wholeGrid, int32_t request, bool crlf)
 {
     const COverrideCursor wait;
-    GridRect rect;
-    if (wholeGrid) {
-        rect = GridRangeText::WholeGridRect(DisplayColumnCount(), FixedDisplayColumns(), DisplayRowCount(),
-                                            FixedDisplayRows());
-    } else {
-        GridRect inclusive;
-        if (!m_selection.GetSelectionRect(m_selection.ActiveRange(), &inclusive))
-            return {};
-        rect = {inclusive.left, inclusive.top, inclusive.right + 1, inclusive.bottom + 1};
-    }
-    return GridRangeText::BuildRangeText(mode, rect, request, crlf,
-                                         [this](int32_t column, int32_t row, int32_t textRequest) {
-                                             std::string text;
-                                             QColor colour;
-                                             GetCellTextByKind(&text, &colour, HitAt(column, row, 0, 0), 1,
-                                                               textRequest);
-                                             return text;
-                                         });
+    const std::optional<GridRect> rect =
+        wholeGrid ? GridRangeText::WholeGridRect(DisplayColumnCount(), FixedDisplayColumns(), DisplayRowCount(),
+                                                 FixedDisplayRows())
+                  : SelectionTextRect();
+    if (!rect)
+        return {};
+    return GridRangeText::BuildRangeText(mode, *rect, request, crlf, CopiedCellText());
 }
 
 QMimeData* CGridViewBase::CopySelection(int32_t, int32_t textRequest)
 {
-    std::optional<GridRect> rect;
-    GridRect inclusive;
-    if (m_selection.GetSelectionRect(m_selection.ActiveRange(), &inclusive))
-        rect = GridRect{inclusive.left, inclusive.top, inclusive.right + 1, inclusive.bottom + 1};
     const COverrideCursor wait;
     const std::optional<std::string> text =
-        GridRangeText::ClipboardText(rect, textRequest, [this](int32_t column, int32_t row, int32_t request) {
-            std::string cell;
-            QColor colour;
-            GetCellTextByKind(&cell, &colour, HitAt(column, row, 0, 0), 1, request);
-            return cell;
-        });
+        GridRangeText::ClipboardText(SelectionTextRect(), textRequest, CopiedCellText());
     if (text && !text->empty())
         QGuiApplication::clipboard()->setText(QString::fromStdString(*text));
     return nullptr;

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "foundation/Observer.h"
@@ -22,6 +23,7 @@
 #include "ui/grids/GridHitTest.h"
 #include "ui/grids/GridLayout.h"
 #include "ui/grids/GridRepaintThrottle.h"
+#include "ui/grids/GridRangeText.h"
 #include "ui/grids/GridScrollBar.h"
 #include "ui/grids/GridEditorHost.h"
 #include "ui/grids/GridSelection.h"
@@ -319,6 +321,10 @@ private:
     void HandleKeyDown(int key, bool shift, bool ctrl);
     void HandleCharacter(QKeyEvent* event);
     void OnDragSelectTimer();
+    // The selection as the half-open rectangle the range text takes; none without one.
+    std::optional<GridRect> SelectionTextRect() const;
+    // The text of an absolute position as copying and export read it.
+    GridPositionText CopiedCellText();
     int32_t ShowTextMessage(uint32_t titleId, uint32_t instructionId, uint32_t contentId, uint32_t style);
     // The display position of an absolute cell at the current scroll.
     QPoint DisplayOf(int32_t absoluteColumn, int32_t absoluteRow) const;
