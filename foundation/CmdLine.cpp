@@ -12,6 +12,16 @@ constexpr uint32_t kStartFailedTextId = 89;
 constexpr uint32_t kStartFailedCaptionId = 90;
 constexpr uint32_t kElevationNeededCaptionId = 599;
 
+// Only a warning: the user may know that the program gets by without.
+void WarnWhenNotElevated(bool elevationRequired)
+{
+    if (!elevationRequired || IsProcessElevated())
+        return;
+    CLang& lang = GetLang();
+    std::string text;
+    ShowWarning(lang.GetTextMultiline(text, kElevationNeededTextId), lang.GetTextA(kElevationNeededCaptionId));
+}
+
 } // namespace
 
 platform::ProcessHandle CCmdLine::RunCommandLine(const std::string& commandLine, const std::string& errorText,
@@ -19,11 +29,7 @@ platform::ProcessHandle CCmdLine::RunCommandLine(const std::string& commandLine,
                                                  bool elevationRequired)
 {
     CLang& lang = GetLang();
-    if (elevationRequired && !IsProcessElevated()) {
-        // Only a warning: the user may know that this command gets by without.
-        std::string text;
-        ShowWarning(lang.GetTextMultiline(text, kElevationNeededTextId), lang.GetTextA(kElevationNeededCaptionId));
-    }
+    WarnWhenNotElevated(elevationRequired);
 
     platform::ProcessInformation temporary;
     platform::ProcessInformation& information = processInformation != nullptr ? *processInformation : temporary;
@@ -38,8 +44,10 @@ platform::ProcessHandle CCmdLine::RunCommandLine(const std::string& commandLine,
 }
 
 platform::ProcessHandle CCmdLine::RunProgram(const std::vector<std::string>& arguments, const std::string& errorText,
-                                             platform::ProcessInformation* processInformation)
+                                             platform::ProcessInformation* processInformation,
+                                             bool elevationRequired)
 {
+    WarnWhenNotElevated(elevationRequired);
     platform::ProcessInformation temporary;
     platform::ProcessInformation& information = processInformation != nullptr ? *processInformation : temporary;
     int error = 0;

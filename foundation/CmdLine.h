@@ -25,7 +25,8 @@ public:
     // The same with the program and its arguments apart, for arguments that
     // come from outside (file names, folder names): each stays one argument.
     static platform::ProcessHandle RunProgram(const std::vector<std::string>& arguments, const std::string& errorText,
-                                              platform::ProcessInformation* processInformation = nullptr);
+                                              platform::ProcessInformation* processInformation = nullptr,
+                                              bool elevationRequired = false);
     // Shows the folder in the desktop's file browser, without waiting.
     static platform::ProcessHandle OpenFolder(const std::string& folder, const std::string& errorText);
 };

@@ -155,24 +155,32 @@ TEST_F(CmdLineTest, WarnsWhenElevationIsWantedAndMissingThenStartsAnyway)
         ASSERT_EQ(::seteuid(65534), 0);
     }
     ASSERT_FALSE(IsProcessElevated());
+    // The command line and the argument vector warn alike.
     const platform::ProcessHandle process = CCmdLine::RunCommandLine("/bin/true", "Check", nullptr, true);
+    const platform::ProcessHandle program = CCmdLine::RunProgram({"/bin/true", "a b"}, "Check", nullptr, true);
     if (wasRoot) {
         ASSERT_EQ(::seteuid(0), 0);
     }
 
     EXPECT_TRUE(process);
     EXPECT_TRUE(process.Wait(30000));
-    ASSERT_EQ(dialogs.asked.size(), 1u);
-    EXPECT_EQ(dialogs.asked[0].text, warning);
-    EXPECT_EQ(dialogs.asked[0].caption, lang.GetTextA(599));
-    EXPECT_EQ(dialogs.asked[0].icon, DialogIcon::Warning);
+    EXPECT_TRUE(program);
+    EXPECT_TRUE(program.Wait(30000));
+    ASSERT_EQ(dialogs.asked.size(), 2u);
+    for (const auto& asked : dialogs.asked) {
+        EXPECT_EQ(asked.text, warning);
+        EXPECT_EQ(asked.caption, lang.GetTextA(599));
+        EXPECT_EQ(asked.icon, DialogIcon::Warning);
+    }
 }
 
 TEST_F(CmdLineTest, NoElevationWarningWithoutTheFlagOrWhenElevated)
 {
     EXPECT_TRUE(CCmdLine::RunCommandLine("/bin/true", "Check", nullptr, false).Wait(30000));
+    EXPECT_TRUE(CCmdLine::RunProgram({"/bin/true"}, "Check", nullptr, false).Wait(30000));
     if (IsProcessElevated()) {
         EXPECT_TRUE(CCmdLine::RunCommandLine("/bin/true", "Check", nullptr, true).Wait(30000));
+        EXPECT_TRUE(CCmdLine::RunProgram({"/bin/true"}, "Check", nullptr, true).Wait(30000));
     }
     EXPECT_TRUE(dialogs.asked.empty());
 }

@@ -120,3 +120,12 @@ void GridShowPane(int paneId)
     if (hooks.showPane)
         hooks.showPane(paneId);
 }
+
+bool GridShowNetIfaceDialog()
+{
+    const GridShellHooks hooks = Hooks();
+    if (!hooks.showNetIfaceDialog)
+        return false;
+    hooks.showNetIfaceDialog();
+    return true;
+}

@@ -58,6 +58,9 @@ struct GridShellHooks {
     std::function<bool(int paneId, const std::string& title)> setPaneTitle;
     // Shows a docking pane. Without a frame: nothing.
     std::function<void(int paneId)> showPane;
+    // Closes the frame's network-interface dialog when one is open and shows
+    // a new one, modeless. Without a frame: false, and nothing is shown.
+    std::function<void()> showNetIfaceDialog;
 };
 
 // Installs owner's hooks; a later owner replaces them.
@@ -80,3 +83,4 @@ void GridGetNodeMenuItems(CXNode* node, bool single, std::vector<MenuItem>& item
 uint32_t GridTemplateFileDialog(const FileDialogSettings& settings, std::string* path);
 bool GridSetPaneTitle(int paneId, const std::string& title);
 void GridShowPane(int paneId);
+bool GridShowNetIfaceDialog();

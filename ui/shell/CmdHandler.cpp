@@ -333,6 +333,7 @@ void CCmdHandler::InstallGridHooks()
     };
     hooks.setPaneTitle = [this](int paneId, const std::string& title) { return SetPaneTitle(paneId, title); };
     hooks.showPane = [this](int paneId) { ShowPane(paneId); };
+    hooks.showNetIfaceDialog = [this] { ShowNetIfaceDialog(); };
     SetGridShellHooks(this, std::move(hooks));
     SetHistoryPaneHost(this);
 }
@@ -1025,11 +1026,7 @@ void CCmdHandler::ProcessCmd(int32_t commandId)
         return;
     }
     if (commandId == 51941) {
-        // Opening it again replaces the open one.
-        delete m_pNetIfaceDialog.data();
-        m_pNetIfaceDialog = new CDlgNetIfaceEdit(this);
-        m_pNetIfaceDialog->setAttribute(Qt::WA_DeleteOnClose);
-        m_pNetIfaceDialog->show();
+        ShowNetIfaceDialog();
         return;
     }
     if ((commandId >= 51888 && commandId <= 51893) || commandId == 51524) {
@@ -1038,6 +1035,15 @@ void CCmdHandler::ProcessCmd(int32_t commandId)
         return;
     }
     ForwardToActivePane(commandId);
+}
+
+void CCmdHandler::ShowNetIfaceDialog()
+{
+    // Opening it again replaces the open one.
+    delete m_pNetIfaceDialog.data();
+    m_pNetIfaceDialog = new CDlgNetIfaceEdit(this);
+    m_pNetIfaceDialog->setAttribute(Qt::WA_DeleteOnClose);
+    m_pNetIfaceDialog->show();
 }
 
 void CCmdHandler::ShowAboutDialog()

@@ -325,6 +325,8 @@ private:
     void CloseTabClientDocuments();
     void OpenRepositoryFolder();
     void RunMessageBoxTest();
+    // The network-interface dialog, modeless; one that is open is replaced.
+    void ShowNetIfaceDialog();
     // The About box, modal.
     void ShowAboutDialog();
     // The diagnostic-package dialog, modal.

@@ -21,6 +21,7 @@ TEST(GridShellHooksTest, FallbacksWithoutAFrame)
     GridGetNodeMenuItems(nullptr, true, items, 0);
     EXPECT_TRUE(items.empty());
     GridSetSelectionSource(nullptr, nullptr, true);
+    EXPECT_FALSE(GridShowNetIfaceDialog());
 }
 
 TEST(GridShellHooksTest, OwnersHooksUntilItClearsThem)
@@ -32,7 +33,11 @@ TEST(GridShellHooksTest, OwnersHooksUntilItClearsThem)
     hooks.taskMessage = [](const std::string&, const std::string&, const std::string&, uint32_t) { return 6; };
     hooks.confirmPropertiesChanges = [] { return true; };
     hooks.setPreTranslation = [&](bool on) { preTranslation.push_back(on); };
+    int dialogsShown = 0;
+    hooks.showNetIfaceDialog = [&] { ++dialogsShown; };
     SetGridShellHooks(&frame, hooks);
+    EXPECT_TRUE(GridShowNetIfaceDialog());
+    EXPECT_EQ(dialogsShown, 1);
 
     EXPECT_EQ(GridTaskMessage("t", "i", "c", 0x34), 6);
     EXPECT_TRUE(GridConfirmPropertiesChanges());
@@ -43,6 +48,8 @@ TEST(GridShellHooksTest, OwnersHooksUntilItClearsThem)
 
     ClearGridShellHooks(&frame);
     EXPECT_EQ(GridTaskMessage("t", "i", "c", 0x34), 7);
+    EXPECT_FALSE(GridShowNetIfaceDialog());
+    EXPECT_EQ(dialogsShown, 1);
     GridSetPreTranslation(false);
     EXPECT_EQ(preTranslation.size(), 2u);
 }
