@@ -6,6 +6,8 @@
 #include "ui/grids/HistoryDockingFrame.h"
 #include "ui/grids/HistoryUIView.h"
 #include "ui/grids/HistoryUIViewDali.h"
+#include "ui/grids/RoutersView.h"
+#include "ui/grids/RoutersViewDockingFrame.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -215,7 +217,13 @@ public:
     {
         m_Frame.NodeDialogs().ShowSendCommand(&m_Frame, *line);
     }
-    bool ProgramRouters(CSysXRoot* /*root*/) override { return false; }
+    // The routers pane's view programs the design's routers; false while
+    // the pane has no view.
+    bool ProgramRouters(CSysXRoot* root) override
+    {
+        CRoutersViewDockingFrame* frame = m_Frame.m_pRoutersFrame.data();
+        return frame != nullptr && frame->View() != nullptr && frame->View()->ProgramRouters(root);
+    }
     void RefreshDeviceTreeParentStatus() override
     {
         if (m_Frame.m_pDeviceTreeFrame == nullptr)
@@ -558,6 +566,15 @@ QWidget* CCmdHandler::MakePaneWindow(int paneId)
         m_pSchedulerView = view;
         view->SetObservedNode(SchedulesOf(m_RootModel.GetAppRoot()));
         return view;
+    }
+    case CRoutersViewDockingFrame::kPaneId: {
+        auto* frame = new CRoutersViewDockingFrame;
+        if (frame->Create() != 0) {
+            delete frame;
+            return CPanePlaceholder::Make(paneId);
+        }
+        m_pRoutersFrame = frame;
+        return frame;
     }
     case PaneTable::kHistoryPane: {
         QWidget* frame = MakeHistoryFrame(paneId, RootHistoryOf(m_RootModel.GetAppRoot()), nullptr);
@@ -1968,6 +1985,7 @@ CommandUpdateState CCmdHandler::MakeUpdateState() const
     CommandUpdateState state;
     state.userMode = app.GetUserMode();
     state.historyFrameExists = m_pHistoryFrame != nullptr;
+    state.routersViewExists = m_pRoutersFrame != nullptr;
     state.busy = GetProgressInfo().IsBusy();
     state.applicationOptions = app.GetOptionBits();
     CSysXRoot* root = m_RootModel.GetAppRoot();
@@ -2094,6 +2112,9 @@ void CCmdHandler::UpdateCommandStates()
     UpdateBusyCursor();
     const CommandUpdateState state = MakeUpdateState();
     m_Registry.UpdateAll(state);
+    // The routers pane's buttons follow the level and the local node's flags.
+    if (m_pRoutersFrame != nullptr)
+        m_pRoutersFrame->UpdateToolbarStates();
     // The upload commands may run only when the upload pane's test allows them.
     for (uint32_t id = 51700; id <= 51720; ++id)
         m_Registry.Action(static_cast<int32_t>(id))->setEnabled(CanExecuteFileCommand(id));

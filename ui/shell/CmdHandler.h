@@ -21,6 +21,7 @@
 #include "model/WfmAction.h"
 #include "ui/grids/HistoryDockingFrame.h"
 #include "ui/grids/HistoryPaneHost.h"
+#include "ui/grids/RoutersViewDockingFrame.h"
 #include "ui/grids/RoutingView.h"
 #include "ui/grids/SchedulerView.h"
 #include "ui/kit/DlgGoto.h"
@@ -111,6 +112,7 @@ public:
     CHistoryDockingFrame* HistoryFrame() const { return m_pHistoryFrame.data(); }
     CRoutingView* RoutingView() const { return m_pRoutingView.data(); }
     CSchedulerView* SchedulerView() const { return m_pSchedulerView.data(); }
+    CRoutersViewDockingFrame* RoutersFrame() const { return m_pRoutersFrame.data(); }
     uint32_t ShowOpenFileDialog(const std::string& title, const std::string& extension, const std::string& filter,
                                 std::string& path) override;
 
@@ -396,6 +398,7 @@ private:
     QPointer<CXList> m_pGroupsList;
     QPointer<CRoutingView> m_pRoutingView;     // pane 51444's
     QPointer<CSchedulerView> m_pSchedulerView; // pane 51443's
+    QPointer<CRoutersViewDockingFrame> m_pRoutersFrame; // pane 51452's
     IPropertiesSelectionSource* m_pSelectionSource = nullptr;
     // The node commands, with the frame as their host.
     friend class CFrameNodeCommandHost;

@@ -9,6 +9,7 @@
 #include "model/SystemOptions.h"
 #include "model/XNode.h"
 #include "ui/kit/ContextMenuItems.h"
+#include "ui/grids/IdentifyState.h"
 #include "ui/kit/GridViewState.h"
 #include "ui/kit/ObjectRefs.h"
 
@@ -134,7 +135,7 @@ CMenuHelper::Context CMenuHelper::Context::FromProcess()
     context.applicationMode = app.GetLiveApplicationMode();
     context.optionWord1 = GetSystemOptions().GetMorePreferences();
     context.sceneContext = views.sceneContextFlag;
-    context.identifyState = views.identifyState;
+    context.identifyState = GetIdentifyState();
     const ClipboardQuery& query = ClipboardQueryHook();
     context.clipboardHasData = query && query();
     return context;

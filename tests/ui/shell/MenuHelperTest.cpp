@@ -17,6 +17,7 @@
 #include "tests/support/NodeTestHelpers.h"
 #include "tests/support/StandInNodes.h"
 #include "ui/kit/ContextMenuItems.h"
+#include "ui/grids/IdentifyState.h"
 #include "ui/kit/GridViewState.h"
 #include "ui/kit/ObjectRefs.h"
 
@@ -104,6 +105,7 @@ protected:
         GetApplicationState().SetApplicationMode(savedApplicationMode);
         CMenuHelper::SetClipboardQuery({});
         GetGridViewState() = GridViewState{};
+        SetIdentifyState(0);
         GetSystemOptions().SetMorePreferences(SystemOptions::kInitialMorePreferences);
     }
     int32_t savedApplicationMode = 0;
@@ -306,7 +308,7 @@ TEST_F(MenuHelperTest, ProcessContextReadsOptionsViewsAndClipboard)
     EXPECT_TRUE(CMenuHelper::Context::FromProcess().clipboardHasData);
 
     GetGridViewState().sceneContextFlag = true;
-    GetGridViewState().identifyState = 1;
+    SetIdentifyState(1);
     GetSystemOptions().SetMorePreferences(kBit16 | kBit19);
     const CMenuHelper::Context context = CMenuHelper::Context::FromProcess();
     EXPECT_TRUE(context.sceneContext);
