@@ -49,8 +49,15 @@ bool OnMainThread()
 } // namespace
 
 CRoutersViewDockingFrame::CRoutersViewDockingFrame(QWidget* parent)
-    : CBrenikFrameWnd(kDefaultBarPosition, parent), m_pView(new CRoutersView(this))
+    : CRoutersViewDockingFrame(new CRoutersView, parent)
 {
+}
+
+CRoutersViewDockingFrame::CRoutersViewDockingFrame(CRoutersView* view, QWidget* parent)
+    : CBrenikFrameWnd(kDefaultBarPosition, parent), m_pView(view)
+{
+    if (m_pView != nullptr)
+        m_pView->setParent(this);
     m_RunProgram = [](const std::vector<std::string>& arguments, const std::string& title, bool elevated) {
         return static_cast<bool>(CCmdLine::RunProgram(arguments, title, nullptr, elevated));
     };

@@ -32,6 +32,9 @@ public:
 
     // Makes its view, which it owns from then on.
     explicit CRoutersViewDockingFrame(QWidget* parent = nullptr);
+    // Takes the view given (a view made elsewhere, not yet created), which
+    // it owns from then on.
+    explicit CRoutersViewDockingFrame(CRoutersView* view, QWidget* parent = nullptr);
     ~CRoutersViewDockingFrame() override;
 
     CRoutersView* View() const { return m_pView; }
