@@ -26,6 +26,7 @@
 #include "tests/support/StandInNodes.h"
 #include "ui/grids/GridShellHooks.h"
 #include "ui/grids/IdentifyState.h"
+#include "ui/kit/BrenikFrameWnd.h"
 
 namespace {
 
@@ -50,6 +51,13 @@ protected:
     uint32_t NowTick() const override { return now; }
 };
 
+// A docking frame that counts the language changes it hears of.
+class CountingFrame : public CBrenikFrameWnd {
+public:
+    int languageChanges = 0;
+    void OnLanguageChange() override { ++languageChanges; }
+};
+
 struct RouterSpec {
     uint32_t id;
     const char* name;
@@ -68,6 +76,10 @@ protected:
         standin::RegisterStandInProducts();
         savedUserMode = GetApplicationState().GetUserMode();
         GridShellHooks hooks;
+        hooks.getNodeMenuItems = [this](CXNode* node, bool single, std::vector<MenuItem>& items, uint32_t) {
+            menuNodes.emplace_back(node, single);
+            items.insert(items.end(), {MenuItem(51603, 1), MenuItem(51800, 2), MenuItem(51817, 3)});
+        };
         hooks.setPaneTitle = [this](int paneId, const std::string& title) {
             titles.emplace_back(paneId, title);
             return true;
@@ -186,6 +198,7 @@ protected:
     std::unique_ptr<TestRoutersView> view;
     std::vector<CXDomain*> routers;
     std::vector<std::pair<int, std::string>> titles;
+    std::vector<std::pair<CXNode*, bool>> menuNodes;
     uint32_t savedUserMode = 0;
 };
 
@@ -460,6 +473,84 @@ TEST_F(RoutersViewTest, TheSelectedRouterIsHandedOutOnlyWhileItLives)
     view->SetSortState({1, 1});
     view->SortList();
     EXPECT_EQ(view->Rows(), (std::vector<CXNode*>{first}));
+}
+
+TEST_F(RoutersViewTest, TheEditMenuOffersTheFirstLiveSelectedRoutersItemsWithoutDeleteOrEdit)
+{
+    CXDomain* first = AddRouter({1, "Sample one", "h1", 0x0A000001, 11, kV5, 4});
+    CXDomain* second = AddRouter({2, "Sample two", "h2", 0x0A000002, 12, kV5, 4});
+    ASSERT_NE(second, nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenView());
+    std::vector<MenuItem> items;
+    EXPECT_FALSE(view->GetEditMenuItems(&items)) << "nothing selected";
+    EXPECT_FALSE(view->GetEditMenuItems(nullptr));
+
+    SelectRow(0);
+    SelectRow(1, true);
+    ASSERT_TRUE(view->GetEditMenuItems(&items));
+    EXPECT_EQ(items, (std::vector<MenuItem>{MenuItem(51800, 2)}));
+    EXPECT_EQ(menuNodes, (std::vector<std::pair<CXNode*, bool>>{{first, false}}));
+
+    // The first router goes unheard: the second one's items are offered, as the only selected router.
+    view->DetachFromAllNodes();
+    DropRouterSilently(first);
+    items.clear();
+    menuNodes.clear();
+    ASSERT_TRUE(view->GetEditMenuItems(&items));
+    EXPECT_EQ(menuNodes, (std::vector<std::pair<CXNode*, bool>>{{second, true}}));
+}
+
+TEST_F(RoutersViewTest, AnAddedRouterOrALanguageChangeRebuildsOnThePumpAndTellsTheFrame)
+{
+    ASSERT_NE(AddRouter({1, "Sample one", "h1", 0x0A000001, 11, kV5, 4}), nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenView());
+    CountingFrame frame;
+    view->SetFrame(&frame);
+
+    ASSERT_NE(AddRouter({2, "Sample two", "h2", 0x0A000002, 12, kV5, 4}), nullptr);
+    uint32_t low = 0;
+    uint32_t high = 0;
+    view->GetPendingCodes(low, high);
+    EXPECT_EQ(low & 0x2, 0x2u) << "discovery's new child asks for a rebuild";
+    EXPECT_EQ(view->GetRowCount(), 1) << "not before the pump";
+    GetObserverNotification().DispatchPending();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Sample one", "Sample two"}));
+    EXPECT_EQ(frame.languageChanges, 0);
+
+    // A router whose rebuild request is lost comes with the language change's rebuild.
+    ASSERT_NE(AddRouter({3, "Sample three", "h3", 0x0A000003, 13, kV5, 4}), nullptr);
+    view->ClearPendingCodes(0xFFFFFFFF, 0xFFFFFFFF);
+    titles.clear();
+    view->ObserverNotify(ONT_LanguageChanged, 0, nullptr);
+    EXPECT_EQ(view->GetRowCount(), 3);
+    EXPECT_EQ(frame.languageChanges, 1);
+    EXPECT_EQ(titles, (std::vector<std::pair<int, std::string>>{{CRoutersView::kPaneId, GetLang().GetText(996)}}));
+    EXPECT_EQ(view->windowTitle().toStdString(), GetLang().GetText(996));
+    view->GetPendingCodes(low, high);
+    EXPECT_EQ(low, 0u) << "the rebuild's relayout is done";
+    view->SetFrame(nullptr);
+}
+
+TEST_F(RoutersViewTest, EveryCellOfARowTipsItsWarnings)
+{
+    CXDomain* router = AddRouter({1, "Sample one", "h1", 0x0A000001, 11, kV5, 4});
+    ASSERT_NE(router, nullptr);
+    router->ChangeDiscoMsg([](CDiscoMsg& record) { return record.GetWarnings().SetConflict(1); }, false);
+    ASSERT_NO_FATAL_FAILURE(OpenView());
+    std::string expected;
+    DiscoWarnings(router->GetDiscoMsg().GetWarnings()).ToText(expected);
+    ASSERT_FALSE(expected.empty());
+    for (int32_t column : {0, 6, 19}) {
+        std::string tip;
+        EXPECT_TRUE(view->GetCellToolTipData(&tip, column, 0));
+        EXPECT_EQ(tip, expected) << column;
+    }
+    std::string none;
+    EXPECT_TRUE(view->GetCellToolTipData(&none, 1, 5)) << "handled out of range too";
+    EXPECT_TRUE(none.empty());
+    uint32_t colour = 0;
+    ASSERT_TRUE(view->GetCellColour(0, 0, colour));
+    EXPECT_EQ(colour, 0x0000FFu) << "a red dot for a router with warnings";
 }
 
 } // namespace
