@@ -10,8 +10,10 @@
 #include <QTest>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "comms/Disco.h"
@@ -551,6 +553,46 @@ TEST_F(RoutersViewTest, EveryCellOfARowTipsItsWarnings)
     uint32_t colour = 0;
     ASSERT_TRUE(view->GetCellColour(0, 0, colour));
     EXPECT_EQ(colour, 0x0000FFu) << "a red dot for a router with warnings";
+}
+
+TEST_F(RoutersViewTest, RoutersRetiredAndUpdatedOnAnotherThreadLeaveTheRowsWhileTheViewPaints)
+{
+    for (uint32_t id = 1; id <= 16; ++id)
+        ASSERT_NE(AddRouter({id, "Sample", "h", 0x0A000000 + id, 10 + id, kV5, 4}), nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenView(600));
+    const std::vector<CXDomain*> retired(routers.begin(), routers.begin() + 8);
+    const std::vector<CXNode*> kept(routers.begin() + 8, routers.end());
+    routers.erase(routers.begin(), routers.begin() + 8);
+    SelectRow(3);
+
+    std::atomic<bool> finished{false};
+    // Discovery's own way: under the global system lock and its node lock.
+    std::thread discovery([&] {
+        for (CXDomain* router : retired) {
+            for (CXNode* node : kept) {
+                CCSLockGuard global(&CXNode::GetGlobalLock(), "test");
+                auto* other = static_cast<CXDomain*>(node);
+                other->SetIntegrity(other->GetIntegrity() == 4 ? 3 : 4);
+            }
+            CCSLockGuard global(&CXNode::GetGlobalLock(), "test");
+            CCSLockGuard lock(GetDisco().GetLock(), "test");
+            GetDisco().RemoveSubNode(router->GetID(), false);
+            GetDisco().NotifyObservers(ONT_RemoveNode, 0, router);
+            delete router;
+        }
+        finished = true;
+    });
+    while (!finished) {
+        view->now += 400;
+        GetObserverNotification().DispatchPending();
+        view->Paint(true, true);
+        for (int32_t row = 0; row < view->GetRowCount(); ++row)
+            Cell(1, row);
+        view->GetObjectRefOfSelectedItem();
+    }
+    discovery.join();
+    GetObserverNotification().DispatchPending();
+    EXPECT_EQ(view->Rows(), kept);
 }
 
 } // namespace
