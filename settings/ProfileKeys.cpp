@@ -97,6 +97,10 @@ const ProfileKey kProfileKeys[kProfileKeyCount] = TABLE_ROWS(kProfileKeys,
     {U, "Upload Router Pause", kNumber, nullptr, 20, false},
     // The program that shows a router's UDP trace; started with the router's address.
     {U, "Trace Viewer", kText, "UDPTraceViewer", 0, false},
+    // The routers' FTP passwords for the language-file upload and the profiling
+    // extraction; never logged, written only into owner-only script files.
+    {U, "Router FTP Password", kText, "Quorin627193", 0, false},
+    {U, "Router Profiling FTP Password", kText, "Quorin849625", 0, false},
 
     {U, "Connect To System", kText, "", 0, false},
     {U, "Error reporting user email", kText, nullptr, 0, false},

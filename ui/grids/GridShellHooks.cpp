@@ -129,3 +129,22 @@ bool GridShowNetIfaceDialog()
     hooks.showNetIfaceDialog();
     return true;
 }
+
+GridTaskDialogAnswer GridShowTaskDialog(const GridTaskDialog& dialog)
+{
+    const GridShellHooks hooks = Hooks();
+    if (hooks.taskDialog)
+        return hooks.taskDialog(dialog);
+    std::vector<DialogButton> buttons;
+    buttons.reserve(dialog.links.size());
+    for (const GridTaskDialog::Link& link : dialog.links)
+        buttons.push_back({link.text, link.id});
+    const std::string text = dialog.instruction.empty() ? dialog.content : dialog.instruction + "\n\n" + dialog.content;
+    return {GetUserDialogs().AskButtons(text, buttons, dialog.defaultId), false};
+}
+
+bool GridProcessCommand(int32_t commandId)
+{
+    const GridShellHooks hooks = Hooks();
+    return hooks.processCommand ? hooks.processCommand(commandId) : false;
+}

@@ -18,6 +18,28 @@ class CXNode;
 class IPropertiesSelectionSource;
 class QWidget;
 
+// A task dialog of command links with a verification check box: texts
+// already in the user's language, the icon in the classic style bits.
+struct GridTaskDialog {
+    struct Link {
+        int32_t id = 0;
+        std::string text;
+    };
+    std::string title;
+    std::string instruction;
+    std::string content;
+    uint32_t iconStyle = 0x30; // warning
+    bool hyperlinks = false;
+    std::vector<Link> links; // in the order shown
+    int32_t defaultId = 0;
+    std::string verification; // empty: no check box
+};
+
+struct GridTaskDialogAnswer {
+    int32_t result = 0;
+    bool verificationTicked = false;
+};
+
 struct GridShellHooks {
     // A message box from the classic style bits; the answer id (6 Yes, 7 No,
     // 1 OK). Without a frame: the user dialogs' question.
@@ -61,6 +83,12 @@ struct GridShellHooks {
     // Closes the frame's network-interface dialog when one is open and shows
     // a new one, modeless. Without a frame: false, and nothing is shown.
     std::function<void()> showNetIfaceDialog;
+    // The task dialog, modal: the link chosen and the check box. Without a
+    // frame: the user dialogs' choice among the links, the box unticked.
+    std::function<GridTaskDialogAnswer(const GridTaskDialog& dialog)> taskDialog;
+    // The main frame's command processor; true when it took the command.
+    // Without a frame: false.
+    std::function<bool(int32_t commandId)> processCommand;
 };
 
 // Installs owner's hooks; a later owner replaces them.
@@ -84,3 +112,5 @@ uint32_t GridTemplateFileDialog(const FileDialogSettings& settings, std::string*
 bool GridSetPaneTitle(int paneId, const std::string& title);
 void GridShowPane(int paneId);
 bool GridShowNetIfaceDialog();
+GridTaskDialogAnswer GridShowTaskDialog(const GridTaskDialog& dialog);
+bool GridProcessCommand(int32_t commandId);

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "foundation/Diagnostics.h"
+#include "ui/kit/AbsentFileTransfer.h"
 
 namespace {
 
@@ -70,6 +71,12 @@ public:
 std::atomic<IAppMainWindow*> g_mainWindow{nullptr};
 
 } // namespace
+
+IFileTransfer& IAppMainWindow::FileTransfer()
+{
+    static CAbsentFileTransfer absent;
+    return absent;
+}
 
 void SetAppMainWindow(IAppMainWindow* window) { g_mainWindow.store(window); }
 

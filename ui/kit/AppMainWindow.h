@@ -6,6 +6,7 @@
 #include <string>
 
 class CXNode;
+class IFileTransfer;
 class QWidget;
 
 class IAppMainWindow {
@@ -44,6 +45,9 @@ public:
     virtual void SetCurrentAccessLevel(int32_t level) = 0;
     // Shows or hides the developer menu for the user level now set.
     virtual void UpdateDevMenuVisibility() = 0;
+    // Router file transfer (firmware upgrades, FTP runs of scripts); the
+    // default is the stand-in that logs that it is not there.
+    virtual IFileTransfer& FileTransfer();
 };
 
 // Installs the shell's main window (null goes back to the default).
