@@ -16,6 +16,8 @@
 #include "platform/Thread.h"
 #include "system/XDomain.h"
 #include "ui/grids/GridShellHooks.h"
+#include "ui/grids/RouterOperations.h"
+#include "ui/grids/RoutersOperationsHost.h"
 #include "ui/grids/RoutersToolbarRules.h"
 #include "ui/grids/RoutersView.h"
 #include "ui/kit/QtPictureSource.h"
@@ -56,8 +58,18 @@ CRoutersViewDockingFrame::CRoutersViewDockingFrame(QWidget* parent)
 CRoutersViewDockingFrame::CRoutersViewDockingFrame(CRoutersView* view, QWidget* parent)
     : CBrenikFrameWnd(kDefaultBarPosition, parent), m_pView(view)
 {
-    if (m_pView != nullptr)
+    m_pOperationsHost = std::make_unique<CRoutersOperationsHost>(this, [this] { return RowsSortedBySerial(); });
+    m_pOperations = std::make_unique<CRouterOperations>(*m_pOperationsHost, GetDisco());
+    if (m_pView != nullptr) {
         m_pView->setParent(this);
+        m_pView->SetCommandHandler([this](std::vector<CXNode*>& routers, int32_t command) {
+            m_pOperations->OnRoutersCommand(routers, command);
+        });
+        m_pView->SetProgramRoutersHandler([this](CSysXRoot* root) {
+            m_pOperations->ProgramRouters(root);
+            return true;
+        });
+    }
     m_RunProgram = [](const std::vector<std::string>& arguments, const std::string& title, bool elevated) {
         return static_cast<bool>(CCmdLine::RunProgram(arguments, title, nullptr, elevated));
     };
@@ -70,8 +82,12 @@ CRoutersViewDockingFrame::~CRoutersViewDockingFrame()
         GetObserverNotification().Unregister(this);
         GetApplicationState().GetUserModeSubject().DetachObserver(this);
     }
-    if (m_pView != nullptr)
+    // The view outlives the operations by a moment: it calls them no more.
+    if (m_pView != nullptr) {
         m_pView->SetFrame(nullptr);
+        m_pView->SetCommandHandler({});
+        m_pView->SetProgramRoutersHandler({});
+    }
 }
 
 int32_t CRoutersViewDockingFrame::Create()
@@ -236,6 +252,16 @@ void CRoutersViewDockingFrame::ToggleOlderRouters()
     local.SetRouterFlags(Rules::kOlderRoutersFlag, (local.GetRouterFlags() & Rules::kOlderRoutersFlag) == 0);
     RefreshDiscovery();
     UpdateToolbarStates();
+}
+
+std::vector<CXNode*> CRoutersViewDockingFrame::RowsSortedBySerial()
+{
+    if (m_pView == nullptr)
+        return {};
+    m_pView->SetSortState({3, 1});
+    m_pView->SortList();
+    m_pView->RecalcLayout(false);
+    return m_pView->Rows();
 }
 
 CXNode* CRoutersViewDockingFrame::GetViewSelectedNode()

@@ -8,6 +8,7 @@
 // thread; a notification on another thread is only recorded.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "ui/kit/BrenikFrameWnd.h"
 #include "ui/kit/PaneCommandTarget.h"
 
+class CRouterOperations;
+class CRoutersOperationsHost;
 class CRoutersView;
 class CXNode;
 
@@ -38,6 +41,8 @@ public:
     ~CRoutersViewDockingFrame() override;
 
     CRoutersView* View() const { return m_pView; }
+    // The operations the view's router commands run.
+    CRouterOperations* Operations() const { return m_pOperations.get(); }
     int PaneId() const { return m_PaneId; }
 
     // The window's creation: the view's window, the toolbar with the buttons
@@ -83,9 +88,13 @@ private:
     void RunScript(int32_t commandId);
     void ToggleOlderRouters();
     void ShowUserModeButtons();
+    // The view sorted by serial number, ascending, and laid out again: its rows.
+    std::vector<CXNode*> RowsSortedBySerial();
 
     CRoutersView* m_pView = nullptr;
     int m_PaneId = kPaneId;
     bool m_bRegistered = false;
     ProgramRunner m_RunProgram;
+    std::unique_ptr<CRoutersOperationsHost> m_pOperationsHost;
+    std::unique_ptr<CRouterOperations> m_pOperations;
 };

@@ -342,6 +342,24 @@ void CCmdHandler::InstallGridHooks()
     hooks.setPaneTitle = [this](int paneId, const std::string& title) { return SetPaneTitle(paneId, title); };
     hooks.showPane = [this](int paneId) { ShowPane(paneId); };
     hooks.showNetIfaceDialog = [this] { ShowNetIfaceDialog(); };
+    hooks.taskDialog = [this](const GridTaskDialog& dialog) {
+        TaskDialogSpec spec;
+        spec.title = dialog.title;
+        spec.instruction = dialog.instruction;
+        spec.content = dialog.content;
+        spec.icon = CTaskDialogStyle::IconFor(dialog.iconStyle);
+        for (const GridTaskDialog::Link& link : dialog.links)
+            spec.buttons.push_back({link.text, link.id});
+        spec.defaultId = dialog.defaultId;
+        spec.verification = dialog.verification;
+        CTessaryTaskDlg box(spec, this);
+        const int32_t result = box.DoModal();
+        return GridTaskDialogAnswer{result, box.IsVerificationTicked()};
+    };
+    hooks.processCommand = [this](int32_t commandId) {
+        OnCommand(commandId);
+        return true;
+    };
     SetGridShellHooks(this, std::move(hooks));
     SetHistoryPaneHost(this);
 }

@@ -35,6 +35,7 @@ struct TaskDialogSpec {
     TaskIcon icon = TaskIcon::None;
     std::vector<TaskButton> buttons; // in the order shown
     int32_t defaultId = TA_None;
+    std::string verification; // the check box under the buttons; empty: none
 };
 
 class CTaskDialogStyle {

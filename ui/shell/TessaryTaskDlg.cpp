@@ -1,5 +1,6 @@
 #include "ui/shell/TessaryTaskDlg.h"
 
+#include <QCheckBox>
 #include <QCommandLinkButton>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -78,6 +79,11 @@ CTessaryTaskDlg::CTessaryTaskDlg(const TaskDialogSpec& spec, QWidget* owner, boo
         preselected->setDefault(true);
         preselected->setFocus();
     }
+    if (!spec.verification.empty()) {
+        m_pVerification = new QCheckBox(QString::fromStdString(spec.verification), this);
+        m_pVerification->setObjectName("taskVerification");
+        column->addWidget(m_pVerification);
+    }
     // A task dialog is not resized, as on the platform it comes from.
     CDialogFrame::FixToContent(*this);
 }
@@ -88,6 +94,11 @@ QCommandLinkButton* CTessaryTaskDlg::ButtonFor(int32_t id) const
         if (link->property(kAnswerProperty).toInt() == id)
             return link;
     return nullptr;
+}
+
+bool CTessaryTaskDlg::IsVerificationTicked() const
+{
+    return m_pVerification != nullptr && m_pVerification->isChecked();
 }
 
 void CTessaryTaskDlg::reject()

@@ -5,6 +5,7 @@
 
 #include "ui/shell/TaskDialogStyle.h"
 
+class QCheckBox;
 class QCommandLinkButton;
 
 class CTessaryTaskDlg : public QDialog {
@@ -20,6 +21,9 @@ public:
     const TaskDialogSpec& Spec() const { return m_Spec; }
     // The button that answers the id, or null.
     QCommandLinkButton* ButtonFor(int32_t id) const;
+    // The check box of the spec's verification text; null without one.
+    QCheckBox* Verification() const { return m_pVerification; }
+    bool IsVerificationTicked() const;
 
     // Escape and the close box answer Cancel only where the box offers it.
     void reject() override;
@@ -30,4 +34,5 @@ protected:
 private:
     TaskDialogSpec m_Spec;
     bool m_bHelpOnF1;
+    QCheckBox* m_pVerification = nullptr;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCommandLinkButton>
 #include <QFontMetrics>
 #include <QLabel>
@@ -227,6 +228,24 @@ TEST(TaskMessageBox, ContentOnlyBoxAndIconlessStyle)
     ASSERT_NE(question.ButtonFor(TA_No), nullptr);
     EXPECT_TRUE(question.ButtonFor(TA_No)->isDefault());
     EXPECT_FALSE(question.ButtonFor(TA_Yes)->isDefault());
+}
+
+TEST(TaskMessageBox, AVerificationTextAddsACheckBoxWhoseTickIsRead)
+{
+    TestQtApp();
+    TaskDialogSpec spec = CTaskDialogStyle::FromCustomButtons("Go on?", {{"Stop", 2}, {"Go on", 11}}, 2);
+    CTessaryTaskDlg plain(spec);
+    EXPECT_EQ(plain.Verification(), nullptr);
+    EXPECT_FALSE(plain.IsVerificationTicked());
+
+    spec.verification = "Do not show this again";
+    CTessaryTaskDlg dialog(spec);
+    ASSERT_NE(dialog.Verification(), nullptr);
+    EXPECT_EQ(dialog.Verification()->text().toStdString(), "Do not show this again");
+    EXPECT_FALSE(dialog.IsVerificationTicked());
+    dialog.Verification()->setChecked(true);
+    EXPECT_TRUE(dialog.IsVerificationTicked());
+    EXPECT_EQ(dialog.findChildren<QCommandLinkButton*>().size(), 2);
 }
 
 TEST(TaskMessageBox, CustomButtonsAnswerTheirIds)
