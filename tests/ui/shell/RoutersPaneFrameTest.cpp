@@ -1,0 +1,252 @@
+// The Routers pane in the main window on the shipped sample design, offline,
+// in a network namespace of the test's own with two simulated routers
+// announcing themselves: F12 lists them, a double-click on the name header
+// sorts by name, and Ctrl+E on one selected router, at the commissioning level
+// with access granted and Yes answered, sends that router its own record with
+// the erase command and shows it offline.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCommandLinkButton>
+#include <QTest>
+#include <QTimer>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "comms/DiscoMsg.h"
+#include "foundation/CSLockGuard.h"
+#include "model/ApplicationState.h"
+#include "system/XDomain.h"
+#include "tests/support/NetNamespace.h"
+#include "tests/support/RouterSimulator.h"
+#include "tests/support/SampleDesign.h"
+#include "tests/ui/shell/OnlineFrameTest.h"
+#include "tests/ui/shell/OptionsFakes.h"
+#include "ui/grids/RoutersView.h"
+#include "ui/grids/RoutersViewDockingFrame.h"
+#include "ui/shell/TessaryTaskDlg.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr uint16_t kDiscoveryPort = 60000;
+constexpr uint16_t kEraseDataFlash = 25;
+constexpr int32_t kNameColumn = 1;
+constexpr int32_t kIntegrityColumn = 6;
+
+struct SimulatedRouter {
+    const char* name;
+    const char* address;
+    uint32_t serial;
+};
+// Listed by discovery in the order they are first heard; sorted by name the
+// other way round.
+const SimulatedRouter kRouters[] = {
+    {"Zeta plant room", "127.0.0.2", 0x00012001},
+    {"Alpha stairwell", "127.0.0.3", 0x00012002},
+};
+
+class RoutersPaneFrameTest : public OnlineFrameTest {
+protected:
+    void SetUp() override
+    {
+        OnlineFrameTest::SetUp();
+        // An adapter for discovery to broadcast on, whose far end the routers
+        // hear, and a route for the limited broadcast.
+        const std::vector<std::vector<std::string>> steps = {
+            {"ip", "link", "add", "va", "type", "veth", "peer", "name", "vb"},
+            {"ip", "address", "add", "10.1.0.1/24", "dev", "va"},
+            {"ip", "link", "set", "va", "up"},
+            {"ip", "link", "set", "vb", "up"},
+            {"ip", "route", "add", "default", "dev", "va"},
+        };
+        for (const auto& step : steps) {
+            std::string output;
+            ASSERT_TRUE(nettest::CommandHere(step, &output)) << step[1] << " " << step[2] << ": " << output;
+        }
+        savedUserMode = GetApplicationState().GetUserMode();
+        savedLocalRecord = ::GetLocalNode().CopyDiscoMsg();
+    }
+    void TearDown() override
+    {
+        routers.clear();
+        GetApplicationState().SetUserMode(savedUserMode);
+        ::GetLocalNode().ChangeDiscoMsg(
+            [this](CDiscoMsg& record) {
+                record = savedLocalRecord;
+                return true;
+            },
+            false);
+        OnlineFrameTest::TearDown();
+    }
+
+    // Each router listens on the discovery port of every address, as a
+    // router hears the limited broadcast, and announces its own record to
+    // this computer's discovery every 100 ms.
+    void StartRouters()
+    {
+        for (const SimulatedRouter& router : kRouters) {
+            routersim::Config config =
+                routersim::AnnouncingRouter("0.0.0.0", "127.0.0.1", kDiscoveryPort, router.serial, "Sim workgroup");
+            config.inNamespace = true;
+            config.discoPort = kDiscoveryPort;
+            config.answerPcRecords = false;
+            config.identity.routerName = router.name;
+            config.identity.workgroupName = router.name;
+            auto simulator = std::make_unique<routersim::RouterSimulator>(config);
+            ASSERT_TRUE(simulator->Start()) << simulator->Why();
+            simulator->SetRecord(routersim::RouterSimulator::MakeRecord(config.identity, router.address));
+            routers.push_back(std::move(simulator));
+        }
+    }
+
+    // The display centre of a cell, found by the view's own hit test.
+    static QPoint CellCentre(CRoutersView& view, int32_t displayColumn, int32_t displayRow)
+    {
+        const QRect area = view.viewport()->rect();
+        const auto hitAt = [&view](int x, int y) { return view.HitTestPoint(QPoint(x, y)); };
+        int top = -1;
+        int bottom = -1;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            if (hitAt(area.left() + 5, y).displayRow == displayRow) {
+                top = top < 0 ? y : top;
+                bottom = y;
+            }
+        const int y = (top + bottom) / 2;
+        int left = -1;
+        int right = -1;
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const GridHitTest::Result hit = hitAt(x, y);
+            if (hit.found && hit.zone == GridHitTest::ZoneNone && hit.displayColumn == displayColumn) {
+                left = left < 0 ? x : left;
+                right = x;
+            }
+        }
+        if (top < 0 || left < 0)
+            return {};
+        return {(left + right) / 2, y};
+    }
+
+    static std::string CellText(CRoutersView& view, int32_t column, int32_t row)
+    {
+        std::string text;
+        QColor colour;
+        view.GetCellTextData(&text, &colour, column, row, 0, 0);
+        return text;
+    }
+    static std::vector<std::string> Names(CRoutersView& view)
+    {
+        std::vector<std::string> names;
+        for (int32_t row = 0; row < view.GetRowCount(); ++row)
+            names.push_back(CellText(view, kNameColumn, row));
+        return names;
+    }
+
+    // The erase commands a router heard carrying its own serial number.
+    static size_t ErasesHeard(const routersim::RouterSimulator& router, uint32_t serial)
+    {
+        size_t count = 0;
+        for (const routersim::ReceivedRecord& record : router.ReceivedRecords()) {
+            if (record.bytes.size() != CDiscoMsg::kSize)
+                continue;
+            const CDiscoMsg& heard = CDiscoMsg::View(record.bytes.data());
+            if (heard.GetCommand() == kEraseDataFlash && heard.GetSerialNumber() == serial)
+                ++count;
+        }
+        return count;
+    }
+
+    // Presses Yes in the task dialog once it is up.
+    static void AnswerYesWhenAsked(std::vector<std::string>& instructions)
+    {
+        auto* timer = new QTimer;
+        QObject::connect(timer, &QTimer::timeout, [timer, &instructions] {
+            auto* dialog = dynamic_cast<CTessaryTaskDlg*>(QApplication::activeModalWidget());
+            if (dialog == nullptr || dialog->ButtonFor(TA_Yes) == nullptr)
+                return;
+            instructions.push_back(dialog->Spec().instruction);
+            dialog->ButtonFor(TA_Yes)->click();
+            timer->stop();
+            timer->deleteLater();
+        });
+        timer->start(10);
+    }
+
+    std::vector<std::unique_ptr<routersim::RouterSimulator>> routers;
+    uint32_t savedUserMode = 0;
+    CDiscoMsg savedLocalRecord;
+};
+
+TEST_F(RoutersPaneFrameTest, F12ListsTheRoutersAndCtrlEErasesTheOneSelected)
+{
+    ASSERT_NO_FATAL_FAILURE(StartRouters());
+    FakeAccessLevelCheck access;
+    access.grants = {2};
+    CCmdHandler frame(services.Services(), &fileDialog, folder / "layouts.ini");
+    ASSERT_TRUE(frame.Create());
+    frame.StartupOpen(sampledesign::ShippedSamplePath());
+    frame.show();
+    ASSERT_NE(CXNode::GetAppRoot(), nullptr) << "the sample design is open";
+    ASSERT_FALSE(frame.IsLocalNodeLive()) << "and offline";
+
+    frame.activateWindow();
+    QApplication::setActiveWindow(&frame);
+    QTest::keyClick(&frame, Qt::Key_F12);
+    CRoutersViewDockingFrame* pane = frame.RoutersFrame();
+    ASSERT_NE(pane, nullptr) << "F12 made the Routers pane";
+    CRoutersView* view = pane->View();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->GetRowCount() == 2; }, 30000))
+        << "both routers are listed; the view has " << view->GetRowCount();
+
+    // Sorted by name, ascending, from its header.
+    const QPoint nameHeader = CellCentre(*view, kNameColumn, 0);
+    ASSERT_FALSE(nameHeader.isNull());
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, nameHeader);
+    EXPECT_EQ(Names(*view), (std::vector<std::string>{"Alpha stairwell", "Zeta plant room"}));
+
+    // The erase goes to the router selected alone; silent routers keep the
+    // integrity the erase leaves.
+    for (auto& router : routers)
+        router->SetDiscoInterval(0);
+    const QPoint firstRow = CellCentre(*view, kNameColumn, 1);
+    ASSERT_FALSE(firstRow.isNull());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, firstRow);
+    ASSERT_NE(view->GetObjectRefOfSelectedItem(), nullptr) << "one router selected";
+    auto* selected = dynamic_cast<CXDomain*>(view->GetObjectRefOfSelectedItem());
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(selected->GetDiscoMsg().GetSerialNumber(), kRouters[1].serial);
+    EXPECT_NE(CellText(*view, kIntegrityColumn, 0), "0");
+
+    // This computer sends by broadcast, as a new workgroup has it: the
+    // simulated routers hear the limited broadcast, not a multicast group.
+    ::GetLocalNode().ChangeDiscoMsg(
+        [](CDiscoMsg& record) {
+            record.GetDiscoFlags().SetBroadcastDiscosDisabled(false);
+            return record.GetDiscoFlags().SetMulticastDiscosDisabled(true);
+        },
+        false);
+    GetApplicationState().SetUserMode(0x4000000);
+    std::vector<std::string> asked;
+    AnswerYesWhenAsked(asked);
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(asked.size(), 1u) << "one question before the erase";
+    EXPECT_EQ(access.checked, std::vector<int32_t>{2}) << "the access level was asked";
+    EXPECT_EQ(CellText(*view, kNameColumn, 0), "Alpha stairwell");
+    EXPECT_EQ(CellText(*view, kIntegrityColumn, 0), "0") << "the erased router shows offline";
+    EXPECT_NE(CellText(*view, kIntegrityColumn, 1), "0") << "the other one does not";
+
+    EXPECT_TRUE(routers[1]->WaitFor([&] { return ErasesHeard(*routers[1], kRouters[1].serial) == 1; }, 30000ms))
+        << "the selected router heard its own record with the erase command, once";
+    // The broadcast reaches both; only the selected router's record was sent.
+    ASSERT_TRUE(routers[0]->WaitFor([&] { return ErasesHeard(*routers[0], kRouters[1].serial) == 1; }, 30000ms));
+    EXPECT_EQ(ErasesHeard(*routers[0], kRouters[0].serial), 0u) << "the other router's record went nowhere";
+    EXPECT_EQ(ErasesHeard(*routers[1], kRouters[1].serial), 1u);
+}
+
+} // namespace
