@@ -138,9 +138,10 @@ protected:
     {
         view = std::make_unique<TestRoutersView>();
         ASSERT_EQ(view->Create(nullptr), 0);
-        // Unsorted, whatever an earlier view stored under the view name.
+        // Unsorted, whatever an earlier view stored under the view name; the
+        // pump's rebuild also starts the relayout throttle at the test's clock.
         view->SetSortState({0, 0});
-        view->RebuildList();
+        view->RequestRebuild();
         view->resize(1400, height);
         view->show();
         GetObserverNotification().DispatchPending();
@@ -264,6 +265,20 @@ TEST_F(RoutersViewTest, EveryRouterOfDiscoveryIsARowWithItsRecordsTextsAndColour
     // The captions come from language text 996.
     ASSERT_FALSE(titles.empty());
     EXPECT_EQ(titles.back(), std::make_pair(CRoutersView::kPaneId, GetLang().GetText(996)));
+}
+
+TEST_F(RoutersViewTest, WithoutRoutersOnlyTheHeaderShowsAndSortingDoesNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenView());
+    EXPECT_EQ(view->GetRowCount(), 0);
+    EXPECT_FALSE(view->NotifyGridDoubleClickCell(view->HitAt(1, 0, true)));
+    EXPECT_EQ(view->SortState(), (RoutersViewSort::State{1, 1}));
+    EXPECT_EQ(view->GetRowCount(), 0);
+    EXPECT_EQ(view->GetObjectRefOfSelectedItem(), nullptr);
+    EXPECT_EQ(view->GetRowNode(0, 0), nullptr);
+    uint32_t colour = 7;
+    EXPECT_FALSE(view->GetCellColour(0, 0, colour));
+    EXPECT_EQ(colour, 7u);
 }
 
 TEST_F(RoutersViewTest, DoubleClickingAHeaderSortsUpThenDownAndNeverEdits)
