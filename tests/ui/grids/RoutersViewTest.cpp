@@ -60,7 +60,7 @@ public:
     void OnLanguageChange() override { ++languageChanges; }
 };
 
-struct RouterSpec {
+struct RouterSetup {
     uint32_t id;
     const char* name;
     const char* host;
@@ -101,17 +101,17 @@ protected:
         SetIdentifyState(0);
     }
 
-    CXDomain* AddRouter(const RouterSpec& spec)
+    CXDomain* AddRouter(const RouterSetup& setup)
     {
-        auto router = std::make_unique<CXDomain>(CProductId(standin::kRouterKind), spec.id, nullptr);
+        auto router = std::make_unique<CXDomain>(CProductId(standin::kRouterKind), setup.id, nullptr);
         CDiscoMsg record;
-        record.SetWorkgroupName(spec.name);
-        record.SetRouterName(spec.host);
-        record.SetIPv4Address(IPv4(spec.address));
-        record.SetSerialNumber(spec.serial);
-        record.SetAppVersion(AppVersion(spec.version));
+        record.SetWorkgroupName(setup.name);
+        record.SetRouterName(setup.host);
+        record.SetIPv4Address(IPv4(setup.address));
+        record.SetSerialNumber(setup.serial);
+        record.SetAppVersion(AppVersion(setup.version));
         router->SetDiscoMsg(record);
-        router->SetIntegrity(spec.integrity);
+        router->SetIntegrity(setup.integrity);
         if (!GetDisco().AddSubNode(router.get()))
             return nullptr;
         routers.push_back(router.get());
@@ -432,7 +432,7 @@ TEST_F(RoutersViewTest, CtrlKeysAndTheCommandRangeHandTheSelectedRoutersToTheHan
     // Identify or stop identifying by the identify state.
     SetIdentifyState(2);
     QTest::keyClick(view.get(), Qt::Key_I, Qt::ControlModifier);
-    // A letter without Ctrl and a Ctrl key without a command issue nothing.
+    // A letter without Ctrl and a Ctrl key without a command start nothing.
     QTest::keyClick(view.get(), Qt::Key_E);
     QTest::keyClick(view.get(), Qt::Key_Z, Qt::ControlModifier);
     ASSERT_EQ(calls.size(), 2u);
