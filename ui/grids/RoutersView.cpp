@@ -74,7 +74,7 @@ int RoutersKeyOf(const QKeyEvent& event)
     return 0;
 }
 
-// This program's own version in host order: a fourth part shows the
+// This program's own version in host order: a nonzero last number shows the
 // firmware's build time beside its version.
 uint32_t OwnVersion()
 {

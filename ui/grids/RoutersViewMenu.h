@@ -14,7 +14,7 @@ public:
     static constexpr uint32_t kEngineerLevel = 0x10000000;
     static constexpr uint32_t kInstallerLevel = 0x4000000;
 
-    // Commands the view issues itself.
+    // Commands the view starts itself.
     static constexpr int32_t kIdentifyCommand = 51605;
     static constexpr int32_t kStopIdentifyCommand = 51602;
     static constexpr int32_t kSingleRouterCommand = 51910;

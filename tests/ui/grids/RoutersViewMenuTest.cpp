@@ -26,11 +26,11 @@ std::vector<MenuItem> InstallerBlock()
             MenuItem(51862, 1602), MenuItem(51863, 1596), MenuItem(51864, 1595)};
 }
 
-std::vector<MenuItem> Join(std::vector<std::vector<MenuItem>> parts)
+std::vector<MenuItem> Join(std::vector<std::vector<MenuItem>> blocks)
 {
     std::vector<MenuItem> all;
-    for (const auto& part : parts)
-        all.insert(all.end(), part.begin(), part.end());
+    for (const auto& block : blocks)
+        all.insert(all.end(), block.begin(), block.end());
     return all;
 }
 
@@ -71,7 +71,7 @@ TEST(RoutersViewMenuTest, EveryItemIsAnEnabledUncheckedButtonWithItsLanguageText
     }
 }
 
-TEST(RoutersViewMenuTest, CtrlKeysIssueTheirCommandsAndIdentifyFollowsTheState)
+TEST(RoutersViewMenuTest, CtrlKeysStartTheirCommandsAndIdentifyFollowsTheState)
 {
     struct Case {
         int key;

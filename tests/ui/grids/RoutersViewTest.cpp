@@ -60,7 +60,7 @@ public:
     void OnLanguageChange() override { ++languageChanges; }
 };
 
-struct RouterSpec {
+struct RouterSetup {
     uint32_t id;
     const char* name;
     const char* host;
@@ -101,17 +101,17 @@ protected:
         SetIdentifyState(0);
     }
 
-    CXDomain* AddRouter(const RouterSpec& spec)
+    CXDomain* AddRouter(const RouterSetup& setup)
     {
-        auto router = std::make_unique<CXDomain>(CProductId(standin::kRouterKind), spec.id, nullptr);
+        auto router = std::make_unique<CXDomain>(CProductId(standin::kRouterKind), setup.id, nullptr);
         CDiscoMsg record;
-        record.SetWorkgroupName(spec.name);
-        record.SetRouterName(spec.host);
-        record.SetIPv4Address(IPv4(spec.address));
-        record.SetSerialNumber(spec.serial);
-        record.SetAppVersion(AppVersion(spec.version));
+        record.SetWorkgroupName(setup.name);
+        record.SetRouterName(setup.host);
+        record.SetIPv4Address(IPv4(setup.address));
+        record.SetSerialNumber(setup.serial);
+        record.SetAppVersion(AppVersion(setup.version));
         router->SetDiscoMsg(record);
-        router->SetIntegrity(spec.integrity);
+        router->SetIntegrity(setup.integrity);
         if (!GetDisco().AddSubNode(router.get()))
             return nullptr;
         routers.push_back(router.get());
@@ -138,9 +138,10 @@ protected:
     {
         view = std::make_unique<TestRoutersView>();
         ASSERT_EQ(view->Create(nullptr), 0);
-        // Unsorted, whatever an earlier view stored under the view name.
+        // Unsorted, whatever an earlier view stored under the view name; the
+        // pump's rebuild also starts the relayout throttle at the test's clock.
         view->SetSortState({0, 0});
-        view->RebuildList();
+        view->RequestRebuild();
         view->resize(1400, height);
         view->show();
         GetObserverNotification().DispatchPending();
@@ -264,6 +265,20 @@ TEST_F(RoutersViewTest, EveryRouterOfDiscoveryIsARowWithItsRecordsTextsAndColour
     // The captions come from language text 996.
     ASSERT_FALSE(titles.empty());
     EXPECT_EQ(titles.back(), std::make_pair(CRoutersView::kPaneId, GetLang().GetText(996)));
+}
+
+TEST_F(RoutersViewTest, WithoutRoutersOnlyTheHeaderShowsAndSortingDoesNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenView());
+    EXPECT_EQ(view->GetRowCount(), 0);
+    EXPECT_FALSE(view->NotifyGridDoubleClickCell(view->HitAt(1, 0, true)));
+    EXPECT_EQ(view->SortState(), (RoutersViewSort::State{1, 1}));
+    EXPECT_EQ(view->GetRowCount(), 0);
+    EXPECT_EQ(view->GetObjectRefOfSelectedItem(), nullptr);
+    EXPECT_EQ(view->GetRowNode(0, 0), nullptr);
+    uint32_t colour = 7;
+    EXPECT_FALSE(view->GetCellColour(0, 0, colour));
+    EXPECT_EQ(colour, 7u);
 }
 
 TEST_F(RoutersViewTest, DoubleClickingAHeaderSortsUpThenDownAndNeverEdits)
@@ -417,7 +432,7 @@ TEST_F(RoutersViewTest, CtrlKeysAndTheCommandRangeHandTheSelectedRoutersToTheHan
     // Identify or stop identifying by the identify state.
     SetIdentifyState(2);
     QTest::keyClick(view.get(), Qt::Key_I, Qt::ControlModifier);
-    // A letter without Ctrl and a Ctrl key without a command issue nothing.
+    // A letter without Ctrl and a Ctrl key without a command start nothing.
     QTest::keyClick(view.get(), Qt::Key_E);
     QTest::keyClick(view.get(), Qt::Key_Z, Qt::ControlModifier);
     ASSERT_EQ(calls.size(), 2u);
