@@ -333,6 +333,30 @@ void CCmdHandler::InstallGridHooks()
     };
     hooks.setPaneTitle = [this](int paneId, const std::string& title) { return SetPaneTitle(paneId, title); };
     hooks.showPane = [this](int paneId) { ShowPane(paneId); };
+    hooks.taskDialog = [](const GridTaskDialog& dialog) {
+        TaskDialogSpec spec;
+        spec.title = dialog.title;
+        spec.instruction = dialog.instruction;
+        spec.content = dialog.content;
+        spec.icon = CTaskDialogStyle::IconFor(dialog.iconStyle);
+        for (const GridTaskDialog::Link& link : dialog.links)
+            spec.buttons.push_back({link.text, link.id});
+        spec.defaultId = dialog.defaultId;
+        spec.hyperlinks = dialog.hyperlinks;
+        spec.verification = dialog.verification;
+        GridTaskDialogAnswer answer;
+        answer.result = RunTaskDialog(spec, [&spec, &answer](QWidget* owner) {
+            CTessaryTaskDlg box(spec, owner);
+            const int32_t result = box.DoModal();
+            answer.verificationTicked = box.IsVerificationChecked();
+            return result;
+        });
+        return answer;
+    };
+    hooks.processCommand = [this](int32_t commandId) {
+        ProcessCmd(commandId);
+        return true;
+    };
     SetGridShellHooks(this, std::move(hooks));
     SetHistoryPaneHost(this);
 }

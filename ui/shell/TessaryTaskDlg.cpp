@@ -1,5 +1,6 @@
 #include "ui/shell/TessaryTaskDlg.h"
 
+#include <QCheckBox>
 #include <QCommandLinkButton>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -61,6 +62,10 @@ CTessaryTaskDlg::CTessaryTaskDlg(const TaskDialogSpec& spec, QWidget* owner, boo
         auto* content = new QLabel(QString::fromStdString(spec.content), this);
         content->setObjectName("taskContent");
         content->setWordWrap(true);
+        if (spec.hyperlinks) {
+            content->setTextFormat(Qt::RichText);
+            content->setOpenExternalLinks(true);
+        }
         column->addWidget(content);
     }
     QCommandLinkButton* preselected = nullptr;
@@ -73,6 +78,11 @@ CTessaryTaskDlg::CTessaryTaskDlg(const TaskDialogSpec& spec, QWidget* owner, boo
         column->addWidget(link);
         if (button.id == spec.defaultId && preselected == nullptr)
             preselected = link;
+    }
+    if (!spec.verification.empty()) {
+        m_pVerification = new QCheckBox(QString::fromStdString(spec.verification), this);
+        m_pVerification->setObjectName("taskVerification");
+        column->addWidget(m_pVerification);
     }
     if (preselected != nullptr) {
         preselected->setDefault(true);
@@ -88,6 +98,11 @@ QCommandLinkButton* CTessaryTaskDlg::ButtonFor(int32_t id) const
         if (link->property(kAnswerProperty).toInt() == id)
             return link;
     return nullptr;
+}
+
+bool CTessaryTaskDlg::IsVerificationChecked() const
+{
+    return m_pVerification != nullptr && m_pVerification->isChecked();
 }
 
 void CTessaryTaskDlg::reject()

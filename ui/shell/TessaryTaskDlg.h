@@ -1,10 +1,12 @@
 #pragma once
 // A message box shown as a task dialog: icon, main instruction, content and
-// one command-link button per answer; the pressed button's id is the result.
+// one command-link button per answer, and a verification check box when the
+// box has one; the pressed button's id is the result.
 #include <QDialog>
 
 #include "ui/shell/TaskDialogStyle.h"
 
+class QCheckBox;
 class QCommandLinkButton;
 
 class CTessaryTaskDlg : public QDialog {
@@ -20,6 +22,9 @@ public:
     const TaskDialogSpec& Spec() const { return m_Spec; }
     // The button that answers the id, or null.
     QCommandLinkButton* ButtonFor(int32_t id) const;
+    // Whether the verification box is ticked (false without one).
+    bool IsVerificationChecked() const;
+    QCheckBox* VerificationBox() const { return m_pVerification; }
 
     // Escape and the close box answer Cancel only where the box offers it.
     void reject() override;
@@ -30,4 +35,5 @@ protected:
 private:
     TaskDialogSpec m_Spec;
     bool m_bHelpOnF1;
+    QCheckBox* m_pVerification = nullptr;
 };
