@@ -141,8 +141,20 @@ void CRouterOperations::PerformRouterOperation(const std::vector<CXNode*>& list,
             }
         }
         // Outside the lock, so that the model threads run meanwhile.
+        FinishProfilingRuns();
         if (pause)
             m_Host.Wait(kPauseAfterRouterMs);
+    }
+}
+
+void CRouterOperations::FinishProfilingRuns()
+{
+    while (!m_StartedProfilingScripts.empty()) {
+        const std::string script = m_StartedProfilingScripts.front();
+        m_StartedProfilingScripts.erase(m_StartedProfilingScripts.begin());
+        m_Host.Wait(kProfilingRunMs);
+        std::error_code error;
+        std::filesystem::remove(script, error);
     }
 }
 
@@ -188,6 +200,9 @@ void CRouterOperations::DoRouterOperation(CXDomain* router, int32_t command)
         return;
     case kExtractProfilingData:
         ExtractProfilingData(router->CopyDiscoMsg());
+        // Called on its own, without the loop's lock: the run is finished here.
+        if (!GlobalLock()->IsHeldByCurrentThread())
+            FinishProfilingRuns();
         return;
     default:
         break;
@@ -291,8 +306,9 @@ void CRouterOperations::ExtractProfilingData(const CDiscoMsg& record)
     }
     // The client reads the script as it starts; it is not left lying about.
     if (m_Host.FileTransfer().RunScript(record.GetIPv4Address().Get(), script, folder, "Extract Profile Data"))
-        m_Host.Wait(kProfilingRunMs);
-    std::filesystem::remove(script, error);
+        m_StartedProfilingScripts.push_back(script);
+    else
+        std::filesystem::remove(script, error);
 }
 
 // ---- Firmware --------------------------------------------------------------------------------

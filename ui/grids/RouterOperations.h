@@ -86,7 +86,12 @@ private:
     void ExtractProfilingData(const CDiscoMsg& record);
     // Asks the access level and then Yes or No; true on Yes.
     bool ConfirmErase(uint32_t titleId, uint32_t instructionId, uint32_t contentId);
+    // Gives each started profiling run its time, then removes its script;
+    // called once the global system lock is let go, so that the model
+    // threads are not held up for the whole wait.
+    void FinishProfilingRuns();
 
     IRouterOperationsHost& m_Host;
     CDisco& m_Disco;
+    std::vector<std::string> m_StartedProfilingScripts;
 };
