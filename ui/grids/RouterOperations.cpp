@@ -19,8 +19,7 @@
 #include "model/ApplicationState.h"
 #include "model/XNode.h"
 #include "model/records/ProductDataFolders.h"
-#include "platform/DebugOutput.h"
-#include "platform/ProgramFolder.h"
+#include "platform/FileNameMatch.h"
 #include "settings/MachineProfile.h"
 #include "settings/UserNotification.h"
 #include "settings/UserProfile.h"
@@ -277,8 +276,9 @@ void CRouterOperations::UpgradeLanguageFile(const CDiscoMsg& record)
         m_Host.Message(Text(1601), Text(1581), Text(1582), 0x30);
         return;
     }
-    const std::string source = platform::IsDebuggerAttached() ? std::string("../Plomex/Lang/en.lng")
-                                                    : platform::GetProgramFolder() + "/Lang/EN.lng";
+    // The English file of the program's own language folder (the developers'
+    // copy while a debugger is attached), whatever the case of its name.
+    const std::string source = platform::ResolvePathCase(CLang::GetLanguageFolder() + "/EN.lng");
     // The name the script puts: file names are case-sensitive here.
     std::error_code error;
     std::filesystem::copy_file(source, folder + "En.lng", std::filesystem::copy_options::overwrite_existing, error);

@@ -620,6 +620,9 @@ TEST_F(LanguageUpgradeTest, TheLanguageScriptIsWrittenOwnerOnlyWithTheSetPasswor
         EXPECT_EQ(run.script, "open 10.1.0.2\nBrenik\n" + c.expected + "\ncd LANG\nput En.lng\n");
         EXPECT_EQ(run.mode, 0600u);
         EXPECT_TRUE(fs::exists(folder + "UpgradeLang.sh"));
+        EXPECT_FALSE(ReadWhole(folder + "En.lng").empty());
+        EXPECT_EQ(ReadWhole(folder + "En.lng"), ReadWhole(CLang::GetLanguageFolder() + "/en.LNG"))
+            << "the English file, under the name the script puts";
         EXPECT_TRUE(LinesContaining(c.expected).empty()) << "the password is never logged";
     }
 }
