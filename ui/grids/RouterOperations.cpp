@@ -19,8 +19,7 @@
 #include "model/ApplicationState.h"
 #include "model/XNode.h"
 #include "model/records/ProductDataFolders.h"
-#include "platform/DebugOutput.h"
-#include "platform/ProgramFolder.h"
+#include "platform/FileNameMatch.h"
 #include "settings/MachineProfile.h"
 #include "settings/UserNotification.h"
 #include "settings/UserProfile.h"
@@ -141,8 +140,20 @@ void CRouterOperations::PerformRouterOperation(const std::vector<CXNode*>& list,
             }
         }
         // Outside the lock, so that the model threads run meanwhile.
+        FinishProfilingRuns();
         if (pause)
             m_Host.Wait(kPauseAfterRouterMs);
+    }
+}
+
+void CRouterOperations::FinishProfilingRuns()
+{
+    while (!m_StartedProfilingScripts.empty()) {
+        const std::string script = m_StartedProfilingScripts.front();
+        m_StartedProfilingScripts.erase(m_StartedProfilingScripts.begin());
+        m_Host.Wait(kProfilingRunMs);
+        std::error_code error;
+        std::filesystem::remove(script, error);
     }
 }
 
@@ -188,6 +199,9 @@ void CRouterOperations::DoRouterOperation(CXDomain* router, int32_t command)
         return;
     case kExtractProfilingData:
         ExtractProfilingData(router->CopyDiscoMsg());
+        // Called on its own, without the loop's lock: the run is finished here.
+        if (!GlobalLock()->IsHeldByCurrentThread())
+            FinishProfilingRuns();
         return;
     default:
         break;
@@ -262,8 +276,9 @@ void CRouterOperations::UpgradeLanguageFile(const CDiscoMsg& record)
         m_Host.Message(Text(1601), Text(1581), Text(1582), 0x30);
         return;
     }
-    const std::string source = platform::IsDebuggerAttached() ? std::string("../Plomex/Lang/en.lng")
-                                                    : platform::GetProgramFolder() + "/Lang/EN.lng";
+    // The English file of the program's own language folder (the developers'
+    // copy while a debugger is attached), whatever the case of its name.
+    const std::string source = platform::ResolvePathCase(CLang::GetLanguageFolder() + "/EN.lng");
     // The name the script puts: file names are case-sensitive here.
     std::error_code error;
     std::filesystem::copy_file(source, folder + "En.lng", std::filesystem::copy_options::overwrite_existing, error);
@@ -291,8 +306,9 @@ void CRouterOperations::ExtractProfilingData(const CDiscoMsg& record)
     }
     // The client reads the script as it starts; it is not left lying about.
     if (m_Host.FileTransfer().RunScript(record.GetIPv4Address().Get(), script, folder, "Extract Profile Data"))
-        m_Host.Wait(kProfilingRunMs);
-    std::filesystem::remove(script, error);
+        m_StartedProfilingScripts.push_back(script);
+    else
+        std::filesystem::remove(script, error);
 }
 
 // ---- Firmware --------------------------------------------------------------------------------

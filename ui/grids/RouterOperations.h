@@ -42,7 +42,7 @@ public:
     // User levels ("User Mode") the commands need.
     static constexpr uint32_t kEraseLevel = 0x4000000;
     static constexpr uint32_t kBankSwitchLevel = 0x10000000;
-    // Version words (host order, the major part in the top byte).
+    // Version words (host order, the major number in the top byte).
     static constexpr uint32_t kWarnBelowVersion = 0x05000000;  // 5.0.0.0
     static constexpr uint32_t kAskAboveVersion = 0x05050002;   // 5.5.0.2
     static constexpr uint32_t kShownLimitVersion = 0x05050000; // 5.5.0.0
@@ -86,7 +86,12 @@ private:
     void ExtractProfilingData(const CDiscoMsg& record);
     // Asks the access level and then Yes or No; true on Yes.
     bool ConfirmErase(uint32_t titleId, uint32_t instructionId, uint32_t contentId);
+    // Gives each started profiling run its time, then removes its script;
+    // called once the global system lock is let go, so that the model
+    // threads are not held up for the whole wait.
+    void FinishProfilingRuns();
 
     IRouterOperationsHost& m_Host;
     CDisco& m_Disco;
+    std::vector<std::string> m_StartedProfilingScripts;
 };

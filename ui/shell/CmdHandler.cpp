@@ -342,7 +342,7 @@ void CCmdHandler::InstallGridHooks()
     hooks.setPaneTitle = [this](int paneId, const std::string& title) { return SetPaneTitle(paneId, title); };
     hooks.showPane = [this](int paneId) { ShowPane(paneId); };
     hooks.showNetIfaceDialog = [this] { ShowNetIfaceDialog(); };
-    hooks.taskDialog = [this](const GridTaskDialog& dialog) {
+    hooks.taskDialog = [](const GridTaskDialog& dialog) {
         TaskDialogSpec spec;
         spec.title = dialog.title;
         spec.instruction = dialog.instruction;
@@ -351,13 +351,19 @@ void CCmdHandler::InstallGridHooks()
         for (const GridTaskDialog::Link& link : dialog.links)
             spec.buttons.push_back({link.text, link.id});
         spec.defaultId = dialog.defaultId;
+        spec.hyperlinks = dialog.hyperlinks;
         spec.verification = dialog.verification;
-        CTessaryTaskDlg box(spec, this);
-        const int32_t result = box.DoModal();
-        return GridTaskDialogAnswer{result, box.IsVerificationTicked()};
+        GridTaskDialogAnswer answer;
+        answer.result = RunTaskDialog(spec, [&spec, &answer](QWidget* owner) {
+            CTessaryTaskDlg box(spec, owner);
+            const int32_t result = box.DoModal();
+            answer.verificationTicked = box.IsVerificationChecked();
+            return result;
+        });
+        return answer;
     };
     hooks.processCommand = [this](int32_t commandId) {
-        OnCommand(commandId);
+        ProcessCmd(commandId);
         return true;
     };
     SetGridShellHooks(this, std::move(hooks));

@@ -35,7 +35,8 @@ struct TaskDialogSpec {
     TaskIcon icon = TaskIcon::None;
     std::vector<TaskButton> buttons; // in the order shown
     int32_t defaultId = TA_None;
-    std::string verification; // the check box under the buttons; empty: none
+    bool hyperlinks = false;  // links in the content open in the browser
+    std::string verification; // the check box below the buttons; empty: none
 };
 
 class CTaskDialogStyle {

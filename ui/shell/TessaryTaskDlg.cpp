@@ -62,6 +62,10 @@ CTessaryTaskDlg::CTessaryTaskDlg(const TaskDialogSpec& spec, QWidget* owner, boo
         auto* content = new QLabel(QString::fromStdString(spec.content), this);
         content->setObjectName("taskContent");
         content->setWordWrap(true);
+        if (spec.hyperlinks) {
+            content->setTextFormat(Qt::RichText);
+            content->setOpenExternalLinks(true);
+        }
         column->addWidget(content);
     }
     QCommandLinkButton* preselected = nullptr;
@@ -75,14 +79,14 @@ CTessaryTaskDlg::CTessaryTaskDlg(const TaskDialogSpec& spec, QWidget* owner, boo
         if (button.id == spec.defaultId && preselected == nullptr)
             preselected = link;
     }
-    if (preselected != nullptr) {
-        preselected->setDefault(true);
-        preselected->setFocus();
-    }
     if (!spec.verification.empty()) {
         m_pVerification = new QCheckBox(QString::fromStdString(spec.verification), this);
         m_pVerification->setObjectName("taskVerification");
         column->addWidget(m_pVerification);
+    }
+    if (preselected != nullptr) {
+        preselected->setDefault(true);
+        preselected->setFocus();
     }
     // A task dialog is not resized, as on the platform it comes from.
     CDialogFrame::FixToContent(*this);
@@ -96,7 +100,7 @@ QCommandLinkButton* CTessaryTaskDlg::ButtonFor(int32_t id) const
     return nullptr;
 }
 
-bool CTessaryTaskDlg::IsVerificationTicked() const
+bool CTessaryTaskDlg::IsVerificationChecked() const
 {
     return m_pVerification != nullptr && m_pVerification->isChecked();
 }

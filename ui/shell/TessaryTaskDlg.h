@@ -1,6 +1,7 @@
 #pragma once
 // A message box shown as a task dialog: icon, main instruction, content and
-// one command-link button per answer; the pressed button's id is the result.
+// one command-link button per answer, and a verification check box when the
+// box has one; the pressed button's id is the result.
 #include <QDialog>
 
 #include "ui/shell/TaskDialogStyle.h"
@@ -21,9 +22,9 @@ public:
     const TaskDialogSpec& Spec() const { return m_Spec; }
     // The button that answers the id, or null.
     QCommandLinkButton* ButtonFor(int32_t id) const;
-    // The check box of the spec's verification text; null without one.
-    QCheckBox* Verification() const { return m_pVerification; }
-    bool IsVerificationTicked() const;
+    // Whether the verification box is ticked (false without one).
+    bool IsVerificationChecked() const;
+    QCheckBox* VerificationBox() const { return m_pVerification; }
 
     // Escape and the close box answer Cancel only where the box offers it.
     void reject() override;

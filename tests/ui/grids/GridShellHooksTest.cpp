@@ -22,6 +22,15 @@ TEST(GridShellHooksTest, FallbacksWithoutAFrame)
     EXPECT_TRUE(items.empty());
     GridSetSelectionSource(nullptr, nullptr, true);
     EXPECT_FALSE(GridShowNetIfaceDialog());
+    // No command processor; a task dialog answers its default link, unticked.
+    EXPECT_FALSE(GridProcessCommand(51605));
+    GridTaskDialog dialog;
+    dialog.links = {{2, "Cancel"}, {11, "Continue"}};
+    dialog.defaultId = 2;
+    dialog.verification = "Do not show again";
+    const GridTaskDialogAnswer answer = GridShowTaskDialog(dialog);
+    EXPECT_EQ(answer.result, 2);
+    EXPECT_FALSE(answer.verificationTicked);
 }
 
 TEST(GridShellHooksTest, OwnersHooksUntilItClearsThem)
@@ -38,6 +47,20 @@ TEST(GridShellHooksTest, OwnersHooksUntilItClearsThem)
     SetGridShellHooks(&frame, hooks);
     EXPECT_TRUE(GridShowNetIfaceDialog());
     EXPECT_EQ(dialogsShown, 1);
+    std::vector<int32_t> commands;
+    hooks.processCommand = [&](int32_t command) {
+        commands.push_back(command);
+        return true;
+    };
+    hooks.taskDialog = [](const GridTaskDialog& dialog) { return GridTaskDialogAnswer{dialog.links.back().id, true}; };
+    SetGridShellHooks(&frame, hooks);
+    EXPECT_TRUE(GridProcessCommand(51605));
+    EXPECT_EQ(commands, std::vector<int32_t>{51605});
+    GridTaskDialog dialog;
+    dialog.links = {{2, "Cancel"}, {11, "Continue"}};
+    const GridTaskDialogAnswer answer = GridShowTaskDialog(dialog);
+    EXPECT_EQ(answer.result, 11);
+    EXPECT_TRUE(answer.verificationTicked);
 
     EXPECT_EQ(GridTaskMessage("t", "i", "c", 0x34), 6);
     EXPECT_TRUE(GridConfirmPropertiesChanges());

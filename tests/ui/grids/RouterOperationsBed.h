@@ -121,7 +121,11 @@ public:
         ++sorts;
         return rows;
     }
-    void Wait(uint32_t ms) override { waits.push_back(ms); }
+    void Wait(uint32_t ms) override
+    {
+        waits.push_back(ms);
+        waitsUnderLock.push_back(CXNode::GetGlobalLock().IsHeldByCurrentThread());
+    }
     bool IsControlHeld() override { return control; }
     bool IsShiftHeld() override { return shift; }
     IFileTransfer& FileTransfer() override { return transfer; }
@@ -151,6 +155,7 @@ public:
     std::vector<CXNode*> rows;
     int sorts = 0;
     std::vector<uint32_t> waits;
+    std::vector<bool> waitsUnderLock; // whether the global system lock was held
     bool control = false;
     bool shift = false;
     RecordingTransfer transfer;

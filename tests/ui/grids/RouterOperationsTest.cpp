@@ -174,6 +174,7 @@ TEST_F(RouterOperationsTest, ARouterWithBSPFlagsBit4IsFollowedByThePause)
     AddRouter({.serial = 3, .address = 0x0A010004, .pauseBit = false});
     operations.PerformRouterOperation(Nodes(), 51602);
     EXPECT_EQ(host.waits, std::vector<uint32_t>{300});
+    EXPECT_EQ(host.waitsUnderLock, std::vector<bool>{false}) << "the model threads run meanwhile";
 }
 
 // ---- Firmware ----------------------------------------------------------------------
@@ -550,8 +551,15 @@ TEST_F(RouterOperationsTest, ProfilingDataIsFetchedWithAnOwnerOnlyScriptThatIsRe
         EXPECT_EQ(run.script, RouterScripts::ProfilingExtraction("10.1.0.2", "Quorin849625"));
         EXPECT_EQ(run.mode, 0600u);
         EXPECT_EQ(host.waits, started ? std::vector<uint32_t>{10000} : std::vector<uint32_t>{});
+        EXPECT_EQ(host.waitsUnderLock, started ? std::vector<bool>{false} : std::vector<bool>{});
         EXPECT_FALSE(fs::exists(run.path)) << "the password does not stay on disk";
     }
+    // Called on its own the operation finishes the run itself.
+    host = FakeRouterOperationsHost();
+    operations.DoRouterOperation(routers[0].get(), 51927);
+    ASSERT_EQ(host.transfer.runs.size(), 1u);
+    EXPECT_EQ(host.waits, std::vector<uint32_t>{10000});
+    EXPECT_FALSE(fs::exists(host.transfer.runs[0].path));
 }
 
 class LanguageUpgradeTest : public RouterOperationsTest {
@@ -612,6 +620,9 @@ TEST_F(LanguageUpgradeTest, TheLanguageScriptIsWrittenOwnerOnlyWithTheSetPasswor
         EXPECT_EQ(run.script, "open 10.1.0.2\nBrenik\n" + c.expected + "\ncd LANG\nput En.lng\n");
         EXPECT_EQ(run.mode, 0600u);
         EXPECT_TRUE(fs::exists(folder + "UpgradeLang.sh"));
+        EXPECT_FALSE(ReadWhole(folder + "En.lng").empty());
+        EXPECT_EQ(ReadWhole(folder + "En.lng"), ReadWhole(CLang::GetLanguageFolder() + "/en.LNG"))
+            << "the English file, under the name the script puts";
         EXPECT_TRUE(LinesContaining(c.expected).empty()) << "the password is never logged";
     }
 }

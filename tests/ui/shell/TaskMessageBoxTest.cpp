@@ -230,22 +230,45 @@ TEST(TaskMessageBox, ContentOnlyBoxAndIconlessStyle)
     EXPECT_FALSE(question.ButtonFor(TA_Yes)->isDefault());
 }
 
-TEST(TaskMessageBox, AVerificationTextAddsACheckBoxWhoseTickIsRead)
+TEST(TaskMessageBox, TheVerificationBoxIsReportedBesideTheLinkChosen)
 {
     TestQtApp();
-    TaskDialogSpec spec = CTaskDialogStyle::FromCustomButtons("Go on?", {{"Stop", 2}, {"Go on", 11}}, 2);
-    CTessaryTaskDlg plain(spec);
-    EXPECT_EQ(plain.Verification(), nullptr);
-    EXPECT_FALSE(plain.IsVerificationTicked());
-
+    TaskDialogSpec spec;
+    spec.title = "Firmware";
+    spec.content = "Read <a href=\"https://example.invalid/notes\">the notes</a> first.";
+    spec.icon = TaskIcon::Warning;
+    spec.buttons = {{"Cancel", TA_Cancel}, {"Continue", TA_Continue}};
+    spec.defaultId = TA_Cancel;
+    spec.hyperlinks = true;
     spec.verification = "Do not show this again";
-    CTessaryTaskDlg dialog(spec);
-    ASSERT_NE(dialog.Verification(), nullptr);
-    EXPECT_EQ(dialog.Verification()->text().toStdString(), "Do not show this again");
-    EXPECT_FALSE(dialog.IsVerificationTicked());
-    dialog.Verification()->setChecked(true);
-    EXPECT_TRUE(dialog.IsVerificationTicked());
-    EXPECT_EQ(dialog.findChildren<QCommandLinkButton*>().size(), 2);
+    struct Case {
+        const char* name;
+        bool tick;
+        int32_t click; // 0: Escape
+    };
+    const Case cases[] = {
+        {"ticked, continue", true, TA_Continue},
+        {"unticked, continue", false, TA_Continue},
+        {"ticked, closed", true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTessaryTaskDlg dialog(spec);
+        ASSERT_NE(dialog.VerificationBox(), nullptr);
+        EXPECT_FALSE(dialog.IsVerificationChecked()) << "unticked at first";
+        EXPECT_EQ(dialog.VerificationBox()->text().toStdString(), spec.verification);
+        EXPECT_TRUE(dialog.findChild<QLabel*>("taskContent")->openExternalLinks());
+        dialog.VerificationBox()->setChecked(c.tick);
+        if (c.click != 0)
+            dialog.ButtonFor(c.click)->click();
+        else
+            dialog.reject();
+        EXPECT_EQ(dialog.result(), c.click != 0 ? c.click : TA_Cancel);
+        EXPECT_EQ(dialog.IsVerificationChecked(), c.tick);
+    }
+    CTessaryTaskDlg plain(CTaskDialogStyle::FromStyle("T", nullptr, "Text", 0x30));
+    EXPECT_EQ(plain.VerificationBox(), nullptr);
+    EXPECT_FALSE(plain.IsVerificationChecked());
 }
 
 TEST(TaskMessageBox, CustomButtonsAnswerTheirIds)
