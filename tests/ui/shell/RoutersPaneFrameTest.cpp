@@ -25,9 +25,12 @@
 #include "tests/support/SampleDesign.h"
 #include "tests/ui/shell/OnlineFrameTest.h"
 #include "tests/ui/shell/OptionsFakes.h"
+#include "tests/ui/shell/SampleFrameTest.h"
+#include "ui/kit/DlgProgramRouters.h"
 #include "ui/grids/RoutersView.h"
 #include "ui/grids/RoutersViewDockingFrame.h"
 #include "ui/shell/TessaryTaskDlg.h"
+#include "ui/trees/DeviceTreeDockingFrame.h"
 
 namespace {
 
@@ -247,6 +250,43 @@ TEST_F(RoutersPaneFrameTest, F12ListsTheRoutersAndCtrlEErasesTheOneSelected)
     ASSERT_TRUE(routers[0]->WaitFor([&] { return ErasesHeard(*routers[0], kRouters[1].serial) == 1; }, 30000ms));
     EXPECT_EQ(ErasesHeard(*routers[0], kRouters[0].serial), 0u) << "the other router's record went nowhere";
     EXPECT_EQ(ErasesHeard(*routers[1], kRouters[1].serial), 1u);
+}
+
+using ProgramRoutersFrameTest = SampleFrameTest<>;
+
+// Program routers on the design's root asks the Routers pane's view, whose
+// operations ask first which routers to program; cancelled, nothing follows.
+TEST_F(ProgramRoutersFrameTest, TheCommandOnTheDesignRootReachesTheRoutersPanesDialog)
+{
+    auto frame = OpenSample();
+    ASSERT_NE(frame, nullptr);
+    frame->OnCommand(CRoutersViewDockingFrame::kPaneId);
+    ASSERT_NE(frame->RoutersFrame(), nullptr);
+    frame->OnCommand(51440);
+    ASSERT_NE(frame->DeviceTreeFrame(), nullptr);
+    CXTreeDevice& tree = frame->DeviceTreeFrame()->Tree();
+    ASSERT_GT(tree.topLevelItemCount(), 0);
+    tree.setCurrentItem(tree.topLevelItem(0));
+    frame->activateWindow();
+    QApplication::setActiveWindow(frame.get());
+    tree.setFocus();
+    ASSERT_EQ(frame->GetActivePaneSelectedNode(), CXNode::GetAppRoot()) << "the design's root is selected";
+
+    int asked = 0;
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, &asked] {
+        auto* dialog = dynamic_cast<CDlgProgramRouters*>(QApplication::activeModalWidget());
+        if (dialog == nullptr)
+            return;
+        ++asked;
+        dialog->reject();
+        timer->stop();
+        timer->deleteLater();
+    });
+    timer->start(10);
+    frame->OnCommand(52040);
+    EXPECT_EQ(asked, 1) << "the program-routers dialog was shown";
+    EXPECT_TRUE(LinesContaining("there is no routers view").empty());
 }
 
 } // namespace
