@@ -84,12 +84,13 @@ TEST(GridItemEditTest, SceneLevelsKeepTheirWordsOrTheirDigits)
 
 TEST(GridItemEditTest, EmptyLanguageTextsAreNoSpecialWords)
 {
-    // Text 1616 is empty in the shipped English file: an emptied entry is no word.
-    ASSERT_TRUE(L(1616).empty());
+    // Text 3012 is empty in the shipped English file and names nothing: an
+    // emptied entry is no word.
+    ASSERT_TRUE(L(3012).empty());
     CGridPropertySceneLevelPercentage item("Scene", 40, false, true, false, false);
     item.SetValue("");
     EXPECT_EQ(item.ParseSceneLevel(), 0u);
-    EXPECT_FALSE(GridItemText::IsLangText("", 1616));
+    EXPECT_FALSE(GridItemText::IsLangText("", 3012));
 }
 
 TEST(GridItemEditTest, ChoiceCaptionsGetNoUnit)
