@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "platform/WallClock.h"
+#include "tests/support/ManualClock.h"
 #include "tests/foundation/TimeTestZone.h"
 
 using time_test::AssertCount;
@@ -155,6 +156,9 @@ TEST(TimeState, TheDaylightFlagFollowsTheComputersZone)
         {test_zone::kKolkata, false},
         {test_zone::kPermanentDaylight, true},
     };
+    // Mid-year: the C library applies a permanent-daylight rule by the UTC
+    // year, so in the last hours of a year west of UTC it finds none.
+    ManualClock clock(1'000'000, {kJuly2024, 0});
     for (const Case& c : cases) {
         ASSERT_TRUE(test_zone::ZoneInstalled(c.zone));
         test_zone::UseZone(c.zone);
