@@ -62,7 +62,6 @@ private:
 constexpr int32_t kAlignRight = 2;
 constexpr int32_t kAlignCentre = 6;
 
-int GridKeyOf(const QKeyEvent& event);
 
 QRect ToQRect(const GridRect& r)
 {
@@ -793,8 +792,9 @@ QAbstractSlider::SliderAction BarActionOf(int key)
     }
 }
 
-// The grid's key codes from Qt's; 0 for a key the grid does not know.
-int GridKeyOf(const QKeyEvent& event)
+} // namespace
+
+int CGridViewBase::GridKeyOf(const QKeyEvent& event)
 {
     switch (event.key()) {
     case Qt::Key_Tab:
@@ -818,8 +818,6 @@ int GridKeyOf(const QKeyEvent& event)
         return event.key(); // the letters share their codes
     return 0;
 }
-
-} // namespace
 
 void CGridViewBase::SendKeyToHorizontalBar(int key)
 {

@@ -45,6 +45,8 @@ class CGridViewBase : public QAbstractScrollArea,
                       public IGridEditorHost {
     Q_OBJECT
 public:
+    // The grid's key codes from Qt's; 0 for a key the grid does not know.
+    static int GridKeyOf(const QKeyEvent& event);
     explicit CGridViewBase(QWidget* parent = nullptr);
     ~CGridViewBase() override;
 

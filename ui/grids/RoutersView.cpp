@@ -50,28 +50,10 @@ int RoutersKeyOf(const QKeyEvent& event)
             return RoutersViewMenu::kKeyNumpad3;
     }
     switch (key) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab: return GridKeyRules::kKeyTab;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return GridKeyRules::kKeyReturn;
-    case Qt::Key_Escape: return GridKeyRules::kKeyEscape;
-    case Qt::Key_PageUp: return GridKeyRules::kKeyPageUp;
-    case Qt::Key_PageDown: return GridKeyRules::kKeyPageDown;
-    case Qt::Key_End: return GridKeyRules::kKeyEnd;
-    case Qt::Key_Home: return GridKeyRules::kKeyHome;
-    case Qt::Key_Left: return GridKeyRules::kKeyLeft;
-    case Qt::Key_Up: return GridKeyRules::kKeyUp;
-    case Qt::Key_Right: return GridKeyRules::kKeyRight;
-    case Qt::Key_Down: return GridKeyRules::kKeyDown;
-    case Qt::Key_Insert: return GridKeyRules::kKeyInsert;
-    case Qt::Key_Delete: return GridKeyRules::kKeyDelete;
     case Qt::Key_F7: return RoutersViewMenu::kKeyF7;
     case Qt::Key_F9: return RoutersViewMenu::kKeyF9;
-    default: break;
+    default: return CGridViewBase::GridKeyOf(event);
     }
-    if (key >= Qt::Key_A && key <= Qt::Key_Z)
-        return key; // the letters share their codes
-    return 0;
 }
 
 // This program's own version in host order: a nonzero last number shows the

@@ -26,6 +26,7 @@
 #include "system/XDomain.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/StandInNodes.h"
+#include "tests/ui/grids/GridCellCentre.h"
 #include "ui/grids/GridShellHooks.h"
 #include "ui/grids/IdentifyState.h"
 #include "ui/kit/BrenikFrameWnd.h"
@@ -167,32 +168,7 @@ protected:
             names.push_back(Cell(1, row));
         return names;
     }
-    // The viewport's point at the middle of a display cell, found through the
-    // grid's own hit test: the row's span down the left edge, then the
-    // column's span across the row's middle.
-    QPoint CellCentre(int32_t displayColumn, int32_t displayRow)
-    {
-        const QRect area = view->viewport()->rect();
-        const auto hitAt = [this](int x, int y) { return view->HitTestPoint(QPoint(x, y)); };
-        int top = -1;
-        int bottom = -1;
-        for (int y = area.top(); y <= area.bottom(); ++y)
-            if (hitAt(area.left() + 5, y).displayRow == displayRow) {
-                top = top < 0 ? y : top;
-                bottom = y;
-            }
-        const int y = (top + bottom) / 2;
-        int left = -1;
-        int right = -1;
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const GridHitTest::Result hit = hitAt(x, y);
-            if (hit.found && hit.zone == GridHitTest::ZoneNone && hit.displayColumn == displayColumn) {
-                left = left < 0 ? x : left;
-                right = x;
-            }
-        }
-        return top < 0 || left < 0 ? QPoint() : QPoint((left + right) / 2, y);
-    }
+    QPoint CellCentre(int32_t displayColumn, int32_t displayRow) { return GridCellCentre(*view, displayColumn, displayRow); }
     void SelectRow(int32_t row, bool extend = false)
     {
         view->SelectCellAt(1, row + 1, extend, false, false, 0, true);

@@ -26,6 +26,7 @@
 #include "tests/ui/shell/OnlineFrameTest.h"
 #include "tests/ui/shell/OptionsFakes.h"
 #include "tests/ui/shell/SampleFrameTest.h"
+#include "tests/ui/grids/GridCellCentre.h"
 #include "ui/kit/DlgProgramRouters.h"
 #include "ui/grids/RoutersView.h"
 #include "ui/grids/RoutersViewDockingFrame.h"
@@ -107,33 +108,6 @@ protected:
         }
     }
 
-    // The display centre of a cell, found by the view's own hit test.
-    static QPoint CellCentre(CRoutersView& view, int32_t displayColumn, int32_t displayRow)
-    {
-        const QRect area = view.viewport()->rect();
-        const auto hitAt = [&view](int x, int y) { return view.HitTestPoint(QPoint(x, y)); };
-        int top = -1;
-        int bottom = -1;
-        for (int y = area.top(); y <= area.bottom(); ++y)
-            if (hitAt(area.left() + 5, y).displayRow == displayRow) {
-                top = top < 0 ? y : top;
-                bottom = y;
-            }
-        const int y = (top + bottom) / 2;
-        int left = -1;
-        int right = -1;
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const GridHitTest::Result hit = hitAt(x, y);
-            if (hit.found && hit.zone == GridHitTest::ZoneNone && hit.displayColumn == displayColumn) {
-                left = left < 0 ? x : left;
-                right = x;
-            }
-        }
-        if (top < 0 || left < 0)
-            return {};
-        return {(left + right) / 2, y};
-    }
-
     static std::string CellText(CRoutersView& view, int32_t column, int32_t row)
     {
         std::string text;
@@ -207,7 +181,7 @@ TEST_F(RoutersPaneFrameTest, F12ListsTheRoutersAndCtrlEErasesTheOneSelected)
         << "both routers are listed; the view has " << view->GetRowCount();
 
     // Sorted by name, ascending, from its header.
-    const QPoint nameHeader = CellCentre(*view, kNameColumn, 0);
+    const QPoint nameHeader = GridCellCentre(*view, kNameColumn, 0);
     ASSERT_FALSE(nameHeader.isNull());
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, nameHeader);
     EXPECT_EQ(Names(*view), (std::vector<std::string>{"Alpha stairwell", "Zeta plant room"}));
@@ -216,7 +190,7 @@ TEST_F(RoutersPaneFrameTest, F12ListsTheRoutersAndCtrlEErasesTheOneSelected)
     // integrity the erase leaves.
     for (auto& router : routers)
         router->SetDiscoInterval(0);
-    const QPoint firstRow = CellCentre(*view, kNameColumn, 1);
+    const QPoint firstRow = GridCellCentre(*view, kNameColumn, 1);
     ASSERT_FALSE(firstRow.isNull());
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, firstRow);
     ASSERT_NE(view->GetObjectRefOfSelectedItem(), nullptr) << "one router selected";
