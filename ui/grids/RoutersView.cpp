@@ -19,7 +19,7 @@
 #include "system/XDomain.h"
 #include "ui/grids/GridKeyRules.h"
 #include "ui/grids/GridShellHooks.h"
-#include "ui/grids/IdentifyState.h"
+#include "ui/kit/GridViewState.h"
 #include "ui/grids/RoutersViewColumns.h"
 #include "ui/grids/RoutersViewMenu.h"
 #include "ui/grids/RoutersViewRecord.h"
@@ -261,7 +261,7 @@ void CRoutersView::GetContextMenuItems(std::vector<MenuItem>& items)
         oneRouter = routers.size() == 1;
     }
     const std::vector<MenuItem> own =
-        RoutersViewMenu::ContextMenuItems(GetApplicationState().GetUserMode(), oneRouter, GetIdentifyState());
+        RoutersViewMenu::ContextMenuItems(GetApplicationState().GetUserMode(), oneRouter, GetGridViewState().identifyState);
     items.insert(items.end(), own.begin(), own.end());
 }
 
@@ -286,7 +286,7 @@ void CRoutersView::keyPressEvent(QKeyEvent* event)
 {
     const int key = RoutersKeyOf(*event);
     if ((event->modifiers() & Qt::ControlModifier) != 0) {
-        if (const int32_t command = RoutersViewMenu::CtrlKeyCommand(key, GetIdentifyState()))
+        if (const int32_t command = RoutersViewMenu::CtrlKeyCommand(key, GetGridViewState().identifyState))
             OnRoutersCommand(command);
     }
     if (RoutersViewMenu::PassesToGrid(key))

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "ui/grids/GridKeyRules.h"
-#include "ui/grids/IdentifyState.h"
+#include "ui/kit/GridViewState.h"
 
 namespace {
 

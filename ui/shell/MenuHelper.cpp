@@ -9,7 +9,6 @@
 #include "model/SystemOptions.h"
 #include "model/XNode.h"
 #include "ui/kit/ContextMenuItems.h"
-#include "ui/grids/IdentifyState.h"
 #include "ui/kit/GridViewState.h"
 #include "ui/kit/ObjectRefs.h"
 
@@ -135,7 +134,7 @@ CMenuHelper::Context CMenuHelper::Context::FromProcess()
     context.applicationMode = app.GetLiveApplicationMode();
     context.optionWord1 = GetSystemOptions().GetMorePreferences();
     context.sceneContext = views.sceneContextFlag;
-    context.identifyState = GetIdentifyState();
+    context.identifyState = GetGridViewState().identifyState;
     const ClipboardQuery& query = ClipboardQueryHook();
     context.clipboardHasData = query && query();
     return context;

@@ -28,7 +28,7 @@
 #include "tests/support/StandInNodes.h"
 #include "tests/ui/grids/GridCellCentre.h"
 #include "ui/grids/GridShellHooks.h"
-#include "ui/grids/IdentifyState.h"
+#include "ui/kit/GridViewState.h"
 #include "ui/kit/BrenikFrameWnd.h"
 
 namespace {
@@ -99,7 +99,7 @@ protected:
         GetObserverNotification().DispatchPending();
         ClearGridShellHooks(this);
         GetApplicationState().SetUserMode(savedUserMode);
-        SetIdentifyState(0);
+        GetGridViewState().identifyState = 0;
     }
 
     CXDomain* AddRouter(const RouterSetup& setup)
@@ -372,7 +372,7 @@ TEST_F(RoutersViewTest, TheContextMenuFollowsTheLevelTheSelectionAndTheIdentifyS
     };
     for (const Case& c : cases) {
         GetApplicationState().SetUserMode(c.level);
-        SetIdentifyState(c.identifyState);
+        GetGridViewState().identifyState = c.identifyState;
         view->ClearSelection();
         if (c.selectedRows > 0)
             SelectRow(0);
@@ -406,7 +406,7 @@ TEST_F(RoutersViewTest, CtrlKeysAndTheCommandRangeHandTheSelectedRoutersToTheHan
     EXPECT_EQ(calls[0], std::make_pair(std::vector<CXNode*>{second}, 51863));
 
     // Identify or stop identifying by the identify state.
-    SetIdentifyState(2);
+    GetGridViewState().identifyState = 2;
     QTest::keyClick(view.get(), Qt::Key_I, Qt::ControlModifier);
     // A letter without Ctrl and a Ctrl key without a command start nothing.
     QTest::keyClick(view.get(), Qt::Key_E);

@@ -17,7 +17,6 @@
 #include "tests/support/NodeTestHelpers.h"
 #include "tests/support/StandInNodes.h"
 #include "ui/kit/ContextMenuItems.h"
-#include "ui/grids/IdentifyState.h"
 #include "ui/kit/GridViewState.h"
 #include "ui/kit/ObjectRefs.h"
 
@@ -105,7 +104,7 @@ protected:
         GetApplicationState().SetApplicationMode(savedApplicationMode);
         CMenuHelper::SetClipboardQuery({});
         GetGridViewState() = GridViewState{};
-        SetIdentifyState(0);
+        GetGridViewState().identifyState = 0;
         GetSystemOptions().SetMorePreferences(SystemOptions::kInitialMorePreferences);
     }
     int32_t savedApplicationMode = 0;
@@ -308,7 +307,7 @@ TEST_F(MenuHelperTest, ProcessContextReadsOptionsViewsAndClipboard)
     EXPECT_TRUE(CMenuHelper::Context::FromProcess().clipboardHasData);
 
     GetGridViewState().sceneContextFlag = true;
-    SetIdentifyState(1);
+    GetGridViewState().identifyState = 1;
     GetSystemOptions().SetMorePreferences(kBit16 | kBit19);
     const CMenuHelper::Context context = CMenuHelper::Context::FromProcess();
     EXPECT_TRUE(context.sceneContext);
