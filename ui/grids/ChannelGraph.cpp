@@ -105,11 +105,6 @@ QColor FromColourRef(uint32_t colour)
     return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
 }
 
-Rules::Box BoxOf(const QRect& rect)
-{
-    return {rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()};
-}
-
 QRect RectOf(const Rules::Box& box)
 {
     return QRect(box.left, box.top, std::max(0, box.Width()), std::max(0, box.Height()));
@@ -814,7 +809,7 @@ uint32_t PendingOf(uint32_t low, const CXNode* concerned)
 }
 } // namespace
 
-void CChannelGraph::ObserverNotify(uint32_t low, uint32_t high, void* payload)
+void CChannelGraph::ObserverNotify(uint32_t low, uint32_t /*high*/, void* payload)
 {
     if (payload != nullptr) {
         const auto& nodes = *static_cast<const std::vector<CXNode*>*>(payload);
