@@ -173,6 +173,10 @@ int32_t CChannelGraph::Create()
     const QFontMetrics metrics(font());
     m_BarHeight = std::max(1, metrics.height());
     m_AverageCharWidth = std::max(1, metrics.averageCharWidth());
+    // The label area is five average characters wide; a font whose digits are
+    // wider than its average would cut the widest value, so it widens to it.
+    const int widest = metrics.horizontalAdvance(QStringLiteral("100.0%")) + 1;
+    m_LabelCharWidth = std::max(m_AverageCharWidth, (widest + 4) / 5);
     // A dialog frame of 3 pixels and a menu as high as a line of text.
     m_TitleBarHeight = Rules::TitleBarHeight(3, metrics.height() + 6);
     if (m_ViewMode == Rules::kUnresolvedMode) {
@@ -537,7 +541,7 @@ void CChannelGraph::RecalcLayout()
     in.legendShown = m_LegendShown;
     in.legendRows = m_LegendRows;
     in.barHeight = m_BarHeight;
-    in.averageCharWidth = m_AverageCharWidth;
+    in.averageCharWidth = m_LabelCharWidth;
     in.labelColumns = m_LabelColumns;
     m_Layout = Rules::ComputeLayout(in);
     m_Rows = Rules::Rows(m_ViewMode, m_BarsPerChannel, m_BarHeight, m_Layout.graph.Height());

@@ -121,6 +121,7 @@ private:
     int m_LegendRows = 1;
     int m_BarHeight = 13;
     int m_AverageCharWidth = 7;
+    int m_LabelCharWidth = 7; // the label area's fifth
     int m_TitleBarHeight = 40;
     uint8_t m_LabelColumns = 0;
     bool m_Dragging = false;
