@@ -9,6 +9,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollBar>
+#include <QSignalBlocker>
 #include <QToolBar>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -170,6 +172,9 @@ int32_t CChannelGraph::Create()
         const int32_t command = button.command;
         QObject::connect(control, &QAction::triggered, this, [this, command] { OnToolbarCommand(command); });
     }
+    m_pScrollBar = new QScrollBar(Qt::Vertical, this);
+    m_pScrollBar->hide();
+    QObject::connect(m_pScrollBar, &QScrollBar::valueChanged, this, [this](int value) { SetScrollPosition(value); });
     const QFontMetrics metrics(font());
     m_BarHeight = std::max(1, metrics.height());
     m_AverageCharWidth = std::max(1, metrics.averageCharWidth());
@@ -545,7 +550,25 @@ void CChannelGraph::RecalcLayout()
     in.labelColumns = m_LabelColumns;
     m_Layout = Rules::ComputeLayout(in);
     m_Rows = Rules::Rows(m_ViewMode, m_BarsPerChannel, m_BarHeight, m_Layout.graph.Height());
+    // The scroll bar takes its width from the graph only when there is more than a page.
+    const int limit = ScrollLimit();
+    if (m_pScrollBar != nullptr) {
+        const int extent = m_pScrollBar->sizeHint().width();
+        if (limit > 0) {
+            in.client.right -= extent;
+            m_Layout = Rules::ComputeLayout(in);
+            m_pScrollBar->setGeometry(width() - extent, m_Layout.graph.top, extent, m_Layout.graph.Height());
+        }
+        m_pScrollBar->setVisible(limit > 0);
+    }
     UpdateScrollRanges();
+}
+
+int CChannelGraph::ScrollLimit()
+{
+    if (m_ViewMode == Rules::kDeviceMode)
+        return SceneViewFilter::IsValid() ? std::max(0, DeviceScenesInUse() - m_Rows.devicePageSize + 1) : 0;
+    return MaxScrollPosition();
 }
 
 int CChannelGraph::DeviceScenesInUse()
@@ -568,10 +591,15 @@ int CChannelGraph::MaxScrollPosition() const
 
 void CChannelGraph::UpdateScrollRanges()
 {
-    if (m_ViewMode == Rules::kDeviceMode && SceneViewFilter::IsValid())
-        m_ScrollPosition = std::clamp(m_ScrollPosition, 0, std::max(0, DeviceScenesInUse() - m_Rows.devicePageSize + 1));
-    else
-        m_ScrollPosition = std::clamp(m_ScrollPosition, 0, MaxScrollPosition());
+    const int limit = ScrollLimit();
+    m_ScrollPosition = std::clamp(m_ScrollPosition, 0, limit);
+    if (m_pScrollBar != nullptr) {
+        const QSignalBlocker quiet(m_pScrollBar);
+        m_pScrollBar->setRange(0, limit);
+        m_pScrollBar->setPageStep(std::max(1, m_ViewMode == Rules::kDeviceMode ? m_Rows.devicePageSize
+                                                                                : m_Rows.rowsPerPage));
+        m_pScrollBar->setValue(m_ScrollPosition);
+    }
     if (m_ViewMode == Rules::kSceneMode && !SceneSelected())
         return;
     ChangeTitleBarText();
@@ -580,13 +608,14 @@ void CChannelGraph::UpdateScrollRanges()
 
 void CChannelGraph::SetScrollPosition(int position)
 {
-    const int limit = m_ViewMode == Rules::kDeviceMode && SceneViewFilter::IsValid()
-                          ? std::max(0, DeviceScenesInUse() - m_Rows.devicePageSize + 1)
-                          : MaxScrollPosition();
-    position = std::clamp(position, 0, limit);
+    position = std::clamp(position, 0, ScrollLimit());
     if (position == m_ScrollPosition)
         return;
     m_ScrollPosition = position;
+    if (m_pScrollBar != nullptr) {
+        const QSignalBlocker quiet(m_pScrollBar);
+        m_pScrollBar->setValue(position);
+    }
     ArmRefreshTimer(kScrollRefreshMs);
     update();
 }
@@ -733,7 +762,7 @@ void CChannelGraph::keyPressEvent(QKeyEvent* event)
         SetScrollPosition(0);
         break;
     case Qt::Key_End:
-        SetScrollPosition(MaxScrollPosition());
+        SetScrollPosition(ScrollLimit());
         break;
     case Qt::Key_Up:
         SetScrollPosition(m_ScrollPosition - 1);

@@ -29,6 +29,7 @@
 class ChannelGraphSendThrottle;
 class CXNode;
 class QPainter;
+class QScrollBar;
 
 class CChannelGraph : public CBrenikView, public CViewManager, public CObserver {
 public:
@@ -103,6 +104,8 @@ private:
     void UpdateScrollRanges();
     void SetScrollPosition(int position);
     int MaxScrollPosition() const;
+    // The last scroll position: the last page of channels, or of a device's scenes.
+    int ScrollLimit();
     int DeviceScenesInUse();
     // The level a bar of the kind shows for a column; colour receives its colour.
     uint16_t LevelOfKind(uint32_t index, int32_t kind, ColourValue& colour);
@@ -136,6 +139,7 @@ private:
     ChannelGraphRules::Layout m_Layout;
     int m_ScrollPosition = 0;
     CXNode* m_pViewNode = nullptr;
+    QScrollBar* m_pScrollBar = nullptr; // a child; shown when there is more than a page
     bool m_bCreated = false;
     bool m_bRegistered = false;
 

@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "tests/support/ManualTimers.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -100,6 +102,41 @@ TEST_F(ChannelGraphSendThrottleTest, AStoppedOrGoneThrottleSendsNothingWhenItsTi
     throttle.reset();
     Pump();
     EXPECT_EQ(sent.back(), (Sent{1, 800, true}));
+}
+
+// On the platform timers' own thread the firing only reaches the post; the
+// kept level goes when the owner's thread runs it.
+TEST(ChannelGraphSendThrottleThreadTest, ThePlatformTimersHandTheFiringToThePost)
+{
+    platform::TimerService service;
+    platform::SetTimerService(&service);
+    std::mutex mutex;
+    std::vector<std::function<void()>> posted;
+    std::vector<Sent> sent;
+    {
+        ChannelGraphSendThrottle throttle(
+            [&sent](int row, uint16_t level, bool withColour) { sent.push_back({row, level, withColour}); },
+            [&](std::function<void()> call) {
+                std::lock_guard lock(mutex);
+                posted.push_back(std::move(call));
+            });
+        throttle.Offer(0, 100);
+        throttle.Offer(0, 200);
+        ASSERT_TRUE(WaitUntil([&] {
+            std::lock_guard lock(mutex);
+            return !posted.empty();
+        }));
+        EXPECT_EQ(sent.size(), 1u);
+        std::vector<std::function<void()>> calls;
+        {
+            std::lock_guard lock(mutex);
+            calls.swap(posted);
+        }
+        for (auto& call : calls)
+            call();
+        EXPECT_EQ(sent, (std::vector<Sent>{{0, 100, true}, {0, 200, false}}));
+    }
+    platform::SetTimerService(nullptr);
 }
 
 } // namespace

@@ -8,11 +8,12 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -249,6 +250,34 @@ TEST_F(ChannelGraphTest, SceneModeShowsTheDevicesWithALevelInTheSceneBesideTheir
     EXPECT_EQ(graph->ViewMode(), Rules::kSceneMode);
     EXPECT_EQ(graph->GetColumnCount(), 0);
     EXPECT_EQ(graph->TitleLine2(), GetLang().GetText(79));
+}
+
+TEST_F(ChannelGraphTest, KeysAndTheWheelScrollTheRowsAPointFinds)
+{
+    MakeGraph();
+    graph->resize(520, 260);
+    QCoreApplication::processEvents();
+    const int count = graph->GetColumnCount();
+    const int page = graph->GraphLayout().graph.Height() / graph->RowHeight();
+    ASSERT_GT(page, 0);
+    ASSERT_GT(count, page) << "the fixture needs more rows than a page";
+    const QPoint firstRow = InRow(0, graph->GraphLayout().graph.left + 20);
+    struct Step {
+        int key;
+        int position;
+    };
+    const Step steps[] = {{Qt::Key_Down, 1}, {Qt::Key_End, count - page}, {Qt::Key_Down, count - page},
+                          {Qt::Key_Up, count - page - 1}, {Qt::Key_Home, 0}, {Qt::Key_Up, 0},
+                          {Qt::Key_PageDown, std::min(page, count - page)}, {Qt::Key_PageUp, 0}};
+    for (const Step& step : steps) {
+        QTest::keyClick(graph.get(), static_cast<Qt::Key>(step.key));
+        EXPECT_EQ(graph->ScrollPosition(), step.position) << step.key;
+        EXPECT_EQ(graph->HitRow(firstRow), step.position) << step.key;
+    }
+    QWheelEvent down(QPointF(firstRow), QPointF(graph->mapToGlobal(firstRow)), QPoint(), QPoint(0, -120),
+                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(graph.get(), &down);
+    EXPECT_EQ(graph->ScrollPosition(), 1);
 }
 
 TEST_F(ChannelGraphTest, ALockedFilterKeepsDisplaySceneFromChangingAnything)
