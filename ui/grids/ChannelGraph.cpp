@@ -28,6 +28,7 @@
 #include "model/BigSceneType.h"
 #include "model/XNode.h"
 #include "system/XDomain.h"
+#include "ui/grids/ChannelGraphPictures.h"
 #include "ui/grids/ChannelGraphSendThrottle.h"
 #include "ui/grids/GridShellHooks.h"
 #include "ui/kit/SceneViewFilter.h"
@@ -169,6 +170,11 @@ int32_t CChannelGraph::Create()
         QAction* control = AddToolbarButton({button.command, button.icon, kIconSize, button.beginGroup});
         if (control == nullptr)
             return -1;
+        if (control->icon().isNull()) {
+            const QImage picture = CChannelGraphPictures::Load(button.icon);
+            if (!picture.isNull())
+                control->setIcon(QIcon(QPixmap::fromImage(picture)));
+        }
         const int32_t command = button.command;
         QObject::connect(control, &QAction::triggered, this, [this, command] { OnToolbarCommand(command); });
     }
