@@ -27,6 +27,7 @@
 #include "model/ApplicationState.h"
 #include "model/BigSceneType.h"
 #include "model/XNode.h"
+#include "settings/UserProfile.h"
 #include "system/XDomain.h"
 #include "ui/grids/ChannelGraphPictures.h"
 #include "ui/grids/ChannelGraphSendThrottle.h"
@@ -153,6 +154,8 @@ CChannelGraph::~CChannelGraph()
     if (m_RefreshTimer != 0)
         platform::GetTimerService().Cancel(m_RefreshTimer);
     m_pSendThrottle.reset();
+    if (m_bCreated)
+        GetUserProfile().SetUInt("View Mode", static_cast<uint32_t>(m_ViewMode), false);
     // Not under a lock: unregistering waits for a notification still running elsewhere.
     if (m_bRegistered)
         GetObserverNotification().Unregister(this);
