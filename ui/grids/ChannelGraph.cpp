@@ -306,7 +306,8 @@ void CChannelGraph::SwitchView(int32_t requested)
     m_BarsPerChannel = Rules::BarsPerChannel(mode);
     m_LegendRows = m_BarsPerChannel;
     const int32_t operationFlag = GetApplicationState().GetLiveOperationFlag();
-    if (LiveWithMode() && GetApplicationState().GetLiveApplicationMode() != 1)
+    // Scene mode knows only application mode 1 when live.
+    if (mode == Rules::kSceneMode && LiveWithMode() && GetApplicationState().GetLiveApplicationMode() != 1)
         ReportAssert(kModule, __LINE__);
     m_Kinds = Rules::LevelKinds(mode, LiveWithMode(), operationFlag);
 

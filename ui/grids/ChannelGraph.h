@@ -34,7 +34,7 @@ class QScrollBar;
 class CChannelGraph : public CBrenikView, public CViewManager, public CObserver {
 public:
     static constexpr int kPaneId = 51441;
-    static constexpr int32_t kViewKind = 15;
+    static constexpr uint16_t kViewKind = 15;
     static constexpr uint32_t kCaptionText = 1361;
     static constexpr uint32_t kRefreshTimerId = 1100;
     static constexpr uint32_t kFirstRefreshMs = 15000;
@@ -71,6 +71,9 @@ public:
     // CObserver and CBrenikView
     void ObserverNotify(uint32_t low, uint32_t high, void* payload) override;
     void OnLanguageChange() override;
+
+    // The answer to the frame's question for the kind of a view.
+    uint16_t ViewKind() const { return kViewKind; }
 
     // What the window shows, for the frame and tests.
     int32_t ViewMode() const { return m_ViewMode; }

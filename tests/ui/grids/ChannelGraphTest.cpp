@@ -280,6 +280,28 @@ TEST_F(ChannelGraphTest, KeysAndTheWheelScrollTheRowsAPointFinds)
     EXPECT_EQ(graph->ScrollPosition(), 1);
 }
 
+TEST_F(ChannelGraphTest, DeviceModeShowsOneDeviceAndOnlyItsOutputBarWithoutSceneLevels)
+{
+    CDevice* device = Luminaire("Sample luminaire 1.2");
+    ASSERT_NE(device, nullptr);
+    device->SetCurrentLevel(25600);
+    MakeGraph();
+    SceneViewFilter::filterFlags = SceneViewFilter::FilterByNode;
+    graph->DisplayNode(device);
+    ASSERT_EQ(graph->ViewMode(), Rules::kDeviceMode);
+    EXPECT_EQ(graph->GetColumnCount(), 1);
+    EXPECT_EQ(graph->GetColumnObject(0), device);
+    EXPECT_EQ(graph->TitleLine1(), GetLang().GetText(83) + " " + device->GetFullName());
+    EXPECT_EQ(graph->BarLevel(0, 0), 25600);
+
+    const QImage image = graph->grab().toImage();
+    const Rules::Box& box = graph->GraphLayout().graph;
+    const int x = box.left + 3;
+    EXPECT_EQ(image.pixelColor(x, box.top + 1), QColor(170, 170, 170)) << "the output bar";
+    const int next = box.top + Rules::kGap + graph->BarHeight() + 1;
+    EXPECT_EQ(image.pixelColor(x, next), graph->palette().color(QPalette::Base)) << "no scene bar below it";
+}
+
 TEST_F(ChannelGraphTest, ALockedFilterKeepsDisplaySceneFromChangingAnything)
 {
     MakeGraph();
