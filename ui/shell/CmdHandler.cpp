@@ -2,6 +2,7 @@
 
 #include "devices/HistoryBaseDE.h"
 #include "system/RootServices.h"
+#include "ui/grids/ChannelGraph.h"
 #include "ui/grids/GridShellHooks.h"
 #include "ui/grids/HistoryDockingFrame.h"
 #include "ui/grids/HistoryUIView.h"
@@ -594,6 +595,16 @@ QWidget* CCmdHandler::MakePaneWindow(int paneId)
         m_pSchedulerView = view;
         view->SetObservedNode(SchedulesOf(m_RootModel.GetAppRoot()));
         return view;
+    }
+    case CChannelGraph::kPaneId: {
+        auto* graph = new CChannelGraph;
+        if (graph->Create() != 0) {
+            delete graph;
+            return CPanePlaceholder::Make(paneId);
+        }
+        m_pChannelGraph = graph;
+        graph->RefreshViewMode();
+        return graph;
     }
     case CRoutersViewDockingFrame::kPaneId: {
         auto* frame = new CRoutersViewDockingFrame;
@@ -1381,6 +1392,8 @@ void CCmdHandler::SetRootInTrees(CSysXRoot* root)
         m_pSchedulerView->SetObservedNode(SchedulesOf(root));
     if (m_pRoutingView != nullptr)
         m_pRoutingView->SetObservedNode(RoutingsOf(root));
+    if (m_pChannelGraph != nullptr)
+        m_pChannelGraph->RefreshViewMode();
     if (m_pDeviceTreeFrame != nullptr) {
         if (m_pSelectionSource == &m_pDeviceTreeFrame->Tree())
             m_pSelectionSource = nullptr;
@@ -2238,6 +2251,8 @@ void CCmdHandler::ObserverNotify(uint32_t low, uint32_t high, void* payload)
         DeliverChatMessages();
     if ((low & kSceneContextChanged) != 0 && !m_SceneFollower.Apply())
         low &= ~kSceneContextChanged;
+    if ((low & kSceneContextChanged) != 0 && m_pChannelGraph != nullptr)
+        m_pChannelGraph->DisplayScene(SceneViewFilter::GetSceneContext(), false);
     if ((low & (kSceneContextChanged | kNetworkSettingsChanged)) != 0)
         DIAG_LOG(DF_UI, DL_DETAIL, 0, "Notification 0x%08x: the views it concerns are not there yet",
                  static_cast<unsigned>(low));
@@ -2297,6 +2312,17 @@ void CCmdHandler::RefreshTexts()
 bool CCmdHandler::IsLocalNodeLive()
 {
     return m_RootModel.IsLocalNodeLive();
+}
+
+CChannelGraph* CCmdHandler::ChannelGraph() const
+{
+    return m_pChannelGraph.data();
+}
+
+void CCmdHandler::RefreshChannelGraphViewMode()
+{
+    if (m_pChannelGraph != nullptr)
+        m_pChannelGraph->RefreshViewMode();
 }
 
 void CCmdHandler::UpdateModeIndicators()

@@ -57,6 +57,7 @@
 #include "ui/trees/XListFrame.h"
 
 
+class CChannelGraph;
 class CFrameNodeCommandHost;
 class CFrameOnlineHost;
 class CNodeCommands;
@@ -114,6 +115,7 @@ public:
     CRoutingView* RoutingView() const { return m_pRoutingView.data(); }
     CSchedulerView* SchedulerView() const { return m_pSchedulerView.data(); }
     CRoutersViewDockingFrame* RoutersFrame() const { return m_pRoutersFrame.data(); }
+    CChannelGraph* ChannelGraph() const;
     uint32_t ShowOpenFileDialog(const std::string& title, const std::string& extension, const std::string& filter,
                                 std::string& path) override;
 
@@ -300,7 +302,7 @@ public:
     bool IsLocalNodeLive() override;
     void StopIdentify() override {}
     void UpdateModeIndicators() override;
-    void RefreshChannelGraphViewMode() override {}
+    void RefreshChannelGraphViewMode() override;
     void RefreshPickers() override {}
     void ScheduleRebuildProperties() override;
     void UpdateDevMenuVisibility() override;
@@ -403,6 +405,7 @@ private:
     QPointer<CRoutingView> m_pRoutingView;     // pane 51444's
     QPointer<CSchedulerView> m_pSchedulerView; // pane 51443's
     QPointer<CRoutersViewDockingFrame> m_pRoutersFrame; // pane 51452's
+    QPointer<CChannelGraph> m_pChannelGraph;            // pane 51441's
     IPropertiesSelectionSource* m_pSelectionSource = nullptr;
     // The node commands, with the frame as their host.
     friend class CFrameNodeCommandHost;
