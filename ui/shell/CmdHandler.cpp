@@ -600,6 +600,11 @@ QWidget* CCmdHandler::MakePaneWindow(int paneId)
         m_pRoutersFrame = frame;
         return frame;
     }
+    case PaneTable::kIdentifyPane: {
+        auto* view = new CIdentifyView;
+        m_pIdentifyView = view;
+        return view;
+    }
     case PaneTable::kHistoryPane: {
         QWidget* frame = MakeHistoryFrame(paneId, RootHistoryOf(m_RootModel.GetAppRoot()), nullptr);
         m_pHistoryFrame = static_cast<CHistoryDockingFrame*>(frame);
@@ -1018,6 +1023,17 @@ void CCmdHandler::ProcessCmd(int32_t commandId)
     case 51673:
         ShowPane(PaneTable::kIdentifyPane);
         return;
+    case 51602:
+        StopIdentify();
+        return;
+    case 51605:
+        IdentifySelectedNode();
+        return;
+    case 51674:
+        ShowPane(PaneTable::kIdentifyPane);
+        if (m_pIdentifyView != nullptr)
+            m_pIdentifyView->ToggleIdentifyItem(GetActivePaneSelectedNode());
+        return;
     case 51947:
         RunMessageBoxTest();
         return;
@@ -1353,6 +1369,8 @@ void CCmdHandler::ForgetAllPaneWindows()
 
 void CCmdHandler::SetRootInTrees(CSysXRoot* root)
 {
+    // Another system (or none): the old one's subject stops showing itself.
+    StopIdentify();
     CCSLockGuard guard(&CXNode::GetGlobalLock(), "CCmdHandler::SetRootInPanes");
     if (m_pGroupsList != nullptr) {
         if (m_pSelectionSource == m_pGroupsList.data())
@@ -1399,6 +1417,10 @@ void CCmdHandler::SetSelectionSourceWnd(CXTree* tree, bool force)
     m_pSelectionSource = tree;
     if (m_pPropertiesView != nullptr)
         m_pPropertiesView->ScheduleRebuild(tree, true, force);
+    if (m_pIdentifyView != nullptr && tree != nullptr) {
+        if (CXNode* node = tree->GetFirstSelectedNode())
+            m_pIdentifyView->SetNode(node, false);
+    }
 }
 
 void CCmdHandler::SetSelectionSourceWnd(CXList* list, bool force)
@@ -1406,6 +1428,40 @@ void CCmdHandler::SetSelectionSourceWnd(CXList* list, bool force)
     m_pSelectionSource = list;
     if (m_pPropertiesView != nullptr)
         m_pPropertiesView->ScheduleRebuild(list, true, force);
+    if (m_pIdentifyView != nullptr && list != nullptr) {
+        if (CXNode* node = list->GetSelectedNode())
+            m_pIdentifyView->SetNode(node, false);
+    }
+}
+
+void CCmdHandler::StopIdentify()
+{
+    if (m_pIdentifyView != nullptr)
+        m_pIdentifyView->StopIdentify();
+}
+
+void CCmdHandler::IdentifySelectedNode()
+{
+    QWidget* active = GetActivePaneWnd();
+    CXNode* node = nullptr;
+    if (m_pRoutersFrame != nullptr && active == m_pRoutersFrame.data())
+        node = m_pRoutersFrame->GetSelectedNode();
+    else
+        node = GetActivePaneSelectedNode();
+    if (node == nullptr) {
+        GetUserDialogs().Ask(GetLang().GetText(990), GetLang().GetText(991), DialogIcon::Warning, DB_OK, DA_OK);
+        return;
+    }
+    if (!node->IsOnlineHardware()) {
+        ReportAssert(kModule, __LINE__);
+        return;
+    }
+    ShowPane(PaneTable::kIdentifyPane);
+    if (m_pIdentifyView != nullptr)
+        m_pIdentifyView->SetNode(node, true);
+    // The pane the node came from keeps the focus.
+    if (active != nullptr)
+        active->setFocus();
 }
 
 void CCmdHandler::SetListPaneTitle(CXList* /*list*/, const std::string& text)

@@ -214,6 +214,23 @@ TEST_F(IdentifyViewModelTest, ALineSignalsEveryLoadAndSetsTheWholeLine)
     EXPECT_FALSE(model.IsTimerRunning()) << "a steady style does not repeat";
 }
 
+TEST_F(IdentifyViewModelTest, AnOfflineLoadShowsWhyAndNoStyleButtons)
+{
+    first->SetNodeStatus(0x4, 0);
+    ASSERT_NE(first->GetNodeStatus() & 0x4, 0u);
+    CIdentifyViewModel model;
+    model.SetNode(first, true);
+    EXPECT_EQ(GetGridViewState().identifyKind, CIdentifyRules::kNotIdentifiable);
+    EXPECT_EQ(GetGridViewState().identifyState, 0u) << "forcing does not start an offline device";
+    EXPECT_EQ(model.GetIconIndex(), 22);
+    for (const CIdentifyRules::StyleButton& button : CIdentifyRules::kStyleButtons)
+        EXPECT_TRUE(model.Button(button.id)->IsHidden()) << button.id;
+    EXPECT_FALSE(model.StyleCategory()->IsHidden());
+    EXPECT_FALSE(model.NameItem()->IsHidden());
+    timers.Advance(10000);
+    EXPECT_TRUE(Taken().empty());
+}
+
 TEST_F(IdentifyViewModelTest, AGoneSubjectStopsTheTimerSilently)
 {
     CIdentifyViewModel model;
