@@ -329,6 +329,13 @@ void CCmdHandler::InstallGridHooks()
         m_pSelectionSource = source;
         if (m_pPropertiesView != nullptr)
             m_pPropertiesView->ScheduleRebuild(source, true, notify);
+        // The routers view's node becomes the identify subject only while
+        // this computer is not itself a live router.
+        if (auto* routers = dynamic_cast<CRoutersView*>(window);
+            routers != nullptr && m_pIdentifyView != nullptr && !GetLocalNode().IsLive()) {
+            if (CXNode* node = routers->GetSelectedNode())
+                m_pIdentifyView->SetNode(node, false);
+        }
     };
     hooks.requireAccessLevel = [](int32_t level, int32_t flag, int32_t mode) {
         return GetAccessLevelCheck().CheckAccessLevelPassword(level, flag != 0, mode);

@@ -112,3 +112,22 @@ TEST_F(IdentifyCommandsTest, F3OnALiveNodeShowsThePaneTogglingAndStopEndsIt)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(IdentifyCommandsTest, ANodeChosenInTheDeviceTreeBecomesTheSubjectWithoutSignalling)
+{
+    auto frame = OpenSample();
+    ASSERT_NE(frame, nullptr);
+    frame->OnCommand(51673);
+    ASSERT_NE(frame->IdentifyView(), nullptr);
+    CXNode* device = ChooseFirstDevice(*frame);
+    ASSERT_NE(device, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame->IdentifyView()->Model().GetNode(), device);
+    EXPECT_EQ(GetGridViewState().identifyState, 0u);
+    frame->CloseFrame();
+    EXPECT_EQ(GetGridViewState().identifyState, 0u);
+}
+
+} // namespace
