@@ -332,7 +332,7 @@ void CCmdHandler::InstallGridHooks()
         // The routers view's node becomes the identify subject only while
         // this computer is not itself a live router.
         if (auto* routers = dynamic_cast<CRoutersView*>(window);
-            routers != nullptr && m_pIdentifyView != nullptr && !GetLocalNode().IsLive()) {
+            routers != nullptr && m_pIdentifyView != nullptr && !IsLocalNodeLive()) {
             if (CXNode* node = routers->GetSelectedNode())
                 m_pIdentifyView->SetNode(node, false);
         }
