@@ -333,6 +333,13 @@ void CCmdHandler::InstallGridHooks()
         m_pSelectionSource = source;
         if (m_pPropertiesView != nullptr)
             m_pPropertiesView->ScheduleRebuild(source, true, notify);
+        // The routers view's node becomes the identify subject only while
+        // this computer is not itself a live router.
+        if (auto* routers = dynamic_cast<CRoutersView*>(window);
+            routers != nullptr && m_pIdentifyView != nullptr && !IsLocalNodeLive()) {
+            if (CXNode* node = routers->GetSelectedNode())
+                m_pIdentifyView->SetNode(node, false);
+        }
     };
     hooks.requireAccessLevel = [](int32_t level, int32_t flag, int32_t mode) {
         return GetAccessLevelCheck().CheckAccessLevelPassword(level, flag != 0, mode);
@@ -614,6 +621,11 @@ QWidget* CCmdHandler::MakePaneWindow(int paneId)
         }
         m_pRoutersFrame = frame;
         return frame;
+    }
+    case PaneTable::kIdentifyPane: {
+        auto* view = new CIdentifyView;
+        m_pIdentifyView = view;
+        return view;
     }
     case PaneTable::kHistoryPane: {
         QWidget* frame = MakeHistoryFrame(paneId, RootHistoryOf(m_RootModel.GetAppRoot()), nullptr);
@@ -1042,6 +1054,17 @@ void CCmdHandler::ProcessCmd(int32_t commandId)
     case 51673:
         ShowPane(PaneTable::kIdentifyPane);
         return;
+    case 51602:
+        StopIdentify();
+        return;
+    case 51605:
+        IdentifySelectedNode();
+        return;
+    case 51674:
+        ShowPane(PaneTable::kIdentifyPane);
+        if (m_pIdentifyView != nullptr)
+            m_pIdentifyView->ToggleIdentifyItem(GetActivePaneSelectedNode());
+        return;
     case 51947:
         RunMessageBoxTest();
         return;
@@ -1377,6 +1400,8 @@ void CCmdHandler::ForgetAllPaneWindows()
 
 void CCmdHandler::SetRootInTrees(CSysXRoot* root)
 {
+    // Another system (or none): the old one's subject stops showing itself.
+    StopIdentify();
     CCSLockGuard guard(&CXNode::GetGlobalLock(), "CCmdHandler::SetRootInPanes");
     if (m_pGroupsList != nullptr) {
         if (m_pSelectionSource == m_pGroupsList.data())
@@ -1425,6 +1450,10 @@ void CCmdHandler::SetSelectionSourceWnd(CXTree* tree, bool force)
     m_pSelectionSource = tree;
     if (m_pPropertiesView != nullptr)
         m_pPropertiesView->ScheduleRebuild(tree, true, force);
+    if (m_pIdentifyView != nullptr && tree != nullptr) {
+        if (CXNode* node = tree->GetFirstSelectedNode())
+            m_pIdentifyView->SetNode(node, false);
+    }
 }
 
 void CCmdHandler::SetSelectionSourceWnd(CXList* list, bool force)
@@ -1432,6 +1461,40 @@ void CCmdHandler::SetSelectionSourceWnd(CXList* list, bool force)
     m_pSelectionSource = list;
     if (m_pPropertiesView != nullptr)
         m_pPropertiesView->ScheduleRebuild(list, true, force);
+    if (m_pIdentifyView != nullptr && list != nullptr) {
+        if (CXNode* node = list->GetSelectedNode())
+            m_pIdentifyView->SetNode(node, false);
+    }
+}
+
+void CCmdHandler::StopIdentify()
+{
+    if (m_pIdentifyView != nullptr)
+        m_pIdentifyView->StopIdentify();
+}
+
+void CCmdHandler::IdentifySelectedNode()
+{
+    QWidget* active = GetActivePaneWnd();
+    CXNode* node = nullptr;
+    if (m_pRoutersFrame != nullptr && active == m_pRoutersFrame.data())
+        node = m_pRoutersFrame->GetSelectedNode();
+    else
+        node = GetActivePaneSelectedNode();
+    if (node == nullptr) {
+        GetUserDialogs().Ask(GetLang().GetText(990), GetLang().GetText(991), DialogIcon::Warning, DB_OK, DA_OK);
+        return;
+    }
+    if (!node->IsOnlineHardware()) {
+        ReportAssert(kModule, __LINE__);
+        return;
+    }
+    ShowPane(PaneTable::kIdentifyPane);
+    if (m_pIdentifyView != nullptr)
+        m_pIdentifyView->SetNode(node, true);
+    // The pane the node came from keeps the focus.
+    if (active != nullptr)
+        active->setFocus();
 }
 
 void CCmdHandler::SetListPaneTitle(CXList* /*list*/, const std::string& text)

@@ -21,6 +21,7 @@
 #include "model/WfmAction.h"
 #include "ui/grids/HistoryDockingFrame.h"
 #include "ui/grids/HistoryPaneHost.h"
+#include "ui/grids/IdentifyView.h"
 #include "ui/grids/RoutersViewDockingFrame.h"
 #include "ui/grids/RoutingView.h"
 #include "ui/grids/SchedulerView.h"
@@ -300,7 +301,11 @@ public:
 
     // IUserModeFrame
     bool IsLocalNodeLive() override;
-    void StopIdentify() override {}
+    void StopIdentify() override;
+    // F3: the active pane's selected node (the routers view's in its pane)
+    // identifies itself when it is live hardware; without one the user is told.
+    void IdentifySelectedNode();
+    CIdentifyView* IdentifyView() const { return m_pIdentifyView.data(); }
     void UpdateModeIndicators() override;
     void RefreshChannelGraphViewMode() override;
     void RefreshPickers() override {}
@@ -406,6 +411,7 @@ private:
     QPointer<CSchedulerView> m_pSchedulerView; // pane 51443's
     QPointer<CRoutersViewDockingFrame> m_pRoutersFrame; // pane 51452's
     QPointer<CChannelGraph> m_pChannelGraph;            // pane 51441's
+    QPointer<CIdentifyView> m_pIdentifyView;            // pane 51458's
     IPropertiesSelectionSource* m_pSelectionSource = nullptr;
     // The node commands, with the frame as their host.
     friend class CFrameNodeCommandHost;
