@@ -14,6 +14,7 @@
 #include "foundation/ExLock.h"
 #include "devices/GroupsField.h"
 #include "model/ApplicationState.h"
+#include "model/ChannelFilter.h"
 #include "model/NodeData.h"
 #include "model/SysXMessageNames.h"
 #include "model/SysXMessageWrapper.h"
@@ -866,6 +867,15 @@ bool CDevice::GetChannels(std::vector<CXNode*>* list, const ChannelSelection& se
     if (list != nullptr)
         list->push_back(self);
     return true;
+}
+
+uint32_t CDevice::GetChannels(std::vector<CXNode*>& list, const ChannelFilter& filter, uint32_t statusMask) const
+{
+    ChannelSelection selection;
+    selection.kind = filter.filterFlags;
+    selection.sceneWord = filter.sceneContext;
+    selection.sceneCounts = filter.onlyWithLevel != 0;
+    return GetChannels(&list, selection, statusMask) ? 1 : 0;
 }
 
 // ---- Groups ---------------------------------------------------------------------------------

@@ -307,7 +307,8 @@ public:
     void GetProductSubFamily(uint8_t (&word)[2]) const;
     // Collects devices for a channel selection; list may be null (only the answer counts).
     bool GetChannels(std::vector<CXNode*>* list, const ChannelSelection& selection, uint32_t statusMask) const;
-    using CXParent::GetChannels;
+    // The scene views' walk: the filter copy as a channel selection (0 or 1).
+    uint32_t GetChannels(std::vector<CXNode*>& list, const ChannelFilter& filter, uint32_t statusMask) const override;
 
     // -- Run-time state
     uint32_t GetFirstCommandFlag() const { return m_FirstCommand; }

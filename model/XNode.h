@@ -37,6 +37,7 @@ class CEntity;
 class CProductId;
 class IRecordWriter;
 class CNodeVector;
+struct ChannelFilter;
 struct SetFieldResult;
 
 // Types of later subsystems that some operations take; they are declared where
@@ -165,7 +166,12 @@ public:
     virtual void ApplyPendingChanges();
     virtual void RefreshCurrentLevel();
     virtual uint32_t GetCurrentLevelField() const;
-    virtual uint32_t GetChannels(std::vector<CXNode*>& /*list*/) const { return 0; }
+    // Appends the output channels of the subtree that pass the filter; how many it added.
+    virtual uint32_t GetChannels(std::vector<CXNode*>& /*list*/, const ChannelFilter& /*filter*/,
+                                 uint32_t /*statusMask*/) const
+    {
+        return 0;
+    }
     virtual bool IsVirtualRouter() const { return false; }
     virtual bool IsPhysicalRouter() const { return false; }
     virtual bool IsGroupsRoot() const { return false; }

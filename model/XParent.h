@@ -200,7 +200,7 @@ public:
     bool IsGroupReferenced(uint32_t group) const override;
     void GetChildrenStatus(uint32_t& out) const override;
     bool CheckForDeletion() override;
-    uint32_t GetChannels(std::vector<CXNode*>& list) const override;
+    uint32_t GetChannels(std::vector<CXNode*>& list, const ChannelFilter& filter, uint32_t statusMask) const override;
     // Group n (not 0) for the parent and every ancestor.
     void GetGroupCount(uint32_t& group) const override;
     uint32_t RemoveFromGroup(uint32_t group, uint32_t id, uint32_t context) override;

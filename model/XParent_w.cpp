@@ -21,6 +21,7 @@
 #include "foundation/Subject.h"
 #include "foundation/Win32File.h"
 #include "model/ApplicationState.h"
+#include "model/ChannelFilter.h"
 #include "model/DiagnosticsRecord.h"
 #include "model/ExportFileName.h"
 #include "model/GroupingRecord.h"
@@ -578,12 +579,14 @@ bool CXParent::CheckForDeletion()
     return std::any_of(children.begin(), children.end(), [](CXNode* child) { return child->CheckForDeletion(); });
 }
 
-uint32_t CXParent::GetChannels(std::vector<CXNode*>& list) const
+uint32_t CXParent::GetChannels(std::vector<CXNode*>& list, const ChannelFilter& filter, uint32_t statusMask) const
 {
     CCSLockGuard global(&GetGlobalLock(), "CXParent::GetChannels");
     CCSLockGuard own(GetLock(), "CXParent::GetChannels");
+    if (IsOutsideFilterNode(*this, filter))
+        return 0;
     uint32_t sum = 0;
-    ForEachChild(*this, [&](CXNode* child) { sum += child->GetChannels(list); });
+    ForEachChild(*this, [&](CXNode* child) { sum += child->GetChannels(list, filter, statusMask); });
     return sum & 0xFFFF;
 }
 

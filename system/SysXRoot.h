@@ -316,7 +316,7 @@ public:
     // Converts the legacy tree of a version 4.2x design (a C42xSysXRoot) into
     // this root; the routers converted.
     uint32_t ConvertFromV4(const C42xNode* legacy) override;
-    uint32_t GetChannels(std::vector<CXNode*>& list) const override;
+    uint32_t GetChannels(std::vector<CXNode*>& list, const ChannelFilter& filter, uint32_t statusMask) const override;
     void Simulate(uint32_t kind, uint32_t value) override;
     void SendToAllRouters(CXMsg& msg);
     // A routing entry or schedule goes to the router at the address when it concerns it.

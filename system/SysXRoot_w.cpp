@@ -15,6 +15,7 @@
 #include "foundation/tables/ModuleContainers.h"
 #include "comms/Disco.h"
 #include "model/ApplicationState.h"
+#include "model/ChannelFilter.h"
 #include "model/SysXMessageWrapper.h"
 #include "model/SystemOptions.h"
 #include "settings/ProfileKeys.h"
@@ -586,16 +587,18 @@ void CSysXRoot::CopyInto(CXNode* other) const
 
 // ---- Small operations -------------------------------------------------------------------------
 
-uint32_t CSysXRoot::GetChannels(std::vector<CXNode*>& list) const
+uint32_t CSysXRoot::GetChannels(std::vector<CXNode*>& list, const ChannelFilter& filter, uint32_t statusMask) const
 {
     CCSLockGuard system(&GetGlobalLock(), "CSysXRoot::GetChannels");
     CCSLockGuard node(GetLock(), "CSysXRoot::GetChannels");
+    if (IsOutsideFilterNode(*this, filter))
+        return 0;
     if (GetApplicationState().IsStandAlone()) {
         if (m_pLocalDomain == nullptr) {
             ReportAssert(kModule, __LINE__);
             return 0;
         }
-        return m_pLocalDomain->GetChannels(list) & 0xFFFF;
+        return m_pLocalDomain->GetChannels(list, filter, statusMask) & 0xFFFF;
     }
     if (GetChildList() == nullptr) {
         ReportAssert(kModule, __LINE__);
@@ -606,7 +609,7 @@ uint32_t CSysXRoot::GetChannels(std::vector<CXNode*>& list) const
     uint32_t sum = 0;
     for (const CXNode* router : children) {
         if (router != nullptr)
-            sum += router->GetChannels(list);
+            sum += router->GetChannels(list, filter, statusMask);
     }
     return sum & 0xFFFF;
 }

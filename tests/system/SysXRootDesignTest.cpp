@@ -18,6 +18,7 @@
 #include "foundation/CSLockGuard.h"
 #include "foundation/ExLock.h"
 #include "model/ApplicationState.h"
+#include "model/ChannelFilter.h"
 #include "model/NodeData.h"
 #include "model/NodeLayout.h"
 #include "model/SysXMessageNames.h"
@@ -87,7 +88,11 @@ public:
     }
     void GetGroups(std::vector<uint32_t>& list) const override { list.insert(list.end(), groups.begin(), groups.end()); }
     std::vector<uint32_t> RefreshGroups() override { return referenced; }
-    uint32_t GetChannels(std::vector<CXNode*>& /*list*/) const override { return channels; }
+    uint32_t GetChannels(std::vector<CXNode*>& /*list*/, const ChannelFilter& /*filter*/,
+                         uint32_t /*statusMask*/) const override
+    {
+        return channels;
+    }
     void PushNodeData(uint16_t /*mask*/) override { PushLog().push_back(this); }
     bool CheckForDeletion() override { return asksDeletion; }
 
@@ -837,7 +842,7 @@ TEST_F(DesignRootTest, ChannelsAreTheRoutersSumIn16BitsOrTheLocalDomainsStandAlo
             AddRouter(static_cast<uint32_t>(i + 1))->channels = c.routers[i];
         state.SetStandAlone(c.standAlone ? 1 : 0);
         std::vector<CXNode*> list;
-        EXPECT_EQ(root->GetChannels(list), c.expected);
+        EXPECT_EQ(root->GetChannels(list, ChannelFilter(), 0), c.expected);
     }
 }
 
