@@ -8,10 +8,13 @@
 
 namespace {
 
-std::string Printf(const char* format, double value)
+std::string Percent(double value, bool whole)
 {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, format, value);
+    if (whole)
+        std::snprintf(buffer, sizeof buffer, "%3.0f", value);
+    else
+        std::snprintf(buffer, sizeof buffer, "%3.1f", value);
     return buffer;
 }
 
@@ -40,7 +43,7 @@ std::string SceneCellText::FormatLevel(uint16_t level, bool decimals)
 {
     if (level <= kFullLevel) {
         const double percent = level * 100.0 / kFullLevel;
-        return Printf((level % 512 == 0 && !decimals) ? "%3.0f" : "%3.1f", percent);
+        return Percent(percent, level % 512 == 0 && !decimals);
     }
     switch (level) {
     case kLastLevel:

@@ -42,15 +42,16 @@ TEST(SceneTableRulesTest, ShowingASceneScrollsOnlyWhenItIsOffScreen)
         {5, 0, 20, -1},    // on screen
         {20, 0, 20, -1},   // on the last visible row
         {37, 0, 20, 32},   // offset 5 fits the span: the block's first row
-        {47, 0, 10, 41},   // offset 15 does not fit 10 rows: centred (32 - 4 + 15)
+        {47, 0, 10, 43},   // offset 15 does not fit 10 rows: centred (32 - 4 + 15)
         {16, 40, 60, 16},  // above the screen
         {127, 0, 5, 125},  // 112 - 2 + 15
     };
     for (const Case& c : cases) {
         const auto row = R::ScrollRowForScene(c.code, c.first, c.last);
         EXPECT_EQ(row.value_or(-1), c.expected) << int(c.code) << " in " << c.first << ".." << c.last;
-        if (row)
+        if (row) {
             EXPECT_GE(c.code, *row);
+        }
     }
 }
 
@@ -95,12 +96,14 @@ TEST(SceneTableRulesTest, PastedSceneNamesTakeThisRowsSceneText)
     } cases[] = {
         {"Desk work", "Desk work"},
         {"Previous Scene", nullptr},
-        {"Group 2 Scene 4 Desk work", "Group 3 Scene 9 Desk work"},
-        {"Group 2 Scene 4b Desk", "Group 3 Scene 9b Desk"},    // the rest of the word stays joined
-        {"Router 1 Group 2 Scene 12 Evening", "Group 3 Scene 9 Evening"},
-        {"Group 2 Scene 4", nullptr},                           // only another row's scene text
-        {"Group 2 Scene 4   ", nullptr},
-        {"Group 2 Scene x Desk", "Group 2 Scene x Desk"},       // no number: an ordinary name
+        {"G2 Scene 4 Desk work", "Group 3 Scene 9 Desk work"},
+        {"G2 Scene 4b Desk", "Group 3 Scene 9b Desk"},         // the rest of the word stays joined
+        {"Router 1 G2 Scene 12 Evening", "Group 3 Scene 9 Evening"},
+        {"Router 1 G2 Scene 12", nullptr},
+        {"G2 Scene 4", nullptr},                               // only another row's scene text
+        {"G2 Scene 4   ", nullptr},
+        {"G2 Scene x Desk", "G2 Scene x Desk"},                // no number: an ordinary name
+        {"Group 2 Scene 4 Desk", "Group 2 Scene 4 Desk"},      // no scene text where one is read
         {"A Scene 5 of seven words and more words", "Group 3 Scene 9 of seven words and more words"},
     };
     for (const Case& c : cases) {
