@@ -8,6 +8,7 @@
 #include "ui/grids/HistoryUIViewDali.h"
 #include "ui/grids/RoutersView.h"
 #include "ui/grids/RoutersViewDockingFrame.h"
+#include "ui/grids/SceneTable.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -56,6 +57,7 @@
 #include "system/XDomain.h"
 #include "logic/Scheduler.h"
 #include "ui/kit/ObjectRefs.h"
+#include "ui/kit/SceneViewFilter.h"
 #include "foundation/tables/NodeFamilies.h"
 #include "ui/kit/ContextMenuItems.h"
 #include "ui/kit/DirPicker.h"
@@ -599,6 +601,25 @@ QWidget* CCmdHandler::MakePaneWindow(int paneId)
         }
         m_pRoutersFrame = frame;
         return frame;
+    }
+    case CSceneTable::kPaneId: {
+        auto* table = new CSceneTable;
+        if (table->Create(screen()) != 0) {
+            delete table;
+            return CPanePlaceholder::Make(paneId);
+        }
+        // A recall from the table shows that scene at once.
+        table->SetFrameLink({[this](uint32_t word, uint32_t fade, bool) {
+            BigSceneType scene(word);
+            scene.SetAction(0);
+            SceneViewFilter::SetSceneContext(scene.Word());
+            SceneViewFilter::groupOnly = 0;
+            return RecallScene(word, fade, false, false);
+        }});
+        m_pSceneTable = table;
+        table->SetViewNode(m_RootModel.GetAppRoot());
+        table->DisplayScene(0, false);
+        return table;
     }
     case PaneTable::kHistoryPane: {
         QWidget* frame = MakeHistoryFrame(paneId, RootHistoryOf(m_RootModel.GetAppRoot()), nullptr);
@@ -1304,9 +1325,11 @@ bool CCmdHandler::ConfirmPropertiesChanges()
     return m_pPropertiesView != nullptr && m_pPropertiesView->ConfirmAndApplyChanges();
 }
 
-bool CCmdHandler::EndViewEditing(bool /*ask*/)
+bool CCmdHandler::EndViewEditing(bool ask)
 {
-    // Without the scene table and the channel graph no edit can be open.
+    if (m_pSceneTable != nullptr &&
+        !m_pSceneTable->TriggerEndEditState(nullptr, false, ask, false, CViewManager::kAnswerStore))
+        return false;
     return true;
 }
 
@@ -1368,6 +1391,8 @@ void CCmdHandler::SetRootInTrees(CSysXRoot* root)
         m_pSchedulerView->SetObservedNode(SchedulesOf(root));
     if (m_pRoutingView != nullptr)
         m_pRoutingView->SetObservedNode(RoutingsOf(root));
+    if (m_pSceneTable != nullptr)
+        m_pSceneTable->SetViewNode(root);
     if (m_pDeviceTreeFrame != nullptr) {
         if (m_pSelectionSource == &m_pDeviceTreeFrame->Tree())
             m_pSelectionSource = nullptr;
@@ -1783,8 +1808,14 @@ bool CCmdHandler::OpenDevicePanel(CXNode* /*node*/)
     return false;
 }
 
-void CCmdHandler::ShowNodeInSceneViews(CXNode* /*node*/)
+void CCmdHandler::ShowNodeInSceneViews(CXNode* node)
 {
+    if (!EndViewEditing(true))
+        return;
+    CViewManager::SetFilterNode(node);
+    CViewManager::BroadcastViewChange(2, 0);
+    if (m_pSceneTable != nullptr)
+        m_pSceneTable->RebuildView(true);
 }
 
 void CCmdHandler::UpdateFrameTitle(bool omitFile)

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "model/WfmAction.h"
+#include "ui/grids/SceneTable.h"
 #include "ui/grids/HistoryDockingFrame.h"
 #include "ui/grids/HistoryPaneHost.h"
 #include "ui/grids/RoutersViewDockingFrame.h"
@@ -113,6 +114,7 @@ public:
     CRoutingView* RoutingView() const { return m_pRoutingView.data(); }
     CSchedulerView* SchedulerView() const { return m_pSchedulerView.data(); }
     CRoutersViewDockingFrame* RoutersFrame() const { return m_pRoutersFrame.data(); }
+    CSceneTable* GetSceneTable() const { return m_pSceneTable.data(); }
     uint32_t ShowOpenFileDialog(const std::string& title, const std::string& extension, const std::string& filter,
                                 std::string& path) override;
 
@@ -399,6 +401,7 @@ private:
     QPointer<CRoutingView> m_pRoutingView;     // pane 51444's
     QPointer<CSchedulerView> m_pSchedulerView; // pane 51443's
     QPointer<CRoutersViewDockingFrame> m_pRoutersFrame; // pane 51452's
+    QPointer<CSceneTable> m_pSceneTable;                // pane 51442's
     IPropertiesSelectionSource* m_pSelectionSource = nullptr;
     // The node commands, with the frame as their host.
     friend class CFrameNodeCommandHost;
