@@ -7,6 +7,8 @@
 #include "foundation/Lang.h"
 #include "foundation/Observer.h"
 #include "foundation/TimeState.h"
+#include "foundation/tables/NodeFamilies.h"
+#include "foundation/tables/SubFamilyNames.h"
 #include "logic/XEventBase.h"
 #include "logic/XEvents.h"
 #include "model/ApplicationState.h"
@@ -65,16 +67,17 @@ void DropSceneFromContext()
 bool IsFilterNodeKind(const CXNode& node)
 {
     switch (node.GetFamily()) {
-    case 0:  // DALI subnet
-    case 1:  // RVox subnet
-    case 2:  // DMX subnet
-    case 3:  // system root
-    case 17: // router
+    case NF_Root:
+    case NF_Router:
+    case NF_DaliSubnet:
+    case NF_RVoxSubnet:
+    case NF_DMXSubnet:
         return true;
     default:
         break;
     }
-    return node.GetSubFamily() == 9 || node.IsLoadDevice(); // 9: the Pantrel edition's own computer node
+    // The Pantrel edition's own computer node, or a load.
+    return node.GetSubFamily() == SF_Domain_Pantrel || node.IsLoadDevice();
 }
 
 CXEvents* LocalRoutingEntries()
@@ -354,9 +357,10 @@ void CViewManager::GetColumnParentIdText(uint32_t index, std::string& text)
 uint32_t CViewManager::GetColumnRouterAddress(uint32_t index)
 {
     const CXNode* node = GetColumnObject(index);
-    if (node == nullptr)
+    if (node == nullptr || node->GetRootNode() == nullptr || node->GetLevel() < kRouterLevel)
         return 0;
-    return node->GetAncestorIdAtLevel(kRouterLevel);
+    const CXNode* router = node->GetAncestorAtLevel(kRouterLevel);
+    return router != nullptr ? router->GetAddress() : 0;
 }
 
 // ---- Scene texts ------------------------------------------------------------------------------
