@@ -348,6 +348,14 @@ static uint32_t Unmapped(const std::vector<int32_t>& visible, bool mapped, int32
     return static_cast<uint32_t>(visible[static_cast<size_t>(column)]);
 }
 
+uint16_t CSceneTable::CellLevel(uint32_t index, uint32_t word, ColourValue& colour)
+{
+    // The level GetColumnSceneLevel gives, without the router status that
+    // only editing asks for: reading it walks the router's whole subtree.
+    const CDevice* device = GetColumnDevice(index);
+    return device != nullptr ? device->GetEditSceneLevel(word, colour, false) : SceneCellText::kNoColumn;
+}
+
 void CSceneTable::GetCellTextData(std::string* text, QColor*, int32_t col, int32_t row, int32_t purpose,
                                   int32_t request)
 {
@@ -361,8 +369,7 @@ void CSceneTable::GetCellTextData(std::string* text, QColor*, int32_t col, int32
     const uint32_t word = SceneWordOfRow(row);
     if (purpose == 0 || (request & SceneCellText::kPartLevel) != 0) {
         ColourValue colour;
-        uint32_t status = 0;
-        *text = SceneCellText::FormatLevel(GetColumnSceneLevel(index, word, colour, status, false), g_decimals);
+        *text = SceneCellText::FormatLevel(CellLevel(index, word, colour), g_decimals);
     }
     if (purpose != 0 && (request & SceneCellText::kPartColour) != 0) {
         ColourValue colour;
@@ -379,9 +386,8 @@ bool CSceneTable::GetSceneCellColour(ColourValue* colour, uint16_t* level, int32
     const uint32_t word = SceneWordOfRow(row);
     if (BigSceneType(word).GetBlock() != 0)
         return false;
-    uint32_t status = 0;
     ColourValue read;
-    *level = GetColumnSceneLevel(Unmapped(m_VisibleColumns, DisplayMode() == 1, col), word, read, status, false);
+    *level = CellLevel(Unmapped(m_VisibleColumns, DisplayMode() == 1, col), word, read);
     *colour = read;
     const uint8_t kind = read.GetKind();
     return kind == kColourXY || kind == kColourTemperature || kind == kColourIgnore;
@@ -630,9 +636,7 @@ void CSceneTable::SelectFirstLevelColumn()
     int32_t noLevel = -1;
     for (int32_t column = 0; column < count; ++column) {
         ColourValue colour;
-        uint32_t status = 0;
-        const uint16_t level =
-            GetColumnSceneLevel(Unmapped(m_VisibleColumns, DisplayMode() == 1, column), context, colour, status, false);
+        const uint16_t level = CellLevel(Unmapped(m_VisibleColumns, DisplayMode() == 1, column), context, colour);
         if (level < SceneCellText::kLastLevel) {
             SetModelColumnScroll(column);
             return;

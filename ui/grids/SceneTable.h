@@ -131,6 +131,8 @@ protected:
 
 private:
     void ApplyLanguageTexts();
+    // A cell's level and colour for showing.
+    uint16_t CellLevel(uint32_t index, uint32_t word, ColourValue& colour);
     void BuildToolBar();
     void UpdateToolBar();
     void BeginSceneEditAt(const GridCellHit& hit);
