@@ -232,6 +232,7 @@ public:
     std::list<ChatMessage> TakeChatMessages() { return std::exchange(m_ChatMessages, {}); }
     uint32_t GetLastScene() const { return m_LastScene; }
     bool GetLastSceneFlag() const { return m_LastSceneFlag != 0; }
+    void ClearLastSceneFlag() { m_LastSceneFlag = 0; }
     bool IsFileRootSeen() const { return m_bFileRootSeen != 0; }
     bool HasRootThread() const;
     size_t GetRootQueueCount() const { return m_RootMsgQ.GetCount(); }

@@ -7,6 +7,7 @@
 // The scene context is the devices' current view scene word
 // (GetCurrentViewScene), so the device models that compare scene words with it
 // on model threads read the one word the views write.
+#include <atomic>
 #include <cstdint>
 
 #include "model/ChannelFilter.h"
@@ -29,8 +30,9 @@ struct SceneViewFilter {
     static void SetSceneContext(uint32_t sceneWord);
 
     // While set the filter setters ignore unforced changes and the main frame
-    // stops following recalled scenes.
-    static inline uint8_t filterLocked = 1;
+    // stops following recalled scenes; the frame reads it on the thread of a
+    // root's report.
+    static inline std::atomic<uint8_t> filterLocked{1};
     // Set by every setter; each view takes and clears its own byte before it
     // rebuilds its columns.
     static inline uint8_t tableDirty = 0;

@@ -119,7 +119,7 @@ CViewManager::~CViewManager()
 {
     CUserProfile& profile = GetUserProfile();
     profile.SetUInt("FilterBy", SceneViewFilter::filterFlags, false);
-    profile.SetUInt("FilterLock", SceneViewFilter::filterLocked, false);
+    profile.SetUInt("FilterLock", SceneViewFilter::filterLocked.load(), false);
     profile.SetUInt("FilterErrors", 0, false);
     profile.SetUInt("Group To Filter By", SceneViewFilter::GetSceneContext() >> 16, true);
 }
@@ -204,7 +204,7 @@ void CViewManager::SetFilterNode(CXNode* node)
 
 void CViewManager::ToggleFilterLock()
 {
-    SceneViewFilter::filterLocked = SceneViewFilter::filterLocked != 0 ? 0 : 1;
+    SceneViewFilter::filterLocked.store(SceneViewFilter::filterLocked.load() != 0 ? 0 : 1);
 }
 
 void CViewManager::BroadcastViewChange(uint32_t kind, uint32_t value)

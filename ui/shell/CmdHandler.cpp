@@ -66,6 +66,8 @@
 #include "ui/kit/DlgRemoveRouterMember.h"
 #include "ui/kit/DlgAbout.h"
 #include "ui/kit/ErrorReportingDlg.h"
+#include "ui/kit/SceneViewFilter.h"
+#include "ui/kit/ViewManager.h"
 #include "ui/shell/Accelerators.h"
 #include "ui/shell/AccessLevelCheck.h"
 #include "ui/shell/ChangeNodeIDDlg.h"
@@ -86,6 +88,7 @@
 #include "ui/shell/PaneManager.h"
 #include "ui/shell/PanePlaceholder.h"
 #include "ui/shell/PaneTable.h"
+#include "ui/shell/SceneEditPrompter.h"
 #include "ui/shell/SplashProgress.h"
 #include "ui/shell/StatusBarPanes.h"
 #include "ui/shell/TaskMessageBox.h"
@@ -370,6 +373,7 @@ void CCmdHandler::InstallGridHooks()
     };
     SetGridShellHooks(this, std::move(hooks));
     SetHistoryPaneHost(this);
+    CSceneEditPrompter::Install();
 }
 
 CCmdHandler::~CCmdHandler()
@@ -1017,6 +1021,15 @@ void CCmdHandler::ProcessCmd(int32_t commandId)
         return;
     case 51631:
         ShowPane(51451);
+        return;
+    case 51632:
+        CViewManager::ToggleFilterFlags(SceneViewFilter::FilterByGroup, true);
+        return;
+    case 51633:
+        CViewManager::ToggleFilterFlags(SceneViewFilter::FilterByNode, true);
+        return;
+    case 51634:
+        CViewManager::ToggleFilterLock();
         return;
     case 51854:
         ClearLayout();
@@ -2057,6 +2070,9 @@ CommandUpdateState CCmdHandler::MakeUpdateState() const
     state.toolbarVisible = m_Bars.Toolbar() != nullptr && m_Bars.Toolbar()->isVisible();
     state.statusBarVisible = statusBar()->isVisible();
     state.currentLanguageCommand = static_cast<int32_t>(GetLang().GetCurrentLanguageId());
+    state.viewFilterHasValue = (SceneViewFilter::GetSceneContext() >> 16) != 0xFFFF;
+    state.viewFilterBits = CViewManager::GetFilterFlags();
+    state.viewFilterLocked = CViewManager::IsFilterLocked();
     return state;
 }
 
@@ -2208,6 +2224,8 @@ void CCmdHandler::ObserverNotify(uint32_t low, uint32_t high, void* payload)
             ServiceProgress();
             low &= ~ONT_ProgressChanged;
         }
+        if ((low & kSceneContextChanged) != 0 && !FollowRecalledScene(payload))
+            low &= ~kSceneContextChanged;
         if ((low & ONT_SystemCached) != 0) {
             // A barrier: waits for model work in progress.
             CCSLockGuard barrier(&CXNode::GetGlobalLock(), "CCmdHandler::ObserverNotify:ONT_SystemCached:ObjRefs");
@@ -2249,10 +2267,31 @@ void CCmdHandler::ObserverNotify(uint32_t low, uint32_t high, void* payload)
         PopUpNewNotifications();
     if ((low & kChatArrived) != 0)
         DeliverChatMessages();
+    if ((low & kSceneContextChanged) != 0 && !m_SceneFollower.Apply())
+        low &= ~kSceneContextChanged;
     if ((low & (kSceneContextChanged | kNetworkSettingsChanged)) != 0)
         DIAG_LOG(DF_UI, DL_DETAIL, 0, "Notification 0x%08x: the views it concerns are not there yet",
                  static_cast<unsigned>(low));
     UpdateCommandStates();
+}
+
+bool CCmdHandler::FollowRecalledScene(void* payload)
+{
+    const auto* nodes = static_cast<const std::vector<CXNode*>*>(payload);
+    CXNode* node = nodes->size() == 1 ? nodes->front() : nullptr;
+    auto* root = node != nullptr && node->GetFamily() == NF_Root ? dynamic_cast<CSysXRoot*>(node) : nullptr;
+    if (root == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        return false;
+    }
+    const uint32_t scene = root->GetLastScene();
+    const bool forced = root->GetLastSceneFlag();
+    root->ClearLastSceneFlag();
+    if (!m_SceneFollower.Take(scene, forced))
+        return false;
+    DIAG_LOG(DF_UI, DL_DETAIL, 0, "ObserverNotify SetGroupBlockSceneToFilterBy 0x%08x, pRoot: 0x%08x",
+             static_cast<unsigned>(scene), static_cast<unsigned>(reinterpret_cast<uintptr_t>(root)));
+    return true;
 }
 
 void CCmdHandler::PopUpNewNotifications()

@@ -40,6 +40,7 @@
 #include "ui/shell/NodeDialogs.h"
 #include "ui/shell/ProductCommandMap.h"
 #include "ui/shell/QtFileDialog.h"
+#include "ui/shell/RecalledSceneFollower.h"
 #include "ui/shell/RootDesignState.h"
 #include "ui/shell/RouterSimulators.h"
 #include "ui/shell/SysXFileMngr.h"
@@ -343,6 +344,8 @@ private:
     // The system's history log of a root; null without one.
     static CHistoryBaseDE* RootHistoryOf(CSysXRoot* root);
     void PopUpNewNotifications();
+    // A root's report of a recalled scene (any thread): whether the scene views follow it.
+    bool FollowRecalledScene(void* payload);
     static CXNode* ConditionsOf(CSysXRoot* root);
     static CXNode* GroupsOf(CSysXRoot* root);
     static CXNode* RoutingsOf(CSysXRoot* root);
@@ -397,6 +400,7 @@ private:
     std::vector<QMetaObject::Connection> m_TreeConnections;
     // The grids that have been the selection source and are watched for their end.
     std::set<const QObject*> m_GridSources;
+    CRecalledSceneFollower m_SceneFollower; // the scene views follow recalled scenes
     QPointer<CXList> m_pGroupsList;
     QPointer<CRoutingView> m_pRoutingView;     // pane 51444's
     QPointer<CSchedulerView> m_pSchedulerView; // pane 51443's

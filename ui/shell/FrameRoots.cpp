@@ -6,6 +6,7 @@
 #include "foundation/Diagnostics.h"
 #include "settings/UserProfile.h"
 #include "system/Win32FileMngr.h"
+#include "ui/kit/ViewManager.h"
 #include "ui/shell/FrameTimerControl.h"
 #include "ui/shell/ShellInterfaces.h"
 
@@ -107,6 +108,7 @@ void CFrameRoots::CloseSystem()
         m_Model.PushWentOffline(m_Model.RootName(m_Model.GetAppRoot()));
         m_Timers.Stop(kAutoSaveTimer);
     }
+    CViewManager::SetGroupToFilterBy(0, true);
     m_DevicePanels.CloseAllPanels();
     m_Panes->ClearTreesAndLists();
     m_Panes->CloseHistoryPanes();

@@ -6,6 +6,7 @@
 
 #include "tests/support/LogCapture.h"
 #include "tests/ui/shell/ShellFakes.h"
+#include "ui/kit/SceneViewFilter.h"
 #include "ui/shell/FrameTimerControl.h"
 
 namespace {
@@ -512,4 +513,18 @@ TEST(FrameRootsNames, TheRouterCountEntryIsCutWithinACharacterBoundary)
     // 11 bytes of prefix and 86 of name: the 98th byte would be the first half of a two-byte character.
     const std::string name(86, 'a');
     EXPECT_EQ(CFrameRoots::RouterCountEntry(name + "\xC3\xA9" "b"), "BRENWRKGRP_" + name);
+}
+
+// Closing a system leaves the scene views on group 0, whatever the lock.
+TEST_F(FrameRootsTest, CloseSystemFiltersTheSceneViewsByGroupZero)
+{
+    SceneViewFilter::filterLocked = 1;
+    SceneViewFilter::filterFlags = 0;
+    SceneViewFilter::SetSceneContext(0x00070300);
+    roots.CreateRoot(true, false, "", false);
+    MakeAppRoot();
+    roots.CloseSystem();
+    EXPECT_EQ(SceneViewFilter::GetSceneContext(), 0x0000FF00u);
+    EXPECT_EQ(SceneViewFilter::filterFlags, SceneViewFilter::FilterByGroup);
+    EXPECT_EQ(SceneViewFilter::groupOnly, 1);
 }
