@@ -2269,6 +2269,8 @@ void CCmdHandler::ObserverNotify(uint32_t low, uint32_t high, void* payload)
         DeliverChatMessages();
     if ((low & kSceneContextChanged) != 0 && !m_SceneFollower.Apply())
         low &= ~kSceneContextChanged;
+    if ((low & kSceneContextChanged) != 0 && m_pSceneTable != nullptr)
+        m_pSceneTable->DisplayScene(1, false);
     if ((low & (kSceneContextChanged | kNetworkSettingsChanged)) != 0)
         DIAG_LOG(DF_UI, DL_DETAIL, 0, "Notification 0x%08x: the views it concerns are not there yet",
                  static_cast<unsigned>(low));
