@@ -228,6 +228,16 @@ TEST_F(SceneTablePaneTest, EditingASceneHoldsLevelsPendingUntilStored)
     table->GetCellTextData(&exported, nullptr, colourColumn, 0, 1, 0);
     EXPECT_EQ(exported, " 40,0.31,0.33,-");
 
+    // Past the first block a cell shows no colour, whatever the device holds.
+    ColourValue shownColour;
+    uint16_t shownLevel = 0;
+    EXPECT_TRUE(table->GetSceneCellColour(&shownColour, &shownLevel, colourColumn, 0));
+    table->SetCellText("30,0.31,0.33,-", colourColumn, 16, 1, 1, 3);
+    EXPECT_EQ(colourLoad->GetEditSceneLevel(table->SceneWordOfRow(16), colour, true), 15360) << "stored outside the edit";
+    EXPECT_FALSE(table->GetSceneCellColour(&shownColour, &shownLevel, colourColumn, 16));
+    table->GetCellTextData(&exported, nullptr, colourColumn, 16, 1, 3);
+    EXPECT_EQ(exported, " 30,-,-,-");
+
     // Pastes of several lines or into several rows wait for the edit's end.
     // The warnings go to the recorded dialogs rather than the frame's boxes.
     ClearGridShellHooks(frame.get());
