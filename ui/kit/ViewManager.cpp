@@ -1,7 +1,5 @@
 #include "ui/kit/ViewManager.h"
 
-#include <cstdio>
-
 #include "devices/Device.h"
 #include "foundation/Diagnostics.h"
 #include "foundation/Lang.h"
@@ -29,7 +27,6 @@ constexpr uint32_t kTextNoColumn = 1262;
 constexpr uint32_t kTextMissing = 1773;
 constexpr uint32_t kEditsStored = 0x10000; // the application root's code after a scene edit ended
 constexpr uint16_t kNoGroup = 0xFFFF;
-constexpr uint16_t kLoadLevel = 4;
 constexpr uint16_t kRouterLevel = 2;
 
 CViewManager::IEditPrompter* g_pEditPrompter = nullptr;
@@ -195,7 +192,8 @@ void CViewManager::SetFilterNode(CXNode* node)
 {
     if (node != nullptr && node != SceneViewFilter::filterNode && IsFilterNodeKind(*node)) {
         SceneViewFilter::filterNode = node;
-        SceneViewFilter::filterFlags = static_cast<uint16_t>(SceneViewFilter::filterFlags | SceneViewFilter::FilterByNode);
+        SceneViewFilter::filterFlags =
+            static_cast<uint16_t>(SceneViewFilter::filterFlags | SceneViewFilter::FilterByNode);
         SceneViewFilter::filterNodeKind = node->GetFamily();
         BroadcastViewChange(kFilterChanged, 0);
     }
