@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QSignalBlocker>
 #include <QToolBar>
 
 #include <algorithm>
@@ -209,6 +210,8 @@ void CSceneTable::UpdateToolBar()
         if (action->isSeparator())
             continue;
         const int32_t id = action->data().toInt();
+        // Showing a state is no command: the marks change without signals.
+        const QSignalBlocker quiet(action);
         // A tip text carries its menu caption before the backslash.
         std::string tip = Text(action->property("tipText").toUInt());
         if (const size_t slash = tip.find('\\'); slash != std::string::npos)

@@ -39,8 +39,13 @@ protected:
     void TearDown() override
     {
         GetApplicationState().SetStartUpMode(m_StartUpMode);
+        // The filter is process-wide: the next test starts from its first state.
         SceneViewFilter::filterLocked = m_Locked;
         SceneViewFilter::editing = 0;
+        SceneViewFilter::filterFlags = 0;
+        SceneViewFilter::groupOnly = 0;
+        SceneViewFilter::filterNode = nullptr;
+        SceneViewFilter::SetSceneContext(SceneViewFilter::kNoScene);
         SampleFrameTest<>::TearDown();
     }
 
@@ -96,7 +101,7 @@ TEST_F(SceneTablePaneTest, ALevelTypedIntoTheFirstSceneIsStoredAndSaved)
     CXNode* offices = nullptr;
     {
         CCSLockGuard guard(&CXNode::GetGlobalLock(), "SceneTablePaneTest");
-        offices = FindNamed(GetLocalNode().GetGroupsContainer(), "Sample offices");
+        offices = FindNamed(CXNode::GetAppRoot(), "Sample offices");
     }
     ASSERT_NE(offices, nullptr);
     CViewManager::SetGroupToFilterBy(static_cast<uint16_t>(offices->GetID()), true);
@@ -162,7 +167,7 @@ TEST_F(SceneTablePaneTest, EditingASceneHoldsLevelsPendingUntilStored)
     CXNode* offices = nullptr;
     {
         CCSLockGuard guard(&CXNode::GetGlobalLock(), "SceneTablePaneTest");
-        offices = FindNamed(GetLocalNode().GetGroupsContainer(), "Sample offices");
+        offices = FindNamed(CXNode::GetAppRoot(), "Sample offices");
     }
     ASSERT_NE(offices, nullptr);
     CViewManager::SetGroupToFilterBy(static_cast<uint16_t>(offices->GetID()), true);
