@@ -81,6 +81,20 @@ void ColourValue::SetMirek(uint16_t mirek)
             uint64_t{static_cast<uint8_t>(mirek)} << 24);
 }
 
+void ColourValue::SetKelvin(uint32_t kelvin)
+{
+    if (kelvin == 0) {
+        ReportAssert("ColourValue", __LINE__);
+        return;
+    }
+    double mirek = (1000000u / kelvin) + 0.5;
+    if (mirek < kMinMirek)
+        mirek = kMinMirek;
+    if (mirek > kMaxMirek)
+        mirek = kMaxMirek;
+    SetMirek(static_cast<uint16_t>(mirek));
+}
+
 void ColourValue::SetXY(double x, double y)
 {
     x = ClampCoordinate(x);

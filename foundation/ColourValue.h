@@ -35,6 +35,9 @@ public:
     // The word cleared and set to the colour-temperature kind with the mirek
     // value in bytes 2-3.
     void SetMirek(uint16_t mirek);
+    // The colour-temperature kind with mirek = 1000000 / kelvin + 0.5, limited
+    // to 20..600. 0 K names no temperature: an assertion, the colour unchanged.
+    void SetKelvin(uint32_t kelvin);
     // Each coordinate clamped to 0..0.99997, then the word cleared and set to
     // the chromaticity kind.
     void SetXY(double x, double y);

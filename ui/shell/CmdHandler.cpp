@@ -9,6 +9,7 @@
 #include "ui/grids/HistoryUIViewDali.h"
 #include "ui/grids/RoutersView.h"
 #include "ui/grids/RoutersViewDockingFrame.h"
+#include "ui/grids/SceneTable.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -57,6 +58,7 @@
 #include "system/XDomain.h"
 #include "logic/Scheduler.h"
 #include "ui/kit/ObjectRefs.h"
+#include "ui/kit/SceneViewFilter.h"
 #include "foundation/tables/NodeFamilies.h"
 #include "ui/kit/ContextMenuItems.h"
 #include "ui/kit/DirPicker.h"
@@ -626,6 +628,25 @@ QWidget* CCmdHandler::MakePaneWindow(int paneId)
         auto* view = new CIdentifyView;
         m_pIdentifyView = view;
         return view;
+    }
+    case CSceneTable::kPaneId: {
+        auto* table = new CSceneTable;
+        if (table->Create(screen()) != 0) {
+            delete table;
+            return CPanePlaceholder::Make(paneId);
+        }
+        // A recall from the table shows that scene at once.
+        table->SetFrameLink({[this](uint32_t word, uint32_t fade, bool) {
+            BigSceneType scene(word);
+            scene.SetAction(0);
+            SceneViewFilter::SetSceneContext(scene.Word());
+            SceneViewFilter::groupOnly = 0;
+            return RecallScene(word, fade, false, false);
+        }});
+        m_pSceneTable = table;
+        table->SetViewNode(m_RootModel.GetAppRoot());
+        table->DisplayScene(0, false);
+        return table;
     }
     case PaneTable::kHistoryPane: {
         QWidget* frame = MakeHistoryFrame(paneId, RootHistoryOf(m_RootModel.GetAppRoot()), nullptr);
@@ -1351,9 +1372,11 @@ bool CCmdHandler::ConfirmPropertiesChanges()
     return m_pPropertiesView != nullptr && m_pPropertiesView->ConfirmAndApplyChanges();
 }
 
-bool CCmdHandler::EndViewEditing(bool /*ask*/)
+bool CCmdHandler::EndViewEditing(bool ask)
 {
-    // Without the scene table and the channel graph no edit can be open.
+    if (m_pSceneTable != nullptr &&
+        !m_pSceneTable->TriggerEndEditState(nullptr, false, ask, false, CViewManager::kAnswerStore))
+        return false;
     return true;
 }
 
@@ -1419,6 +1442,8 @@ void CCmdHandler::SetRootInTrees(CSysXRoot* root)
         m_pRoutingView->SetObservedNode(RoutingsOf(root));
     if (m_pChannelGraph != nullptr)
         m_pChannelGraph->RefreshViewMode();
+    if (m_pSceneTable != nullptr)
+        m_pSceneTable->SetViewNode(root);
     if (m_pDeviceTreeFrame != nullptr) {
         if (m_pSelectionSource == &m_pDeviceTreeFrame->Tree())
             m_pSelectionSource = nullptr;
@@ -1872,8 +1897,14 @@ bool CCmdHandler::OpenDevicePanel(CXNode* /*node*/)
     return false;
 }
 
-void CCmdHandler::ShowNodeInSceneViews(CXNode* /*node*/)
+void CCmdHandler::ShowNodeInSceneViews(CXNode* node)
 {
+    if (!EndViewEditing(true))
+        return;
+    CViewManager::SetFilterNode(node);
+    CViewManager::BroadcastViewChange(2, 0);
+    if (m_pSceneTable != nullptr)
+        m_pSceneTable->RebuildView(true);
 }
 
 void CCmdHandler::UpdateFrameTitle(bool omitFile)
@@ -2316,6 +2347,8 @@ void CCmdHandler::ObserverNotify(uint32_t low, uint32_t high, void* payload)
         low &= ~kSceneContextChanged;
     if ((low & kSceneContextChanged) != 0 && m_pChannelGraph != nullptr)
         m_pChannelGraph->DisplayScene(SceneViewFilter::GetSceneContext(), false);
+    if ((low & kSceneContextChanged) != 0 && m_pSceneTable != nullptr)
+        m_pSceneTable->DisplayScene(1, false);
     if ((low & (kSceneContextChanged | kNetworkSettingsChanged)) != 0)
         DIAG_LOG(DF_UI, DL_DETAIL, 0, "Notification 0x%08x: the views it concerns are not there yet",
                  static_cast<unsigned>(low));

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "model/WfmAction.h"
+#include "ui/grids/SceneTable.h"
 #include "ui/grids/HistoryDockingFrame.h"
 #include "ui/grids/HistoryPaneHost.h"
 #include "ui/grids/IdentifyView.h"
@@ -117,6 +118,7 @@ public:
     CSchedulerView* SchedulerView() const { return m_pSchedulerView.data(); }
     CRoutersViewDockingFrame* RoutersFrame() const { return m_pRoutersFrame.data(); }
     CChannelGraph* ChannelGraph() const;
+    CSceneTable* GetSceneTable() const { return m_pSceneTable.data(); }
     uint32_t ShowOpenFileDialog(const std::string& title, const std::string& extension, const std::string& filter,
                                 std::string& path) override;
 
@@ -412,6 +414,7 @@ private:
     QPointer<CRoutersViewDockingFrame> m_pRoutersFrame; // pane 51452's
     QPointer<CChannelGraph> m_pChannelGraph;            // pane 51441's
     QPointer<CIdentifyView> m_pIdentifyView;            // pane 51458's
+    QPointer<CSceneTable> m_pSceneTable;                // pane 51442's
     IPropertiesSelectionSource* m_pSelectionSource = nullptr;
     // The node commands, with the frame as their host.
     friend class CFrameNodeCommandHost;

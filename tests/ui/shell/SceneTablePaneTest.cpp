@@ -1,0 +1,266 @@
+// The scene table pane on the sample design: the offices' group fills it, a typed level starts a scene edit that marks its row, and the
+// stored level survives saving and opening the design again.
+#include <QApplication>
+#include <QDockWidget>
+#include <QItemSelectionModel>
+#include <QTest>
+
+#include <string>
+
+#include "devices/Device.h"
+#include "foundation/ObserverNotification.h"
+#include "model/ApplicationState.h"
+#include "model/BigSceneType.h"
+#include "model/XParent.h"
+#include "logic/XEventBase.h"
+#include "logic/XEvents.h"
+#include "system/XDomain.h"
+#include "tests/support/WaitUntil.h"
+#include "tests/ui/grids/GridCellCentre.h"
+#include "tests/ui/shell/SampleFrameTest.h"
+#include "ui/grids/GridShellHooks.h"
+#include "ui/grids/SceneTable.h"
+#include "ui/kit/SceneViewFilter.h"
+#include "ui/shell/PaneManager.h"
+#include "ui/trees/XList.h"
+#include "ui/trees/XListModel.h"
+
+namespace {
+
+class SceneTablePaneTest : public SampleFrameTest<> {
+protected:
+    void SetUp() override
+    {
+        SampleFrameTest<>::SetUp();
+        // As an ordinary start leaves it: the router layout of 128 scenes.
+        GetApplicationState().SetStartUpMode(5);
+        m_Locked = SceneViewFilter::filterLocked;
+    }
+    void TearDown() override
+    {
+        GetApplicationState().SetStartUpMode(m_StartUpMode);
+        // The filter is process-wide: the next test starts from its first state.
+        SceneViewFilter::filterLocked = m_Locked;
+        SceneViewFilter::editing = 0;
+        SceneViewFilter::filterFlags = 0;
+        SceneViewFilter::groupOnly = 0;
+        SceneViewFilter::filterNode = nullptr;
+        SceneViewFilter::SetSceneContext(SceneViewFilter::kNoScene);
+        SampleFrameTest<>::TearDown();
+    }
+
+private:
+    const int32_t m_StartUpMode = GetApplicationState().GetStartUpMode();
+    uint8_t m_Locked = 1;
+};
+
+bool PumpUntil(const std::function<bool()>& done)
+{
+    return WaitUntil([&] {
+        GetObserverNotification().DispatchPending();
+        QApplication::processEvents();
+        return done();
+    });
+}
+
+int32_t ColumnNamed(CSceneTable& table, const std::string& name)
+{
+    for (int32_t column = 0; column < table.GetColumnCount(); ++column)
+        if (CXNode* node = table.GetColumnObject(static_cast<uint32_t>(column)); node != nullptr && node->GetName(0) == name)
+            return column;
+    return -1;
+}
+
+CXNode* FindNamed(CXNode* node, const std::string& name)
+{
+    if (node == nullptr || node->GetName(0) == name)
+        return node;
+    auto* parent = dynamic_cast<CXParent*>(node);
+    if (parent == nullptr)
+        return nullptr;
+    std::vector<CXNode*> children;
+    parent->GetChildren(children);
+    for (CXNode* child : children)
+        if (CXNode* found = FindNamed(child, name))
+            return found;
+    return nullptr;
+}
+
+CDevice* DeviceNamed(const std::string& name)
+{
+    CCSLockGuard guard(&CXNode::GetGlobalLock(), "SceneTablePaneTest");
+    return dynamic_cast<CDevice*>(FindNamed(CXNode::GetAppRoot(), name));
+}
+
+TEST_F(SceneTablePaneTest, ALevelTypedIntoTheFirstSceneIsStoredAndSaved)
+{
+    auto frame = OpenSample();
+    ASSERT_NE(frame, nullptr);
+    SceneViewFilter::filterLocked = 1;
+
+    CXNode* offices = nullptr;
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "SceneTablePaneTest");
+        offices = FindNamed(CXNode::GetAppRoot(), "Sample offices");
+    }
+    ASSERT_NE(offices, nullptr);
+    CViewManager::SetGroupToFilterBy(static_cast<uint16_t>(offices->GetID()), true);
+
+    frame->OnCommand(CSceneTable::kPaneId);
+    CSceneTable* table = frame->GetSceneTable();
+    ASSERT_NE(table, nullptr);
+    int32_t column = -1;
+    ASSERT_TRUE(PumpUntil([&] {
+        column = ColumnNamed(*table, "Sample luminaire 1.1");
+        return column >= 0 && table->isVisible();
+    })) << "the offices' luminaires fill the table";
+    EXPECT_EQ(BigSceneType(SceneViewFilter::GetSceneContext()).Group(), offices->GetID());
+
+    frame->resize(1600, 1200);
+    QDockWidget* dock = frame->Panes().FindPane(CSceneTable::kPaneId);
+    ASSERT_NE(dock, nullptr);
+    dock->setFloating(true);
+    dock->resize(900, 700);
+    ASSERT_TRUE(PumpUntil([&] { return table->viewport()->height() > 400; }));
+    table->SetModelColumnScroll(column);
+    table->SetModelRowScroll(0);
+    table->Layout();
+    const QPoint cell = GridCellCentre(*table, table->FixedDisplayColumns(), table->FixedDisplayRows());
+    ASSERT_FALSE(cell.isNull());
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
+    // Each key goes where the focus is: the first opens the cell's editor.
+    auto focused = [&] { return QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : table->viewport(); };
+    QTest::keyClick(focused(), '5');
+    QTest::keyClick(focused(), '0');
+    QTest::keyClick(focused(), Qt::Key_Return);
+
+    CDevice* luminaire = DeviceNamed("Sample luminaire 1.1");
+    ASSERT_NE(luminaire, nullptr);
+    const uint32_t firstScene = table->SceneWordOfRow(0);
+    EXPECT_EQ(SceneViewFilter::editing, 1);
+    EXPECT_EQ(table->RowHeaderIcon(0), CSceneTable::kIconEditing);
+    EXPECT_EQ(table->RowHeaderIcon(1), CSceneTable::kIconAvailable);
+    ColourValue colour;
+    EXPECT_EQ(luminaire->GetEditSceneLevel(firstScene, colour, false), 25600) << "pending while edited";
+
+    ASSERT_TRUE(table->RunCommand(CSceneTable::kCmdStore));
+    EXPECT_EQ(SceneViewFilter::editing, 0);
+    EXPECT_EQ(luminaire->GetEditSceneLevel(firstScene, colour, true), 25600) << "stored";
+
+    CXNode::GetAppRoot()->SetBuildingFlag();
+    frame->OnCommand(51504); // save
+    frame->CloseFrame();
+    frame.reset();
+
+    auto reopened = OpenSample();
+    ASSERT_NE(reopened, nullptr);
+    CDevice* again = DeviceNamed("Sample luminaire 1.1");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetEditSceneLevel(firstScene, colour, true), 25600);
+    reopened->CloseFrame();
+}
+
+TEST_F(SceneTablePaneTest, EditingASceneHoldsLevelsPendingUntilStored)
+{
+    auto frame = OpenSample();
+    ASSERT_NE(frame, nullptr);
+    CXNode* offices = nullptr;
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "SceneTablePaneTest");
+        offices = FindNamed(CXNode::GetAppRoot(), "Sample offices");
+    }
+    ASSERT_NE(offices, nullptr);
+    CViewManager::SetGroupToFilterBy(static_cast<uint16_t>(offices->GetID()), true);
+    frame->OnCommand(CSceneTable::kPaneId);
+    CSceneTable* table = frame->GetSceneTable();
+    ASSERT_NE(table, nullptr);
+    int32_t column = -1;
+    ASSERT_TRUE(PumpUntil([&] {
+        column = ColumnNamed(*table, "Sample luminaire 1.1");
+        return column >= 0;
+    }));
+    CDevice* luminaire = DeviceNamed("Sample luminaire 1.1");
+    ASSERT_NE(luminaire, nullptr);
+    const uint32_t scene = table->SceneWordOfRow(0);
+    ColourValue colour;
+    const uint16_t stored = luminaire->GetEditSceneLevel(scene, colour, true);
+
+    // Opening the cell's editor starts the scene edit of its row.
+    GridCellHit hit;
+    hit.kind = GCK_Data;
+    hit.modelColumn = column;
+    hit.modelRow = 0;
+    EXPECT_TRUE(table->CanBeginEdit(hit, QPoint(), std::string(), QRect()));
+    ASSERT_EQ(SceneViewFilter::editing, 1);
+    EXPECT_EQ(SceneViewFilter::GetSceneContext(), scene);
+
+    struct Case {
+        const char* text;
+        int32_t pasted;
+        int32_t parts;
+        uint16_t pending;
+        uint8_t colourKind;
+    } cases[] = {
+        {"50", 0, 1, 25600, kColourNone},
+        {"150", 1, 1, 51200, kColourNone}, // a pasted level is clamped
+        {"40,0.31,0.33,-", 1, 1, 20480, kColourNone},
+    };
+    for (const Case& c : cases) {
+        table->SetCellText(c.text, column, 0, c.pasted, 0, c.parts);
+        EXPECT_EQ(luminaire->GetEditSceneLevel(scene, colour, false), c.pending) << c.text << " parts " << c.parts;
+        EXPECT_EQ(colour.GetKind(), c.colourKind) << c.text << " parts " << c.parts;
+        EXPECT_EQ(luminaire->GetEditSceneLevel(scene, colour, true), stored) << "nothing stored yet";
+    }
+    // A colour load takes the point with the level, pasted with both parts.
+    int32_t colourColumn = -1;
+    for (int32_t c = 0; c < table->GetColumnCount() && colourColumn < 0; ++c)
+        if (auto* device = dynamic_cast<CDevice*>(table->GetColumnObject(static_cast<uint32_t>(c)));
+            device != nullptr && device->GetColourType() != 0)
+            colourColumn = c;
+    ASSERT_GE(colourColumn, 0) << "the offices hold a colour load";
+    auto* colourLoad = dynamic_cast<CDevice*>(table->GetColumnObject(static_cast<uint32_t>(colourColumn)));
+    table->SetCellText("40,0.31,0.33,-", colourColumn, 0, 1, 0, 1);
+    EXPECT_EQ(colourLoad->GetEditSceneLevel(scene, colour, false), 20480);
+    EXPECT_NE(colour.GetKind(), kColourXY) << "levels only";
+    table->SetCellText("40,0.31,0.33,-", colourColumn, 0, 1, 0, 3);
+    EXPECT_EQ(colourLoad->GetEditSceneLevel(scene, colour, false), 20480);
+    EXPECT_EQ(colour.GetKind(), kColourXY);
+    std::string typed = "150";
+    EXPECT_FALSE(table->IsCellTextValid(column, 0, &typed)) << "typed, 150 is refused";
+
+    // The export carries the cell's text, level and colour.
+    std::string exported;
+    table->GetCellTextData(&exported, nullptr, colourColumn, 0, 1, 0);
+    EXPECT_EQ(exported, " 40,0.31,0.33,-");
+
+    // Past the first block a cell shows no colour, whatever the device holds.
+    ColourValue shownColour;
+    uint16_t shownLevel = 0;
+    EXPECT_TRUE(table->GetSceneCellColour(&shownColour, &shownLevel, colourColumn, 0));
+    table->SetCellText("30,0.31,0.33,-", colourColumn, 16, 1, 1, 3);
+    EXPECT_EQ(colourLoad->GetEditSceneLevel(table->SceneWordOfRow(16), colour, true), 15360) << "stored outside the edit";
+    EXPECT_FALSE(table->GetSceneCellColour(&shownColour, &shownLevel, colourColumn, 16));
+    table->GetCellTextData(&exported, nullptr, colourColumn, 16, 1, 3);
+    EXPECT_EQ(exported, " 30,-,-,-");
+
+    // Pastes of several lines or into several rows wait for the edit's end.
+    // The warnings go to the recorded dialogs rather than the frame's boxes.
+    ClearGridShellHooks(frame.get());
+    EXPECT_FALSE(table->CanPasteText(1, 2, 1, 1, column, 0, GCK_Data));
+    EXPECT_FALSE(table->CanPasteText(1, 1, 1, 2, column, 0, GCK_Data));
+    EXPECT_TRUE(table->CanPasteText(1, 1, 1, 1, column, 0, GCK_Data));
+
+    // A delete during the edit stores "no level" at once, unasked.
+    const size_t asked = dialogs.asked.size() + dialogs.buttonQuestions.size();
+    EXPECT_TRUE(table->ConfirmDelete(hit, hit, nullptr));
+    table->ClearCell(column, 0);
+    EXPECT_EQ(luminaire->GetEditSceneLevel(scene, colour, true), 51202);
+    EXPECT_EQ(dialogs.asked.size() + dialogs.buttonQuestions.size(), asked);
+
+    ASSERT_TRUE(table->RunCommand(CSceneTable::kCmdDiscard));
+    EXPECT_EQ(SceneViewFilter::editing, 0);
+    EXPECT_EQ(luminaire->GetEditSceneLevel(scene, colour, false), 51202) << "the pending levels are gone";
+    frame->CloseFrame();
+}
+
+} // namespace
