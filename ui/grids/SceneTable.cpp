@@ -3,9 +3,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QIcon>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QToolBar>
@@ -26,6 +28,7 @@
 #include "model/XNode.h"
 #include "model/XParent.h"
 #include "system/XDomain.h"
+#include "ui/grids/ChannelGraphPictures.h"
 #include "ui/grids/CustomEditCtrlBase.h"
 #include "ui/grids/GridShellHooks.h"
 #include "ui/grids/SceneCellText.h"
@@ -180,21 +183,31 @@ void CSceneTable::BuildToolBar()
         int32_t id;
         uint32_t tip;
         bool groupBefore;
+        uint32_t icon; // 0: the caption shows instead
     };
     static constexpr Button kButtons[] = {
-        {kCmdShowGroups, 1971, true},   {kCmdFilterByGroup, 1969, false}, {kCmdFilterByNode, 590, false},
-        {kCmdLockFilter, 1970, true},   {kCmdDecimals, 1654, false},      {kCmdStore, 1498, true},
-        {kCmdDiscard, 1247, false},     {kCmdCopyLevels, 1652, true},     {kCmdCopyColours, 1651, false},
-        {kCmdCopyBoth, 1653, false},    {kCmdPasteLevels, 1656, true},    {kCmdPasteColours, 1655, false},
-        {kCmdPasteBoth, 1657, false},
+        {kCmdShowGroups, 1971, true, 8010},   {kCmdFilterByGroup, 1969, false, 8011},
+        {kCmdFilterByNode, 590, false, 8012}, {kCmdLockFilter, 1970, true, 8014},
+        {kCmdDecimals, 1654, false, 0},       {kCmdStore, 1498, true, 7000},
+        {kCmdDiscard, 1247, false, 7001},     {kCmdCopyLevels, 1652, true, 0},
+        {kCmdCopyColours, 1651, false, 0},    {kCmdCopyBoth, 1653, false, 0},
+        {kCmdPasteLevels, 1656, true, 0},     {kCmdPasteColours, 1655, false, 0},
+        {kCmdPasteBoth, 1657, false, 0},
     };
     m_pToolBar = new QToolBar(this);
     m_pToolBar->setIconSize(QSize(20, 20));
     for (const Button& button : kButtons) {
         if (button.groupBefore && !m_pToolBar->actions().isEmpty())
             m_pToolBar->addSeparator();
-        QAction* action = m_pToolBar->addAction(QString::number(button.id));
+        QAction* action = m_pToolBar->addAction(QString());
         action->setData(button.id);
+        // The filter, lock, store and discard buttons look as they do on the channel graph;
+        // the others show their caption.
+        if (button.icon != 0) {
+            const QImage picture = CChannelGraphPictures::Load(button.icon);
+            if (!picture.isNull())
+                action->setIcon(QIcon(QPixmap::fromImage(picture)));
+        }
         action->setProperty("tipText", button.tip);
         const int32_t id = button.id;
         connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
@@ -214,8 +227,13 @@ void CSceneTable::UpdateToolBar()
         const QSignalBlocker quiet(action);
         // A tip text carries its menu caption before the backslash.
         std::string tip = Text(action->property("tipText").toUInt());
-        if (const size_t slash = tip.find('\\'); slash != std::string::npos)
+        std::string caption = tip;
+        if (const size_t slash = tip.find('\\'); slash != std::string::npos) {
+            caption = tip.substr(0, slash);
             tip = tip.substr(slash + 1);
+        }
+        std::erase(caption, '&');
+        action->setText(QString::fromStdString(caption));
         action->setToolTip(QString::fromStdString(tip));
         const bool checkable = id == kCmdFilterByGroup || id == kCmdFilterByNode || id == kCmdLockFilter ||
                                id == kCmdDecimals;
