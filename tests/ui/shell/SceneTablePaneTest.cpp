@@ -20,7 +20,9 @@
 #include "tests/ui/grids/GridCellCentre.h"
 #include "tests/ui/shell/SampleFrameTest.h"
 #include "ui/grids/GridShellHooks.h"
+#include "ui/grids/IdentifyView.h"
 #include "ui/grids/SceneTable.h"
+#include "ui/kit/GridViewState.h"
 #include "ui/kit/SceneViewFilter.h"
 #include "ui/shell/PaneManager.h"
 #include "ui/trees/XList.h"
@@ -205,6 +207,48 @@ TEST_F(SceneTablePaneTest, AGroupPickedInTheGroupsPaneIsTheSceneViewsFilterGroup
         EXPECT_EQ(SceneViewFilter::groupOnly, 1);
         EXPECT_EQ(SceneViewFilter::filterLocked, 1) << "the pick does not unlock the filter";
     }
+}
+
+TEST_F(SceneTablePaneTest, TheSceneTablesSelectedLuminaireIsTheIdentifySubjectAndF3IdentifiesIt)
+{
+    auto frame = OpenSample();
+    ASSERT_NE(frame, nullptr);
+    frame->OnCommand(51673);
+    ASSERT_NE(frame->IdentifyView(), nullptr);
+    ASSERT_TRUE(PickInGroupsPane(*frame, "Sample offices"));
+    frame->OnCommand(CSceneTable::kPaneId);
+    CSceneTable* table = frame->GetSceneTable();
+    ASSERT_NE(table, nullptr);
+    int32_t column = -1;
+    ASSERT_TRUE(PumpUntil([&] {
+        column = ColumnNamed(*table, "Sample luminaire 1.2");
+        return column >= 0 && table->isVisible();
+    }));
+    CDevice* luminaire = DeviceNamed("Sample luminaire 1.2");
+    ASSERT_NE(luminaire, nullptr);
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "SceneTablePaneTest");
+        luminaire->SetFlag(CXNode::Live, true);
+    }
+
+    // The column's name cell chosen, as a click on it chooses it.
+    frame->activateWindow();
+    QApplication::setActiveWindow(frame.get());
+    table->viewport()->setFocus();
+    table->SetSelectedNode(false, column, 3, GCK_ColumnHeader, false, false);
+    table->NotifySelectionSource(GCK_ColumnHeader, false);
+    ASSERT_TRUE(PumpUntil([&] { return table->GetSelectedNode() == luminaire; }));
+    EXPECT_TRUE(PumpUntil([&] { return frame->IdentifyView()->Model().GetNode() == luminaire; }))
+        << "the chosen column's luminaire is the subject";
+    EXPECT_EQ(GetGridViewState().identifyState, 0u) << "choosing does not signal";
+
+    ASSERT_EQ(frame->GetActivePaneWnd(), table);
+    frame->OnCommand(51605);
+    EXPECT_EQ(frame->IdentifyView()->Model().GetNode(), luminaire);
+    EXPECT_EQ(GetGridViewState().identifyState, 2u) << "F3 identifies the table's luminaire";
+    frame->OnCommand(51602);
+    EXPECT_EQ(GetGridViewState().identifyState, 0u);
+    frame->CloseFrame();
 }
 
 TEST_F(SceneTablePaneTest, EditingASceneHoldsLevelsPendingUntilStored)
