@@ -341,6 +341,9 @@ void CCmdHandler::InstallGridHooks()
             routers != nullptr && m_pIdentifyView != nullptr && !IsLocalNodeLive()) {
             if (CXNode* node = routers->GetSelectedNode())
                 m_pIdentifyView->SetNode(node, false);
+        } else if (window != nullptr && window == m_pSceneTable.data() && m_pIdentifyView != nullptr) {
+            if (CXNode* node = m_pSceneTable->GetSelectedNode())
+                m_pIdentifyView->SetNode(node, false);
         }
     };
     hooks.requireAccessLevel = [](int32_t level, int32_t flag, int32_t mode) {
@@ -1504,6 +1507,8 @@ void CCmdHandler::IdentifySelectedNode()
     CXNode* node = nullptr;
     if (m_pRoutersFrame != nullptr && active == m_pRoutersFrame.data())
         node = m_pRoutersFrame->GetSelectedNode();
+    else if (m_pSceneTable != nullptr && active == m_pSceneTable.data())
+        node = m_pSceneTable->GetSelectedNode();
     else
         node = GetActivePaneSelectedNode();
     if (node == nullptr) {

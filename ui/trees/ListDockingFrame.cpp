@@ -7,7 +7,10 @@
 
 #include "foundation/Diagnostics.h"
 #include "foundation/Lang.h"
+#include "model/BigSceneType.h"
 #include "model/XNode.h"
+#include "ui/kit/SceneViewFilter.h"
+#include "ui/kit/ViewManager.h"
 #include "ui/kit/AppMainWindow.h"
 #include "ui/trees/GroupsList.h"
 #include "ui/trees/ListToolbar.h"
@@ -18,11 +21,6 @@
 namespace {
 
 constexpr const char* kModule = "ListDockingFrame";
-
-void LogNoSceneViews(const char* step)
-{
-    DIAG_LOG(DF_UI, DL_INFO, 0, "List docking frame - the scene views are not there yet: %s left out", step);
-}
 
 } // namespace
 
@@ -149,22 +147,25 @@ void CListDockingFrame::ShowHistoryOfActiveSelection()
         m_pMainFrame->ShowHistoryOfActiveSelection();
 }
 
-void CListDockingFrame::ClearViewFilterFlags(uint32_t /*flags*/, bool /*force*/)
+void CListDockingFrame::ClearViewFilterFlags(uint32_t flags, bool force)
 {
-    LogNoSceneViews("clearing the group filter");
+    CViewManager::ClearFilterFlags(static_cast<uint16_t>(flags), force);
 }
 
-void CListDockingFrame::SetViewFilterFlags(uint32_t /*flags*/, bool /*force*/)
+void CListDockingFrame::SetViewFilterFlags(uint32_t flags, bool force)
 {
-    LogNoSceneViews("setting the group filter");
+    CViewManager::SetFilterFlags(static_cast<uint16_t>(flags), force);
 }
 
 uint32_t CListDockingFrame::GetGroupToFilterBy() const
 {
-    return kNoViewGroup;
+    // Only a group the views filter by counts: the context's group alone does not.
+    if ((SceneViewFilter::filterFlags & SceneViewFilter::FilterByGroup) == 0)
+        return kNoViewGroup;
+    return BigSceneType(SceneViewFilter::GetSceneContext()).Group();
 }
 
-void CListDockingFrame::SetGroupToFilterBy(uint32_t /*group*/, bool /*force*/)
+void CListDockingFrame::SetGroupToFilterBy(uint32_t group, bool force)
 {
-    LogNoSceneViews("showing the group");
+    CViewManager::SetGroupToFilterBy(static_cast<uint16_t>(group), force);
 }

@@ -4,8 +4,8 @@
 // sorts the list by the list's own header); the frame answers
 // what the list needs of it: its caption, the Show keys button, the device
 // panels and the scene views' filter. The panels, the history and the end of
-// a scene-view edit are the main frame's; the scene views' filter is not
-// there yet, and its steps are logged as left out.
+// a scene-view edit are the main frame's; the filter is the scene views'
+// shared one.
 #include <cstdint>
 #include <vector>
 

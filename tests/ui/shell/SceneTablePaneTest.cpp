@@ -4,6 +4,7 @@
 #include <QDockWidget>
 #include <QItemSelectionModel>
 #include <QTest>
+#include <QTreeView>
 
 #include <string>
 
@@ -19,7 +20,9 @@
 #include "tests/ui/grids/GridCellCentre.h"
 #include "tests/ui/shell/SampleFrameTest.h"
 #include "ui/grids/GridShellHooks.h"
+#include "ui/grids/IdentifyView.h"
 #include "ui/grids/SceneTable.h"
+#include "ui/kit/GridViewState.h"
 #include "ui/kit/SceneViewFilter.h"
 #include "ui/shell/PaneManager.h"
 #include "ui/trees/XList.h"
@@ -86,6 +89,22 @@ CXNode* FindNamed(CXNode* node, const std::string& name)
     return nullptr;
 }
 
+// Clicks the named row of the Groups pane, as the user picks a group there.
+bool PickInGroupsPane(CCmdHandler& frame, const std::string& name)
+{
+    if (!frame.ShowPane(51451) || frame.GroupsList() == nullptr)
+        return false;
+    CXList& list = *frame.GroupsList();
+    int row = -1;
+    if (!PumpUntil([&] { return (row = sampleframe::RowNamed(list, name)) >= 0 && list.ReportView().isVisible(); }))
+        return false;
+    QTreeView& view = list.ReportView();
+    const QModelIndex index = view.model()->index(row, 0);
+    view.scrollTo(index);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, view.visualRect(index).center());
+    return view.selectionModel()->currentIndex().row() == row;
+}
+
 CDevice* DeviceNamed(const std::string& name)
 {
     CCSLockGuard guard(&CXNode::GetGlobalLock(), "SceneTablePaneTest");
@@ -104,7 +123,7 @@ TEST_F(SceneTablePaneTest, ALevelTypedIntoTheFirstSceneIsStoredAndSaved)
         offices = FindNamed(CXNode::GetAppRoot(), "Sample offices");
     }
     ASSERT_NE(offices, nullptr);
-    CViewManager::SetGroupToFilterBy(static_cast<uint16_t>(offices->GetID()), true);
+    ASSERT_TRUE(PickInGroupsPane(*frame, "Sample offices")) << "the locked filter still takes the pane's pick";
 
     frame->OnCommand(CSceneTable::kPaneId);
     CSceneTable* table = frame->GetSceneTable();
@@ -158,6 +177,78 @@ TEST_F(SceneTablePaneTest, ALevelTypedIntoTheFirstSceneIsStoredAndSaved)
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->GetEditSceneLevel(firstScene, colour, true), 25600);
     reopened->CloseFrame();
+}
+
+TEST_F(SceneTablePaneTest, AGroupPickedInTheGroupsPaneIsTheSceneViewsFilterGroup)
+{
+    auto frame = OpenSample();
+    ASSERT_NE(frame, nullptr);
+    SceneViewFilter::filterLocked = 1;
+    struct Case {
+        const char* group;
+    };
+    const Case cases[] = {{"Sample offices"}, {"Sample corridor"}, {"Sample offices"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.group);
+        CXNode* group = nullptr;
+        {
+            CCSLockGuard guard(&CXNode::GetGlobalLock(), "SceneTablePaneTest");
+            group = FindNamed(CXNode::GetAppRoot(), c.group);
+        }
+        ASSERT_NE(group, nullptr);
+        // A scene chosen before: the pick leaves the group and no scene.
+        SceneViewFilter::SetSceneContext(BigSceneType(0, 0, 3, 0).Word());
+        SceneViewFilter::groupOnly = 0;
+        ASSERT_TRUE(PickInGroupsPane(*frame, c.group));
+        EXPECT_NE(SceneViewFilter::filterFlags & SceneViewFilter::FilterByGroup, 0);
+        const BigSceneType context(SceneViewFilter::GetSceneContext());
+        EXPECT_EQ(context.Group(), group->GetID());
+        EXPECT_EQ(context.SceneByte(), 0xFF);
+        EXPECT_EQ(SceneViewFilter::groupOnly, 1);
+        EXPECT_EQ(SceneViewFilter::filterLocked, 1) << "the pick does not unlock the filter";
+    }
+}
+
+TEST_F(SceneTablePaneTest, TheSceneTablesSelectedLuminaireIsTheIdentifySubjectAndF3IdentifiesIt)
+{
+    auto frame = OpenSample();
+    ASSERT_NE(frame, nullptr);
+    frame->OnCommand(51673);
+    ASSERT_NE(frame->IdentifyView(), nullptr);
+    ASSERT_TRUE(PickInGroupsPane(*frame, "Sample offices"));
+    frame->OnCommand(CSceneTable::kPaneId);
+    CSceneTable* table = frame->GetSceneTable();
+    ASSERT_NE(table, nullptr);
+    int32_t column = -1;
+    ASSERT_TRUE(PumpUntil([&] {
+        column = ColumnNamed(*table, "Sample luminaire 1.2");
+        return column >= 0 && table->isVisible();
+    }));
+    CDevice* luminaire = DeviceNamed("Sample luminaire 1.2");
+    ASSERT_NE(luminaire, nullptr);
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "SceneTablePaneTest");
+        luminaire->SetFlag(CXNode::Live, true);
+    }
+
+    // The column's name cell chosen, as a click on it chooses it.
+    frame->activateWindow();
+    QApplication::setActiveWindow(frame.get());
+    table->viewport()->setFocus();
+    table->SetSelectedNode(false, column, 3, GCK_ColumnHeader, false, false);
+    table->NotifySelectionSource(GCK_ColumnHeader, false);
+    ASSERT_TRUE(PumpUntil([&] { return table->GetSelectedNode() == luminaire; }));
+    EXPECT_TRUE(PumpUntil([&] { return frame->IdentifyView()->Model().GetNode() == luminaire; }))
+        << "the chosen column's luminaire is the subject";
+    EXPECT_EQ(GetGridViewState().identifyState, 0u) << "choosing does not signal";
+
+    ASSERT_EQ(frame->GetActivePaneWnd(), table);
+    frame->OnCommand(51605);
+    EXPECT_EQ(frame->IdentifyView()->Model().GetNode(), luminaire);
+    EXPECT_EQ(GetGridViewState().identifyState, 2u) << "F3 identifies the table's luminaire";
+    frame->OnCommand(51602);
+    EXPECT_EQ(GetGridViewState().identifyState, 0u);
+    frame->CloseFrame();
 }
 
 TEST_F(SceneTablePaneTest, EditingASceneHoldsLevelsPendingUntilStored)
