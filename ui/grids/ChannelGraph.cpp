@@ -32,6 +32,7 @@
 #include "ui/grids/ChannelGraphPictures.h"
 #include "ui/grids/ChannelGraphSendThrottle.h"
 #include "ui/grids/GridShellHooks.h"
+#include "ui/kit/ColourRef.h"
 #include "ui/kit/SceneViewFilter.h"
 
 namespace {
@@ -102,11 +103,6 @@ bool Has(uint16_t bit)
 bool LiveWithMode()
 {
     return IsLocalNodeLive() && GetApplicationState().GetLiveApplicationMode() != 0;
-}
-
-QColor FromColourRef(uint32_t colour)
-{
-    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
 }
 
 QRect RectOf(const Rules::Box& box)

@@ -17,6 +17,7 @@
 #include "ui/grids/GridShellHooks.h"
 #include "ui/grids/HistoryDockingFrame.h"
 #include "ui/grids/HistoryViewRules.h"
+#include "ui/kit/ColourRef.h"
 
 namespace {
 constexpr const char* kModule = "HistoryUIView";
@@ -27,11 +28,6 @@ constexpr uint32_t kNoColour = 0xFFFFFFFF;
 // The development aid's data file: a message dump in the program's data folder.
 constexpr const char* kDebugDumpFile = "HistoryDebug.dump";
 
-QColor FromColourRef(uint32_t reference)
-{
-    return QColor(static_cast<int>(reference & 0xFF), static_cast<int>((reference >> 8) & 0xFF),
-                  static_cast<int>((reference >> 16) & 0xFF));
-}
 } // namespace
 
 CHistoryUIView::CHistoryUIView(QWidget* parent) : CWorkshopGridView(parent)

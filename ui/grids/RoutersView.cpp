@@ -25,18 +25,13 @@
 #include "ui/grids/RoutersViewRecord.h"
 #include "ui/grids/RoutersViewThrottle.h"
 #include "ui/kit/BrenikFrameWnd.h"
+#include "ui/kit/ColourRef.h"
 
 namespace {
 
 constexpr const char* kModule = "RoutersView";
 constexpr size_t kReservedRows = 150;
 constexpr uint32_t kDotOutline = 0x646464;
-
-QColor FromColorRef(uint32_t colour)
-{
-    return QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
-                  static_cast<int>((colour >> 16) & 0xFF));
-}
 
 // The grid's key code of a key event, with the numeric-pad digits and the
 // function keys the routers view tells apart; 0 for any other key.
@@ -340,7 +335,7 @@ void CRoutersView::GetCellTextData(std::string* text, QColor* colour, int32_t co
     }
     *text = RoutersViewColumns::CellText(record, col, OwnVersion());
     if (colour != nullptr && RoutersViewColumns::IsRowRed(record))
-        *colour = FromColorRef(RoutersViewColumns::kRed);
+        *colour = FromColourRef(RoutersViewColumns::kRed);
 }
 
 void CRoutersView::GetColumnHeaderText(std::string* text, int32_t col, int32_t, int32_t)
@@ -380,7 +375,7 @@ bool CRoutersView::GetCellColour(int32_t col, int32_t row, int32_t, QColor*, QCo
     if (!GetCellColour(col, row, colour))
         return false;
     if (back != nullptr)
-        *back = FromColorRef(colour);
+        *back = FromColourRef(colour);
     return true;
 }
 
@@ -423,8 +418,8 @@ void CRoutersView::PaintCellBackground(QPainter& painter, GridCellFormat&, const
     const int right = cell->left() + cell->width();
     const int bottom = cell->top() + cell->height();
     painter.save();
-    painter.setPen(QPen(FromColorRef(kDotOutline), 1, Qt::SolidLine));
-    painter.setBrush(FromColorRef(colour));
+    painter.setPen(QPen(FromColourRef(kDotOutline), 1, Qt::SolidLine));
+    painter.setBrush(FromColourRef(colour));
     if (hit.modelColumn == 0) {
         const int diameter = cell->height() - 4;
         if (diameter > 0) {
