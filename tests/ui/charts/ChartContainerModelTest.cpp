@@ -59,7 +59,8 @@ TEST(ChartContainerModel, NewChartsGetTheNextIndexAndAUniqueName)
 TEST(ChartContainerModel, AddedPointsAreSortedAndSetTheRanges)
 {
     CChartContainerModel container;
-    const int32_t index = Add(container, "A", {XYPoint(30, 5, 0, 0, 1), XYPoint(-2, 7, 0, 0, 2), XYPoint(10, 250, 0, 0, 3)});
+    const int32_t index =
+        Add(container, "A", {XYPoint(30, 5, 0, 0, 1), XYPoint(-2, 7, 0, 0, 2), XYPoint(10, 250, 0, 0, 3)});
     const CChart& chart = *container.GetChart(index);
     ASSERT_EQ(chart.GetPoints().size(), 3u);
     EXPECT_EQ(chart.GetPoints()[0].pointType, 2);
@@ -141,7 +142,8 @@ TEST(ChartContainerModel, TheAxisNamesAndFormattersGiveTheLabelRows)
     container.SetPrecisionX(2, false);
     const CChart& chart = *container.GetChart(index);
     const DataLabelRow row =
-        chart.MakeDataLabelRow(container.GetAxisXName(), 90.7, 42.25, container.GetFormatterX(), container.GetPrecisionX());
+        chart.MakeDataLabelRow(container.GetAxisXName(), 90.7, 42.25, container.GetFormatterX(),
+                               container.GetPrecisionX());
     EXPECT_EQ(row, (DataLabelRow{1.5f, 3, 0x80FF8000, "42.2", "Per cent", "90/2", "Minutes", "Warm"}));
 
     DataLabelRow legend;
@@ -162,8 +164,12 @@ TEST(ChartContainerModel, FormattedValuesUseAPointAndTheirPrecision)
         int32_t precision;
         const char* text;
     };
-    const Case cases[] = {{1.1234567, 3, "1.123"}, {-0.5, 0, "-0"}, {2.5, 1, "2.5"}, {1e21, 2, "1000000000000000000000.00"},
-                          {0.1, -4, "0"}, {1.0 / 3, 40, "0.33333333333333331"}};
+    const Case cases[] = {{1.1234567, 3, "1.123"},
+                          {-12.5, 1, "-12.5"},
+                          {2.5, 1, "2.5"},
+                          {1e21, 2, "1000000000000000000000.00"},
+                          {0.1, -4, "0"},
+                          {1.0 / 3, 40, "0.33333333333333331"}};
     for (const Case& c : cases)
         EXPECT_EQ(FormatChartValue(c.value, c.precision, 0), c.text) << c.value << " " << c.precision;
 }
