@@ -187,8 +187,12 @@ void CColorSpaceCtrl::SetShowGrid(bool show)
 void CColorSpaceCtrl::SetMode(int mode)
 {
     m_model.SetMode(mode);
+    // Disabling an edit takes its focus away, which commits what it shows;
+    // that is no value the user typed.
+    m_settingMode = true;
     m_editX->setEnabled(mode != 2);
     m_editY->setEnabled(mode != 2);
+    m_settingMode = false;
     update();
 }
 
@@ -207,6 +211,8 @@ void CColorSpaceCtrl::Notify(int param)
 
 void CColorSpaceCtrl::OnEditCommitted(int param)
 {
+    if (m_settingMode)
+        return;
     SetColour(ChromaPoint{m_editY->GetValue(), m_editX->GetValue()});
     Notify(param);
 }

@@ -97,6 +97,7 @@ private:
     unsigned m_notifyMessage;
     int m_controlId = 0;
     PickHandler m_pickHandler;
+    bool m_settingMode = false;
     QImage m_cache;
     CColorStaticST* m_labelX = nullptr;
     CCtrlEditDouble* m_editX = nullptr;
