@@ -71,7 +71,8 @@ TEST(ChromiticityTest, SpectralLocusHullHasTheFortyOuterPoints)
         for (size_t i = 0; i < v.size(); ++i) {
             const ChromaPoint& a = v[i];
             const ChromaPoint& b = v[(i + 1) % v.size()];
-            EXPECT_LE((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x), 1e-12) << "point " << k << ", edge " << i;
+            EXPECT_LE((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x), 1e-12)
+                << "point " << k << ", edge " << i;
         }
     }
 }
@@ -168,8 +169,8 @@ TEST_F(GlobalBoundaryTest, HueTableHoldsTheLocusAndThePurpleLineByHue)
                                [](const HueChromaEntry& a, const HueChromaEntry& b) { return a.hue < b.hue; }));
     EXPECT_NEAR(table.front().hue, 0.81, 0.05);
     EXPECT_NEAR(table.back().hue, 356.70, 0.05);
-    const auto [least, most] = std::minmax_element(
-        table.begin(), table.end(), [](const HueChromaEntry& a, const HueChromaEntry& b) { return a.chroma < b.chroma; });
+    const auto byChroma = [](const HueChromaEntry& a, const HueChromaEntry& b) { return a.chroma < b.chroma; };
+    const auto [least, most] = std::minmax_element(table.begin(), table.end(), byChroma);
     EXPECT_NEAR(least->chroma, 159, 1);
     EXPECT_NEAR(most->chroma, 1473, 1);
 

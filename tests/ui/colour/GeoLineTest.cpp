@@ -53,6 +53,9 @@ TEST(GeoLineTest, IntersectKeepsCrossingsInsideSegmentsOnly)
          true, XY(0.25, 0.5)},
         {"a vertical line outside a horizontal segment", GeoLine(XY(0, 0.5), XY(1, 0.5)),
          GeoLine(XY(1.25, 0), kInf), false, {}},
+        // The crossing's y comes out a rounding off the horizontal's own.
+        {"a slanted segment across a horizontal one", GeoLine(XY(0.1, 0.2), XY(0.65, 0.6)),
+         GeoLine(XY(0, 0.45), XY(1, 0.45)), true, XY(0.44375, 0.45)},
         {"a horizontal line across a vertical segment", GeoLine(XY(0.5, 0), XY(0.5, 1)), GeoLine(XY(0, 0.75), 0.0),
          true, XY(0.5, 0.75)},
         {"a horizontal line above a vertical segment", GeoLine(XY(0.5, 0), XY(0.5, 1)), GeoLine(XY(0, 1.5), 0.0),
