@@ -311,8 +311,10 @@ void DescribeColourPrimaries(CXNode& load)
     }
     const uint8_t count[2] = {0, static_cast<uint8_t>(std::size(kPrimaries))};
     NodeData* data = load.GetNodeData();
-    data->SetFieldBytes(CDaliColourDE::kColourField, CDaliColourDE::kPrimariesOffset, bytes, false, sizeof(bytes));
-    data->SetFieldBytes(CDaliColourDE::kColourField, CDaliColourDE::kChannelCountOffset, count, false, sizeof(count));
+    for (size_t i = 0; i < sizeof(bytes); ++i)
+        data->SetFieldByte(CDaliColourDE::kColourField, CDaliColourDE::kPrimariesOffset + i, bytes[i], false);
+    for (size_t i = 0; i < sizeof(count); ++i)
+        data->SetFieldByte(CDaliColourDE::kColourField, CDaliColourDE::kChannelCountOffset + i, count[i], false);
 }
 
 // A DMX line (the router's next child id) with its channels, from 1.

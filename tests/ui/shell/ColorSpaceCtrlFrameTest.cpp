@@ -94,6 +94,12 @@ TEST_F(ColorSpaceCtrlFrameTest, DragBeyondTheColourLuminairesGamutStaysOnItsEdge
     ASSERT_EQ(primaries.Count(), 3u);
     const std::vector<ChromaPoint> triangle = PrimariesOf(*load, primaries.Count());
     ASSERT_EQ(triangle.size(), 3u);
+    // The sample's red, green and blue.
+    const double sample[3][2] = {{0.68, 0.31}, {0.20, 0.70}, {0.15, 0.06}};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_NEAR(triangle[i].x, sample[i][0], 1.0 / 65536) << i;
+        EXPECT_NEAR(triangle[i].y, sample[i][1], 1.0 / 65536) << i;
+    }
 
     auto* dock = new QDockWidget(QStringLiteral("Colour"), frame.get());
     auto* ctrl = new CColorSpaceCtrl(CColorSpaceCtrl::kColourPickedMessage, dock);
