@@ -2,8 +2,6 @@
 // The gamut record of a colour load: the primaries block of its colour field
 // (offsets 156 to 183: x and y of six primaries, then the primary count), as
 // the gamut boundaries take it.
-#include <cstddef>
-
 #include "ui/colour/GamutBoundary.h"
 
 class CDaliColourDE;
