@@ -10,7 +10,7 @@
 
 namespace {
 
-// The boundary is part of the chromaticity code and reports under its name.
+// The boundary belongs to the chromaticity code and reports under its name.
 constexpr const char* kModule = "Chromiticity";
 constexpr int kOddCrossingsLine = 300;
 constexpr int kRoundTrip20Line = 319;
