@@ -1,6 +1,7 @@
 #include "ui/charts/ChartContainerModel.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "foundation/ColourMaths.h"
 #include "foundation/Diagnostics.h"
@@ -61,9 +62,9 @@ int32_t CChartContainerModel::AddChart(bool visible, bool addFlag, const std::st
                                        float penWidth, float tension, uint32_t colour,
                                        const std::vector<ChartPoint>& points, bool redraw)
 {
+    if (!m_Charts.empty() && m_Charts.rbegin()->first == std::numeric_limits<int32_t>::max())
+        return -1; // no index above the highest
     const int32_t index = m_Charts.empty() ? 0 : m_Charts.rbegin()->first + 1;
-    if (index < 0)
-        return -1; // the indexes ran out
     auto chart = std::make_unique<CLoTChart>();
     chart->SetIndex(index);
     const std::string suffix = "_" + std::to_string(index);

@@ -9,7 +9,8 @@
 class ChartPoint {
 public:
     // Kind 16 at (0, 0), no display colour yet, sign flag clear, type 0.
-    ChartPoint(double x = 0.0, double y = 0.0);
+    ChartPoint(double x, double y);
+    ChartPoint() : ChartPoint(0.0, 0.0) {}
 
     // Stores the colour value and derives the display colour from the CIE
     // diagram: kind 32 by its colour temperature, kind 16 by its coordinates,
