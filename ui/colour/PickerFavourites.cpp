@@ -58,7 +58,7 @@ Guid CPickerFavourites::NewGuid()
 }
 
 void CPickerFavourites::Load(const std::vector<ColourPreset>& builtIn, bool namesFromTable,
-                             const std::function<uint32_t(const ColourPreset&)>& swatch)
+                             const std::function<uint32_t(const ColourPreset&)>& swatch, bool appendMissing)
 {
     m_Items.clear();
     m_Mark = kNoMark;
@@ -88,7 +88,7 @@ void CPickerFavourites::Load(const std::vector<ColourPreset>& builtIn, bool name
         preset.predefined = 1;
         preset.pickerFlag = 1;
         preset.kind = m_Kind;
-        const size_t at = std::min(row, m_Items.size());
+        const size_t at = appendMissing ? m_Items.size() : std::min(row, m_Items.size());
         preset.position = static_cast<int32_t>(at);
         m_Profile.AddEntry(preset.guid, preset.name, preset.position, true, m_Kind, preset.value1, preset.value2,
                            false);

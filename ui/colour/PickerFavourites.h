@@ -38,9 +38,10 @@ public:
     // identifier the profile lacks is inserted at the row's index and stored,
     // and the profile saved once when any was. With namesFromTable a
     // predefined entry shows its table row's name (the language text).
-    // swatch gives an item's display colour (0x00BBGGRR).
+    // swatch gives an item's display colour (0x00BBGGRR). With appendMissing
+    // the missing rows go to the end of the list instead.
     void Load(const std::vector<ColourPreset>& builtIn, bool namesFromTable,
-              const std::function<uint32_t(const ColourPreset&)>& swatch);
+              const std::function<uint32_t(const ColourPreset&)>& swatch, bool appendMissing = false);
     // A preset the pane's add command made (not predefined, selectable, a new
     // identifier): appended, stored at once with its index as position, and marked.
     void Add(ColourPreset preset);

@@ -241,9 +241,9 @@ void CPickerView::OnFavouritesCommand(int id)
 }
 
 void CPickerView::LoadFavourites(const std::vector<ColourPreset>& builtIn, bool namesFromTable,
-                                 const std::function<uint32_t(const ColourPreset&)>& swatch)
+                                 const std::function<uint32_t(const ColourPreset&)>& swatch, bool appendMissing)
 {
-    m_pFavourites->Load(builtIn, namesFromTable, swatch);
+    m_pFavourites->Load(builtIn, namesFromTable, swatch, appendMissing);
     RefreshFavourites();
 }
 

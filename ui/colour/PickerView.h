@@ -92,7 +92,7 @@ public:
 protected:
     // The pane loads its presets (see CPickerFavourites::Load) into the list.
     void LoadFavourites(const std::vector<ColourPreset>& builtIn, bool namesFromTable,
-                        const std::function<uint32_t(const ColourPreset&)>& swatch);
+                        const std::function<uint32_t(const ColourPreset&)>& swatch, bool appendMissing = false);
     // The pane's title text; empty: the title is left.
     virtual std::string PaneTitleText() { return {}; }
     bool eventFilter(QObject* watched, QEvent* event) override;
