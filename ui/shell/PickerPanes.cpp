@@ -1,5 +1,7 @@
 #include "ui/shell/PickerPanes.h"
 
+#include "ui/colour/IntensityPickerView.h"
+
 bool CPickerPanes::IsPickerPane(int paneId)
 {
     return paneId == CPickerViewModel::kIntensityPaneId || paneId == CPickerViewModel::kChromaticityPaneId ||
@@ -11,7 +13,7 @@ CPickerView* CPickerPanes::Make(int paneId)
     // One line per pane: each returns that pane's window once it is built.
     switch (paneId) {
     case CPickerViewModel::kIntensityPaneId:
-        return nullptr; // intensity pane
+        return new CIntensityPickerView;
     case CPickerViewModel::kChromaticityPaneId:
         return nullptr; // chromaticity pane
     case CPickerViewModel::kColourTemperaturePaneId:
