@@ -1,6 +1,9 @@
 #include "ui/colour/ColourPickerView.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QTreeWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QResizeEvent>
@@ -29,6 +32,8 @@ constexpr int kSampleWidth = 60;
 constexpr int kSampleHeight = 120;
 constexpr int kCaptionHeight = 36;
 constexpr int kTallBoxHeight = 72;
+
+const std::string& Text(int id) { return GetLang().GetText(static_cast<uint32_t>(id)); }
 
 QString TextOf(int id) { return QString::fromStdString(Text(id)); }
 
@@ -82,7 +87,9 @@ CColourPickerView::CColourPickerView(QWidget* parent) : CPickerView(CPickerViewM
     const bool showGrid = profile.GetUInt(Model::kShowGridSetting, Model::kShowGridDefault) != 0;
     m_pPaneModel->ApplySettings(allowNonGamut, showGrid);
 
-    LoadFavourites(BuiltInPresets());
+    LoadFavourites(BuiltInPresets(), true, [](const ColourPreset& preset) {
+        return GetCieDiagram().GetColourAtXY(preset.value1, preset.value2);
+    });
     UpdateEnabledState();
     UpdateControlsVisibility();
     ShowModel();

@@ -17,7 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/CSLock.h"
+#include "devices/Device.h"
+#include "foundation/CSLockGuard.h"
 #include "foundation/Lang.h"
 #include "foundation/Subject.h"
 #include "model/XNode.h"
@@ -33,6 +34,8 @@
 namespace {
 
 using Model = CColourPickerViewModel;
+
+const std::string& Text(int id) { return GetLang().GetText(static_cast<uint32_t>(id)); }
 
 ColourValue XY(double x, double y)
 {
@@ -91,13 +94,37 @@ protected:
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
     }
-    void TearDown() override { view.reset(); }
+    void TearDown() override
+    {
+        view.reset();
+        SetCurrentViewScene(savedViewScene);
+    }
 
-    uint32_t LoadRef()
+    // The scene views show scene 0 of all groups, whose value the load holds
+    // as (50 %, x 0.30, y 0.32); the pane edits it.
+    void SelectLoad()
+    {
+        SetCurrentViewScene(kScene);
+        uint32_t ref = 0;
+        {
+            CCSLockGuard lock(&CXNode::GetGlobalLock(), "test");
+            bed.colour->SetPendingScene(25600, XY(0.30, 0.32));
+            ref = ObjectRefs::RefFor(bed.colour);
+        }
+        view->SetPickerSelection({ref}, kScene, 2);
+    }
+
+    ColourValue PendingColour()
     {
         CCSLockGuard lock(&CXNode::GetGlobalLock(), "test");
-        return ObjectRefs::RefFor(bed.colour);
+        uint16_t level = 0;
+        ColourValue colour;
+        bed.colour->GetPendingScene(level, colour);
+        return colour;
     }
+
+    static constexpr uint32_t kScene = 0xFFFF0000u;
+    const uint32_t savedViewScene = GetCurrentViewScene();
 
     // The level messages the load sent so far.
     size_t Sent() { return bed.Sent().size(); }
@@ -108,7 +135,7 @@ protected:
 
 TEST_F(ColourPickerViewTest, ClickInTheDiagramSetsTheLoadsColour)
 {
-    view->SetPickerSelection({LoadRef()}, 0, 2);
+    SelectLoad();
     EXPECT_TRUE(view->Diagram()->isVisible());
     EXPECT_FALSE(view->Caption()->isVisible());
     // The diagram holds the load's gamut: its own three primaries.
@@ -123,12 +150,7 @@ TEST_F(ColourPickerViewTest, ClickInTheDiagramSetsTheLoadsColour)
     EXPECT_NEAR(picked.x, target.x, 0.01);
     EXPECT_NEAR(picked.y, target.y, 0.01);
     // Scene editing: the load's pending scene value holds it ...
-    ColourValue pending;
-    {
-        CCSLockGuard lock(&CXNode::GetGlobalLock(), "test");
-        uint16_t level = 0;
-        bed.colour->GetPendingScene(level, pending);
-    }
+    const ColourValue pending = PendingColour();
     ASSERT_EQ(pending.GetKind(), kColourXY);
     EXPECT_NEAR(pending.GetX(), picked.x, 1.0 / 65536);
     EXPECT_NEAR(pending.GetY(), picked.y, 1.0 / 65536);
@@ -140,17 +162,12 @@ TEST_F(ColourPickerViewTest, ClickInTheDiagramSetsTheLoadsColour)
 
 TEST_F(ColourPickerViewTest, IgnoreBoxWritesTheIgnoreColourWithoutALevelMessage)
 {
-    view->SetPickerSelection({LoadRef()}, 0, 2);
+    SelectLoad();
+    ASSERT_FALSE(view->IgnoreBox()->isChecked());
     const size_t before = Sent();
     QTest::mouseClick(view->IgnoreBox(), Qt::LeftButton);
     EXPECT_TRUE(view->IgnoreBox()->isChecked());
-    ColourValue pending;
-    {
-        CCSLockGuard lock(&CXNode::GetGlobalLock(), "test");
-        uint16_t level = 0;
-        bed.colour->GetPendingScene(level, pending);
-    }
-    EXPECT_EQ(pending.GetKind(), kColourIgnore);
+    EXPECT_EQ(PendingColour().GetKind(), kColourIgnore);
     EXPECT_EQ(Sent(), before);
     EXPECT_EQ(view->Diagram()->Model().Mode(), Model::kModeIgnore);
 }
@@ -215,10 +232,12 @@ TEST_F(ColourPickerViewTest, PickWithoutCtrlWritesTheSelectedMarker)
 
 TEST_F(ColourPickerViewTest, SampleTopHalfRestoresTheSelectedColour)
 {
-    view->SetPickerSelection({LoadRef()}, 0, 2);
+    SelectLoad();
     const ColourValue first = view->Sample()->Model().BeforeColour();
     ASSERT_EQ(first.GetKind(), kColourXY);
     const ChromaPoint start = view->Diagram()->GetSelectedPoint();
+    EXPECT_NEAR(start.x, 0.30, 0.001);
+    EXPECT_NEAR(start.y, 0.32, 0.001);
 
     QTest::mouseClick(view->Diagram(), Qt::LeftButton, {}, PixelOf(*view->Diagram(), 0.40, 0.40));
     ASSERT_GT(std::hypot(view->Diagram()->GetSelectedPoint().x - start.x,
