@@ -1,5 +1,7 @@
 #include "ui/shell/PickerPanes.h"
 
+#include "ui/colour/ColourPickerView.h"
+
 bool CPickerPanes::IsPickerPane(int paneId)
 {
     return paneId == CPickerViewModel::kIntensityPaneId || paneId == CPickerViewModel::kChromaticityPaneId ||
@@ -13,7 +15,7 @@ CPickerView* CPickerPanes::Make(int paneId)
     case CPickerViewModel::kIntensityPaneId:
         return nullptr; // intensity pane
     case CPickerViewModel::kChromaticityPaneId:
-        return nullptr; // chromaticity pane
+        return new CColourPickerView;
     case CPickerViewModel::kColourTemperaturePaneId:
         return nullptr; // colour-temperature pane
     default:
