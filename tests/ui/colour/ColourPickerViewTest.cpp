@@ -9,7 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QWheelEvent>
 #include <QTest>
 
 #include <cmath>
@@ -23,6 +27,7 @@
 #include "foundation/Subject.h"
 #include "model/XNode.h"
 #include "settings/ColourProfile.h"
+#include "settings/UserProfile.h"
 #include "tests/support/DaliColourTestBed.h"
 #include "tests/support/QtApp.h"
 #include "ui/colour/CCTSample.h"
@@ -269,6 +274,94 @@ TEST_F(ColourPickerViewTest, PresetsAreInTheProfileInTableOrder)
     // The list shows them with the language's names.
     ASSERT_GE(view->Favourites().Items().size(), presets.size());
     EXPECT_EQ(view->Favourites().Items()[0].name, Text(presets[0].textId));
+}
+
+TEST_F(ColourPickerViewTest, TitleFollowsTheAttachment)
+{
+    struct Case {
+        bool sceneEdit;
+        int lotSource;
+        std::string title;
+    };
+    const Case cases[] = {
+        {false, 0, Text(100)},
+        {true, 1, "Attached to Light Over Time"},
+        {true, 0, Text(117)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        EXPECT_TRUE(view->SetLoTAttachment(c.sceneEdit, c.lotSource));
+        EXPECT_EQ(view->windowTitle().toStdString(), c.title);
+        EXPECT_FALSE(c.title.empty());
+        EXPECT_FALSE(view->SetLoTAttachment(c.sceneEdit, c.lotSource)) << "nothing changed";
+    }
+}
+
+TEST_F(ColourPickerViewTest, ChosenFavouriteMovesThePointAndAddKeepsIt)
+{
+    SelectLoad();
+    // White (row 12) lies inside every gamut.
+    const auto& white = Model::Presets()[12];
+    QTreeWidget* list = view->FavouritesList();
+    ASSERT_GT(list->topLevelItemCount(), 12);
+    list->setCurrentItem(list->topLevelItem(12));
+    ASSERT_TRUE(list->topLevelItem(12)->isSelected());
+    EXPECT_NEAR(view->Diagram()->GetSelectedPoint().x, white.x, 1e-6);
+    EXPECT_NEAR(view->Diagram()->GetSelectedPoint().y, white.y, 1e-6);
+    EXPECT_NEAR(PendingColour().GetX(), white.x, 1.0 / 65536);
+
+    const size_t before = view->Favourites().Items().size();
+    QTest::mouseClick(view->FavouriteButton(CPickerView::kAddButtonId), Qt::LeftButton);
+    ASSERT_EQ(view->Favourites().Items().size(), before + 1);
+    const ColourPreset& added = view->Favourites().Items().back();
+    EXPECT_EQ(added.name, "X0.35 Y0.35");
+    EXPECT_EQ(list->topLevelItem(static_cast<int>(before))->text(0).toStdString(), "X0.35 Y0.35");
+    Guid guid;
+    std::string name;
+    bool predefined = true;
+    double x = 0;
+    double y = 0;
+    ASSERT_TRUE(GetColourProfile().GetEntry(kColourPresetXy, static_cast<int32_t>(before), guid, name, predefined,
+                                            x, y));
+    EXPECT_EQ(guid, added.guid);
+    EXPECT_FALSE(predefined);
+    EXPECT_NEAR(x, white.x, 1e-6);
+    EXPECT_TRUE(GetColourProfile().RemoveEntry(added.guid));
+}
+
+TEST_F(ColourPickerViewTest, BoxesAreRememberedForTheNextPane)
+{
+    ASSERT_FALSE(view->OutsideGamutBox()->isChecked());
+    ASSERT_TRUE(view->GridBox()->isChecked());
+    QTest::mouseClick(view->OutsideGamutBox(), Qt::LeftButton);
+    QTest::mouseClick(view->GridBox(), Qt::LeftButton);
+    EXPECT_FALSE(view->Diagram()->Model().ConstrainToGamut());
+    EXPECT_FALSE(view->Diagram()->Model().ShowGrid());
+    view.reset();
+    EXPECT_EQ(GetUserProfile().GetUInt(Model::kAllowNonGamutSetting, 7), 1u);
+    EXPECT_EQ(GetUserProfile().GetUInt(Model::kShowGridSetting, 7), 0u);
+
+    view = std::make_unique<CColourPickerView>();
+    EXPECT_TRUE(view->OutsideGamutBox()->isChecked());
+    EXPECT_FALSE(view->GridBox()->isChecked());
+    EXPECT_FALSE(view->Diagram()->Model().ConstrainToGamut());
+    EXPECT_FALSE(view->Diagram()->Model().ShowGrid());
+    // Back to the defaults for the other tests.
+    QTest::mouseClick(view->OutsideGamutBox(), Qt::LeftButton);
+    QTest::mouseClick(view->GridBox(), Qt::LeftButton);
+}
+
+TEST_F(ColourPickerViewTest, WheelOverTheDiagramMovesThePoint)
+{
+    SelectLoad();
+    const ChromaPoint start = view->Diagram()->GetSelectedPoint();
+    const QPoint at(view->Diagram()->width() / 2, view->Diagram()->height() / 2);
+    QWheelEvent away(at, view->Diagram()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view->Diagram(), &away);
+    EXPECT_NEAR(view->Diagram()->GetSelectedPoint().y - start.y, 0.01, 1e-9);
+    EXPECT_NEAR(view->Diagram()->GetSelectedPoint().x, start.x, 1e-9);
+    EXPECT_NEAR(PendingColour().GetY(), start.y + 0.01, 1.0 / 65536);
 }
 
 } // namespace
