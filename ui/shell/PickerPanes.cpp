@@ -1,5 +1,6 @@
 #include "ui/shell/PickerPanes.h"
 
+#include "ui/colour/ColourPickerView.h"
 #include "ui/colour/IntensityPickerView.h"
 
 bool CPickerPanes::IsPickerPane(int paneId)
@@ -15,7 +16,7 @@ CPickerView* CPickerPanes::Make(int paneId)
     case CPickerViewModel::kIntensityPaneId:
         return new CIntensityPickerView;
     case CPickerViewModel::kChromaticityPaneId:
-        return nullptr; // chromaticity pane
+        return new CColourPickerView;
     case CPickerViewModel::kColourTemperaturePaneId:
         return nullptr; // colour-temperature pane
     default:
