@@ -203,6 +203,9 @@ void CIntensityPickerView::Write(const std::optional<uint16_t>& level, int param
 {
     if (!level)
         return;
+    // The level shown is the one written: a notification before the device
+    // reports back must not put the slider back where the selection began.
+    Model().SetLevel(*level);
     Model().NotifyObserved(*level, true, ColourValue{}, false, param, CPickerViewModel::kKeepPoint);
     UpdateControlsVisibility();
 }

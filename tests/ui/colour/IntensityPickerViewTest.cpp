@@ -234,6 +234,11 @@ TEST_F(IntensityPickerViewTest, AKeyAfterTheLastLevelBoxClearsItAndWritesTheSlid
     ASSERT_EQ(root->levels.size(), 1u);
     EXPECT_EQ(root->levels[0].level, 28160);
     EXPECT_EQ(PendingLevel(), 28160);
+
+    // A notification of the root before the device answers shows what was written.
+    view->ShowSelectionValue();
+    EXPECT_DOUBLE_EQ(view->Slider()->GetValue(), 55);
+    EXPECT_EQ(view->PercentEdit()->text().toStdString(), "55.0");
 }
 
 TEST_F(IntensityPickerViewTest, AnEmptySelectionShowsOnlyTheCaption)

@@ -1,0 +1,198 @@
+// The picker panes in the main window on the sample design, as a user works
+// them: the colour luminaire chosen in the device tree and shown in the
+// scene views (F), a click in the Colour pane's diagram, then a drag of the
+// Intensity slider. The sample's lower half shows the picked colour and the
+// luminaire's level messages carry the colour and the dragged level.
+#include <QApplication>
+#include <QDockWidget>
+#include <QTest>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "devices/DaliColourDE.h"
+#include "foundation/CSLockGuard.h"
+#include "foundation/Diagnostics.h"
+#include "foundation/Lang.h"
+#include "model/XParent.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/NodeTestHelpers.h"
+#include "tests/support/WaitUntil.h"
+#include "tests/ui/shell/SampleFrameTest.h"
+#include "ui/colour/CCTSample.h"
+#include "ui/colour/CieDiagram.h"
+#include "ui/colour/ColorSpaceCtrl.h"
+#include "ui/colour/ColourPickerView.h"
+#include "ui/colour/IntensityPickerView.h"
+#include "ui/colour/LuminositySlider.h"
+#include "ui/kit/ColorStaticST.h"
+#include "ui/kit/ColourRef.h"
+#include "ui/kit/CtrlEditDouble.h"
+#include "ui/kit/SceneViewFilter.h"
+#include "ui/kit/StringPlus.h"
+#include "ui/shell/PaneManager.h"
+#include "ui/trees/XTreeDevice.h"
+#include "ui/trees/DeviceTreeDockingFrame.h"
+
+namespace {
+
+// Every message a node hands to the transport is traced under this feature.
+constexpr uint32_t kTransportTrace = DF_QUEUES;
+
+class PickerPanesFrameTest : public SampleFrameTest<> {
+protected:
+    void SetUp() override
+    {
+        SampleFrameTest<>::SetUp();
+        m_Saved = GetDiagnostics().GetFeatureEntry(kTransportTrace);
+        m_Locked = SceneViewFilter::filterLocked;
+    }
+    void TearDown() override
+    {
+        GetDiagnostics().SetFeatureEntry(kTransportTrace, m_Saved);
+        // The scene views' state is process-wide: the next test starts from its first state.
+        SceneViewFilter::filterLocked = m_Locked;
+        SceneViewFilter::editing = 0;
+        SceneViewFilter::filterFlags = 0;
+        SceneViewFilter::groupOnly = 0;
+        SceneViewFilter::filterNode = nullptr;
+        SceneViewFilter::SetSceneContext(SceneViewFilter::kNoScene);
+        SampleFrameTest<>::TearDown();
+    }
+
+private:
+    DiagnosticsFeatureEntry m_Saved{};
+    uint8_t m_Locked = 1;
+};
+
+CXNode* FindNamed(CXNode* node, const std::string& name)
+{
+    if (node == nullptr || node->GetName(0) == name)
+        return node;
+    auto* parent = dynamic_cast<CXParent*>(node);
+    if (parent == nullptr)
+        return nullptr;
+    std::vector<CXNode*> children;
+    parent->GetChildren(children);
+    for (CXNode* child : children)
+        if (CXNode* found = FindNamed(child, name))
+            return found;
+    return nullptr;
+}
+
+bool Pump(const std::function<bool()>& done)
+{
+    return WaitUntil([&] {
+        QApplication::processEvents();
+        return done();
+    });
+}
+
+// The direct-level messages handed to the transport so far, as traced.
+std::vector<std::string> LevelMessages()
+{
+    std::vector<std::string> levels;
+    for (const std::string& line : LinesContaining("CXNode::SendToTransport()"))
+        if (line.find("Direct Level") != std::string::npos)
+            levels.push_back(line);
+    return levels;
+}
+
+bool AnyContains(const std::vector<std::string>& lines, const std::string& part)
+{
+    for (const std::string& line : lines)
+        if (line.find(part) != std::string::npos)
+            return true;
+    return false;
+}
+
+TEST_F(PickerPanesFrameTest, APickedColourAndADraggedLevelReachTheColourLuminaire)
+{
+    auto frame = OpenSample();
+    ASSERT_NE(frame, nullptr);
+    frame->resize(1600, 1200);
+
+    // Both panes open, the Intensity pane beside the Colour pane.
+    frame->OnCommand(CPickerViewModel::kChromaticityPaneId);
+    frame->OnCommand(CPickerViewModel::kIntensityPaneId);
+    auto* colour = dynamic_cast<CColourPickerView*>(frame->PickerPane(CPickerViewModel::kChromaticityPaneId));
+    auto* intensity = dynamic_cast<CIntensityPickerView*>(frame->PickerPane(CPickerViewModel::kIntensityPaneId));
+    ASSERT_NE(colour, nullptr);
+    ASSERT_NE(intensity, nullptr);
+    QDockWidget* dock = frame->Panes().FindPane(CPickerViewModel::kIntensityPaneId);
+    ASSERT_NE(dock, nullptr);
+    dock->setFloating(true);
+    dock->resize(420, 460);
+    frame->OnCommand(CPickerViewModel::kChromaticityPaneId);
+    ASSERT_TRUE(Pump([&] { return colour->isVisible() && intensity->isVisible(); }));
+    // Nothing chosen yet: each pane shows its caption.
+    EXPECT_TRUE(intensity->Caption()->isVisible());
+    EXPECT_FALSE(intensity->Slider()->isVisible());
+    EXPECT_FALSE(intensity->Caption()->text().isEmpty());
+
+    // The colour luminaire chosen in the device tree and shown in the scene views.
+    CDaliColourDE* luminaire = nullptr;
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "PickerPanesFrameTest");
+        luminaire = dynamic_cast<CDaliColourDE*>(FindNamed(CXNode::GetAppRoot(), "Sample luminaire 1.3"));
+    }
+    ASSERT_NE(luminaire, nullptr);
+    frame->OnCommand(51440);
+    ASSERT_NE(frame->DeviceTreeFrame(), nullptr);
+    CXTreeDevice& tree = frame->DeviceTreeFrame()->Tree();
+    ASSERT_TRUE(tree.OnSelectTreeItem(luminaire));
+    frame->activateWindow();
+    QApplication::setActiveWindow(frame.get());
+    tree.setFocus();
+    ASSERT_TRUE(Pump([&] { return QApplication::focusWidget() == &tree; }));
+    QTest::keyClick(&tree, Qt::Key_F, Qt::NoModifier);
+    ASSERT_TRUE(Pump([&] { return colour->Diagram()->isVisible() && intensity->Slider()->isVisible(); }))
+        << "F hands the luminaire to both panes";
+    EXPECT_FALSE(intensity->Caption()->isVisible());
+    EXPECT_EQ(SceneViewFilter::filterNode, luminaire);
+
+    LetThrough(kTransportTrace, DL_DETAIL);
+    TestReader().Clear();
+
+    // A click inside the luminaire's gamut.
+    CColorSpaceCtrl* diagram = colour->Diagram();
+    ASSERT_TRUE(Pump([&] { return diagram->Model().Width() >= 200 && diagram->Model().Height() >= 150; }));
+    const ClientPixel pixel = diagram->Model().PixelOf(ChromaPoint{.y = 0.34, .x = 0.36});
+    QTest::mouseClick(diagram, Qt::LeftButton, {}, QPoint(pixel.x, pixel.y));
+    const ColourValue picked = colour->Sample()->Model().AfterColour();
+    ASSERT_EQ(picked.GetKind(), kColourXY);
+    EXPECT_NEAR(picked.GetX(), 0.36, 0.01);
+    EXPECT_NEAR(picked.GetY(), 0.34, 0.01);
+    std::string colourText;
+    picked.ToText(&colourText, true);
+    // The first pick goes out at once.
+    EXPECT_TRUE(AnyContains(LevelMessages(), colourText)) << "the luminaire's level message carries the colour";
+
+    // The Intensity slider dragged from its thumb to three quarters: the
+    // first change of the pane goes out at once.
+    CLuminositySlider* slider = intensity->Slider();
+    const CGradientSliderModel& track = slider->Model();
+    ASSERT_TRUE(Pump([&] { return track.Height() >= 300 && track.ThumbShown(); }));
+    const QPoint thumb(track.ThumbColumn(), track.ThumbRow());
+    const QPoint target(track.ThumbColumn(), static_cast<int>(track.RowOf(75.0) + 0.5));
+    QTest::mousePress(slider, Qt::LeftButton, {}, thumb);
+    QTest::mouseMove(slider, target);
+    const double value = slider->GetValue();
+    EXPECT_NEAR(value, 75.0, 0.5);
+    EXPECT_EQ(intensity->PercentEdit()->text().toStdString(), StringPlus::DoubleToString(value, 1));
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, target);
+    const uint16_t level = CIntensityPickerModel::PercentToLevel(value);
+    const std::string levelText = "Direct Level " + StringPlus::DoubleToString(level / 512.0, 1) + "%";
+    EXPECT_TRUE(AnyContains(LevelMessages(), levelText)) << "the luminaire's level message carries the dragged level";
+
+    // The sample's lower half shows the picked colour.
+    CCCTSample* sample = colour->Sample();
+    const QImage shown = sample->grab().toImage();
+    const QColor expected = FromColourRef(GetCieDiagram().GetColourAtXY(picked.GetX(), picked.GetY()));
+    EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() * 3 / 4).rgb(), expected.rgb());
+
+    frame->CloseFrame();
+}
+
+} // namespace
