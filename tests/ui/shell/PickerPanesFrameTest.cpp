@@ -99,10 +99,11 @@ std::vector<std::string> LevelMessages()
     return levels;
 }
 
-bool AnyContains(const std::vector<std::string>& lines, const std::string& part)
+// Whether one of the lines names the device and carries the part.
+bool AnyContains(const std::vector<std::string>& lines, const std::string& device, const std::string& part)
 {
     for (const std::string& line : lines)
-        if (line.find(part) != std::string::npos)
+        if (line.find(device + ", Direct Level") != std::string::npos && line.find(part) != std::string::npos)
             return true;
     return false;
 }
@@ -152,28 +153,35 @@ TEST_F(PickerPanesFrameTest, APickedColourAndADraggedLevelReachTheColourLuminair
     EXPECT_FALSE(intensity->Caption()->isVisible());
     EXPECT_EQ(SceneViewFilter::filterNode, luminaire);
 
+    CLuminositySlider* slider = intensity->Slider();
+    const CGradientSliderModel& track = slider->Model();
+    CColorSpaceCtrl* diagram = colour->Diagram();
+    ASSERT_TRUE(Pump([&] {
+        return track.Height() >= 300 && track.ThumbShown() && diagram->Model().Width() >= 200 &&
+               diagram->Model().Height() >= 150;
+    }));
+
+    // From here the messages are traced; the events are not run again, as
+    // the trace of every queue would slow them down.
     LetThrough(kTransportTrace, DL_DETAIL);
     TestReader().Clear();
 
     // A click inside the luminaire's gamut.
-    CColorSpaceCtrl* diagram = colour->Diagram();
-    ASSERT_TRUE(Pump([&] { return diagram->Model().Width() >= 200 && diagram->Model().Height() >= 150; }));
     const ClientPixel pixel = diagram->Model().PixelOf(ChromaPoint{.y = 0.34, .x = 0.36});
     QTest::mouseClick(diagram, Qt::LeftButton, {}, QPoint(pixel.x, pixel.y));
     const ColourValue picked = colour->Sample()->Model().AfterColour();
     ASSERT_EQ(picked.GetKind(), kColourXY);
     EXPECT_NEAR(picked.GetX(), 0.36, 0.01);
     EXPECT_NEAR(picked.GetY(), 0.34, 0.01);
+    // The trace counts a device's address within its line from 1.
+    const std::string device = "Device " + std::to_string(luminaire->GetID() + 1);
     std::string colourText;
     picked.ToText(&colourText, true);
     // The first pick goes out at once.
-    EXPECT_TRUE(AnyContains(LevelMessages(), colourText)) << "the luminaire's level message carries the colour";
+    EXPECT_TRUE(AnyContains(LevelMessages(), device, colourText)) << "the luminaire's level message carries the colour";
 
     // The Intensity slider dragged from its thumb to three quarters: the
     // first change of the pane goes out at once.
-    CLuminositySlider* slider = intensity->Slider();
-    const CGradientSliderModel& track = slider->Model();
-    ASSERT_TRUE(Pump([&] { return track.Height() >= 300 && track.ThumbShown(); }));
     const QPoint thumb(track.ThumbColumn(), track.ThumbRow());
     const QPoint target(track.ThumbColumn(), static_cast<int>(track.RowOf(75.0) + 0.5));
     QTest::mousePress(slider, Qt::LeftButton, {}, thumb);
@@ -184,7 +192,7 @@ TEST_F(PickerPanesFrameTest, APickedColourAndADraggedLevelReachTheColourLuminair
     QTest::mouseRelease(slider, Qt::LeftButton, {}, target);
     const uint16_t level = CIntensityPickerModel::PercentToLevel(value);
     const std::string levelText = "Direct Level " + StringPlus::DoubleToString(level / 512.0, 1) + "%";
-    EXPECT_TRUE(AnyContains(LevelMessages(), levelText)) << "the luminaire's level message carries the dragged level";
+    EXPECT_TRUE(AnyContains(LevelMessages(), device, levelText)) << "the luminaire's level message carries the dragged level";
 
     // The sample's lower half shows the picked colour.
     CCCTSample* sample = colour->Sample();
