@@ -108,6 +108,21 @@ bool AnyContains(const std::vector<std::string>& lines, const std::string& devic
     return false;
 }
 
+TEST_F(PickerPanesFrameTest, TheOpenedSamplesIntensityPaneShowsItsCaptionNotItsName)
+{
+    auto frame = OpenSample();
+    ASSERT_NE(frame, nullptr);
+    // The layout makes the pane at the start; nothing is chosen yet.
+    auto* intensity = dynamic_cast<CIntensityPickerView*>(frame->PickerPane(CPickerViewModel::kIntensityPaneId));
+    ASSERT_NE(intensity, nullptr);
+    ASSERT_TRUE(Pump([&] { return intensity->isVisible(); }));
+    EXPECT_TRUE(intensity->Caption()->isVisible());
+    EXPECT_EQ(intensity->Caption()->text().toStdString(), GetLang().GetText(CPickerViewModel::kCaptionText));
+    EXPECT_NE(intensity->Caption()->text().toStdString(), GetLang().GetText(119)) << "not the pane's name";
+    EXPECT_FALSE(intensity->Caption()->text().isEmpty());
+    frame->CloseFrame();
+}
+
 TEST_F(PickerPanesFrameTest, APickedColourAndADraggedLevelReachTheColourLuminaire)
 {
     auto frame = OpenSample();
