@@ -32,6 +32,9 @@ constexpr int kRowHeight = 18;
 constexpr int kEditHeight = 22;
 constexpr int kFavouritesLeft = 150;
 constexpr int kFavouritesRight = 258;
+constexpr double kControlPointSize = 8.0;
+// A box may reach into the gap before the favourites when its text needs it.
+constexpr int kBoxMaximumWidth = 88;
 
 QString Text(uint32_t id) { return QString::fromStdString(GetLang().GetText(id)); }
 
@@ -89,6 +92,14 @@ CIntensityPickerView::CIntensityPickerView(QWidget* parent) : CPickerView(CPicke
     SetId(m_pLastLevelBox, kLastLevelBoxId);
     connect(m_pIgnoreBox, &QCheckBox::clicked, this, [this] { OnBoxCommand(kIgnoreBoxId); });
     connect(m_pLastLevelBox, &QCheckBox::clicked, this, [this] { OnBoxCommand(kLastLevelBoxId); });
+
+    // The panes' small GUI font, so that the column's texts fit its 80 pixels.
+    QFont small = font();
+    if (small.pointSizeF() > kControlPointSize)
+        small.setPointSizeF(kControlPointSize);
+    for (QWidget* control : {m_pDescription, m_pPercentLabel, static_cast<QWidget*>(m_pEdit),
+                             static_cast<QWidget*>(m_pIgnoreBox), static_cast<QWidget*>(m_pLastLevelBox)})
+        control->setFont(small);
 
     LoadFavourites(BuiltInPresets(), false,
                    [](const ColourPreset& preset) { return CIntensityPickerModel::PresetGrey(preset.value1); }, true);
@@ -311,9 +322,11 @@ void CIntensityPickerView::Layout()
     y += kRowHeight;
     m_pEdit->setGeometry(kColumnLeft, y, kColumnWidth, kEditHeight);
     y += kEditHeight + 16;
-    m_pIgnoreBox->setGeometry(kColumnLeft, y, kColumnWidth, kRowHeight);
-    y += kRowHeight;
-    m_pLastLevelBox->setGeometry(kColumnLeft, y, kColumnWidth, kRowHeight);
+    for (QCheckBox* box : {m_pIgnoreBox, m_pLastLevelBox}) {
+        const int boxWidth = std::clamp(box->sizeHint().width(), kColumnWidth, kBoxMaximumWidth);
+        box->setGeometry(kColumnLeft, y, boxWidth, kRowHeight);
+        y += kRowHeight;
+    }
 
     // The favourites stand beside the slider, from its top to its bottom.
     const int right = client.width() < kMinimumWidth + scrollBar ? client.width() - 10 : kFavouritesRight + scrollBar;
