@@ -2,7 +2,9 @@
 // stored level survives saving and opening the design again.
 #include <QApplication>
 #include <QDockWidget>
+#include <QDropEvent>
 #include <QItemSelectionModel>
+#include <QMimeData>
 #include <QTest>
 #include <QTreeView>
 
@@ -13,6 +15,7 @@
 #include "model/ApplicationState.h"
 #include "model/BigSceneType.h"
 #include "model/XParent.h"
+#include "model/queue/XQueue.h"
 #include "logic/XEventBase.h"
 #include "logic/XEvents.h"
 #include "system/XDomain.h"
@@ -23,8 +26,10 @@
 #include "ui/grids/IdentifyView.h"
 #include "ui/grids/SceneTable.h"
 #include "ui/kit/GridViewState.h"
+#include "ui/kit/ObjectRefs.h"
 #include "ui/kit/SceneViewFilter.h"
 #include "ui/shell/PaneManager.h"
+#include "ui/trees/ClipboardDataWrapper.h"
 #include "ui/trees/XList.h"
 #include "ui/trees/XListModel.h"
 
@@ -296,9 +301,32 @@ TEST_F(SceneTablePaneTest, EditingASceneHoldsLevelsPendingUntilStored)
         {"150", 1, 1, 51200, kColourNone}, // a pasted level is clamped
         {"40,0.31,0.33,-", 1, 1, 20480, kColourNone},
     };
+    ASSERT_EQ(GetApplicationState().GetLiveOperationFlag(), 0);
+    // Without their threads the queues from the root down to the luminaire hold what
+    // was sent: the test hands it on, as the threads would.
+    std::vector<CXQueue*> queues;
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "SceneTablePaneTest");
+        for (CXNode* node = luminaire->GetParent(); node != nullptr; node = node->GetParent())
+            if (auto* queue = dynamic_cast<CXQueue*>(node))
+                queues.insert(queues.begin(), queue);
+    }
+    ASSERT_FALSE(queues.empty());
+    auto deliver = [&] {
+        for (CXQueue* queue : queues)
+            queue->PopAndProcess();
+    };
+    // The recall of the edited scene goes first.
+    for (int i = 0; i < 64; ++i)
+        deliver();
     for (const Case& c : cases) {
+        ASSERT_NE(luminaire->GetTargetLevel(), c.pending);
         table->SetCellText(c.text, column, 0, c.pasted, 0, c.parts);
         EXPECT_EQ(luminaire->GetEditSceneLevel(scene, colour, false), c.pending) << c.text << " parts " << c.parts;
+        EXPECT_TRUE(PumpUntil([&] {
+            deliver();
+            return luminaire->GetTargetLevel() == c.pending;
+        })) << c.text << ": the light shows the edit at once";
         EXPECT_EQ(colour.GetKind(), c.colourKind) << c.text << " parts " << c.parts;
         EXPECT_EQ(luminaire->GetEditSceneLevel(scene, colour, true), stored) << "nothing stored yet";
     }
@@ -351,6 +379,164 @@ TEST_F(SceneTablePaneTest, EditingASceneHoldsLevelsPendingUntilStored)
     ASSERT_TRUE(table->RunCommand(CSceneTable::kCmdDiscard));
     EXPECT_EQ(SceneViewFilter::editing, 0);
     EXPECT_EQ(luminaire->GetEditSceneLevel(scene, colour, false), 51202) << "the pending levels are gone";
+    frame->CloseFrame();
+}
+
+// The table of the offices, shown.
+CSceneTable* OfficesTable(CCmdHandler& frame)
+{
+    CXNode* offices = nullptr;
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "SceneTablePaneTest");
+        offices = FindNamed(CXNode::GetAppRoot(), "Sample offices");
+    }
+    if (offices == nullptr)
+        return nullptr;
+    CViewManager::SetGroupToFilterBy(static_cast<uint16_t>(offices->GetID()), true);
+    frame.OnCommand(CSceneTable::kPaneId);
+    CSceneTable* table = frame.GetSceneTable();
+    if (table == nullptr || !PumpUntil([&] { return ColumnNamed(*table, "Sample luminaire 1.1") >= 0; }))
+        return nullptr;
+    return table;
+}
+
+TEST_F(SceneTablePaneTest, AClearedSceneNameGoesOnlyWhenItsEntryMayBeDeleted)
+{
+    auto frame = OpenSample();
+    ASSERT_NE(frame, nullptr);
+    CSceneTable* table = OfficesTable(*frame);
+    ASSERT_NE(table, nullptr);
+    auto* entries = dynamic_cast<CXEvents*>(GetLocalNode().GetRoutingsContainer());
+    ASSERT_NE(entries, nullptr);
+    // The names of the table are the entries marked with bit 20 of their option word.
+    struct Case {
+        const char* name;
+        int32_t row;
+        bool marked;
+        bool kept;
+    } cases[] = {{"an entry of the table's", 3, true, false}, {"an entry made elsewhere", 4, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BigSceneType trigger(table->SceneWordOfRow(c.row));
+        trigger.SetAction(BigSceneType::kSceneRecall);
+        table->SetRowHeaderText("  Sample reading  ", 1, c.row, 0);
+        std::string shown;
+        table->GetRowHeaderText(&shown, 1, c.row, 0);
+        EXPECT_EQ(shown, "Sample reading") << "a name is kept trimmed";
+        CXEventBase* entry = entries->FindEntryByTrigger(trigger.Word(), false);
+        ASSERT_NE(entry, nullptr);
+        entry->SetOptionBit(1u << 20, c.marked, false);
+        const uint32_t count = entries->GetChildCount();
+
+        table->SetRowHeaderText(" ", 1, c.row, 0);
+        CXEventBase* after = entries->FindEntryByTrigger(trigger.Word(), false);
+        EXPECT_EQ(after != nullptr, c.kept);
+        if (after != nullptr) {
+            EXPECT_EQ(after->GetName(0), "Sample reading") << "the old name stays";
+        }
+        EXPECT_EQ(entries->GetChildCount(), c.kept ? count : count - 1) << "no entry is left behind";
+    }
+    frame->CloseFrame();
+}
+
+TEST_F(SceneTablePaneTest, APasteIsWrittenToTheLocalRouterAndTheRoot)
+{
+    auto frame = OpenSample();
+    ASSERT_NE(frame, nullptr);
+    CSceneTable* table = OfficesTable(*frame);
+    ASSERT_NE(table, nullptr);
+    auto* root = dynamic_cast<CSysXRoot*>(CXNode::GetAppRoot());
+    ASSERT_NE(root, nullptr);
+    CXDomain* local = root->GetLocalDomain();
+    ASSERT_NE(local, nullptr) << "the design's root keeps its local router";
+    ASSERT_FALSE(root->GetRouters().empty());
+    CXDomain* router = root->GetRouters().front();
+    ASSERT_NE(router, local);
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "SceneTablePaneTest");
+        local->SetName("Sample local router", true);
+        router->SetName("Sample first router", true);
+    }
+    ASSERT_TRUE(local->IsModified());
+    ASSERT_TRUE(router->IsModified());
+    EXPECT_TRUE(table->NotifyPasteComplete(1, 1, 1, 1, 0, 0, GCK_Data));
+    EXPECT_FALSE(local->IsModified()) << "the local router's changes went out";
+    EXPECT_FALSE(router->IsModified()) << "and the root's";
+    frame->CloseFrame();
+}
+
+TEST_F(SceneTablePaneTest, ADroppedOrPastedNodeBindsTheTable)
+{
+    auto frame = OpenSample();
+    ASSERT_NE(frame, nullptr);
+    CSceneTable* table = OfficesTable(*frame);
+    ASSERT_NE(table, nullptr);
+    // Without the group filter the columns are the loads below the bound node.
+    SceneViewFilter::filterFlags = 0;
+    CXNode* luminaire = DeviceNamed("Sample luminaire 1.2");
+    ASSERT_NE(luminaire, nullptr);
+    CXNode* line = nullptr;
+    CXNode* group = nullptr;
+    CXNode* entry = nullptr;
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "SceneTablePaneTest");
+        line = luminaire->GetParent();
+        group = FindNamed(CXNode::GetAppRoot(), "Sample corridor");
+        entry = FindNamed(CXNode::GetAppRoot(), "Sample corridor fixed light");
+    }
+    ASSERT_NE(group, nullptr);
+    ASSERT_NE(entry, nullptr);
+    auto refOf = [](CXNode* node) {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "SceneTablePaneTest");
+        return ObjectRefs::RefFor(node);
+    };
+    struct Case {
+        const char* name;
+        CXNode* node;
+        bool accepted;
+    } cases[] = {
+        {"a group", group, false},
+        {"a routing entry", entry, false},
+        {"a system root", CXNode::GetAppRoot(), true},
+        {"a router", line->GetParent(), true},
+        {"a line", line, true},
+        {"a device", luminaire, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(table->DropObjectRef(refOf(c.node), false), c.accepted) << c.name;
+    EXPECT_FALSE(table->DropObjectRef(ObjectRefs::kNone, false)) << "a reference to nothing";
+
+    // Dropped on the grid: the device alone fills it; a refused node changes nothing.
+    auto drop = [&](CXNode* node) {
+        std::unique_ptr<QMimeData> data = CClipboardDataWrapper::Get().AttachObjectRefList({refOf(node)}, 0);
+        EXPECT_NE(data, nullptr);
+        const QPoint point = table->viewport()->rect().center();
+        QDragEnterEvent enter(point, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(table->viewport(), &enter);
+        QDragMoveEvent over(point, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(table->viewport(), &over);
+        const bool offered = over.isAccepted();
+        QDropEvent dropped(QPointF(point), Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton,
+                           Qt::NoModifier);
+        QApplication::sendEvent(table->viewport(), &dropped);
+        EXPECT_EQ(dropped.isAccepted(), offered);
+        return offered;
+    };
+    EXPECT_TRUE(drop(luminaire));
+    ASSERT_EQ(table->GetColumnCount(), 1);
+    EXPECT_EQ(table->GetColumnObject(0), luminaire);
+    EXPECT_FALSE(drop(group));
+    EXPECT_EQ(table->GetColumnCount(), 1);
+
+    // Pasted from the clipboard: the line's loads.
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "SceneTablePaneTest");
+        ASSERT_NE(CClipboardDataWrapper::Get().AttachObjectRefList({ObjectRefs::RefFor(line)}, 0), nullptr);
+    }
+    table->PasteObjectRefs();
+    EXPECT_GT(table->GetColumnCount(), 1);
+    for (int32_t column = 0; column < table->GetColumnCount(); ++column)
+        EXPECT_EQ(table->GetColumnObject(static_cast<uint32_t>(column))->GetParent(), line) << column;
     frame->CloseFrame();
 }
 
