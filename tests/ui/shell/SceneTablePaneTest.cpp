@@ -540,4 +540,53 @@ TEST_F(SceneTablePaneTest, ADroppedOrPastedNodeBindsTheTable)
     frame->CloseFrame();
 }
 
+TEST_F(SceneTablePaneTest, GoingToADeviceScrollsTheTableToIt)
+{
+    auto frame = OpenSample();
+    ASSERT_NE(frame, nullptr);
+    // A locked filter would keep the group: go-to asks unforced.
+    SceneViewFilter::filterLocked = 0;
+    CSceneTable* table = OfficesTable(*frame);
+    ASSERT_NE(table, nullptr);
+    // Narrow enough that not every column shows.
+    QDockWidget* dock = frame->Panes().FindPane(CSceneTable::kPaneId);
+    ASSERT_NE(dock, nullptr);
+    dock->setFloating(true);
+    dock->resize(260, 500);
+    ASSERT_TRUE(PumpUntil([&] {
+        const GridHitTest::VisibleRange visible = table->GetVisibleRange();
+        return table->isVisible() && visible.lastColumn - visible.firstColumn + 1 < table->GetColumnCount();
+    }));
+    CXNode* corridor = nullptr;
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "SceneTablePaneTest");
+        corridor = FindNamed(CXNode::GetAppRoot(), "Sample corridor");
+    }
+    ASSERT_NE(corridor, nullptr);
+    const uint16_t officesGroup = BigSceneType(SceneViewFilter::GetSceneContext()).Group();
+    struct Case {
+        const char* device;
+        uint16_t group; // the scene views' group afterwards
+    };
+    const Case cases[] = {
+        {"Sample luminaire 1.3", officesGroup},                             // a column already
+        {"Sample luminaire 1.6", static_cast<uint16_t>(corridor->GetID())}, // of the other group
+        {"Sample luminaire 1.1", officesGroup},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device);
+        CXNode* device = DeviceNamed(c.device);
+        ASSERT_NE(device, nullptr);
+        table->SetModelColumnScroll(table->GetColumnCount() - 1);
+        EXPECT_TRUE(frame->GoToNode(device));
+        EXPECT_EQ(BigSceneType(SceneViewFilter::GetSceneContext()).Group(), c.group);
+        const GridHitTest::VisibleRange visible = table->GetVisibleRange();
+        bool shown = false;
+        for (int32_t column = visible.firstColumn; column <= visible.lastColumn; ++column)
+            shown = shown || table->GetColumnObject(static_cast<uint32_t>(column)) == device;
+        EXPECT_TRUE(shown) << "columns " << visible.firstColumn << ".." << visible.lastColumn;
+    }
+    frame->CloseFrame();
+}
+
 } // namespace
