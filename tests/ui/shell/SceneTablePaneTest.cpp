@@ -1,6 +1,7 @@
 // The scene table pane on the sample design: the offices' group fills it, a typed level starts a scene edit that marks its row, and the
 // stored level survives saving and opening the design again.
 #include <QApplication>
+#include <QClipboard>
 #include <QDockWidget>
 #include <QDropEvent>
 #include <QItemSelectionModel>
@@ -14,6 +15,7 @@
 #include "foundation/ObserverNotification.h"
 #include "model/ApplicationState.h"
 #include "model/BigSceneType.h"
+#include "model/SystemOptions.h"
 #include "model/XParent.h"
 #include "model/queue/XQueue.h"
 #include "logic/XEventBase.h"
@@ -537,6 +539,26 @@ TEST_F(SceneTablePaneTest, ADroppedOrPastedNodeBindsTheTable)
     EXPECT_GT(table->GetColumnCount(), 1);
     for (int32_t column = 0; column < table->GetColumnCount(); ++column)
         EXPECT_EQ(table->GetColumnObject(static_cast<uint32_t>(column))->GetParent(), line) << column;
+
+    // A clipboard of text pastes a level into the selected cell instead.
+    const uint32_t preferences = GetSystemOptions().GetPreferences();
+    GetSystemOptions().SetPreferences(preferences & ~0x10u); // no question before the paste
+    table->SetModelColumnScroll(0);
+    table->SetModelRowScroll(0);
+    table->Layout();
+    ASSERT_TRUE(table->SelectCellAt(table->FixedDisplayColumns(), table->FixedDisplayRows(), false, true, false, 0,
+                                    true));
+    auto* first = dynamic_cast<CDevice*>(table->GetColumnObject(0));
+    ASSERT_NE(first, nullptr);
+    const uint32_t scene = table->SceneWordOfRow(0);
+    ColourValue colour;
+    ASSERT_NE(first->GetEditSceneLevel(scene, colour, true), 15360);
+    const int32_t columns = table->GetColumnCount();
+    QApplication::clipboard()->setText(QStringLiteral("30"));
+    table->PasteObjectRefs();
+    EXPECT_EQ(first->GetEditSceneLevel(scene, colour, true), 15360);
+    EXPECT_EQ(table->GetColumnCount(), columns) << "the text binds nothing";
+    GetSystemOptions().SetPreferences(preferences);
     frame->CloseFrame();
 }
 
