@@ -12,6 +12,7 @@
 #include "comms/DiscoMsg.h"
 #include "comms/Workgroup.h"
 #include "devices/BaseDaliDE.h"
+#include "devices/DaliColourDE.h"
 #include "foundation/Crc32.h"
 #include "foundation/tables/SubFamilyNames.h"
 #include "logic/XEvent.h"
@@ -210,6 +211,7 @@ bool AddLogic(CXDomain& local)
 }
 
 void DescribeEmergencyUnit(CXNode& unit);
+void DescribeColourPrimaries(CXNode& load);
 
 // The devices of one line, the kinds taking turns.
 bool AddDevices(CXParent& line, uint32_t count, uint32_t lineNumber)
@@ -229,6 +231,8 @@ bool AddDevices(CXParent& line, uint32_t count, uint32_t lineNumber)
             dali->SetRandomAddress(0x100000 * lineNumber + 0x0357A1 * (i + 1), false);
         if (device->GetSubFamily() == SF_Emergency)
             DescribeEmergencyUnit(*device);
+        if (dynamic_cast<CDaliColourDE*>(device) != nullptr)
+            DescribeColourPrimaries(*device);
     }
     return true;
 }
@@ -288,6 +292,29 @@ void DescribeEmergencyUnit(CXNode& unit)
     const uint8_t battery = 254;
     unit.GetNodeData()->SetFieldBytes(kStatusField, 13, &features, false, 1);
     unit.GetNodeData()->SetFieldBytes(kStatusField, 12, &battery, false, 1);
+}
+
+// A colour load as its gear's primaries leave it: three primaries, the x and
+// y of each as 16-bit fractions, big-endian, then the count. Sample data: a
+// red, a green and a blue much as RGB luminaires have them.
+void DescribeColourPrimaries(CXNode& load)
+{
+    constexpr double kPrimaries[][2] = {{0.68, 0.31}, {0.20, 0.70}, {0.15, 0.06}};
+    uint8_t bytes[4 * std::size(kPrimaries)] = {};
+    size_t at = 0;
+    for (const auto& primary : kPrimaries) {
+        for (const double coordinate : primary) {
+            const auto word = static_cast<uint16_t>(coordinate * 65536);
+            bytes[at++] = static_cast<uint8_t>(word >> 8);
+            bytes[at++] = static_cast<uint8_t>(word & 0xFF);
+        }
+    }
+    const uint8_t count[2] = {0, static_cast<uint8_t>(std::size(kPrimaries))};
+    NodeData* data = load.GetNodeData();
+    for (size_t i = 0; i < sizeof(bytes); ++i)
+        data->SetFieldByte(CDaliColourDE::kColourField, CDaliColourDE::kPrimariesOffset + i, bytes[i], false);
+    for (size_t i = 0; i < sizeof(count); ++i)
+        data->SetFieldByte(CDaliColourDE::kColourField, CDaliColourDE::kChannelCountOffset + i, count[i], false);
 }
 
 // A DMX line (the router's next child id) with its channels, from 1.

@@ -62,11 +62,11 @@ struct Shape {
 };
 
 // Two routers, the first with one DALI line of seven devices (two LED
-// drivers, a colour load, the built-in model load, an emergency unit, a dimmer
-// and a fluorescent ballast) and ten control devices (a multisensor, a
-// rotary, a dual slider, a button panel, a control panel, two input units, a
-// Ravik panel, a Travl keypad and an EnOcean gateway), a DMX line of three
-// channels, an RVox bus of three channels, and the logic.
+// drivers, a colour load with three primaries, the built-in model load, an
+// emergency unit, a dimmer and a fluorescent ballast) and ten control devices
+// (a multisensor, a rotary, a dual slider, a button panel, a control panel,
+// two input units, a Ravik panel, a Travl keypad and an EnOcean gateway), a
+// DMX line of three channels, an RVox bus of three channels, and the logic.
 constexpr Shape kSampleShape{2, 1, 1, 7, true, 3, true, true};
 // The channels of the sample's RVox bus, in channel order.
 constexpr uint32_t kSampleRVoxChannels = 3;

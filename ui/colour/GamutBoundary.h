@@ -4,6 +4,7 @@
 // device's primaries can produce. A requested point outside the gamut is
 // moved inside it (towards D65, or to the nearest point).
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>

@@ -29,6 +29,7 @@
 #include "model/XNode.h"
 #include "settings/UserProfile.h"
 #include "system/XDomain.h"
+#include "ui/colour/CieDiagram.h"
 #include "ui/grids/ChannelGraphPictures.h"
 #include "ui/grids/ChannelGraphSendThrottle.h"
 #include "ui/grids/GridShellHooks.h"
@@ -1010,6 +1011,11 @@ void CChannelGraph::DrawBar(QPainter& painter, int top, uint16_t level, const st
             painter.drawLine(x, bar.bottom(), x + m_BarHeight / 2, bar.top());
             painter.drawLine(x + m_BarHeight / 2, bar.top(), x + m_BarHeight, bar.bottom());
         }
+    } else if (colour.GetKind() == kColourXY) {
+        painter.fillRect(bar, FromColourRef(GetCieDiagram().GetColourAtXY(colour.GetX(), colour.GetY())));
+    } else if (colour.GetKind() == kColourTemperature) {
+        // Bytes 2-3 hold the mirek where a chromaticity keeps its x.
+        painter.fillRect(bar, FromColourRef(GetCieDiagram().GetColourAtTemperature(colour.GetX() * 65536.0)));
     } else {
         const int grey = Rules::BarGrey(level);
         painter.fillRect(bar, QColor(grey, grey, grey));

@@ -16,7 +16,6 @@
 
 #include "devices/Device.h"
 #include "foundation/CSLockGuard.h"
-#include "foundation/ColourMaths.h"
 #include "foundation/Diagnostics.h"
 #include "foundation/Lang.h"
 #include "foundation/ObserverNotification.h"
@@ -30,11 +29,13 @@
 #include "subnets/XSubNet.h"
 #include "system/SysXRoot.h"
 #include "system/XDomain.h"
+#include "ui/colour/CieDiagram.h"
 #include "ui/grids/ChannelGraphPictures.h"
 #include "ui/grids/CustomEditCtrlBase.h"
 #include "ui/grids/GridShellHooks.h"
 #include "ui/grids/SceneCellText.h"
 #include "ui/grids/SceneTableRules.h"
+#include "ui/kit/ColourRef.h"
 #include "ui/kit/ObjectRefs.h"
 #include "ui/kit/SceneViewFilter.h"
 #include "ui/trees/ClipboardDataWrapper.h"
@@ -428,16 +429,10 @@ void CSceneTable::PaintCellBackground(QPainter& painter, GridCellFormat& format,
     if (!GetSceneCellColour(&colour, &level, hit.modelColumn, hit.modelRow))
         return;
     QColor fill(Qt::white);
-    if (colour.GetKind() == kColourXY || colour.GetKind() == kColourTemperature) {
-        double x = colour.GetX();
-        double y = colour.GetY();
-        // A temperature shows the colour of its point on the Planckian locus.
-        if (colour.GetKind() == kColourTemperature)
-            MirekToXY(static_cast<double>(MirekOf(colour)), x, y);
-        float r = 0, g = 0, b = 0;
-        if (XYToRGB(static_cast<float>(x), static_cast<float>(y), 1.0f, r, g, b))
-            fill = QColor::fromRgbF(r, g, b);
-    }
+    if (colour.GetKind() == kColourXY)
+        fill = FromColourRef(GetCieDiagram().GetColourAtXY(colour.GetX(), colour.GetY()));
+    else if (colour.GetKind() == kColourTemperature)
+        fill = FromColourRef(GetCieDiagram().GetColourAtTemperature(static_cast<double>(MirekOf(colour))));
     const SceneTableRules::Swatch s = SceneTableRules::SwatchFor(cell->left(), cell->top(), cell->width(), cell->height());
     const QRect swatch(s.left, s.top, s.width, s.height);
     painter.fillRect(swatch, fill);

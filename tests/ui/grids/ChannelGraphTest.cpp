@@ -20,6 +20,7 @@
 
 #include "devices/Device.h"
 #include "foundation/CSLockGuard.h"
+#include "foundation/ColourValue.h"
 #include "foundation/Lang.h"
 #include "foundation/tables/SubFamilyNames.h"
 #include "model/SysXMessageNames.h"
@@ -32,8 +33,12 @@
 #include "tests/support/QtApp.h"
 #include "tests/support/SampleDesign.h"
 #include "tests/support/TempFolder.h"
+#include "ui/colour/CieDiagram.h"
 #include "ui/grids/ChannelGraphRules.h"
 #include "ui/grids/ChannelGraphSendThrottle.h"
+#include "ui/kit/ColourRef.h"
+#include "ui/kit/PictureResources.h"
+#include "ui/kit/ProgramPictureResources.h"
 #include "ui/kit/SceneViewFilter.h"
 
 namespace {
@@ -300,6 +305,48 @@ TEST_F(ChannelGraphTest, DeviceModeShowsOneDeviceAndOnlyItsOutputBarWithoutScene
     EXPECT_EQ(image.pixelColor(x, box.top + 1), QColor(170, 170, 170)) << "the output bar";
     const int next = box.top + Rules::kGap + graph->BarHeight() + 1;
     EXPECT_EQ(image.pixelColor(x, next), graph->palette().color(QPalette::Base)) << "no scene bar below it";
+}
+
+TEST_F(ChannelGraphTest, AColourLuminairesBarShowsItsColourFromTheCieDiagram)
+{
+    // The diagram loads its picture once, on first use: here, from the program's pictures.
+    ProgramPictureResources pictures(ProgramPictureResources::ProgramFolder());
+    SetPictureResources(&pictures);
+    const CCieDiagram& diagram = GetCieDiagram();
+    SetPictureResources(nullptr);
+    ASSERT_TRUE(diagram.GetPicture().IsValid());
+    CDevice* device = Luminaire("Sample luminaire 1.3");
+    ASSERT_NE(device, nullptr);
+    ASSERT_TRUE(device->SupportsColourXY());
+
+    ColourValue reddish;
+    reddish.SetXY(0.6, 0.35);
+    ColourValue warm;
+    warm.SetMirek(400);
+    struct Case {
+        const char* what;
+        ColourValue colour;
+        uint32_t expected;
+    } cases[] = {
+        {"chromaticity", reddish, diagram.GetColourAtXY(reddish.GetX(), reddish.GetY())},
+        {"colour temperature", warm, diagram.GetColourAtTemperature(400)},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.expected, CLR_INVALID) << c.what;
+        device->NativeDirectLevel(25600, c.colour, 0, 0, 0xFFFF);
+        device->SetCurrentLevel(25600);
+        ColourValue shown;
+        device->GetCurrentLevelAndColour(shown);
+        ASSERT_EQ(shown.GetWord(), c.colour.GetWord()) << c.what;
+        MakeGraph();
+        SceneViewFilter::filterFlags = SceneViewFilter::FilterByNode;
+        graph->DisplayNode(device);
+        ASSERT_EQ(graph->ViewMode(), Rules::kDeviceMode) << c.what;
+
+        const QImage image = graph->grab().toImage();
+        const Rules::Box& box = graph->GraphLayout().graph;
+        EXPECT_EQ(image.pixelColor(box.left + 3, box.top + 1), FromColourRef(c.expected)) << c.what;
+    }
 }
 
 TEST_F(ChannelGraphTest, ALockedFilterKeepsDisplaySceneFromChangingAnything)

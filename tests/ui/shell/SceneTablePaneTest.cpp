@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QDockWidget>
 #include <QDropEvent>
+#include <QImage>
 #include <QItemSelectionModel>
 #include <QMimeData>
 #include <QTest>
@@ -24,11 +25,16 @@
 #include "tests/support/WaitUntil.h"
 #include "tests/ui/grids/GridCellCentre.h"
 #include "tests/ui/shell/SampleFrameTest.h"
+#include "ui/colour/CieDiagram.h"
 #include "ui/grids/GridShellHooks.h"
 #include "ui/grids/IdentifyView.h"
 #include "ui/grids/SceneTable.h"
+#include "ui/grids/SceneTableRules.h"
+#include "ui/kit/ColourRef.h"
 #include "ui/kit/GridViewState.h"
 #include "ui/kit/ObjectRefs.h"
+#include "ui/kit/PictureResources.h"
+#include "ui/kit/ProgramPictureResources.h"
 #include "ui/kit/SceneViewFilter.h"
 #include "ui/shell/PaneManager.h"
 #include "ui/trees/ClipboardDataWrapper.h"
@@ -184,6 +190,81 @@ TEST_F(SceneTablePaneTest, ALevelTypedIntoTheFirstSceneIsStoredAndSaved)
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->GetEditSceneLevel(firstScene, colour, true), 25600);
     reopened->CloseFrame();
+}
+
+TEST_F(SceneTablePaneTest, ASceneColourShowsAsASwatchOfItsCieDiagramColour)
+{
+    // The diagram loads its picture once, on first use: here, from the program's pictures.
+    ProgramPictureResources pictures(ProgramPictureResources::ProgramFolder());
+    SetPictureResources(&pictures);
+    const CCieDiagram& diagram = GetCieDiagram();
+    SetPictureResources(nullptr);
+    ASSERT_TRUE(diagram.GetPicture().IsValid());
+
+    auto frame = OpenSample();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(PickInGroupsPane(*frame, "Sample offices"));
+    frame->OnCommand(CSceneTable::kPaneId);
+    CSceneTable* table = frame->GetSceneTable();
+    ASSERT_NE(table, nullptr);
+    int32_t column = -1;
+    ASSERT_TRUE(PumpUntil([&] {
+        column = ColumnNamed(*table, "Sample luminaire 1.3");
+        return column >= 0 && table->isVisible();
+    }));
+    CDevice* luminaire = DeviceNamed("Sample luminaire 1.3");
+    ASSERT_NE(luminaire, nullptr);
+
+    ColourValue reddish;
+    reddish.SetXY(0.6, 0.35);
+    ColourValue warm;
+    warm.SetMirek(400);
+    struct Case {
+        const char* what;
+        int32_t row;
+        ColourValue colour;
+        uint32_t expected;
+    } cases[] = {
+        {"chromaticity", 0, reddish, diagram.GetColourAtXY(reddish.GetX(), reddish.GetY())},
+        {"colour temperature", 1, warm, diagram.GetColourAtTemperature(400)},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.expected, CLR_INVALID) << c.what;
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "SceneTablePaneTest");
+        ASSERT_TRUE(luminaire->StoreSceneLevel(table->SceneWordOfRow(c.row), 25600, &c.colour, false)) << c.what;
+    }
+
+    frame->resize(1600, 1200);
+    QDockWidget* dock = frame->Panes().FindPane(CSceneTable::kPaneId);
+    ASSERT_NE(dock, nullptr);
+    dock->setFloating(true);
+    dock->resize(900, 700);
+    ASSERT_TRUE(PumpUntil([&] { return table->viewport()->height() > 400; }));
+    table->SetModelColumnScroll(column);
+    table->SetModelRowScroll(0);
+    table->Layout();
+    table->Paint(false, true);
+    const QImage image = table->BackBuffer();
+    ASSERT_FALSE(image.isNull());
+    for (const Case& c : cases) {
+        const QPoint rowStart = GridCellCentre(*table, table->FixedDisplayColumns(), table->FixedDisplayRows() + c.row);
+        ASSERT_FALSE(rowStart.isNull()) << c.what;
+        // The luminaire's cell along the row, and the middle of its swatch.
+        const int y = rowStart.y();
+        const auto inCell = [&](int x) {
+            return table->HitTestPoint(QPoint(x, y)).absoluteColumn - table->FixedDisplayColumns() == column;
+        };
+        int left = 0;
+        while (left < image.width() && !inCell(left))
+            ++left;
+        int right = left;
+        while (right + 1 < image.width() && inCell(right + 1))
+            ++right;
+        ASSERT_LT(left, image.width()) << c.what;
+        const SceneTableRules::Swatch swatch = SceneTableRules::SwatchFor(left, 0, right - left + 1, 20);
+        EXPECT_EQ(image.pixelColor(swatch.left + swatch.width / 2, y), FromColourRef(c.expected)) << c.what;
+    }
+    frame->CloseFrame();
 }
 
 TEST_F(SceneTablePaneTest, AGroupPickedInTheGroupsPaneIsTheSceneViewsFilterGroup)
