@@ -221,7 +221,7 @@ QSize CIdentifyView::sizeHint() const
 
 QSize CIdentifyView::minimumSizeHint() const
 {
-    return {160, kPictureHeight + 160};
+    return {160, kPictureHeight + 100};
 }
 
 void CIdentifyView::resizeEvent(QResizeEvent* event)
