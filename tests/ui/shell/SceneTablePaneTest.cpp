@@ -25,6 +25,7 @@
 #include "tests/support/WaitUntil.h"
 #include "tests/ui/grids/GridCellCentre.h"
 #include "tests/ui/shell/SampleFrameTest.h"
+#include "tests/ui/colour/ProgramCieDiagram.h"
 #include "ui/colour/CieDiagram.h"
 #include "ui/grids/GridShellHooks.h"
 #include "ui/grids/IdentifyView.h"
@@ -87,21 +88,6 @@ int32_t ColumnNamed(CSceneTable& table, const std::string& name)
     return -1;
 }
 
-CXNode* FindNamed(CXNode* node, const std::string& name)
-{
-    if (node == nullptr || node->GetName(0) == name)
-        return node;
-    auto* parent = dynamic_cast<CXParent*>(node);
-    if (parent == nullptr)
-        return nullptr;
-    std::vector<CXNode*> children;
-    parent->GetChildren(children);
-    for (CXNode* child : children)
-        if (CXNode* found = FindNamed(child, name))
-            return found;
-    return nullptr;
-}
-
 // Clicks the named row of the Groups pane, as the user picks a group there.
 bool PickInGroupsPane(CCmdHandler& frame, const std::string& name)
 {
@@ -121,7 +107,7 @@ bool PickInGroupsPane(CCmdHandler& frame, const std::string& name)
 CDevice* DeviceNamed(const std::string& name)
 {
     CCSLockGuard guard(&CXNode::GetGlobalLock(), "SceneTablePaneTest");
-    return dynamic_cast<CDevice*>(FindNamed(CXNode::GetAppRoot(), name));
+    return dynamic_cast<CDevice*>(sampleframe::FindNamed(CXNode::GetAppRoot(), name));
 }
 
 TEST_F(SceneTablePaneTest, ALevelTypedIntoTheFirstSceneIsStoredAndSaved)
@@ -133,7 +119,7 @@ TEST_F(SceneTablePaneTest, ALevelTypedIntoTheFirstSceneIsStoredAndSaved)
     CXNode* offices = nullptr;
     {
         CCSLockGuard guard(&CXNode::GetGlobalLock(), "SceneTablePaneTest");
-        offices = FindNamed(CXNode::GetAppRoot(), "Sample offices");
+        offices = sampleframe::FindNamed(CXNode::GetAppRoot(), "Sample offices");
     }
     ASSERT_NE(offices, nullptr);
     ASSERT_TRUE(PickInGroupsPane(*frame, "Sample offices")) << "the locked filter still takes the pane's pick";
@@ -194,11 +180,7 @@ TEST_F(SceneTablePaneTest, ALevelTypedIntoTheFirstSceneIsStoredAndSaved)
 
 TEST_F(SceneTablePaneTest, ASceneColourShowsAsASwatchOfItsCieDiagramColour)
 {
-    // The diagram loads its picture once, on first use: here, from the program's pictures.
-    ProgramPictureResources pictures(ProgramPictureResources::ProgramFolder());
-    SetPictureResources(&pictures);
-    const CCieDiagram& diagram = GetCieDiagram();
-    SetPictureResources(nullptr);
+    const CCieDiagram& diagram = ProgramCieDiagram();
     ASSERT_TRUE(diagram.GetPicture().IsValid());
 
     auto frame = OpenSample();
@@ -281,7 +263,7 @@ TEST_F(SceneTablePaneTest, AGroupPickedInTheGroupsPaneIsTheSceneViewsFilterGroup
         CXNode* group = nullptr;
         {
             CCSLockGuard guard(&CXNode::GetGlobalLock(), "SceneTablePaneTest");
-            group = FindNamed(CXNode::GetAppRoot(), c.group);
+            group = sampleframe::FindNamed(CXNode::GetAppRoot(), c.group);
         }
         ASSERT_NE(group, nullptr);
         // A scene chosen before: the pick leaves the group and no scene.
@@ -346,7 +328,7 @@ TEST_F(SceneTablePaneTest, EditingASceneHoldsLevelsPendingUntilStored)
     CXNode* offices = nullptr;
     {
         CCSLockGuard guard(&CXNode::GetGlobalLock(), "SceneTablePaneTest");
-        offices = FindNamed(CXNode::GetAppRoot(), "Sample offices");
+        offices = sampleframe::FindNamed(CXNode::GetAppRoot(), "Sample offices");
     }
     ASSERT_NE(offices, nullptr);
     CViewManager::SetGroupToFilterBy(static_cast<uint16_t>(offices->GetID()), true);
@@ -471,7 +453,7 @@ CSceneTable* OfficesTable(CCmdHandler& frame)
     CXNode* offices = nullptr;
     {
         CCSLockGuard guard(&CXNode::GetGlobalLock(), "SceneTablePaneTest");
-        offices = FindNamed(CXNode::GetAppRoot(), "Sample offices");
+        offices = sampleframe::FindNamed(CXNode::GetAppRoot(), "Sample offices");
     }
     if (offices == nullptr)
         return nullptr;
@@ -564,8 +546,8 @@ TEST_F(SceneTablePaneTest, ADroppedOrPastedNodeBindsTheTable)
     {
         CCSLockGuard guard(&CXNode::GetGlobalLock(), "SceneTablePaneTest");
         line = luminaire->GetParent();
-        group = FindNamed(CXNode::GetAppRoot(), "Sample corridor");
-        entry = FindNamed(CXNode::GetAppRoot(), "Sample corridor fixed light");
+        group = sampleframe::FindNamed(CXNode::GetAppRoot(), "Sample corridor");
+        entry = sampleframe::FindNamed(CXNode::GetAppRoot(), "Sample corridor fixed light");
     }
     ASSERT_NE(group, nullptr);
     ASSERT_NE(entry, nullptr);
@@ -663,7 +645,7 @@ TEST_F(SceneTablePaneTest, GoingToADeviceScrollsTheTableToIt)
     CXNode* corridor = nullptr;
     {
         CCSLockGuard guard(&CXNode::GetGlobalLock(), "SceneTablePaneTest");
-        corridor = FindNamed(CXNode::GetAppRoot(), "Sample corridor");
+        corridor = sampleframe::FindNamed(CXNode::GetAppRoot(), "Sample corridor");
     }
     ASSERT_NE(corridor, nullptr);
     const uint16_t officesGroup = BigSceneType(SceneViewFilter::GetSceneContext()).Group();
