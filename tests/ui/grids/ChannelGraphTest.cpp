@@ -33,6 +33,7 @@
 #include "tests/support/QtApp.h"
 #include "tests/support/SampleDesign.h"
 #include "tests/support/TempFolder.h"
+#include "tests/ui/colour/ProgramCieDiagram.h"
 #include "ui/colour/CieDiagram.h"
 #include "ui/grids/ChannelGraphRules.h"
 #include "ui/grids/ChannelGraphSendThrottle.h"
@@ -349,11 +350,7 @@ TEST_F(ChannelGraphTest, DeviceModeShowsOneDeviceAndOnlyItsOutputBarWithoutScene
 
 TEST_F(ChannelGraphTest, AColourLuminairesBarShowsItsColourFromTheCieDiagram)
 {
-    // The diagram loads its picture once, on first use: here, from the program's pictures.
-    ProgramPictureResources pictures(ProgramPictureResources::ProgramFolder());
-    SetPictureResources(&pictures);
-    const CCieDiagram& diagram = GetCieDiagram();
-    SetPictureResources(nullptr);
+    const CCieDiagram& diagram = ProgramCieDiagram();
     ASSERT_TRUE(diagram.GetPicture().IsValid());
     CDevice* device = Luminaire("Sample luminaire 1.3");
     ASSERT_NE(device, nullptr);
