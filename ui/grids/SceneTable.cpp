@@ -26,6 +26,8 @@
 #include "model/SystemOptions.h"
 #include "model/XNode.h"
 #include "model/XParent.h"
+#include "subnets/XSubNet.h"
+#include "system/SysXRoot.h"
 #include "system/XDomain.h"
 #include "ui/colour/CieDiagram.h"
 #include "ui/grids/ChannelGraphPictures.h"
@@ -34,7 +36,9 @@
 #include "ui/grids/SceneCellText.h"
 #include "ui/grids/SceneTableRules.h"
 #include "ui/kit/ColourRef.h"
+#include "ui/kit/ObjectRefs.h"
 #include "ui/kit/SceneViewFilter.h"
+#include "ui/trees/ClipboardDataWrapper.h"
 
 namespace {
 
@@ -325,7 +329,52 @@ void CSceneTable::resizeEvent(QResizeEvent* event)
 
 void CSceneTable::mousePressEvent(QMouseEvent* event)
 {
+    // The pickers edit the table's scene when it can be edited, else the live output.
+    const bool sceneEdit = !IsLiveWithMode() && (SceneViewFilter::filterFlags & SceneViewFilter::FilterByGroup) != 0;
+    if (!GridSetPickersLoTAttachment(sceneEdit, 0))
+        ReportAssert(kModule, __LINE__);
     CWorkshopGridView::mousePressEvent(event);
+}
+
+void CSceneTable::SelectCell(bool hasSelection, bool multiCell, int32_t modelColumn, int32_t modelRow,
+                             GridCellKind kind, bool wholeRows, bool wholeColumns, int32_t argument)
+{
+    if (kind == GCK_Data || kind == GCK_RowHeader)
+        UpdatePickersFromSelection();
+    else if (kind == GCK_ColumnHeader)
+        GridSetPickersSelection({}, SceneViewFilter::GetSceneContext(), 0, false);
+    CWorkshopGridView::SelectCell(hasSelection, multiCell, modelColumn, modelRow, kind, wholeRows, wholeColumns,
+                                  argument);
+}
+
+void CSceneTable::UpdatePickersFromSelection()
+{
+    const GridSelectionRange* first = Selection().ActiveRange();
+    GridCellHit top;
+    GridCellHit bottom;
+    if (first == nullptr || !Selection().GetRangeHits(first, &top, &bottom)) {
+        if (!GridSetPickersSelection({}, SceneViewFilter::GetSceneContext(), 0, false))
+            ReportAssert(kModule, __LINE__);
+        return;
+    }
+    BigSceneType word(SceneWordOfRow(top.modelRow));
+    word.SetAction(0);
+    std::vector<uint32_t> refs;
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "CSceneTable::UpdatePickersFromSelection");
+        for (const GridSelectionRange* range = first; range != nullptr; range = range->next.get()) {
+            GridCellHit from;
+            GridCellHit to;
+            if (!Selection().GetRangeHits(range, &from, &to) || top.modelRow < from.modelRow ||
+                top.modelRow > to.modelRow)
+                continue;
+            for (int32_t column = std::max(0, from.modelColumn); column <= to.modelColumn; ++column)
+                if (CXNode* node = GetColumnObject(static_cast<uint32_t>(column)))
+                    refs.push_back(ObjectRefs::RefFor(node));
+        }
+    }
+    if (!GridSetPickersSelection(refs, word.Word(), 2, false))
+        ReportAssert(kModule, __LINE__);
 }
 
 // ---- Rows and columns -------------------------------------------------------------------------
@@ -1079,9 +1128,68 @@ bool CSceneTable::NotifyPasteComplete(int32_t, int32_t textRows, int32_t, int32_
         ReportAssert(kModule, __LINE__);
         return true;
     }
-    root->UpdateHardware(true, true);
+    {
+        CCSLockGuard node(root->GetLock(), "CSceneTable::NotifyPasteComplete");
+        // A paste can change the local router's own entries as well as the nodes below the root.
+        if (auto* system = dynamic_cast<CSysXRoot*>(root); system != nullptr && system->GetLocalDomain() != nullptr)
+            system->GetLocalDomain()->UpdateHardware(true, true);
+        root->UpdateHardware(true, true);
+    }
     RequestRepaint(true);
     return true;
+}
+
+// ---- Object references ------------------------------------------------------------------------
+
+bool CSceneTable::DropObjectRef(uint32_t objectRef, bool apply)
+{
+    CXNode* node = nullptr;
+    {
+        CCSLockGuard global(&CXNode::GetGlobalLock(), "CSceneTable::DropObjectRef");
+        node = ObjectRefs::Resolve(objectRef);
+        const bool bindable = dynamic_cast<CSysXRoot*>(node) != nullptr || dynamic_cast<CXDomain*>(node) != nullptr ||
+                              dynamic_cast<CXSubNet*>(node) != nullptr || dynamic_cast<CDevice*>(node) != nullptr;
+        if (!bindable)
+            return false;
+        if (!apply)
+            return true;
+    }
+    // Binding rebuilds the columns under the locks it takes itself.
+    SetViewNode(node);
+    RequestRepaint(true);
+    return true;
+}
+
+void CSceneTable::PasteObjectRefs()
+{
+    std::vector<uint32_t> refs;
+    CClipboardDataWrapper::Get().GetObjectRefs(QApplication::clipboard()->mimeData(), refs);
+    if (refs.empty()) {
+        EditPaste(1);
+        return;
+    }
+    for (const uint32_t ref : refs)
+        DropObjectRef(ref, true);
+}
+
+Qt::DropAction CSceneTable::DragOverObjectRefs(const QMimeData* data, const QPoint&, Qt::KeyboardModifiers)
+{
+    std::vector<uint32_t> refs;
+    CClipboardDataWrapper::Get().GetObjectRefs(data, refs);
+    for (const uint32_t ref : refs)
+        if (DropObjectRef(ref, false))
+            return Qt::CopyAction;
+    return Qt::IgnoreAction;
+}
+
+bool CSceneTable::DropObjectRefs(const QMimeData* data, const QPoint&)
+{
+    std::vector<uint32_t> refs;
+    CClipboardDataWrapper::Get().GetObjectRefs(data, refs);
+    bool bound = false;
+    for (const uint32_t ref : refs)
+        bound = DropObjectRef(ref, true) || bound;
+    return bound;
 }
 
 void CSceneTable::RecallSceneForRow(int32_t, int32_t row, uint32_t fade, bool shift)
