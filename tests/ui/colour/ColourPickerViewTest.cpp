@@ -351,7 +351,7 @@ TEST_F(ColourPickerViewTest, BoxesAreRememberedForTheNextPane)
     QTest::mouseClick(view->GridBox(), Qt::LeftButton);
 }
 
-TEST_F(ColourPickerViewTest, WheelOverTheDiagramMovesThePoint)
+TEST_F(ColourPickerViewTest, WheelAndArrowKeysMoveThePoint)
 {
     SelectLoad();
     const ChromaPoint start = view->Diagram()->GetSelectedPoint();
@@ -362,6 +362,9 @@ TEST_F(ColourPickerViewTest, WheelOverTheDiagramMovesThePoint)
     EXPECT_NEAR(view->Diagram()->GetSelectedPoint().y - start.y, 0.01, 1e-9);
     EXPECT_NEAR(view->Diagram()->GetSelectedPoint().x, start.x, 1e-9);
     EXPECT_NEAR(PendingColour().GetY(), start.y + 0.01, 1.0 / 65536);
+
+    QTest::keyClick(view.get(), Qt::Key_Left);
+    EXPECT_NEAR(view->Diagram()->GetSelectedPoint().x - start.x, -0.01, 1e-9);
 }
 
 } // namespace
