@@ -276,6 +276,36 @@ TEST_F(ColourPickerViewTest, PresetsAreInTheProfileInTableOrder)
     EXPECT_EQ(view->Favourites().Items()[0].name, Text(presets[0].textId));
 }
 
+TEST_F(ColourPickerViewTest, ChangedLoadIsReadAgainFromWhatThePaneEdits)
+{
+    struct Case {
+        const char* name;
+        bool sceneEdit;
+        bool follows; // the pane shows the load's new scene value
+    };
+    for (const Case& c : {Case{"scene edit", true, true}, Case{"live", false, false}}) {
+        SCOPED_TRACE(c.name);
+        view->SetLoTAttachment(c.sceneEdit, 0);
+        SelectLoad();
+        const ChromaPoint shown = view->Diagram()->GetSelectedPoint();
+        {
+            CCSLockGuard lock(&CXNode::GetGlobalLock(), "test");
+            bed.colour->SetPendingScene(25600, XY(0.34, 0.36));
+        }
+        // The load's change as a model thread tells it, then the pump's call.
+        std::vector<CXNode*> nodes = {bed.colour};
+        view->Model().ObserverNotify(CPickerViewModel::kCodeLevel, 0, &nodes);
+        view->Model().ObserverNotify(CPickerViewModel::kCodeLevel, 0, nullptr);
+        const ChromaPoint now = view->Diagram()->GetSelectedPoint();
+        if (c.follows) {
+            EXPECT_NEAR(now.x, 0.34, 1e-4);
+            EXPECT_NEAR(now.y, 0.36, 1e-4);
+        } else {
+            EXPECT_EQ(now, shown);
+        }
+    }
+}
+
 TEST_F(ColourPickerViewTest, TitleFollowsTheAttachment)
 {
     struct Case {
