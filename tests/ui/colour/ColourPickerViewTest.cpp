@@ -33,6 +33,8 @@
 #include "ui/colour/CCTSample.h"
 #include "ui/colour/ColorSpaceCtrl.h"
 #include "ui/colour/LoTPickerTarget.h"
+#include "ui/colour/PickerFrame.h"
+#include "ui/kit/CtrlEditDouble.h"
 #include "ui/kit/ColorStaticST.h"
 #include "ui/kit/ObjectRefs.h"
 
@@ -87,6 +89,21 @@ public:
     std::vector<ColourValue> currentColours;
     std::vector<int> selected;
     std::vector<bool> republished;
+};
+
+// The main frame as the pickers see it, live with an operation running.
+class LiveFrame : public IPickerFrame {
+public:
+    int32_t GetLiveApplicationMode() override { return 1; }
+    int32_t GetLiveOperationFlag() override { return 1; }
+    bool IsSceneEditFlagSet() override { return true; }
+    void SetSceneEditFlag() override {}
+    uint16_t GetFilterFlags() override { return 0; }
+    void ClearFilterFlags(uint16_t) override {}
+    uint32_t GetCurrentScene() override { return 0; }
+    void BroadcastViewChange(uint32_t, uint32_t) override {}
+    bool SetPaneTitle(int32_t, const std::string&) override { return true; }
+    int32_t AskTaskQuestion(const std::string&, const std::string&, uint32_t) override { return 7; }
 };
 
 class ColourPickerViewTest : public ::testing::Test {
@@ -304,6 +321,38 @@ TEST_F(ColourPickerViewTest, ChangedLoadIsReadAgainFromWhatThePaneEdits)
             EXPECT_EQ(now, shown);
         }
     }
+}
+
+TEST_F(ColourPickerViewTest, LiveOperationDisablesThePaneButNotTheDiagram)
+{
+    SelectLoad();
+    const ColourValue before = PendingColour();
+    const size_t sent = Sent();
+    LiveFrame live;
+    SetPickerFrame(&live);
+    struct Unset {
+        ~Unset() { SetPickerFrame(nullptr); }
+    } unset;
+    EXPECT_FALSE(view->UpdateEnabledState());
+    EXPECT_EQ(view->Diagram()->Model().Mode(), Model::kModeDisabled);
+    EXPECT_FALSE(view->Diagram()->EditX()->isEnabled());
+    EXPECT_FALSE(view->Sample()->isEnabled());
+    EXPECT_FALSE(view->IgnoreBox()->isEnabled());
+    EXPECT_FALSE(view->OutsideGamutBox()->isEnabled());
+    EXPECT_FALSE(view->FavouritesList()->isEnabled());
+    EXPECT_TRUE(view->Diagram()->isEnabled());
+    EXPECT_TRUE(view->GridBox()->isEnabled());
+
+    QTest::mouseClick(view->Diagram(), Qt::LeftButton, {}, PixelOf(*view->Diagram(), 0.40, 0.40));
+    QTest::keyClick(view.get(), Qt::Key_Up);
+    QTest::mouseClick(view->Sample(), Qt::LeftButton, {}, QPoint(view->Sample()->width() / 2, 5));
+    EXPECT_EQ(PendingColour().GetWord(), before.GetWord());
+    EXPECT_EQ(Sent(), sent);
+
+    SetPickerFrame(nullptr);
+    EXPECT_TRUE(view->UpdateEnabledState());
+    EXPECT_TRUE(view->IgnoreBox()->isEnabled());
+    EXPECT_EQ(view->Diagram()->Model().Mode(), Model::kModeColour);
 }
 
 TEST_F(ColourPickerViewTest, TitleFollowsTheAttachment)
