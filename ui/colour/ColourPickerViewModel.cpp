@@ -126,6 +126,8 @@ void CColourPickerViewModel::RefreshIgnoreState()
 
 void CColourPickerViewModel::OnIgnoreBox()
 {
+    if (!m_enabled)
+        return;
     m_ignore = !m_ignore;
     m_after = m_ignore ? IgnoreColour() : DiagramColour();
     OnChange(kIgnoreBoxId, 1, false);
@@ -133,10 +135,13 @@ void CColourPickerViewModel::OnIgnoreBox()
 
 void CColourPickerViewModel::OnOutsideGamutBox()
 {
+    if (!m_enabled)
+        return;
     m_outsideGamut = !m_outsideGamut;
     m_diagram.SetConstrainToGamut(!m_outsideGamut);
 }
 
+// The grid only changes the look: it stays usable while the pane is disabled.
 void CColourPickerViewModel::OnGridBox()
 {
     m_grid = !m_grid;

@@ -277,6 +277,9 @@ TEST_F(ColourPickerViewModelTest, DisabledPaneTakesNoInput)
     model.OnChange(Model::kDiagramId, 1, false);
     model.OnChange(Model::kSampleId, 1, false);
     model.OnIgnoreBox();
+    model.OnOutsideGamutBox();
+    EXPECT_FALSE(model.IgnoreChecked());
+    EXPECT_FALSE(model.OutsideGamutChecked());
     EXPECT_FALSE(model.OnKey(Model::kKeyUp, false));
     EXPECT_FALSE(model.OnWheel(120, false, true));
     model.ApplyFavourite(preset);
