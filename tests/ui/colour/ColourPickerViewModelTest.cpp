@@ -156,6 +156,15 @@ TEST_F(ColourPickerViewModelTest, ChartColoursBecomeMarkersAndCaption)
             EXPECT_NEAR(diagram.model.Boundaries()[i].GetPoint().y, c.points[i].GetY(), 1e-9);
         }
     }
+    // A colour-temperature point of the chart sits on the Planckian locus.
+    model.BeginSelection();
+    const std::vector<ColourValue> mixed = {XY(0.30, 0.30), Mirek(370)};
+    model.ShowSelectionValue(mixed[0], mixed, 0);
+    ASSERT_EQ(diagram.model.Boundaries().size(), 2u);
+    const ChromaPoint warm = diagram.model.Boundaries()[1].GetPoint();
+    EXPECT_NEAR(warm.x, 0.46, 0.01);
+    EXPECT_NEAR(warm.y, 0.41, 0.01);
+
     // A plain selection afterwards has one marker and the plain caption again.
     Select(XY(0.3, 0.3));
     EXPECT_EQ(diagram.model.Boundaries().size(), 1u);
