@@ -9,43 +9,16 @@
 #include <vector>
 
 #include "tests/support/QtApp.h"
+#include "tests/ui/shell/RecordingPickerPane.h"
 
 namespace {
-
-class RecordingPane : public CPickerView {
-public:
-    RecordingPane(CPickerViewModel::PaneKind kind, int answer) : CPickerView(kind), m_Answer(answer) {}
-    bool UpdateEnabledState() override { return true; }
-    void UpdateControlsVisibility() override {}
-    void ShowSelectionValue() override {}
-    int SetPickerSelection(const std::vector<uint32_t>& refs, uint32_t sceneWord, int colourType) override
-    {
-        selections.push_back({refs, sceneWord, colourType});
-        return m_Answer;
-    }
-    bool SetLoTAttachment(bool sceneEditMode, int lotSource) override
-    {
-        attachments.emplace_back(sceneEditMode, lotSource);
-        return true;
-    }
-    struct Selection {
-        std::vector<uint32_t> refs;
-        uint32_t sceneWord;
-        int colourType;
-    };
-    std::vector<Selection> selections;
-    std::vector<std::pair<bool, int>> attachments;
-
-private:
-    int m_Answer;
-};
 
 TEST(PickerPanes, TheIntensityPaneAlwaysGetsTheSelectionAndTheColourPanesUnlessIntensityOnly)
 {
     TestQtApp();
-    RecordingPane intensity(CPickerViewModel::kIntensityPane, 1);
-    RecordingPane colour(CPickerViewModel::kChromaticityPane, 2);
-    RecordingPane temperature(CPickerViewModel::kColourTemperaturePane, 3);
+    RecordingPickerPane intensity(CPickerViewModel::kIntensityPane, 1);
+    RecordingPickerPane colour(CPickerViewModel::kChromaticityPane, 2);
+    RecordingPickerPane temperature(CPickerViewModel::kColourTemperaturePane, 3);
     CPickerPanes panes;
     ASSERT_TRUE(CPickerPanes::IsPickerPane(51448) && CPickerPanes::IsPickerPane(51450));
     EXPECT_FALSE(CPickerPanes::IsPickerPane(51451));
@@ -65,11 +38,11 @@ TEST(PickerPanes, TheIntensityPaneAlwaysGetsTheSelectionAndTheColourPanesUnlessI
     EXPECT_EQ(temperature.selections.front().colourType, 1);
 
     panes.SetPickersLoTAttachment(false, 0);
-    for (const RecordingPane* pane : {&intensity, &colour, &temperature})
+    for (const RecordingPickerPane* pane : {&intensity, &colour, &temperature})
         EXPECT_EQ(pane->attachments, (std::vector<std::pair<bool, int>>{{false, 0}}));
 
     // A pane that has closed is no longer called.
-    auto closing = std::make_unique<RecordingPane>(CPickerViewModel::kChromaticityPane, 5);
+    auto closing = std::make_unique<RecordingPickerPane>(CPickerViewModel::kChromaticityPane, 5);
     panes.Adopt(51449, closing.get(), nullptr);
     closing.reset();
     EXPECT_EQ(panes.Pane(51449), nullptr);
