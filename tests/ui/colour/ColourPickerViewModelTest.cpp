@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/ui/colour/ProgramCieDiagram.h"
 #include "ui/colour/Chromiticity.h"
 #include "ui/colour/ColorSpaceCtrlModel.h"
 
@@ -71,7 +72,11 @@ constexpr double kStep = 1.0 / 65536.0;
 
 class ColourPickerViewModelTest : public ::testing::Test {
 protected:
-    void SetUp() override { diagram.SetColour(ChromaPoint{0.33, 0.31}); }
+    void SetUp() override
+    {
+        ProgramCieDiagram();
+        diagram.SetColour(ChromaPoint{0.33, 0.31});
+    }
 
     // A selection of one load that shows the colour.
     void Select(const ColourValue& colour)

@@ -30,6 +30,7 @@
 #include "settings/UserProfile.h"
 #include "tests/support/DaliColourTestBed.h"
 #include "tests/support/QtApp.h"
+#include "tests/ui/colour/ProgramCieDiagram.h"
 #include "ui/colour/CCTSample.h"
 #include "ui/colour/ColorSpaceCtrl.h"
 #include "ui/colour/LoTPickerTarget.h"
@@ -110,7 +111,7 @@ class ColourPickerViewTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TestQtApp();
+        ProgramCieDiagram();
         view = std::make_unique<CColourPickerView>();
         view->resize(640, 480);
         view->show();
