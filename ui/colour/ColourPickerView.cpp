@@ -377,12 +377,19 @@ void CColourPickerView::LayoutControls()
     const int sb = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     const QSize client = viewport()->size();
     const bool portrait = client.width() < client.height();
-    const int width = std::max(client.width(), (portrait ? 530 : 528) + sb);
+    // The boxes are 80 pixels wide unless their texts need more: a caption
+    // is never cut.
+    int boxWidth = kBoxWidth;
+    for (const QCheckBox* box : {m_pIgnoreBox, m_pOutsideGamutBox, m_pGridBox})
+        boxWidth = std::max(boxWidth, box->sizeHint().width());
+    const int extra = boxWidth - kBoxWidth;
+    const int width = std::max(client.width(), (portrait ? 530 : 528) + sb + extra);
     const int height = std::max(client.height(), portrait ? 454 : 368);
     Content()->resize(width, height);
 
     PickerRect favourites{width - sb - 118, 16, width - 10, height};
     const int lh = kLabelHeight;
+    const int tallBox = std::max(kTallBoxHeight, m_pOutsideGamutBox->sizeHint().height());
     if (portrait) {
         const int left = 10;
         const int right = width - sb - 128;
@@ -405,16 +412,16 @@ void CColourPickerView::LayoutControls()
         PlaceCentred(m_pSample, left, middle, y, kSampleWidth, kSampleHeight);
         y += kSampleHeight;
         PlaceCentred(m_pAfterLabel, left, middle, y, kBoxWidth, lh);
-        const int boxesHeight = lh + kTallBoxHeight + lh;
-        y = blockTop + (2 * lh + 120 - boxesHeight) / 2;
-        PlaceCentred(m_pIgnoreBox, middle, right, y, kBoxWidth, lh);
+        const int boxesHeight = lh + tallBox + lh;
+        y = blockTop + std::max(0, 2 * lh + 120 - boxesHeight) / 2;
+        PlaceCentred(m_pIgnoreBox, middle, right, y, boxWidth, lh);
         y += lh;
-        PlaceCentred(m_pOutsideGamutBox, middle, right, y, kBoxWidth, kTallBoxHeight);
-        y += kTallBoxHeight;
-        PlaceCentred(m_pGridBox, middle, right, y, kBoxWidth, lh);
+        PlaceCentred(m_pOutsideGamutBox, middle, right, y, boxWidth, tallBox);
+        y += tallBox;
+        PlaceCentred(m_pGridBox, middle, right, y, boxWidth, lh);
     } else {
-        const int columnLeft = width - sb - 208;
-        const int columnRight = columnLeft + 80;
+        const int columnLeft = width - sb - 208 - extra;
+        const int columnRight = columnLeft + boxWidth;
         const int left = 10;
         const int right = columnLeft - 10;
         int y = 16;
@@ -424,11 +431,11 @@ void CColourPickerView::LayoutControls()
         y += kSampleHeight;
         PlaceCentred(m_pAfterLabel, columnLeft, columnRight, y, kBoxWidth, lh);
         y += lh + 8;
-        PlaceCentred(m_pIgnoreBox, columnLeft, columnRight, y, kBoxWidth, lh);
+        PlaceCentred(m_pIgnoreBox, columnLeft, columnRight, y, boxWidth, lh);
         y += lh;
-        PlaceCentred(m_pOutsideGamutBox, columnLeft, columnRight, y, kBoxWidth, kTallBoxHeight);
-        y += kTallBoxHeight;
-        PlaceCentred(m_pGridBox, columnLeft, columnRight, y, kBoxWidth, lh);
+        PlaceCentred(m_pOutsideGamutBox, columnLeft, columnRight, y, boxWidth, tallBox);
+        y += tallBox;
+        PlaceCentred(m_pGridBox, columnLeft, columnRight, y, boxWidth, lh);
         PlaceCentred(m_pDiagramCaption, left, right, 8, std::min(300, right - left), kCaptionHeight);
         const int diagramTop = 8 + kCaptionHeight;
         m_pDiagram->setGeometry(left, diagramTop, right - left, std::max(0, height - 10 - diagramTop));

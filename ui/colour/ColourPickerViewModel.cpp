@@ -12,6 +12,17 @@ ChromaPoint PointOf(const ColourValue& colour) { return ChromaPoint{colour.GetY(
 // The mirek of a colour-temperature value (bytes 2-3).
 double MirekOf(const ColourValue& colour) { return colour.GetX() * 65536.0; }
 
+// A chart point's place in the diagram: a colour temperature lies on the
+// Planckian locus; its mirek word read as x would put it on the axis.
+ChromaPoint ChartPointOf(const ColourValue& colour)
+{
+    if (colour.GetKind() != kColourTemperature)
+        return PointOf(colour);
+    CGamutBoundary planckian;
+    planckian.SetMirek(MirekOf(colour), false);
+    return planckian.GetPoint();
+}
+
 ColourValue IgnoreColour()
 {
     ColourValue colour;
@@ -126,6 +137,8 @@ void CColourPickerViewModel::RefreshIgnoreState()
 
 void CColourPickerViewModel::OnIgnoreBox()
 {
+    if (!m_enabled)
+        return;
     m_ignore = !m_ignore;
     m_after = m_ignore ? IgnoreColour() : DiagramColour();
     OnChange(kIgnoreBoxId, 1, false);
@@ -133,10 +146,13 @@ void CColourPickerViewModel::OnIgnoreBox()
 
 void CColourPickerViewModel::OnOutsideGamutBox()
 {
+    if (!m_enabled)
+        return;
     m_outsideGamut = !m_outsideGamut;
     m_diagram.SetConstrainToGamut(!m_outsideGamut);
 }
 
+// The grid only changes the look: it stays usable while the pane is disabled.
 void CColourPickerViewModel::OnGridBox()
 {
     m_grid = !m_grid;
@@ -244,7 +260,7 @@ ColourValue CColourPickerViewModel::ShowSelectionValue(const ColourValue& colour
             std::vector<ChromaPoint> points;
             points.reserve(chartColours.size());
             for (const ColourValue& point : chartColours)
-                points.push_back(PointOf(point));
+                points.push_back(ChartPointOf(point));
             m_diagram.SetColours(points, currentPoint);
             m_diagramCaption = chartColours.size() >= 2 ? kChartPathCaptionText : kDiagramCaptionText;
         }

@@ -97,7 +97,7 @@ public:
     // other control's change; nothing while disabled. ctrlHeld matters only
     // for the diagram: a pick with Ctrl writes the chart's current point.
     void OnChange(int controlId, int param, bool ctrlHeld);
-    // The check boxes: each toggles its box.
+    // The check boxes: each toggles its box; only the grid box while disabled.
     void OnIgnoreBox();
     void OnOutsideGamutBox();
     void OnGridBox();

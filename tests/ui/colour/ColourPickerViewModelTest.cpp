@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/ui/colour/ProgramCieDiagram.h"
 #include "ui/colour/Chromiticity.h"
 #include "ui/colour/ColorSpaceCtrlModel.h"
 
@@ -71,7 +72,11 @@ constexpr double kStep = 1.0 / 65536.0;
 
 class ColourPickerViewModelTest : public ::testing::Test {
 protected:
-    void SetUp() override { diagram.SetColour(ChromaPoint{0.33, 0.31}); }
+    void SetUp() override
+    {
+        ProgramCieDiagram();
+        diagram.SetColour(ChromaPoint{0.33, 0.31});
+    }
 
     // A selection of one load that shows the colour.
     void Select(const ColourValue& colour)
@@ -156,6 +161,15 @@ TEST_F(ColourPickerViewModelTest, ChartColoursBecomeMarkersAndCaption)
             EXPECT_NEAR(diagram.model.Boundaries()[i].GetPoint().y, c.points[i].GetY(), 1e-9);
         }
     }
+    // A colour-temperature point of the chart sits on the Planckian locus.
+    model.BeginSelection();
+    const std::vector<ColourValue> mixed = {XY(0.30, 0.30), Mirek(370)};
+    model.ShowSelectionValue(mixed[0], mixed, 0);
+    ASSERT_EQ(diagram.model.Boundaries().size(), 2u);
+    const ChromaPoint warm = diagram.model.Boundaries()[1].GetPoint();
+    EXPECT_NEAR(warm.x, 0.46, 0.01);
+    EXPECT_NEAR(warm.y, 0.41, 0.01);
+
     // A plain selection afterwards has one marker and the plain caption again.
     Select(XY(0.3, 0.3));
     EXPECT_EQ(diagram.model.Boundaries().size(), 1u);
@@ -277,6 +291,9 @@ TEST_F(ColourPickerViewModelTest, DisabledPaneTakesNoInput)
     model.OnChange(Model::kDiagramId, 1, false);
     model.OnChange(Model::kSampleId, 1, false);
     model.OnIgnoreBox();
+    model.OnOutsideGamutBox();
+    EXPECT_FALSE(model.IgnoreChecked());
+    EXPECT_FALSE(model.OutsideGamutChecked());
     EXPECT_FALSE(model.OnKey(Model::kKeyUp, false));
     EXPECT_FALSE(model.OnWheel(120, false, true));
     model.ApplyFavourite(preset);

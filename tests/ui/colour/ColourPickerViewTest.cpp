@@ -30,9 +30,12 @@
 #include "settings/UserProfile.h"
 #include "tests/support/DaliColourTestBed.h"
 #include "tests/support/QtApp.h"
+#include "tests/ui/colour/ProgramCieDiagram.h"
 #include "ui/colour/CCTSample.h"
 #include "ui/colour/ColorSpaceCtrl.h"
 #include "ui/colour/LoTPickerTarget.h"
+#include "ui/colour/PickerFrame.h"
+#include "ui/kit/CtrlEditDouble.h"
 #include "ui/kit/ColorStaticST.h"
 #include "ui/kit/ObjectRefs.h"
 
@@ -89,11 +92,26 @@ public:
     std::vector<bool> republished;
 };
 
+// The main frame as the pickers see it, live with an operation running.
+class LiveFrame : public IPickerFrame {
+public:
+    int32_t GetLiveApplicationMode() override { return 1; }
+    int32_t GetLiveOperationFlag() override { return 1; }
+    bool IsSceneEditFlagSet() override { return true; }
+    void SetSceneEditFlag() override {}
+    uint16_t GetFilterFlags() override { return 0; }
+    void ClearFilterFlags(uint16_t) override {}
+    uint32_t GetCurrentScene() override { return 0; }
+    void BroadcastViewChange(uint32_t, uint32_t) override {}
+    bool SetPaneTitle(int32_t, const std::string&) override { return true; }
+    int32_t AskTaskQuestion(const std::string&, const std::string&, uint32_t) override { return 7; }
+};
+
 class ColourPickerViewTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TestQtApp();
+        ProgramCieDiagram();
         view = std::make_unique<CColourPickerView>();
         view->resize(640, 480);
         view->show();
@@ -276,6 +294,68 @@ TEST_F(ColourPickerViewTest, PresetsAreInTheProfileInTableOrder)
     EXPECT_EQ(view->Favourites().Items()[0].name, Text(presets[0].textId));
 }
 
+TEST_F(ColourPickerViewTest, ChangedLoadIsReadAgainFromWhatThePaneEdits)
+{
+    struct Case {
+        const char* name;
+        bool sceneEdit;
+        bool follows; // the pane shows the load's new scene value
+    };
+    for (const Case& c : {Case{"scene edit", true, true}, Case{"live", false, false}}) {
+        SCOPED_TRACE(c.name);
+        view->SetLoTAttachment(c.sceneEdit, 0);
+        SelectLoad();
+        const ChromaPoint shown = view->Diagram()->GetSelectedPoint();
+        {
+            CCSLockGuard lock(&CXNode::GetGlobalLock(), "test");
+            bed.colour->SetPendingScene(25600, XY(0.34, 0.36));
+        }
+        // The load's change as a model thread tells it, then the pump's call.
+        std::vector<CXNode*> nodes = {bed.colour};
+        view->Model().ObserverNotify(CPickerViewModel::kCodeLevel, 0, &nodes);
+        view->Model().ObserverNotify(CPickerViewModel::kCodeLevel, 0, nullptr);
+        const ChromaPoint now = view->Diagram()->GetSelectedPoint();
+        if (c.follows) {
+            EXPECT_NEAR(now.x, 0.34, 1e-4);
+            EXPECT_NEAR(now.y, 0.36, 1e-4);
+        } else {
+            EXPECT_EQ(now, shown);
+        }
+    }
+}
+
+TEST_F(ColourPickerViewTest, LiveOperationDisablesThePaneButNotTheDiagram)
+{
+    SelectLoad();
+    const ColourValue before = PendingColour();
+    const size_t sent = Sent();
+    LiveFrame live;
+    SetPickerFrame(&live);
+    struct Unset {
+        ~Unset() { SetPickerFrame(nullptr); }
+    } unset;
+    EXPECT_FALSE(view->UpdateEnabledState());
+    EXPECT_EQ(view->Diagram()->Model().Mode(), Model::kModeDisabled);
+    EXPECT_FALSE(view->Diagram()->EditX()->isEnabled());
+    EXPECT_FALSE(view->Sample()->isEnabled());
+    EXPECT_FALSE(view->IgnoreBox()->isEnabled());
+    EXPECT_FALSE(view->OutsideGamutBox()->isEnabled());
+    EXPECT_FALSE(view->FavouritesList()->isEnabled());
+    EXPECT_TRUE(view->Diagram()->isEnabled());
+    EXPECT_TRUE(view->GridBox()->isEnabled());
+
+    QTest::mouseClick(view->Diagram(), Qt::LeftButton, {}, PixelOf(*view->Diagram(), 0.40, 0.40));
+    QTest::keyClick(view.get(), Qt::Key_Up);
+    QTest::mouseClick(view->Sample(), Qt::LeftButton, {}, QPoint(view->Sample()->width() / 2, 5));
+    EXPECT_EQ(PendingColour().GetWord(), before.GetWord());
+    EXPECT_EQ(Sent(), sent);
+
+    SetPickerFrame(nullptr);
+    EXPECT_TRUE(view->UpdateEnabledState());
+    EXPECT_TRUE(view->IgnoreBox()->isEnabled());
+    EXPECT_EQ(view->Diagram()->Model().Mode(), Model::kModeColour);
+}
+
 TEST_F(ColourPickerViewTest, TitleFollowsTheAttachment)
 {
     struct Case {
@@ -351,7 +431,7 @@ TEST_F(ColourPickerViewTest, BoxesAreRememberedForTheNextPane)
     QTest::mouseClick(view->GridBox(), Qt::LeftButton);
 }
 
-TEST_F(ColourPickerViewTest, WheelOverTheDiagramMovesThePoint)
+TEST_F(ColourPickerViewTest, WheelAndArrowKeysMoveThePoint)
 {
     SelectLoad();
     const ChromaPoint start = view->Diagram()->GetSelectedPoint();
@@ -362,6 +442,9 @@ TEST_F(ColourPickerViewTest, WheelOverTheDiagramMovesThePoint)
     EXPECT_NEAR(view->Diagram()->GetSelectedPoint().y - start.y, 0.01, 1e-9);
     EXPECT_NEAR(view->Diagram()->GetSelectedPoint().x, start.x, 1e-9);
     EXPECT_NEAR(PendingColour().GetY(), start.y + 0.01, 1.0 / 65536);
+
+    QTest::keyClick(view.get(), Qt::Key_Left);
+    EXPECT_NEAR(view->Diagram()->GetSelectedPoint().x - start.x, -0.01, 1e-9);
 }
 
 } // namespace

@@ -13,7 +13,6 @@
 #include "devices/DaliColourDE.h"
 #include "foundation/CSLockGuard.h"
 #include "foundation/Lang.h"
-#include "model/XParent.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/ui/shell/SampleFrameTest.h"
 #include "ui/colour/CCTSample.h"
@@ -25,21 +24,6 @@
 namespace {
 
 using ColourPickerFrameTest = SampleFrameTest<>;
-
-CXNode* FindNamed(CXNode* node, const std::string& name)
-{
-    if (node == nullptr || node->GetName(0) == name)
-        return node;
-    auto* parent = dynamic_cast<CXParent*>(node);
-    if (parent == nullptr)
-        return nullptr;
-    std::vector<CXNode*> children;
-    parent->GetChildren(children);
-    for (CXNode* child : children)
-        if (CXNode* found = FindNamed(child, name))
-            return found;
-    return nullptr;
-}
 
 TEST_F(ColourPickerFrameTest, ShowingTheColourLuminaireHandsItToTheColourPane)
 {
@@ -59,7 +43,7 @@ TEST_F(ColourPickerFrameTest, ShowingTheColourLuminaireHandsItToTheColourPane)
     CXNode* luminaire = nullptr;
     {
         CCSLockGuard guard(&CXNode::GetGlobalLock(), "ColourPickerFrameTest");
-        luminaire = FindNamed(CXNode::GetAppRoot(), "Sample luminaire 1.3");
+        luminaire = sampleframe::FindNamed(CXNode::GetAppRoot(), "Sample luminaire 1.3");
     }
     ASSERT_NE(dynamic_cast<CDaliColourDE*>(luminaire), nullptr);
     frame->ShowNodeInSceneViews(luminaire);
