@@ -99,11 +99,11 @@ std::vector<std::string> LevelMessages()
     return levels;
 }
 
-// Whether one of the lines names the device and carries the part.
-bool AnyContains(const std::vector<std::string>& lines, const std::string& device, const std::string& part)
+// Whether one of the lines names the device and carries the text.
+bool AnyContains(const std::vector<std::string>& lines, const std::string& device, const std::string& text)
 {
     for (const std::string& line : lines)
-        if (line.find(device + ", Direct Level") != std::string::npos && line.find(part) != std::string::npos)
+        if (line.find(device + ", Direct Level") != std::string::npos && line.find(text) != std::string::npos)
             return true;
     return false;
 }
