@@ -27,6 +27,7 @@
 #include "settings/ColourProfile.h"
 #include "system/SysXRoot.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/PickerTestBed.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/SampleDesign.h"
 #include "tests/support/TempFolder.h"
@@ -254,6 +255,33 @@ TEST_F(IntensityPickerViewTest, AnEmptySelectionShowsOnlyTheCaption)
                              static_cast<QWidget*>(view->IgnoreBox()), static_cast<QWidget*>(view->LastLevelBox()),
                              static_cast<QWidget*>(view->FavouritesList())})
         EXPECT_FALSE(control->isVisible()) << control->objectName().toStdString();
+}
+
+TEST_F(IntensityPickerViewTest, ALightOverTimePointTakesThePercentageAndOffersNoLastLevel)
+{
+    pickertest::RecordingTarget chart;
+    chart.pointColours = {ColourValue(), ColourValue()};
+    chart.pointLevel = 25600;
+    chart.currentPoint = 1;
+    view = std::make_unique<CIntensityPickerView>();
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    EXPECT_TRUE(view->SetLoTAttachment(true, 1));
+    EXPECT_EQ(view->windowTitle().toStdString(), "Attached to Light Over Time");
+    view->SetPickerSelection({chart.ref}, kScene, 0);
+    EXPECT_DOUBLE_EQ(view->Slider()->GetValue(), 50);
+    EXPECT_FALSE(view->LastLevelBox()->isEnabled());
+    EXPECT_TRUE(view->IgnoreBox()->isEnabled());
+
+    QTest::keyClick(view.get(), Qt::Key_PageUp);
+    EXPECT_EQ(chart.calls, std::vector<std::string>{"level " + std::to_string(55.0)});
+    EXPECT_TRUE(root->levels.empty()) << "a chart point is no load";
+
+    // Back on the scene views: the box is offered again.
+    EXPECT_TRUE(view->SetLoTAttachment(true, 0));
+    EXPECT_EQ(view->windowTitle().toStdString(), GetLang().GetText(CIntensityPickerView::kSceneEditTitleText));
+    view->ShowSelectionValue();
+    EXPECT_TRUE(view->LastLevelBox()->isEnabled());
 }
 
 // Every intensity entry of the process's colour profile removed.

@@ -120,6 +120,9 @@ TEST_F(PickerPanesFrameTest, TheOpenedSamplesIntensityPaneShowsItsCaptionNotItsN
     EXPECT_EQ(intensity->Caption()->text().toStdString(), GetLang().GetText(CPickerViewModel::kCaptionText));
     EXPECT_NE(intensity->Caption()->text().toStdString(), GetLang().GetText(119)) << "not the pane's name";
     EXPECT_FALSE(intensity->Caption()->text().isEmpty());
+    // The pane follows the application root.
+    EXPECT_EQ(intensity->Model().GetObservedNode(), CXNode::GetAppRoot());
+    EXPECT_NE(CXNode::GetAppRoot(), nullptr);
     frame->CloseFrame();
 }
 
