@@ -309,6 +309,10 @@ TEST_F(IntensityPickerViewTest, BuiltInFavouritesFollowTheUsersOwnAndAreStoredIn
 
     ShowPaneOnDimmer(25600);
     const QTreeWidget& list = *view->FavouritesList();
+    // Beside the slider, within the pane's scrolled area.
+    EXPECT_GE(list.geometry().top(), view->Slider()->geometry().top());
+    EXPECT_LE(list.geometry().bottom(), view->Content()->height());
+    EXPECT_GE(list.geometry().left(), view->SliderFrame()->geometry().right());
     ASSERT_EQ(list.topLevelItemCount(), 14);
     EXPECT_EQ(list.topLevelItem(0)->text(0).toStdString(), "Reading");
     const auto presets = CIntensityPickerView::BuiltInPresets();
