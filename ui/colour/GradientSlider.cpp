@@ -159,5 +159,3 @@ void CGradientSlider::mouseMoveEvent(QMouseEvent* event)
     }
     QWidget::mouseMoveEvent(event);
 }
-
-void CGradientSlider::mouseReleaseEvent(QMouseEvent* event) { QWidget::mouseReleaseEvent(event); }

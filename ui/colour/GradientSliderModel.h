@@ -22,8 +22,6 @@ public:
     CGradientSliderModel(double minimum, double maximum, double initial, double pageStep, double lineStep,
                          bool minimumAtTop);
     virtual ~CGradientSliderModel() = default;
-    CGradientSliderModel(const CGradientSliderModel&) = delete;
-    CGradientSliderModel& operator=(const CGradientSliderModel&) = delete;
 
     // Into [minimum, maximum]; a slider with allowed ranges narrows it further.
     virtual double ClampValue(double value) const;
@@ -78,6 +76,11 @@ public:
     // The row the thumb is drawn at now, remembered as drawn.
     int TakeThumbRowToDraw();
     int DrawnThumbRow() const { return m_drawnThumbRow; }
+
+protected:
+    // Copied whole, as its own kind only.
+    CGradientSliderModel(const CGradientSliderModel&) = default;
+    CGradientSliderModel& operator=(const CGradientSliderModel&) = default;
 
 private:
     double m_minimum;

@@ -1,5 +1,6 @@
 #include "ui/shell/CmdHandler.h"
 
+#include "devices/Device.h"
 #include "devices/HistoryBaseDE.h"
 #include "system/RootServices.h"
 #include "ui/grids/ChannelGraph.h"
@@ -296,6 +297,7 @@ CCmdHandler::CCmdHandler(const ShellServices& services, IFileDialog* fileDialog,
         PostUploadDrop(message, liveRef, designRef);
     });
     InstallGridHooks();
+    SetPickerFrame(&m_PickerFrame);
 }
 
 void CCmdHandler::InstallGridHooks()
@@ -403,6 +405,8 @@ CCmdHandler::~CCmdHandler()
     CSysXRoot::SetBackupCopySaver(nullptr);
     ClearUploadDropPoster(this);
     ClearGridShellHooks(this);
+    if (GetPickerFrame() == &m_PickerFrame)
+        SetPickerFrame(nullptr);
     if (GetHistoryPaneHost() == this)
         SetHistoryPaneHost(nullptr);
     if (m_bBusyCursorShown)
@@ -650,6 +654,15 @@ QWidget* CCmdHandler::MakePaneWindow(int paneId)
         table->SetViewNode(m_RootModel.GetAppRoot());
         table->DisplayScene(0, false);
         return table;
+    }
+    case CPickerViewModel::kIntensityPaneId:
+    case CPickerViewModel::kChromaticityPaneId:
+    case CPickerViewModel::kColourTemperaturePaneId: {
+        CPickerView* pane = CPickerPanes::Make(paneId);
+        if (pane == nullptr)
+            return CPanePlaceholder::Make(paneId);
+        m_Pickers.Adopt(paneId, pane, m_RootModel.GetAppRoot());
+        return pane;
     }
     case PaneTable::kHistoryPane: {
         QWidget* frame = MakeHistoryFrame(paneId, RootHistoryOf(m_RootModel.GetAppRoot()), nullptr);
@@ -1226,7 +1239,39 @@ bool CCmdHandler::ShowPane(int32_t commandId)
         return false;
     if (commandId == kUploadPane)
         m_Bars.ShowMenuBarPopup(CommandBarTables::kUploadPopupIndex, true);
+    if (CPickerPanes::IsPickerPane(commandId))
+        FeedPickersFromSceneViews();
     return true;
+}
+
+void CCmdHandler::FeedPickersFromSceneViews()
+{
+    const uint16_t flags = SceneViewFilter::filterFlags;
+    if ((flags & SceneViewFilter::FilterByGroup) != 0) {
+        if (m_pSceneTable != nullptr)
+            m_pSceneTable->UpdatePickersFromSelection();
+        return;
+    }
+    if ((flags & SceneViewFilter::FilterByNode) == 0)
+        return;
+    CCSLockGuard guard(&CXNode::GetGlobalLock(), "CCmdHandler::OnDockingPaneNotify");
+    auto* device = dynamic_cast<CDevice*>(IsNodeAlive(SceneViewFilter::filterNode));
+    if (device == nullptr)
+        return;
+    SetPickersLoTAttachment(false, 0);
+    SetPickersSelection({ObjectRefs::RefFor(device)}, SceneViewFilter::GetSceneContext(), device->GetColourType(),
+                        false);
+}
+
+int CCmdHandler::SetPickersSelection(const std::vector<uint32_t>& refs, uint32_t sceneWord, int colourType,
+                                     bool intensityOnly)
+{
+    return m_Pickers.SetPickersSelection(refs, sceneWord, colourType, intensityOnly);
+}
+
+void CCmdHandler::SetPickersLoTAttachment(bool sceneEditMode, int lotSource)
+{
+    m_Pickers.SetPickersLoTAttachment(sceneEditMode, lotSource);
 }
 
 CDlgChatWindow* CCmdHandler::ShowChatWindow()
@@ -1447,6 +1492,7 @@ void CCmdHandler::SetRootInTrees(CSysXRoot* root)
         m_pChannelGraph->RefreshViewMode();
     if (m_pSceneTable != nullptr)
         m_pSceneTable->SetViewNode(root);
+    m_Pickers.SetRoot(root);
     if (m_pDeviceTreeFrame != nullptr) {
         if (m_pSelectionSource == &m_pDeviceTreeFrame->Tree())
             m_pSelectionSource = nullptr;
@@ -1906,7 +1952,15 @@ void CCmdHandler::ShowNodeInSceneViews(CXNode* node)
 {
     if (!EndViewEditing(true))
         return;
+    SetPickersLoTAttachment(false, 0);
     CViewManager::SetFilterNode(node);
+    // The pickers edit the node when it is a device, else nothing.
+    auto* device = dynamic_cast<CDevice*>(IsNodeAlive(node));
+    std::vector<uint32_t> refs;
+    if (device != nullptr)
+        refs.push_back(ObjectRefs::RefFor(device));
+    SetPickersSelection(refs, SceneViewFilter::GetSceneContext(), device != nullptr ? device->GetColourType() : 0,
+                        false);
     CViewManager::BroadcastViewChange(2, 0);
     if (m_pSceneTable != nullptr)
         m_pSceneTable->RebuildView(true);
@@ -1969,6 +2023,10 @@ bool CCmdHandler::SendToWorkgroup(const std::optional<WfmAction>& action)
 
 bool CCmdHandler::RecallScene(uint32_t sceneWord, uint32_t fadeTime, bool routable, bool constantLight)
 {
+    // A recall replaces what the pickers edit.
+    const BigSceneType scene(sceneWord);
+    if (scene.IsOrdinaryScene() && scene.Group() != 0)
+        SetPickersSelection({}, sceneWord, 0, false);
     return SendToWorkgroup(SceneRecallAction(sceneWord, fadeTime, routable, constantLight));
 }
 

@@ -39,6 +39,8 @@
 #include "ui/shell/KeyStateFilter.h"
 #include "ui/shell/MenuGroupState.h"
 #include "ui/shell/NodeDialogs.h"
+#include "ui/shell/PickerFrameLink.h"
+#include "ui/shell/PickerPanes.h"
 #include "ui/shell/ProductCommandMap.h"
 #include "ui/shell/QtFileDialog.h"
 #include "ui/shell/RecalledSceneFollower.h"
@@ -251,6 +253,14 @@ public:
     bool OpenDevicePanel(CXNode* node) override;
     void ShowNodeInSceneViews(CXNode* node) override;
 
+    // ---- The colour pickers
+    // The intensity pane, and the other two unless intensityOnly, edit these
+    // objects (node or Light-over-Time target references) in that scene; the last pane's answer.
+    int SetPickersSelection(const std::vector<uint32_t>& refs, uint32_t sceneWord, int colourType,
+                            bool intensityOnly);
+    void SetPickersLoTAttachment(bool sceneEditMode, int lotSource);
+    CPickerView* PickerPane(int paneId) const { return m_Pickers.Pane(paneId); }
+
     // ---- The upload pane's operations (CUploadOperations decides them)
     static constexpr uint32_t kUploadDrop = 0x437;      // Ctrl matches
     static constexpr uint32_t kUploadDropShift = 0x449; // Shift matches
@@ -310,7 +320,7 @@ public:
     CIdentifyView* IdentifyView() const { return m_pIdentifyView.data(); }
     void UpdateModeIndicators() override;
     void RefreshChannelGraphViewMode() override;
-    void RefreshPickers() override {}
+    void RefreshPickers() override { m_Pickers.RefreshPickers(); }
     void ScheduleRebuildProperties() override;
     void UpdateDevMenuVisibility() override;
     bool StartFrameTimer(uint32_t id, uint32_t milliseconds) override;
@@ -415,6 +425,10 @@ private:
     QPointer<CChannelGraph> m_pChannelGraph;            // pane 51441's
     QPointer<CIdentifyView> m_pIdentifyView;            // pane 51458's
     QPointer<CSceneTable> m_pSceneTable;                // pane 51442's
+    CPickerPanes m_Pickers;                             // panes 51448-51450
+    CPickerFrameLink m_PickerFrame{[this](int32_t paneId, const std::string& text) { return SetPaneTitle(paneId, text); }};
+    // A picker pane just shown edits what the scene views show.
+    void FeedPickersFromSceneViews();
     IPropertiesSelectionSource* m_pSelectionSource = nullptr;
     // The node commands, with the frame as their host.
     friend class CFrameNodeCommandHost;

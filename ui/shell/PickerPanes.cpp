@@ -1,0 +1,94 @@
+#include "ui/shell/PickerPanes.h"
+
+bool CPickerPanes::IsPickerPane(int paneId)
+{
+    return paneId == CPickerViewModel::kIntensityPaneId || paneId == CPickerViewModel::kChromaticityPaneId ||
+           paneId == CPickerViewModel::kColourTemperaturePaneId;
+}
+
+CPickerView* CPickerPanes::Make(int paneId)
+{
+    // One line per pane: each returns that pane's window once it is built.
+    switch (paneId) {
+    case CPickerViewModel::kIntensityPaneId:
+        return nullptr; // intensity pane
+    case CPickerViewModel::kChromaticityPaneId:
+        return nullptr; // chromaticity pane
+    case CPickerViewModel::kColourTemperaturePaneId:
+        return nullptr; // colour-temperature pane
+    default:
+        return nullptr;
+    }
+}
+
+void CPickerPanes::Adopt(int paneId, CPickerView* pane, CXNode* root)
+{
+    switch (paneId) {
+    case CPickerViewModel::kIntensityPaneId:
+        m_pIntensity = pane;
+        if (pane != nullptr)
+            pane->Model().SetObservedNode(root);
+        break;
+    case CPickerViewModel::kChromaticityPaneId:
+        m_pChromaticity = pane;
+        break;
+    case CPickerViewModel::kColourTemperaturePaneId:
+        m_pTemperature = pane;
+        break;
+    default:
+        break;
+    }
+}
+
+CPickerView* CPickerPanes::Pane(int paneId) const
+{
+    switch (paneId) {
+    case CPickerViewModel::kIntensityPaneId:
+        return m_pIntensity.data();
+    case CPickerViewModel::kChromaticityPaneId:
+        return m_pChromaticity.data();
+    case CPickerViewModel::kColourTemperaturePaneId:
+        return m_pTemperature.data();
+    default:
+        return nullptr;
+    }
+}
+
+int CPickerPanes::SetPickersSelection(const std::vector<uint32_t>& refs, uint32_t sceneWord, int colourType,
+                                      bool intensityOnly)
+{
+    int result = 0;
+    if (m_pIntensity != nullptr)
+        result = m_pIntensity->SetPickerSelection(refs, sceneWord, colourType);
+    if (intensityOnly)
+        return result;
+    if (m_pChromaticity != nullptr)
+        result = m_pChromaticity->SetPickerSelection(refs, sceneWord, colourType);
+    if (m_pTemperature != nullptr)
+        result = m_pTemperature->SetPickerSelection(refs, sceneWord, colourType);
+    return result;
+}
+
+void CPickerPanes::SetPickersLoTAttachment(bool sceneEditMode, int lotSource)
+{
+    for (CPickerView* pane : {m_pIntensity.data(), m_pChromaticity.data(), m_pTemperature.data()})
+        if (pane != nullptr)
+            pane->SetLoTAttachment(sceneEditMode, lotSource);
+}
+
+void CPickerPanes::RefreshPickers()
+{
+    for (CPickerView* pane : {m_pIntensity.data(), m_pChromaticity.data(), m_pTemperature.data()}) {
+        if (pane == nullptr)
+            continue;
+        pane->Model().SetEnabled(pane->UpdateEnabledState());
+        pane->ShowSelectionValue();
+    }
+}
+
+void CPickerPanes::SetRoot(CXNode* root)
+{
+    for (CPickerView* pane : {m_pIntensity.data(), m_pChromaticity.data(), m_pTemperature.data()})
+        if (pane != nullptr)
+            pane->Model().SetObservedNode(root);
+}
