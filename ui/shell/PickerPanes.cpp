@@ -1,5 +1,7 @@
 #include "ui/shell/PickerPanes.h"
 
+#include "ui/colour/ColourTemperatureView.h"
+
 bool CPickerPanes::IsPickerPane(int paneId)
 {
     return paneId == CPickerViewModel::kIntensityPaneId || paneId == CPickerViewModel::kChromaticityPaneId ||
@@ -15,7 +17,7 @@ CPickerView* CPickerPanes::Make(int paneId)
     case CPickerViewModel::kChromaticityPaneId:
         return nullptr; // chromaticity pane
     case CPickerViewModel::kColourTemperaturePaneId:
-        return nullptr; // colour-temperature pane
+        return new CColourTemperatureView; // colour-temperature pane
     default:
         return nullptr;
     }
