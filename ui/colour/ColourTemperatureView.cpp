@@ -138,6 +138,12 @@ CColourTemperatureView::CColourTemperatureView(QWidget* parent)
 
 CColourTemperatureView::~CColourTemperatureView()
 {
+    // An edit that holds the focus commits its value when it loses it, which
+    // happens while the base part is being taken down: nothing may reach this
+    // pane any more.
+    disconnect(m_pMirekEdit, nullptr, this, nullptr);
+    disconnect(m_pKelvinEdit, nullptr, this, nullptr);
+    m_pSlider->SetNotifyHandler({});
     CUserProfile& profile = GetUserProfile();
     profile.SetUInt(Model::kAllowNonGamutSetting, m_pane.OutsideGamutChecked() ? 1 : 0, false);
     profile.Save();
