@@ -297,6 +297,9 @@ void CPickerView::OnCurrentItemChanged()
 
 bool CPickerView::eventFilter(QObject* watched, QEvent* event)
 {
+    // The scroll area watches its content from the start, before the list exists.
+    if (m_pList == nullptr)
+        return QScrollArea::eventFilter(watched, event);
     if (watched == m_pList && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Delete) {
