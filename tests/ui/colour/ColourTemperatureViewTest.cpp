@@ -26,8 +26,10 @@
 #include "settings/ColourProfile.h"
 #include "settings/UserProfile.h"
 #include "tests/support/DaliColourTestBed.h"
+#include "tests/support/PickerTestBed.h"
 #include "tests/support/QtApp.h"
 #include "ui/colour/CCTSlider.h"
+#include "ui/colour/PickerFrame.h"
 #include "ui/kit/ColorStaticST.h"
 #include "ui/kit/CtrlEditDouble.h"
 #include "ui/kit/ObjectRefs.h"
@@ -57,6 +59,14 @@ void Wheel(QWidget* widget, int delta, Qt::KeyboardModifiers modifiers)
                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(widget, &event);
 }
+
+// The pickers ask this frame while the guard lives.
+struct FrameInstalled {
+    explicit FrameInstalled(IPickerFrame& frame) { SetPickerFrame(&frame); }
+    ~FrameInstalled() { SetPickerFrame(nullptr); }
+    FrameInstalled(const FrameInstalled&) = delete;
+    FrameInstalled& operator=(const FrameInstalled&) = delete;
+};
 
 // The row of a slider value, as the slider draws it.
 int RowOf(const CCCTSlider& slider, double value) { return static_cast<int>(std::lround(slider.Model().RowOf(value))); }
@@ -290,6 +300,59 @@ TEST_F(ColourTemperatureViewTest, AnXySelectionLeavesTheSliderAndAnEmptyOneShows
         EXPECT_FALSE(view->KelvinEdit()->isVisible());
         EXPECT_FALSE(view->FavouritesList()->isVisible());
     }
+}
+
+TEST_F(ColourTemperatureViewTest, ThePaneTitleFollowsTheAttachment)
+{
+    pickertest::RecordingFrame frame;
+    const FrameInstalled installed(frame);
+    struct Case {
+        bool sceneEdit;
+        int lotSource;
+        std::string title;
+    };
+    // From the start state (scene edit, no Light-over-Time) each case changes something.
+    const Case cases[] = {{true, 1, "Attached to Light Over Time"},
+                          {false, 0, Text(Model::kLiveTitleText)},
+                          {true, 0, Text(Model::kSceneTitleText)}};
+    for (const Case& c : cases) {
+        EXPECT_TRUE(view->SetLoTAttachment(c.sceneEdit, c.lotSource));
+        ASSERT_FALSE(frame.titles.empty());
+        EXPECT_EQ(frame.titles.back(), std::make_pair(int32_t{51450}, c.title));
+        EXPECT_EQ(view->windowTitle().toStdString(), c.title);
+    }
+    const size_t titles = frame.titles.size();
+    EXPECT_FALSE(view->SetLoTAttachment(true, 0));
+    EXPECT_EQ(frame.titles.size(), titles);
+}
+
+TEST_F(ColourTemperatureViewTest, ALiveOperatedSystemDisablesThePane)
+{
+    pickertest::RecordingFrame frame;
+    frame.liveMode = 1;
+    frame.operationFlag = 1;
+    const FrameInstalled installed(frame);
+    SelectLoad(Mirek(300));
+    EXPECT_FALSE(view->UpdateEnabledState());
+    EXPECT_FALSE(view->Slider()->Model().ThumbShown());
+    EXPECT_FALSE(view->MirekEdit()->isEnabled());
+    EXPECT_FALSE(view->KelvinEdit()->isEnabled());
+    EXPECT_FALSE(view->IgnoreBox()->isEnabled());
+    EXPECT_FALSE(view->FavouritesList()->isEnabled());
+
+    const size_t before = Sent();
+    Wheel(view->Slider(), -120, Qt::NoModifier);
+    QTest::keyClick(view.get(), Qt::Key_PageDown);
+    EXPECT_EQ(view->Slider()->GetValue(), 300);
+    EXPECT_EQ(MirekOf(PendingColour()), 300);
+    EXPECT_EQ(Sent(), before);
+
+    frame.operationFlag = 0;
+    EXPECT_TRUE(view->UpdateEnabledState());
+    EXPECT_TRUE(view->Slider()->Model().ThumbShown());
+    EXPECT_TRUE(view->KelvinEdit()->isEnabled());
+    QTest::keyClick(view.get(), Qt::Key_PageDown);
+    EXPECT_TRUE(SceneMirekBecomes(310));
 }
 
 TEST_F(ColourTemperatureViewTest, ThePresetsAreInTheProfileInTableOrder)
