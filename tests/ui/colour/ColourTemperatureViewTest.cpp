@@ -384,3 +384,66 @@ TEST_F(ColourTemperatureViewTest, ThePresetsAreInTheProfileInTableOrder)
 }
 
 } // namespace
+
+namespace {
+
+// The pane on the sample's design: a dimmer and a tunable-white luminaire
+// selected together.
+class ColourTemperatureViewOnTheSampleTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestQtApp();
+        GetUserProfile().SetUInt(Model::kAllowNonGamutSetting, 0, false);
+        view = std::make_unique<CColourTemperatureView>();
+        view->resize(400, 420);
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        view->setFocus();
+    }
+
+    pickertest::PickerTestBed bed;
+    std::unique_ptr<CColourTemperatureView> view;
+};
+
+TEST_F(ColourTemperatureViewOnTheSampleTest, ATypedKelvinGoesToEveryLoadOfTheSelectionAsALevelMessage)
+{
+    using pickertest::PickerTestBed;
+    CDevice* white = bed.Device(PickerTestBed::kTunableWhite);
+    ASSERT_NE(white, nullptr);
+    const uint32_t scene = PickerTestBed::ViewScene(0);
+    bed.frame.currentScene = scene;
+    {
+        CCSLockGuard lock(&CXNode::GetGlobalLock(), "test");
+        const ColourValue warm = Mirek(320);
+        white->SetPendingScene(25600, warm);
+    }
+    view->SetPickerSelection(bed.Refs({PickerTestBed::kDimmer, PickerTestBed::kTunableWhite}), scene, 1);
+    // The tunable-white load is the one shown: its scene temperature.
+    EXPECT_TRUE(view->Slider()->isVisible());
+    EXPECT_EQ(view->MirekEdit()->text().toStdString(), "320");
+    EXPECT_EQ(view->Model().GetDeviceRef(), bed.Ref(PickerTestBed::kTunableWhite));
+
+    bed.root->sent.clear();
+    view->KelvinEdit()->setFocus();
+    view->KelvinEdit()->selectAll();
+    QTest::keyClicks(view->KelvinEdit(), QStringLiteral("2700"));
+    QTest::keyClick(view->KelvinEdit(), Qt::Key_Return);
+
+    // Offline, colour alone: the level is left (51202), the data word 15,
+    // to every load of the selection in its order.
+    const uint64_t word = Mirek(370).GetWord();
+    const std::vector<pickertest::SentLevel> sent = {{PickerTestBed::kDimmer, 51202, word, 15},
+                                                     {PickerTestBed::kTunableWhite, 51202, word, 15}};
+    EXPECT_EQ(bed.root->sent, sent);
+    uint16_t level = 0;
+    ColourValue pending;
+    {
+        CCSLockGuard lock(&CXNode::GetGlobalLock(), "test");
+        white->GetPendingScene(level, pending);
+    }
+    EXPECT_EQ(MirekOf(pending), 370);
+    EXPECT_EQ(level, 25600);
+}
+
+} // namespace
