@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStringList>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QWheelEvent>
 
@@ -32,13 +33,14 @@ constexpr int kSliderLeft = 18;
 constexpr int kSliderTop = 16;
 constexpr int kFrameMargin = 8;
 constexpr int kColumnLeft = 60;
-constexpr int kColumnWidth = 80;
+constexpr int kControlColumnWidth = 80;
 constexpr int kDescriptionHeight = 90;
-constexpr int kRowHeight = 18;
+constexpr int kLabelHeight = 18;
 constexpr int kEditHeight = 22;
 constexpr int kOutsideBoxHeight = 72;
 constexpr int kFavouritesLeft = 150;
 constexpr int kFavouritesRight = 258;
+constexpr double kControlPointSize = 8.0;
 
 QString Text(uint32_t id) { return QString::fromStdString(GetLang().GetText(id)); }
 
@@ -121,9 +123,18 @@ CColourTemperatureView::CColourTemperatureView(QWidget* parent)
     m_pOutsideBox = new QCheckBox(content);
     m_pOutsideBox->setObjectName(QStringLiteral("TemperatureOutsideGamutBox"));
     SetId(m_pOutsideBox, Model::kOutsideGamutBoxId);
-    const int indicator = m_pOutsideBox->sizeHint().width();
+    // The controls stand in 80-pixel columns sized for the small dialog font.
+    QFont small = font();
+    small.setPointSizeF(kControlPointSize);
+    for (QWidget* control : {static_cast<QWidget*>(m_pDescription), m_pMirekLabel, m_pKelvinLabel,
+                             static_cast<QWidget*>(m_pMirekEdit), static_cast<QWidget*>(m_pKelvinEdit),
+                             static_cast<QWidget*>(m_pIgnoreBox), static_cast<QWidget*>(m_pOutsideBox)})
+        control->setFont(small);
+    QStyle* style = m_pOutsideBox->style();
+    const int indicator = style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, m_pOutsideBox) +
+                          style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, m_pOutsideBox);
     m_pOutsideBox->setText(
-        WrapForBox(Text(Model::kOutsideGamutText), m_pOutsideBox->fontMetrics(), kColumnWidth - indicator - 4));
+        WrapForBox(Text(Model::kOutsideGamutText), m_pOutsideBox->fontMetrics(), kControlColumnWidth - indicator - 2));
     connect(m_pIgnoreBox, &QCheckBox::clicked, this, [this] { OnBoxCommand(Model::kIgnoreBoxId); });
     connect(m_pOutsideBox, &QCheckBox::clicked, this, [this] { OnBoxCommand(Model::kOutsideGamutBoxId); });
 
@@ -359,19 +370,19 @@ void CColourTemperatureView::Layout()
     m_pSlider->raise();
 
     int y = kSliderTop;
-    m_pDescription->setGeometry(kColumnLeft, y, kColumnWidth, kDescriptionHeight);
+    m_pDescription->setGeometry(kColumnLeft, y, kControlColumnWidth, kDescriptionHeight);
     y += kDescriptionHeight + 32;
-    m_pMirekLabel->setGeometry(kColumnLeft, y, kColumnWidth, kRowHeight);
-    y += kRowHeight;
-    m_pMirekEdit->setGeometry(kColumnLeft, y, kColumnWidth, kEditHeight);
+    m_pMirekLabel->setGeometry(kColumnLeft, y, kControlColumnWidth, kLabelHeight);
+    y += kLabelHeight;
+    m_pMirekEdit->setGeometry(kColumnLeft, y, kControlColumnWidth, kEditHeight);
     y += kEditHeight + 8;
-    m_pKelvinLabel->setGeometry(kColumnLeft, y, kColumnWidth, kRowHeight);
-    y += kRowHeight;
-    m_pKelvinEdit->setGeometry(kColumnLeft, y, kColumnWidth, kEditHeight);
+    m_pKelvinLabel->setGeometry(kColumnLeft, y, kControlColumnWidth, kLabelHeight);
+    y += kLabelHeight;
+    m_pKelvinEdit->setGeometry(kColumnLeft, y, kControlColumnWidth, kEditHeight);
     y += kEditHeight + 16;
-    m_pIgnoreBox->setGeometry(kColumnLeft, y, kColumnWidth, kRowHeight);
-    y += kRowHeight;
-    m_pOutsideBox->setGeometry(kColumnLeft, y, kColumnWidth, kOutsideBoxHeight);
+    m_pIgnoreBox->setGeometry(kColumnLeft, y, kControlColumnWidth, kLabelHeight);
+    y += kLabelHeight;
+    m_pOutsideBox->setGeometry(kColumnLeft, y, kControlColumnWidth, kOutsideBoxHeight);
 
     // The favourites stand beside the slider, from its top to its bottom.
     PickerRect column{kFavouritesLeft, kSliderTop, kFavouritesRight + scrollBar, kSliderTop + kSliderHeight};

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QTest>
 #include <QTreeWidget>
 #include <QWheelEvent>
@@ -180,6 +181,25 @@ TEST_F(ColourTemperatureViewTest, TheLoadsSceneTemperatureAndRangeAreShown)
     EXPECT_EQ(view->Slider()->CCTModel().Ranges(), range);
     EXPECT_TRUE(view->Slider()->CCTModel().ConstrainToRanges());
     EXPECT_FALSE(view->OutsideGamutBox()->isChecked());
+}
+
+TEST_F(ColourTemperatureViewTest, EveryCaptionShowsItsText)
+{
+    SelectLoad(Mirek(300));
+    for (const char* name : {"TemperatureDescription", "TemperatureMirekLabel", "TemperatureKelvinLabel"}) {
+        const auto* label = view->findChild<QLabel*>(QString::fromLatin1(name));
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_FALSE(label->text().trimmed().isEmpty()) << name;
+    }
+    EXPECT_FALSE(view->IgnoreBox()->text().isEmpty());
+    // The outside-gamut box is broken into lines that fit its column.
+    const QString outside = view->OutsideGamutBox()->text();
+    EXPECT_EQ(QString(outside).replace(QLatin1Char('\n'), QLatin1Char(' ')).toStdString(),
+              Text(Model::kOutsideGamutText));
+    EXPECT_GT(outside.count(QLatin1Char('\n')), 0);
+    for (uint32_t id : {Model::kCreatedCaptionText, Model::kNoColourCaptionText, Model::kSceneTitleText,
+                        Model::kLiveTitleText, Model::kKelvinText, Model::kMirekText})
+        EXPECT_FALSE(Text(id).empty()) << id;
 }
 
 TEST_F(ColourTemperatureViewTest, TypingAKelvinWritesItsMirekToTheScene)
