@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QTest>
 #include <QTreeWidget>
@@ -200,6 +201,40 @@ TEST_F(ColourTemperatureViewTest, EveryCaptionShowsItsText)
     for (uint32_t id : {Model::kCreatedCaptionText, Model::kNoColourCaptionText, Model::kSceneTitleText,
                         Model::kLiveTitleText, Model::kKelvinText, Model::kMirekText})
         EXPECT_FALSE(Text(id).empty()) << id;
+}
+
+TEST_F(ColourTemperatureViewTest, TheControlsStandInTheirColumns)
+{
+    SelectLoad(Mirek(300));
+    struct Case {
+        const char* name;
+        QRect geometry;
+    };
+    // The slider in its frame; the 80-pixel column from x 60, each control under the last.
+    const Case cases[] = {
+        {"TemperatureSlider", QRect(18, 16, 24, 350)},
+        {"TemperatureSliderFrame", QRect(10, 8, 40, 366)},
+        {"TemperatureDescription", QRect(60, 16, 80, 90)},
+        {"TemperatureMirekLabel", QRect(60, 138, 80, 18)},
+        {"TemperatureIgnoreBox", QRect(60, 242, 80, 18)},
+        {"TemperatureOutsideGamutBox", QRect(60, 260, 80, 72)},
+    };
+    for (const Case& c : cases) {
+        const auto* widget = view->findChild<QWidget*>(QString::fromLatin1(c.name));
+        ASSERT_NE(widget, nullptr) << c.name;
+        EXPECT_EQ(widget->geometry(), c.geometry) << c.name;
+    }
+    EXPECT_EQ(view->MirekEdit()->x(), 60);
+    EXPECT_EQ(view->MirekEdit()->width(), 80);
+    EXPECT_EQ(view->KelvinEdit()->y(), view->MirekEdit()->geometry().bottom() + 1 + 8 + 18);
+    // The favourites beside them, from x 150.
+    EXPECT_GE(view->FavouritesFrame()->x(), 150);
+    EXPECT_GT(view->FavouritesList()->width(), 80);
+
+    // A small pane scrolls over a client of at least 268 (and the scroll bar) by 368.
+    view->resize(120, 200);
+    EXPECT_GE(view->Content()->width(), CColourTemperatureView::kMinimumWidth);
+    EXPECT_EQ(view->Content()->height(), CColourTemperatureView::kMinimumHeight);
 }
 
 TEST_F(ColourTemperatureViewTest, TypingAKelvinWritesItsMirekToTheScene)
