@@ -295,6 +295,36 @@ TEST_F(ColourTemperatureViewTest, TheRangeHoldsTheSliderUntilTheOutsideBoxIsChec
     EXPECT_FALSE(view->Slider()->CCTModel().ConstrainToRanges());
 }
 
+TEST_F(ColourTemperatureViewTest, ANotifiedLoadIsReadAgainFromItsSceneOrItsLiveColour)
+{
+    // Selected at 300 mirek; then the scene value and the live colour change apart.
+    SelectLoad(Mirek(300));
+    {
+        CCSLockGuard lock(&CXNode::GetGlobalLock(), "test");
+        bed.colour->SetPendingScene(25600, Mirek(250));
+    }
+    const ColourValue live = Mirek(200);
+    bed.DirectLevel(25600, &live);
+    ColourValue point;
+    bed.colour->GetColourPoint(point);
+    ASSERT_EQ(MirekOf(point), 200);
+
+    struct Case {
+        bool sceneEdit;
+        int mirek;
+    };
+    for (const Case& c : {Case{true, 250}, Case{false, 200}}) {
+        view->SetLoTAttachment(c.sceneEdit, 0);
+        {
+            CCSLockGuard lock(&CXNode::GetGlobalLock(), "test");
+            view->ReReadDeviceValue(*bed.colour);
+        }
+        view->ShowSelectionValue();
+        EXPECT_EQ(view->Slider()->GetValue(), c.mirek) << c.sceneEdit;
+        EXPECT_EQ(view->MirekEdit()->text().toStdString(), std::to_string(c.mirek)) << c.sceneEdit;
+    }
+}
+
 TEST_F(ColourTemperatureViewTest, WheelNotchesOverTheSliderStepByOneWithShiftElseTen)
 {
     SelectLoad(Mirek(303));
