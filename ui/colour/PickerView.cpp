@@ -143,6 +143,11 @@ CPickerView::CPickerView(CPickerViewModel::PaneKind kind, QWidget* parent)
 CPickerView::~CPickerView()
 {
     m_pApplyTimer->stop();
+    // The list goes first: none of its signals may reach a pane that is going,
+    // and its events as it goes find no list.
+    QTreeWidget* list = m_pList;
+    m_pList = nullptr;
+    delete list;
     // The model's observer must be out of the registry before any of it goes.
     if (m_bRegistered)
         GetObserverNotification().Unregister(m_pModel.get());

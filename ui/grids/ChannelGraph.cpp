@@ -34,6 +34,7 @@
 #include "ui/grids/ChannelGraphSendThrottle.h"
 #include "ui/grids/GridShellHooks.h"
 #include "ui/kit/ColourRef.h"
+#include "ui/kit/ObjectRefs.h"
 #include "ui/kit/SceneViewFilter.h"
 
 namespace {
@@ -716,8 +717,17 @@ void CChannelGraph::mousePressEvent(QMouseEvent* event)
         }
         {
             CCSLockGuard global(&CXNode::GetGlobalLock(), "CChannelGraph::OnLButtonDown");
-            if (CXNode* node = GetColumnObject(static_cast<uint32_t>(m_SelectedRow)))
+            if (CXNode* node = GetColumnObject(static_cast<uint32_t>(m_SelectedRow))) {
+                // The pickers follow the pressed channel, in the graph's mode.
+                auto* device = dynamic_cast<CDevice*>(node);
+                std::vector<uint32_t> refs;
+                if (device != nullptr)
+                    refs.push_back(ObjectRefs::RefFor(device));
+                GridSetPickersSelection(refs, SceneViewFilter::GetSceneContext(),
+                                        device != nullptr ? device->GetColourType() : 0, false);
+                GridSetPickersLoTAttachment(m_ViewMode == Rules::kSceneMode, 0);
                 node->NotifyObservers(kNotifyLevelChange, 0);
+            }
         }
     }
     update();

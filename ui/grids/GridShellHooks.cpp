@@ -148,3 +148,22 @@ bool GridProcessCommand(int32_t commandId)
     const GridShellHooks hooks = Hooks();
     return hooks.processCommand ? hooks.processCommand(commandId) : false;
 }
+
+bool GridSetPickersSelection(const std::vector<uint32_t>& refs, uint32_t sceneWord, int colourType,
+                             bool intensityOnly)
+{
+    const GridShellHooks hooks = Hooks();
+    if (!hooks.setPickersSelection)
+        return false;
+    hooks.setPickersSelection(refs, sceneWord, colourType, intensityOnly);
+    return true;
+}
+
+bool GridSetPickersLoTAttachment(bool sceneEditMode, int lotSource)
+{
+    const GridShellHooks hooks = Hooks();
+    if (!hooks.setPickersLoTAttachment)
+        return false;
+    hooks.setPickersLoTAttachment(sceneEditMode, lotSource);
+    return true;
+}

@@ -89,6 +89,14 @@ struct GridShellHooks {
     // The main frame's command processor; true when it took the command.
     // Without a frame: false.
     std::function<bool(int32_t commandId)> processCommand;
+    // The colour pickers edit these objects (node references) in that scene
+    // with that colour type; the intensity pane alone with intensityOnly. The
+    // last pane's answer. Without a frame: nothing, 0.
+    std::function<int(const std::vector<uint32_t>& refs, uint32_t sceneWord, int colourType, bool intensityOnly)>
+        setPickersSelection;
+    // Whether the pickers edit the scene (else the live output), and their
+    // Light-over-Time source. Without a frame: nothing.
+    std::function<void(bool sceneEditMode, int lotSource)> setPickersLoTAttachment;
 };
 
 // Installs owner's hooks; a later owner replaces them.
@@ -114,3 +122,7 @@ void GridShowPane(int paneId);
 bool GridShowNetIfaceDialog();
 GridTaskDialogAnswer GridShowTaskDialog(const GridTaskDialog& dialog);
 bool GridProcessCommand(int32_t commandId);
+// False (and nothing done) without a frame, which the caller reports.
+bool GridSetPickersSelection(const std::vector<uint32_t>& refs, uint32_t sceneWord, int colourType,
+                             bool intensityOnly);
+bool GridSetPickersLoTAttachment(bool sceneEditMode, int lotSource);

@@ -34,6 +34,7 @@
 #include "ui/grids/SceneCellText.h"
 #include "ui/grids/SceneTableRules.h"
 #include "ui/kit/ColourRef.h"
+#include "ui/kit/ObjectRefs.h"
 #include "ui/kit/SceneViewFilter.h"
 
 namespace {
@@ -325,7 +326,52 @@ void CSceneTable::resizeEvent(QResizeEvent* event)
 
 void CSceneTable::mousePressEvent(QMouseEvent* event)
 {
+    // The pickers edit the table's scene when it can be edited, else the live output.
+    const bool sceneEdit = !IsLiveWithMode() && (SceneViewFilter::filterFlags & SceneViewFilter::FilterByGroup) != 0;
+    if (!GridSetPickersLoTAttachment(sceneEdit, 0))
+        ReportAssert(kModule, __LINE__);
     CWorkshopGridView::mousePressEvent(event);
+}
+
+void CSceneTable::SelectCell(bool hasSelection, bool multiCell, int32_t modelColumn, int32_t modelRow,
+                             GridCellKind kind, bool wholeRows, bool wholeColumns, int32_t argument)
+{
+    if (kind == GCK_Data || kind == GCK_RowHeader)
+        UpdatePickersFromSelection();
+    else if (kind == GCK_ColumnHeader)
+        GridSetPickersSelection({}, SceneViewFilter::GetSceneContext(), 0, false);
+    CWorkshopGridView::SelectCell(hasSelection, multiCell, modelColumn, modelRow, kind, wholeRows, wholeColumns,
+                                  argument);
+}
+
+void CSceneTable::UpdatePickersFromSelection()
+{
+    const GridSelectionRange* first = Selection().ActiveRange();
+    GridCellHit top;
+    GridCellHit bottom;
+    if (first == nullptr || !Selection().GetRangeHits(first, &top, &bottom)) {
+        if (!GridSetPickersSelection({}, SceneViewFilter::GetSceneContext(), 0, false))
+            ReportAssert(kModule, __LINE__);
+        return;
+    }
+    BigSceneType word(SceneWordOfRow(top.modelRow));
+    word.SetAction(0);
+    std::vector<uint32_t> refs;
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "CSceneTable::UpdatePickersFromSelection");
+        for (const GridSelectionRange* range = first; range != nullptr; range = range->next.get()) {
+            GridCellHit from;
+            GridCellHit to;
+            if (!Selection().GetRangeHits(range, &from, &to) || top.modelRow < from.modelRow ||
+                top.modelRow > to.modelRow)
+                continue;
+            for (int32_t column = std::max(0, from.modelColumn); column <= to.modelColumn; ++column)
+                if (CXNode* node = GetColumnObject(static_cast<uint32_t>(column)))
+                    refs.push_back(ObjectRefs::RefFor(node));
+        }
+    }
+    if (!GridSetPickersSelection(refs, word.Word(), 2, false))
+        ReportAssert(kModule, __LINE__);
 }
 
 // ---- Rows and columns -------------------------------------------------------------------------

@@ -61,8 +61,9 @@ public:
     // Scrolls the columns so that node's is the first visible; false when absent.
     bool SelectColumnObject(CXNode* node);
     void RecallSceneForRow(int32_t column, int32_t row, uint32_t fade, bool shift);
-    // The selection's devices and scene go to the colour pickers (none here).
-    void UpdatePickersFromSelection() {}
+    // The colour pickers edit the devices of the selection's first row in its
+    // scene: every column of the ranges that hold that row.
+    void UpdatePickersFromSelection();
     uint32_t SceneWordOfRow(int32_t row) const;
     // The picture number the row header shows, 0 for none.
     uint32_t RowHeaderIcon(int32_t row) const;
@@ -120,6 +121,10 @@ public:
     void GetContextMenuItems(std::vector<MenuItem>& items) override;
     CXNode* GetColumnHeaderNode(int32_t column, int32_t row) override;
     void OnPaneCommand(int32_t commandId) override;
+    // Data cells and row headers give the pickers the selection; a column
+    // header gives them nothing to edit.
+    void SelectCell(bool hasSelection, bool multiCell, int32_t modelColumn, int32_t modelRow, GridCellKind kind,
+                    bool wholeRows, bool wholeColumns, int32_t argument) override;
 
     // The level, colour and whether the cell shows a colour (block 0 only).
     bool GetSceneCellColour(ColourValue* colour, uint16_t* level, int32_t col, int32_t row);

@@ -384,6 +384,13 @@ void CCmdHandler::InstallGridHooks()
         ProcessCmd(commandId);
         return true;
     };
+    hooks.setPickersSelection = [this](const std::vector<uint32_t>& refs, uint32_t sceneWord, int colourType,
+                                       bool intensityOnly) {
+        return SetPickersSelection(refs, sceneWord, colourType, intensityOnly);
+    };
+    hooks.setPickersLoTAttachment = [this](bool sceneEditMode, int lotSource) {
+        SetPickersLoTAttachment(sceneEditMode, lotSource);
+    };
     SetGridShellHooks(this, std::move(hooks));
     SetHistoryPaneHost(this);
     CSceneEditPrompter::Install();
