@@ -1,5 +1,5 @@
 #pragma once
-// The Qt-free part every colour picker pane shares: the selection it edits
+// What every colour picker pane shares, without Qt: the selection it edits
 // (devices by object reference, or a Light-over-Time view by its target
 // reference), the value it shows, and the writes of a picked value back to
 // the devices' live output, to the scene being edited or to the current

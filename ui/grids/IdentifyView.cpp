@@ -214,6 +214,16 @@ void CIdentifyView::OnRowChanged(QTreeWidgetItem* row, int column)
 
 // ---- Window --------------------------------------------------------------------------------
 
+QSize CIdentifyView::sizeHint() const
+{
+    return {280, kPictureHeight + 360};
+}
+
+QSize CIdentifyView::minimumSizeHint() const
+{
+    return {160, kPictureHeight + 100};
+}
+
 void CIdentifyView::resizeEvent(QResizeEvent* event)
 {
     CBrenikView::resizeEvent(event);

@@ -50,6 +50,11 @@ public:
     // The row of a model item; null for one the tree does not show.
     QTreeWidgetItem* RowOf(const CXTPPropertyGridItem* item) const;
 
+    // The children are placed by hand, so the dock learns the room the view
+    // needs from these: the picture and a few rows of items at least.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

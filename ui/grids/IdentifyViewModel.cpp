@@ -50,7 +50,9 @@ uint16_t LevelLimitOf(const CXNode* node)
 } // namespace
 
 CIdentifyViewModel::CIdentifyViewModel()
-    : m_Rate(static_cast<int32_t>(GetUserProfile().GetUInt(kRateEntry, Rules::kDefaultRateMs)))
+    : m_Rate(static_cast<int32_t>(GetUserProfile().GetUInt(kRateEntry, Rules::kDefaultRateMs))),
+      // The relay choice the user made last time holds until changed again.
+      m_Relays(GetUserProfile().GetUInt(kRelayEntry, 0) != 0 ? 1 : 0)
 {
     State() = 0;
     Kind() = 0;
@@ -91,7 +93,7 @@ void CIdentifyViewModel::BuildItems()
     m_pGroup->SetID(Rules::kGroup);
     m_pName = settings->AddChildItem(std::make_unique<CXTPPropertyGridItem>("Name"));
     m_pName->SetID(Rules::kName);
-    auto relays = std::make_unique<CXTPPropertyGridItemBool>("Identify Relays", false);
+    auto relays = std::make_unique<CXTPPropertyGridItemBool>("Identify Relays", m_Relays != 0);
     relays->SetID(Rules::kIdentifyRelays);
     m_pRelays = static_cast<CXTPPropertyGridItemBool*>(settings->AddChildItem(std::move(relays)));
     settings->Expand();

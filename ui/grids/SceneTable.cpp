@@ -26,6 +26,8 @@
 #include "model/SystemOptions.h"
 #include "model/XNode.h"
 #include "model/XParent.h"
+#include "subnets/XSubNet.h"
+#include "system/SysXRoot.h"
 #include "system/XDomain.h"
 #include "ui/colour/CieDiagram.h"
 #include "ui/grids/ChannelGraphPictures.h"
@@ -36,6 +38,7 @@
 #include "ui/kit/ColourRef.h"
 #include "ui/kit/ObjectRefs.h"
 #include "ui/kit/SceneViewFilter.h"
+#include "ui/trees/ClipboardDataWrapper.h"
 
 namespace {
 
@@ -1125,9 +1128,68 @@ bool CSceneTable::NotifyPasteComplete(int32_t, int32_t textRows, int32_t, int32_
         ReportAssert(kModule, __LINE__);
         return true;
     }
-    root->UpdateHardware(true, true);
+    {
+        CCSLockGuard node(root->GetLock(), "CSceneTable::NotifyPasteComplete");
+        // A paste can change the local router's own entries as well as the nodes below the root.
+        if (auto* system = dynamic_cast<CSysXRoot*>(root); system != nullptr && system->GetLocalDomain() != nullptr)
+            system->GetLocalDomain()->UpdateHardware(true, true);
+        root->UpdateHardware(true, true);
+    }
     RequestRepaint(true);
     return true;
+}
+
+// ---- Object references ------------------------------------------------------------------------
+
+bool CSceneTable::DropObjectRef(uint32_t objectRef, bool apply)
+{
+    CXNode* node = nullptr;
+    {
+        CCSLockGuard global(&CXNode::GetGlobalLock(), "CSceneTable::DropObjectRef");
+        node = ObjectRefs::Resolve(objectRef);
+        const bool bindable = dynamic_cast<CSysXRoot*>(node) != nullptr || dynamic_cast<CXDomain*>(node) != nullptr ||
+                              dynamic_cast<CXSubNet*>(node) != nullptr || dynamic_cast<CDevice*>(node) != nullptr;
+        if (!bindable)
+            return false;
+        if (!apply)
+            return true;
+    }
+    // Binding rebuilds the columns under the locks it takes itself.
+    SetViewNode(node);
+    RequestRepaint(true);
+    return true;
+}
+
+void CSceneTable::PasteObjectRefs()
+{
+    std::vector<uint32_t> refs;
+    CClipboardDataWrapper::Get().GetObjectRefs(QApplication::clipboard()->mimeData(), refs);
+    if (refs.empty()) {
+        EditPaste(1);
+        return;
+    }
+    for (const uint32_t ref : refs)
+        DropObjectRef(ref, true);
+}
+
+Qt::DropAction CSceneTable::DragOverObjectRefs(const QMimeData* data, const QPoint&, Qt::KeyboardModifiers)
+{
+    std::vector<uint32_t> refs;
+    CClipboardDataWrapper::Get().GetObjectRefs(data, refs);
+    for (const uint32_t ref : refs)
+        if (DropObjectRef(ref, false))
+            return Qt::CopyAction;
+    return Qt::IgnoreAction;
+}
+
+bool CSceneTable::DropObjectRefs(const QMimeData* data, const QPoint&)
+{
+    std::vector<uint32_t> refs;
+    CClipboardDataWrapper::Get().GetObjectRefs(data, refs);
+    bool bound = false;
+    for (const uint32_t ref : refs)
+        bound = DropObjectRef(ref, true) || bound;
+    return bound;
 }
 
 void CSceneTable::RecallSceneForRow(int32_t, int32_t row, uint32_t fade, bool shift)

@@ -126,6 +126,16 @@ public:
     void SelectCell(bool hasSelection, bool multiCell, int32_t modelColumn, int32_t modelRow, GridCellKind kind,
                     bool wholeRows, bool wholeColumns, int32_t argument) override;
 
+    // A dropped or pasted reference to a system root, router, subnet or device
+    // binds the table to that node when apply is set; any other is refused.
+    using CWorkshopGridView::DropObjectRef;
+    bool DropObjectRef(uint32_t objectRef, bool apply);
+    // The clipboard's object references bind the table; without any, its text pastes levels.
+    void PasteObjectRefs() override;
+    Qt::DropAction DragOverObjectRefs(const QMimeData* data, const QPoint& point,
+                                      Qt::KeyboardModifiers modifiers) override;
+    bool DropObjectRefs(const QMimeData* data, const QPoint& point) override;
+
     // The level, colour and whether the cell shows a colour (block 0 only).
     bool GetSceneCellColour(ColourValue* colour, uint16_t* level, int32_t col, int32_t row);
 

@@ -1455,7 +1455,28 @@ bool CCmdHandler::GoToNode(CXNode* node)
         return false;
     }
     // Without the scene table no view can show the node.
-    return false;
+    if (m_pSceneTable == nullptr)
+        return false;
+    if (m_pSceneTable->SelectColumnObject(node))
+        return true;
+    // Not among the columns: the scene views turn to the node's first group.
+    uint16_t group = 0xFFFF;
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "CCmdHandler::GoToNode");
+        std::vector<uint32_t> groups;
+        node->GetGroups(groups);
+        if (!groups.empty())
+            group = static_cast<uint16_t>(groups.front());
+    }
+    if (group != BigSceneType(SceneViewFilter::GetSceneContext()).Group() && EndViewEditing(true))
+        CViewManager::SetGroupToFilterBy(group, false);
+    if (m_pChannelGraph != nullptr) {
+        CViewManager::SetFilterNode(node);
+        m_pChannelGraph->DisplayNode(node);
+    }
+    m_pSceneTable->RebuildView(true);
+    m_pSceneTable->SelectColumnObject(node);
+    return true;
 }
 
 QWidget* CCmdHandler::GetActivePaneWnd() const

@@ -260,6 +260,7 @@ public:
                             bool intensityOnly);
     void SetPickersLoTAttachment(bool sceneEditMode, int lotSource);
     CPickerView* PickerPane(int paneId) const { return m_Pickers.Pane(paneId); }
+    CPickerPanes& PickerPanes() { return m_Pickers; }
 
     // ---- The upload pane's operations (CUploadOperations decides them)
     static constexpr uint32_t kUploadDrop = 0x437;      // Ctrl matches

@@ -32,8 +32,11 @@ uint16_t CPickerFrameLink::GetFilterFlags()
 
 void CPickerFrameLink::ClearFilterFlags(uint16_t bits)
 {
-    // Written directly: the pickers' change is announced by their own broadcast.
+    // Written directly, whatever the filter lock: the pickers' change is
+    // announced by their own broadcast, and both views rebuild their columns.
     SceneViewFilter::filterFlags = static_cast<uint16_t>(SceneViewFilter::filterFlags & ~bits);
+    SceneViewFilter::tableDirty = 1;
+    SceneViewFilter::graphDirty = 1;
 }
 
 uint32_t CPickerFrameLink::GetCurrentScene()

@@ -4,6 +4,7 @@
 
 #include "foundation/ColourValue.h"
 #include "tests/support/QtApp.h"
+#include "tests/ui/colour/ProgramCieDiagram.h"
 #include "ui/charts/ChartPoint.h"
 #include "ui/colour/CieDiagram.h"
 #include "ui/kit/PictureResources.h"
@@ -51,14 +52,9 @@ TEST(ChartPoint, KelvinBecomesALimitedMirekValue)
 
 TEST(ChartPoint, TheDisplayColourComesFromTheDiagramAsOpaqueArgb)
 {
-    TestQtApp();
-    const std::string folder = ProgramPictureResources::ProgramFolder();
-    if (folder.empty())
+    if (ProgramPictureResources::ProgramFolder().empty())
         GTEST_SKIP() << "no program resources beside the tests";
-    ProgramPictureResources resources(folder);
-    SetPictureResources(&resources);
-    const CCieDiagram& diagram = GetCieDiagram();
-    SetPictureResources(nullptr);
+    const CCieDiagram& diagram = ProgramCieDiagram();
     if (diagram.GetColourAtXY(0.72, 0.27) == CLR_INVALID)
         GTEST_SKIP() << "the diagram was made without its picture";
 

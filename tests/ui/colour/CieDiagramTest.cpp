@@ -15,6 +15,7 @@
 
 #include "foundation/ColourValue.h"
 #include "tests/support/QtApp.h"
+#include "tests/ui/colour/ProgramCieDiagram.h"
 #include "ui/kit/PictureResources.h"
 #include "ui/kit/ProgramPictureResources.h"
 
@@ -166,14 +167,9 @@ Rgb RgbOf(uint32_t colour)
 
 TEST(CieDiagram, TheProgramsPictureCoversThePlaneInItsColours)
 {
-    TestQtApp();
-    const std::string folder = ProgramPictureResources::ProgramFolder();
-    if (folder.empty())
+    if (ProgramPictureResources::ProgramFolder().empty())
         GTEST_SKIP() << "no program resources beside the tests";
-    ProgramPictureResources resources(folder);
-    SetPictureResources(&resources);
-    const CCieDiagram& diagram = GetCieDiagram();
-    SetPictureResources(nullptr);
+    const CCieDiagram& diagram = ProgramCieDiagram();
 
     ASSERT_EQ(diagram.Width(), kWidth);
     ASSERT_EQ(diagram.Height(), kHeight);

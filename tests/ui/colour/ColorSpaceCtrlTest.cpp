@@ -14,6 +14,7 @@
 
 #include "model/ApplicationState.h"
 #include "tests/support/QtApp.h"
+#include "tests/ui/colour/ProgramCieDiagram.h"
 #include "ui/colour/Chromiticity.h"
 #include "ui/colour/CieDiagram.h"
 #include "ui/kit/ControlNotifyEvent.h"
@@ -25,29 +26,12 @@ namespace {
 
 constexpr int kControlId = 1234;
 
-// The process-wide diagram with the program's picture when the build put it
-// beside the tests (it is made once, by whoever asks first).
-void LoadDiagramPicture()
-{
-    static const bool loaded = [] {
-        const std::string folder = ProgramPictureResources::ProgramFolder();
-        if (folder.empty())
-            return false;
-        ProgramPictureResources resources(folder);
-        SetPictureResources(&resources);
-        const bool valid = GetCieDiagram().GetPicture().IsValid();
-        SetPictureResources(nullptr);
-        return valid;
-    }();
-    (void)loaded;
-}
-
 // A control as a pane holds it, its picks recorded.
 struct Fixture {
     explicit Fixture(int width = 300, int height = 250)
     {
         TestQtApp();
-        LoadDiagramPicture();
+        ProgramCieDiagram();
         ctrl = std::make_unique<CColorSpaceCtrl>(CColorSpaceCtrl::kColourPickedMessage);
         ctrl->SetControlId(kControlId);
         ctrl->SetPickHandler([this](int id, int param) { picks.emplace_back(id, param); });

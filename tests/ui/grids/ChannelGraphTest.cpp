@@ -33,10 +33,13 @@
 #include "tests/support/QtApp.h"
 #include "tests/support/SampleDesign.h"
 #include "tests/support/TempFolder.h"
+#include "tests/ui/colour/ProgramCieDiagram.h"
 #include "ui/colour/CieDiagram.h"
 #include "ui/grids/ChannelGraphRules.h"
 #include "ui/grids/ChannelGraphSendThrottle.h"
+#include "ui/grids/GridShellHooks.h"
 #include "ui/kit/ColourRef.h"
+#include "ui/kit/ObjectRefs.h"
 #include "ui/kit/PictureResources.h"
 #include "ui/kit/ProgramPictureResources.h"
 #include "ui/kit/SceneViewFilter.h"
@@ -211,6 +214,44 @@ TEST_F(ChannelGraphTest, ADragSendsTheFirstLevelAtOnceAndTheLastWhenTheSendTimer
     EXPECT_EQ(root->sent.size(), 2u);
 }
 
+TEST_F(ChannelGraphTest, APressedChannelIsWhatTheColourPickersEditInTheGraphsMode)
+{
+    std::vector<std::pair<std::vector<uint32_t>, int>> selections;
+    std::vector<std::pair<bool, int>> attachments;
+    GridShellHooks hooks;
+    hooks.setPickersSelection = [&](const std::vector<uint32_t>& refs, uint32_t, int type, bool) {
+        selections.emplace_back(refs, type);
+        return 1;
+    };
+    hooks.setPickersLoTAttachment = [&](bool sceneEdit, int source) { attachments.emplace_back(sceneEdit, source); };
+    SetGridShellHooks(&selections, hooks);
+    MakeGraph();
+    const Rules::Box& box = graph->GraphLayout().graph;
+    const std::pair<const char*, int> cases[] = {{"Sample luminaire 1.3", 2}, {"Sample luminaire 1.6", 0}};
+    for (const auto& [name, colourType] : cases) {
+        SCOPED_TRACE(name);
+        CDevice* device = Luminaire(name);
+        ASSERT_NE(device, nullptr);
+        const int row = RowOf(device);
+        ASSERT_GE(row, 0);
+        selections.clear();
+        attachments.clear();
+        Send(QEvent::MouseButtonPress, InRow(row, box.left + 5));
+        Send(QEvent::MouseButtonRelease, InRow(row, box.left + 5));
+        uint32_t ref = 0;
+        {
+            CCSLockGuard guard(&CXNode::GetGlobalLock(), "ChannelGraphTest");
+            ref = ObjectRefs::RefFor(device);
+        }
+        ASSERT_EQ(selections.size(), 1u);
+        EXPECT_EQ(selections[0].first, std::vector<uint32_t>{ref});
+        EXPECT_EQ(selections[0].second, colourType);
+        // The graph shows present levels: the pickers edit the live output.
+        EXPECT_EQ(attachments, (std::vector<std::pair<bool, int>>{{false, 0}}));
+    }
+    ClearGridShellHooks(&selections);
+}
+
 TEST_F(ChannelGraphTest, SceneModeShowsTheDevicesWithALevelInTheSceneBesideTheirPresentLevels)
 {
     const uint32_t group = sampledesign::kSampleGroups[0];
@@ -309,11 +350,7 @@ TEST_F(ChannelGraphTest, DeviceModeShowsOneDeviceAndOnlyItsOutputBarWithoutScene
 
 TEST_F(ChannelGraphTest, AColourLuminairesBarShowsItsColourFromTheCieDiagram)
 {
-    // The diagram loads its picture once, on first use: here, from the program's pictures.
-    ProgramPictureResources pictures(ProgramPictureResources::ProgramFolder());
-    SetPictureResources(&pictures);
-    const CCieDiagram& diagram = GetCieDiagram();
-    SetPictureResources(nullptr);
+    const CCieDiagram& diagram = ProgramCieDiagram();
     ASSERT_TRUE(diagram.GetPicture().IsValid());
     CDevice* device = Luminaire("Sample luminaire 1.3");
     ASSERT_NE(device, nullptr);

@@ -9,6 +9,7 @@
 
 #include "devices/DaliGenericDE.h"
 #include "settings/UserProfile.h"
+#include "tests/support/DMXTestBed.h"
 #include "tests/support/EmergencyUnitBed.h"
 #include "tests/support/LoadTestBed.h"
 #include "tests/support/ManualTimers.h"
@@ -156,6 +157,30 @@ TEST_F(IdentifyViewModelTest, ALoadTogglesItsScenesEveryRatePeriod)
     }
 }
 
+TEST_F(IdentifyViewModelTest, ANewViewStartsWithTheStoredRelayChoice)
+{
+    first->limit = 51200;
+    struct Case {
+        uint32_t stored;
+        bool relays;
+        uint16_t first; // the scene the first step sends a relay
+    };
+    const Case cases[] = {{0, false, 129}, {1, true, 128}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        GetUserProfile().SetUInt("Identify relay override", c.stored, false);
+        CIdentifyViewModel model;
+        EXPECT_EQ(model.GetRelays(), c.relays);
+        EXPECT_EQ(model.RelaysItem()->GetBool(), c.relays) << "the item shows the flag in force";
+        model.SetNode(first, false);
+        Taken();
+        model.OnGridNotifyHelper(model.Button(1), CIdentifyRules::kStartToggling);
+        EXPECT_EQ(Taken(), (std::vector<Sent>{{kScene, c.first}}));
+        model.StopIdentify();
+        Taken();
+    }
+}
+
 TEST_F(IdentifyViewModelTest, AChangedRateAppliesAtOnceAndIsStored)
 {
     CIdentifyViewModel model;
@@ -289,6 +314,35 @@ TEST(IdentifyEmergencyTest, AnEmergencyUnitIsSignalledEveryTwoAndAHalfSeconds)
             timers.Advance(1);
             EXPECT_EQ(Operations(bed.tree->Sent()), (std::vector<Sent>{{kEmergencyIdentify, 0}}));
         }
+        model.StopIdentify();
+    }
+}
+
+TEST(IdentifyDmxTest, AChannelIsIdentifiableOnlyOnALineThatDrivesIt)
+{
+    SavedProfile profile;
+    ManualTimers timers;
+    dmxtest::DMXTestBed bed;
+    struct Case {
+        uint32_t mode;
+        uint32_t kind;
+        int32_t icon;
+    };
+    // Modes 1 and 2 drive the channels; the others only read them.
+    const Case cases[] = {
+        {0, CIdentifyRules::kNotIdentifiable, 22}, {1, CIdentifyRules::kLoad, 8}, {2, CIdentifyRules::kLoad, 8},
+        {3, CIdentifyRules::kNotIdentifiable, 22}, {5, CIdentifyRules::kNotIdentifiable, 22},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        bed.line->mode = c.mode;
+        CIdentifyViewModel model;
+        model.SetNode(bed.channel, true);
+        EXPECT_EQ(GetGridViewState().identifyKind, c.kind);
+        EXPECT_EQ(model.GetIconIndex(), c.icon);
+        EXPECT_EQ(model.StyleCategory()->IsHidden(), c.kind == CIdentifyRules::kNotIdentifiable);
+        EXPECT_EQ(GetGridViewState().identifyState, c.kind == CIdentifyRules::kLoad ? 2u : 0u)
+            << "forcing signals only a channel that can show itself";
         model.StopIdentify();
     }
 }

@@ -25,21 +25,6 @@ namespace {
 
 using ColorSpaceCtrlFrameTest = SampleFrameTest<>;
 
-CXNode* FindNamed(CXNode* node, const std::string& name)
-{
-    if (node == nullptr || node->GetName(0) == name)
-        return node;
-    auto* parent = dynamic_cast<CXParent*>(node);
-    if (parent == nullptr)
-        return nullptr;
-    std::vector<CXNode*> children;
-    parent->GetChildren(children);
-    for (CXNode* child : children)
-        if (CXNode* found = FindNamed(child, name))
-            return found;
-    return nullptr;
-}
-
 // The load's primaries as points, read through the load itself.
 std::vector<ChromaPoint> PrimariesOf(const CDaliColourDE& load, unsigned count)
 {
@@ -87,7 +72,7 @@ TEST_F(ColorSpaceCtrlFrameTest, DragBeyondTheColourLuminairesGamutStaysOnItsEdge
     CDaliColourDE* load = nullptr;
     {
         CCSLockGuard guard(&CXNode::GetGlobalLock(), "ColorSpaceCtrlFrameTest");
-        load = dynamic_cast<CDaliColourDE*>(FindNamed(CXNode::GetAppRoot(), "Sample luminaire 1.3"));
+        load = dynamic_cast<CDaliColourDE*>(sampleframe::FindNamed(CXNode::GetAppRoot(), "Sample luminaire 1.3"));
     }
     ASSERT_NE(load, nullptr);
     const DevicePrimaries primaries = DevicePrimariesOf(*load);

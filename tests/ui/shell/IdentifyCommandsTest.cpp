@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDockWidget>
 #include <QTreeWidget>
 
 #include <string>
@@ -19,6 +20,7 @@
 #include "ui/kit/GridViewState.h"
 #include "ui/shell/CmdHandler.h"
 #include "ui/shell/PaneManager.h"
+#include "tests/support/WaitUntil.h"
 #include "ui/trees/DeviceTreeDockingFrame.h"
 
 namespace {
@@ -128,6 +130,34 @@ TEST_F(IdentifyCommandsTest, ANodeChosenInTheDeviceTreeBecomesTheSubjectWithoutS
     EXPECT_EQ(GetGridViewState().identifyState, 0u);
     frame->CloseFrame();
     EXPECT_EQ(GetGridViewState().identifyState, 0u);
+}
+
+TEST_F(IdentifyCommandsTest, TheIdentifyPaneOpensWithRoomForItsPictureAndItems)
+{
+    auto frame = OpenSample();
+    ASSERT_NE(frame, nullptr);
+    frame->resize(1280, 900);
+    // Opened again after it was closed, too.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        frame->OnCommand(51673);
+        CIdentifyView* view = frame->IdentifyView();
+        ASSERT_NE(view, nullptr);
+        QDockWidget* dock = frame->Panes().FindPane(51458);
+        ASSERT_NE(dock, nullptr);
+        EXPECT_FALSE(dock->isFloating());
+        // The picture and at least a few rows of the items below it.
+        EXPECT_TRUE(WaitUntil([&] {
+            QApplication::processEvents();
+            return view->isVisible() && view->height() >= CIdentifyView::kPictureHeight + 100 && view->width() >= 150;
+        })) << "the pane is " << view->width() << " x " << view->height();
+        dock->close();
+        ASSERT_TRUE(WaitUntil([&] {
+            QApplication::processEvents();
+            return !dock->isVisible();
+        }));
+    }
+    frame->CloseFrame();
 }
 
 } // namespace

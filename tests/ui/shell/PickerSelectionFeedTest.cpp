@@ -14,9 +14,12 @@
 #include "model/BigSceneType.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/ui/grids/GridCellCentre.h"
+#include "tests/ui/shell/RecordingPickerPane.h"
 #include "tests/ui/shell/SampleFrameTest.h"
 #include "ui/grids/GridShellHooks.h"
 #include "ui/grids/SceneTable.h"
+#include "devices/Device.h"
+#include "model/XParent.h"
 #include "ui/kit/ObjectRefs.h"
 #include "ui/kit/SceneViewFilter.h"
 #include "ui/shell/PaneManager.h"
@@ -135,6 +138,58 @@ TEST_F(PickerSelectionFeedTest, ASelectedRangeGivesThePickersItsColumnsDevicesIn
     // Offline with the group filter on, the pickers edit the table's scene.
     ASSERT_FALSE(attachments.empty());
     EXPECT_EQ(attachments.back(), std::make_pair(true, 0));
+    frame->CloseFrame();
+}
+
+TEST_F(PickerSelectionFeedTest, ANodeShownInTheSceneViewsIsWhatThePickersEditLive)
+{
+    auto frame = OpenSample();
+    ASSERT_NE(frame, nullptr);
+    RecordingPickerPane intensity(CPickerViewModel::kIntensityPane, 1);
+    RecordingPickerPane colour(CPickerViewModel::kChromaticityPane, 1);
+    frame->PickerPanes().Adopt(51448, &intensity, nullptr);
+    frame->PickerPanes().Adopt(51449, &colour, nullptr);
+    auto* line = dynamic_cast<CXParent*>(sampleframe::FirstLine());
+    ASSERT_NE(line, nullptr);
+    auto named = [&](const std::string& name) -> CXNode* {
+        std::vector<CXNode*> children;
+        line->GetChildren(children);
+        for (CXNode* child : children)
+            if (child->GetName(0) == name)
+                return child;
+        return nullptr;
+    };
+    struct Case {
+        const char* title;
+        CXNode* node;
+        int colourType;
+    };
+    const Case cases[] = {{"the colour luminaire", named("Sample luminaire 1.3"), 2},
+                          {"a dimmer", named("Sample luminaire 1.6"), 0},
+                          {"the line, no device", line, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        ASSERT_NE(c.node, nullptr);
+        intensity.selections.clear();
+        colour.attachments.clear();
+        frame->ShowNodeInSceneViews(c.node);
+        ASSERT_EQ(intensity.selections.size(), 1u);
+        std::vector<uint32_t> expected;
+        if (dynamic_cast<CDevice*>(c.node) != nullptr) {
+            CCSLockGuard guard(&CXNode::GetGlobalLock(), "PickerSelectionFeedTest");
+            expected.push_back(ObjectRefs::RefFor(c.node));
+        }
+        EXPECT_EQ(intensity.selections[0].refs, expected);
+        EXPECT_EQ(intensity.selections[0].colourType, c.colourType);
+        EXPECT_EQ(colour.selections.back().refs, expected);
+        EXPECT_EQ(colour.attachments, (std::vector<std::pair<bool, int>>{{false, 0}}));
+    }
+
+    // A recall replaces what they edit with nothing.
+    intensity.selections.clear();
+    frame->RecallScene(BigSceneType(1, 0, 2, BigSceneType::kSceneRecall).Word(), 0, false, false);
+    ASSERT_EQ(intensity.selections.size(), 1u);
+    EXPECT_TRUE(intensity.selections[0].refs.empty());
     frame->CloseFrame();
 }
 

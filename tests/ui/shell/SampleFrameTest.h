@@ -11,8 +11,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "model/XNode.h"
+#include "model/XParent.h"
 #include "system/SysXRoot.h"
 #include "system/XDomain.h"
 
@@ -80,6 +82,22 @@ inline CXNode* FirstLine()
     if (root == nullptr || root->GetRouters().empty())
         return nullptr;
     return root->GetRouters()[0]->GetChild(0);
+}
+
+// The first node named so, the node itself or one below it (depth first).
+inline CXNode* FindNamed(CXNode* node, const std::string& name)
+{
+    if (node == nullptr || node->GetName(0) == name)
+        return node;
+    auto* parent = dynamic_cast<CXParent*>(node);
+    if (parent == nullptr)
+        return nullptr;
+    std::vector<CXNode*> children;
+    parent->GetChildren(children);
+    for (CXNode* child : children)
+        if (CXNode* found = FindNamed(child, name))
+            return found;
+    return nullptr;
 }
 
 // The row of a list whose first column shows the name, -1 when none does.

@@ -1,9 +1,12 @@
 // The scene table pane on the sample design: the offices' group fills it, a typed level starts a scene edit that marks its row, and the
 // stored level survives saving and opening the design again.
 #include <QApplication>
+#include <QClipboard>
 #include <QDockWidget>
+#include <QDropEvent>
 #include <QImage>
 #include <QItemSelectionModel>
+#include <QMimeData>
 #include <QTest>
 #include <QTreeView>
 
@@ -13,13 +16,16 @@
 #include "foundation/ObserverNotification.h"
 #include "model/ApplicationState.h"
 #include "model/BigSceneType.h"
+#include "model/SystemOptions.h"
 #include "model/XParent.h"
+#include "model/queue/XQueue.h"
 #include "logic/XEventBase.h"
 #include "logic/XEvents.h"
 #include "system/XDomain.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/ui/grids/GridCellCentre.h"
 #include "tests/ui/shell/SampleFrameTest.h"
+#include "tests/ui/colour/ProgramCieDiagram.h"
 #include "ui/colour/CieDiagram.h"
 #include "ui/grids/GridShellHooks.h"
 #include "ui/grids/IdentifyView.h"
@@ -27,10 +33,12 @@
 #include "ui/grids/SceneTableRules.h"
 #include "ui/kit/ColourRef.h"
 #include "ui/kit/GridViewState.h"
+#include "ui/kit/ObjectRefs.h"
 #include "ui/kit/PictureResources.h"
 #include "ui/kit/ProgramPictureResources.h"
 #include "ui/kit/SceneViewFilter.h"
 #include "ui/shell/PaneManager.h"
+#include "ui/trees/ClipboardDataWrapper.h"
 #include "ui/trees/XList.h"
 #include "ui/trees/XListModel.h"
 
@@ -80,21 +88,6 @@ int32_t ColumnNamed(CSceneTable& table, const std::string& name)
     return -1;
 }
 
-CXNode* FindNamed(CXNode* node, const std::string& name)
-{
-    if (node == nullptr || node->GetName(0) == name)
-        return node;
-    auto* parent = dynamic_cast<CXParent*>(node);
-    if (parent == nullptr)
-        return nullptr;
-    std::vector<CXNode*> children;
-    parent->GetChildren(children);
-    for (CXNode* child : children)
-        if (CXNode* found = FindNamed(child, name))
-            return found;
-    return nullptr;
-}
-
 // Clicks the named row of the Groups pane, as the user picks a group there.
 bool PickInGroupsPane(CCmdHandler& frame, const std::string& name)
 {
@@ -114,7 +107,7 @@ bool PickInGroupsPane(CCmdHandler& frame, const std::string& name)
 CDevice* DeviceNamed(const std::string& name)
 {
     CCSLockGuard guard(&CXNode::GetGlobalLock(), "SceneTablePaneTest");
-    return dynamic_cast<CDevice*>(FindNamed(CXNode::GetAppRoot(), name));
+    return dynamic_cast<CDevice*>(sampleframe::FindNamed(CXNode::GetAppRoot(), name));
 }
 
 TEST_F(SceneTablePaneTest, ALevelTypedIntoTheFirstSceneIsStoredAndSaved)
@@ -126,7 +119,7 @@ TEST_F(SceneTablePaneTest, ALevelTypedIntoTheFirstSceneIsStoredAndSaved)
     CXNode* offices = nullptr;
     {
         CCSLockGuard guard(&CXNode::GetGlobalLock(), "SceneTablePaneTest");
-        offices = FindNamed(CXNode::GetAppRoot(), "Sample offices");
+        offices = sampleframe::FindNamed(CXNode::GetAppRoot(), "Sample offices");
     }
     ASSERT_NE(offices, nullptr);
     ASSERT_TRUE(PickInGroupsPane(*frame, "Sample offices")) << "the locked filter still takes the pane's pick";
@@ -187,11 +180,7 @@ TEST_F(SceneTablePaneTest, ALevelTypedIntoTheFirstSceneIsStoredAndSaved)
 
 TEST_F(SceneTablePaneTest, ASceneColourShowsAsASwatchOfItsCieDiagramColour)
 {
-    // The diagram loads its picture once, on first use: here, from the program's pictures.
-    ProgramPictureResources pictures(ProgramPictureResources::ProgramFolder());
-    SetPictureResources(&pictures);
-    const CCieDiagram& diagram = GetCieDiagram();
-    SetPictureResources(nullptr);
+    const CCieDiagram& diagram = ProgramCieDiagram();
     ASSERT_TRUE(diagram.GetPicture().IsValid());
 
     auto frame = OpenSample();
@@ -274,7 +263,7 @@ TEST_F(SceneTablePaneTest, AGroupPickedInTheGroupsPaneIsTheSceneViewsFilterGroup
         CXNode* group = nullptr;
         {
             CCSLockGuard guard(&CXNode::GetGlobalLock(), "SceneTablePaneTest");
-            group = FindNamed(CXNode::GetAppRoot(), c.group);
+            group = sampleframe::FindNamed(CXNode::GetAppRoot(), c.group);
         }
         ASSERT_NE(group, nullptr);
         // A scene chosen before: the pick leaves the group and no scene.
@@ -339,7 +328,7 @@ TEST_F(SceneTablePaneTest, EditingASceneHoldsLevelsPendingUntilStored)
     CXNode* offices = nullptr;
     {
         CCSLockGuard guard(&CXNode::GetGlobalLock(), "SceneTablePaneTest");
-        offices = FindNamed(CXNode::GetAppRoot(), "Sample offices");
+        offices = sampleframe::FindNamed(CXNode::GetAppRoot(), "Sample offices");
     }
     ASSERT_NE(offices, nullptr);
     CViewManager::SetGroupToFilterBy(static_cast<uint16_t>(offices->GetID()), true);
@@ -377,9 +366,32 @@ TEST_F(SceneTablePaneTest, EditingASceneHoldsLevelsPendingUntilStored)
         {"150", 1, 1, 51200, kColourNone}, // a pasted level is clamped
         {"40,0.31,0.33,-", 1, 1, 20480, kColourNone},
     };
+    ASSERT_EQ(GetApplicationState().GetLiveOperationFlag(), 0);
+    // Without their threads the queues from the root down to the luminaire hold what
+    // was sent: the test hands it on, as the threads would.
+    std::vector<CXQueue*> queues;
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "SceneTablePaneTest");
+        for (CXNode* node = luminaire->GetParent(); node != nullptr; node = node->GetParent())
+            if (auto* queue = dynamic_cast<CXQueue*>(node))
+                queues.insert(queues.begin(), queue);
+    }
+    ASSERT_FALSE(queues.empty());
+    auto deliver = [&] {
+        for (CXQueue* queue : queues)
+            queue->PopAndProcess();
+    };
+    // The recall of the edited scene goes first.
+    for (int i = 0; i < 64; ++i)
+        deliver();
     for (const Case& c : cases) {
+        ASSERT_NE(luminaire->GetTargetLevel(), c.pending);
         table->SetCellText(c.text, column, 0, c.pasted, 0, c.parts);
         EXPECT_EQ(luminaire->GetEditSceneLevel(scene, colour, false), c.pending) << c.text << " parts " << c.parts;
+        EXPECT_TRUE(PumpUntil([&] {
+            deliver();
+            return luminaire->GetTargetLevel() == c.pending;
+        })) << c.text << ": the light shows the edit at once";
         EXPECT_EQ(colour.GetKind(), c.colourKind) << c.text << " parts " << c.parts;
         EXPECT_EQ(luminaire->GetEditSceneLevel(scene, colour, true), stored) << "nothing stored yet";
     }
@@ -432,6 +444,233 @@ TEST_F(SceneTablePaneTest, EditingASceneHoldsLevelsPendingUntilStored)
     ASSERT_TRUE(table->RunCommand(CSceneTable::kCmdDiscard));
     EXPECT_EQ(SceneViewFilter::editing, 0);
     EXPECT_EQ(luminaire->GetEditSceneLevel(scene, colour, false), 51202) << "the pending levels are gone";
+    frame->CloseFrame();
+}
+
+// The table of the offices, shown.
+CSceneTable* OfficesTable(CCmdHandler& frame)
+{
+    CXNode* offices = nullptr;
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "SceneTablePaneTest");
+        offices = sampleframe::FindNamed(CXNode::GetAppRoot(), "Sample offices");
+    }
+    if (offices == nullptr)
+        return nullptr;
+    CViewManager::SetGroupToFilterBy(static_cast<uint16_t>(offices->GetID()), true);
+    frame.OnCommand(CSceneTable::kPaneId);
+    CSceneTable* table = frame.GetSceneTable();
+    if (table == nullptr || !PumpUntil([&] { return ColumnNamed(*table, "Sample luminaire 1.1") >= 0; }))
+        return nullptr;
+    return table;
+}
+
+TEST_F(SceneTablePaneTest, AClearedSceneNameGoesOnlyWhenItsEntryMayBeDeleted)
+{
+    auto frame = OpenSample();
+    ASSERT_NE(frame, nullptr);
+    CSceneTable* table = OfficesTable(*frame);
+    ASSERT_NE(table, nullptr);
+    auto* entries = dynamic_cast<CXEvents*>(GetLocalNode().GetRoutingsContainer());
+    ASSERT_NE(entries, nullptr);
+    // The names of the table are the entries marked with bit 20 of their option word.
+    struct Case {
+        const char* name;
+        int32_t row;
+        bool marked;
+        bool kept;
+    } cases[] = {{"an entry of the table's", 3, true, false}, {"an entry made elsewhere", 4, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BigSceneType trigger(table->SceneWordOfRow(c.row));
+        trigger.SetAction(BigSceneType::kSceneRecall);
+        table->SetRowHeaderText("  Sample reading  ", 1, c.row, 0);
+        std::string shown;
+        table->GetRowHeaderText(&shown, 1, c.row, 0);
+        EXPECT_EQ(shown, "Sample reading") << "a name is kept trimmed";
+        CXEventBase* entry = entries->FindEntryByTrigger(trigger.Word(), false);
+        ASSERT_NE(entry, nullptr);
+        entry->SetOptionBit(1u << 20, c.marked, false);
+        const uint32_t count = entries->GetChildCount();
+
+        table->SetRowHeaderText(" ", 1, c.row, 0);
+        CXEventBase* after = entries->FindEntryByTrigger(trigger.Word(), false);
+        EXPECT_EQ(after != nullptr, c.kept);
+        if (after != nullptr) {
+            EXPECT_EQ(after->GetName(0), "Sample reading") << "the old name stays";
+        }
+        EXPECT_EQ(entries->GetChildCount(), c.kept ? count : count - 1) << "no entry is left behind";
+    }
+    frame->CloseFrame();
+}
+
+TEST_F(SceneTablePaneTest, APasteIsWrittenToTheLocalRouterAndTheRoot)
+{
+    auto frame = OpenSample();
+    ASSERT_NE(frame, nullptr);
+    CSceneTable* table = OfficesTable(*frame);
+    ASSERT_NE(table, nullptr);
+    auto* root = dynamic_cast<CSysXRoot*>(CXNode::GetAppRoot());
+    ASSERT_NE(root, nullptr);
+    CXDomain* local = root->GetLocalDomain();
+    ASSERT_NE(local, nullptr) << "the design's root keeps its local router";
+    ASSERT_FALSE(root->GetRouters().empty());
+    CXDomain* router = root->GetRouters().front();
+    ASSERT_NE(router, local);
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "SceneTablePaneTest");
+        local->SetName("Sample local router", true);
+        router->SetName("Sample first router", true);
+    }
+    ASSERT_TRUE(local->IsModified());
+    ASSERT_TRUE(router->IsModified());
+    EXPECT_TRUE(table->NotifyPasteComplete(1, 1, 1, 1, 0, 0, GCK_Data));
+    EXPECT_FALSE(local->IsModified()) << "the local router's changes went out";
+    EXPECT_FALSE(router->IsModified()) << "and the root's";
+    frame->CloseFrame();
+}
+
+TEST_F(SceneTablePaneTest, ADroppedOrPastedNodeBindsTheTable)
+{
+    auto frame = OpenSample();
+    ASSERT_NE(frame, nullptr);
+    CSceneTable* table = OfficesTable(*frame);
+    ASSERT_NE(table, nullptr);
+    // Without the group filter the columns are the loads below the bound node.
+    SceneViewFilter::filterFlags = 0;
+    CXNode* luminaire = DeviceNamed("Sample luminaire 1.2");
+    ASSERT_NE(luminaire, nullptr);
+    CXNode* line = nullptr;
+    CXNode* group = nullptr;
+    CXNode* entry = nullptr;
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "SceneTablePaneTest");
+        line = luminaire->GetParent();
+        group = sampleframe::FindNamed(CXNode::GetAppRoot(), "Sample corridor");
+        entry = sampleframe::FindNamed(CXNode::GetAppRoot(), "Sample corridor fixed light");
+    }
+    ASSERT_NE(group, nullptr);
+    ASSERT_NE(entry, nullptr);
+    auto refOf = [](CXNode* node) {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "SceneTablePaneTest");
+        return ObjectRefs::RefFor(node);
+    };
+    struct Case {
+        const char* name;
+        CXNode* node;
+        bool accepted;
+    } cases[] = {
+        {"a group", group, false},
+        {"a routing entry", entry, false},
+        {"a system root", CXNode::GetAppRoot(), true},
+        {"a router", line->GetParent(), true},
+        {"a line", line, true},
+        {"a device", luminaire, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(table->DropObjectRef(refOf(c.node), false), c.accepted) << c.name;
+    EXPECT_FALSE(table->DropObjectRef(ObjectRefs::kNone, false)) << "a reference to nothing";
+
+    // Dropped on the grid: the device alone fills it; a refused node changes nothing.
+    auto drop = [&](CXNode* node) {
+        std::unique_ptr<QMimeData> data = CClipboardDataWrapper::Get().AttachObjectRefList({refOf(node)}, 0);
+        EXPECT_NE(data, nullptr);
+        const QPoint point = table->viewport()->rect().center();
+        QDragEnterEvent enter(point, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(table->viewport(), &enter);
+        QDragMoveEvent over(point, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(table->viewport(), &over);
+        const bool offered = over.isAccepted();
+        QDropEvent dropped(QPointF(point), Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton,
+                           Qt::NoModifier);
+        QApplication::sendEvent(table->viewport(), &dropped);
+        EXPECT_EQ(dropped.isAccepted(), offered);
+        return offered;
+    };
+    EXPECT_TRUE(drop(luminaire));
+    ASSERT_EQ(table->GetColumnCount(), 1);
+    EXPECT_EQ(table->GetColumnObject(0), luminaire);
+    EXPECT_FALSE(drop(group));
+    EXPECT_EQ(table->GetColumnCount(), 1);
+
+    // Pasted from the clipboard: the line's loads.
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "SceneTablePaneTest");
+        ASSERT_NE(CClipboardDataWrapper::Get().AttachObjectRefList({ObjectRefs::RefFor(line)}, 0), nullptr);
+    }
+    table->PasteObjectRefs();
+    EXPECT_GT(table->GetColumnCount(), 1);
+    for (int32_t column = 0; column < table->GetColumnCount(); ++column)
+        EXPECT_EQ(table->GetColumnObject(static_cast<uint32_t>(column))->GetParent(), line) << column;
+
+    // A clipboard of text pastes a level into the selected cell instead.
+    const uint32_t preferences = GetSystemOptions().GetPreferences();
+    GetSystemOptions().SetPreferences(preferences & ~0x10u); // no question before the paste
+    table->SetModelColumnScroll(0);
+    table->SetModelRowScroll(0);
+    table->Layout();
+    ASSERT_TRUE(table->SelectCellAt(table->FixedDisplayColumns(), table->FixedDisplayRows(), false, true, false, 0,
+                                    true));
+    auto* first = dynamic_cast<CDevice*>(table->GetColumnObject(0));
+    ASSERT_NE(first, nullptr);
+    const uint32_t scene = table->SceneWordOfRow(0);
+    ColourValue colour;
+    ASSERT_NE(first->GetEditSceneLevel(scene, colour, true), 15360);
+    const int32_t columns = table->GetColumnCount();
+    QApplication::clipboard()->setText(QStringLiteral("30"));
+    table->PasteObjectRefs();
+    EXPECT_EQ(first->GetEditSceneLevel(scene, colour, true), 15360);
+    EXPECT_EQ(table->GetColumnCount(), columns) << "the text binds nothing";
+    GetSystemOptions().SetPreferences(preferences);
+    frame->CloseFrame();
+}
+
+TEST_F(SceneTablePaneTest, GoingToADeviceScrollsTheTableToIt)
+{
+    auto frame = OpenSample();
+    ASSERT_NE(frame, nullptr);
+    // A locked filter would keep the group: go-to asks unforced.
+    SceneViewFilter::filterLocked = 0;
+    CSceneTable* table = OfficesTable(*frame);
+    ASSERT_NE(table, nullptr);
+    // Narrow enough that not every column shows.
+    QDockWidget* dock = frame->Panes().FindPane(CSceneTable::kPaneId);
+    ASSERT_NE(dock, nullptr);
+    dock->setFloating(true);
+    dock->resize(260, 500);
+    ASSERT_TRUE(PumpUntil([&] {
+        const GridHitTest::VisibleRange visible = table->GetVisibleRange();
+        return table->isVisible() && visible.lastColumn - visible.firstColumn + 1 < table->GetColumnCount();
+    }));
+    CXNode* corridor = nullptr;
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "SceneTablePaneTest");
+        corridor = sampleframe::FindNamed(CXNode::GetAppRoot(), "Sample corridor");
+    }
+    ASSERT_NE(corridor, nullptr);
+    const uint16_t officesGroup = BigSceneType(SceneViewFilter::GetSceneContext()).Group();
+    struct Case {
+        const char* device;
+        uint16_t group; // the scene views' group afterwards
+    };
+    const Case cases[] = {
+        {"Sample luminaire 1.3", officesGroup},                             // a column already
+        {"Sample luminaire 1.6", static_cast<uint16_t>(corridor->GetID())}, // of the other group
+        {"Sample luminaire 1.1", officesGroup},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device);
+        CXNode* device = DeviceNamed(c.device);
+        ASSERT_NE(device, nullptr);
+        table->SetModelColumnScroll(table->GetColumnCount() - 1);
+        EXPECT_TRUE(frame->GoToNode(device));
+        EXPECT_EQ(BigSceneType(SceneViewFilter::GetSceneContext()).Group(), c.group);
+        const GridHitTest::VisibleRange visible = table->GetVisibleRange();
+        bool shown = false;
+        for (int32_t column = visible.firstColumn; column <= visible.lastColumn; ++column)
+            shown = shown || table->GetColumnObject(static_cast<uint32_t>(column)) == device;
+        EXPECT_TRUE(shown) << "columns " << visible.firstColumn << ".." << visible.lastColumn;
+    }
     frame->CloseFrame();
 }
 
