@@ -14,10 +14,8 @@
 #include "foundation/ColourMaths.h"
 #include "foundation/ColourValue.h"
 #include "foundation/Lang.h"
-#include "tests/support/QtApp.h"
+#include "tests/ui/colour/ProgramCieDiagram.h"
 #include "ui/colour/CieDiagram.h"
-#include "ui/kit/PictureResources.h"
-#include "ui/kit/ProgramPictureResources.h"
 
 namespace {
 
@@ -26,23 +24,9 @@ using Key = Model::Key;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// The process-wide diagram with the program's picture, when the build put it
-// beside the tests (it is made once, by whoever asks first); false without.
-bool LoadDiagramPicture()
-{
-    static const bool loaded = [] {
-        TestQtApp();
-        const std::string folder = ProgramPictureResources::ProgramFolder();
-        if (folder.empty())
-            return false;
-        ProgramPictureResources resources(folder);
-        SetPictureResources(&resources);
-        const bool valid = GetCieDiagram().GetPicture().IsValid();
-        SetPictureResources(nullptr);
-        return valid;
-    }();
-    return loaded;
-}
+// The colours come from the program's diagram picture when the build put it
+// beside the tests; false without.
+bool LoadDiagramPicture() { return ProgramCieDiagram().GetPicture().IsValid(); }
 
 ColourValue Mirek(uint16_t mirek)
 {

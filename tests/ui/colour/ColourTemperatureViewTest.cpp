@@ -30,6 +30,7 @@
 #include "tests/support/DaliColourTestBed.h"
 #include "tests/support/PickerTestBed.h"
 #include "tests/support/QtApp.h"
+#include "tests/ui/colour/ProgramCieDiagram.h"
 #include "ui/colour/CCTSlider.h"
 #include "ui/colour/PickerFrame.h"
 #include "ui/kit/ColorStaticST.h"
@@ -78,6 +79,8 @@ protected:
     void SetUp() override
     {
         TestQtApp();
+        // The slider's gradient in the program's colours.
+        ProgramCieDiagram();
         GetUserProfile().SetUInt(Model::kAllowNonGamutSetting, 0, false);
         MakeView();
     }
