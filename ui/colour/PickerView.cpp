@@ -318,7 +318,7 @@ bool CPickerView::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    if (watched == m_pList->viewport() && event->type() == QEvent::Wheel) {
+    if (m_pList != nullptr && watched == m_pList->viewport() && event->type() == QEvent::Wheel) {
         // 24 pixels a notch, down for a negative delta.
         const auto* wheel = static_cast<QWheelEvent*>(event);
         const int notches = wheel->angleDelta().y() / kWheelNotch;

@@ -1,6 +1,7 @@
 #include "ui/shell/PickerPanes.h"
 
 #include "ui/colour/ColourPickerView.h"
+#include "ui/colour/ColourTemperatureView.h"
 #include "ui/colour/IntensityPickerView.h"
 
 bool CPickerPanes::IsPickerPane(int paneId)
@@ -18,7 +19,7 @@ CPickerView* CPickerPanes::Make(int paneId)
     case CPickerViewModel::kChromaticityPaneId:
         return new CColourPickerView;
     case CPickerViewModel::kColourTemperaturePaneId:
-        return nullptr; // colour-temperature pane
+        return new CColourTemperatureView; // colour-temperature pane
     default:
         return nullptr;
     }
