@@ -26,9 +26,9 @@ constexpr int kSliderLeft = 18;
 constexpr int kSliderTop = 16;
 constexpr int kFrameMargin = 8;
 constexpr int kColumnLeft = 60;
-constexpr int kColumnWidth = 80;
+constexpr int kControlColumnWidth = 80;
 constexpr int kDescriptionHeight = 90;
-constexpr int kRowHeight = 18;
+constexpr int kControlRowHeight = 18;
 constexpr int kEditHeight = 22;
 constexpr int kFavouritesLeft = 150;
 constexpr int kFavouritesRight = 258;
@@ -107,6 +107,15 @@ CIntensityPickerView::CIntensityPickerView(QWidget* parent) : CPickerView(CPicke
     UpdateControlsVisibility();
     UpdatePaneTitle();
     Layout();
+}
+
+CIntensityPickerView::~CIntensityPickerView()
+{
+    // An edit that holds the focus commits its value when it loses it, which
+    // happens while the base part takes the children down: nothing may reach
+    // this pane any more.
+    disconnect(m_pEdit, nullptr, this, nullptr);
+    m_pSlider->SetNotifyHandler({});
 }
 
 std::vector<ColourPreset> CIntensityPickerView::BuiltInPresets()
@@ -316,16 +325,16 @@ void CIntensityPickerView::Layout()
     m_pSlider->raise();
 
     int y = kSliderTop;
-    m_pDescription->setGeometry(kColumnLeft, y, kColumnWidth, kDescriptionHeight);
+    m_pDescription->setGeometry(kColumnLeft, y, kControlColumnWidth, kDescriptionHeight);
     y += kDescriptionHeight + 32;
-    m_pPercentLabel->setGeometry(kColumnLeft, y, kColumnWidth, kRowHeight);
-    y += kRowHeight;
-    m_pEdit->setGeometry(kColumnLeft, y, kColumnWidth, kEditHeight);
+    m_pPercentLabel->setGeometry(kColumnLeft, y, kControlColumnWidth, kControlRowHeight);
+    y += kControlRowHeight;
+    m_pEdit->setGeometry(kColumnLeft, y, kControlColumnWidth, kEditHeight);
     y += kEditHeight + 16;
     for (QCheckBox* box : {m_pIgnoreBox, m_pLastLevelBox}) {
-        const int boxWidth = std::clamp(box->sizeHint().width(), kColumnWidth, kBoxMaximumWidth);
-        box->setGeometry(kColumnLeft, y, boxWidth, kRowHeight);
-        y += kRowHeight;
+        const int boxWidth = std::clamp(box->sizeHint().width(), kControlColumnWidth, kBoxMaximumWidth);
+        box->setGeometry(kColumnLeft, y, boxWidth, kControlRowHeight);
+        y += kControlRowHeight;
     }
 
     // The favourites stand beside the slider, from its top to its bottom.

@@ -41,6 +41,7 @@ public:
     static constexpr int kMinimumHeight = 368;
 
     explicit CIntensityPickerView(QWidget* parent = nullptr);
+    ~CIntensityPickerView() override;
 
     // ---- CPickerView --------------------------------------------------------------
     bool UpdateEnabledState() override;

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "tests/ui/colour/DiagramPicture.h"
+#include "tests/ui/colour/ProgramCieDiagram.h"
 #include "ui/colour/CieDiagram.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/support/QtApp.h"
-#include "tests/ui/colour/DiagramPicture.h"
+#include "tests/ui/colour/ProgramCieDiagram.h"
 #include "ui/colour/CieDiagram.h"
 #include "ui/kit/ColourRef.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "foundation/ColourMaths.h"
-#include "tests/ui/colour/DiagramPicture.h"
+#include "tests/ui/colour/ProgramCieDiagram.h"
 #include "ui/colour/CieDiagram.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "tests/support/QtApp.h"
-#include "tests/ui/colour/DiagramPicture.h"
+#include "tests/ui/colour/ProgramCieDiagram.h"
 #include "ui/colour/CCTSlider.h"
 #include "ui/colour/CieDiagram.h"
 #include "ui/colour/LuminositySlider.h"

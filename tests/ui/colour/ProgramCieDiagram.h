@@ -25,3 +25,10 @@ inline const CCieDiagram& ProgramCieDiagram()
     }();
     return diagram;
 }
+
+// Whether the diagram has the program's picture (false without the build's
+// resources beside the tests).
+inline bool LoadDiagramPicture()
+{
+    return ProgramCieDiagram().GetPicture().IsValid();
+}

@@ -13,7 +13,7 @@
 
 #include "foundation/ColourMaths.h"
 #include "tests/support/QtApp.h"
-#include "tests/ui/colour/DiagramPicture.h"
+#include "tests/ui/colour/ProgramCieDiagram.h"
 #include "ui/colour/CieDiagram.h"
 #include "ui/kit/ColourRef.h"
 #include "ui/kit/CtrlEditDouble.h"
