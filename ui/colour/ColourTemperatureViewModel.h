@@ -14,6 +14,7 @@
 
 #include "foundation/ColourValue.h"
 #include "settings/ColourPresets.h"
+#include "ui/colour/PickerStepKey.h"
 #include "ui/colour/CCTSliderModel.h"
 
 class CColourTemperatureViewModel {
@@ -52,7 +53,7 @@ public:
     static constexpr double kLineStep = 1.0;
 
     // The keys the pane steps the slider with.
-    enum class Key { PageUp, PageDown, Up, Down, Other };
+    using Key = PickerStepKey;
 
     // A built-in favourite: its colour temperature and its profile key.
     struct Preset {

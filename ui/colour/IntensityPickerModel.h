@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "ui/colour/PickerStepKey.h"
+
 class CIntensityPickerModel {
 public:
     // The levels the two boxes stand for, and the level a selection shows as "leave unchanged".
@@ -26,7 +28,7 @@ public:
     static constexpr double kLineStep = 0.1;
 
     // The keys the pane steps the slider with.
-    enum class Key { PageUp, PageDown, Up, Down, Other };
+    using Key = PickerStepKey;
 
     // A built-in favourite: the percentage and its profile key.
     struct Preset {

@@ -270,16 +270,8 @@ void CIntensityPickerView::SyncControls()
 
 void CIntensityPickerView::keyPressEvent(QKeyEvent* event)
 {
-    using Key = CIntensityPickerModel::Key;
-    Key key = Key::Other;
-    switch (event->key()) {
-    case Qt::Key_PageUp: key = Key::PageUp; break;
-    case Qt::Key_PageDown: key = Key::PageDown; break;
-    case Qt::Key_Up: key = Key::Up; break;
-    case Qt::Key_Down: key = Key::Down; break;
-    default: break;
-    }
-    if (key == Key::Other || !m_pane.Enabled()) {
+    const PickerStepKey key = StepKeyOf(event->key());
+    if (key == PickerStepKey::Other || !m_pane.Enabled()) {
         CPickerView::keyPressEvent(event);
         return;
     }

@@ -328,3 +328,14 @@ bool CPickerView::eventFilter(QObject* watched, QEvent* event)
     }
     return QScrollArea::eventFilter(watched, event);
 }
+
+PickerStepKey CPickerView::StepKeyOf(int qtKey)
+{
+    switch (qtKey) {
+    case Qt::Key_PageUp: return PickerStepKey::PageUp;
+    case Qt::Key_PageDown: return PickerStepKey::PageDown;
+    case Qt::Key_Up: return PickerStepKey::Up;
+    case Qt::Key_Down: return PickerStepKey::Down;
+    default: return PickerStepKey::Other;
+    }
+}

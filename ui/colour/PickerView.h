@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/colour/PickerStepKey.h"
 #include "ui/colour/PickerApplyTimer.h"
 #include "ui/colour/PickerFavourites.h"
 #include "ui/colour/PickerFavouritesLayout.h"
@@ -48,6 +49,9 @@ public:
     ~CPickerView() override;
 
     CPickerViewModel& Model() { return *m_pModel; }
+
+    // The slider step a key stands for; Other for every other key.
+    static PickerStepKey StepKeyOf(int qtKey);
     CPickerFavourites& Favourites() { return *m_pFavourites; }
     // The widget the pane's controls go on (the scroll area's content).
     QWidget* Content() const { return m_pContent; }
