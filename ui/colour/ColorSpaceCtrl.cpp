@@ -21,9 +21,6 @@ namespace {
 
 using Model = CColorSpaceCtrlModel;
 
-constexpr int kEditWidth = 70;
-constexpr int kEditHeight = 18;
-constexpr int kLabelSize = 18;
 // Arrows between markers leave this many pixels free around each marker.
 constexpr double kArrowGap = 10.0;
 constexpr double kArrowHead = 8.0;
@@ -96,26 +93,7 @@ CColorSpaceCtrl::CColorSpaceCtrl(unsigned notifyMessage, QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
 
-    const auto makeEdit = [this](int id, int partner) {
-        auto* edit = new CCtrlEditDouble(this);
-        edit->SetControlId(id);
-        edit->Init(2, std::string(), partner, true, 0.0, 1.0, std::string(), kSetColourMessage);
-        edit->setFixedSize(kEditWidth, kEditHeight);
-        edit->setAlignment(Qt::AlignCenter);
-        return edit;
-    };
-    const auto makeLabel = [this](int id, const char* text) {
-        auto* label = new CColorStaticST(this);
-        label->SetControlId(id);
-        label->setText(QString::fromUtf8(text));
-        label->setFixedSize(kLabelSize, kLabelSize);
-        label->setAlignment(Qt::AlignCenter);
-        return label;
-    };
-    m_editX = makeEdit(kEditXId, kEditYId);
-    m_editY = makeEdit(kEditYId, kEditXId);
-    m_labelX = makeLabel(kLabelXId, "X");
-    m_labelY = makeLabel(kLabelYId, "Y");
+    m_edits.Create(this, kEditXId, kLabelXId, kEditYId, kLabelYId, kSetColourMessage);
 }
 
 CColorSpaceCtrl::~CColorSpaceCtrl() = default;
@@ -190,8 +168,8 @@ void CColorSpaceCtrl::SetMode(int mode)
     // Disabling an edit takes its focus away, which commits what it shows;
     // that is no value the user typed.
     m_settingMode = true;
-    m_editX->setEnabled(mode != 2);
-    m_editY->setEnabled(mode != 2);
+    m_edits.editX->setEnabled(mode != 2);
+    m_edits.editY->setEnabled(mode != 2);
     m_settingMode = false;
     update();
 }
@@ -199,8 +177,8 @@ void CColorSpaceCtrl::SetMode(int mode)
 void CColorSpaceCtrl::ShowSelectedInEdits()
 {
     const ChromaPoint point = m_model.GetSelectedPoint();
-    m_editX->SetValue(point.x);
-    m_editY->SetValue(point.y);
+    m_edits.editX->SetValue(point.x);
+    m_edits.editY->SetValue(point.y);
 }
 
 void CColorSpaceCtrl::Notify(int param)
@@ -213,7 +191,7 @@ void CColorSpaceCtrl::OnEditCommitted(int param)
 {
     if (m_settingMode)
         return;
-    SetColour(ChromaPoint{m_editY->GetValue(), m_editX->GetValue()});
+    SetColour(ChromaPoint{m_edits.editY->GetValue(), m_edits.editX->GetValue()});
     Notify(param);
 }
 
@@ -232,11 +210,7 @@ void CColorSpaceCtrl::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     const int w = width();
-    const int e = m_editX->width();
-    m_labelX->move(w - e - 60, 35);
-    m_editX->move(w - e - 40, 35);
-    m_labelY->move(w - e - 60, 66);
-    m_editY->move(w - e - 40, 66);
+    m_edits.Place(w);
     if (!m_cache.isNull() && m_cache.size() != size())
         m_cache = QImage();
     m_model.Resize(w, height());

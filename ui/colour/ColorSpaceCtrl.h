@@ -13,6 +13,7 @@
 #include <functional>
 #include <vector>
 
+#include "ui/colour/ChromaEdits.h"
 #include "ui/colour/ColorSpaceCtrlModel.h"
 
 class CColorStaticST;
@@ -67,10 +68,10 @@ public:
     }
 
     const CColorSpaceCtrlModel& Model() const { return m_model; }
-    CCtrlEditDouble* EditX() const { return m_editX; }
-    CCtrlEditDouble* EditY() const { return m_editY; }
-    CColorStaticST* LabelX() const { return m_labelX; }
-    CColorStaticST* LabelY() const { return m_labelY; }
+    CCtrlEditDouble* EditX() const { return m_edits.editX; }
+    CCtrlEditDouble* EditY() const { return m_edits.editY; }
+    CColorStaticST* LabelX() const { return m_edits.labelX; }
+    CColorStaticST* LabelY() const { return m_edits.labelY; }
 
 protected:
     bool event(QEvent* event) override;
@@ -99,8 +100,5 @@ private:
     PickHandler m_pickHandler;
     bool m_settingMode = false;
     QImage m_cache;
-    CColorStaticST* m_labelX = nullptr;
-    CCtrlEditDouble* m_editX = nullptr;
-    CColorStaticST* m_labelY = nullptr;
-    CCtrlEditDouble* m_editY = nullptr;
+    ChromaEdits m_edits;
 };

@@ -24,9 +24,6 @@ namespace {
 
 using Model = CSquareLCHabColourCtrlModel;
 
-constexpr int kEditWidth = 70;
-constexpr int kEditHeight = 18;
-constexpr int kLabelSize = 18;
 constexpr int kHues = 360;
 constexpr int kSaturations = 100;
 
@@ -46,26 +43,7 @@ CSquareLCHabColourCtrl::CSquareLCHabColourCtrl(unsigned notifyMessage, QWidget* 
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
 
-    const auto makeEdit = [this](int id, int partner) {
-        auto* edit = new CCtrlEditDouble(this);
-        edit->SetControlId(id);
-        edit->Init(2, std::string(), partner, true, 0.0, 1.0, std::string(), kSetColourMessage);
-        edit->setFixedSize(kEditWidth, kEditHeight);
-        edit->setAlignment(Qt::AlignCenter);
-        return edit;
-    };
-    const auto makeLabel = [this](int id, const char* text) {
-        auto* label = new CColorStaticST(this);
-        label->SetControlId(id);
-        label->setText(QString::fromUtf8(text));
-        label->setFixedSize(kLabelSize, kLabelSize);
-        label->setAlignment(Qt::AlignCenter);
-        return label;
-    };
-    m_editX = makeEdit(kEditXId, kEditYId);
-    m_editY = makeEdit(kEditYId, kEditXId);
-    m_labelX = makeLabel(kLabelXId, "X");
-    m_labelY = makeLabel(kLabelYId, "Y");
+    m_edits.Create(this, kEditXId, kLabelXId, kEditYId, kLabelYId, kSetColourMessage);
     ShowPointInEdits();
 }
 
@@ -106,8 +84,8 @@ void CSquareLCHabColourCtrl::SetMirek(double mirek)
 void CSquareLCHabColourCtrl::ShowPointInEdits()
 {
     const ChromaPoint point = m_model.GetColour();
-    m_editX->SetValue(point.x);
-    m_editY->SetValue(point.y);
+    m_edits.editX->SetValue(point.x);
+    m_edits.editY->SetValue(point.y);
 }
 
 void CSquareLCHabColourCtrl::Notify(int param)
@@ -121,7 +99,7 @@ void CSquareLCHabColourCtrl::Notify(int param)
 bool CSquareLCHabColourCtrl::event(QEvent* event)
 {
     if (event->type() == ControlNotifyEvent::TypeOf(kSetColourMessage)) {
-        SetColour(ChromaPoint{m_editY->GetValue(), m_editX->GetValue()});
+        SetColour(ChromaPoint{m_edits.editY->GetValue(), m_edits.editX->GetValue()});
         Notify(static_cast<ControlNotifyEvent*>(event)->Param());
         return true;
     }
@@ -132,11 +110,7 @@ void CSquareLCHabColourCtrl::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     const int w = width();
-    const int e = m_editX->width();
-    m_labelX->move(w - e - 60, 35);
-    m_editX->move(w - e - 40, 35);
-    m_labelY->move(w - e - 60, 66);
-    m_editY->move(w - e - 40, 66);
+    m_edits.Place(w);
     if (!m_background.isNull() && m_background.size() != size())
         m_background = QImage();
     m_model.Resize(w, height());

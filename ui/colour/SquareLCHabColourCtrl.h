@@ -11,6 +11,7 @@
 
 #include <functional>
 
+#include "ui/colour/ChromaEdits.h"
 #include "ui/colour/SquareLCHabColourCtrlModel.h"
 
 class CColorStaticST;
@@ -49,8 +50,8 @@ public:
 
     const CSquareLCHabColourCtrlModel& Model() const { return m_model; }
     const QImage& Background() const { return m_background; }
-    CCtrlEditDouble* EditX() const { return m_editX; }
-    CCtrlEditDouble* EditY() const { return m_editY; }
+    CCtrlEditDouble* EditX() const { return m_edits.editX; }
+    CCtrlEditDouble* EditY() const { return m_edits.editY; }
 
 protected:
     bool event(QEvent* event) override;
@@ -71,8 +72,5 @@ private:
     int m_controlId = 0;
     NotifyHandler m_notifyHandler;
     QImage m_background;
-    CColorStaticST* m_labelX = nullptr;
-    CCtrlEditDouble* m_editX = nullptr;
-    CColorStaticST* m_labelY = nullptr;
-    CCtrlEditDouble* m_editY = nullptr;
+    ChromaEdits m_edits;
 };
