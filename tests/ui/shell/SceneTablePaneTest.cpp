@@ -381,9 +381,12 @@ TEST_F(SceneTablePaneTest, EditingASceneHoldsLevelsPendingUntilStored)
         for (CXQueue* queue : queues)
             queue->PopAndProcess();
     };
-    // The recall of the edited scene goes first.
-    for (int i = 0; i < 64; ++i)
+    // The recall of the edited scene goes first: the light takes the stored level.
+    ASSERT_LE(stored, 51200);
+    ASSERT_TRUE(PumpUntil([&] {
         deliver();
+        return luminaire->GetTargetLevel() == stored;
+    }));
     for (const Case& c : cases) {
         ASSERT_NE(luminaire->GetTargetLevel(), c.pending);
         table->SetCellText(c.text, column, 0, c.pasted, 0, c.parts);
