@@ -279,6 +279,11 @@ protected:
     CLoTChart* GetLoTChart(int32_t index) const;
     // The notification of code 15 to the window's parent.
     virtual void NotifyChartsChanged(int32_t /*chartIndex*/) {}
+    // Every change of a chart's points (or of its names and precisions),
+    // after it: kind 0 none of the points, 64 points appended, 128 a range
+    // removed, 256 or 768 all replaced. The window passes it on to its chart
+    // data view.
+    virtual void OnChartChanged(int32_t /*chartIndex*/, uint32_t /*kind*/) {}
 
 private:
     ChartMap m_Charts;
