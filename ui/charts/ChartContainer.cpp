@@ -1,11 +1,14 @@
 #include "ui/charts/ChartContainer.h"
 
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygonF>
 
 #include <cmath>
 
+#include "ui/charts/ChartDataView.h"
 #include "ui/charts/ChartPen.h"
 #include "ui/charts/ChartPlot.h"
 #include "ui/charts/DataWnd.h"
@@ -88,10 +91,12 @@ void CChartContainer::Redraw()
     if (m_CursorX)
         UpdatePointLabel(*m_CursorX);
     update();
+    SyncDataView(-1);
 }
 
 void CChartContainer::NotifyChartsChanged(int32_t chartIndex)
 {
+    SyncDataView(chartIndex);
     if (m_Notify)
         m_Notify(kChartsChangedCode, chartIndex);
 }
@@ -115,4 +120,105 @@ void CChartContainer::UpdatePointLabel(int32_t x)
         m_PointLabel->UpdateRows(rows, *this, x);
     }
     update();
+}
+
+// ---- The chart data view ----
+
+void CChartContainer::DataViewDeleter::operator()(CChartDataView* view) const { delete view; }
+
+CChartDataView* CChartContainer::ShowDataView(int32_t chartIndex)
+{
+    const CChart* chart = GetChart(chartIndex);
+    if (chart == nullptr || !chart->HasPoints())
+        return nullptr;
+    if (!m_DataView) {
+        m_DataView.reset(new CChartDataView(this));
+        m_DataView->PlaceBeside(parentWidget() != nullptr ? parentWidget() : this);
+    }
+    CChartDataView& view = *m_DataView;
+    if (view.isMinimized())
+        view.showNormal();
+    view.show();
+    view.raise();
+    view.ShowCalculatingLayout(chartIndex, chart->GetPoints().size());
+    // The same chart again keeps the picks that still match its points.
+    view.SetChartData(*chart, view.Model().GetChartIndex() != chartIndex, *this);
+    return &view;
+}
+
+void CChartContainer::CloseDataView()
+{
+    if (!m_DataView)
+        return;
+    ClearPickedPoints();
+    DestroyDataView();
+    Refresh();
+    update();
+}
+
+void CChartContainer::DestroyDataView()
+{
+    CChartDataView* view = m_DataView.release();
+    if (view == nullptr)
+        return;
+    // The view may be in its own close or button event.
+    view->hide();
+    view->deleteLater();
+}
+
+void CChartContainer::DataViewTogglePick(int32_t chartIndex, int32_t pointIndex, const ChartPoint& point,
+                                         bool picked)
+{
+    TogglePickedPoint(chartIndex, pointIndex, point, picked);
+    update();
+}
+
+void CChartContainer::DataViewSetPicks(int32_t chartIndex, const IChartDataViewOwner::PickedPoints& picks)
+{
+    SetPickedPoints(chartIndex, picks);
+    update();
+}
+
+void CChartContainer::DataViewClose() { CloseDataView(); }
+
+void CChartContainer::OnChartChanged(int32_t chartIndex, uint32_t /*kind*/)
+{
+    // The points show what changed, also for changes that came without a kind.
+    SyncDataView(chartIndex);
+}
+
+void CChartContainer::SyncDataView(int32_t chartIndex)
+{
+    if (!m_DataView || m_bSyncingDataView)
+        return;
+    const int32_t shown = m_DataView->Model().GetChartIndex();
+    if (shown < 0 || (chartIndex >= 0 && chartIndex != shown))
+        return;
+    const CChart* chart = GetChart(shown);
+    if (chart == nullptr || !chart->HasPoints()) {
+        CloseDataView();
+        return;
+    }
+    const std::optional<CChartDataViewModel::Change> change = m_DataView->Model().DetectChange(*chart, *this);
+    if (!change)
+        return;
+    m_bSyncingDataView = true;
+    m_DataView->OnChartChanged(*chart, change->kind, *this, change->removed);
+    m_bSyncingDataView = false;
+}
+
+void CChartContainer::contextMenuEvent(QContextMenuEvent* event)
+{
+    int32_t chartIndex = GetCurrentChartIndex();
+    if (!HasVisibleChartWithPoints(chartIndex) && chartIndex >= 0)
+        chartIndex = -1;
+    const CChart* chart = FindVisibleChartWithPoints(chartIndex);
+    QMenu menu(this);
+    QAction* entry = menu.addAction(kDataViewEntry);
+    entry->setEnabled(chart != nullptr);
+    if (menu.exec(event->globalPos()) != entry || chart == nullptr)
+        return;
+    if (GetCurrentChartIndex() != chart->GetIndex())
+        SetCurrentChart(chart->GetIndex());
+    ShowDataView(chart->GetIndex());
 }

@@ -14,10 +14,12 @@
 #include <optional>
 
 #include "ui/charts/ChartContainerModel.h"
+#include "ui/charts/ChartDataViewOwner.h"
 
+class CChartDataView;
 class CDataWnd;
 
-class CChartContainer : public QWidget, public CChartContainerModel {
+class CChartContainer : public QWidget, public CChartContainerModel, public IChartDataViewOwner {
     Q_OBJECT
 public:
     // The code (kChartsChangedCode) and the chart index, -1 for all charts.
@@ -59,4 +61,40 @@ private:
     QImage m_Image;
     // The time cursor's pixel column while the mouse is over the window.
     std::optional<int32_t> m_CursorX;
+
+    // ---- The chart data view: a top-level window of one chart's points,
+    // made on the first request and destroyed when closed. ----
+public:
+    // Shows the chart's points, making the view on the first request; a
+    // minimised view is restored. Null when there is no such chart.
+    CChartDataView* ShowDataView(int32_t chartIndex);
+    // The view, null while there is none.
+    CChartDataView* DataView() const { return m_DataView.get(); }
+    // Clears the picks, repaints and destroys the view.
+    void CloseDataView();
+    // The view goes (after the event it is in).
+    void DestroyDataView();
+
+    void DataViewTogglePick(int32_t chartIndex, int32_t pointIndex, const ChartPoint& point, bool picked) override;
+    void DataViewSetPicks(int32_t chartIndex, const IChartDataViewOwner::PickedPoints& picks) override;
+    void DataViewClose() override;
+
+    // The context menu's entry that shows the current chart's points.
+    static constexpr const char* kDataViewEntry = "Chart Data View";
+
+protected:
+    void OnChartChanged(int32_t chartIndex, uint32_t kind) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    // Passes a change of the chart shown on to the view: the kind the change
+    // shows in the points (chartIndex -1: whichever chart it shows).
+    void SyncDataView(int32_t chartIndex);
+
+    struct DataViewDeleter {
+        void operator()(CChartDataView* view) const;
+    };
+    std::unique_ptr<CChartDataView, DataViewDeleter> m_DataView;
+    // Set while a change is passed on: the view's picks refresh the container.
+    bool m_bSyncingDataView = false;
 };

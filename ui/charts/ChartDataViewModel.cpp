@@ -195,6 +195,43 @@ CChartDataViewModel::ChangeResult CChartDataViewModel::OnChartChanged(const CCha
     return ChangeResult::Updated;
 }
 
+std::optional<CChartDataViewModel::Change> CChartDataViewModel::DetectChange(
+    const CChart& chart, const CChartContainerModel& container) const
+{
+    if (m_ChartIndex < 0 || chart.GetIndex() != m_ChartIndex)
+        return std::nullopt;
+    const std::vector<ChartPoint>& now = chart.GetPoints();
+    const std::vector<ChartPoint>& had = m_Points;
+    const auto equalFrom = [&](size_t nowAt, size_t hadAt, size_t count) {
+        return std::equal(now.begin() + static_cast<std::ptrdiff_t>(nowAt),
+                          now.begin() + static_cast<std::ptrdiff_t>(nowAt + count),
+                          had.begin() + static_cast<std::ptrdiff_t>(hadAt), SameXY);
+    };
+    if (now.empty())
+        return Change{kPointsReplaced, std::nullopt};
+    if (now.size() > had.size() && equalFrom(0, 0, had.size()))
+        return Change{kPointsAppended, std::nullopt};
+    if (now.size() < had.size()) {
+        size_t first = 0;
+        while (first < now.size() && SameXY(now[first], had[first]))
+            ++first;
+        const size_t removed = had.size() - now.size();
+        if (equalFrom(first, first + removed, now.size() - first))
+            return Change{kPointsRemoved, RemovedRange{had[first], had[first + removed - 1]}};
+    }
+    if (now.size() != had.size() || !equalFrom(0, 0, now.size()))
+        return Change{kPointsReplaced, std::nullopt};
+    const std::string axisX = container.GetAxisXName().empty() ? "X" : container.GetAxisXName();
+    const std::string axisY = chart.GetAxisYName().empty() ? "Y" : chart.GetAxisYName();
+    const bool same = chart.GetName() == m_ChartName && axisX == m_HeaderX && axisY == m_HeaderY &&
+                      container.GetPrecisionX() == m_PrecisionX && chart.GetPrecisionY() == m_PrecisionY &&
+                      container.FormatX(now.front().x) == m_TextsX.front() &&
+                      chart.FormatY(now.front().y) == m_TextsY.front();
+    if (same)
+        return std::nullopt;
+    return Change{kNoPointChange, std::nullopt};
+}
+
 bool CChartDataViewModel::Layout()
 {
     if (m_pMeasurer == nullptr)

@@ -131,6 +131,15 @@ public:
     // point and the owner was asked to close the view.
     ChangeResult OnChartChanged(const CChart& chart, uint32_t kind, const CChartContainerModel& container,
                                 const std::optional<RemovedRange>& removed = std::nullopt);
+    // What changed in the chart since the view took it, for a container that
+    // learns only that it changed: nothing the view shows (nullopt), points
+    // appended, one range removed (with its first and last point), all
+    // replaced, or only names, precisions or formatters (kind 0).
+    struct Change {
+        uint32_t kind = kNoPointChange;
+        std::optional<RemovedRange> removed;
+    };
+    std::optional<Change> DetectChange(const CChart& chart, const CChartContainerModel& container) const;
     // Computes the layout from the surface; false (reported) when there is no
     // measurer. Differing resolutions are reported and the horizontal one is used.
     bool Layout();

@@ -476,3 +476,61 @@ TEST_F(ChartDataViewModelTest, PrintRangeStaysInTheTable)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ChartDataViewModelTest, ChangeOfTheChartShownIsRecognisedFromItsPoints)
+{
+    using Change = CChartDataViewModel::Change;
+    struct Case {
+        const char* what;
+        void (*edit)(CChart& chart, CChartContainerModel& container);
+        std::optional<uint32_t> kind;
+        std::optional<std::pair<double, double>> removedX;
+    };
+    const Case cases[] = {
+        {"nothing", [](CChart&, CChartContainerModel&) {}, std::nullopt, std::nullopt},
+        {"appended", [](CChart& c, CChartContainerModel&) { c.GetPoints().emplace_back(300, 1); },
+         CChartDataViewModel::kPointsAppended, std::nullopt},
+        {"middle removed",
+         [](CChart& c, CChartContainerModel&) { c.GetPoints().erase(c.GetPoints().begin() + 3, c.GetPoints().begin() + 5); },
+         CChartDataViewModel::kPointsRemoved, std::pair{103.0, 104.0}},
+        {"last removed", [](CChart& c, CChartContainerModel&) { c.GetPoints().pop_back(); },
+         CChartDataViewModel::kPointsRemoved, std::pair{109.0, 109.0}},
+        {"a level changed", [](CChart& c, CChartContainerModel&) { c.GetPoints()[4].y = 1; },
+         CChartDataViewModel::kPointsReplaced, std::nullopt},
+        {"a point inserted",
+         [](CChart& c, CChartContainerModel&) { c.GetPoints().insert(c.GetPoints().begin() + 1, ChartPoint(100.5, 2)); },
+         CChartDataViewModel::kPointsReplaced, std::nullopt},
+        {"emptied", [](CChart& c, CChartContainerModel&) { c.GetPoints().clear(); },
+         CChartDataViewModel::kPointsReplaced, std::nullopt},
+        {"renamed", [](CChart& c, CChartContainerModel&) { c.SetName("Night"); }, CChartDataViewModel::kNoPointChange,
+         std::nullopt},
+        {"x precision", [](CChart&, CChartContainerModel& k) { k.SetPrecisionX(2, false); },
+         CChartDataViewModel::kNoPointChange, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        container.SetPrecisionX(0, false);
+        CChart& chart = AddChart(Points(10));
+        model.SetChartData(chart, true, container);
+        c.edit(chart, container);
+        const std::optional<Change> change = model.DetectChange(chart, container);
+        ASSERT_EQ(change.has_value(), c.kind.has_value());
+        if (!change)
+            continue;
+        EXPECT_EQ(change->kind, *c.kind);
+        ASSERT_EQ(change->removed.has_value(), c.removedX.has_value());
+        if (c.removedX) {
+            EXPECT_DOUBLE_EQ(change->removed->first.x, c.removedX->first);
+            EXPECT_DOUBLE_EQ(change->removed->last.x, c.removedX->second);
+            model.OnChartChanged(chart, change->kind, container, change->removed);
+            EXPECT_FALSE(model.DetectChange(chart, container).has_value());
+        }
+    }
+    CChart& other = AddChart(Points(3));
+    other.GetPoints().pop_back();
+    EXPECT_FALSE(model.DetectChange(other, container).has_value());
+}
+
+} // namespace
