@@ -31,6 +31,8 @@ packages=(
   openbox
   xdotool
   netcat-openbsd
+  # The chart data view's printing test reads its PDF back.
+  poppler-utils
 )
 
 # Further packages a target needs of its own (the fuzzing build's compiler, say).

@@ -131,14 +131,19 @@ CChartDataView* CChartContainer::ShowDataView(int32_t chartIndex)
     const CChart* chart = GetChart(chartIndex);
     if (chart == nullptr || !chart->HasPoints())
         return nullptr;
-    if (!m_DataView) {
+    const bool made = !m_DataView;
+    if (made)
         m_DataView.reset(new CChartDataView(this));
-        m_DataView->PlaceBeside(parentWidget() != nullptr ? parentWidget() : this);
-    }
     CChartDataView& view = *m_DataView;
+    const QWidget* beside = parentWidget() != nullptr ? parentWidget() : this;
+    if (made)
+        view.PlaceBeside(beside);
     if (view.isMinimized())
         view.showNormal();
     view.show();
+    // Placed again with the frame it has once shown.
+    if (made)
+        view.PlaceBeside(beside);
     view.raise();
     view.ShowCalculatingLayout(chartIndex, chart->GetPoints().size());
     // The same chart again keeps the picks that still match its points.

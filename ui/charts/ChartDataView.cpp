@@ -30,9 +30,10 @@ constexpr uint32_t kCalculatingColour = 0xFFFF0000;
 constexpr int kDotsPerMetre = 11811;
 constexpr double kPrintLeftMargin = 150.0;
 
-// The button row: 32 pixels high, 20 above the bottom, 576 wide around the centre.
+// The button row: 32 pixels high, 6 above the bottom (below the lowest
+// row the layout leaves room for), 576 wide around the centre.
 constexpr int kButtonHeight = 32;
-constexpr int kButtonBottom = 20;
+constexpr int kButtonBottom = 6;
 constexpr int kButtonRowHalf = 288;
 constexpr int kPushWidth = 96;
 constexpr int kPageWidth = 32;
@@ -131,8 +132,10 @@ void CChartDataView::PlaceBeside(const QWidget* parentWindow)
     const QRect parent = parentWindow != nullptr ? parentWindow->window()->frameGeometry() : work;
     const DataViewPlace place = CChartDataViewModel::Place({parent.x(), parent.y(), parent.width(), parent.height()},
                                                            {work.x(), work.y(), work.width(), work.height()});
+    // The place is the whole window's, its frame too once it has one.
+    const QSize frame = frameGeometry().size() - size();
     move(place.x, place.y);
-    resize(place.width, place.height);
+    resize(std::max(1, place.width - frame.width()), std::max(1, place.height - frame.height()));
 }
 
 void CChartDataView::UpdateSurface()
