@@ -167,10 +167,13 @@ TEST_F(ChartDataViewTest, ClickedCellsArePickedInTheViewAndTheContainer)
     ASSERT_EQ(container->GetPickedPoints().count(7), 1u);
     EXPECT_DOUBLE_EQ(container->GetPickedPoints().at(7).x, 1007.0);
 
-    // The picked cell is shaded: yellow over white.
+    // The picked row is shaded, yellow over white, where its index cell has no text.
     view.repaint();
-    const double pen = view.Model().GetLayout().pen;
-    const QColor shaded = view.Image().pixelColor(static_cast<int>(cell.x() * pen), static_cast<int>(cell.y() * pen));
+    const CChartDataViewModel& model = view.Model();
+    const DataViewCell index = model.PageCells(0)[3 + 3 * 7];
+    ASSERT_EQ(index.pointIndex, 7);
+    const QColor shaded = view.Image().pixelColor(static_cast<int>(model.TableLeft() + index.rect.x + 4 * model.GetLayout().pen),
+                                                  static_cast<int>(model.TableTop() + index.rect.y + index.rect.height / 2));
     EXPECT_EQ(shaded.red(), 255);
     EXPECT_EQ(shaded.green(), 255);
     EXPECT_LT(shaded.blue(), 230);
