@@ -193,6 +193,25 @@ TEST_F(ChartDataViewTest, ClickedCellsArePickedInTheViewAndTheContainer)
     EXPECT_TRUE(container->GetPickedPoints().empty());
 }
 
+TEST_F(ChartDataViewTest, ContainersPointOperationsReachTheView)
+{
+    CChartDataView& view = Show(40);
+    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, CellCentre(view, 30));
+    container->SelectPoint(5);
+    ASSERT_TRUE(container->DeleteCurrentPoint(true));
+    ASSERT_EQ(view.Model().GetPoints().size(), 39u);
+    EXPECT_EQ(view.Model().GetTextsX()[5], "1006");
+    // The pick follows its point, in the view and the container.
+    EXPECT_EQ(view.Model().GetPicks().count(29), 1u);
+    EXPECT_EQ(container->GetPickedPoints().count(29), 1u);
+
+    container->SelectPoint(0);
+    ASSERT_TRUE(container->AddPointAfterCurrent(true));
+    ASSERT_EQ(view.Model().GetPoints().size(), 40u);
+    for (size_t i = 0; i < 40; ++i)
+        EXPECT_DOUBLE_EQ(view.Model().GetPoints()[i].x, container->GetChart(chart)->GetPoints()[i].x) << i;
+}
+
 TEST_F(ChartDataViewTest, CloseButtonAndLosingTheChartDestroyTheView)
 {
     QPointer<CChartDataView> view = &Show(40);
