@@ -178,7 +178,7 @@ void CChartContainer::DataViewTogglePick(int32_t chartIndex, int32_t pointIndex,
     update();
 }
 
-void CChartContainer::DataViewSetPicks(int32_t chartIndex, const IChartDataViewOwner::PickedPoints& picks)
+void CChartContainer::DataViewSetPicks(int32_t chartIndex, const std::map<int32_t, ChartPoint>& picks)
 {
     SetPickedPoints(chartIndex, picks);
     update();

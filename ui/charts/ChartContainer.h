@@ -76,7 +76,7 @@ public:
     void DestroyDataView();
 
     void DataViewTogglePick(int32_t chartIndex, int32_t pointIndex, const ChartPoint& point, bool picked) override;
-    void DataViewSetPicks(int32_t chartIndex, const IChartDataViewOwner::PickedPoints& picks) override;
+    void DataViewSetPicks(int32_t chartIndex, const std::map<int32_t, ChartPoint>& picks) override;
     void DataViewClose() override;
 
     // The context menu's entry that shows the current chart's points.

@@ -72,7 +72,7 @@ struct DataViewCell {
 
 class CChartDataViewModel {
 public:
-    using PickedPoints = IChartDataViewOwner::PickedPoints;
+    using PickedPoints = std::map<int32_t, ChartPoint>;
 
     // The container's change kinds.
     static constexpr uint32_t kNoPointChange = 0;

@@ -8,14 +8,13 @@
 
 class IChartDataViewOwner {
 public:
-    using PickedPoints = std::map<int32_t, ChartPoint>;
-
     virtual ~IChartDataViewOwner() = default;
     // One pick added or removed; chart index -1 clears every pick.
     virtual void DataViewTogglePick(int32_t chartIndex, int32_t pointIndex, const ChartPoint& point,
                                     bool picked) = 0;
-    // The view's whole pick set, after the view matched its picks again.
-    virtual void DataViewSetPicks(int32_t chartIndex, const PickedPoints& picks) = 0;
+    // The view's whole pick set by point index, after the view matched its
+    // picks again. (Spelled out: the container has a name of its own for it.)
+    virtual void DataViewSetPicks(int32_t chartIndex, const std::map<int32_t, ChartPoint>& picks) = 0;
     // The view is done: the owner clears its picks and destroys the view.
     virtual void DataViewClose() = 0;
 };

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,7 @@ public:
     {
         toggles.push_back({chartIndex, pointIndex, point.x, picked});
     }
-    void DataViewSetPicks(int32_t chartIndex, const PickedPoints& picks) override
+    void DataViewSetPicks(int32_t chartIndex, const std::map<int32_t, ChartPoint>& picks) override
     {
         picksSetFor.push_back(chartIndex);
         lastPicks = picks;
@@ -45,7 +46,7 @@ public:
 
     std::vector<Toggle> toggles;
     std::vector<int32_t> picksSetFor;
-    PickedPoints lastPicks;
+    std::map<int32_t, ChartPoint> lastPicks;
     int closes = 0;
 };
 
@@ -59,7 +60,7 @@ std::vector<ChartPoint> Points(size_t count, double firstX = 100.0)
     return points;
 }
 
-std::vector<int32_t> Keys(const IChartDataViewOwner::PickedPoints& picks)
+std::vector<int32_t> Keys(const std::map<int32_t, ChartPoint>& picks)
 {
     std::vector<int32_t> keys;
     for (const auto& entry : picks)
