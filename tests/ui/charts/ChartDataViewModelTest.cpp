@@ -535,3 +535,27 @@ TEST_F(ChartDataViewModelTest, ChangeOfTheChartShownIsRecognisedFromItsPoints)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ChartDataViewModelTest, CalculatingNoticeOnlyForALargeChartNewToTheView)
+{
+    const int32_t shown = AddChart(Points(3)).GetIndex();
+    model.SetChartData(*container.GetChart(shown), true, container);
+    struct Case {
+        int32_t chartIndex;
+        size_t points;
+        bool notice;
+    };
+    const Case cases[] = {
+        {shown + 1, 10001, true},
+        {shown + 1, 10000, false},
+        {shown, 20000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.points);
+        EXPECT_EQ(model.NeedsCalculatingNotice(c.chartIndex, c.points), c.notice);
+    }
+}
+
+} // namespace
