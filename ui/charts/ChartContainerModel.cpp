@@ -615,7 +615,7 @@ bool CChartContainerModel::SpaceEvenly(bool byColour)
     for (size_t i = from + 1; i < to; ++i) {
         done += steps[i - from - 1];
         // Never past the range's end, whatever the rounding.
-        points[i].x = std::min(start + span * (done / total), points[to].x);
+        points[i].x = std::min(start + span * done / total, points[to].x);
     }
     if (SamePoints(before, points))
         return false;

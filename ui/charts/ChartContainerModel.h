@@ -125,7 +125,9 @@ public:
     // outside the chart changes nothing. A new current point is told to the owner.
     void SelectPoint(int32_t index);
     void ClearChartSelection() { m_CurrentPoint = -1; }
-    // The current chart as a Light-over-Time chart; null without one.
+    // The chart of that index, resp. the current chart, as a Light-over-Time
+    // chart; null when there is none.
+    CLoTChart* GetLoTChart(int32_t index) const;
     CLoTChart* GetCurrentLoTChart() const;
 
     const PickedPoints& GetPickedPoints() const { return m_Picks; }
@@ -274,8 +276,7 @@ public:
 protected:
     // The window lays out and repaints when asked to redraw.
     virtual void Redraw() {}
-    // The chart of that index as a Light-over-Time chart; null when it is none.
-    CLoTChart* GetLoTChart(int32_t index) const;
+
     // The notification of code 15 to the window's parent.
     virtual void NotifyChartsChanged(int32_t /*chartIndex*/) {}
     // Every change of a chart's points (or of its names and precisions),
