@@ -1,13 +1,14 @@
 #include "ui/charts/ChartContainer.h"
 
+#include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygonF>
 
+#include <algorithm>
 #include <cmath>
 
 #include "ui/charts/ChartPen.h"
-#include "ui/charts/ChartPlot.h"
 #include "ui/charts/DataWnd.h"
 
 CChartContainer::CChartContainer(QWidget* parent, uint32_t labelFill, uint32_t labelBorder)
@@ -22,38 +23,134 @@ CChartContainer::CChartContainer(QWidget* parent, uint32_t labelFill, uint32_t l
 
 CChartContainer::~CChartContainer() = default;
 
+CChartPlot CChartContainer::MakePlot(int32_t width, int32_t height) const
+{
+    return CChartPlot(*this, width, height, Margins());
+}
+
+void CChartContainer::Draw(QPainter& painter, int32_t width, int32_t height) const
+{
+    painter.save();
+    painter.fillRect(0, 0, width, height, QColor::fromRgba(kBackgroundColour));
+    painter.setRenderHint(QPainter::Antialiasing);
+    const CChartPlot plot = MakePlot(width, height);
+    DrawBackdrop(painter, plot);
+    if (plot.HasRange()) {
+        painter.save();
+        // Times outside the shown range stay outside; a marker on the edge shows whole.
+        const double slack = kPickRadius + 1.0;
+        painter.setClipRect(QRectF(plot.Left() - slack, plot.Top() - slack, plot.Right() - plot.Left() + 2 * slack,
+                                   plot.Bottom() - plot.Top() + 2 * slack));
+        for (const auto& entry : GetCharts())
+            DrawChart(painter, plot, *entry.second);
+        for (const auto& entry : GetCharts())
+            DrawPoints(painter, plot, *entry.second);
+        painter.restore();
+    }
+    DrawOverlay(painter, plot);
+    // The legend first, so that the point label lies over it.
+    for (const CDataWnd* label : {m_Legend.get(), m_PointLabel.get()}) {
+        if (!label->Exists() || label->isHidden())
+            continue;
+        const LabelRect& place = label->Layout().GetPositionRect();
+        label->DrawTo(place.left, place.top, painter);
+    }
+    painter.restore();
+}
+
+void CChartContainer::DrawChart(QPainter& painter, const CChartPlot& plot, const CChart& chart) const
+{
+    const std::vector<PlotPoint> line = plot.Line(chart);
+    if (line.empty())
+        return;
+    const std::vector<ChartPoint>& points = chart.GetPoints();
+    QPen pen = MakeChartPen(chart.GetColour(), chart.GetPenWidth(), static_cast<uint32_t>(chart.GetDashStyle()));
+    pen.setCapStyle(Qt::RoundCap);
+    if (line.size() == 1) {
+        painter.setPen(pen);
+        painter.drawPoint(QPointF(line.front().x, line.front().y));
+        return;
+    }
+    // Runs of segments in the chart's colour alone go as one line.
+    QPolygonF plain;
+    const auto flushPlain = [&] {
+        if (plain.size() > 1) {
+            painter.setPen(pen);
+            painter.drawPolyline(plain);
+        }
+        plain.clear();
+    };
+    for (size_t i = 0; i + 1 < line.size(); ++i) {
+        const QPointF from(line[i].x, line[i].y);
+        const QPointF to(line[i + 1].x, line[i + 1].y);
+        const std::vector<uint32_t> colours = CChartPlot::SegmentColours(points[i], points[i + 1], chart.GetColour());
+        const bool single = std::all_of(colours.begin(), colours.end(),
+                                        [&](uint32_t colour) { return colour == chart.GetColour(); });
+        if (single) {
+            if (plain.isEmpty())
+                plain.append(from);
+            plain.append(to);
+            continue;
+        }
+        flushPlain();
+        QLinearGradient gradient(from, to);
+        const double last = static_cast<double>(colours.size() - 1);
+        for (size_t k = 0; k < colours.size(); ++k)
+            gradient.setColorAt(static_cast<double>(k) / last, QColor::fromRgba(colours[k]));
+        QPen shaded = pen;
+        shaded.setBrush(QBrush(gradient));
+        painter.setPen(shaded);
+        painter.drawLine(from, to);
+    }
+    flushPlain();
+}
+
+void CChartContainer::DrawPoints(QPainter& painter, const CChartPlot& plot, const CChart& chart) const
+{
+    const std::vector<PlotPoint> line = plot.Line(chart);
+    if (line.empty())
+        return;
+    const std::vector<ChartPoint>& points = chart.GetPoints();
+    const bool isCurrent = chart.GetIndex() == GetCurrentChartIndex();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgba(kPickColour));
+    if (isCurrent)
+        for (const auto& [index, picked] : GetPickedPoints())
+            if (index >= 0 && static_cast<size_t>(index) < line.size())
+                painter.drawEllipse(QPointF(line[index].x, line[index].y), kPickRadius, kPickRadius);
+
+    QPen outline(QColor::fromRgba(kPointOutlineColour));
+    outline.setWidthF(1.0);
+    for (size_t i = 0; i < line.size(); ++i) {
+        const QPointF at(line[i].x, line[i].y);
+        painter.setPen(outline);
+        painter.setBrush(QColor::fromRgba(CChartPlot::PointColour(points[i], chart.GetColour())));
+        painter.drawEllipse(at, kPointRadius, kPointRadius);
+        // A point that keeps the previous level carries a bar above it.
+        if (points[i].signFlag) {
+            QPen bar(QColor::fromRgba(kPointOutlineColour));
+            bar.setWidthF(2.0);
+            painter.setPen(bar);
+            painter.drawLine(QPointF(at.x() - 5.0, at.y() - 7.0), QPointF(at.x() + 5.0, at.y() - 7.0));
+        }
+    }
+    if (isCurrent && HasCurrentPoint()) {
+        const PlotPoint& current = line[static_cast<size_t>(GetCurrentPointIndex())];
+        QPen ring(QColor::fromRgba(kCurrentPointColour));
+        ring.setWidthF(2.0);
+        painter.setPen(ring);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(QPointF(current.x, current.y), kCurrentPointRadius, kCurrentPointRadius);
+    }
+}
+
 void CChartContainer::paintEvent(QPaintEvent* /*event*/)
 {
     if (m_Image.size() != size())
         m_Image = QImage(size(), QImage::Format_ARGB32_Premultiplied);
-    m_Image.fill(QColor::fromRgba(kBackgroundColour));
     {
         QPainter painter(&m_Image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const CChartPlot plot(*this, width(), height());
-        for (const auto& entry : GetCharts()) {
-            const CChart& chart = *entry.second;
-            const std::vector<PlotPoint> line = plot.Line(chart);
-            if (line.empty())
-                continue;
-            QPolygonF polyline;
-            polyline.reserve(static_cast<qsizetype>(line.size()));
-            for (const PlotPoint& point : line)
-                polyline.append(QPointF(point.x, point.y));
-            painter.setPen(MakeChartPen(chart.GetColour(), chart.GetPenWidth(),
-                                        static_cast<uint32_t>(chart.GetDashStyle())));
-            if (polyline.size() == 1)
-                painter.drawPoint(polyline.front());
-            else
-                painter.drawPolyline(polyline);
-        }
-        // The legend first, so that the point label lies over it.
-        for (const CDataWnd* label : {m_Legend.get(), m_PointLabel.get()}) {
-            if (!label->Exists() || label->isHidden())
-                continue;
-            const LabelRect& place = label->Layout().GetPositionRect();
-            label->DrawTo(place.left, place.top, painter);
-        }
+        Draw(painter, width(), height());
     }
     QPainter window(this);
     window.drawImage(0, 0, m_Image);
@@ -98,7 +195,7 @@ void CChartContainer::NotifyChartsChanged(int32_t chartIndex)
 
 void CChartContainer::UpdateLegend()
 {
-    m_Legend->Rows() = CChartPlot(*this, width(), height()).LegendRows();
+    m_Legend->Rows() = MakePlot(width(), height()).LegendRows();
     m_Legend->Place(*this, 0, false);
     m_Legend->ShowOrHide();
 }
@@ -106,7 +203,7 @@ void CChartContainer::UpdateLegend()
 void CChartContainer::UpdatePointLabel(int32_t x)
 {
     m_CursorX = x;
-    DataLabelRows rows = CChartPlot(*this, width(), height()).PointLabelRows(x);
+    DataLabelRows rows = MakePlot(width(), height()).PointLabelRows(x);
     if (!m_PointLabel->Exists()) {
         m_PointLabel->Rows() = std::move(rows);
         m_PointLabel->Place(*this, x, true);

@@ -1,10 +1,13 @@
 #pragma once
 // The chart container's window: it paints its charts into a picture of its
-// own (each visible chart a line of its points, the X range across the width,
-// levels 0 to 100 up the height), then the legend at the top right and the
-// point label beside the time cursor, which is the mouse's x. Its parent hears
-// of changed charts through the change notification. What it shows is
-// CChartPlot's, what it holds CChartContainerModel's.
+// own (each visible chart a line of its points, each segment in the colours
+// between its two points' colours, the points as small markers with the
+// current one ringed and the picked ones shaded; the X range across the plot,
+// levels 0 to 100 up it), then the legend at the top right and the point label
+// beside the time cursor, which is the mouse's x. The same painting serves any
+// painter (a printer's too). Its parent hears of changed charts through the
+// change notification. What it shows is CChartPlot's, what it holds
+// CChartContainerModel's.
 #include <QImage>
 #include <QWidget>
 
@@ -14,8 +17,10 @@
 #include <optional>
 
 #include "ui/charts/ChartContainerModel.h"
+#include "ui/charts/ChartPlot.h"
 
 class CDataWnd;
+class QPainter;
 
 class CChartContainer : public QWidget, public CChartContainerModel {
     Q_OBJECT
@@ -27,6 +32,14 @@ public:
     static constexpr uint32_t kLabelFillColour = 0xE6FFFFF0;
     static constexpr uint32_t kLabelBorderColour = 0xFF808080;
     static constexpr uint32_t kBackgroundColour = 0xFFFFFFFF;
+    // The picked points' shade: the chart data view's pick colour.
+    static constexpr uint32_t kPickColour = 0x40FFFF00;
+    static constexpr uint32_t kPointOutlineColour = 0xFF404040;
+    static constexpr uint32_t kCurrentPointColour = 0xFF000000;
+    // Pixels.
+    static constexpr double kPointRadius = 3.5;
+    static constexpr double kCurrentPointRadius = 7.0;
+    static constexpr double kPickRadius = 9.0;
 
     explicit CChartContainer(QWidget* parent = nullptr, uint32_t labelFill = kLabelFillColour,
                              uint32_t labelBorder = kLabelBorderColour);
@@ -39,7 +52,19 @@ public:
     // The picture of the last painting.
     const QImage& Image() const { return m_Image; }
 
+    // Paints the whole chart area of width x height into the painter: what
+    // the window shows, on any device.
+    void Draw(QPainter& painter, int32_t width, int32_t height) const;
+    // The plot of a chart area of that size.
+    CChartPlot MakePlot(int32_t width, int32_t height) const;
+
 protected:
+    // The pixels kept around the plot; none here.
+    virtual PlotMargins Margins() const { return {}; }
+    // Under the charts (axes, grid) and over them (markers, symbols).
+    virtual void DrawBackdrop(QPainter& /*painter*/, const CChartPlot& /*plot*/) const {}
+    virtual void DrawOverlay(QPainter& /*painter*/, const CChartPlot& /*plot*/) const {}
+
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
@@ -49,6 +74,8 @@ protected:
     void NotifyChartsChanged(int32_t chartIndex) override;
 
 private:
+    void DrawChart(QPainter& painter, const CChartPlot& plot, const CChart& chart) const;
+    void DrawPoints(QPainter& painter, const CChartPlot& plot, const CChart& chart) const;
     void UpdateLegend();
     void UpdatePointLabel(int32_t x);
 
