@@ -1,5 +1,7 @@
 #include "ui/charts/ChartContainer.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -9,6 +11,7 @@
 #include <cmath>
 
 #include "ui/charts/ChartPen.h"
+#include "ui/charts/LoTChartOwner.h"
 #include "ui/charts/DataWnd.h"
 
 CChartContainer::CChartContainer(QWidget* parent, uint32_t labelFill, uint32_t labelBorder)
@@ -17,15 +20,64 @@ CChartContainer::CChartContainer(QWidget* parent, uint32_t labelFill, uint32_t l
       m_PointLabel(std::make_unique<CDataWnd>(labelFill, labelBorder))
 {
     setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     UpdateLegend();
 }
 
-CChartContainer::~CChartContainer() = default;
+CChartContainer::~CChartContainer()
+{
+    if (m_OwnerView != nullptr)
+        m_OwnerView->removeEventFilter(this);
+}
 
 CChartPlot CChartContainer::MakePlot(int32_t width, int32_t height) const
 {
-    return CChartPlot(*this, width, height, Margins());
+    CChartPlot plot(*this, width, height, Margins());
+    double low = 0.0;
+    double high = 0.0;
+    if (GetVisibleRangeX(low, high))
+        plot.SetRangeX(low, high);
+    return plot;
+}
+
+bool CChartContainer::Create(QWidget& parent, const QRect& rect, QWidget* ownerView)
+{
+    if (m_OwnerView != nullptr)
+        m_OwnerView->removeEventFilter(this);
+    setParent(&parent);
+    setGeometry(rect);
+    m_OwnerView = ownerView;
+    if (m_OwnerView != nullptr && m_OwnerView != this)
+        m_OwnerView->installEventFilter(this);
+    show();
+    return true;
+}
+
+bool CChartContainer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_OwnerView || m_OwnerView == nullptr)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        QApplication::sendEvent(this, event);
+        return true;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove: {
+        // In the container's own coordinates.
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPointF at = mapFrom(m_OwnerView, mouse->position());
+        QMouseEvent forwarded(mouse->type(), at, mouse->globalPosition(), mouse->button(), mouse->buttons(),
+                              mouse->modifiers());
+        QApplication::sendEvent(this, &forwarded);
+        return true;
+    }
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
 }
 
 void CChartContainer::Draw(QPainter& painter, int32_t width, int32_t height) const
@@ -156,10 +208,111 @@ void CChartContainer::paintEvent(QPaintEvent* /*event*/)
     window.drawImage(0, 0, m_Image);
 }
 
+void CChartContainer::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    setFocus(Qt::MouseFocusReason);
+    const QPointF at = event->position();
+    const CChartPlot plot = MakePlot(width(), height());
+    const ILoTChartOwner* owner = GetOwner();
+    const ChartPressState state{GetStartMarker(), owner != nullptr && owner->IsRepeatNotOneDay(), rangePickMode};
+    const ChartPress press = CChartHitTest(*this, plot).WhatPressGrabs(at.x(), at.y(), state);
+    switch (press.kind) {
+    case ChartPressKind::Point: {
+        SetCurrentChart(press.chartIndex);
+        SelectPoint(press.pointIndex);
+        const ChartPoint& point = GetChart(press.chartIndex)->GetPoints()[static_cast<size_t>(press.pointIndex)];
+        m_Drag = Drag{press, at.x(), at.y(), point.x, point.y};
+        ShowCurrentPointLabel();
+        break;
+    }
+    case ChartPressKind::RangePick:
+        SetCurrentChart(press.chartIndex);
+        PickRangePoint(press.pointIndex);
+        break;
+    case ChartPressKind::StartMarker:
+        if (BeginStartMarkerDrag())
+            m_Drag = Drag{press, at.x(), at.y()};
+        break;
+    case ChartPressKind::None:
+        break;
+    }
+    update();
+}
+
 void CChartContainer::mouseMoveEvent(QMouseEvent* event)
 {
-    UpdatePointLabel(static_cast<int32_t>(std::floor(event->position().x())));
+    const QPointF at = event->position();
+    if (m_Drag && (event->buttons() & Qt::LeftButton) != 0) {
+        const CChartPlot plot = MakePlot(width(), height());
+        const CChartHitTest hit(*this, plot);
+        Drag& drag = *m_Drag;
+        drag.moving = drag.moving || CChartHitTest::IsDrag(drag.pressX, drag.pressY, at.x(), at.y());
+        if (drag.moving && drag.press.kind == ChartPressKind::Point) {
+            const std::optional<PlotPoint> to =
+                hit.DraggedPoint(drag.grabbedX, drag.grabbedY, drag.pressX, drag.pressY, at.x(), at.y());
+            if (to && GetCurrentChartIndex() == drag.press.chartIndex &&
+                MovePoint(drag.press.pointIndex, to->x, to->y)) {
+                drag.moved = true;
+                RefreshDataLabel();
+            }
+            update();
+            return;
+        }
+        if (drag.moving && drag.press.kind == ChartPressKind::StartMarker) {
+            if (const std::optional<double> minutes = hit.DraggedStartMarker(at.x()))
+                DragStartMarkerTo(*minutes);
+            update();
+            return;
+        }
+    }
+    UpdatePointLabel(static_cast<int32_t>(std::floor(at.x())));
     QWidget::mouseMoveEvent(event);
+}
+
+void CChartContainer::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        EndDrag();
+    QWidget::mouseReleaseEvent(event);
+}
+
+void CChartContainer::EndDrag()
+{
+    if (!m_Drag)
+        return;
+    const Drag drag = *m_Drag;
+    m_Drag.reset();
+    if (drag.press.kind == ChartPressKind::StartMarker) {
+        EndStartMarkerDrag();
+    } else if (drag.moved) {
+        // The pickers show the moved point's new level.
+        NotifyChartsChanged(drag.press.chartIndex);
+        if (ILoTChartOwner* owner = GetOwner())
+            owner->OnChartPointChanged(false);
+    }
+    update();
+}
+
+void CChartContainer::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Left:
+        OnKey(kKeyLeft);
+        break;
+    case Qt::Key_Right:
+        OnKey(kKeyRight);
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (m_CursorX)
+        UpdatePointLabel(*m_CursorX);
+    update();
 }
 
 void CChartContainer::leaveEvent(QEvent* event)
@@ -185,6 +338,35 @@ void CChartContainer::Redraw()
     if (m_CursorX)
         UpdatePointLabel(*m_CursorX);
     update();
+    if (m_OwnerView != nullptr && m_OwnerView != this)
+        m_OwnerView->update();
+}
+
+void CChartContainer::RefreshDataLabel()
+{
+    if (HasCurrentPoint())
+        ShowCurrentPointLabel();
+    else if (m_CursorX)
+        UpdatePointLabel(*m_CursorX);
+    update();
+}
+
+void CChartContainer::ShowCurrentPointLabel()
+{
+    const CChart* chart = GetCurrentChart();
+    if (chart == nullptr || !HasCurrentPoint())
+        return;
+    const ChartPoint& point = chart->GetPoints()[static_cast<size_t>(GetCurrentPointIndex())];
+    const int32_t x = static_cast<int32_t>(std::lround(MakePlot(width(), height()).PixelOf(point.x, point.y).x));
+    DataLabelRows rows;
+    rows[chart->GetIndex()] = chart->MakeDataLabelRow(GetAxisXName(), point.x, point.y, GetFormatterX(), GetPrecisionX());
+    if (!m_PointLabel->Exists()) {
+        m_PointLabel->Rows() = std::move(rows);
+        m_PointLabel->Place(*this, x, true);
+        m_PointLabel->ShowOrHide();
+    } else {
+        m_PointLabel->UpdateRows(rows, *this, x);
+    }
 }
 
 void CChartContainer::NotifyChartsChanged(int32_t chartIndex)
