@@ -135,7 +135,7 @@ void CChartContainer::DrawChart(QPainter& painter, const CChartPlot& plot, const
     for (size_t i = 0; i + 1 < line.size(); ++i) {
         const QPointF from(line[i].x, line[i].y);
         const QPointF to(line[i + 1].x, line[i + 1].y);
-        const std::vector<uint32_t> colours = CChartPlot::SegmentColours(points[i], points[i + 1], chart.GetColour());
+        const std::vector<uint32_t>& colours = SegmentColours(points[i], points[i + 1], chart.GetColour());
         const bool single = std::all_of(colours.begin(), colours.end(),
                                         [&](uint32_t colour) { return colour == chart.GetColour(); });
         if (single) {
@@ -155,6 +155,20 @@ void CChartContainer::DrawChart(QPainter& painter, const CChartPlot& plot, const
         painter.drawLine(from, to);
     }
     flushPlain();
+}
+
+const std::vector<uint32_t>& CChartContainer::SegmentColours(const ChartPoint& a, const ChartPoint& b,
+                                                             uint32_t chartColour) const
+{
+    // Enough for many charts' segments; beyond it the colours are worked out afresh.
+    constexpr size_t kKept = 4096;
+    const std::array<uint64_t, 4> key{a.colour.GetWord(), b.colour.GetWord(),
+                                      static_cast<uint64_t>(a.displayColour) << 32 | b.displayColour, chartColour};
+    if (const auto found = m_SegmentColours.find(key); found != m_SegmentColours.end())
+        return found->second;
+    if (m_SegmentColours.size() >= kKept)
+        m_SegmentColours.clear();
+    return m_SegmentColours.emplace(key, CChartPlot::SegmentColours(a, b, chartColour)).first->second;
 }
 
 void CChartContainer::DrawPoints(QPainter& painter, const CChartPlot& plot, const CChart& chart) const

@@ -15,10 +15,13 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "ui/charts/ChartContainerModel.h"
 #include "ui/charts/ChartHitTest.h"
@@ -93,6 +96,9 @@ protected:
 private:
     void DrawChart(QPainter& painter, const CChartPlot& plot, const CChart& chart) const;
     void DrawPoints(QPainter& painter, const CChartPlot& plot, const CChart& chart) const;
+    // CChartPlot::SegmentColours, kept: the same two points give the same
+    // colours, and a repaint follows every mouse move.
+    const std::vector<uint32_t>& SegmentColours(const ChartPoint& a, const ChartPoint& b, uint32_t chartColour) const;
     void UpdateLegend();
     void UpdatePointLabel(int32_t x);
     // The current point's own row beside it.
@@ -115,6 +121,8 @@ private:
     std::unique_ptr<CDataWnd> m_PointLabel;
     ChangeNotification m_Notify;
     QPointer<QWidget> m_OwnerView;
+    // By both colour values, both display colours and the chart's colour.
+    mutable std::map<std::array<uint64_t, 4>, std::vector<uint32_t>> m_SegmentColours;
     std::optional<Drag> m_Drag;
     QImage m_Image;
     // The time cursor's pixel column while the mouse is over the window.
