@@ -56,13 +56,22 @@ bool CChartContainer::Create(QWidget& parent, const QRect& rect, QWidget* ownerV
 
 bool CChartContainer::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != m_OwnerView || m_OwnerView == nullptr)
+    // What the container leaves goes on to its parents, the view among them:
+    // that is not sent back.
+    if (watched != m_OwnerView || m_OwnerView == nullptr || m_bForwarding)
         return QWidget::eventFilter(watched, event);
+    struct Forwarding {
+        bool& flag;
+        explicit Forwarding(bool& set) : flag(set) { flag = true; }
+        ~Forwarding() { flag = false; }
+    };
     switch (event->type()) {
     case QEvent::KeyPress:
-    case QEvent::KeyRelease:
+    case QEvent::KeyRelease: {
+        const Forwarding forwarding(m_bForwarding);
         QApplication::sendEvent(this, event);
         return true;
+    }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
@@ -72,6 +81,7 @@ bool CChartContainer::eventFilter(QObject* watched, QEvent* event)
         const QPointF at = mapFrom(m_OwnerView, mouse->position());
         QMouseEvent forwarded(mouse->type(), at, mouse->globalPosition(), mouse->button(), mouse->buttons(),
                               mouse->modifiers());
+        const Forwarding forwarding(m_bForwarding);
         QApplication::sendEvent(this, &forwarded);
         return true;
     }

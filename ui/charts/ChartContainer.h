@@ -121,6 +121,8 @@ private:
     std::unique_ptr<CDataWnd> m_PointLabel;
     ChangeNotification m_Notify;
     QPointer<QWidget> m_OwnerView;
+    // While the view's input is sent on.
+    bool m_bForwarding = false;
     // By both colour values, both display colours and the chart's colour.
     mutable std::map<std::array<uint64_t, 4>, std::vector<uint32_t>> m_SegmentColours;
     std::optional<Drag> m_Drag;
