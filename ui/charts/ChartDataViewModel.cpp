@@ -400,7 +400,8 @@ std::vector<DataViewCell> CChartDataViewModel::PageCells(int32_t page) const
         for (int32_t row = 0; row < perGroup[g]; ++row, ++index) {
             const double top = (row + 1) * layout.rowHeight;
             const auto at = static_cast<size_t>(index);
-            cells.push_back({{left, top, layout.indexWidth, layout.rowHeight}, " " + std::to_string(index) + " ", index});
+            const std::string indexText = " " + std::to_string(index) + " ";
+            cells.push_back({{left, top, layout.indexWidth, layout.rowHeight}, indexText, index});
             cells.push_back({{xLeft, top, layout.xWidth, layout.rowHeight}, m_TextsX[at], index});
             cells.push_back({{yLeft, top, layout.yWidth, layout.rowHeight}, m_TextsY[at], index});
         }

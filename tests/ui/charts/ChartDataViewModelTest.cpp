@@ -494,14 +494,18 @@ TEST_F(ChartDataViewModelTest, ChangeOfTheChartShownIsRecognisedFromItsPoints)
         {"appended", [](CChart& c, CChartContainerModel&) { c.GetPoints().emplace_back(300, 1); },
          CChartDataViewModel::kPointsAppended, std::nullopt},
         {"middle removed",
-         [](CChart& c, CChartContainerModel&) { c.GetPoints().erase(c.GetPoints().begin() + 3, c.GetPoints().begin() + 5); },
+         [](CChart& c, CChartContainerModel&) {
+             c.GetPoints().erase(c.GetPoints().begin() + 3, c.GetPoints().begin() + 5);
+         },
          CChartDataViewModel::kPointsRemoved, std::pair{103.0, 104.0}},
         {"last removed", [](CChart& c, CChartContainerModel&) { c.GetPoints().pop_back(); },
          CChartDataViewModel::kPointsRemoved, std::pair{109.0, 109.0}},
         {"a level changed", [](CChart& c, CChartContainerModel&) { c.GetPoints()[4].y = 1; },
          CChartDataViewModel::kPointsReplaced, std::nullopt},
         {"a point inserted",
-         [](CChart& c, CChartContainerModel&) { c.GetPoints().insert(c.GetPoints().begin() + 1, ChartPoint(100.5, 2)); },
+         [](CChart& c, CChartContainerModel&) {
+             c.GetPoints().insert(c.GetPoints().begin() + 1, ChartPoint(100.5, 2));
+         },
          CChartDataViewModel::kPointsReplaced, std::nullopt},
         {"emptied", [](CChart& c, CChartContainerModel&) { c.GetPoints().clear(); },
          CChartDataViewModel::kPointsReplaced, std::nullopt},

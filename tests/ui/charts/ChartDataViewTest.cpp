@@ -172,8 +172,9 @@ TEST_F(ChartDataViewTest, ClickedCellsArePickedInTheViewAndTheContainer)
     const CChartDataViewModel& model = view.Model();
     const DataViewCell index = model.PageCells(0)[3 + 3 * 7];
     ASSERT_EQ(index.pointIndex, 7);
-    const QColor shaded = view.Image().pixelColor(static_cast<int>(model.TableLeft() + index.rect.x + 4 * model.GetLayout().pen),
-                                                  static_cast<int>(model.TableTop() + index.rect.y + index.rect.height / 2));
+    const double left = model.TableLeft() + index.rect.x + 4 * model.GetLayout().pen;
+    const double middle = model.TableTop() + index.rect.y + index.rect.height / 2;
+    const QColor shaded = view.Image().pixelColor(static_cast<int>(left), static_cast<int>(middle));
     EXPECT_EQ(shaded.red(), 255);
     EXPECT_EQ(shaded.green(), 255);
     EXPECT_LT(shaded.blue(), 230);
