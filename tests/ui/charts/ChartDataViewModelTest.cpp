@@ -563,3 +563,21 @@ TEST_F(ChartDataViewModelTest, CalculatingNoticeOnlyForALargeChartNewToTheView)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ChartDataViewModelTest, WindowTooSmallForAGroupOrARowStillShowsOnePointAPage)
+{
+    // 100 x 200 units: 76 across leave no room for the 102 units of a group
+    // and 20 between, nor is there room for a row below the title and above
+    // the buttons.
+    model.SetSurface(&measurer, 100, 200, 300.0, 300.0);
+    model.SetChartData(AddChart(Points(10)), true, container);
+    const DataViewLayout& layout = model.GetLayout();
+    EXPECT_EQ(layout.groupsPerPage, 1);
+    EXPECT_EQ(layout.rowsPerColumn, 1);
+    EXPECT_EQ(model.GetPageCount(), 10);
+    EXPECT_EQ(model.RowsPerColumn(9), std::vector<int32_t>{1});
+}
+
+} // namespace
