@@ -281,12 +281,15 @@ constexpr const char* kNoJsonText = "The charts were not saved: a preset's file 
 constexpr const char* kNotWrittenText = "The charts could not be saved to ";
 constexpr const char* kNoDialogText = "The charts were not saved: no save dialog could be shown.";
 
+// A file name of more than the extension, ending in it in any letter case.
 bool EndsWithJson(const std::string& path)
 {
     const std::string extension = CChartContainerModel::kPresetExtension;
-    if (path.size() <= extension.size())
+    const size_t slash = path.find_last_of('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.size() <= extension.size())
         return false;
-    const std::string end = path.substr(path.size() - extension.size());
+    const std::string end = name.substr(name.size() - extension.size());
     return std::equal(end.begin(), end.end(), extension.begin(), [](char a, char b) {
         return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
     });
