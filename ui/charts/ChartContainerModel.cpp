@@ -111,7 +111,11 @@ void CChartContainerModel::RemoveChart(int32_t index, bool redraw)
         m_CurrentChart = -1;
         m_CurrentPoint = -1;
         m_Picks.clear();
+        m_RangePickFirst = -1;
     }
+    // The next curve shown starts with everything in view.
+    if (m_Charts.empty())
+        ForgetZoom();
     NotifyChartsChanged(index);
     if (redraw)
         Redraw();
@@ -124,6 +128,8 @@ void CChartContainerModel::RemoveAllCharts(bool redraw)
     m_CurrentChart = -1;
     m_CurrentPoint = -1;
     m_Picks.clear();
+    m_RangePickFirst = -1;
+    ForgetZoom();
     if (had)
         NotifyChartsChanged(-1);
     if (redraw)
@@ -143,8 +149,7 @@ void CChartContainerModel::ResetContainer(bool keepCharts, bool viewSettings)
     m_Picks.clear();
     rangePickMode = 0;
     m_RangePickFirst = -1;
-    m_ZoomState = kZoomNone;
-    m_ZoomHistory.clear();
+    ForgetZoom();
     m_bDraggingStartMarker = false;
     if (viewSettings) {
         moveMode1 = 0;
@@ -481,9 +486,14 @@ void CChartContainerModel::ZoomBack()
 
 void CChartContainerModel::ZoomReset()
 {
+    ForgetZoom();
+    NotifyChartsChanged(-1);
+}
+
+void CChartContainerModel::ForgetZoom()
+{
     m_ZoomHistory.clear();
     m_ZoomState = kZoomNone;
-    NotifyChartsChanged(-1);
 }
 
 void CChartContainerModel::SetDataChanged(bool changed)

@@ -288,6 +288,8 @@ private:
     };
 
     bool SpaceEvenly(bool byColour);
+    // Everything in view, no history.
+    void ForgetZoom();
     // The current point when chartIndex is the current chart; a chart that is
     // not there is a fault.
     ChartPoint* CurrentPointOf(int32_t chartIndex) const;
