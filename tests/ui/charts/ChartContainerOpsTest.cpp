@@ -158,6 +158,26 @@ TEST_F(ContainerOps, ZoomInNarrowsTenPerCentASideAndBackAndResetReturn)
     EXPECT_EQ(container.notified.back(), -1);
 }
 
+TEST_F(ContainerOps, ANewCurveAfterTheLastChartWentShowsEverything)
+{
+    for (bool all : {true, false}) {
+        Show({At(0), At(1000)});
+        container.ZoomIn();
+        container.ZoomIn();
+        ASSERT_TRUE(container.IsZoomed());
+        if (all)
+            container.RemoveAllCharts(false);
+        else
+            container.RemoveChart(container.GetCurrentChartIndex(), false);
+        Show({At(0), At(200)});
+        EXPECT_FALSE(container.IsZoomed());
+        EXPECT_EQ(Visible(), std::make_pair(0.0, 200.0));
+        container.ZoomBack();
+        EXPECT_EQ(Visible(), std::make_pair(0.0, 200.0)) << "no history left";
+        container.RemoveAllCharts(false);
+    }
+}
+
 TEST_F(ContainerOps, PanMovesOnePerCentAndEarlierTimesStopAtZero)
 {
     Show({At(0), At(1000)});
@@ -384,6 +404,10 @@ TEST_F(ContainerOps, RangePickingArmsPicksTheFirstThenTheRange)
     container.rangePickMode = CChartContainerModel::kRangePickArmed;
     container.PickRangePoint(5);
     EXPECT_EQ(PickIndexes(container), std::vector<int32_t>{5});
+    // The first pick's point deleted before the second click: the range is the second point.
+    ASSERT_TRUE(container.DeleteCurrentPoint(false));
+    ASSERT_TRUE(container.PickRangePoint(2));
+    EXPECT_EQ(PickIndexes(container), std::vector<int32_t>{2});
 }
 
 TEST_F(ContainerOps, PointsMoveAsTheMovingModesSay)
