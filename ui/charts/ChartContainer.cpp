@@ -253,7 +253,7 @@ void CChartContainer::mousePressEvent(QMouseEvent* event)
         SetCurrentChart(press.chartIndex);
         SelectPoint(press.pointIndex);
         const ChartPoint& point = GetChart(press.chartIndex)->GetPoints()[static_cast<size_t>(press.pointIndex)];
-        m_Drag = Drag{press, at.x(), at.y(), point.x, point.y};
+        m_Drag = Drag{press, at.x(), at.y(), point.x, point.y, plot.GetLowX(), plot.GetHighX()};
         ShowCurrentPointLabel();
         break;
     }
@@ -263,7 +263,7 @@ void CChartContainer::mousePressEvent(QMouseEvent* event)
         break;
     case ChartPressKind::StartMarker:
         if (BeginStartMarkerDrag())
-            m_Drag = Drag{press, at.x(), at.y()};
+            m_Drag = Drag{press, at.x(), at.y(), 0.0, 0.0, plot.GetLowX(), plot.GetHighX()};
         break;
     case ChartPressKind::None:
         break;
@@ -275,9 +275,10 @@ void CChartContainer::mouseMoveEvent(QMouseEvent* event)
 {
     const QPointF at = event->position();
     if (m_Drag && (event->buttons() & Qt::LeftButton) != 0) {
-        const CChartPlot plot = MakePlot(width(), height());
-        const CChartHitTest hit(*this, plot);
         Drag& drag = *m_Drag;
+        CChartPlot plot = MakePlot(width(), height());
+        plot.SetRangeX(drag.lowX, drag.highX);
+        const CChartHitTest hit(*this, plot);
         drag.moving = drag.moving || CChartHitTest::IsDrag(drag.pressX, drag.pressY, at.x(), at.y());
         if (drag.moving && drag.press.kind == ChartPressKind::Point) {
             const std::optional<PlotPoint> to =
