@@ -107,13 +107,17 @@ private:
     void ShowCurrentPointLabel();
     void EndDrag();
 
-    // A press in progress: what it grabbed, where, and the grabbed point's values.
+    // A press in progress: what it grabbed, where, the grabbed point's values
+    // and the X range shown at the press, by which the whole drag is measured
+    // (a moved point may widen the range shown meanwhile).
     struct Drag {
         ChartPress press;
         double pressX = 0.0;
         double pressY = 0.0;
         double grabbedX = 0.0;
         double grabbedY = 0.0;
+        double lowX = 0.0;
+        double highX = 0.0;
         bool moving = false;
         bool moved = false;
     };

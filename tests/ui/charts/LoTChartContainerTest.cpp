@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+#include "model/ApplicationState.h"
 #include "tests/support/QtApp.h"
 #include "tests/ui/colour/ProgramCieDiagram.h"
 #include "ui/charts/ChartHitTest.h"
@@ -197,6 +198,8 @@ TEST_F(LoTChartContainerTest, PointsShowAsMarkersWithTheCurrentRingedAndPicksSha
 {
     AddRedGreenBlue();
     container->SelectPoint(1);
+    // The first point keeps the previous level: a bar above it.
+    container->GetChart(chart)->GetPoints()[0].signFlag = true;
     CChartContainerModel::PickedPoints picks;
     picks.emplace(2, PointOf(2));
     container->SetPickedPoints(picks);
@@ -210,6 +213,8 @@ TEST_F(LoTChartContainerTest, PointsShowAsMarkersWithTheCurrentRingedAndPicksSha
     EXPECT_GT(shade.green(), 200);
     EXPECT_LT(shade.blue(), 215);
     EXPECT_GT(image.pixelColor(int(PixelX(0)) + 5, int(kRow) - 5).blue(), 240) << "no pick, no shade";
+    EXPECT_LT(image.pixelColor(int(PixelX(0)) + 3, int(kRow) - 7).lightness(), 128) << "the keep-level bar";
+    EXPECT_GT(image.pixelColor(int(PixelX(1440)) - 3, int(kRow) - 8).lightness(), 128) << "no bar";
     if (hasColours) {
         // Each marker in its point's colour.
         for (size_t i = 0; i < points.size(); ++i)
@@ -306,12 +311,50 @@ TEST_F(LoTChartContainerTest, DraggingAPointMovesItAndMarksTheDataChanged)
     ASSERT_EQ(rows.count(chart), 1u);
     EXPECT_EQ(rows.at(chart).valueX, container->FormatX(PointOf(1).x));
 
+    // The moving modes choose how the later points follow.
+    struct Mode {
+        uint8_t mode1;
+        uint8_t mode2;
+        double second;
+        double last;
+    };
+    const Mode modes[] = {{1, 0, 864.0, 1584.0}, {0, 1, 864.0, 1440.0}};
+    for (const Mode& m : modes) {
+        container->GetChart(chart)->GetPoints() = points;
+        container->moveMode1 = m.mode1;
+        container->moveMode2 = m.mode2;
+        const CChartPlot plot = container->MakePlot(kWidth, kHeight);
+        const PlotPoint from = plot.PixelOf(720, 50);
+        DragFromTo({from.x, from.y}, {from.x + 144 * (plot.Right() - plot.Left()) / (plot.GetHighX() - plot.GetLowX()),
+                                      from.y});
+        EXPECT_NEAR(PointOf(1).x, m.second, 0.5) << int(m.mode1) << int(m.mode2);
+        EXPECT_NEAR(PointOf(2).x, m.last, 0.5) << int(m.mode1) << int(m.mode2);
+        EXPECT_EQ(PointOf(0).x, 0.0);
+    }
+    container->moveMode1 = 0;
+    container->moveMode2 = 0;
+
     // A press that moves less than the drag threshold moves nothing.
     owner.dataChanged.clear();
     const double before = PointOf(1).x;
     DragFromTo({PixelX(before), kRow - 26.8}, {PixelX(before) + 2, kRow - 26.8});
     EXPECT_EQ(PointOf(1).x, before);
     EXPECT_TRUE(owner.dataChanged.empty());
+}
+
+TEST(LoTChartContainerTouch, TheTouchOptionWidensThePointHitRadius)
+{
+    TestQtApp();
+    CApplicationState& state = GetApplicationState();
+    const bool before = state.IsTouch();
+    state.SetTouch(false);
+    { const CLoTChartContainer plain; }
+    EXPECT_EQ(CChartHitTest::GetPointHitRadius(), CChartHitTest::kPointHitRadius);
+    state.SetTouch(true);
+    { const CLoTChartContainer touch; }
+    EXPECT_EQ(CChartHitTest::GetPointHitRadius(), CChartHitTest::kTouchPointHitRadius);
+    state.SetTouch(before);
+    CChartHitTest::SetPointHitRadius(CChartHitTest::kPointHitRadius);
 }
 
 TEST_F(LoTChartContainerTest, TheStartMarkerDragsOnlyWhileTheOwnerRepeatsNotOnceADay)
