@@ -111,7 +111,11 @@ void CChartContainerModel::RemoveChart(int32_t index, bool redraw)
         m_CurrentChart = -1;
         m_CurrentPoint = -1;
         m_Picks.clear();
+        m_RangePickFirst = -1;
     }
+    // The next curve shown starts with everything in view.
+    if (m_Charts.empty())
+        ForgetZoom();
     NotifyChartsChanged(index);
     if (redraw)
         Redraw();
@@ -124,6 +128,8 @@ void CChartContainerModel::RemoveAllCharts(bool redraw)
     m_CurrentChart = -1;
     m_CurrentPoint = -1;
     m_Picks.clear();
+    m_RangePickFirst = -1;
+    ForgetZoom();
     if (had)
         NotifyChartsChanged(-1);
     if (redraw)
@@ -143,8 +149,7 @@ void CChartContainerModel::ResetContainer(bool keepCharts, bool viewSettings)
     m_Picks.clear();
     rangePickMode = 0;
     m_RangePickFirst = -1;
-    m_ZoomState = kZoomNone;
-    m_ZoomHistory.clear();
+    ForgetZoom();
     m_bDraggingStartMarker = false;
     if (viewSettings) {
         moveMode1 = 0;
@@ -281,12 +286,15 @@ constexpr const char* kNoJsonText = "The charts were not saved: a preset's file 
 constexpr const char* kNotWrittenText = "The charts could not be saved to ";
 constexpr const char* kNoDialogText = "The charts were not saved: no save dialog could be shown.";
 
+// A file name of more than the extension, ending in it in any letter case.
 bool EndsWithJson(const std::string& path)
 {
     const std::string extension = CChartContainerModel::kPresetExtension;
-    if (path.size() <= extension.size())
+    const size_t slash = path.find_last_of('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.size() <= extension.size())
         return false;
-    const std::string end = path.substr(path.size() - extension.size());
+    const std::string end = name.substr(name.size() - extension.size());
     return std::equal(end.begin(), end.end(), extension.begin(), [](char a, char b) {
         return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
     });
@@ -380,8 +388,12 @@ bool CChartContainerModel::PickRangePoint(int32_t index)
         m_RangePickFirst = index;
         rangePickMode = kRangePickFirst;
     } else if (rangePickMode == kRangePickFirst) {
-        const int32_t from = std::clamp(std::min(m_RangePickFirst, index), 0, index);
-        const int32_t to = std::max(m_RangePickFirst, index);
+        // A first pick the chart no longer has (its point deleted meanwhile) counts as this one.
+        const int32_t first = m_RangePickFirst >= 0 && static_cast<size_t>(m_RangePickFirst) < points.size()
+                                  ? m_RangePickFirst
+                                  : index;
+        const int32_t from = std::min(first, index);
+        const int32_t to = std::max(first, index);
         m_Picks.clear();
         for (int32_t i = from; i <= to; ++i)
             m_Picks[i] = points[static_cast<size_t>(i)];
@@ -478,9 +490,14 @@ void CChartContainerModel::ZoomBack()
 
 void CChartContainerModel::ZoomReset()
 {
+    ForgetZoom();
+    NotifyChartsChanged(-1);
+}
+
+void CChartContainerModel::ForgetZoom()
+{
     m_ZoomHistory.clear();
     m_ZoomState = kZoomNone;
-    NotifyChartsChanged(-1);
 }
 
 void CChartContainerModel::SetDataChanged(bool changed)
@@ -615,7 +632,7 @@ bool CChartContainerModel::SpaceEvenly(bool byColour)
     for (size_t i = from + 1; i < to; ++i) {
         done += steps[i - from - 1];
         // Never past the range's end, whatever the rounding.
-        points[i].x = std::min(start + span * (done / total), points[to].x);
+        points[i].x = std::min(start + span * done / total, points[to].x);
     }
     if (SamePoints(before, points))
         return false;

@@ -125,7 +125,9 @@ public:
     // outside the chart changes nothing. A new current point is told to the owner.
     void SelectPoint(int32_t index);
     void ClearChartSelection() { m_CurrentPoint = -1; }
-    // The current chart as a Light-over-Time chart; null without one.
+    // The chart of that index, resp. the current chart, as a Light-over-Time
+    // chart; null when there is none.
+    CLoTChart* GetLoTChart(int32_t index) const;
     CLoTChart* GetCurrentLoTChart() const;
 
     const PickedPoints& GetPickedPoints() const { return m_Picks; }
@@ -255,7 +257,8 @@ public:
     // Reads a Light-over-Time preset (JSON) into a container of its own and,
     // only when all of it read, takes its charts in place of this one's;
     // the first chart becomes current and the colour kind follows its points.
-    // 0 when read, else the reason (LoTPresetFile.h), the container unchanged.
+    // 0 when read, else the reason (LoTPresetFile.h), the container unchanged:
+    // a view keeps its chart until this has answered 0.
     uint32_t LoadCharts(const std::string& path);
     // Writes the visible current chart (all visible charts) as a preset; an
     // empty path asks in the save dialog "Save Charts". kSaveNothingToSave,
@@ -274,8 +277,7 @@ public:
 protected:
     // The window lays out and repaints when asked to redraw.
     virtual void Redraw() {}
-    // The chart of that index as a Light-over-Time chart; null when it is none.
-    CLoTChart* GetLoTChart(int32_t index) const;
+
     // The notification of code 15 to the window's parent.
     virtual void NotifyChartsChanged(int32_t /*chartIndex*/) {}
 
@@ -287,6 +289,8 @@ private:
     };
 
     bool SpaceEvenly(bool byColour);
+    // Everything in view, no history.
+    void ForgetZoom();
     // The current point when chartIndex is the current chart; a chart that is
     // not there is a fault.
     ChartPoint* CurrentPointOf(int32_t chartIndex) const;
