@@ -249,3 +249,91 @@ void CChartContainerModel::TakeChartsOf(CChartContainerModel& other)
     m_PrecisionX = other.m_PrecisionX;
     NotifyChartsChanged(-1);
 }
+
+CLoTChart* CChartContainerModel::GetLoTChart(int32_t index) const { return dynamic_cast<CLoTChart*>(GetChart(index)); }
+
+CLoTChart* CChartContainerModel::GetCurrentLoTChart() const { return GetLoTChart(m_CurrentChart); }
+
+void CChartContainerModel::SetPickedPoints(int32_t /*chartIndex*/, const PickedPoints& /*picks*/) {}
+
+void CChartContainerModel::TogglePickedPoint(int32_t /*chartIndex*/, int32_t /*pointIndex*/, const ChartPoint& /*point*/,
+                                             bool /*picked*/)
+{
+}
+
+bool CChartContainerModel::GetPickedRange(int32_t& /*first*/, int32_t& /*last*/) const { return false; }
+
+bool CChartContainerModel::PickRangePoint(int32_t /*index*/) { return false; }
+
+bool CChartContainerModel::GetVisibleRangeX(double& /*low*/, double& /*high*/) const { return false; }
+
+bool CChartContainerModel::GetFullRangeX(double& /*low*/, double& /*high*/) const { return false; }
+
+void CChartContainerModel::OnKey(uint32_t /*key*/) {}
+
+void CChartContainerModel::ZoomIn() {}
+
+void CChartContainerModel::ZoomBack() {}
+
+void CChartContainerModel::ZoomReset() {}
+
+void CChartContainerModel::SetDataChanged(bool /*changed*/) {}
+
+bool CChartContainerModel::DeleteCurrentPoint(bool /*refresh*/) { return false; }
+
+bool CChartContainerModel::AddPointAfterCurrent(bool /*refresh*/) { return false; }
+
+void CChartContainerModel::Refresh() { Redraw(); }
+
+bool CChartContainerModel::GetLinkFlag() const { return false; }
+
+void CChartContainerModel::SetLinkFlag(bool /*link*/, bool /*notify*/) {}
+
+bool CChartContainerModel::GetLockFlag() const { return false; }
+
+void CChartContainerModel::SetLockFlag(bool /*lock*/, bool /*notify*/) {}
+
+bool CChartContainerModel::SpaceEvenlyByColour() { return false; }
+
+bool CChartContainerModel::SpaceEvenlyInTime() { return false; }
+
+void CChartContainerModel::SetStartMarker(double minutes, bool /*notify*/) { m_StartMarker = minutes; }
+
+bool CChartContainerModel::BeginStartMarkerDrag() { return false; }
+
+void CChartContainerModel::DragStartMarkerTo(double /*minutes*/) {}
+
+void CChartContainerModel::EndStartMarkerDrag() {}
+
+CXNode* CChartContainerModel::GetCurrentChartNode() const { return nullptr; }
+
+void CChartContainerModel::SetCurrentChartNode(CXNode* /*node*/) {}
+
+int32_t CChartContainerModel::GetCurrentPointData(std::vector<uint32_t>& /*objectRefs*/, ColourValue& /*colour*/,
+                                                  int32_t /*chartIndex*/) const
+{
+    return -1;
+}
+
+bool CChartContainerModel::SetPointColourValue(uint32_t /*low*/, uint32_t /*high*/, int32_t /*chartIndex*/)
+{
+    return false;
+}
+
+bool CChartContainerModel::SetPointLevel(uint16_t /*level*/, int32_t /*chartIndex*/) { return false; }
+
+void CChartContainerModel::SetCurrentPointColour(const ColourValue& /*colour*/, bool /*reRead*/) {}
+
+double CChartContainerModel::GetCurrentPointTime() const { return -1.0; }
+
+double CChartContainerModel::GetCurrentPointValue() const { return -1.0; }
+
+void CChartContainerModel::SetCurrentPointTime(double /*minutes*/) {}
+
+void CChartContainerModel::SetCurrentPointValue(double /*value*/) {}
+
+bool CChartContainerModel::MovePoint(int32_t /*index*/, double /*newX*/, double /*newY*/) { return false; }
+
+uint32_t CChartContainerModel::LoadCharts(const std::string& /*path*/) { return 1; }
+
+uint32_t CChartContainerModel::SaveCharts(const std::string& /*path*/, bool /*all*/) { return kSaveNothingToSave; }

@@ -6,3 +6,5 @@ CLoTChart::CLoTChart()
 {
     SetAxisYName(GetLang().GetText(kAxisYText));
 }
+
+ChartPoint CLoTChart::MakePointAfter(size_t index) const { return GetPoints().at(index); }

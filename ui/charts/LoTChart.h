@@ -22,6 +22,14 @@ public:
     bool GetAddFlag() const { return m_bAddFlag; }
     void SetAddFlag(bool flag) { m_bAddFlag = flag; }
 
+    // The point that adding after the point at index puts into the chart:
+    // midway (time, level, colour) to the next point; after the last point
+    // half the last step later (one minute for a chart of one point or a
+    // step of 0) with the last point's level and colour, at most at the end
+    // of the time range while the lock flag is set. Its time base is the
+    // point's. Index must be a point of the chart.
+    ChartPoint MakePointAfter(size_t index) const;
+
     static constexpr uint32_t kAxisYText = 2654;
 
 private:

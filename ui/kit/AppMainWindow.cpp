@@ -72,6 +72,13 @@ std::atomic<IAppMainWindow*> g_mainWindow{nullptr};
 
 } // namespace
 
+uint32_t IAppMainWindow::ShowSaveFileDialog(const std::string& /*title*/, const std::string& /*extension*/,
+                                            const std::string& /*filter*/, std::string& /*path*/)
+{
+    DIAG_LOG(DF_UI, DL_INFO, 0, "ShowSaveFileDialog - the main window shows no save dialog");
+    return 1;
+}
+
 IFileTransfer& IAppMainWindow::FileTransfer()
 {
     static CAbsentFileTransfer absent;

@@ -23,6 +23,10 @@ public:
     // 2 when the user cancelled. filter: "description|pattern|" pairs.
     virtual uint32_t ShowOpenFileDialog(const std::string& title, const std::string& extension,
                                         const std::string& filter, std::string& path) = 0;
+    // A save-file dialog, answering as the open-file dialog does; without a
+    // main window that can show one, 1 (failed).
+    virtual uint32_t ShowSaveFileDialog(const std::string& title, const std::string& extension,
+                                        const std::string& filter, std::string& path);
     // The application's help on a topic.
     virtual void ShowHelpTopic(uint32_t topic) = 0;
     // A message box over the main window: title, main instruction and text
