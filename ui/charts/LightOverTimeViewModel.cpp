@@ -1,5 +1,6 @@
 #include "ui/charts/LightOverTimeViewModel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 
@@ -83,6 +84,7 @@ double StartTimeOfDay(uint32_t stamp)
 CLightOverTimeViewModel::CLightOverTimeViewModel(CChartContainerModel& container, ILightOverTimeViewHost* host)
     : m_Container(container), m_pHost(host)
 {
+    m_Container.SetOwner(this);
     GetObserverNotification().Register(this);
 }
 
@@ -93,6 +95,8 @@ CLightOverTimeViewModel::~CLightOverTimeViewModel()
         DetachFromAllNodes();
     }
     GetObserverNotification().Unregister(this);
+    if (m_Container.GetOwner() == this)
+        m_Container.SetOwner(nullptr);
 }
 
 CXEventBase* CLightOverTimeViewModel::LiveEntry() const
@@ -196,7 +200,7 @@ void CLightOverTimeViewModel::ReadStartFlags(const CXEventBase& entry)
 
 void CLightOverTimeViewModel::GetPointsFromLoT()
 {
-    m_Container.startTimeOfDay = -1.0;
+    m_Container.SetStartMarker(-1.0, false);
     std::vector<LoTPoint> stored;
     {
         CCSLockGuard global(&CXNode::GetGlobalLock(), "CLightOverTimeView::GetPointsFromLoT");
@@ -276,7 +280,7 @@ bool CLightOverTimeViewModel::SetPointsToLoT()
 
 void CLightOverTimeViewModel::UpdateFromLoT()
 {
-    if (m_bDraggingStart)
+    if (m_Container.IsDraggingStartMarker())
         return;
     CCSLockGuard global(&CXNode::GetGlobalLock(), "CLightOverTimeView::UpdateFromLoT");
     CXEventBase* entry = LiveEntry();
@@ -290,14 +294,37 @@ void CLightOverTimeViewModel::UpdateFromLoT()
     m_Container.startTimeOfDay = timeOfDay;
     ReadStartFlags(*entry);
     if (entry->GetLoTSecondTime() != -1)
-        m_Container.startTimeOfDay = entry->GetLoTSecondTime() / 60.0;
+        m_Container.SetStartMarker(entry->GetLoTSecondTime() / 60.0, true);
 }
 
-void CLightOverTimeViewModel::SetTime(int32_t minutes)
+void CLightOverTimeViewModel::SetTime(double minutes)
 {
     CCSLockGuard global(&CXNode::GetGlobalLock(), "CLightOverTimeView::SetTime");
     if (CXEventBase* entry = LiveEntry())
-        entry->SetLoTStartMinutes(minutes);
+        entry->SetLoTStartMinutes(minutes < 0 ? -1 : static_cast<int32_t>(minutes));
+}
+
+void CLightOverTimeViewModel::LoadPresetFile(const std::string& path)
+{
+    // The container takes the preset's charts only when all of it read, so
+    // an unreadable file leaves the chart shown.
+    if (m_Container.LoadCharts(path) != 0)
+        return;
+    m_ChartIndex = m_Container.GetCurrentChartIndex();
+    if (CLoTChart* chart = GetLoTChart())
+        chart->SetNode(m_pNode);
+    m_Container.SetStartMarker(-1.0, true);
+    m_bPending = true;
+    if (m_pHost != nullptr)
+        m_pHost->RepaintNow();
+}
+
+void CLightOverTimeViewModel::SavePresetFile(const std::string& path)
+{
+    if (m_Container.SaveCharts(path, false) == CChartContainerModel::kSaveNothingToSave)
+        GetUserDialogs().Ask("Save Failed\n Select the visible chart to save it\nor remove the selection to save all "
+                             "visible charts\nand try again",
+                             std::string(), DialogIcon::Error, DB_OK, DA_OK);
 }
 
 void CLightOverTimeViewModel::ClearLoTView()
@@ -356,11 +383,9 @@ int CLightOverTimeViewModel::GetCurrentPoint(std::vector<ColourValue>& colours, 
 
 void CLightOverTimeViewModel::SetCurrentPointColour(const ColourValue& colour)
 {
-    CLoTChart* chart = GetLoTChart();
-    const int32_t index = m_Container.GetCurrentPointIndex();
-    if (chart == nullptr || index < 0 || static_cast<size_t>(index) >= chart->GetPoints().size())
+    const uint64_t word = colour.GetWord();
+    if (!m_Container.SetPointColourValue(static_cast<uint32_t>(word), static_cast<uint32_t>(word >> 32), m_ChartIndex))
         return;
-    chart->GetPoints()[static_cast<size_t>(index)].SetColour(colour);
     m_bPending = true;
     if (m_pHost != nullptr)
         m_pHost->RepaintNow();
@@ -372,12 +397,12 @@ void CLightOverTimeViewModel::SetCurrentPointLevel(double level)
     const int32_t index = m_Container.GetCurrentPointIndex();
     if (chart == nullptr || index < 0 || static_cast<size_t>(index) >= chart->GetPoints().size())
         return;
-    ChartPoint& point = chart->GetPoints()[static_cast<size_t>(index)];
-    if (level == kKeepLevel) {
-        point.signFlag = true;
+    if (level > 100.0) {
+        // Special words (keep the previous level, 51201) are kept as words.
+        m_Container.SetPointLevel(static_cast<uint16_t>(std::min(level, 65535.0)), m_ChartIndex);
     } else {
-        point.signFlag = false;
-        point.y = level;
+        chart->GetPoints()[static_cast<size_t>(index)].signFlag = false;
+        m_Container.SetCurrentPointValue(level);
     }
     m_bPending = true;
     if (m_pHost != nullptr)

@@ -11,6 +11,7 @@
 #include "foundation/ColourValue.h"
 #include "foundation/Observer.h"
 #include "foundation/Subject.h"
+#include "ui/charts/LoTChartOwner.h"
 
 class CChartContainerModel;
 class CLoTChart;
@@ -32,7 +33,7 @@ public:
     virtual uint32_t PickerRef() = 0;
 };
 
-class CLightOverTimeViewModel : public CObserver {
+class CLightOverTimeViewModel : public CObserver, public ILoTChartOwner {
 public:
     static constexpr int32_t kViewType = 56;
     static constexpr uint32_t kLineColour = 0xFF708090;
@@ -69,7 +70,7 @@ public:
     // The flags and the start markers from the entry.
     void UpdateFromLoT();
     // The entry's start time in minutes (-1 resets it).
-    void SetTime(int32_t minutes);
+    void SetTime(double minutes) override;
     void ClearLoTView();
     // The container's colour kind, the current chart converted to it.
     void SetColourKind(uint8_t kind);
@@ -83,7 +84,17 @@ public:
     void SetCurrentPointLevel(double level);
     void SelectChartPoint(int index);
     // Tells the colour pickers about the current point.
-    void OnChartPointChanged(bool intensityOnly);
+    void OnChartPointChanged(bool intensityOnly) override;
+    // The container changed a point (true) or asks the flag cleared.
+    void SetDataChanged(bool changed) override { m_bPending = changed; }
+    bool ConfirmDeleteLastPoint() override { return true; }
+
+    // A preset replaces the chart; the entry stays the one shown. An
+    // unreadable preset leaves the chart as it was.
+    void LoadPresetFile(const std::string& path);
+    // The chart as a preset (an empty path asks for one); the user hears
+    // when nothing was saved.
+    void SavePresetFile(const std::string& path);
     CSubject* GetPickerSubject() { return &m_Subject; }
 
     // The chart shown, null without.
@@ -93,12 +104,10 @@ public:
     void SetPending(bool pending) { m_bPending = pending; }
     bool IsStartDiffers() const { return m_bStartDiffers; }
     void SetStartDiffers(bool differs) { m_bStartDiffers = differs; }
-    bool IsRepeatNotOneDay() const { return m_bRepeatNotOneDay; }
+    bool IsRepeatNotOneDay() const override { return m_bRepeatNotOneDay; }
     bool GetOptionFlag() const { return m_bOptionFlag; }
     bool HasDawnPoint() const { return m_bDawn; }
     bool HasDuskPoint() const { return m_bDusk; }
-    // Set while the user drags the start marker: UpdateFromLoT then waits.
-    void SetDraggingStartMarker(bool dragging) { m_bDraggingStart = dragging; }
 
     // Today's dawn and dusk in minutes, as the conversions use them.
     static int32_t DawnMinutes();
@@ -125,6 +134,5 @@ private:
     bool m_bOptionFlag = false;
     bool m_bDawn = false;
     bool m_bDusk = false;
-    bool m_bDraggingStart = false;
     CSubject m_Subject;
 };

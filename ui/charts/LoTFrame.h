@@ -22,8 +22,6 @@ public:
     // The pane became the selection source: the frame shows the history of
     // its selection. window is the pane's widget.
     virtual void SetSelectionSourceWnd(void* window) = 0;
-    // The local node's live application mode, 0 offline.
-    virtual int32_t GetLiveApplicationMode() = 0;
 };
 
 void SetLoTFrame(ILoTFrame* frame);

@@ -47,7 +47,6 @@ public:
         return 0;
     }
     void SetSelectionSourceWnd(void*) override {}
-    int32_t GetLiveApplicationMode() override { return 0; }
 
     struct Selection {
         std::vector<uint32_t> refs;
