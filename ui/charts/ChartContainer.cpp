@@ -1,13 +1,17 @@
 #include "ui/charts/ChartContainer.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygonF>
 
+#include <algorithm>
 #include <cmath>
 
 #include "ui/charts/ChartPen.h"
-#include "ui/charts/ChartPlot.h"
+#include "ui/charts/LoTChartOwner.h"
 #include "ui/charts/DataWnd.h"
 
 CChartContainer::CChartContainer(QWidget* parent, uint32_t labelFill, uint32_t labelBorder)
@@ -16,53 +20,299 @@ CChartContainer::CChartContainer(QWidget* parent, uint32_t labelFill, uint32_t l
       m_PointLabel(std::make_unique<CDataWnd>(labelFill, labelBorder))
 {
     setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     UpdateLegend();
 }
 
-CChartContainer::~CChartContainer() = default;
+CChartContainer::~CChartContainer()
+{
+    if (m_OwnerView != nullptr)
+        m_OwnerView->removeEventFilter(this);
+}
+
+CChartPlot CChartContainer::MakePlot(int32_t width, int32_t height) const
+{
+    CChartPlot plot(*this, width, height, Margins());
+    double low = 0.0;
+    double high = 0.0;
+    if (GetVisibleRangeX(low, high))
+        plot.SetRangeX(low, high);
+    return plot;
+}
+
+bool CChartContainer::Create(QWidget& parent, const QRect& rect, QWidget* ownerView)
+{
+    if (m_OwnerView != nullptr)
+        m_OwnerView->removeEventFilter(this);
+    setParent(&parent);
+    setGeometry(rect);
+    m_OwnerView = ownerView;
+    if (m_OwnerView != nullptr && m_OwnerView != this)
+        m_OwnerView->installEventFilter(this);
+    show();
+    return true;
+}
+
+bool CChartContainer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_OwnerView || m_OwnerView == nullptr)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        QApplication::sendEvent(this, event);
+        return true;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove: {
+        // In the container's own coordinates.
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPointF at = mapFrom(m_OwnerView, mouse->position());
+        QMouseEvent forwarded(mouse->type(), at, mouse->globalPosition(), mouse->button(), mouse->buttons(),
+                              mouse->modifiers());
+        QApplication::sendEvent(this, &forwarded);
+        return true;
+    }
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
+}
+
+void CChartContainer::Draw(QPainter& painter, int32_t width, int32_t height) const
+{
+    painter.save();
+    painter.fillRect(0, 0, width, height, QColor::fromRgba(kBackgroundColour));
+    painter.setRenderHint(QPainter::Antialiasing);
+    const CChartPlot plot = MakePlot(width, height);
+    DrawBackdrop(painter, plot);
+    if (plot.HasRange()) {
+        painter.save();
+        // Times outside the shown range stay outside; a marker on the edge shows whole.
+        const double slack = kPickRadius + 1.0;
+        painter.setClipRect(QRectF(plot.Left() - slack, plot.Top() - slack, plot.Right() - plot.Left() + 2 * slack,
+                                   plot.Bottom() - plot.Top() + 2 * slack));
+        for (const auto& entry : GetCharts())
+            DrawChart(painter, plot, *entry.second);
+        for (const auto& entry : GetCharts())
+            DrawPoints(painter, plot, *entry.second);
+        painter.restore();
+    }
+    DrawOverlay(painter, plot);
+    // The legend first, so that the point label lies over it.
+    for (const CDataWnd* label : {m_Legend.get(), m_PointLabel.get()}) {
+        if (!label->Exists() || label->isHidden())
+            continue;
+        const LabelRect& place = label->Layout().GetPositionRect();
+        label->DrawTo(place.left, place.top, painter);
+    }
+    painter.restore();
+}
+
+void CChartContainer::DrawChart(QPainter& painter, const CChartPlot& plot, const CChart& chart) const
+{
+    const std::vector<PlotPoint> line = plot.Line(chart);
+    if (line.empty())
+        return;
+    const std::vector<ChartPoint>& points = chart.GetPoints();
+    QPen pen = MakeChartPen(chart.GetColour(), chart.GetPenWidth(), static_cast<uint32_t>(chart.GetDashStyle()));
+    pen.setCapStyle(Qt::RoundCap);
+    if (line.size() == 1) {
+        painter.setPen(pen);
+        painter.drawPoint(QPointF(line.front().x, line.front().y));
+        return;
+    }
+    // Runs of segments in the chart's colour alone go as one line.
+    QPolygonF plain;
+    const auto flushPlain = [&] {
+        if (plain.size() > 1) {
+            painter.setPen(pen);
+            painter.drawPolyline(plain);
+        }
+        plain.clear();
+    };
+    for (size_t i = 0; i + 1 < line.size(); ++i) {
+        const QPointF from(line[i].x, line[i].y);
+        const QPointF to(line[i + 1].x, line[i + 1].y);
+        const std::vector<uint32_t> colours = CChartPlot::SegmentColours(points[i], points[i + 1], chart.GetColour());
+        const bool single = std::all_of(colours.begin(), colours.end(),
+                                        [&](uint32_t colour) { return colour == chart.GetColour(); });
+        if (single) {
+            if (plain.isEmpty())
+                plain.append(from);
+            plain.append(to);
+            continue;
+        }
+        flushPlain();
+        QLinearGradient gradient(from, to);
+        const double last = static_cast<double>(colours.size() - 1);
+        for (size_t k = 0; k < colours.size(); ++k)
+            gradient.setColorAt(static_cast<double>(k) / last, QColor::fromRgba(colours[k]));
+        QPen shaded = pen;
+        shaded.setBrush(QBrush(gradient));
+        painter.setPen(shaded);
+        painter.drawLine(from, to);
+    }
+    flushPlain();
+}
+
+void CChartContainer::DrawPoints(QPainter& painter, const CChartPlot& plot, const CChart& chart) const
+{
+    const std::vector<PlotPoint> line = plot.Line(chart);
+    if (line.empty())
+        return;
+    const std::vector<ChartPoint>& points = chart.GetPoints();
+    const bool isCurrent = chart.GetIndex() == GetCurrentChartIndex();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgba(kPickColour));
+    if (isCurrent)
+        for (const auto& [index, picked] : GetPickedPoints())
+            if (index >= 0 && static_cast<size_t>(index) < line.size())
+                painter.drawEllipse(QPointF(line[index].x, line[index].y), kPickRadius, kPickRadius);
+
+    QPen outline(QColor::fromRgba(kPointOutlineColour));
+    outline.setWidthF(1.0);
+    for (size_t i = 0; i < line.size(); ++i) {
+        const QPointF at(line[i].x, line[i].y);
+        painter.setPen(outline);
+        painter.setBrush(QColor::fromRgba(CChartPlot::PointColour(points[i], chart.GetColour())));
+        painter.drawEllipse(at, kPointRadius, kPointRadius);
+        // A point that keeps the previous level carries a bar above it.
+        if (points[i].signFlag) {
+            QPen bar(QColor::fromRgba(kPointOutlineColour));
+            bar.setWidthF(2.0);
+            painter.setPen(bar);
+            painter.drawLine(QPointF(at.x() - 5.0, at.y() - 7.0), QPointF(at.x() + 5.0, at.y() - 7.0));
+        }
+    }
+    if (isCurrent && HasCurrentPoint()) {
+        const PlotPoint& current = line[static_cast<size_t>(GetCurrentPointIndex())];
+        QPen ring(QColor::fromRgba(kCurrentPointColour));
+        ring.setWidthF(2.0);
+        painter.setPen(ring);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(QPointF(current.x, current.y), kCurrentPointRadius, kCurrentPointRadius);
+    }
+}
 
 void CChartContainer::paintEvent(QPaintEvent* /*event*/)
 {
     if (m_Image.size() != size())
         m_Image = QImage(size(), QImage::Format_ARGB32_Premultiplied);
-    m_Image.fill(QColor::fromRgba(kBackgroundColour));
     {
         QPainter painter(&m_Image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const CChartPlot plot(*this, width(), height());
-        for (const auto& entry : GetCharts()) {
-            const CChart& chart = *entry.second;
-            const std::vector<PlotPoint> line = plot.Line(chart);
-            if (line.empty())
-                continue;
-            QPolygonF polyline;
-            polyline.reserve(static_cast<qsizetype>(line.size()));
-            for (const PlotPoint& point : line)
-                polyline.append(QPointF(point.x, point.y));
-            painter.setPen(MakeChartPen(chart.GetColour(), chart.GetPenWidth(),
-                                        static_cast<uint32_t>(chart.GetDashStyle())));
-            if (polyline.size() == 1)
-                painter.drawPoint(polyline.front());
-            else
-                painter.drawPolyline(polyline);
-        }
-        // The legend first, so that the point label lies over it.
-        for (const CDataWnd* label : {m_Legend.get(), m_PointLabel.get()}) {
-            if (!label->Exists() || label->isHidden())
-                continue;
-            const LabelRect& place = label->Layout().GetPositionRect();
-            label->DrawTo(place.left, place.top, painter);
-        }
+        Draw(painter, width(), height());
     }
     QPainter window(this);
     window.drawImage(0, 0, m_Image);
 }
 
+void CChartContainer::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    setFocus(Qt::MouseFocusReason);
+    const QPointF at = event->position();
+    const CChartPlot plot = MakePlot(width(), height());
+    const ILoTChartOwner* owner = GetOwner();
+    const ChartPressState state{GetStartMarker(), owner != nullptr && owner->IsRepeatNotOneDay(), rangePickMode};
+    const ChartPress press = CChartHitTest(*this, plot).WhatPressGrabs(at.x(), at.y(), state);
+    switch (press.kind) {
+    case ChartPressKind::Point: {
+        SetCurrentChart(press.chartIndex);
+        SelectPoint(press.pointIndex);
+        const ChartPoint& point = GetChart(press.chartIndex)->GetPoints()[static_cast<size_t>(press.pointIndex)];
+        m_Drag = Drag{press, at.x(), at.y(), point.x, point.y};
+        ShowCurrentPointLabel();
+        break;
+    }
+    case ChartPressKind::RangePick:
+        SetCurrentChart(press.chartIndex);
+        PickRangePoint(press.pointIndex);
+        break;
+    case ChartPressKind::StartMarker:
+        if (BeginStartMarkerDrag())
+            m_Drag = Drag{press, at.x(), at.y()};
+        break;
+    case ChartPressKind::None:
+        break;
+    }
+    update();
+}
+
 void CChartContainer::mouseMoveEvent(QMouseEvent* event)
 {
-    UpdatePointLabel(static_cast<int32_t>(std::floor(event->position().x())));
+    const QPointF at = event->position();
+    if (m_Drag && (event->buttons() & Qt::LeftButton) != 0) {
+        const CChartPlot plot = MakePlot(width(), height());
+        const CChartHitTest hit(*this, plot);
+        Drag& drag = *m_Drag;
+        drag.moving = drag.moving || CChartHitTest::IsDrag(drag.pressX, drag.pressY, at.x(), at.y());
+        if (drag.moving && drag.press.kind == ChartPressKind::Point) {
+            const std::optional<PlotPoint> to =
+                hit.DraggedPoint(drag.grabbedX, drag.grabbedY, drag.pressX, drag.pressY, at.x(), at.y());
+            if (to && GetCurrentChartIndex() == drag.press.chartIndex &&
+                MovePoint(drag.press.pointIndex, to->x, to->y)) {
+                drag.moved = true;
+                RefreshDataLabel();
+            }
+            update();
+            return;
+        }
+        if (drag.moving && drag.press.kind == ChartPressKind::StartMarker) {
+            if (const std::optional<double> minutes = hit.DraggedStartMarker(at.x()))
+                DragStartMarkerTo(*minutes);
+            update();
+            return;
+        }
+    }
+    UpdatePointLabel(static_cast<int32_t>(std::floor(at.x())));
     QWidget::mouseMoveEvent(event);
+}
+
+void CChartContainer::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        EndDrag();
+    QWidget::mouseReleaseEvent(event);
+}
+
+void CChartContainer::EndDrag()
+{
+    if (!m_Drag)
+        return;
+    const Drag drag = *m_Drag;
+    m_Drag.reset();
+    if (drag.press.kind == ChartPressKind::StartMarker) {
+        EndStartMarkerDrag();
+    } else if (drag.moved) {
+        // The pickers show the moved point's new level.
+        NotifyChartsChanged(drag.press.chartIndex);
+        if (ILoTChartOwner* owner = GetOwner())
+            owner->OnChartPointChanged(false);
+    }
+    update();
+}
+
+void CChartContainer::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Left:
+        OnKey(kKeyLeft);
+        break;
+    case Qt::Key_Right:
+        OnKey(kKeyRight);
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (m_CursorX)
+        UpdatePointLabel(*m_CursorX);
+    update();
 }
 
 void CChartContainer::leaveEvent(QEvent* event)
@@ -88,6 +338,35 @@ void CChartContainer::Redraw()
     if (m_CursorX)
         UpdatePointLabel(*m_CursorX);
     update();
+    if (m_OwnerView != nullptr && m_OwnerView != this)
+        m_OwnerView->update();
+}
+
+void CChartContainer::RefreshDataLabel()
+{
+    if (HasCurrentPoint())
+        ShowCurrentPointLabel();
+    else if (m_CursorX)
+        UpdatePointLabel(*m_CursorX);
+    update();
+}
+
+void CChartContainer::ShowCurrentPointLabel()
+{
+    const CChart* chart = GetCurrentChart();
+    if (chart == nullptr || !HasCurrentPoint())
+        return;
+    const ChartPoint& point = chart->GetPoints()[static_cast<size_t>(GetCurrentPointIndex())];
+    const int32_t x = static_cast<int32_t>(std::lround(MakePlot(width(), height()).PixelOf(point.x, point.y).x));
+    DataLabelRows rows;
+    rows[chart->GetIndex()] = chart->MakeDataLabelRow(GetAxisXName(), point.x, point.y, GetFormatterX(), GetPrecisionX());
+    if (!m_PointLabel->Exists()) {
+        m_PointLabel->Rows() = std::move(rows);
+        m_PointLabel->Place(*this, x, true);
+        m_PointLabel->ShowOrHide();
+    } else {
+        m_PointLabel->UpdateRows(rows, *this, x);
+    }
 }
 
 void CChartContainer::NotifyChartsChanged(int32_t chartIndex)
@@ -98,7 +377,7 @@ void CChartContainer::NotifyChartsChanged(int32_t chartIndex)
 
 void CChartContainer::UpdateLegend()
 {
-    m_Legend->Rows() = CChartPlot(*this, width(), height()).LegendRows();
+    m_Legend->Rows() = MakePlot(width(), height()).LegendRows();
     m_Legend->Place(*this, 0, false);
     m_Legend->ShowOrHide();
 }
@@ -106,7 +385,7 @@ void CChartContainer::UpdateLegend()
 void CChartContainer::UpdatePointLabel(int32_t x)
 {
     m_CursorX = x;
-    DataLabelRows rows = CChartPlot(*this, width(), height()).PointLabelRows(x);
+    DataLabelRows rows = MakePlot(width(), height()).PointLabelRows(x);
     if (!m_PointLabel->Exists()) {
         m_PointLabel->Rows() = std::move(rows);
         m_PointLabel->Place(*this, x, true);

@@ -1,12 +1,35 @@
 #include "ui/charts/ChartPlot.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <iterator>
 
 #include "ui/charts/ChartContainerModel.h"
+#include "ui/colour/ColorSpaceCtrlModel.h"
 
-CChartPlot::CChartPlot(const CChartContainerModel& container, int32_t width, int32_t height)
-    : m_Container(container), m_Width(std::max(width, 1)), m_Height(std::max(height, 1))
+namespace {
+
+// Round steps of the time axis, in minutes.
+constexpr double kTimeSteps[] = {1, 2, 5, 10, 15, 30, 60, 120, 180, 240, 360, 720, 1440};
+constexpr double kLevelStep = 25.0;
+
+bool IsPlain(const ChartPoint& point)
 {
+    return point.colour.GetKind() == kColourIgnore || point.displayColour == ChartPoint::kNoDisplayColour;
+}
+
+} // namespace
+
+CChartPlot::CChartPlot(const CChartContainerModel& container, int32_t width, int32_t height, PlotMargins margins)
+    : m_Container(container)
+{
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    m_Left = static_cast<double>(std::clamp(margins.left, 0, width - 1));
+    m_Top = static_cast<double>(std::clamp(margins.top, 0, height - 1));
+    m_Right = std::max(m_Left, static_cast<double>(width - 1 - margins.right));
+    m_Bottom = std::max(m_Top, static_cast<double>(height - 1 - margins.bottom));
     for (const auto& [index, chart] : container.GetCharts()) {
         if (!chart->IsVisible() || !chart->HasPoints())
             continue;
@@ -24,19 +47,35 @@ CChartPlot::CChartPlot(const CChartContainerModel& container, int32_t width, int
     }
 }
 
+void CChartPlot::SetRangeX(double low, double high)
+{
+    if (!(high > low) || !std::isfinite(low) || !std::isfinite(high))
+        return;
+    m_LowX = low;
+    m_HighX = high;
+}
+
 PlotPoint CChartPlot::PixelOf(double x, double y) const
 {
-    const double right = static_cast<double>(m_Width - 1);
-    const double bottom = static_cast<double>(m_Height - 1);
-    return PlotPoint{(x - m_LowX) / (m_HighX - m_LowX) * right, (kHighY - y) / (kHighY - kLowY) * bottom};
+    return PlotPoint{m_Left + (x - m_LowX) / (m_HighX - m_LowX) * (m_Right - m_Left),
+                     m_Top + (kHighY - y) / (kHighY - kLowY) * (m_Bottom - m_Top)};
 }
 
 std::optional<double> CChartPlot::XAtPixel(int32_t pixelX) const
 {
     if (!m_bHasRange)
         return std::nullopt;
-    const double right = m_Width > 1 ? static_cast<double>(m_Width - 1) : 1.0;
-    return m_LowX + static_cast<double>(pixelX) * (m_HighX - m_LowX) / right;
+    return ValueAtPixel(static_cast<double>(pixelX), m_Top)->x;
+}
+
+std::optional<PlotPoint> CChartPlot::ValueAtPixel(double pixelX, double pixelY) const
+{
+    if (!m_bHasRange)
+        return std::nullopt;
+    const double width = m_Right > m_Left ? m_Right - m_Left : 1.0;
+    const double height = m_Bottom > m_Top ? m_Bottom - m_Top : 1.0;
+    return PlotPoint{m_LowX + (pixelX - m_Left) * (m_HighX - m_LowX) / width,
+                     kHighY - (pixelY - m_Top) * (kHighY - kLowY) / height};
 }
 
 std::vector<PlotPoint> CChartPlot::Line(const CChart& chart) const
@@ -61,6 +100,71 @@ std::optional<double> CChartPlot::ValueAt(const CChart& chart, double x)
         return after->y;
     const ChartPoint& before = *(after - 1);
     return before.y + (after->y - before.y) * (x - before.x) / (after->x - before.x);
+}
+
+uint32_t CChartPlot::PointColour(const ChartPoint& point, uint32_t chartColour)
+{
+    return IsPlain(point) ? chartColour : point.displayColour;
+}
+
+std::vector<uint32_t> CChartPlot::SegmentColours(const ChartPoint& a, const ChartPoint& b, uint32_t chartColour)
+{
+    const uint32_t first = PointColour(a, chartColour);
+    const uint32_t last = PointColour(b, chartColour);
+    if (IsPlain(a) || IsPlain(b))
+        return {first, last};
+    std::vector<ColourValue> values;
+    CColorSpaceCtrlModel::BuildColourGradient(a.colour, b.colour, kGradientSpacing, values);
+    std::vector<uint32_t> colours;
+    colours.reserve(std::max<size_t>(values.size(), 2));
+    colours.push_back(first);
+    ChartPoint sample;
+    for (size_t i = 1; i + 1 < values.size(); ++i) {
+        sample.SetColour(values[i]);
+        // A colour the diagram cannot show is left out rather than shown white.
+        if (sample.displayColour != ChartPoint::kNoDisplayColour)
+            colours.push_back(sample.displayColour);
+    }
+    colours.push_back(last);
+    return colours;
+}
+
+std::string CChartPlot::FormatMinutes(double minutes)
+{
+    const long long whole = std::llround(minutes);
+    const long long magnitude = whole < 0 ? -whole : whole;
+    char text[32];
+    std::snprintf(text, sizeof text, "%s%lld:%02lld", whole < 0 ? "-" : "", magnitude / 60, magnitude % 60);
+    return text;
+}
+
+std::vector<PlotTick> CChartPlot::TimeTicks(double minSpacing) const
+{
+    std::vector<PlotTick> ticks;
+    if (!m_bHasRange)
+        return ticks;
+    const double pixelsPerMinute = (m_Right - m_Left) / (m_HighX - m_LowX);
+    double step = kTimeSteps[std::size(kTimeSteps) - 1];
+    for (const double candidate : kTimeSteps) {
+        if (candidate * pixelsPerMinute >= minSpacing) {
+            step = candidate;
+            break;
+        }
+    }
+    // Beyond the largest step whole days are counted.
+    while (step * pixelsPerMinute < minSpacing && step < (m_HighX - m_LowX))
+        step += kTimeSteps[std::size(kTimeSteps) - 1];
+    for (double tick = std::ceil(m_LowX / step) * step; tick <= m_HighX + 1e-9; tick += step)
+        ticks.push_back(PlotTick{tick, PixelOf(tick, kLowY).x, FormatMinutes(tick)});
+    return ticks;
+}
+
+std::vector<PlotTick> CChartPlot::LevelTicks() const
+{
+    std::vector<PlotTick> ticks;
+    for (double level = kLowY; level <= kHighY; level += kLevelStep)
+        ticks.push_back(PlotTick{level, PixelOf(m_LowX, level).y, std::to_string(std::lround(level)) + " %"});
+    return ticks;
 }
 
 DataLabelRows CChartPlot::PointLabelRows(int32_t pixelX) const
