@@ -8,7 +8,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "ui/charts/Chart.h"
@@ -126,7 +125,9 @@ public:
     // outside the chart changes nothing. A new current point is told to the owner.
     void SelectPoint(int32_t index);
     void ClearChartSelection() { m_CurrentPoint = -1; }
-    // The current chart as a Light-over-Time chart; null without one.
+    // The chart of that index, resp. the current chart, as a Light-over-Time
+    // chart; null when there is none.
+    CLoTChart* GetLoTChart(int32_t index) const;
     CLoTChart* GetCurrentLoTChart() const;
 
     const PickedPoints& GetPickedPoints() const { return m_Picks; }
@@ -275,12 +276,33 @@ public:
 protected:
     // The window lays out and repaints when asked to redraw.
     virtual void Redraw() {}
-    // The chart of that index that the container's own operations change.
-    CLoTChart* GetLoTChart(int32_t index) const;
+
     // The notification of code 15 to the window's parent.
     virtual void NotifyChartsChanged(int32_t /*chartIndex*/) {}
 
 private:
+    struct ZoomStep {
+        uint8_t state;
+        double low;
+        double high;
+    };
+
+    bool SpaceEvenly(bool byColour);
+    // Everything in view, no history.
+    void ForgetZoom();
+    // The current point when chartIndex is the current chart; a chart that is
+    // not there is a fault.
+    ChartPoint* CurrentPointOf(int32_t chartIndex) const;
+    // With the link flag: the other end takes the level of the end at index.
+    static void LinkEnds(std::vector<ChartPoint>& points, size_t index);
+    // After a change of the current point's colour or level.
+    void PointChanged();
+    // The picks' copies of their points after points moved.
+    void UpdatePicks();
+    // Picks from the index on move by one: up after an insertion (by 1), down
+    // after a deletion (by -1, the deleted point's pick goes).
+    void ShiftPicks(int32_t from, int32_t by);
+
     ChartMap m_Charts;
     std::string m_Name;
     std::string m_AxisXName;
@@ -296,7 +318,7 @@ private:
     uint8_t m_ZoomState = kZoomNone;
     double m_ViewLowX = 0.0;
     double m_ViewHighX = 0.0;
-    std::vector<std::pair<double, double>> m_ZoomHistory;
+    std::vector<ZoomStep> m_ZoomHistory;
     double m_StartMarker = -1.0;
     bool m_bDraggingStartMarker = false;
     int32_t m_RangePickFirst = -1;

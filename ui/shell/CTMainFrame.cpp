@@ -104,6 +104,18 @@ uint32_t CCTMainFrame::ShowOpenFileDialog(const std::string& title, const std::s
     return dialog.Show(OpenFileSettings(title, extension, filter), path);
 }
 
+uint32_t CCTMainFrame::ShowSaveFileDialog(const std::string& title, const std::string& extension,
+                                          const std::string& filter, std::string& path)
+{
+    FileDialogSettings settings;
+    settings.mode = 0;
+    settings.saveTitle = title;
+    settings.extensions = {extension};
+    settings.saveFilter = filter;
+    CQtFileDialog dialog(this);
+    return dialog.Show(settings, path);
+}
+
 FileDialogSettings CCTMainFrame::OpenFileSettings(const std::string& title, const std::string& extension,
                                                   const std::string& filter)
 {

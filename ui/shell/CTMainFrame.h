@@ -47,6 +47,8 @@ public:
     void ShowOptionsDialog(int mode) override;
     uint32_t ShowOpenFileDialog(const std::string& title, const std::string& extension, const std::string& filter,
                                 std::string& path) override;
+    uint32_t ShowSaveFileDialog(const std::string& title, const std::string& extension, const std::string& filter,
+                                std::string& path) override;
     void ShowHelpTopic(uint32_t topic) override;
     int32_t ShowMessageBox(const std::string& title, const std::string& instruction, const std::string& text,
                            uint32_t style) override;

@@ -42,6 +42,16 @@ struct FakeMainWindow : IAppMainWindow {
             path = dialogPath;
         return dialogAnswer;
     }
+    // The save dialogs asked for; the answer and path as for the open dialog.
+    std::vector<Dialog> saveDialogs;
+    uint32_t ShowSaveFileDialog(const std::string& title, const std::string& extension, const std::string& filter,
+                                std::string& path) override
+    {
+        saveDialogs.push_back({title, extension, filter});
+        if (dialogAnswer == 0)
+            path = dialogPath;
+        return dialogAnswer;
+    }
     void ShowHelpTopic(uint32_t topic) override { helpTopics.push_back(topic); }
     QWidget* DialogParent() override { return nullptr; }
     bool CheckAccessLevel(int32_t level) override
