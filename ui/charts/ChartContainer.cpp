@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygonF>
@@ -56,13 +55,22 @@ bool CChartContainer::Create(QWidget& parent, const QRect& rect, QWidget* ownerV
 
 bool CChartContainer::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != m_OwnerView || m_OwnerView == nullptr)
+    // What the container leaves goes on to its parents, the view among them:
+    // that is not sent back.
+    if (watched != m_OwnerView || m_OwnerView == nullptr || m_bForwarding)
         return QWidget::eventFilter(watched, event);
+    struct Forwarding {
+        bool& flag;
+        explicit Forwarding(bool& set) : flag(set) { flag = true; }
+        ~Forwarding() { flag = false; }
+    };
     switch (event->type()) {
     case QEvent::KeyPress:
-    case QEvent::KeyRelease:
+    case QEvent::KeyRelease: {
+        const Forwarding forwarding(m_bForwarding);
         QApplication::sendEvent(this, event);
         return true;
+    }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
@@ -72,6 +80,7 @@ bool CChartContainer::eventFilter(QObject* watched, QEvent* event)
         const QPointF at = mapFrom(m_OwnerView, mouse->position());
         QMouseEvent forwarded(mouse->type(), at, mouse->globalPosition(), mouse->button(), mouse->buttons(),
                               mouse->modifiers());
+        const Forwarding forwarding(m_bForwarding);
         QApplication::sendEvent(this, &forwarded);
         return true;
     }
@@ -123,38 +132,57 @@ void CChartContainer::DrawChart(QPainter& painter, const CChartPlot& plot, const
         painter.drawPoint(QPointF(line.front().x, line.front().y));
         return;
     }
-    // Runs of segments in the chart's colour alone go as one line.
-    QPolygonF plain;
-    const auto flushPlain = [&] {
-        if (plain.size() > 1) {
-            painter.setPen(pen);
-            painter.drawPolyline(plain);
-        }
-        plain.clear();
-    };
-    for (size_t i = 0; i + 1 < line.size(); ++i) {
-        const QPointF from(line[i].x, line[i].y);
-        const QPointF to(line[i + 1].x, line[i + 1].y);
-        const std::vector<uint32_t> colours = CChartPlot::SegmentColours(points[i], points[i + 1], chart.GetColour());
-        const bool single = std::all_of(colours.begin(), colours.end(),
-                                        [&](uint32_t colour) { return colour == chart.GetColour(); });
-        if (single) {
-            if (plain.isEmpty())
-                plain.append(from);
-            plain.append(to);
-            continue;
-        }
-        flushPlain();
-        QLinearGradient gradient(from, to);
+    // Each segment's colours spread along it. The points follow each other in
+    // time, so colours by pixel column colour the whole line (a segment
+    // between two points of one time takes a single colour).
+    std::vector<ColourStop> stops;
+    bool plain = true;
+    QPolygonF polyline;
+    polyline.reserve(static_cast<qsizetype>(line.size()));
+    for (size_t i = 0; i < line.size(); ++i) {
+        polyline.append(QPointF(line[i].x, line[i].y));
+        if (i + 1 == line.size())
+            break;
+        const std::vector<uint32_t>& colours = SegmentColours(points[i], points[i + 1], chart.GetColour());
         const double last = static_cast<double>(colours.size() - 1);
-        for (size_t k = 0; k < colours.size(); ++k)
-            gradient.setColorAt(static_cast<double>(k) / last, QColor::fromRgba(colours[k]));
-        QPen shaded = pen;
-        shaded.setBrush(QBrush(gradient));
-        painter.setPen(shaded);
-        painter.drawLine(from, to);
+        for (size_t k = 0; k < colours.size(); ++k) {
+            stops.push_back(ColourStop{line[i].x + (line[i + 1].x - line[i].x) * static_cast<double>(k) / last,
+                                       colours[k]});
+            plain = plain && colours[k] == chart.GetColour();
+        }
     }
-    flushPlain();
+    if (!plain) {
+        // A one-row picture of the columns' colours, repeated down the
+        // device, is the line's brush: far quicker to fill than a gradient.
+        const int32_t width = std::max(1, static_cast<int32_t>(std::ceil(plot.Right())) + 1);
+        const std::vector<uint32_t> columns = CChartPlot::ColumnColours(stops, width);
+        QImage strip(width, 1, QImage::Format_ARGB32_Premultiplied);
+        auto* row = reinterpret_cast<QRgb*>(strip.scanLine(0));
+        for (int32_t x = 0; x < width; ++x)
+            row[x] = qPremultiply(columns[static_cast<size_t>(x)]);
+        pen.setBrush(QBrush(strip));
+        // Segment by segment: one long wide line with a brush is far slower to fill.
+        painter.setPen(pen);
+        for (qsizetype i = 0; i + 1 < polyline.size(); ++i)
+            painter.drawLine(polyline[i], polyline[i + 1]);
+        return;
+    }
+    painter.setPen(pen);
+    painter.drawPolyline(polyline);
+}
+
+const std::vector<uint32_t>& CChartContainer::SegmentColours(const ChartPoint& a, const ChartPoint& b,
+                                                             uint32_t chartColour) const
+{
+    // Enough for many charts' segments; beyond it the colours are worked out afresh.
+    constexpr size_t kKept = 4096;
+    const std::array<uint64_t, 4> key{a.colour.GetWord(), b.colour.GetWord(),
+                                      static_cast<uint64_t>(a.displayColour) << 32 | b.displayColour, chartColour};
+    if (const auto found = m_SegmentColours.find(key); found != m_SegmentColours.end())
+        return found->second;
+    if (m_SegmentColours.size() >= kKept)
+        m_SegmentColours.clear();
+    return m_SegmentColours.emplace(key, CChartPlot::SegmentColours(a, b, chartColour)).first->second;
 }
 
 void CChartContainer::DrawPoints(QPainter& painter, const CChartPlot& plot, const CChart& chart) const
@@ -225,7 +253,7 @@ void CChartContainer::mousePressEvent(QMouseEvent* event)
         SetCurrentChart(press.chartIndex);
         SelectPoint(press.pointIndex);
         const ChartPoint& point = GetChart(press.chartIndex)->GetPoints()[static_cast<size_t>(press.pointIndex)];
-        m_Drag = Drag{press, at.x(), at.y(), point.x, point.y};
+        m_Drag = Drag{press, at.x(), at.y(), point.x, point.y, plot.GetLowX(), plot.GetHighX()};
         ShowCurrentPointLabel();
         break;
     }
@@ -235,7 +263,7 @@ void CChartContainer::mousePressEvent(QMouseEvent* event)
         break;
     case ChartPressKind::StartMarker:
         if (BeginStartMarkerDrag())
-            m_Drag = Drag{press, at.x(), at.y()};
+            m_Drag = Drag{press, at.x(), at.y(), 0.0, 0.0, plot.GetLowX(), plot.GetHighX()};
         break;
     case ChartPressKind::None:
         break;
@@ -247,9 +275,10 @@ void CChartContainer::mouseMoveEvent(QMouseEvent* event)
 {
     const QPointF at = event->position();
     if (m_Drag && (event->buttons() & Qt::LeftButton) != 0) {
-        const CChartPlot plot = MakePlot(width(), height());
-        const CChartHitTest hit(*this, plot);
         Drag& drag = *m_Drag;
+        CChartPlot plot = MakePlot(width(), height());
+        plot.SetRangeX(drag.lowX, drag.highX);
+        const CChartHitTest hit(*this, plot);
         drag.moving = drag.moving || CChartHitTest::IsDrag(drag.pressX, drag.pressY, at.x(), at.y());
         if (drag.moving && drag.press.kind == ChartPressKind::Point) {
             const std::optional<PlotPoint> to =
@@ -290,7 +319,6 @@ void CChartContainer::EndDrag()
         EndStartMarkerDrag();
     } else if (drag.moved) {
         // The pickers show the moved point's new level.
-        NotifyChartsChanged(drag.press.chartIndex);
         if (ILoTChartOwner* owner = GetOwner())
             owner->OnChartPointChanged(false);
     }

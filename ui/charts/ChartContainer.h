@@ -15,10 +15,13 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "ui/charts/ChartContainerModel.h"
 #include "ui/charts/ChartHitTest.h"
@@ -93,19 +96,26 @@ protected:
 private:
     void DrawChart(QPainter& painter, const CChartPlot& plot, const CChart& chart) const;
     void DrawPoints(QPainter& painter, const CChartPlot& plot, const CChart& chart) const;
+    // CChartPlot::SegmentColours, kept: the same two points give the same
+    // colours, and a repaint follows every mouse move.
+    const std::vector<uint32_t>& SegmentColours(const ChartPoint& a, const ChartPoint& b, uint32_t chartColour) const;
     void UpdateLegend();
     void UpdatePointLabel(int32_t x);
     // The current point's own row beside it.
     void ShowCurrentPointLabel();
     void EndDrag();
 
-    // A press in progress: what it grabbed, where, and the grabbed point's values.
+    // A press in progress: what it grabbed, where, the grabbed point's values
+    // and the X range shown at the press, by which the whole drag is measured
+    // (a moved point may widen the range shown meanwhile).
     struct Drag {
         ChartPress press;
         double pressX = 0.0;
         double pressY = 0.0;
         double grabbedX = 0.0;
         double grabbedY = 0.0;
+        double lowX = 0.0;
+        double highX = 0.0;
         bool moving = false;
         bool moved = false;
     };
@@ -115,6 +125,10 @@ private:
     std::unique_ptr<CDataWnd> m_PointLabel;
     ChangeNotification m_Notify;
     QPointer<QWidget> m_OwnerView;
+    // While the view's input is sent on.
+    bool m_bForwarding = false;
+    // By both colour values, both display colours and the chart's colour.
+    mutable std::map<std::array<uint64_t, 4>, std::vector<uint32_t>> m_SegmentColours;
     std::optional<Drag> m_Drag;
     QImage m_Image;
     // The time cursor's pixel column while the mouse is over the window.

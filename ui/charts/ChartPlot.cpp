@@ -14,6 +14,18 @@ namespace {
 constexpr double kTimeSteps[] = {1, 2, 5, 10, 15, 30, 60, 120, 180, 240, 360, 720, 1440};
 constexpr double kLevelStep = 25.0;
 
+// Channel by channel, t from a (0) to b (1).
+uint32_t MixColours(uint32_t a, uint32_t b, double t)
+{
+    uint32_t mixed = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const double from = static_cast<double>(a >> shift & 0xFF);
+        const double to = static_cast<double>(b >> shift & 0xFF);
+        mixed |= static_cast<uint32_t>(std::lround(from + (to - from) * t)) << shift;
+    }
+    return mixed;
+}
+
 bool IsPlain(const ChartPoint& point)
 {
     return point.colour.GetKind() == kColourIgnore || point.displayColour == ChartPoint::kNoDisplayColour;
@@ -127,6 +139,33 @@ std::vector<uint32_t> CChartPlot::SegmentColours(const ChartPoint& a, const Char
     }
     colours.push_back(last);
     return colours;
+}
+
+std::vector<uint32_t> CChartPlot::ColumnColours(const std::vector<ColourStop>& stops, int32_t width)
+{
+    std::vector<uint32_t> columns;
+    if (stops.empty() || width <= 0)
+        return columns;
+    columns.reserve(static_cast<size_t>(width));
+    // Both run left to right: one walk along the stops.
+    size_t next = 0;
+    for (int32_t column = 0; column < width; ++column) {
+        const double x = static_cast<double>(column) + 0.5;
+        while (next < stops.size() && stops[next].position < x)
+            ++next;
+        if (next == 0) {
+            columns.push_back(stops.front().colour);
+        } else if (next == stops.size()) {
+            columns.push_back(stops.back().colour);
+        } else {
+            const ColourStop& before = stops[next - 1];
+            const ColourStop& after = stops[next];
+            const double span = after.position - before.position;
+            columns.push_back(span > 0 ? MixColours(before.colour, after.colour, (x - before.position) / span)
+                                       : after.colour);
+        }
+    }
+    return columns;
 }
 
 std::string CChartPlot::FormatMinutes(double minutes)

@@ -37,6 +37,14 @@ struct PlotTick {
     std::string text;
 };
 
+// A colour at a pixel column along a line.
+struct ColourStop {
+    double position = 0.0;
+    uint32_t colour = 0;
+
+    bool operator==(const ColourStop&) const = default;
+};
+
 class CChartPlot {
 public:
     // The levels that the height shows, bottom to top.
@@ -84,6 +92,10 @@ public:
     // a display colour stands in the chart's colour; a segment with one gets
     // just its two ends' colours.
     static std::vector<uint32_t> SegmentColours(const ChartPoint& a, const ChartPoint& b, uint32_t chartColour);
+    // The colour, ARGB, of each pixel column 0..width-1 (at its middle) along
+    // stops at pixels, in order: between the stops around it, else the
+    // nearest stop's. None without stops.
+    static std::vector<uint32_t> ColumnColours(const std::vector<ColourStop>& stops, int32_t width);
     // The colour a point's marker shows, by the same rule.
     static uint32_t PointColour(const ChartPoint& point, uint32_t chartColour);
 

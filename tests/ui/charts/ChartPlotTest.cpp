@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/ui/colour/ProgramCieDiagram.h"
 #include "ui/charts/ChartContainerModel.h"
 
 namespace {
@@ -125,6 +126,86 @@ TEST_F(ChartPlotTest, TheLegendNamesEachVisibleChartWithPoints)
     EXPECT_EQ(rows.at(fall).name, "Fall");
     for (const auto& [index, row] : rows)
         EXPECT_EQ(row.valueX + row.axisNameX + row.valueY + row.axisNameY, "") << index;
+}
+
+} // namespace
+
+namespace {
+
+ChartPoint Coloured(double x, const ColourValue& colour)
+{
+    ChartPoint point(x, 50);
+    point.SetColour(colour);
+    return point;
+}
+
+TEST(ChartPlotColours, ASegmentRunsThroughTheDiagramBetweenItsPointsColours)
+{
+    if (!LoadDiagramPicture())
+        GTEST_SKIP() << "no colour diagram beside the tests";
+    constexpr uint32_t kChart = 0xFF708090;
+    ColourValue red;
+    red.SetXY(0.64, 0.33);
+    ColourValue green;
+    green.SetXY(0.30, 0.60);
+    ColourValue warm;
+    warm.SetMirek(400);
+    ColourValue cold;
+    cold.SetMirek(160);
+    ColourValue none;
+    none.SetWord(0xFF);
+
+    const ChartPoint redPoint = Coloured(0, red);
+    const ChartPoint greenPoint = Coloured(10, green);
+    const std::vector<uint32_t> xy = CChartPlot::SegmentColours(redPoint, greenPoint, kChart);
+    ASSERT_GT(xy.size(), 4u);
+    EXPECT_EQ(xy.front(), redPoint.displayColour);
+    EXPECT_EQ(xy.back(), greenPoint.displayColour);
+    // On the way from red to green the green rises and the red falls, roughly.
+    const uint32_t middle = xy[xy.size() / 2];
+    EXPECT_GT(middle >> 8 & 0xFF, redPoint.displayColour >> 8 & 0xFF);
+    EXPECT_GT(middle >> 16 & 0xFF, greenPoint.displayColour >> 16 & 0xFF);
+    for (const uint32_t colour : xy)
+        EXPECT_EQ(colour >> 24, 0xFFu);
+
+    struct Case {
+        ChartPoint a;
+        ChartPoint b;
+        std::vector<uint32_t> colours;
+    };
+    const ChartPoint warmPoint = Coloured(0, warm);
+    const ChartPoint coldPoint = Coloured(10, cold);
+    const Case cases[] = {
+        // Colour temperatures: the two ends only.
+        {warmPoint, coldPoint, {warmPoint.displayColour, coldPoint.displayColour}},
+        // A point of no colour, or one never given a colour, stands in the chart's colour.
+        {Coloured(0, none), greenPoint, {kChart, greenPoint.displayColour}},
+        {redPoint, Coloured(10, none), {redPoint.displayColour, kChart}},
+        {ChartPoint(0, 50), ChartPoint(10, 50), {kChart, kChart}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CChartPlot::SegmentColours(c.a, c.b, kChart), c.colours);
+    EXPECT_EQ(CChartPlot::PointColour(Coloured(0, none), kChart), kChart);
+    EXPECT_EQ(CChartPlot::PointColour(redPoint, kChart), redPoint.displayColour);
+}
+
+TEST(ChartPlotColours, EachPixelColumnTakesTheColourBetweenTheStopsAroundIt)
+{
+    const std::vector<ColourStop> stops = {
+        {2.0, 0xFF000000}, {6.0, 0xFFFF0000}, {6.0, 0xFF00FF00}, {8.0, 0xFF0000FF},
+    };
+    // Column x is read at x + 0.5: before the first stop its colour, between
+    // two stops their mix, at a jump the later colour, after the last its colour.
+    const std::vector<uint32_t> expected = {
+        0xFF000000, 0xFF000000, 0xFF200000, 0xFF600000, 0xFF9F0000, 0xFFDF0000,
+        0xFF00BF40, 0xFF0040BF, 0xFF0000FF, 0xFF0000FF,
+    };
+    EXPECT_EQ(CChartPlot::ColumnColours(stops, 10), expected);
+    // Half-transparent colours mix their alpha too.
+    EXPECT_EQ(CChartPlot::ColumnColours({{0.0, 0x00000000}, {2.0, 0xFF000000}}, 2),
+              (std::vector<uint32_t>{0x40000000, 0xBF000000}));
+    EXPECT_TRUE(CChartPlot::ColumnColours({}, 10).empty());
+    EXPECT_TRUE(CChartPlot::ColumnColours(stops, 0).empty());
 }
 
 } // namespace
