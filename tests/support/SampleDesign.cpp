@@ -144,7 +144,7 @@ CXEvent* PlaceEntry(CXParent& routings, uint32_t kind, uint32_t id, const BigSce
 
 // Sample data: the corridor's day curve, a Light-over-Time entry on scene 13
 // of the corridor. Warm white at night, neutral at dawn (a point that keeps
-// the level), daylight at noon, an xy white in the evening.
+// the level), daylight at noon, a white of the D65 point in the evening.
 bool AddDayCurve(CXParent& routings, uint16_t corridor)
 {
     CXEvent* curve = PlaceEntry(routings, SF_RE_ColourTempSequencer, kSampleLoTId, BigSceneType(corridor, 0, 0, 13),
@@ -164,9 +164,9 @@ bool AddDayCurve(CXParent& routings, uint16_t corridor)
     };
     constexpr uint8_t kXY = CColourAndIntensityPointsField::kColourXY;
     constexpr uint8_t kCT = CColourAndIntensityPointsField::kColourTemperature;
-    return field->SetPoints({point(20 * 512, 0, kCT, 370, 0), point(51202, 360, kXY, 0.3805, 0.3768),
+    return field->SetPoints({point(20 * 512, 0, kXY, 0.4476, 0.4074), point(51202, 360, kXY, 0.3805, 0.3768),
                              point(51200, 720, kCT, 200, 0), point(60 * 512, 1080, kXY, 0.3127, 0.329),
-                             point(20 * 512, 1440, kCT, 370, 0)});
+                             point(20 * 512, 1440, kXY, 0.4476, 0.4074)});
 }
 
 // The offices (group 1) lead the corridor (group 2): a scene call in the
