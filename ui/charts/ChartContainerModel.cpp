@@ -388,8 +388,12 @@ bool CChartContainerModel::PickRangePoint(int32_t index)
         m_RangePickFirst = index;
         rangePickMode = kRangePickFirst;
     } else if (rangePickMode == kRangePickFirst) {
-        const int32_t from = std::clamp(std::min(m_RangePickFirst, index), 0, index);
-        const int32_t to = std::max(m_RangePickFirst, index);
+        // A first pick the chart no longer has (its point deleted meanwhile) counts as this one.
+        const int32_t first = m_RangePickFirst >= 0 && static_cast<size_t>(m_RangePickFirst) < points.size()
+                                  ? m_RangePickFirst
+                                  : index;
+        const int32_t from = std::min(first, index);
+        const int32_t to = std::max(first, index);
         m_Picks.clear();
         for (int32_t i = from; i <= to; ++i)
             m_Picks[i] = points[static_cast<size_t>(i)];

@@ -257,7 +257,8 @@ public:
     // Reads a Light-over-Time preset (JSON) into a container of its own and,
     // only when all of it read, takes its charts in place of this one's;
     // the first chart becomes current and the colour kind follows its points.
-    // 0 when read, else the reason (LoTPresetFile.h), the container unchanged.
+    // 0 when read, else the reason (LoTPresetFile.h), the container unchanged:
+    // a view keeps its chart until this has answered 0.
     uint32_t LoadCharts(const std::string& path);
     // Writes the visible current chart (all visible charts) as a preset; an
     // empty path asks in the save dialog "Save Charts". kSaveNothingToSave,

@@ -404,6 +404,10 @@ TEST_F(ContainerOps, RangePickingArmsPicksTheFirstThenTheRange)
     container.rangePickMode = CChartContainerModel::kRangePickArmed;
     container.PickRangePoint(5);
     EXPECT_EQ(PickIndexes(container), std::vector<int32_t>{5});
+    // The first pick's point deleted before the second click: the range is the second point.
+    ASSERT_TRUE(container.DeleteCurrentPoint(false));
+    ASSERT_TRUE(container.PickRangePoint(2));
+    EXPECT_EQ(PickIndexes(container), std::vector<int32_t>{2});
 }
 
 TEST_F(ContainerOps, PointsMoveAsTheMovingModesSay)
