@@ -10,8 +10,8 @@
 #include <cmath>
 
 #include "ui/charts/ChartPen.h"
-#include "ui/charts/LoTChartOwner.h"
 #include "ui/charts/DataWnd.h"
+#include "ui/charts/LoTChartOwner.h"
 
 CChartContainer::CChartContainer(QWidget* parent, uint32_t labelFill, uint32_t labelBorder)
     : QWidget(parent),
@@ -154,7 +154,8 @@ void CChartContainer::DrawChart(QPainter& painter, const CChartPlot& plot, const
     if (!plain) {
         // A one-row picture of the columns' colours, repeated down the
         // device, is the line's brush: far quicker to fill than a gradient.
-        const int32_t width = std::max(1, static_cast<int32_t>(std::ceil(plot.Right())) + 1);
+        // Wide enough for the line's end beyond the plot (the picture repeats across too).
+        const int32_t width = std::max(1, static_cast<int32_t>(std::ceil(plot.Right() + kPickRadius)) + 2);
         const std::vector<uint32_t> columns = CChartPlot::ColumnColours(stops, width);
         QImage strip(width, 1, QImage::Format_ARGB32_Premultiplied);
         auto* row = reinterpret_cast<QRgb*>(strip.scanLine(0));

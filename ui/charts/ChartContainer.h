@@ -72,6 +72,9 @@ public:
     void Draw(QPainter& painter, int32_t width, int32_t height) const;
     // The plot of a chart area of that size.
     CChartPlot MakePlot(int32_t width, int32_t height) const;
+    // The point label shows the current point's values beside it (else the
+    // values at the time cursor).
+    void RefreshDataLabel() override;
 
 protected:
     // The pixels kept around the plot; none here.
@@ -91,7 +94,6 @@ protected:
 
     void Redraw() override;
     void NotifyChartsChanged(int32_t chartIndex) override;
-    void RefreshDataLabel() override;
 
 private:
     void DrawChart(QPainter& painter, const CChartPlot& plot, const CChart& chart) const;
