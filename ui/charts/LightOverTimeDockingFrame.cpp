@@ -283,7 +283,7 @@ bool CLightOverTimeDockingFrame::ChoosePresetFile(const std::string& /*folder*/,
 
 void CLightOverTimeDockingFrame::RefreshChart()
 {
-    static_cast<CChartContainerModel&>(m_pView->Container()).RefreshDataLabel();
+    m_pView->Container().RefreshDataLabel();
     m_pView->Container().update();
     m_pView->update();
 }
