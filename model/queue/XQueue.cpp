@@ -221,6 +221,9 @@ bool CXQueue::IsBrowseMessage(const CXMsg& msg) const
     case SysXUIBrowseSet:
     case SysXUIBrowseReply:
     case SysXUIBrowseFile:
+    // A design file's variable-length field belongs to the record before it:
+    // queued, a save right after the open could go without it.
+    case SysXBrowseFileVarLenField:
     case SysXRecursiveTransientReply:
     case SysXRecursiveFieldsReply:
     case SysXBrowseSetReply:

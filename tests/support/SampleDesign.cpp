@@ -15,6 +15,7 @@
 #include "devices/DaliColourDE.h"
 #include "foundation/Crc32.h"
 #include "foundation/tables/SubFamilyNames.h"
+#include "logic/ColourAndIntensityPointsField.h"
 #include "logic/XEvent.h"
 #include "logic/Scheduler.h"
 #include "logic/XEvents.h"
@@ -141,6 +142,33 @@ CXEvent* PlaceEntry(CXParent& routings, uint32_t kind, uint32_t id, const BigSce
     return entry;
 }
 
+// Sample data: the corridor's day curve, a Light-over-Time entry on scene 13
+// of the corridor. Warm white at night, neutral at dawn (a point that keeps
+// the level), daylight at noon, a white of the D65 point in the evening.
+bool AddDayCurve(CXParent& routings, uint16_t corridor)
+{
+    CXEvent* curve = PlaceEntry(routings, SF_RE_ColourTempSequencer, kSampleLoTId, BigSceneType(corridor, 0, 0, 13),
+                                BigSceneType(corridor, 0, 0, 13), kSampleLoTName);
+    CColourAndIntensityPointsField* field = curve != nullptr ? curve->GetLoTPoints() : nullptr;
+    if (field == nullptr)
+        return false;
+    auto point = [](uint32_t level, int16_t minutes, uint8_t kind, double first, double second) {
+        LoTPoint p;
+        p.intensity = level;
+        p.minutes = minutes;
+        p.colourKind = kind;
+        // Mirek as it stands, chromaticity coordinates times 65536.
+        p.first = static_cast<uint16_t>(kind == CColourAndIntensityPointsField::kColourXY ? first * 65536 : first);
+        p.second = static_cast<uint16_t>(second * 65536);
+        return p;
+    };
+    constexpr uint8_t kXY = CColourAndIntensityPointsField::kColourXY;
+    constexpr uint8_t kCT = CColourAndIntensityPointsField::kColourTemperature;
+    return field->SetPoints({point(20 * 512, 0, kXY, 0.4476, 0.4074), point(51202, 360, kXY, 0.3805, 0.3768),
+                             point(51200, 720, kCT, 200, 0), point(60 * 512, 1080, kXY, 0.3127, 0.329),
+                             point(20 * 512, 1440, kXY, 0.4476, 0.4074)});
+}
+
 // The offices (group 1) lead the corridor (group 2): a scene call in the
 // offices lights the corridor for a while, the offices' off scene goes on to
 // the corridor, and the corridor's scene calls are fixed light.
@@ -175,6 +203,8 @@ bool AddRoutingEntries(CXParent& routings)
     redirect->SetConditionRef(kSampleConditionId, false);
     if (PlaceEntry(routings, SF_RE_FixedLight, kSampleFixedLightId, BigSceneType(corridor, 0, 0, 14),
                    BigSceneType(corridor, 0, 0, 14), "Sample corridor fixed light") == nullptr)
+        return false;
+    if (!AddDayCurve(routings, corridor))
         return false;
     // The entries' run-time state as loading leaves it, so that a loaded
     // sample saves as it was shipped.

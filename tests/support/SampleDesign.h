@@ -36,6 +36,9 @@ constexpr uint32_t kSampleGroups[] = {1, 2};
 constexpr uint32_t kSampleEntryId = 2;
 constexpr uint32_t kSampleRedirectId = 4;
 constexpr uint32_t kSampleFixedLightId = 6;
+// A Light-over-Time entry: the corridor's day curve of levels and colours.
+constexpr uint32_t kSampleLoTId = 12;
+constexpr const char* kSampleLoTName = "Sample corridor day curve";
 constexpr uint32_t kSampleScheduleId = 2; // after the two built-in schedules
 constexpr uint32_t kSampleConditionId = 1;
 

@@ -40,6 +40,7 @@
 #include "system/Win32FileMngr.h"
 #include "system/XDomain.h"
 #include "model/EventLinkSequence.h"
+#include "logic/ColourAndIntensityPointsField.h"
 #include "logic/XEvent.h"
 #include "logic/XEvents.h"
 #include "logic/XGroup.h"
@@ -315,7 +316,7 @@ TEST_F(DesignFileRoundTripTest, SampleLoadsWithItsRoutersLinesDevicesAndLogic)
     EXPECT_EQ(corridor->GetName(), "Sample corridor");
     EXPECT_TRUE(corridor->IsClusterMember(cluster));
     // The routing entries in their own classes: the two built-in presence
-    // entries, then the offices' link, redirect and the corridor's fixed light.
+    // entries, then the offices' link, redirect, the corridor's fixed light and day curve.
     auto* routings = dynamic_cast<CXEvents*>(local->GetChild(CXDomain::kRoutingsId));
     ASSERT_NE(routings, nullptr);
     const struct {
@@ -327,7 +328,8 @@ TEST_F(DesignFileRoundTripTest, SampleLoadsWithItsRoutersLinesDevicesAndLogic)
                    {1, SF_RE_PresenceRedirect, 0x00001004, 0x00000004},
                    {kSampleEntryId, SF_RE_GroupLink, 0x00010008, 0x00020008},
                    {kSampleRedirectId, SF_RE_SceneRedirect, 0x00010F00, 0x00020F00},
-                   {kSampleFixedLightId, SF_RE_FixedLight, 0x0002000E, 0x0002000E}};
+                   {kSampleFixedLightId, SF_RE_FixedLight, 0x0002000E, 0x0002000E},
+                   {kSampleLoTId, SF_RE_ColourTempSequencer, 0x0002000D, 0x0002000D}};
     EXPECT_EQ(routings->GetChildCount(), std::size(entries));
     for (const auto& e : entries) {
         SCOPED_TRACE(e.id);
@@ -339,6 +341,12 @@ TEST_F(DesignFileRoundTripTest, SampleLoadsWithItsRoutersLinesDevicesAndLogic)
         EXPECT_EQ(routings->FindForwardEntry(CXEvents::TriggerKeyOf(*entry), false) != nullptr, true);
     }
     EXPECT_EQ(dynamic_cast<CXEvent*>(routings->GetChild(kSampleEntryId))->GetLinkDuration(), 3000u);
+    // The day curve keeps its points, the keep-level point among them.
+    const CColourAndIntensityPointsField* curve = dynamic_cast<CXEvent*>(routings->GetChild(kSampleLoTId))->GetLoTPoints();
+    ASSERT_NE(curve, nullptr);
+    ASSERT_EQ(curve->GetPointCount(), 5u);
+    EXPECT_EQ(curve->GetPoint(1).intensity, 51202u);
+    EXPECT_EQ(curve->GetPoint(4).minutes, 1440);
     EXPECT_EQ(routings->GetChild(kSampleRedirectId)->GetConditionRef(), kSampleConditionId);
     // Loading worked out the routing sequences: the link and the redirect both
     // lead from the offices to the corridor, one chain of groups kept once.

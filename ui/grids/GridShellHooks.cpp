@@ -167,3 +167,19 @@ bool GridSetPickersLoTAttachment(bool sceneEditMode, int lotSource)
     hooks.setPickersLoTAttachment(sceneEditMode, lotSource);
     return true;
 }
+
+void GridLoTEntrySelected(CXNode* node)
+{
+    const GridShellHooks hooks = Hooks();
+    if (hooks.lotEntrySelected)
+        hooks.lotEntrySelected(node);
+}
+
+bool GridShowLoTEntry(CXNode* node)
+{
+    const GridShellHooks hooks = Hooks();
+    if (!hooks.showLoTEntry)
+        return false;
+    hooks.showLoTEntry(node);
+    return true;
+}

@@ -97,6 +97,13 @@ struct GridShellHooks {
     // Whether the pickers edit the scene (else the live output), and their
     // Light-over-Time source. Without a frame: nothing.
     std::function<void(bool sceneEditMode, int lotSource)> setPickersLoTAttachment;
+    // The routing view selected another entry: the Light-over-Time pane, when
+    // it exists, shows a Light-over-Time entry (asking about pending edits
+    // first) and clears for any other. Without a frame: nothing.
+    std::function<void(CXNode* node)> lotEntrySelected;
+    // Shows the Light-over-Time pane with the entry's curve, asking about
+    // pending edits first. Without a frame: nothing.
+    std::function<void(CXNode* node)> showLoTEntry;
 };
 
 // Installs owner's hooks; a later owner replaces them.
@@ -126,3 +133,6 @@ bool GridProcessCommand(int32_t commandId);
 bool GridSetPickersSelection(const std::vector<uint32_t>& refs, uint32_t sceneWord, int colourType,
                              bool intensityOnly);
 bool GridSetPickersLoTAttachment(bool sceneEditMode, int lotSource);
+void GridLoTEntrySelected(CXNode* node);
+// False (and nothing done) without a frame.
+bool GridShowLoTEntry(CXNode* node);

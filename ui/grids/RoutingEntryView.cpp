@@ -753,19 +753,24 @@ bool CRoutingEntryView::ShowLoTViewAndUpdate(CXNode* node)
         if (!IsSequencerEntry(IsNodeAlive(node)))
             return false;
     }
-    // The frame has no Light-over-Time view to hand the entry to; the pane shows.
-    GridShowPane(kLoTPane);
+    // The pane asks about pending edits before the entry is handed on under the lock.
+    if (!GridShowLoTEntry(node))
+        GridShowPane(kLoTPane);
     return true;
 }
 
 void CRoutingEntryView::UpdateOtherViews(CXNode* node, bool)
 {
-    CCSLockGuard global(&CXNode::GetGlobalLock(), "CRoutingEntryView::UpdateOtherViews");
-    auto* entry = dynamic_cast<CXEventBase*>(IsNodeAlive(node));
-    if (entry == nullptr)
-        return;
-    if (GetPreviousSelectedNode() != GetSelectedNode())
-        entry->IsConsistent();
+    {
+        CCSLockGuard global(&CXNode::GetGlobalLock(), "CRoutingEntryView::UpdateOtherViews");
+        auto* entry = dynamic_cast<CXEventBase*>(IsNodeAlive(node));
+        if (entry == nullptr)
+            return;
+        if (GetPreviousSelectedNode() != GetSelectedNode())
+            entry->IsConsistent();
+    }
+    // The pane's question about pending edits runs without the lock.
+    GridLoTEntrySelected(node);
 }
 
 std::string CRoutingEntryView::ChooseTemplateFile(bool open)

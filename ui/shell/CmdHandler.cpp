@@ -3,6 +3,7 @@
 #include "devices/Device.h"
 #include "devices/HistoryBaseDE.h"
 #include "system/RootServices.h"
+#include "ui/charts/LightOverTimeDockingFrame.h"
 #include "ui/grids/ChannelGraph.h"
 #include "ui/grids/GridShellHooks.h"
 #include "ui/grids/HistoryDockingFrame.h"
@@ -298,6 +299,7 @@ CCmdHandler::CCmdHandler(const ShellServices& services, IFileDialog* fileDialog,
     });
     InstallGridHooks();
     SetPickerFrame(&m_PickerFrame);
+    SetLoTFrame(&m_LoTFrame);
 }
 
 void CCmdHandler::InstallGridHooks()
@@ -391,6 +393,15 @@ void CCmdHandler::InstallGridHooks()
     hooks.setPickersLoTAttachment = [this](bool sceneEditMode, int lotSource) {
         SetPickersLoTAttachment(sceneEditMode, lotSource);
     };
+    hooks.lotEntrySelected = [this](CXNode* node) {
+        if (m_pLoTFrame != nullptr)
+            m_pLoTFrame->OnRoutingEntrySelected(node);
+    };
+    hooks.showLoTEntry = [this](CXNode* node) {
+        ShowPane(CLightOverTimeDockingFrame::kPaneId);
+        if (m_pLoTFrame != nullptr)
+            m_pLoTFrame->OnRoutingEntrySelected(node);
+    };
     SetGridShellHooks(this, std::move(hooks));
     SetHistoryPaneHost(this);
     CSceneEditPrompter::Install();
@@ -414,6 +425,8 @@ CCmdHandler::~CCmdHandler()
     ClearGridShellHooks(this);
     if (GetPickerFrame() == &m_PickerFrame)
         SetPickerFrame(nullptr);
+    if (GetLoTFrame() == &m_LoTFrame)
+        SetLoTFrame(nullptr);
     if (GetHistoryPaneHost() == this)
         SetHistoryPaneHost(nullptr);
     if (m_bBusyCursorShown)
@@ -512,6 +525,8 @@ void CCmdHandler::CreatePanesAndLayouts()
     m_pPanes->CreateStartPanes();
     m_pLayouts->ApplyAtStart();
 }
+
+CLightOverTimeDockingFrame* CCmdHandler::LoTFrame() const { return m_pLoTFrame.data(); }
 
 QWidget* CCmdHandler::MakePaneWindow(int paneId)
 {
@@ -661,6 +676,15 @@ QWidget* CCmdHandler::MakePaneWindow(int paneId)
         table->SetViewNode(m_RootModel.GetAppRoot());
         table->DisplayScene(0, false);
         return table;
+    }
+    case CLightOverTimeDockingFrame::kPaneId: {
+        auto* frame = new CLightOverTimeDockingFrame;
+        if (frame->Create() != 0) {
+            delete frame;
+            return CPanePlaceholder::Make(paneId);
+        }
+        m_pLoTFrame = frame;
+        return frame;
     }
     case CPickerViewModel::kIntensityPaneId:
     case CPickerViewModel::kChromaticityPaneId:

@@ -39,6 +39,7 @@
 #include "ui/shell/KeyStateFilter.h"
 #include "ui/shell/MenuGroupState.h"
 #include "ui/shell/NodeDialogs.h"
+#include "ui/shell/LoTFrameLink.h"
 #include "ui/shell/PickerFrameLink.h"
 #include "ui/shell/PickerPanes.h"
 #include "ui/shell/ProductCommandMap.h"
@@ -62,6 +63,7 @@
 
 
 class CChannelGraph;
+class CLightOverTimeDockingFrame;
 class CFrameNodeCommandHost;
 class CFrameOnlineHost;
 class CNodeCommands;
@@ -119,6 +121,8 @@ public:
     CRoutingView* RoutingView() const { return m_pRoutingView.data(); }
     CSchedulerView* SchedulerView() const { return m_pSchedulerView.data(); }
     CRoutersViewDockingFrame* RoutersFrame() const { return m_pRoutersFrame.data(); }
+    // Pane 51472's frame, null while the pane is not made.
+    CLightOverTimeDockingFrame* LoTFrame() const;
     CChannelGraph* ChannelGraph() const;
     CSceneTable* GetSceneTable() const { return m_pSceneTable.data(); }
     uint32_t ShowOpenFileDialog(const std::string& title, const std::string& extension, const std::string& filter,
@@ -428,6 +432,15 @@ private:
     QPointer<CSceneTable> m_pSceneTable;                // pane 51442's
     CPickerPanes m_Pickers;                             // panes 51448-51450
     CPickerFrameLink m_PickerFrame{[this](int32_t paneId, const std::string& text) { return SetPaneTitle(paneId, text); }};
+    CLoTFrameLink m_LoTFrame{{[this](int32_t paneId, const std::string& text) { return SetPaneTitle(paneId, text); },
+                              [this](bool sceneEditMode, int lotSource) {
+                                  SetPickersLoTAttachment(sceneEditMode, lotSource);
+                              },
+                              [this](const std::vector<uint32_t>& refs, uint32_t word, int kind, bool intensityOnly) {
+                                  return SetPickersSelection(refs, word, kind, intensityOnly);
+                              },
+                              [this] { ShowHistoryOfActiveSelection(); }}};
+    QPointer<CLightOverTimeDockingFrame> m_pLoTFrame; // pane 51472's
     // A picker pane just shown edits what the scene views show.
     void FeedPickersFromSceneViews();
     IPropertiesSelectionSource* m_pSelectionSource = nullptr;

@@ -105,7 +105,7 @@ TEST_F(RoutingPaneFrameTest, TheRoutingPaneListsFiltersSortsRenamesAndFollowsADr
     EXPECT_EQ(pane->widget(), view);
 
     const std::vector<std::string> all = {"Sample corridor follows offices", "Sample offices off to corridor",
-                                          "Sample corridor fixed light"};
+                                          "Sample corridor fixed light", "Sample corridor day curve"};
     ASSERT_TRUE(Follows([&] { return SampleNames(*view).size() == all.size(); }));
     std::vector<std::string> shown = SampleNames(*view);
     std::vector<std::string> sortedAll = all;
@@ -113,7 +113,7 @@ TEST_F(RoutingPaneFrameTest, TheRoutingPaneListsFiltersSortsRenamesAndFollowsADr
     std::sort(sortedAll.begin(), sortedAll.end());
     EXPECT_EQ(shown, sortedAll);
 
-    // Ctrl+F "G:1:1": the fixed light of the corridor (group 2) goes; Escape brings it back.
+    // Ctrl+F "G:1:1": the fixed light and the day curve of the corridor (group 2) go; Escape brings them back.
     bool answered = false;
     AnswerFilterDialog(QStringLiteral("G:1:1"), answered);
     view->setFocus();
@@ -121,6 +121,7 @@ TEST_F(RoutingPaneFrameTest, TheRoutingPaneListsFiltersSortsRenamesAndFollowsADr
     ASSERT_TRUE(answered);
     EXPECT_EQ(view->LastFilterText(), "G:1:1");
     EXPECT_EQ(RowNamed(*view, "Sample corridor fixed light"), -1);
+    EXPECT_EQ(RowNamed(*view, "Sample corridor day curve"), -1);
     EXPECT_NE(RowNamed(*view, "Sample corridor follows offices"), -1);
     EXPECT_NE(RowNamed(*view, "Sample offices off to corridor"), -1);
     QTest::keyClick(view, Qt::Key_Escape);
