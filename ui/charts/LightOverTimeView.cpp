@@ -49,6 +49,16 @@ void CLightOverTimeView::SetChartCurrentPointColour(const ColourValue& colour)
 
 CSubject* CLightOverTimeView::GetPickerSubject() { return m_pModel->GetPickerSubject(); }
 
+QSize CLightOverTimeView::sizeHint() const
+{
+    return {800, 320};
+}
+
+QSize CLightOverTimeView::minimumSizeHint() const
+{
+    return {320, 180};
+}
+
 void CLightOverTimeView::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);

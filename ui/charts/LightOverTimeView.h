@@ -35,6 +35,11 @@ public:
     void SetChartCurrentPointColour(const ColourValue& colour) override;
     CSubject* GetPickerSubject() override;
 
+    // A curve needs room to be read and dragged: the dock is never squeezed
+    // to a line by the panes it shares the edge with.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void focusInEvent(QFocusEvent* event) override;
 

@@ -172,4 +172,26 @@ TEST_F(LightOverTimePaneTest, ADraggedPointAndAPickedColourAreAppliedAndSaved)
     reopened->CloseFrame();
 }
 
+// Docked at the bottom beside the other panes, as the routing view opens it:
+// the curve still gets the room to be read and dragged.
+TEST_F(LightOverTimePaneTest, TheDockedPaneGivesTheCurveRoom)
+{
+    auto frame = OpenSample();
+    ASSERT_NE(frame, nullptr);
+    frame->resize(1600, 1000);
+    frame->show();
+    CXEventBase* curve = DayCurve();
+    ASSERT_NE(curve, nullptr);
+    ASSERT_TRUE(GridShowLoTEntry(curve));
+    CLightOverTimeDockingFrame* lot = frame->LoTFrame();
+    ASSERT_NE(lot, nullptr);
+    QDockWidget* dock = frame->Panes().FindPane(CLightOverTimeDockingFrame::kPaneId);
+    ASSERT_NE(dock, nullptr);
+    ASSERT_FALSE(dock->isFloating());
+    CLoTChartContainer& container = lot->View()->Container();
+    EXPECT_TRUE(Pump([&] { return container.isVisible() && container.height() >= 150; }))
+        << "chart height " << container.height();
+    frame->CloseFrame();
+}
+
 } // namespace
