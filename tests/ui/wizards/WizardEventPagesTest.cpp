@@ -176,13 +176,14 @@ TEST_F(WizardEventPagesTest, ABlockLinkChosenOnTheKindPageGoesIntoBothWordsAndDi
     EXPECT_EQ(page.GetInstructionTextId(), 0u);
 }
 
-TEST_F(WizardEventPagesTest, TheWizardTypeAndKindDisableTheListsTheEntryDoesNotUse)
+TEST_F(WizardEventPagesTest, TheWizardTypeAndKindDisableTheListsTheEntryDoesNotUseAndPickTheInstruction)
 {
     using L = Config::List;
     const struct {
         WizardType type;
         uint8_t kind;
         std::vector<L> disabled;
+        uint32_t instruction = Config::kGroupsInstructionText;
     } cases[] = {
         {EventGroups, 2, {Config::TriggerBlock, Config::ActionBlock, Config::TriggerScene, Config::ActionScene}},
         {EventGroups, 8, {Config::TriggerBlock, Config::ActionBlock, Config::TriggerScene, Config::ActionScene}},
@@ -190,9 +191,11 @@ TEST_F(WizardEventPagesTest, TheWizardTypeAndKindDisableTheListsTheEntryDoesNotU
         {EventGroups, 7, {Config::TriggerScene, Config::ActionScene}},
         {EventGroups, 0, {}},
         {EventGroups, 14, {}},
-        {EventSensor, 4, {Config::ActionGroup, Config::ActionBlock, Config::ActionScene}},
-        {EventSensor, 2, {Config::ActionGroup, Config::ActionBlock, Config::ActionScene}},
-        {EventGroupOnGroup, 2, {}},
+        {EventSensor, 4, {Config::ActionGroup, Config::ActionBlock, Config::ActionScene},
+         Config::kSensorInstructionText},
+        {EventSensor, 2, {Config::ActionGroup, Config::ActionBlock, Config::ActionScene},
+         Config::kSensorInstructionText},
+        {EventGroupOnGroup, 2, {}, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << c.type << ", kind " << int{c.kind});
@@ -204,6 +207,7 @@ TEST_F(WizardEventPagesTest, TheWizardTypeAndKindDisableTheListsTheEntryDoesNotU
             const bool off = std::find(c.disabled.begin(), c.disabled.end(), static_cast<L>(list)) != c.disabled.end();
             EXPECT_EQ(page.IsEnabled(static_cast<L>(list)), !off) << list;
         }
+        EXPECT_EQ(page.GetInstructionTextId(), c.instruction);
     }
 }
 
