@@ -24,32 +24,55 @@ AreaGraph::Area& AreaGraph::Ensure(uint32_t a)
 
 bool AreaGraph::AddLink(uint32_t a, uint32_t b, int32_t value, bool oneWay)
 {
-    (void)a;
-    (void)b;
-    (void)value;
-    (void)oneWay;
+    Ensure(a);
+    if (b == 0)
+        return true;
+    if (!oneWay)
+        Ensure(b);
+    // Looked up after both are in: adding b may move a in memory.
+    std::vector<uint32_t>& fromA = Find(a)->neighbours;
+    if (std::find(fromA.begin(), fromA.end(), b) == fromA.end())
+        fromA.push_back(b);
+    if (!oneWay) {
+        std::vector<uint32_t>& fromB = Find(b)->neighbours;
+        if (std::find(fromB.begin(), fromB.end(), a) == fromB.end())
+            fromB.push_back(a);
+    }
+    const auto key = oneWay ? std::make_pair(a, b) : std::make_pair(std::min(a, b), std::max(a, b));
+    m_LinkValues[key] = value;
     return true;
 }
 
 bool AreaGraph::RemoveLink(uint32_t a, uint32_t b)
 {
-    (void)a;
-    (void)b;
+    if (a == b)
+        return false;
+    if (b == 0) {
+        std::erase_if(m_Areas, [a](const Area& area) { return area.group == a; });
+        return true;
+    }
+    if (Area* area = Find(a))
+        std::erase(area->neighbours, b);
+    if (Area* area = Find(b))
+        std::erase(area->neighbours, a);
+    m_LinkValues.erase({a, b});
+    m_LinkValues.erase({b, a});
     return true;
 }
 
 int32_t AreaGraph::GetLinkValue(uint32_t a, uint32_t b) const
 {
-    (void)a;
-    (void)b;
+    if (auto it = m_LinkValues.find({a, b}); it != m_LinkValues.end())
+        return it->second;
+    if (auto it = m_LinkValues.find({b, a}); it != m_LinkValues.end())
+        return it->second;
     return -1;
 }
 
 bool AreaGraph::IsNotLinked(uint32_t a, uint32_t b) const
 {
-    (void)a;
-    (void)b;
-    return true;
+    const Area* area = Find(a);
+    return area == nullptr || std::find(area->neighbours.begin(), area->neighbours.end(), b) == area->neighbours.end();
 }
 
 bool AreaGraph::IsNotArea(uint32_t group) const
@@ -59,25 +82,36 @@ bool AreaGraph::IsNotArea(uint32_t group) const
 
 bool AreaGraph::MoveAreaToFront(uint32_t a)
 {
-    (void)a;
+    std::erase_if(m_Areas, [a](const Area& area) { return area.group == a; });
+    m_Areas.insert(m_Areas.begin(), Area{a, {}});
     return true;
 }
 
 bool AreaGraph::MoveAreaUp(uint32_t a)
 {
-    (void)a;
-    return false;
+    Area* area = Find(a);
+    if (area == nullptr || area == &m_Areas.front())
+        return false;
+    std::swap(*area, *(area - 1));
+    return true;
 }
 
 bool AreaGraph::MoveAreaDown(uint32_t a)
 {
-    (void)a;
-    return false;
+    Area* area = Find(a);
+    if (area == nullptr || area == &m_Areas.back())
+        return false;
+    std::swap(*area, *(area + 1));
+    return true;
 }
 
 bool AreaGraph::ExceedsGroupRange() const
 {
-    return false;
+    uint32_t highest = 0;
+    for (const Area& area : m_Areas)
+        highest = std::max(highest, area.group);
+    // Wide enough for any starting number and group.
+    return int64_t{m_StartingGroup} + int64_t{highest} > 0xFFFE;
 }
 
 const std::vector<uint32_t>* AreaGraph::GetNeighbours(uint32_t a) const
