@@ -15,25 +15,28 @@ constexpr int kGroupRedirectLine = 1;
 const std::vector<CWizardEventTypeSelectionState::Kind>& CWizardEventTypeSelectionState::Kinds()
 {
     static const std::vector<Kind> kinds = {
-        {19, 14},  // Scene Condition
-        {14, 2},   // Group Redirect
-        {6, 1},    // Block Redirect
-        {25, 0},   // Scene Redirect
-        {13, 8},   // Group Link
-        {5, 7},    // Block Link
-        {23, 6},   // Scene Link
-        {9, 3},    // Corridor Hold
+        {19, 14},   // Scene Condition
+        {14, 2},    // Group Redirect
+        {6, 1},     // Block Redirect
+        {25, 0},    // Scene Redirect
+        {13, 8},    // Group Link
+        {5, 7},     // Block Link
+        {23, 6},    // Scene Link
+        {9, 3},     // Corridor Hold
         {2161, 98}, // Light Over Time
-        {8, 5},    // Constant Light
-        {15, 84},  // Open Loop Constant Light
-        {17, 86},  // Open Loop Scene Recall
+        {8, 5},     // Constant Light
+        {15, 84},   // Open Loop Constant Light
+        {17, 86},   // Open Loop Scene Recall
     };
     return kinds;
 }
 
 CWizardEventTypeSelectionState::CWizardEventTypeSelectionState(CWizard& wizard, SystemOptions& options,
                                                                CProfile& profile)
-    : CWizardPageState(WizardPageKind::EventTypeSelection, wizard), m_Options(options), m_Profile(profile), m_Selection(kGroupRedirectLine)
+    : CWizardPageState(WizardPageKind::EventTypeSelection, wizard),
+      m_Options(options),
+      m_Profile(profile),
+      m_Selection(kGroupRedirectLine)
 {
 }
 

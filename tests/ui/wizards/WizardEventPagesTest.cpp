@@ -67,7 +67,8 @@ protected:
                    std::vector<WizardLink>& links, bool withNode = true)
     {
         const CXDomain* node = withNode ? local : nullptr;
-        wizard.SetPageStateMaker([this, node](WizardPageKind page, CWizard& owner) -> std::unique_ptr<CWizardPageState> {
+        wizard.SetPageStateMaker([this, node](WizardPageKind page,
+                                              CWizard& owner) -> std::unique_ptr<CWizardPageState> {
             switch (page) {
             case WizardPageKind::Entry:
                 return std::make_unique<CWizardEntryState>(owner, options, profile);
@@ -222,7 +223,8 @@ TEST_F(WizardEventPagesTest, ALinkPageListsTheLocalGroupsBlocksScenesAndConditio
     std::vector<std::string> groups;
     for (const Config::Line& line : page.Lines(Config::TriggerGroup))
         groups.push_back(line.text);
-    EXPECT_EQ(groups, (std::vector<std::string>{"Ungrouped", "Sample offices", "Sample corridor", "Room 3", "Room 4", "Room 5"}));
+    EXPECT_EQ(groups, (std::vector<std::string>{"Ungrouped", "Sample offices", "Sample corridor", "Room 3", "Room 4",
+                                                "Room 5"}));
     EXPECT_EQ(page.Lines(Config::ActionGroup).size(), groups.size());
     ASSERT_EQ(page.Lines(Config::TriggerBlock).size(), 8u);
     EXPECT_EQ(page.Lines(Config::TriggerBlock).front().text, "1");
