@@ -70,6 +70,7 @@
 #include "ui/kit/ErrorReportingDlg.h"
 #include "ui/kit/SceneViewFilter.h"
 #include "ui/kit/ViewManager.h"
+#include "ui/wizards/ConfigurationWizards.h"
 #include "ui/shell/Accelerators.h"
 #include "ui/shell/AccessLevelCheck.h"
 #include "ui/shell/ChangeNodeIDDlg.h"
@@ -298,6 +299,8 @@ CCmdHandler::CCmdHandler(const ShellServices& services, IFileDialog* fileDialog,
     });
     InstallGridHooks();
     SetPickerFrame(&m_PickerFrame);
+    m_pWizards = std::make_unique<CConfigurationWizards>();
+    SetGroupWizards(m_pWizards.get());
 }
 
 void CCmdHandler::InstallGridHooks()
@@ -414,6 +417,8 @@ CCmdHandler::~CCmdHandler()
     ClearGridShellHooks(this);
     if (GetPickerFrame() == &m_PickerFrame)
         SetPickerFrame(nullptr);
+    if (&GetGroupWizards() == m_pWizards.get())
+        SetGroupWizards(nullptr);
     if (GetHistoryPaneHost() == this)
         SetHistoryPaneHost(nullptr);
     if (m_bBusyCursorShown)

@@ -62,6 +62,7 @@
 
 
 class CChannelGraph;
+class CConfigurationWizards;
 class CFrameNodeCommandHost;
 class CFrameOnlineHost;
 class CNodeCommands;
@@ -433,6 +434,8 @@ private:
     IPropertiesSelectionSource* m_pSelectionSource = nullptr;
     // The node commands, with the frame as their host.
     friend class CFrameNodeCommandHost;
+    // The configuration wizards the groups list and the drop rules start.
+    std::unique_ptr<CConfigurationWizards> m_pWizards;
     std::unique_ptr<CFrameNodeCommandHost> m_pNodeCommandHost;
     std::unique_ptr<CNodeCommands> m_pNodeCommands;
     std::unique_ptr<CFrameOnlineHost> m_pOnlineHost;

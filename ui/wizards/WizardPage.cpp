@@ -31,12 +31,16 @@ void CWizardPage::Activate()
 
 void CWizardPage::PostButtons(int word)
 {
+    ++m_Posted;
     QPointer<CWizardPage> page(this);
     QPointer<CWizardSheet> sheet(&m_Sheet);
     QMetaObject::invokeMethod(
         &m_Sheet,
         [page, sheet, word] {
-            if (page && sheet)
+            if (!page)
+                return;
+            --page->m_Posted;
+            if (sheet)
                 sheet->ApplyButtons(page, word);
         },
         Qt::QueuedConnection);
@@ -57,7 +61,8 @@ bool CWizardPage::validatePage()
     if (m_State.OnWizardNext() != CWizardPageState::kGoOn)
         return false;
     m_Sheet.SyncPages();
-    return true;
+    // Next goes nowhere when leaving added no page after this one.
+    return QWizardPage::nextId() != -1;
 }
 
 bool CWizardPage::isComplete() const
@@ -77,7 +82,10 @@ int CWizardPage::nextId() const
     // Finish takes the place of Next.
     if (ShowsFinish())
         return -1;
-    return QWizardPage::nextId();
+    // The page's answer to Next may add the page that follows: Next stays
+    // shown, and goes to the page added.
+    const int id = QWizardPage::nextId();
+    return id == -1 ? m_Sheet.GetPendingPageId() : id;
 }
 
 int CWizardPage::LeaveBack()

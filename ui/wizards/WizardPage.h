@@ -26,6 +26,8 @@ public:
     void PostButtons(int word);
     // The button word the sheet mapped last.
     int GetMappedButtons() const { return m_Mapped; }
+    // Words posted that have not reached the sheet yet.
+    bool HasPostedButtons() const { return m_Posted > 0; }
     // The sheet maps a word: Next or Finish complete, Finish shown instead of Next.
     void MapButtons(int word);
 
@@ -34,7 +36,8 @@ public:
     bool isComplete() const override;
     // Finish (enabled or not) shown instead of Next.
     bool ShowsFinish() const;
-    // None while Finish is shown, which takes Next's place.
+    // None while Finish is shown, which takes Next's place; the id the next
+    // page added will have when no page follows yet.
     int nextId() const override;
 
 protected:
@@ -51,4 +54,5 @@ private:
     CWizardPageState& m_State;
     CWizardSheet& m_Sheet;
     int m_Mapped = 0;
+    int m_Posted = 0;
 };

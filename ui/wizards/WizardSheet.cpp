@@ -14,6 +14,9 @@ CWizardSheet::CWizardSheet(CWizard& wizard, QWidget* parent, PageMaker maker)
 {
     // A plain look: the wizard pages bring their own pictures.
     setWizardStyle(QWizard::ClassicStyle);
+    // Next and Finish share their place, as the page's button word says.
+    setOption(QWizard::HaveNextButtonOnLastPage, false);
+    setOption(QWizard::HaveFinishButtonOnEarlyPages, false);
     setWindowTitle(QString::fromStdString(wizard.GetCaption()));
     // Back asks the page first, as Next does.
     QAbstractButton* back = button(QWizard::BackButton);

@@ -33,6 +33,8 @@ public:
     void SyncPages();
     // The window of a state; null when it has none.
     CWizardPage* GetPageOf(const CWizardPageState& state) const;
+    // The id the next page added gets.
+    int GetPendingPageId() const { return m_NextId; }
     // Maps a posted button word to the current page's buttons (the page that posted it, if still current).
     void ApplyButtons(CWizardPage* page, int word);
 
