@@ -73,7 +73,8 @@ void EnsureHeader(rapidjson::Document& document, const char* type)
     }
 }
 
-void AddGroupAddress(rapidjson::Value& object, const char* name, uint32_t group, rapidjson::Document::AllocatorType& allocator)
+void AddGroupAddress(rapidjson::Value& object, const char* name, uint32_t group,
+                     rapidjson::Document::AllocatorType& allocator)
 {
     rapidjson::Value address(rapidjson::kObjectType);
     JSONObject::AddUInt(address, "G", group, allocator);

@@ -127,6 +127,12 @@ uint32_t TargetOf(const std::map<uint32_t, uint32_t>& targets, uint32_t area)
     return it != targets.end() ? it->second : 0;
 }
 
+// "P Group Redirect t-a": the name of a redirect from a target group to an area.
+std::string RedirectName(const std::string& prefix, uint32_t trigger, uint32_t action)
+{
+    return prefix + " " + Text(kTextGroupRedirect) + " " + Number(trigger) + "-" + Number(action);
+}
+
 // Whether the conditions document holds a condition numbered so.
 bool HoldsCondition(const rapidjson::Document& document, int32_t number)
 {
@@ -234,9 +240,8 @@ void CWizard::AddAreaAndPartitionLogic()
                                            Number(a),
                                        kPresenceDetection, a, a, 0);
                 else
-                    CreateRoutingEntry(prefix + " " + Text(kTextGroupRedirect) + " " + Number(TargetOf(m_AreaTargets, a)) + "-" +
-                                           Number(a),
-                                       kGroupRedirect, TargetOf(m_AreaTargets, a), a, 0);
+                    CreateRoutingEntry(RedirectName(prefix, TargetOf(m_AreaTargets, a), a), kGroupRedirect,
+                                       TargetOf(m_AreaTargets, a), a, 0);
             } else if (b > a && kind == AreaRoomPartition) {
                 int32_t value = m_AreaModel.GetLinkValue(a, b);
                 if (value == -1) {
@@ -302,7 +307,17 @@ void CWizard::AddPathEntries(uint32_t a, uint32_t b, const std::vector<std::vect
     const int32_t kind = m_AreaModel.m_Kind;
     const bool rooms = kind == AreaRoomPartition;
     const std::string suffix = rooms ? ", " + Text(kTextAnd) : std::string();
-    auto termName = [&prefix](uint32_t q, uint32_t r) { return Fill(kTextPartitionTerm, {prefix, Number(q), Number(r)}); };
+    auto termName = [&prefix](uint32_t q, uint32_t r) {
+        return Fill(kTextPartitionTerm, {prefix, Number(q), Number(r)});
+    };
+    // A recall on either area's target group reaches the other area too.
+    auto join = [&](const std::string& tail, int32_t condition) {
+        const uint32_t targetA = TargetOf(m_AreaTargets, a);
+        const uint32_t targetB = TargetOf(m_AreaTargets, b);
+        CreateRoutingEntry(RedirectName(prefix, targetB, a) + tail, kGroupRedirect, targetB, a, condition);
+        CreateRoutingEntry(RedirectName(prefix, targetA, b) + tail, kGroupRedirect, targetA, b, condition);
+    };
+    const std::string between = Fill(kTextPartition, {Number(a), Number(b)});
 
     if (paths.size() == 1) {
         const std::vector<uint32_t>& path = paths.front();
@@ -312,7 +327,7 @@ void CWizard::AddPathEntries(uint32_t a, uint32_t b, const std::vector<std::vect
             if (adjacent) {
                 condition = m_AreaModel.GetLinkValue(a, b);
             } else {
-                condition = CreateCondition(prefix + " " + Fill(kTextPartition, {Number(a), Number(b)}), kConditionAnd);
+                condition = CreateCondition(prefix + " " + between, kConditionAnd);
                 for (size_t i = 0; i + 1 < path.size(); ++i)
                     AddConditionRefTerm("    " + termName(path[i], path[i + 1]), condition,
                                         m_AreaModel.GetLinkValue(path[i], path[i + 1]));
@@ -324,17 +339,13 @@ void CWizard::AddPathEntries(uint32_t a, uint32_t b, const std::vector<std::vect
             int32_t f = m_AreaModel.GetLinkValue(a, b);
             if (f == -1)
                 f = 0;
-            CreateRoutingEntry(prefix + " " + Text(kTextHoldRedirect) + " " + Number(a) + "-" + Number(b) + " " + suffix,
+            CreateRoutingEntry(prefix + " " + Text(kTextHoldRedirect) + " " + Number(a) + "-" + Number(b) + " " +
+                                   suffix,
                                kCorridorHold, a, b, f);
             CreateRoutingEntry(prefix + " " + Text(kTextPresenceRedirect) + " for " + Number(b) + " " + suffix,
                                kPresenceDetection, b, b, f);
         } else {
-            CreateRoutingEntry(prefix + " " + Text(kTextGroupRedirect) + " " + Number(TargetOf(m_AreaTargets, b)) + "-" + Number(a) +
-                                   " " + suffix,
-                               kGroupRedirect, TargetOf(m_AreaTargets, b), a, condition);
-            CreateRoutingEntry(prefix + " " + Text(kTextGroupRedirect) + " " + Number(TargetOf(m_AreaTargets, a)) + "-" + Number(b) +
-                                   " " + suffix,
-                               kGroupRedirect, TargetOf(m_AreaTargets, a), b, condition);
+            join(" " + suffix, condition);
         }
         return;
     }
@@ -343,22 +354,17 @@ void CWizard::AddPathEntries(uint32_t a, uint32_t b, const std::vector<std::vect
     std::vector<int32_t> pathConditions;
     for (const std::vector<uint32_t>& path : paths) {
         const int32_t condition =
-            CreateCondition("    " + prefix + " " + Fill(kTextPartition, {Number(a), Number(b)}), kConditionAnd);
+            CreateCondition("    " + prefix + " " + between, kConditionAnd);
         for (size_t i = 0; i + 1 < path.size(); ++i)
             AddConditionRefTerm("        " + termName(path[i], path[i + 1]) + Text(kTextAnd), condition,
                                 m_AreaModel.GetLinkValue(path[i], path[i + 1]));
         pathConditions.push_back(condition);
     }
     const std::string joinName = prefix + " " + Fill(kTextPaths, {Number(a), Number(b)});
-    const int32_t join = CreateCondition(joinName, kConditionOr);
+    const int32_t joining = CreateCondition(joinName, kConditionOr);
     for (int32_t condition : pathConditions)
-        AddConditionRefTerm(joinName, join, condition);
-    CreateRoutingEntry(prefix + " " + Text(kTextGroupRedirect) + " " + Number(TargetOf(m_AreaTargets, b)) + "-" + Number(a) + ", " +
-                           Text(kTextOr),
-                       kGroupRedirect, TargetOf(m_AreaTargets, b), a, join);
-    CreateRoutingEntry(prefix + " " + Text(kTextGroupRedirect) + " " + Number(TargetOf(m_AreaTargets, a)) + "-" + Number(b) + ", " +
-                           Text(kTextOr),
-                       kGroupRedirect, TargetOf(m_AreaTargets, a), b, join);
+        AddConditionRefTerm(joinName, joining, condition);
+    join(", " + Text(kTextOr), joining);
 }
 
 void CWizard::Apply(bool onlyMultisensors)
