@@ -71,6 +71,8 @@
 #include "ui/kit/ErrorReportingDlg.h"
 #include "ui/kit/SceneViewFilter.h"
 #include "ui/kit/ViewManager.h"
+#include "ui/shell/ControlWizards.h"
+#include "ui/wizards/ConfigurationWizards.h"
 #include "ui/shell/Accelerators.h"
 #include "ui/shell/AccessLevelCheck.h"
 #include "ui/shell/ChangeNodeIDDlg.h"
@@ -300,6 +302,8 @@ CCmdHandler::CCmdHandler(const ShellServices& services, IFileDialog* fileDialog,
     InstallGridHooks();
     SetPickerFrame(&m_PickerFrame);
     SetLoTFrame(&m_LoTFrame);
+    m_pWizards = std::make_unique<CConfigurationWizards>();
+    SetGroupWizards(m_pWizards.get());
 }
 
 void CCmdHandler::InstallGridHooks()
@@ -427,6 +431,8 @@ CCmdHandler::~CCmdHandler()
         SetPickerFrame(nullptr);
     if (GetLoTFrame() == &m_LoTFrame)
         SetLoTFrame(nullptr);
+    if (&GetGroupWizards() == m_pWizards.get())
+        SetGroupWizards(nullptr);
     if (GetHistoryPaneHost() == this)
         SetHistoryPaneHost(nullptr);
     if (m_bBusyCursorShown)
@@ -1185,6 +1191,8 @@ void CCmdHandler::ProcessCmd(int32_t commandId)
         ShowNetIfaceDialog();
         return;
     }
+    if (CControlWizards::RunWizardCommand(commandId))
+        return;
     if ((commandId >= 51888 && commandId <= 51893) || commandId == 51524) {
         DIAG_LOG(DF_UI, DL_DETAIL, 0, "Command %u: its dialog or operation is not there yet",
                  static_cast<unsigned>(commandId));

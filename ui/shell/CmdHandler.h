@@ -64,6 +64,7 @@
 
 class CChannelGraph;
 class CLightOverTimeDockingFrame;
+class CConfigurationWizards;
 class CFrameNodeCommandHost;
 class CFrameOnlineHost;
 class CNodeCommands;
@@ -104,7 +105,7 @@ public:
     void OnCommand(int32_t commandId);
     virtual void ProcessCmd(int32_t commandId);
     // Shows the pane of a View command, creating it when needed; false for no pane.
-    bool ShowPane(int32_t commandId);
+    bool ShowPane(int32_t commandId) override;
     // Files dropped on the window: one design file opens.
     void DropFiles(const std::vector<std::string>& paths);
     static std::vector<std::string> DroppedPaths(const QMimeData& data);
@@ -446,6 +447,8 @@ private:
     IPropertiesSelectionSource* m_pSelectionSource = nullptr;
     // The node commands, with the frame as their host.
     friend class CFrameNodeCommandHost;
+    // The configuration wizards the groups list and the drop rules start.
+    std::unique_ptr<CConfigurationWizards> m_pWizards;
     std::unique_ptr<CFrameNodeCommandHost> m_pNodeCommandHost;
     std::unique_ptr<CNodeCommands> m_pNodeCommands;
     std::unique_ptr<CFrameOnlineHost> m_pOnlineHost;

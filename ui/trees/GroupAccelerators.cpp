@@ -117,8 +117,9 @@ std::vector<WizardResult> CGroupAccelerators::AutomaticResults(const std::vector
                                                                uint8_t kind)
 {
     const auto entry = [kind](uint32_t from, uint32_t to) {
-        return WizardResult{BigSceneType(static_cast<uint16_t>(from), 1, 1, kind).Word(),
-                            BigSceneType(static_cast<uint16_t>(to), 1, 1, kind).Word(), -1, std::string()};
+        // The scene word counts blocks and scenes from 0.
+        return WizardResult{BigSceneType(static_cast<uint16_t>(from), 0, 0, kind).Word(),
+                            BigSceneType(static_cast<uint16_t>(to), 0, 0, kind).Word(), -1, std::string()};
     };
     std::vector<WizardResult> results;
     if (groups.size() == 1)
@@ -140,9 +141,7 @@ void CGroupAccelerators::Create(CXNode* localNode, int32_t commandId, const std:
 
     std::vector<WizardResult> results;
     const uint32_t preferences = GetSystemOptions().GetDialogPreferences();
-    if ((preferences & kSkipWizardBit) != 0 && !shiftDown) {
-        if ((preferences & kAutomaticBit) == 0)
-            return;
+    if ((preferences & kPermanentStrategyBit) != 0 && !shiftDown) {
         const uint32_t strategy = GetUserProfile().GetUInt("DefaultEventStrategy", kStarStrategy);
         results = AutomaticResults(selectedGroups, strategy, static_cast<uint8_t>(kind));
     } else if (!GetGroupWizards().RunWizard(kEventWizard, kind, selectedGroups, results, kAcceleratorsTitle)) {

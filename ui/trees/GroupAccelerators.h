@@ -17,10 +17,10 @@ public:
     static constexpr int32_t kWizardsCommand = 52923;
     // Option bit of the application state while the entries are being made.
     static constexpr uint32_t kOptionBulkCreation = 0x100000;
-    // "Dialog Preferences": bit 1 skips the event wizard unless Shift is
-    // down; with it, bit 0 makes the entries at once.
-    static constexpr uint32_t kSkipWizardBit = 0x2;
-    static constexpr uint32_t kAutomaticBit = 0x1;
+    // "Dialog Preferences": the event wizard's strategy was made permanent,
+    // so the entries are made at once unless Shift is down. (Bit 1 is the
+    // drop wizard's permanent kind, which the accelerators do not read.)
+    static constexpr uint32_t kPermanentStrategyBit = 0x1;
     // "DefaultEventStrategy": every entry starts at the first group (star),
     // or each at the group before it (chain).
     static constexpr uint32_t kStarStrategy = 1;
@@ -39,7 +39,8 @@ public:
 
     // The entries made without the wizard: one from the only group to group 0;
     // with more groups one per further group, from the first group (star) or
-    // the one before (chain); none without a group.
+    // the one before (chain); none without a group. Both words address block
+    // 1 and scene 1, as the wizard's links do.
     static std::vector<WizardResult> AutomaticResults(const std::vector<uint32_t>& groups, uint32_t strategy,
                                                       uint8_t kind);
 };

@@ -78,7 +78,8 @@ public:
 
 uint32_t Word(uint32_t group, uint8_t kind)
 {
-    return BigSceneType(static_cast<uint16_t>(group), 1, 1, kind).Word();
+    // Block 1 and scene 1, which the scene word holds as 0.
+    return BigSceneType(static_cast<uint16_t>(group), 0, 0, kind).Word();
 }
 
 class GroupAcceleratorsTest : public SampleDesignTest {
@@ -146,7 +147,7 @@ protected:
     CXNode* Group(uint32_t number) const { return local->GetGroupsContainer()->GetChildNode(number); }
     void UseAutomaticEntries(uint32_t strategy)
     {
-        GetSystemOptions().SetDialogPreferences(CGroupAccelerators::kSkipWizardBit | CGroupAccelerators::kAutomaticBit);
+        GetSystemOptions().SetDialogPreferences(CGroupAccelerators::kPermanentStrategyBit);
         ASSERT_TRUE(GetUserProfile().SetUInt("DefaultEventStrategy", strategy, false));
     }
 
@@ -210,7 +211,7 @@ TEST_F(GroupAcceleratorsTest, WithoutTheWizardTheStrategyLinksTheGroupsWithEntri
     }
 }
 
-TEST_F(GroupAcceleratorsTest, TheDialogPreferencesAndShiftDecideBetweenWizardAutomaticAndNothing)
+TEST_F(GroupAcceleratorsTest, APermanentStrategySkipsTheWizardUnlessShiftIsDown)
 {
     const WizardResult fromWizard{Word(9, kGroupRedirect), Word(5, kGroupRedirect), -1, "From the wizard"};
     const struct {
@@ -221,11 +222,11 @@ TEST_F(GroupAcceleratorsTest, TheDialogPreferencesAndShiftDecideBetweenWizardAut
         const char* what;
     } cases[] = {
         {0, false, true, 1, "no preference: the wizard"},
-        {1, false, true, 1, "bit 0 alone: the wizard"},
-        {2, false, false, 0, "bit 1 alone, Shift up: nothing"},
-        {3, false, false, 2, "bits 1 and 0, Shift up: made at once"},
-        {2, true, true, 1, "bit 1 with Shift: the wizard"},
-        {3, true, true, 1, "bits 1 and 0 with Shift: the wizard"},
+        {1, false, false, 2, "a permanent strategy, Shift up: made at once"},
+        {2, false, true, 1, "only the drop wizard's kind permanent: the wizard"},
+        {3, false, false, 2, "strategy and kind permanent, Shift up: made at once"},
+        {1, true, true, 1, "a permanent strategy with Shift: the wizard"},
+        {3, true, true, 1, "strategy and kind permanent with Shift: the wizard"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -318,7 +319,7 @@ TEST_F(GroupAcceleratorsTest, TheCommPortWarningDoesNotStopTheAccelerators)
     const struct {
         uint32_t preferences;
         size_t entries;
-    } cases[] = {{3, 2}, {0, 1}, {2, 0}};
+    } cases[] = {{1, 2}, {0, 1}, {2, 1}};
     wizards.answer = {{Word(5, kGroupRedirect), Word(7, kGroupRedirect), -1, std::string()}};
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "preferences " << c.preferences);
