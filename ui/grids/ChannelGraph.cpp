@@ -38,6 +38,16 @@
 #include "ui/kit/SceneViewFilter.h"
 
 namespace {
+
+// A design closed under a node filter leaves the filter naming a node that
+// is gone; the graph then shows the root.
+CXNode* FilterSubject()
+{
+    if (CXNode* node = IsNodeAlive(SceneViewFilter::GetNodeOrRoot()))
+        return node;
+    return CXNode::GetAppRoot();
+}
+
 constexpr const char* kModule = "ChannelGraph";
 
 using Rules = ChannelGraphRules;
@@ -317,14 +327,14 @@ void CChannelGraph::SwitchView(int32_t requested)
         } else {
             CCSLockGuard global(&CXNode::GetGlobalLock(), "CChannelGraph::SwitchView");
             CCSLockGuard own(&m_csNotify, "CChannelGraph::SwitchView");
-            BuildColumns(SceneViewFilter::GetNodeOrRoot(), SceneViewFilter::Copy(), true);
+            BuildColumns(FilterSubject(), SceneViewFilter::Copy(), true);
         }
         m_LabelColumns = 0;
         break;
     case Rules::kNodeMode: {
         CCSLockGuard global(&CXNode::GetGlobalLock(), "CChannelGraph::SwitchView");
         CCSLockGuard own(&m_csNotify, "CChannelGraph::SwitchView");
-        BuildColumns(SceneViewFilter::GetNodeOrRoot(), SceneViewFilter::Copy(), false);
+        BuildColumns(FilterSubject(), SceneViewFilter::Copy(), false);
         m_LabelColumns = 0;
         break;
     }

@@ -348,6 +348,27 @@ TEST_F(ChannelGraphTest, DeviceModeShowsOneDeviceAndOnlyItsOutputBarWithoutScene
     EXPECT_EQ(image.pixelColor(x, next), graph->palette().color(QPalette::Base)) << "no scene bar below it";
 }
 
+// A design closed while the scene views were filtered to one of its nodes:
+// the graph shows the open design's channels instead of walking a node that is gone.
+TEST_F(ChannelGraphTest, AFilterNodeOfAClosedDesignShowsTheRoot)
+{
+    MakeGraph();
+    const int all = graph->GetColumnCount();
+    ASSERT_GT(all, 0);
+    {
+        auto closed = std::make_unique<RecordingRoot>();
+        sampledesign::PrepareDesignRoot(*closed);
+        ASSERT_TRUE(sampledesign::BuildDesign(*closed, sampledesign::kSampleShape));
+        const std::vector<CXNode*> devices = sampledesign::LineDevices(closed.get());
+        ASSERT_FALSE(devices.empty());
+        SceneViewFilter::filterFlags = SceneViewFilter::FilterByNode;
+        SceneViewFilter::filterNode = devices.front()->GetParent();
+    }
+    graph->RefreshViewMode();
+    EXPECT_EQ(graph->ViewMode(), Rules::kNodeMode);
+    EXPECT_EQ(graph->GetColumnCount(), all);
+}
+
 TEST_F(ChannelGraphTest, AColourLuminairesBarShowsItsColourFromTheCieDiagram)
 {
     const CCieDiagram& diagram = ProgramCieDiagram();
