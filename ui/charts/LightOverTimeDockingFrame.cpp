@@ -274,8 +274,9 @@ void CLightOverTimeDockingFrame::ShowPresetEntries(const std::vector<std::string
     m_bFilling = false;
 }
 
-bool CLightOverTimeDockingFrame::ChoosePresetFile(const std::string& /*folder*/, std::string& path)
+bool CLightOverTimeDockingFrame::ChoosePresetFile(const std::string& folder, std::string& path)
 {
+    path = folder;
     const std::string filter = "LoT JSON file (*.json)|*.json|";
     return GetAppMainWindow().ShowOpenFileDialog(GetLang().GetText(Model::kPresetDialogTitle), "json", filter,
                                                  path) == 0;

@@ -23,7 +23,8 @@ public:
     // The application options dialog, modal; mode 1 opens the notification settings.
     virtual void ShowOptionsDialog(int mode) = 0;
     // An open-file dialog: 0 with the chosen path, 1 when the dialog failed,
-    // 2 when the user cancelled. filter: "description|pattern|" pairs.
+    // 2 when the user cancelled. filter: "description|pattern|" pairs. path
+    // comes in as the folder to start in (empty: the dialog's own choice).
     virtual uint32_t ShowOpenFileDialog(const std::string& title, const std::string& extension,
                                         const std::string& filter, std::string& path) = 0;
     // A save-file dialog, answering as the open-file dialog does; without a

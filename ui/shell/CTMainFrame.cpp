@@ -100,8 +100,10 @@ void CCTMainFrame::OpenOptionsDialog(int focus, CUserModes* userModes, const std
 uint32_t CCTMainFrame::ShowOpenFileDialog(const std::string& title, const std::string& extension,
                                           const std::string& filter, std::string& path)
 {
+    FileDialogSettings settings = OpenFileSettings(title, extension, filter);
+    settings.initialFolder = path;
     CQtFileDialog dialog(this);
-    return dialog.Show(OpenFileSettings(title, extension, filter), path);
+    return dialog.Show(settings, path);
 }
 
 uint32_t CCTMainFrame::ShowSaveFileDialog(const std::string& title, const std::string& extension,

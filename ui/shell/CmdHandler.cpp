@@ -787,7 +787,9 @@ bool CCmdHandler::SetPaneTitle(int paneId, const std::string& text)
 uint32_t CCmdHandler::ShowOpenFileDialog(const std::string& title, const std::string& extension,
                                          const std::string& filter, std::string& path)
 {
-    return m_OpenDialog.Show(OpenFileSettings(title, extension, filter), path);
+    FileDialogSettings settings = OpenFileSettings(title, extension, filter);
+    settings.initialFolder = path;
+    return m_OpenDialog.Show(settings, path);
 }
 
 void CCmdHandler::ForgetTreeWhenGone(CXTree& tree)

@@ -6,6 +6,7 @@
 #include <QDockWidget>
 #include <QTest>
 
+#include <filesystem>
 #include <string>
 
 #include "foundation/CSLockGuard.h"
@@ -191,6 +192,36 @@ TEST_F(LightOverTimePaneTest, TheDockedPaneGivesTheCurveRoom)
     CLoTChartContainer& container = lot->View()->Container();
     EXPECT_TRUE(Pump([&] { return container.isVisible() && container.height() >= 150; }))
         << "chart height " << container.height();
+    frame->CloseFrame();
+}
+
+// "Load from a file" opens its dialog in the folder of the preset loaded from
+// a file before, and loads what the user chooses.
+TEST_F(LightOverTimePaneTest, LoadingFromAFileStartsInTheLastPresetsFolder)
+{
+    auto frame = OpenSample();
+    ASSERT_NE(frame, nullptr);
+    CXEventBase* curve = DayCurve();
+    ASSERT_NE(curve, nullptr);
+    ASSERT_TRUE(GridShowLoTEntry(curve));
+    CLightOverTimeDockingFrame* lot = frame->LoTFrame();
+    ASSERT_NE(lot, nullptr);
+    const std::string preset = folder / "day.json";
+    lot->View()->Model().SavePresetFile(preset);
+    ASSERT_TRUE(std::filesystem::exists(preset));
+
+    CLightOverTimeDockingFrameModel& pane = lot->Model();
+    const auto loadFromFile = [&] {
+        fileDialog.Choose(preset);
+        pane.OnPresetChosen(static_cast<int>(pane.GetPresetEntries().size()) - 1);
+    };
+    loadFromFile();
+    ASSERT_EQ(fileDialog.shown.size(), 1u);
+    EXPECT_EQ(fileDialog.shown.back().initialFolder, "");
+    EXPECT_TRUE(lot->View()->Model().IsPending()) << "the preset was loaded";
+    loadFromFile();
+    ASSERT_EQ(fileDialog.shown.size(), 2u);
+    EXPECT_EQ(fileDialog.shown.back().initialFolder, folder.path);
     frame->CloseFrame();
 }
 
