@@ -17,6 +17,9 @@ public:
     virtual void EnableMainWindow() = 0;
     // The caption of a docking pane; false when there is no such pane.
     virtual bool SetPaneTitle(int paneId, const std::string& text) = 0;
+    // Shows the docking pane, creating it when needed; false when there is no
+    // such pane (a window without panes has none).
+    virtual bool ShowPane(int32_t /*paneId*/) { return false; }
     // The application options dialog, modal; mode 1 opens the notification settings.
     virtual void ShowOptionsDialog(int mode) = 0;
     // An open-file dialog: 0 with the chosen path, 1 when the dialog failed,

@@ -3,6 +3,7 @@
 // decoded, as the picture controls load them. The program installs its loader
 // (ProgramPictureResources) at start-up; until then the default loads nothing
 // and logs that it is not there.
+#include <QByteArray>
 #include <QImage>
 
 #include <cstdint>
@@ -16,6 +17,10 @@ public:
     virtual QImage Load(uint32_t resourceId, const std::string& resourceType) = 0;
     // A bitmap resource by name; a null image when there is none.
     virtual QImage LoadNamed(const std::string& resourceName) = 0;
+    // The resource's file as it is stored, for pictures of several frames
+    // (an animated "GIF"); empty when it is missing. Loaders without files
+    // have none.
+    virtual QByteArray LoadData(uint32_t /*resourceId*/, const std::string& /*resourceType*/) { return {}; }
 };
 
 // Installs the loader (null goes back to the default).

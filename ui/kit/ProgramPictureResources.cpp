@@ -1,5 +1,6 @@
 #include "ui/kit/ProgramPictureResources.h"
 
+#include <QFile>
 #include <QString>
 
 #include <algorithm>
@@ -69,4 +70,15 @@ QImage ProgramPictureResources::LoadNamed(const std::string& resourceName)
     if (resourceName.empty() || resourceName.find_first_of("/\\") != std::string::npos || resourceName == "..")
         return {};
     return LoadFile(resourceName + ".bmp");
+}
+
+QByteArray ProgramPictureResources::LoadData(uint32_t resourceId, const std::string& resourceType)
+{
+    const std::string name = FileName(resourceId, resourceType);
+    if (m_folder.empty() || name.empty())
+        return {};
+    QFile file(QString::fromStdString((std::filesystem::path(m_folder) / name).string()));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
 }

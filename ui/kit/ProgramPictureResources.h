@@ -16,6 +16,7 @@ public:
 
     QImage Load(uint32_t resourceId, const std::string& resourceType) override;
     QImage LoadNamed(const std::string& resourceName) override;
+    QByteArray LoadData(uint32_t resourceId, const std::string& resourceType) override;
 
     // The file name of a resource of that type; empty for a type with no files.
     static std::string FileName(uint32_t resourceId, const std::string& resourceType);

@@ -103,7 +103,7 @@ public:
     void OnCommand(int32_t commandId);
     virtual void ProcessCmd(int32_t commandId);
     // Shows the pane of a View command, creating it when needed; false for no pane.
-    bool ShowPane(int32_t commandId);
+    bool ShowPane(int32_t commandId) override;
     // Files dropped on the window: one design file opens.
     void DropFiles(const std::vector<std::string>& paths);
     static std::vector<std::string> DroppedPaths(const QMimeData& data);

@@ -33,6 +33,12 @@ struct FakeMainWindow : IAppMainWindow {
         paneTitles.emplace_back(paneId, text);
         return true;
     }
+    std::vector<int32_t> shownPanes;
+    bool ShowPane(int32_t paneId) override
+    {
+        shownPanes.push_back(paneId);
+        return true;
+    }
     void ShowOptionsDialog(int mode) override { optionModes.push_back(mode); }
     uint32_t ShowOpenFileDialog(const std::string& title, const std::string& extension, const std::string& filter,
                                 std::string& path) override

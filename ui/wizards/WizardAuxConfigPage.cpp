@@ -1,0 +1,100 @@
+#include "ui/wizards/WizardAuxConfigPage.h"
+
+#include <QEvent>
+#include <QFormLayout>
+#include <QVBoxLayout>
+
+#include "foundation/Lang.h"
+
+namespace {
+
+QString Text(uint32_t id, bool multiline = true)
+{
+    if (!multiline)
+        return QString::fromStdString(GetLang().GetText(id));
+    std::string text;
+    GetLang().GetTextMultiline(text, id);
+    return QString::fromStdString(text);
+}
+
+} // namespace
+
+CWizardAuxConfigPage::CWizardAuxConfigPage(CWizardAuxConfigState& state, CWizardSheet& sheet)
+    : CWizardPage(state, sheet), m_Naming(state)
+{
+    const CWizardAuxConfigState::Look& look = state.GetLook();
+    m_First.setText(Text(look.firstTextId));
+    m_Second.setText(Text(look.secondTextId));
+    m_First.setWordWrap(true);
+    m_Second.setWordWrap(true);
+    m_PrefixLabel.setText(Text(3260));
+    m_SuffixLabel.setText(Text(3261));
+    m_StartLabel.setText(Text(3262));
+    m_Prefix.setText(QString::fromStdString(state.m_Prefix));
+    m_Suffix.setText(QString::fromStdString(state.m_Suffix));
+    m_StartNumber.setText(QString::fromStdString(state.m_StartNumber));
+    m_Error.setStyleSheet(QStringLiteral("color: red"));
+    m_Error.setWordWrap(true);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(&m_First);
+    layout->addWidget(&m_Second);
+    auto* form = new QFormLayout;
+    form->addRow(&m_PrefixLabel, &m_Prefix);
+    form->addRow(&m_SuffixLabel, &m_Suffix);
+    form->addRow(&m_StartLabel, &m_StartNumber);
+    layout->addLayout(form);
+    layout->addWidget(&m_Error);
+    layout->addWidget(&m_Picture, 1);
+
+    m_Second.setVisible(look.secondShown);
+    // The suffix is kept but not asked for.
+    m_SuffixLabel.setVisible(false);
+    m_Suffix.setVisible(false);
+    m_StartLabel.setVisible(look.startNumberShown);
+    m_StartNumber.setVisible(look.startNumberShown);
+    m_Error.setVisible(false);
+    m_Picture.setVisible(look.pictureId != 0);
+    if (look.pictureId != 0)
+        m_Picture.Load(look.pictureId, "GIF");
+    m_StartNumber.installEventFilter(this);
+}
+
+void CWizardAuxConfigPage::OnActivated()
+{
+    if (m_Naming.IsDrawing())
+        m_Picture.Draw();
+}
+
+void CWizardAuxConfigPage::OnLeaving()
+{
+    m_Naming.m_Prefix = m_Prefix.text().toStdString();
+    m_Naming.m_Suffix = m_Suffix.text().toStdString();
+    m_Naming.m_StartNumber = m_StartNumber.text().toStdString();
+}
+
+bool CWizardAuxConfigPage::validatePage()
+{
+    const bool leaves = CWizardPage::validatePage();
+    ShowError();
+    if (!m_Naming.IsDrawing())
+        m_Picture.Stop();
+    return leaves;
+}
+
+void CWizardAuxConfigPage::ShowError()
+{
+    const uint32_t error = m_Naming.GetErrorTextId();
+    if (error != 0)
+        m_Error.setText(Text(error));
+    m_Error.setVisible(error != 0);
+}
+
+bool CWizardAuxConfigPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == &m_StartNumber && event->type() == QEvent::FocusIn) {
+        m_Naming.OnStartNumberFocus();
+        ShowError();
+    }
+    return CWizardPage::eventFilter(watched, event);
+}
