@@ -70,6 +70,7 @@
 #include "ui/kit/ErrorReportingDlg.h"
 #include "ui/kit/SceneViewFilter.h"
 #include "ui/kit/ViewManager.h"
+#include "ui/shell/ControlWizards.h"
 #include "ui/wizards/ConfigurationWizards.h"
 #include "ui/shell/Accelerators.h"
 #include "ui/shell/AccessLevelCheck.h"
@@ -1166,6 +1167,8 @@ void CCmdHandler::ProcessCmd(int32_t commandId)
         ShowNetIfaceDialog();
         return;
     }
+    if (CControlWizards::RunWizardCommand(commandId))
+        return;
     if ((commandId >= 51888 && commandId <= 51893) || commandId == 51524) {
         DIAG_LOG(DF_UI, DL_DETAIL, 0, "Command %u: its dialog or operation is not there yet",
                  static_cast<unsigned>(commandId));

@@ -69,16 +69,17 @@ bool CConfigurationWizards::Run(CWizard& wizard, const std::string& title)
 bool CConfigurationWizards::RunWizard(int type, int startValue, const std::vector<uint32_t>& groups,
                                       std::vector<WizardResult>& results, const std::string& title)
 {
-    if (!IsEventWizard(type)) {
-        DIAG_LOG(DF_UI, DL_WARNING, 0,
-                 "The configuration wizards are not there yet: wizard %d \"%s\" over %u groups cancelled", type,
+    if (type < EventGroups || type > Corridor) {
+        DIAG_LOG(DF_UI, DL_WARNING, 0, "There is no configuration wizard %d: \"%s\" over %u groups cancelled", type,
                  title.c_str(), static_cast<unsigned>(groups.size()));
         return false;
     }
+    // The area wizards apply what they generate inside their run; only the
+    // event wizards hand links back.
     std::vector<WizardLink> links;
     CWizard wizard(title);
     wizard.SetPageStateMaker(&MakeWizardPageState);
-    wizard.Configure(static_cast<WizardType>(type), startValue, groups, &links);
+    wizard.Configure(static_cast<WizardType>(type), startValue, groups, IsEventWizard(type) ? &links : nullptr);
     if (!Run(wizard, title))
         return false;
     for (const WizardLink& link : links)

@@ -1,8 +1,8 @@
 #pragma once
 // The configuration wizards as the groups list and the drop rules start
 // them: each run builds a CWizard, shows it in a CWizardSheet and hands the
-// event wizards' links back as the entries to create. The area wizards are
-// not there yet: they log and answer Cancel, as before.
+// event wizards' links back as the entries to create. The area wizards
+// (room partition, stairwell, corridor) apply what they make inside their run.
 #include <memory>
 
 #include "ui/kit/GroupWizards.h"

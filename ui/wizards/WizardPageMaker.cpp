@@ -30,12 +30,6 @@
 std::unique_ptr<CWizardPageState> MakeWizardPageState(WizardPageKind kind, CWizard& wizard)
 {
     switch (kind) {
-    case WizardPageKind::Entry:
-        return std::make_unique<CWizardEntryState>(wizard, GetSystemOptions(), GetUserProfile());
-    case WizardPageKind::EventTypeSelection:
-        return std::make_unique<CWizardEventTypeSelectionState>(wizard, GetSystemOptions(), GetUserProfile());
-    case WizardPageKind::EventConfig:
-        return std::make_unique<CWizardEventConfigState>(wizard, CWizardEventConfigState::SystemLocalNode());
     case WizardPageKind::RoomPartitionIntro:
         return std::make_unique<CWizardRoomPartitionIntroState>(wizard);
     case WizardPageKind::StairwellIntro:
@@ -69,6 +63,12 @@ std::unique_ptr<CWizardPageState> MakeWizardPageState(WizardPageKind kind, CWiza
     case WizardPageKind::RoomPartitionConfig:
         // The room is given by the page that makes the room pages.
         return std::make_unique<CWizardRoomPartitionConfigState>(wizard, 0);
+    case WizardPageKind::Entry:
+        return std::make_unique<CWizardEntryState>(wizard, GetSystemOptions(), GetUserProfile());
+    case WizardPageKind::EventTypeSelection:
+        return std::make_unique<CWizardEventTypeSelectionState>(wizard, GetSystemOptions(), GetUserProfile());
+    case WizardPageKind::EventConfig:
+        return std::make_unique<CWizardEventConfigState>(wizard, CWizardEventConfigState::SystemLocalNode());
     default:
         return std::make_unique<CWizardPageState>(kind, wizard);
     }

@@ -145,14 +145,35 @@ TEST_F(ConfigurationWizardsTest, ADropWizardShowsWhatItProposedAndAnswersFinishO
     EXPECT_FALSE(wizards.RunDropWizard(EventGroupOnGroup, "Title", entries));
 }
 
-TEST_F(ConfigurationWizardsTest, TheAreaWizardsAreCancelledUntilTheirPagesExist)
+TEST_F(ConfigurationWizardsTest, TheAreaWizardsShowTheirFirstPageAndCancelGivesNothing)
 {
-    for (int type : {RoomPartition, Stairwell, Corridor}) {
-        SCOPED_TRACE(type);
+    struct Case {
+        int type;
+        uint32_t title;
+    };
+    const Case cases[] = {{RoomPartition, 3213}, {Stairwell, 3223}, {Corridor, 3231}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        // The first page titles the sheet with the wizard's own text, then Cancel.
+        auto title = std::make_shared<QString>();
+        Repeat([title] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                auto* sheet = qobject_cast<CWizardSheet*>(window);
+                if (sheet != nullptr && sheet->isVisible()) {
+                    *title = sheet->windowTitle();
+                    sheet->button(QWizard::CancelButton)->click();
+                    return true;
+                }
+            }
+            return false;
+        });
         std::vector<WizardResult> results;
-        EXPECT_FALSE(wizards.RunWizard(type, 123, {1, 2}, results, "Title"));
+        EXPECT_FALSE(wizards.RunWizard(c.type, 123, {1, 2}, results, "Title"));
         EXPECT_TRUE(results.empty());
+        EXPECT_EQ(title->toStdString(), GetLang().GetText(c.title));
     }
+    std::vector<WizardResult> results;
+    EXPECT_FALSE(wizards.RunWizard(6, 123, {1, 2}, results, "Title")) << "no such wizard";
 }
 
 TEST_F(ConfigurationWizardsTest, ADropWizardProposesItsLinkWithTheDropsKind)
