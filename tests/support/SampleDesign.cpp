@@ -250,9 +250,9 @@ void JoinSampleGroups(CXParent& line)
 
 // One control device of each kind an installation has on its lines, after
 // the loads: a multisensor, a rotary, a dual slider, a button panel with four
-// scene keys, the control device with four scene keys, an off key and the up
-// and down keys, the two input units, a Ravik panel, a Travl keypad and an
-// EnOcean gateway.
+// scene keys (in the offices' group), the control device with four scene
+// keys, an off key and the up and down keys, the two input units, a Ravik
+// panel, a Travl keypad and an EnOcean gateway.
 bool AddControls(CXParent& line)
 {
     struct Control {
@@ -270,6 +270,7 @@ bool AddControls(CXParent& line)
                                             {141, "Sample Travl keypad"},
                                             {154, "Sample EnOcean gateway"}};
     constexpr uint32_t kFirstAddress = 40;
+    constexpr uint32_t kOfficeKeysSubFamily = 103;
     uint32_t address = kFirstAddress;
     for (const Control& control : kControls) {
         CXNode* device = Place(line, KindProduct(control.subFamily), address++, control.name);
@@ -277,6 +278,14 @@ bool AddControls(CXParent& line)
             return false;
         // As a device added to a design gets its keys.
         device->CreateChildren();
+        // Sample data: the scene-button panel's keys work the offices, as a
+        // room's wall panel does.
+        if (control.subFamily == kOfficeKeysSubFamily) {
+            auto* panel = dynamic_cast<CBaseDaliDE*>(device);
+            if (panel == nullptr)
+                return false;
+            panel->SetKeyGroups(kSampleGroups[0], false);
+        }
     }
     return true;
 }
