@@ -81,6 +81,12 @@ void CWizardAreaLinkPage::ShowState()
     if (!room)
         m_SubjectName.setVisible(shown);
 
+    ShowCandidates();
+    ShowRows();
+}
+
+void CWizardAreaLinkPage::ShowCandidates()
+{
     m_Candidates.ResetContent();
     const auto& candidates = m_Link.GetCandidates();
     for (size_t i = 0; i < candidates.size(); ++i) {
@@ -88,7 +94,10 @@ void CWizardAreaLinkPage::ShowState()
         m_Candidates.SetCheck(index, candidates[i].checked);
     }
     m_Candidates.SetCurSel(m_Link.GetCandidateSelection());
+}
 
+void CWizardAreaLinkPage::ShowRows()
+{
     m_Links.clear();
     const auto& rows = m_Link.GetRows();
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -112,7 +121,8 @@ void CWizardAreaLinkPage::OnCheckChanged(int index)
 {
     m_Link.SetCandidateSelection(m_Candidates.GetCurSel());
     m_Link.SetCheck(static_cast<size_t>(index), m_Candidates.GetCheck(index));
-    ShowState();
+    // The check list stays: the line whose check changed is still reporting it.
+    ShowRows();
 }
 
 void CWizardAreaLinkPage::FillCorridorChoices()

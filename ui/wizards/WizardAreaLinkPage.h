@@ -30,6 +30,8 @@ protected:
 
 private:
     void ShowState();
+    void ShowCandidates();
+    void ShowRows();
     void FillCorridorChoices();
     void OnCheckChanged(int index);
     void OnCorridorChosen(int index);

@@ -6,5 +6,8 @@
 class CWizardCorridorAuxConfig : public CWizardAuxConfigPage {
     Q_OBJECT
 public:
-    CWizardCorridorAuxConfig(CWizardCorridorAuxConfigState& state, CWizardSheet& sheet) : CWizardAuxConfigPage(state, sheet) {}
+    CWizardCorridorAuxConfig(CWizardCorridorAuxConfigState& state, CWizardSheet& sheet)
+        : CWizardAuxConfigPage(state, sheet)
+    {
+    }
 };

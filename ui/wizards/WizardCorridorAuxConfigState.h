@@ -5,5 +5,8 @@
 class CWizardCorridorAuxConfigState : public CWizardAuxConfigState {
 public:
     static constexpr Look kLook = {3234, 3235, false, 3255, false, 0};
-    explicit CWizardCorridorAuxConfigState(CWizard& wizard) : CWizardAuxConfigState(WizardPageKind::CorridorAuxConfig, wizard, kLook) {}
+    explicit CWizardCorridorAuxConfigState(CWizard& wizard)
+        : CWizardAuxConfigState(WizardPageKind::CorridorAuxConfig, wizard, kLook)
+    {
+    }
 };

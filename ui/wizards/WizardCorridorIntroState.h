@@ -5,5 +5,8 @@
 class CWizardCorridorIntroState : public CWizardIntroState {
 public:
     static constexpr Look kLook = {3232, 1389, false};
-    explicit CWizardCorridorIntroState(CWizard& wizard) : CWizardIntroState(WizardPageKind::CorridorIntro, wizard, kLook) {}
+    explicit CWizardCorridorIntroState(CWizard& wizard)
+        : CWizardIntroState(WizardPageKind::CorridorIntro, wizard, kLook)
+    {
+    }
 };

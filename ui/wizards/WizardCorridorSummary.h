@@ -6,5 +6,8 @@
 class CWizardCorridorSummary : public CWizardSummaryPage {
     Q_OBJECT
 public:
-    CWizardCorridorSummary(CWizardCorridorSummaryState& state, CWizardSheet& sheet) : CWizardSummaryPage(state, sheet) {}
+    CWizardCorridorSummary(CWizardCorridorSummaryState& state, CWizardSheet& sheet)
+        : CWizardSummaryPage(state, sheet)
+    {
+    }
 };

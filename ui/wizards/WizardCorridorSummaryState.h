@@ -5,5 +5,8 @@
 class CWizardCorridorSummaryState : public CWizardSummaryState {
 public:
     static constexpr Look kLook = {3236};
-    explicit CWizardCorridorSummaryState(CWizard& wizard) : CWizardSummaryState(WizardPageKind::CorridorSummary, wizard, kLook) {}
+    explicit CWizardCorridorSummaryState(CWizard& wizard)
+        : CWizardSummaryState(WizardPageKind::CorridorSummary, wizard, kLook)
+    {
+    }
 };

@@ -6,5 +6,8 @@
 class CWizardRoomPartitionAuxConfig : public CWizardAuxConfigPage {
     Q_OBJECT
 public:
-    CWizardRoomPartitionAuxConfig(CWizardRoomPartitionAuxConfigState& state, CWizardSheet& sheet) : CWizardAuxConfigPage(state, sheet) {}
+    CWizardRoomPartitionAuxConfig(CWizardRoomPartitionAuxConfigState& state, CWizardSheet& sheet)
+        : CWizardAuxConfigPage(state, sheet)
+    {
+    }
 };

@@ -5,5 +5,8 @@
 class CWizardRoomPartitionAuxConfigState : public CWizardAuxConfigState {
 public:
     static constexpr Look kLook = {3217, 3218, true, 3256, true, 0};
-    explicit CWizardRoomPartitionAuxConfigState(CWizard& wizard) : CWizardAuxConfigState(WizardPageKind::RoomPartitionAuxConfig, wizard, kLook) {}
+    explicit CWizardRoomPartitionAuxConfigState(CWizard& wizard)
+        : CWizardAuxConfigState(WizardPageKind::RoomPartitionAuxConfig, wizard, kLook)
+    {
+    }
 };

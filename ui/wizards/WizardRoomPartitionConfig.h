@@ -6,5 +6,8 @@
 class CWizardRoomPartitionConfig : public CWizardAreaLinkPage {
     Q_OBJECT
 public:
-    CWizardRoomPartitionConfig(CWizardRoomPartitionConfigState& state, CWizardSheet& sheet) : CWizardAreaLinkPage(state, sheet) {}
+    CWizardRoomPartitionConfig(CWizardRoomPartitionConfigState& state, CWizardSheet& sheet)
+        : CWizardAreaLinkPage(state, sheet)
+    {
+    }
 };

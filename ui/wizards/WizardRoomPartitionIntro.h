@@ -6,5 +6,8 @@
 class CWizardRoomPartitionIntro : public CWizardIntroPage {
     Q_OBJECT
 public:
-    CWizardRoomPartitionIntro(CWizardRoomPartitionIntroState& state, CWizardSheet& sheet) : CWizardIntroPage(state, sheet) {}
+    CWizardRoomPartitionIntro(CWizardRoomPartitionIntroState& state, CWizardSheet& sheet)
+        : CWizardIntroPage(state, sheet)
+    {
+    }
 };

@@ -5,5 +5,8 @@
 class CWizardRoomPartitionIntroState : public CWizardIntroState {
 public:
     static constexpr Look kLook = {3214, 1379, true};
-    explicit CWizardRoomPartitionIntroState(CWizard& wizard) : CWizardIntroState(WizardPageKind::RoomPartitionIntro, wizard, kLook) {}
+    explicit CWizardRoomPartitionIntroState(CWizard& wizard)
+        : CWizardIntroState(WizardPageKind::RoomPartitionIntro, wizard, kLook)
+    {
+    }
 };

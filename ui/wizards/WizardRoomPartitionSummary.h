@@ -6,5 +6,8 @@
 class CWizardRoomPartitionSummary : public CWizardSummaryPage {
     Q_OBJECT
 public:
-    CWizardRoomPartitionSummary(CWizardRoomPartitionSummaryState& state, CWizardSheet& sheet) : CWizardSummaryPage(state, sheet) {}
+    CWizardRoomPartitionSummary(CWizardRoomPartitionSummaryState& state, CWizardSheet& sheet)
+        : CWizardSummaryPage(state, sheet)
+    {
+    }
 };

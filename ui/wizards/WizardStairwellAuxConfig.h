@@ -6,5 +6,8 @@
 class CWizardStairwellAuxConfig : public CWizardAuxConfigPage {
     Q_OBJECT
 public:
-    CWizardStairwellAuxConfig(CWizardStairwellAuxConfigState& state, CWizardSheet& sheet) : CWizardAuxConfigPage(state, sheet) {}
+    CWizardStairwellAuxConfig(CWizardStairwellAuxConfigState& state, CWizardSheet& sheet)
+        : CWizardAuxConfigPage(state, sheet)
+    {
+    }
 };

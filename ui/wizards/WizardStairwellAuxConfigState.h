@@ -5,5 +5,8 @@
 class CWizardStairwellAuxConfigState : public CWizardAuxConfigState {
 public:
     static constexpr Look kLook = {3226, 3227, true, 3257, true, 1383};
-    explicit CWizardStairwellAuxConfigState(CWizard& wizard) : CWizardAuxConfigState(WizardPageKind::StairwellAuxConfig, wizard, kLook) {}
+    explicit CWizardStairwellAuxConfigState(CWizard& wizard)
+        : CWizardAuxConfigState(WizardPageKind::StairwellAuxConfig, wizard, kLook)
+    {
+    }
 };

@@ -5,5 +5,8 @@
 class CWizardStairwellIntroState : public CWizardIntroState {
 public:
     static constexpr Look kLook = {3224, 1383, true};
-    explicit CWizardStairwellIntroState(CWizard& wizard) : CWizardIntroState(WizardPageKind::StairwellIntro, wizard, kLook) {}
+    explicit CWizardStairwellIntroState(CWizard& wizard)
+        : CWizardIntroState(WizardPageKind::StairwellIntro, wizard, kLook)
+    {
+    }
 };

@@ -6,5 +6,8 @@
 class CWizardStairwellSummary : public CWizardSummaryPage {
     Q_OBJECT
 public:
-    CWizardStairwellSummary(CWizardStairwellSummaryState& state, CWizardSheet& sheet) : CWizardSummaryPage(state, sheet) {}
+    CWizardStairwellSummary(CWizardStairwellSummaryState& state, CWizardSheet& sheet)
+        : CWizardSummaryPage(state, sheet)
+    {
+    }
 };

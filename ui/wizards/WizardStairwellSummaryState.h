@@ -5,5 +5,8 @@
 class CWizardStairwellSummaryState : public CWizardSummaryState {
 public:
     static constexpr Look kLook = {3228};
-    explicit CWizardStairwellSummaryState(CWizard& wizard) : CWizardSummaryState(WizardPageKind::StairwellSummary, wizard, kLook) {}
+    explicit CWizardStairwellSummaryState(CWizard& wizard)
+        : CWizardSummaryState(WizardPageKind::StairwellSummary, wizard, kLook)
+    {
+    }
 };

@@ -6,11 +6,15 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <fstream>
+
 #include "tests/support/QtApp.h"
+#include "tests/support/TempFolder.h"
 #include "tests/ui/kit/KitTestApp.h"
 #include "ui/kit/CheckListBox.h"
 #include "ui/kit/PictureEx.h"
 #include "ui/kit/PictureResources.h"
+#include "ui/kit/ProgramPictureResources.h"
 
 namespace {
 
@@ -99,6 +103,25 @@ TEST(PictureExTest, DrawAnimatesAndStopHoldsTheFrameAtOnce)
     EXPECT_EQ(picture.movie(), nullptr);
     // A picture loads again after it was released.
     EXPECT_TRUE(picture.Load(1, "GIF"));
+}
+
+TEST(PictureExTest, TheProgramsPicturesPlayFromTheirFiles)
+{
+    KitTestApp();
+    TempFolder folder("tessary-pictures");
+    std::ofstream(folder / "1389.gif", std::ios::binary).write(reinterpret_cast<const char*>(kTwoFrames),
+                                                               sizeof kTwoFrames);
+    ProgramPictureResources resources(folder.path);
+    EXPECT_EQ(resources.LoadData(1389, "GIF").size(), static_cast<qsizetype>(sizeof kTwoFrames));
+    EXPECT_TRUE(resources.LoadData(1390, "GIF").isEmpty());
+    EXPECT_TRUE(resources.LoadData(1389, "AVI").isEmpty());
+    EXPECT_TRUE(ProgramPictureResources("").LoadData(1389, "GIF").isEmpty());
+
+    SetPictureResources(&resources);
+    CPictureEx picture;
+    EXPECT_TRUE(picture.Load(1389, "GIF"));
+    EXPECT_EQ(picture.FrameCount(), 2);
+    SetPictureResources(nullptr);
 }
 
 TEST(CheckListBoxTest, LinesKeepTheirValuesAndOnlyTheUsersChecksReport)

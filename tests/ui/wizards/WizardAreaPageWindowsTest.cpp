@@ -61,6 +61,7 @@ protected:
 TEST_F(WizardAreaPageWindowsTest, TheCorridorWizardGoesFromItsPictureToWhatFinishWrites)
 {
     const int32_t partition = Condition(40, "Door open", 7);
+    NamedGroup(11, "Room 11");
     auto wizard = Wizard(Corridor);
     CWizardSheet sheet(*wizard);
     sheet.show();
@@ -89,10 +90,24 @@ TEST_F(WizardAreaPageWindowsTest, TheCorridorWizardGoesFromItsPictureToWhatFinis
     EXPECT_TRUE(link->Candidates().isVisibleTo(link));
 
     int offices = -1;
-    for (int i = 0; i < link->Candidates().count(); ++i)
+    int room = -1;
+    for (int i = 0; i < link->Candidates().count(); ++i) {
         if (link->Candidates().GetItemValue(i) == 1)
             offices = i;
+        if (link->Candidates().GetItemValue(i) == 11)
+            room = i;
+    }
     ASSERT_GE(offices, 0);
+    ASSERT_GE(room, 0);
+    // The space key checks the current line as the user does, and unchecks it again.
+    link->Candidates().SetCurSel(room);
+    link->Candidates().setFocus();
+    QTest::keyClick(&link->Candidates(), Qt::Key_Space);
+    ASSERT_EQ(link->Links().topLevelItemCount(), 1);
+    EXPECT_EQ(link->Links().topLevelItem(0)->text(1).toStdString(), "Room 11 <-> Sample corridor");
+    QTest::keyClick(&link->Candidates(), Qt::Key_Space);
+    EXPECT_EQ(link->Links().topLevelItemCount(), 0);
+    EXPECT_TRUE(wizard->m_AreaModel.IsNotLinked(2, 11));
     link->Candidates().item(offices)->setCheckState(Qt::Checked);
     ASSERT_EQ(link->Links().topLevelItemCount(), 1);
     EXPECT_EQ(link->Links().topLevelItem(0)->text(1).toStdString(), "Sample offices <-> Sample corridor");

@@ -47,7 +47,8 @@ TEST_F(WizardPageFamilyTest, StartNumbersOutsideOneTo65534AreRefusedAndTheEntrie
         EXPECT_EQ(wizard->m_AreaModel.m_Prefix, "North ");
         if (c.error == 0) {
             const std::string digits(c.text);
-            EXPECT_EQ(std::to_string(wizard->m_AreaModel.m_StartingGroup), digits.substr(digits.find_first_not_of('0')));
+            EXPECT_EQ(std::to_string(wizard->m_AreaModel.m_StartingGroup),
+                      digits.substr(digits.find_first_not_of('0')));
         }
         // Focusing the start number hides the error.
         naming.OnStartNumberFocus();
