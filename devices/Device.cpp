@@ -996,6 +996,10 @@ void CDevice::BuildGroupAssociations()
         CXParent::BuildGroupAssociations();
         return;
     }
+    // A control device's keys name groups of their own, which they join too.
+    if (IsControlDevice())
+        for (CXNode* child : ChildNodes())
+            child->BuildGroupAssociations();
     // After loading and after membership changes the groups exist already.
     if (CGroupsField* field = GroupsFieldOf(groups)) {
         field->BuildGroupAssociations(true);

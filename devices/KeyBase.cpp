@@ -956,6 +956,16 @@ bool CKeyBase::IsGroupReferenced(uint32_t group) const
     return false;
 }
 
+void CKeyBase::BuildGroupAssociations()
+{
+    for (unsigned i = 0; i < kFunctionCount; ++i) {
+        const uint32_t group = GroupOf(GetKeyData(4 * i));
+        // 0 is no group; the groups themselves exist once the design is loaded.
+        if (group != 0 && group < 0xFFFF)
+            JoinGroup(group, false);
+    }
+}
+
 bool CKeyBase::SetInputGroup(uint32_t group, uint32_t function, bool notify)
 {
     if (function >= kFunctionCount) {

@@ -105,6 +105,8 @@ public:
     bool IsUngrouped() const override;
     // Whether a function names the group.
     bool IsGroupReferenced(uint32_t group) const override;
+    // A loaded key joins the groups its functions name, as setting them did.
+    void BuildGroupAssociations() override;
     // function: the function whose group is given up; context: the notify flag.
     uint32_t RemoveFromGroup(uint32_t group, uint32_t function, uint32_t context) override;
     bool RemoveGroup(uint32_t group) override;

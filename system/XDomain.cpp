@@ -500,8 +500,24 @@ void CXDomain::DeleteChildrenFast()
     CXParent::DeleteChildrenFast();
 }
 
+namespace {
+
+// The families of the subnets (DALI, serial dimming, DMX), as the group records count them.
+constexpr uint32_t kLastSubnetFamilyOfRouter = 2;
+
+} // namespace
+
 void CXDomain::DeleteChildren(uint32_t reason)
 {
+    // The subnets go first: their keys hand their groups back to the router's
+    // group records, which are still there then.
+    if (HasChildList()) {
+        std::vector<CXNode*> children;
+        GetChildren(children);
+        for (CXNode* child : children)
+            if (child != nullptr && child->GetFamily() <= kLastSubnetFamilyOfRouter)
+                DeleteChildUsingIndex(child->GetID(), reason);
+    }
     CXParent::DeleteChildren(reason);
 }
 

@@ -268,7 +268,9 @@ bool AddDevices(CXParent& line, uint32_t count, uint32_t lineNumber)
 }
 
 // The first three luminaires light the offices, the next three the
-// corridor: the router's records and the design's follow the joins.
+// corridor: the router's records and the design's follow the joins. The
+// address of the scene-button panel among the controls (AddControls).
+constexpr uint32_t kSceneButtonsAddress = 43;
 void JoinSampleGroups(CXParent& line)
 {
     constexpr uint32_t kPerGroup = 3;
@@ -276,13 +278,17 @@ void JoinSampleGroups(CXParent& line)
         if (CXNode* device = line.GetChild(i))
             device->AddToGroup(kSampleGroups[i / kPerGroup], 0);
     }
+    // Sample data: the scene-button panel's keys work the offices, as a
+    // room's wall panel does.
+    if (auto* panel = dynamic_cast<CBaseDaliDE*>(line.GetChild(kSceneButtonsAddress)))
+        panel->SetKeyGroups(kSampleGroups[0], false);
 }
 
 // One control device of each kind an installation has on its lines, after
 // the loads: a multisensor, a rotary, a dual slider, a button panel with four
-// scene keys, the control device with four scene keys, an off key and the up
-// and down keys, the two input units, a Ravik panel, a Travl keypad and an
-// EnOcean gateway.
+// scene keys (in the offices' group, JoinSampleGroups), the control device with four scene
+// keys, an off key and the up and down keys, the two input units, a Ravik
+// panel, a Travl keypad and an EnOcean gateway.
 bool AddControls(CXParent& line)
 {
     struct Control {

@@ -433,6 +433,33 @@ TEST_F(DesignFileRoundTripTest, SampleHardwareNamesItsProductsAndTheirGtins)
 // A file stores no key labels: the keys of a loaded design take theirs from
 // their devices, the same a fresh device of that product gives its keys, and
 // keep them through a save and a reload.
+// A key keeps its groups in its own records only: loaded, it joins them
+// again, so that a group lists the control devices that work it.
+TEST_F(DesignFileRoundTripTest, LoadedKeysAreMembersOfTheGroupsTheyWork)
+{
+    Open(ShippedSamplePath());
+    const std::vector<CXDomain*> routers = root->GetRouters();
+    ASSERT_FALSE(routers.empty());
+    CXParent* line = Child(routers[0], 0);
+    ASSERT_NE(line, nullptr);
+    constexpr uint32_t kSceneButtonsAddress = 43;
+    auto* panel = dynamic_cast<CXParent*>(line->GetChild(kSceneButtonsAddress));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GetName(), "Sample scene buttons");
+    CXNode* offices = Leaf(root->GetLocalDomain()->GetGroupsContainer(), kSampleGroups[0]);
+    CXNode* corridor = Leaf(root->GetLocalDomain()->GetGroupsContainer(), kSampleGroups[1]);
+    ASSERT_NE(offices, nullptr);
+    ASSERT_NE(corridor, nullptr);
+    std::vector<CXNode*> keys;
+    panel->GetChildren(keys);
+    std::erase(keys, nullptr);
+    ASSERT_FALSE(keys.empty());
+    for (CXNode* key : keys) {
+        EXPECT_TRUE(offices->Associated(key)) << key->GetID();
+        EXPECT_FALSE(corridor->Associated(key)) << key->GetID();
+    }
+}
+
 TEST_F(DesignFileRoundTripTest, LoadedKeysCarryTheLabelsTheirDevicesGiveThem)
 {
     struct Label {

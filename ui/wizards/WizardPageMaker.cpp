@@ -21,6 +21,11 @@
 #include "ui/wizards/WizardStairwellIntro.h"
 #include "ui/wizards/WizardStairwellSummary.h"
 #include "ui/wizards/WizardRoomPartitionSummaryState.h"
+#include "ui/wizards/WizardRoomPartition2Room.h"
+#include "ui/wizards/WizardRoomPartition3Room.h"
+#include "ui/wizards/WizardRoomPartitionGroupSelect.h"
+#include "ui/wizards/WizardRoomPartitionSelection.h"
+#include "ui/wizards/WizardStairwellGroupSelect.h"
 
 std::unique_ptr<CWizardPageState> MakeWizardPageState(WizardPageKind kind, CWizard& wizard)
 {
@@ -45,6 +50,16 @@ std::unique_ptr<CWizardPageState> MakeWizardPageState(WizardPageKind kind, CWiza
         return std::make_unique<CWizardCorridorSummaryState>(wizard);
     case WizardPageKind::CorridorConfig:
         return std::make_unique<CWizardCorridorConfigState>(wizard);
+    case WizardPageKind::RoomPartitionSelection:
+        return std::make_unique<CWizardRoomPartitionSelectionState>(wizard);
+    case WizardPageKind::RoomPartition2Room:
+        return std::make_unique<CWizardRoomPartition2RoomState>(wizard);
+    case WizardPageKind::RoomPartition3Room:
+        return std::make_unique<CWizardRoomPartition3RoomState>(wizard);
+    case WizardPageKind::RoomPartitionGroupSelect:
+        return std::make_unique<CWizardRoomPartitionGroupSelectState>(wizard);
+    case WizardPageKind::StairwellGroupSelect:
+        return std::make_unique<CWizardStairwellGroupSelectState>(wizard);
     case WizardPageKind::RoomPartitionConfig:
         // The room is given by the page that makes the room pages.
         return std::make_unique<CWizardRoomPartitionConfigState>(wizard, 0);
@@ -107,6 +122,26 @@ CWizardPage* MakeWizardPage(CWizardPageState& state, CWizardSheet& sheet)
     case WizardPageKind::CorridorConfig:
         if (auto* own = dynamic_cast<CWizardCorridorConfigState*>(&state))
             return new CWizardCorridorConfig(*own, sheet);
+        break;
+    case WizardPageKind::RoomPartitionSelection:
+        if (auto* own = dynamic_cast<CWizardRoomPartitionSelectionState*>(&state))
+            return new CWizardRoomPartitionSelection(*own, sheet);
+        break;
+    case WizardPageKind::RoomPartition2Room:
+        if (auto* own = dynamic_cast<CWizardRoomPartition2RoomState*>(&state))
+            return new CWizardRoomPartition2Room(*own, sheet);
+        break;
+    case WizardPageKind::RoomPartition3Room:
+        if (auto* own = dynamic_cast<CWizardRoomPartition3RoomState*>(&state))
+            return new CWizardRoomPartition3Room(*own, sheet);
+        break;
+    case WizardPageKind::RoomPartitionGroupSelect:
+        if (auto* own = dynamic_cast<CWizardRoomPartitionGroupSelectState*>(&state))
+            return new CWizardRoomPartitionGroupSelect(*own, sheet);
+        break;
+    case WizardPageKind::StairwellGroupSelect:
+        if (auto* own = dynamic_cast<CWizardStairwellGroupSelectState*>(&state))
+            return new CWizardStairwellGroupSelect(*own, sheet);
         break;
     case WizardPageKind::RoomPartitionConfig:
         if (auto* own = dynamic_cast<CWizardRoomPartitionConfigState*>(&state))

@@ -143,13 +143,19 @@ TEST_F(XTreeDeviceTest, TheGroupsFilterTakesTheGroupsContainersOutAndBringsThemB
 TEST_F(XTreeDeviceTest, TheRoutersContainersFollowTheAccessLevel)
 {
     // The second router holds its share of the design's logic (the built-in
-    // entries and the daylight-saving schedules), no condition and an empty
-    // groups container.
+    // entries and the daylight-saving schedules), no condition and, once the
+    // record of the offices' group (which its sibling's scene-button panel
+    // works across the cluster) is gone, an empty groups container.
     CXDomain* router = Router(1);
     CXParent* routings = router->GetRoutingsContainer();
     ASSERT_NE(routings, nullptr);
     ASSERT_NE(routings->GetChildCount(), 0u);
-    CXNode* groups = router->GetGroupsContainer();
+    CXParent* groups = router->GetGroupsContainer();
+    ASSERT_NE(groups, nullptr);
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "test");
+        groups->DeleteChildByID(sampledesign::kSampleGroups[0], 0);
+    }
     CXNode* conditions = router->GetConditionsContainer();
     CXNode* schedules = router->GetSchedulerContainer();
     ASSERT_TRUE(groups != nullptr && conditions != nullptr && schedules != nullptr);

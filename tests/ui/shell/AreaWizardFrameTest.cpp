@@ -1,0 +1,188 @@
+// The room-partition wizard as the main window runs it on the sample design:
+// Wizards > Room Partition Wizard, two rooms (the offices and the corridor),
+// start number 10000; the summary shows what will be made and Finish makes
+// it, names the partition condition and shows it in the conditions pane.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <string>
+#include <vector>
+
+#include "foundation/CSLockGuard.h"
+#include "foundation/Lang.h"
+#include "model/XNode.h"
+#include "model/XParent.h"
+#include "system/SysXRoot.h"
+#include "system/XDomain.h"
+#include "tests/support/WaitUntil.h"
+#include "tests/ui/shell/SampleFrameTest.h"
+#include "ui/kit/ColourLine.h"
+#include "ui/shell/CmdHandler.h"
+#include "ui/trees/XTreeConditions.h"
+#include "ui/wizards/WizardAuxConfigPage.h"
+#include "ui/wizards/WizardIntroPage.h"
+#include "ui/wizards/WizardRoomPartition2Room.h"
+#include "ui/wizards/WizardRoomPartitionSelection.h"
+#include "ui/wizards/WizardSheet.h"
+#include "ui/wizards/WizardSummaryPage.h"
+
+namespace {
+
+using AreaWizardFrameTest = SampleFrameTest<>;
+
+constexpr int32_t kRoomPartitionCommand = 51916;
+constexpr uint32_t kPrefixText = 3256;
+
+// What the test saw of the summary before it pressed Finish.
+struct SeenSummary {
+    bool finished = false;
+    std::vector<ColourLine> groups;
+    std::vector<ColourLine> entries;
+    bool legend = true;
+};
+
+int RowOf(const QListWidget& list, const QString& text)
+{
+    for (int row = 0; row < list.count(); ++row)
+        if (list.item(row)->text() == text)
+            return row;
+    return -1;
+}
+
+// Walks the sheet as the user would, one step per turn once the page's
+// buttons have reached the sheet; the timer goes with its owner.
+void WalkTheSheet(QObject& owner, SeenSummary& seen)
+{
+    auto* timer = new QTimer(&owner);
+    QObject::connect(timer, &QTimer::timeout, [timer, &seen] {
+        auto* sheet = qobject_cast<CWizardSheet*>(QApplication::activeModalWidget());
+        if (sheet == nullptr)
+            return;
+        auto* page = qobject_cast<CWizardPage*>(sheet->currentPage());
+        if (page == nullptr || page->HasPostedButtons())
+            return;
+        QAbstractButton* next = sheet->button(QWizard::NextButton);
+        QAbstractButton* finish = sheet->button(QWizard::FinishButton);
+        if (auto* layout = qobject_cast<CWizardRoomPartitionSelection*>(page)) {
+            layout->LayoutButton(0).click();
+        } else if (auto* rooms = qobject_cast<CWizardRoomPartition2Room*>(page)) {
+            const int offices = RowOf(rooms->List(0), QStringLiteral("Sample offices (1)"));
+            const int corridor = RowOf(rooms->List(1), QStringLiteral("Sample corridor (2)"));
+            if (offices < 0 || corridor < 0)
+                return;
+            if (rooms->List(0).currentRow() != offices || rooms->List(1).currentRow() != corridor) {
+                rooms->List(0).setCurrentRow(offices);
+                rooms->List(1).setCurrentRow(corridor);
+                return;
+            }
+            if (next->isVisible() && next->isEnabled())
+                next->click();
+        } else if (auto* naming = qobject_cast<CWizardAuxConfigPage*>(page)) {
+            naming->StartNumber().setText(QStringLiteral("10000"));
+            next->click();
+        } else if (auto* summary = qobject_cast<CWizardSummaryPage*>(page)) {
+            if (!finish->isVisible() || !finish->isEnabled())
+                return;
+            for (int row = 0; row < summary->Groups().count(); ++row)
+                seen.groups.push_back(summary->Groups().GetLine(row));
+            for (int row = 0; row < summary->Entries().count(); ++row)
+                seen.entries.push_back(summary->Entries().GetLine(row));
+            seen.legend = !summary->Legend().isHidden();
+            seen.finished = true;
+            timer->stop();
+            timer->deleteLater();
+            finish->click();
+        } else if (qobject_cast<CWizardIntroPage*>(page) != nullptr && next->isEnabled()) {
+            next->click();
+        }
+    });
+    timer->start(10);
+}
+
+std::vector<CXNode*> ChildrenOf(const CXNode* parent)
+{
+    std::vector<CXNode*> children;
+    if (auto* container = dynamic_cast<const CXParent*>(parent))
+        container->GetChildren(children);
+    std::erase(children, nullptr);
+    return children;
+}
+
+CXNode* DeviceNamed(CXNode* parent, const std::string& name)
+{
+    for (CXNode* child : ChildrenOf(parent)) {
+        if (child->GetName() == name)
+            return child;
+        if (CXNode* found = DeviceNamed(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(AreaWizardFrameTest, TwoRoomsMakeTheirGroupsAndPartitionConditionAndMoveTheOfficesPanel)
+{
+    auto frame = OpenSample();
+    ASSERT_NE(frame, nullptr);
+    auto* app = dynamic_cast<CSysXRoot*>(CXNode::GetAppRoot());
+    ASSERT_NE(app, nullptr);
+    CXDomain* local = app->GetLocalDomain();
+    ASSERT_NE(local, nullptr);
+    const std::vector<CXNode*> conditionsBefore = ChildrenOf(local->GetConditionsContainer());
+
+    dialogs.buttonAnswers = {1};
+    SeenSummary seen;
+    WalkTheSheet(*frame, seen);
+    frame->OnCommand(kRoomPartitionCommand);
+    ASSERT_TRUE(seen.finished) << "the summary was reached";
+
+    // Nothing of it existed: every line black, no legend.
+    ASSERT_EQ(seen.groups.size(), 2u);
+    EXPECT_NE(seen.groups[0].text.find("10001"), std::string::npos) << seen.groups[0].text;
+    EXPECT_NE(seen.groups[1].text.find("10002"), std::string::npos) << seen.groups[1].text;
+    EXPECT_EQ(seen.entries.size(), 5u);
+    for (const ColourLine& line : seen.groups)
+        EXPECT_EQ(line.textColour, 0u) << line.text;
+    for (const ColourLine& line : seen.entries)
+        EXPECT_EQ(line.textColour, 0u) << line.text;
+    EXPECT_FALSE(seen.legend);
+
+    // Finish made one partition condition and named it to the user.
+    CCSLockGuard guard(&CXNode::GetGlobalLock(), "AreaWizardFrameTest");
+    std::vector<std::string> made;
+    for (CXNode* condition : ChildrenOf(local->GetConditionsContainer()))
+        if (std::find(conditionsBefore.begin(), conditionsBefore.end(), condition) == conditionsBefore.end())
+            made.push_back(condition->GetName());
+    ASSERT_EQ(made.size(), 1u);
+    ASSERT_EQ(dialogs.buttonQuestions.size(), 1u);
+    EXPECT_NE(dialogs.buttonQuestions[0].text.find("\n*   " + made[0]), std::string::npos)
+        << dialogs.buttonQuestions[0].text;
+
+    // Its button showed the conditions pane, which lists the condition.
+    CXTreeConditions* tree = frame->ConditionsTree();
+    ASSERT_NE(tree, nullptr);
+    EXPECT_TRUE(tree->isVisible());
+    const QString name = QString::fromStdString(made[0]);
+    EXPECT_TRUE(WaitUntil([&] {
+        QCoreApplication::processEvents();
+        tree->expandAll();
+        return !tree->findItems(name, Qt::MatchRecursive | Qt::MatchContains).isEmpty();
+    })) << made[0];
+
+    // The offices' scene-button panel now works the offices' new group, named with the prefix.
+    CXNode* target = local->GetGroupsContainer()->GetChild(10001);
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->GetName().rfind(GetLang().GetText(kPrefixText), 0), 0u) << target->GetName();
+    CXNode* panel = DeviceNamed(app, "Sample scene buttons");
+    ASSERT_NE(panel, nullptr);
+    bool panelInTarget = false;
+    for (const CXNode* member : target->GetAssociatedNodes())
+        panelInTarget = panelInTarget || member == panel || member->GetParent() == panel;
+    EXPECT_TRUE(panelInTarget);
+}
