@@ -29,7 +29,7 @@ void CWizardRoomPartitionGroupSelectState::OnSetActive()
 
 void CWizardRoomPartitionGroupSelectState::PostButtons()
 {
-    SetButtons(GetWizard().m_AreaModel.GetAreas().size() >= kLeastAreas ? kNext : kDisabledFinish);
+    SetButtons(kBack | (GetWizard().m_AreaModel.GetAreas().size() >= kLeastAreas ? kNext : kDisabledFinish));
 }
 
 void CWizardRoomPartitionGroupSelectState::FillAvailable()

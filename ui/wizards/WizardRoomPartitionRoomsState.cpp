@@ -63,7 +63,8 @@ void CWizardRoomPartitionRoomsState::Check()
         m_ConditionSelection[0] == m_ConditionSelection[1] && m_ConditionSelection[0] != 0)
         valid = false;
     m_bValid = valid;
-    SetButtons(valid ? kNext : kDisabledFinish);
+    // Back stays: the user may return to the layout choice and choose again.
+    SetButtons(kBack | (valid ? kNext : kDisabledFinish));
 }
 
 void CWizardRoomPartitionRoomsState::SetFilter(size_t room, const std::string& filter)

@@ -135,7 +135,7 @@ TEST_F(WizardChoicePageWindowsTest, TheCustomRoomChoiceMovesRoomsAndShowsTheNote
     auto* layout = CurrentWith<CWizardRoomPartitionSelection>(sheet, P::kBack);
     ASSERT_NE(layout, nullptr);
     QTest::mouseClick(&layout->LayoutButton(2), Qt::LeftButton);
-    auto* page = CurrentWith<CWizardRoomPartitionGroupSelect>(sheet, P::kDisabledFinish);
+    auto* page = CurrentWith<CWizardRoomPartitionGroupSelect>(sheet, P::kBack | P::kDisabledFinish);
     ASSERT_NE(page, nullptr);
 
     page->Filter().setText(QStringLiteral("room"));
@@ -145,7 +145,7 @@ TEST_F(WizardChoicePageWindowsTest, TheCustomRoomChoiceMovesRoomsAndShowsTheNote
     EXPECT_EQ(Texts(page->Areas()), (std::vector<std::string>{"Room 11"}));
     Select(page->Available(), {1, 2, 3, 4}, 4);
     QTest::mouseClick(&page->AddButton(), Qt::LeftButton);
-    ASSERT_NE(CurrentWith<CWizardRoomPartitionGroupSelect>(sheet, P::kNext), nullptr);
+    ASSERT_NE(CurrentWith<CWizardRoomPartitionGroupSelect>(sheet, P::kBack | P::kNext), nullptr);
     EXPECT_FALSE(page->Note().isVisible()) << "five rooms";
     Select(page->Available(), {5}, 5);
     QTest::mouseClick(&page->AddButton(), Qt::LeftButton);

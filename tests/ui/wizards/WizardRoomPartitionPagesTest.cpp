@@ -123,14 +123,14 @@ TEST_F(WizardRoomPartitionPagesTest, NextWaitsForDifferentRoomsAndDifferentParti
         wizard = Wizard(RoomPartition);
         ChooseLayout(c.layout);
         Rooms& page = RoomsPage(c.layout == Select::kTwoRooms ? K::RoomPartition2Room : K::RoomPartition3Room);
-        EXPECT_EQ(page.GetButtons(), P::kDisabledFinish) << "nothing chosen yet";
+        EXPECT_EQ(page.GetButtons(), P::kBack | P::kDisabledFinish) << "nothing chosen yet";
         EXPECT_EQ(page.GetConditionSelection(0), 0);
         Choose(page, c.rooms);
         if (c.layout == Select::kThreeRooms) {
             page.SelectCondition(0, ConditionEntry(page, c.firstCondition));
             page.SelectCondition(1, ConditionEntry(page, c.secondCondition));
         }
-        EXPECT_EQ(page.GetButtons(), c.valid ? P::kNext : P::kDisabledFinish);
+        EXPECT_EQ(page.GetButtons(), P::kBack | (c.valid ? P::kNext : P::kDisabledFinish));
         EXPECT_EQ(page.OnWizardNext(), c.valid ? P::kGoOn : P::kStay);
     }
 }
@@ -143,19 +143,19 @@ TEST_F(WizardRoomPartitionPagesTest, AFilterHidingTheChosenRoomReselectsItWhenCl
         ChooseLayout(layout);
         Rooms& page = RoomsPage(layout == Select::kTwoRooms ? K::RoomPartition2Room : K::RoomPartition3Room);
         Choose(page, layout == Select::kTwoRooms ? std::vector<uint32_t>{13, 12} : std::vector<uint32_t>{13, 12, 11});
-        ASSERT_EQ(page.GetButtons(), P::kNext);
+        ASSERT_EQ(page.GetButtons(), P::kBack | P::kNext);
 
         page.SetFilter(0, "(12)");
         const Rooms::RoomList& list = page.GetRooms()[0];
         ASSERT_EQ(list.entries.size(), 1u);
         EXPECT_EQ(list.entries[0].value, 12);
         EXPECT_EQ(list.selected, -1);
-        EXPECT_EQ(page.GetButtons(), P::kDisabledFinish);
+        EXPECT_EQ(page.GetButtons(), P::kBack | P::kDisabledFinish);
 
         page.SetFilter(0, "");
         ASSERT_GE(list.selected, 0);
         EXPECT_EQ(list.entries[static_cast<size_t>(list.selected)].value, 13);
-        EXPECT_EQ(page.GetButtons(), P::kNext);
+        EXPECT_EQ(page.GetButtons(), P::kBack | P::kNext);
     }
 }
 
@@ -218,7 +218,7 @@ TEST_F(WizardRoomPartitionPagesTest, CustomRoomsNeedTwoAreasAndGetOneLinkPageEac
     Custom& page = *Page<Custom>(*wizard, K::RoomPartitionGroupSelect);
     page.OnSetActive();
     EXPECT_EQ(page.GetTitleTextId(), 0) << "the title stays as the layout choice set it";
-    EXPECT_EQ(page.GetButtons(), P::kDisabledFinish);
+    EXPECT_EQ(page.GetButtons(), P::kBack | P::kDisabledFinish);
 
     auto available = [&](uint32_t group) {
         const auto& entries = page.GetAvailable();
@@ -228,10 +228,10 @@ TEST_F(WizardRoomPartitionPagesTest, CustomRoomsNeedTwoAreasAndGetOneLinkPageEac
         return -1;
     };
     page.Add({available(13)});
-    EXPECT_EQ(page.GetButtons(), P::kDisabledFinish) << "one area";
+    EXPECT_EQ(page.GetButtons(), P::kBack | P::kDisabledFinish) << "one area";
     EXPECT_EQ(page.OnWizardNext(), P::kStay);
     page.Add({available(11), available(15)});
-    EXPECT_EQ(page.GetButtons(), P::kNext);
+    EXPECT_EQ(page.GetButtons(), P::kBack | P::kNext);
     ASSERT_EQ(page.GetAreas().size(), 3u);
     EXPECT_EQ(page.GetAreas()[0], (WizardListEntry{"Room 13", 13}));
     // Areas stay in the available list; adding one again changes nothing.
@@ -341,7 +341,7 @@ TEST_F(WizardRoomPartitionPagesTest, WithoutContainersThePagesReportTheirSourceA
     page.SetFilter(0, "");
     EXPECT_EQ(AssertsOf("WizardRoomPartition3Room"), 1u);
     EXPECT_TRUE(page.GetRooms()[0].entries.empty());
-    EXPECT_EQ(page.GetButtons(), P::kDisabledFinish);
+    EXPECT_EQ(page.GetButtons(), P::kBack | P::kDisabledFinish);
 
     ChooseLayout(Select::kCustom);
     CaptureLog();
