@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchLargeDesign.h"
 #include "foundation/CSLockGuard.h"
 #include "foundation/ExLock.h"
 #include "foundation/tables/SubFamilyNames.h"
@@ -18,30 +19,21 @@
 #include "tests/support/SampleDesign.h"
 #include "tests/support/TempFolder.h"
 
-struct BenchGroupDesign {
+struct BenchGroupDesign : BenchLargeDesign {
     // A number above the sample's own groups.
     static constexpr uint32_t kGroup = 16;
     static constexpr uint32_t kDevices = 64 * 4 * 64;
 
-    BenchGroupDesign(const char* folderName, const std::string& groupName) : folder(folderName)
+    BenchGroupDesign(const char* folderName, const std::string& groupName) : BenchLargeDesign(folderName)
     {
-        if (folder.path.empty())
+        if (design == nullptr)
             return;
-        std::filesystem::create_directory(folder / "data");
-        sampledesign::LoadBuiltInProducts(folder / "data");
-        design = sampledesign::NewDesignRoot();
-        if (!sampledesign::BuildDesign(*design, sampledesign::kLargeShape)) {
-            design.reset();
-            return;
-        }
         groups = design->GetLocalDomain()->GetGroupsContainer();
         CCSLockGuard guard(&CXNode::GetGlobalLock(), "bench");
         if (groups != nullptr)
             group = sampledesign::Place(*groups, CProductId(SF_Group, 0), kGroup, groupName);
     }
 
-    TempFolder folder;
-    std::unique_ptr<CSysXRoot> design;
     CXParent* groups = nullptr;
     CXNode* group = nullptr;
 };

@@ -15,6 +15,7 @@
 
 #include <rapidjson/document.h>
 
+#include "bench/BenchLargeDesign.h"
 #include "bench/BenchRun.h"
 #include "foundation/CSLockGuard.h"
 #include "foundation/ExLock.h"
@@ -37,18 +38,11 @@ constexpr uint32_t kEntriesGenerated = 2 * kFloors + 2 * (kFloors - 1);
 constexpr int32_t kStartingGroup = 1000;
 constexpr int32_t kGroupRedirect = 2;
 
-struct Fixture {
-    Fixture() : folder("tessary-wizard-generate-bench")
+struct Fixture : BenchLargeDesign {
+    Fixture() : BenchLargeDesign("tessary-wizard-generate-bench")
     {
-        if (folder.path.empty())
+        if (design == nullptr)
             return;
-        std::filesystem::create_directory(folder / "data");
-        sampledesign::LoadBuiltInProducts(folder / "data");
-        design = sampledesign::NewDesignRoot();
-        if (!sampledesign::BuildDesign(*design, sampledesign::kLargeShape)) {
-            design.reset();
-            return;
-        }
         routings = design->GetLocalDomain()->GetRoutingsContainer();
         if (routings == nullptr) {
             design.reset();
@@ -64,8 +58,6 @@ struct Fixture {
             design.reset();
     }
 
-    TempFolder folder;
-    std::unique_ptr<CSysXRoot> design;
     CXParent* routings = nullptr;
 };
 

@@ -9,15 +9,7 @@
 
 #include "foundation/Diagnostics.h"
 #include "foundation/Lang.h"
-
-namespace {
-
-QString Text(uint32_t id)
-{
-    return QString::fromStdString(GetLang().GetText(id));
-}
-
-} // namespace
+#include "ui/wizards/WizardTexts.h"
 
 CDialogWizardSelection::CDialogWizardSelection(QWidget* parent, int32_t& choice) : QDialog(parent), m_State(choice)
 {
@@ -29,7 +21,7 @@ CDialogWizardSelection::CDialogWizardSelection(QWidget* parent, int32_t& choice)
     m_List = new QListWidget(this);
     m_List->setObjectName(QStringLiteral("WizardList"));
     for (uint32_t id : CDialogWizardSelectionState::ListTextIds())
-        m_List->addItem(Text(id));
+        m_List->addItem(WizardText(id));
     panes->addWidget(m_List, 1);
     m_Description = new QLabel(this);
     m_Description->setObjectName(QStringLiteral("WizardDescription"));
@@ -44,7 +36,7 @@ CDialogWizardSelection::CDialogWizardSelection(QWidget* parent, int32_t& choice)
     m_Suggest->hide();
     buttons->addWidget(m_Suggest);
     buttons->addStretch(1);
-    m_Launch = new QPushButton(Text(CDialogWizardSelectionState::LaunchTextId()), this);
+    m_Launch = new QPushButton(WizardText(CDialogWizardSelectionState::LaunchTextId()), this);
     m_Launch->setObjectName(QStringLiteral("LaunchWizard"));
     m_Launch->setDefault(true);
     buttons->addWidget(m_Launch);

@@ -6,19 +6,7 @@
 
 #include "foundation/Lang.h"
 #include "ui/wizards/WizardPageFonts.h"
-
-namespace {
-
-QString Text(uint32_t id, bool multiline = false)
-{
-    if (!multiline)
-        return QString::fromStdString(GetLang().GetText(id));
-    std::string text;
-    GetLang().GetTextMultiline(text, id);
-    return QString::fromStdString(text);
-}
-
-} // namespace
+#include "ui/wizards/WizardTexts.h"
 
 CWizardAreaLinkPage::CWizardAreaLinkPage(CWizardAreaLinkState& state, CWizardSheet& sheet)
     : CWizardPage(state, sheet), m_Link(state)
@@ -26,25 +14,25 @@ CWizardAreaLinkPage::CWizardAreaLinkPage(CWizardAreaLinkState& state, CWizardShe
     const bool room = state.GetVariant() == CWizardAreaLinkState::Variant::Room;
     m_Links.setColumnCount(2);
     m_Links.setRootIsDecorated(false);
-    m_Links.setHeaderLabels({Text(3271), Text(room ? 3272 : 9)});
+    m_Links.setHeaderLabels({WizardText(3271), WizardText(room ? 3272 : 9)});
     m_Links.header()->setDefaultAlignment(Qt::AlignLeft);
     m_Links.setColumnWidth(0, 130);
     m_Links.setColumnWidth(1, 140);
-    m_Note.setText(Text(3240, true));
+    m_Note.setText(WizardText(3240, true));
     m_Note.setWordWrap(true);
     m_Note.setVisible(false);
 
     auto* layout = new QVBoxLayout(this);
     if (room) {
-        m_Heading.setText(Text(3216));
+        m_Heading.setText(WizardText(3216));
         m_SubjectName.setFont(WizardEmphasisFont());
         layout->addWidget(&m_Heading);
         layout->addWidget(&m_SubjectName);
         m_Corridor.setVisible(false);
     } else {
-        m_SubjectLabel.setText(Text(3254));
+        m_SubjectLabel.setText(WizardText(3254));
         m_SubjectLabel.setFont(WizardEmphasisFont());
-        m_SubjectName.setText(Text(3253));
+        m_SubjectName.setText(WizardText(3253));
         m_SubjectName.setFont(WizardEmphasisFont());
         layout->addWidget(&m_Heading);
         layout->addWidget(&m_SubjectLabel);
@@ -75,7 +63,7 @@ void CWizardAreaLinkPage::ShowState()
     if (room)
         m_SubjectName.setText(QString::fromStdString(m_Link.GetSubjectName()));
     else
-        m_Heading.setText(Text(m_Link.GetHeadingTextId(), true));
+        m_Heading.setText(WizardText(m_Link.GetHeadingTextId(), true));
     m_Candidates.setVisible(shown);
     m_Links.setVisible(shown);
     if (!room)

@@ -5,31 +5,19 @@
 #include <QVBoxLayout>
 
 #include "foundation/Lang.h"
-
-namespace {
-
-QString Text(uint32_t id, bool multiline = true)
-{
-    if (!multiline)
-        return QString::fromStdString(GetLang().GetText(id));
-    std::string text;
-    GetLang().GetTextMultiline(text, id);
-    return QString::fromStdString(text);
-}
-
-} // namespace
+#include "ui/wizards/WizardTexts.h"
 
 CWizardAuxConfigPage::CWizardAuxConfigPage(CWizardAuxConfigState& state, CWizardSheet& sheet)
     : CWizardPage(state, sheet), m_Naming(state)
 {
     const CWizardAuxConfigState::Look& look = state.GetLook();
-    m_First.setText(Text(look.firstTextId));
-    m_Second.setText(Text(look.secondTextId));
+    m_First.setText(WizardText(look.firstTextId, true));
+    m_Second.setText(WizardText(look.secondTextId, true));
     m_First.setWordWrap(true);
     m_Second.setWordWrap(true);
-    m_PrefixLabel.setText(Text(3260));
-    m_SuffixLabel.setText(Text(3261));
-    m_StartLabel.setText(Text(3262));
+    m_PrefixLabel.setText(WizardText(3260, true));
+    m_SuffixLabel.setText(WizardText(3261, true));
+    m_StartLabel.setText(WizardText(3262, true));
     m_Prefix.setText(QString::fromStdString(state.m_Prefix));
     m_Suffix.setText(QString::fromStdString(state.m_Suffix));
     m_StartNumber.setText(QString::fromStdString(state.m_StartNumber));
@@ -86,7 +74,7 @@ void CWizardAuxConfigPage::ShowError()
 {
     const uint32_t error = m_Naming.GetErrorTextId();
     if (error != 0)
-        m_Error.setText(Text(error));
+        m_Error.setText(WizardText(error, true));
     m_Error.setVisible(error != 0);
 }
 

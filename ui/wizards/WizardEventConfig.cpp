@@ -7,6 +7,7 @@
 #include <QLineEdit>
 
 #include "foundation/Lang.h"
+#include "ui/wizards/WizardTexts.h"
 
 namespace {
 
@@ -18,11 +19,6 @@ constexpr const char* kAutomaticText = "Automatic configuration (skips next page
 
 constexpr const char* kListNames[State::ListCount] = {"triggerGroup", "triggerBlock", "triggerScene", "actionGroup",
                                                       "actionBlock",  "actionScene",  "condition"};
-
-QString Text(uint32_t id)
-{
-    return QString::fromStdString(GetLang().GetText(id));
-}
 
 } // namespace
 
@@ -46,15 +42,15 @@ CWizardEventConfig::CWizardEventConfig(CWizardEventConfigState& state, CWizardSh
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(m_pInstruction, 0, 0, 1, 3);
-    layout->addWidget(new QLabel(Text(State::kNameLabelText), this), 1, 0);
+    layout->addWidget(new QLabel(WizardText(State::kNameLabelText), this), 1, 0);
     layout->addWidget(m_pName, 1, 1, 1, 2);
     const uint32_t labels[] = {State::kGroupLabelText, State::kBlockLabelText, State::kSceneLabelText};
     for (int row = 0; row < 3; ++row) {
-        layout->addWidget(new QLabel(Text(labels[row]), this), 2 + row, 0);
+        layout->addWidget(new QLabel(WizardText(labels[row]), this), 2 + row, 0);
         layout->addWidget(m_pLists[State::TriggerGroup + row], 2 + row, 1);
         layout->addWidget(m_pLists[State::ActionGroup + row], 2 + row, 2);
     }
-    layout->addWidget(new QLabel(Text(State::kConditionLabelText), this), 5, 0);
+    layout->addWidget(new QLabel(WizardText(State::kConditionLabelText), this), 5, 0);
     layout->addWidget(m_pLists[State::Condition], 5, 1, 1, 2);
     layout->addWidget(m_pHidden, 6, 0, 1, 3);
     layout->addWidget(m_pCarryCondition, 7, 0, 1, 3);
@@ -78,7 +74,7 @@ void CWizardEventConfig::OnActivated()
 {
     m_bShowing = true;
     if (const uint32_t instruction = m_Config.GetInstructionTextId(); instruction != 0)
-        m_pInstruction->setText(Text(instruction));
+        m_pInstruction->setText(WizardText(instruction));
     else
         m_pInstruction->clear();
     m_pName->setText(QString::fromStdString(m_Config.GetName()));
@@ -87,7 +83,7 @@ void CWizardEventConfig::OnActivated()
         const auto& lines = m_Config.Lines(static_cast<State::List>(list));
         if (box->count() == 0) {
             for (const State::Line& line : lines)
-                box->addItem(line.textId != 0 ? Text(line.textId) : QString::fromStdString(line.text));
+                box->addItem(line.textId != 0 ? WizardText(line.textId) : QString::fromStdString(line.text));
         }
         box->setCurrentIndex(m_Config.GetSelection(static_cast<State::List>(list)));
         box->setEnabled(m_Config.IsEnabled(static_cast<State::List>(list)));

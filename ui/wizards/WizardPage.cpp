@@ -1,5 +1,7 @@
 #include "ui/wizards/WizardPage.h"
 
+#include <QBoxLayout>
+#include <QGridLayout>
 #include <QPointer>
 
 #include "foundation/Lang.h"
@@ -92,4 +94,22 @@ int CWizardPage::LeaveBack()
 {
     OnLeaving();
     return m_State.OnWizardBack();
+}
+
+void CWizardPage::PlaceChoiceLists(QGridLayout& grid, QWidget& filter, QWidget& search, QWidget& caption,
+                                   QWidget& available, QWidget& add, QWidget& remove, QWidget& chosen)
+{
+    auto* filterRow = new QHBoxLayout;
+    filterRow->addWidget(&filter, 1);
+    filterRow->addWidget(&search);
+    grid.addLayout(filterRow, 0, 0);
+    grid.addWidget(&caption, 0, 2);
+    grid.addWidget(&available, 1, 0);
+    auto* buttons = new QVBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(&add);
+    buttons->addWidget(&remove);
+    buttons->addStretch();
+    grid.addLayout(buttons, 1, 1);
+    grid.addWidget(&chosen, 1, 2);
 }

@@ -5,6 +5,7 @@
 // from it; its decisions stay in its state class.
 #include <QWizardPage>
 
+class QGridLayout;
 class CWizardPageState;
 class CWizardSheet;
 
@@ -41,6 +42,12 @@ public:
     int nextId() const override;
 
 protected:
+    // The choice lists' block in the grid from (0, 0): the filter row over the
+    // available list, the add and remove buttons between it and the chosen
+    // list, its caption above it.
+    static void PlaceChoiceLists(QGridLayout& grid, QWidget& filter, QWidget& search, QWidget& caption,
+                                 QWidget& available, QWidget& add, QWidget& remove, QWidget& chosen);
+
     // After the state answered OnSetActive: the window shows the state's data.
     virtual void OnActivated() {}
     // Before the state answers Next, Back or Finish: the controls' values go into the state.

@@ -7,17 +7,9 @@
 #include <algorithm>
 
 #include "foundation/Lang.h"
+#include "ui/wizards/WizardTexts.h"
 
 namespace {
-
-QString Text(uint32_t id, bool multiline)
-{
-    if (!multiline)
-        return QString::fromStdString(GetLang().GetText(id));
-    std::string text;
-    GetLang().GetTextMultiline(text, id);
-    return QString::fromStdString(text);
-}
 
 void Fill(QListWidget& list, const std::vector<WizardListEntry>& entries)
 {
@@ -35,11 +27,11 @@ CWizardRoomPartitionGroupSelect::CWizardRoomPartitionGroupSelect(CWizardRoomPart
                                                                  CWizardSheet& sheet)
     : CWizardPage(state, sheet), m_Select(state), m_Add(QStringLiteral(">")), m_Remove(QStringLiteral("<"))
 {
-    m_Instruction.setText(Text(3215, true));
+    m_Instruction.setText(WizardText(3215, true));
     m_Instruction.setWordWrap(true);
     m_Search.LoadImage(1288, "PNG");
-    m_AreasCaption.setText(Text(3252, true));
-    m_Note.setText(Text(3239, true));
+    m_AreasCaption.setText(WizardText(3252, true));
+    m_Note.setText(WizardText(3239, true));
     m_Note.setWordWrap(true);
     m_Note.setVisible(false);
     m_Available.setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -49,19 +41,7 @@ CWizardRoomPartitionGroupSelect::CWizardRoomPartitionGroupSelect(CWizardRoomPart
     layout->addWidget(&m_Instruction);
     auto* grid = new QGridLayout;
     layout->addLayout(grid, 1);
-    auto* filterRow = new QHBoxLayout;
-    filterRow->addWidget(&m_Filter, 1);
-    filterRow->addWidget(&m_Search);
-    grid->addLayout(filterRow, 0, 0);
-    grid->addWidget(&m_AreasCaption, 0, 2);
-    grid->addWidget(&m_Available, 1, 0);
-    auto* buttons = new QVBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(&m_Add);
-    buttons->addWidget(&m_Remove);
-    buttons->addStretch();
-    grid->addLayout(buttons, 1, 1);
-    grid->addWidget(&m_Areas, 1, 2);
+    PlaceChoiceLists(*grid, m_Filter, m_Search, m_AreasCaption, m_Available, m_Add, m_Remove, m_Areas);
     layout->addWidget(&m_Note);
 
     connect(&m_Filter, &QLineEdit::textChanged, this, [this](const QString& text) {

@@ -7,13 +7,12 @@
 
 #include "foundation/Lang.h"
 #include "ui/wizards/WizardPageFonts.h"
+#include "ui/wizards/WizardTexts.h"
 
 namespace {
 
 constexpr uint32_t kInstructionText = 3246;
 constexpr uint32_t kSearchPicture = 1300;
-
-QString Text(uint32_t id) { return QString::fromStdString(GetLang().GetText(id)); }
 
 } // namespace
 
@@ -24,7 +23,7 @@ CWizardRoomPartitionRoomsPage::CWizardRoomPartitionRoomsPage(CWizardRoomPartitio
                                                              uint32_t layoutPicture)
     : CWizardPage(state, sheet), m_RoomsState(state)
 {
-    m_Instruction.setText(Text(kInstructionText));
+    m_Instruction.setText(WizardText(kInstructionText));
     m_Instruction.setWordWrap(true);
     m_LayoutPicture.LoadImage(layoutPicture, "PNG");
     auto* layout = new QVBoxLayout(this);
@@ -34,7 +33,7 @@ CWizardRoomPartitionRoomsPage::CWizardRoomPartitionRoomsPage(CWizardRoomPartitio
     layout->addLayout(grid, 1);
     for (size_t i = 0; i < captionTexts.size(); ++i) {
         auto room = std::make_unique<Room>();
-        room->caption.setText(Text(captionTexts[i]));
+        room->caption.setText(WizardText(captionTexts[i]));
         room->caption.setFont(WizardEmphasisFont());
         room->search.LoadImage(kSearchPicture, "PNG");
         auto* filterRow = new QHBoxLayout;
@@ -57,7 +56,7 @@ CWizardRoomPartitionRoomsPage::CWizardRoomPartitionRoomsPage(CWizardRoomPartitio
     }
     for (size_t i = 0; i < partitionTexts.size(); ++i) {
         auto partition = std::make_unique<PartitionBox>();
-        partition->label.setText(Text(partitionTexts[i]));
+        partition->label.setText(WizardText(partitionTexts[i]));
         partition->label.setWordWrap(true);
         const int column = static_cast<int>(i) * 2 + 1;
         grid->addWidget(&partition->label, 1, column);

@@ -8,12 +8,11 @@
 #include <algorithm>
 
 #include "foundation/Lang.h"
+#include "ui/wizards/WizardTexts.h"
 
 namespace {
 
 using State = CWizardStairwellGroupSelectState;
-
-QString Text(uint32_t id) { return QString::fromStdString(GetLang().GetText(id)); }
 
 void Fill(QListWidget& list, const std::vector<WizardListEntry>& entries)
 {
@@ -41,10 +40,10 @@ CWizardStairwellGroupSelect::CWizardStairwellGroupSelect(CWizardStairwellGroupSe
     : CWizardPage(state, sheet), m_Stairwell(state), m_Add(QStringLiteral(">")), m_Remove(QStringLiteral("<")),
       m_Up(QStringLiteral("^")), m_Down(QStringLiteral("v"))
 {
-    m_EndLabels[State::Upper].setText(Text(3229));
-    m_EndLabels[State::Lower].setText(Text(3230));
-    m_FloorsCaption.setText(Text(3225));
-    m_Reversed.setText(Text(3269));
+    m_EndLabels[State::Upper].setText(WizardText(3229));
+    m_EndLabels[State::Lower].setText(WizardText(3230));
+    m_FloorsCaption.setText(WizardText(3225));
+    m_Reversed.setText(WizardText(3269));
     m_Reversed.setChecked(state.IsReversed());
     m_Search.LoadImage(1300, "PNG");
     m_Available.setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -64,19 +63,7 @@ CWizardStairwellGroupSelect::CWizardStairwellGroupSelect(CWizardStairwellGroupSe
 
     auto* floors = new QGridLayout(&m_FloorControls);
     floors->setContentsMargins(0, 0, 0, 0);
-    auto* filterRow = new QHBoxLayout;
-    filterRow->addWidget(&m_Filter, 1);
-    filterRow->addWidget(&m_Search);
-    floors->addLayout(filterRow, 0, 0);
-    floors->addWidget(&m_FloorsCaption, 0, 2);
-    floors->addWidget(&m_Available, 1, 0);
-    auto* moves = new QVBoxLayout;
-    moves->addStretch();
-    moves->addWidget(&m_Add);
-    moves->addWidget(&m_Remove);
-    moves->addStretch();
-    floors->addLayout(moves, 1, 1);
-    floors->addWidget(&m_Floors, 1, 2);
+    PlaceChoiceLists(*floors, m_Filter, m_Search, m_FloorsCaption, m_Available, m_Add, m_Remove, m_Floors);
     auto* order = new QVBoxLayout;
     order->addStretch();
     order->addWidget(&m_Up);

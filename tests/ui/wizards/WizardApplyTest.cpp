@@ -20,21 +20,6 @@ namespace {
 
 constexpr int32_t kGroupRedirect = 2;
 
-// A profile value set for one test.
-class ProfileValue {
-public:
-    ProfileValue(const char* name, uint32_t value, uint32_t fallback)
-        : m_Name(name), m_Saved(GetMachineProfile().GetUInt(name, fallback))
-    {
-        GetMachineProfile().SetUInt(m_Name, value, false);
-    }
-    ~ProfileValue() { GetMachineProfile().SetUInt(m_Name, m_Saved, false); }
-
-private:
-    std::string m_Name;
-    uint32_t m_Saved;
-};
-
 class WizardApplyTest : public WizardDesignTest {
 protected:
     // Fills the container with routing entries up to the count.

@@ -16,6 +16,7 @@
 #include "tests/support/QtApp.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/ui/wizards/WizardPagesTest.h"
+#include "tests/ui/wizards/WizardSheetWait.h"
 #include "ui/kit/PictureResources.h"
 #include "ui/kit/ProgramPictureResources.h"
 #include "ui/wizards/WizardCorridorAuxConfig.h"
@@ -42,19 +43,6 @@ protected:
         WizardPagesTest::TearDown();
     }
 
-    // The current page once the sheet has mapped the word it posted.
-    template <typename Page>
-    Page* CurrentWith(CWizardSheet& sheet, int word)
-    {
-        Page* page = nullptr;
-        const bool mapped = WaitUntil([&] {
-            QApplication::processEvents();
-            page = qobject_cast<Page*>(sheet.currentPage());
-            return page != nullptr && page->GetMappedButtons() == word;
-        });
-        return mapped ? page : nullptr;
-    }
-
     ProgramPictureResources pictures{ProgramPictureResources::ProgramFolder()};
 };
 
@@ -66,7 +54,7 @@ TEST_F(WizardAreaPageWindowsTest, TheCorridorWizardGoesFromItsPictureToWhatFinis
     CWizardSheet sheet(*wizard);
     sheet.show();
 
-    auto* intro = CurrentWith<CWizardCorridorIntro>(sheet, S::kNext);
+    auto* intro = CurrentPageWith<CWizardCorridorIntro>(sheet, S::kNext);
     ASSERT_NE(intro, nullptr);
     EXPECT_EQ(sheet.windowTitle().toStdString(), GetLang().GetText(3231));
     EXPECT_GT(intro->Picture().FrameCount(), 1) << "the drawn picture animates";
@@ -74,7 +62,7 @@ TEST_F(WizardAreaPageWindowsTest, TheCorridorWizardGoesFromItsPictureToWhatFinis
     QTest::mouseClick(sheet.button(QWizard::NextButton), Qt::LeftButton);
     EXPECT_TRUE(intro->Picture().IsPlaying()) << "the corridor's intro keeps playing";
 
-    auto* link = CurrentWith<CWizardCorridorConfig>(sheet, S::kBack);
+    auto* link = CurrentPageWith<CWizardCorridorConfig>(sheet, S::kBack);
     ASSERT_NE(link, nullptr);
     EXPECT_FALSE(sheet.button(QWizard::NextButton)->isEnabled());
     EXPECT_FALSE(link->Candidates().isVisibleTo(link));
@@ -85,7 +73,7 @@ TEST_F(WizardAreaPageWindowsTest, TheCorridorWizardGoesFromItsPictureToWhatFinis
     ASSERT_GE(corridor, 0);
     link->Corridor().setCurrentIndex(corridor);
     emit link->Corridor().activated(corridor);
-    ASSERT_EQ(CurrentWith<CWizardCorridorConfig>(sheet, S::kBack | S::kNext), link);
+    ASSERT_EQ(CurrentPageWith<CWizardCorridorConfig>(sheet, S::kBack | S::kNext), link);
     EXPECT_TRUE(sheet.button(QWizard::NextButton)->isEnabled());
     EXPECT_TRUE(link->Candidates().isVisibleTo(link));
 
@@ -117,7 +105,7 @@ TEST_F(WizardAreaPageWindowsTest, TheCorridorWizardGoesFromItsPictureToWhatFinis
     QTest::mouseClick(sheet.button(QWizard::NextButton), Qt::LeftButton);
     EXPECT_EQ(wizard->m_AreaModel.GetLinkValue(2, 1), partition);
 
-    auto* naming = CurrentWith<CWizardCorridorAuxConfig>(sheet, S::kBack | S::kNext);
+    auto* naming = CurrentPageWith<CWizardCorridorAuxConfig>(sheet, S::kBack | S::kNext);
     ASSERT_NE(naming, nullptr);
     naming->StartNumber().setText("abc");
     QTest::mouseClick(sheet.button(QWizard::NextButton), Qt::LeftButton);
@@ -131,7 +119,7 @@ TEST_F(WizardAreaPageWindowsTest, TheCorridorWizardGoesFromItsPictureToWhatFinis
     naming->StartNumber().setText("10000");
     QTest::mouseClick(sheet.button(QWizard::NextButton), Qt::LeftButton);
 
-    auto* summary = CurrentWith<CWizardCorridorSummary>(sheet, S::kBack | S::kNext | S::kFinish);
+    auto* summary = CurrentPageWith<CWizardCorridorSummary>(sheet, S::kBack | S::kNext | S::kFinish);
     ASSERT_NE(summary, nullptr);
     ASSERT_GT(summary->Entries().count(), 0);
     for (int i = 0; i < summary->Entries().count(); ++i)

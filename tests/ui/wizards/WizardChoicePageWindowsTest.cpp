@@ -14,6 +14,7 @@
 #include "tests/support/QtApp.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/ui/wizards/WizardPagesTest.h"
+#include "tests/ui/wizards/WizardSheetWait.h"
 #include "ui/wizards/WizardRoomPartitionGroupSelect.h"
 #include "ui/wizards/WizardRoomPartitionSelection.h"
 #include "ui/wizards/WizardSheet.h"
@@ -35,19 +36,6 @@ protected:
         NamedGroup(22, "Floor B");
         NamedGroup(23, "Floor C");
         NamedGroup(24, "Lobby");
-    }
-
-    // The current page once the sheet has mapped the word it posted.
-    template <typename Page>
-    static Page* CurrentWith(CWizardSheet& sheet, int word)
-    {
-        Page* page = nullptr;
-        const bool mapped = WaitUntil([&] {
-            QApplication::processEvents();
-            page = qobject_cast<Page*>(sheet.currentPage());
-            return page != nullptr && !page->HasPostedButtons() && page->GetMappedButtons() == word;
-        });
-        return mapped ? page : nullptr;
     }
 
     static std::vector<std::string> Texts(const QListWidget& list)
@@ -81,9 +69,9 @@ TEST_F(WizardChoicePageWindowsTest, TheFloorChoiceShowsItsFloorControlsOnceBothE
     auto wizard = Wizard(Stairwell);
     CWizardSheet sheet(*wizard);
     sheet.show();
-    ASSERT_NE(CurrentWith<CWizardPage>(sheet, P::kNext), nullptr);
+    ASSERT_NE(CurrentPageWith<CWizardPage>(sheet, P::kNext), nullptr);
     QTest::mouseClick(sheet.button(QWizard::NextButton), Qt::LeftButton);
-    auto* page = CurrentWith<CWizardStairwellGroupSelect>(sheet, P::kBack);
+    auto* page = CurrentPageWith<CWizardStairwellGroupSelect>(sheet, P::kBack);
     ASSERT_NE(page, nullptr);
     EXPECT_FALSE(page->Available().isVisible());
     EXPECT_FALSE(sheet.button(QWizard::NextButton)->isEnabled());
@@ -91,7 +79,7 @@ TEST_F(WizardChoicePageWindowsTest, TheFloorChoiceShowsItsFloorControlsOnceBothE
     Choose(page->EndBox(S::Upper), QStringLiteral("Top landing"));
     EXPECT_FALSE(page->Available().isVisible()) << "one end alone";
     Choose(page->EndBox(S::Lower), QStringLiteral("Lobby"));
-    ASSERT_NE(CurrentWith<CWizardStairwellGroupSelect>(sheet, P::kBack | P::kNext), nullptr);
+    ASSERT_NE(CurrentPageWith<CWizardStairwellGroupSelect>(sheet, P::kBack | P::kNext), nullptr);
     EXPECT_TRUE(page->Available().isVisible());
     EXPECT_TRUE(page->Floors().isVisible());
     EXPECT_EQ(page->EndBox(S::Lower).findText(QStringLiteral("Top landing")), -1);
@@ -130,12 +118,12 @@ TEST_F(WizardChoicePageWindowsTest, TheCustomRoomChoiceMovesRoomsAndShowsTheNote
     auto wizard = Wizard(RoomPartition);
     CWizardSheet sheet(*wizard);
     sheet.show();
-    ASSERT_NE(CurrentWith<CWizardPage>(sheet, P::kNext), nullptr);
+    ASSERT_NE(CurrentPageWith<CWizardPage>(sheet, P::kNext), nullptr);
     QTest::mouseClick(sheet.button(QWizard::NextButton), Qt::LeftButton);
-    auto* layout = CurrentWith<CWizardRoomPartitionSelection>(sheet, P::kBack);
+    auto* layout = CurrentPageWith<CWizardRoomPartitionSelection>(sheet, P::kBack);
     ASSERT_NE(layout, nullptr);
     QTest::mouseClick(&layout->LayoutButton(2), Qt::LeftButton);
-    auto* page = CurrentWith<CWizardRoomPartitionGroupSelect>(sheet, P::kBack | P::kDisabledFinish);
+    auto* page = CurrentPageWith<CWizardRoomPartitionGroupSelect>(sheet, P::kBack | P::kDisabledFinish);
     ASSERT_NE(page, nullptr);
 
     page->Filter().setText(QStringLiteral("room"));
@@ -145,7 +133,7 @@ TEST_F(WizardChoicePageWindowsTest, TheCustomRoomChoiceMovesRoomsAndShowsTheNote
     EXPECT_EQ(Texts(page->Areas()), (std::vector<std::string>{"Room 11"}));
     Select(page->Available(), {1, 2, 3, 4}, 4);
     QTest::mouseClick(&page->AddButton(), Qt::LeftButton);
-    ASSERT_NE(CurrentWith<CWizardRoomPartitionGroupSelect>(sheet, P::kBack | P::kNext), nullptr);
+    ASSERT_NE(CurrentPageWith<CWizardRoomPartitionGroupSelect>(sheet, P::kBack | P::kNext), nullptr);
     EXPECT_FALSE(page->Note().isVisible()) << "five rooms";
     Select(page->Available(), {5}, 5);
     QTest::mouseClick(&page->AddButton(), Qt::LeftButton);
@@ -153,7 +141,7 @@ TEST_F(WizardChoicePageWindowsTest, TheCustomRoomChoiceMovesRoomsAndShowsTheNote
 
     // Next: a link page per room, then the naming page.
     QTest::mouseClick(sheet.button(QWizard::NextButton), Qt::LeftButton);
-    ASSERT_NE(CurrentWith<CWizardPage>(sheet, P::kBack | P::kNext), nullptr);
+    ASSERT_NE(CurrentPageWith<CWizardPage>(sheet, P::kBack | P::kNext), nullptr);
     EXPECT_EQ(wizard->m_RoomPartitionConfigs.size(), 6u);
     EXPECT_EQ(sheet.pageIds().size(), 11u);
 }

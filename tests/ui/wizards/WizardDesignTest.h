@@ -19,12 +19,28 @@
 #include "model/XNode.h"
 #include "model/XParent.h"
 #include "model/records/ProductId.h"
+#include "settings/MachineProfile.h"
 #include "system/SysXRoot.h"
 #include "system/XDomain.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SampleDesign.h"
 #include "tests/support/SampleDesignTest.h"
 #include "ui/wizards/Wizard.h"
+
+// A machine profile value set for one test, the stored one back afterwards.
+class ProfileValue {
+public:
+    ProfileValue(const char* name, uint32_t value, uint32_t fallback)
+        : m_Name(name), m_Saved(GetMachineProfile().GetUInt(name, fallback))
+    {
+        GetMachineProfile().SetUInt(m_Name, value, false);
+    }
+    ~ProfileValue() { GetMachineProfile().SetUInt(m_Name, m_Saved, false); }
+
+private:
+    std::string m_Name;
+    uint32_t m_Saved;
+};
 
 class WizardDesignTest : public SampleDesignTest {
 protected:

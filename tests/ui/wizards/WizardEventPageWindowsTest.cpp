@@ -22,6 +22,7 @@
 #include "tests/support/QtApp.h"
 #include "tests/support/SampleDesignTest.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/ui/wizards/WizardSheetWait.h"
 #include "ui/wizards/Wizard.h"
 #include "ui/wizards/WizardEntry.h"
 #include "ui/wizards/WizardEntryState.h"
@@ -60,19 +61,6 @@ protected:
         });
     }
 
-    // The current page once the sheet has mapped the word it posted.
-    template <typename Page>
-    Page* CurrentWith(CWizardSheet& sheet, int word)
-    {
-        Page* page = nullptr;
-        const bool mapped = WaitUntil([&] {
-            QApplication::processEvents();
-            page = qobject_cast<Page*>(sheet.currentPage());
-            return page != nullptr && page->GetMappedButtons() == word;
-        });
-        return mapped ? page : nullptr;
-    }
-
     template <typename Widget>
     static Widget* Named(QWidget& page, const char* name)
     {
@@ -93,7 +81,7 @@ TEST_F(WizardEventPageWindowsTest, TheChainButtonAndTheBoxOfTheStrategyPageReach
     wizard.Configure(EventGroups, kGroupLink, {1, 2, 3}, &links);
     CWizardSheet sheet(wizard);
     sheet.show();
-    auto* entry = CurrentWith<CWizardEntry>(sheet, S::kNext);
+    auto* entry = CurrentPageWith<CWizardEntry>(sheet, S::kNext);
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(sheet.windowTitle().toStdString(), GetLang().GetText(2952));
     auto* description = Named<QLabel>(*entry, "strategyDescription");
@@ -115,7 +103,7 @@ TEST_F(WizardEventPageWindowsTest, TheChainButtonAndTheBoxOfTheStrategyPageReach
     EXPECT_EQ(profile.GetString("DefaultEventStrategy"), "2");
 
     // The first link page: its groups shown, a group link's block and scene not to choose.
-    auto* first = CurrentWith<CWizardEventConfig>(sheet, S::kBack | S::kNext);
+    auto* first = CurrentPageWith<CWizardEventConfig>(sheet, S::kBack | S::kNext);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->ListOf(Config::TriggerGroup)->currentText().toStdString(), "Sample offices");
     EXPECT_EQ(first->ListOf(Config::ActionGroup)->currentText().toStdString(), "Sample corridor");
@@ -128,7 +116,7 @@ TEST_F(WizardEventPageWindowsTest, TheChainButtonAndTheBoxOfTheStrategyPageReach
     Named<QLineEdit>(*first, "linkName")->setText("Offices to corridor");
     first->ListOf(Config::Condition)->setCurrentIndex(1);
     Named<QCheckBox>(*first, "automaticConfiguration")->setChecked(true);
-    ASSERT_EQ(CurrentWith<CWizardEventConfig>(sheet, S::kBack | S::kFinish), first);
+    ASSERT_EQ(CurrentPageWith<CWizardEventConfig>(sheet, S::kBack | S::kFinish), first);
     QTest::mouseClick(sheet.button(QWizard::FinishButton), Qt::LeftButton);
     EXPECT_EQ(sheet.result(), QDialog::Accepted);
     EXPECT_EQ(links[0].name, "Offices to corridor");
@@ -142,16 +130,16 @@ TEST_F(WizardEventPageWindowsTest, TheCarryBoxPreselectsTheConditionOnTheNextLin
     wizard.Configure(EventGroups, kGroupLink, {1, 2, 3}, &links);
     CWizardSheet sheet(wizard);
     sheet.show();
-    ASSERT_NE(CurrentWith<CWizardEntry>(sheet, S::kNext), nullptr);
+    ASSERT_NE(CurrentPageWith<CWizardEntry>(sheet, S::kNext), nullptr);
     QTest::mouseClick(sheet.button(QWizard::NextButton), Qt::LeftButton);
-    auto* first = CurrentWith<CWizardEventConfig>(sheet, S::kBack | S::kNext);
+    auto* first = CurrentPageWith<CWizardEventConfig>(sheet, S::kBack | S::kNext);
     ASSERT_NE(first, nullptr);
     first->ListOf(Config::Condition)->setCurrentIndex(1);
     Named<QCheckBox>(*first, "carryCondition")->setChecked(true);
     EXPECT_EQ(wizard.m_CurrentCondition, static_cast<int32_t>(sampledesign::kSampleConditionId));
     QTest::mouseClick(sheet.button(QWizard::NextButton), Qt::LeftButton);
 
-    auto* second = CurrentWith<CWizardEventConfig>(sheet, S::kBack | S::kFinish);
+    auto* second = CurrentPageWith<CWizardEventConfig>(sheet, S::kBack | S::kFinish);
     ASSERT_NE(second, nullptr);
     ASSERT_NE(second, first);
     EXPECT_EQ(second->ListOf(Config::Condition)->currentIndex(), 1);

@@ -18,20 +18,6 @@ namespace {
 using K = WizardPageKind;
 using S = CWizardSummaryState;
 
-class ProfileValue {
-public:
-    ProfileValue(const char* name, uint32_t value, uint32_t fallback)
-        : m_Name(name), m_Saved(GetMachineProfile().GetUInt(name, fallback))
-    {
-        GetMachineProfile().SetUInt(m_Name, value, false);
-    }
-    ~ProfileValue() { GetMachineProfile().SetUInt(m_Name, m_Saved, false); }
-
-private:
-    std::string m_Name;
-    uint32_t m_Saved;
-};
-
 std::string Multiline(uint32_t id)
 {
     std::string text;
