@@ -1,5 +1,6 @@
 #include "ui/charts/LightOverTimeView.h"
 
+#include <QEvent>
 #include <QVBoxLayout>
 
 #include "model/ApplicationState.h"
@@ -19,6 +20,7 @@ CLightOverTimeView::CLightOverTimeView(QWidget* parent)
     LoTPickerTargets::Register(this);
     setFocusPolicy(Qt::StrongFocus);
     setFocusProxy(m_pContainer);
+    m_pContainer->installEventFilter(this);
 }
 
 CLightOverTimeView::~CLightOverTimeView()
@@ -59,11 +61,11 @@ QSize CLightOverTimeView::minimumSizeHint() const
     return {320, 180};
 }
 
-void CLightOverTimeView::focusInEvent(QFocusEvent* event)
+bool CLightOverTimeView::eventFilter(QObject* watched, QEvent* event)
 {
-    QWidget::focusInEvent(event);
-    if (m_pFrame != nullptr)
+    if (watched == m_pContainer && event->type() == QEvent::FocusIn && m_pFrame != nullptr)
         m_pFrame->OnViewFocus();
+    return QWidget::eventFilter(watched, event);
 }
 
 void CLightOverTimeView::RepaintNow()

@@ -41,7 +41,9 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
-    void focusInEvent(QFocusEvent* event) override;
+    // The focus lands on the chart container (the view's focus proxy): its
+    // focus is the pane's.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void RepaintNow() override;

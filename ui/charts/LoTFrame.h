@@ -19,8 +19,9 @@ public:
     // The pickers edit these objects; the intensity pane alone with intensityOnly.
     virtual int SetPickersSelection(const std::vector<uint32_t>& refs, uint32_t selectionWord, int pickerKind,
                                     bool intensityOnly) = 0;
-    // The pane became the selection source: the frame shows the history of
-    // its selection. window is the pane's widget.
+    // The pane became the selection source: the properties view shows its
+    // entry and the frame shows the history of the active selection. window
+    // is the pane's widget.
     virtual void SetSelectionSourceWnd(void* window) = 0;
 };
 

@@ -690,6 +690,14 @@ QWidget* CCmdHandler::MakePaneWindow(int paneId)
             return CPanePlaceholder::Make(paneId);
         }
         m_pLoTFrame = frame;
+        m_LoTSource.SetFrame(frame);
+        // A closed pane must not stay the source of the properties view.
+        m_TreeConnections.push_back(QObject::connect(frame, &QObject::destroyed, this, [this] {
+            if (m_pPropertiesView != nullptr)
+                m_pPropertiesView->ForgetSource(&m_LoTSource);
+            if (m_pSelectionSource == &m_LoTSource)
+                m_pSelectionSource = nullptr;
+        }));
         return frame;
     }
     case CPickerViewModel::kIntensityPaneId:
@@ -1601,6 +1609,16 @@ void CCmdHandler::SetSelectionSourceWnd(CXList* list, bool force)
         if (CXNode* node = list->GetSelectedNode())
             m_pIdentifyView->SetNode(node, false);
     }
+}
+
+void CCmdHandler::SetLoTSelectionSource(void* window)
+{
+    CLightOverTimeDockingFrame* frame = m_LoTSource.Frame();
+    if (frame == nullptr || window != static_cast<void*>(frame))
+        return;
+    m_pSelectionSource = &m_LoTSource;
+    if (m_pPropertiesView != nullptr)
+        m_pPropertiesView->ScheduleRebuild(&m_LoTSource, true, true);
 }
 
 void CCmdHandler::StopIdentify()

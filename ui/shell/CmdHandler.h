@@ -40,6 +40,7 @@
 #include "ui/shell/MenuGroupState.h"
 #include "ui/shell/NodeDialogs.h"
 #include "ui/shell/LoTFrameLink.h"
+#include "ui/shell/LoTSelectionSource.h"
 #include "ui/shell/PickerFrameLink.h"
 #include "ui/shell/PickerPanes.h"
 #include "ui/shell/ProductCommandMap.h"
@@ -440,8 +441,12 @@ private:
                               [this](const std::vector<uint32_t>& refs, uint32_t word, int kind, bool intensityOnly) {
                                   return SetPickersSelection(refs, word, kind, intensityOnly);
                               },
+                              [this](void* window) { SetLoTSelectionSource(window); },
                               [this] { ShowHistoryOfActiveSelection(); }}};
     QPointer<CLightOverTimeDockingFrame> m_pLoTFrame; // pane 51472's
+    CLoTSelectionSource m_LoTSource;                  // its entry, for the properties view
+    // The Light-over-Time pane's window became the selection source.
+    void SetLoTSelectionSource(void* window);
     // A picker pane just shown edits what the scene views show.
     void FeedPickersFromSceneViews();
     IPropertiesSelectionSource* m_pSelectionSource = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 // The main frame as the Light-over-Time pane sees it: pane captions, the
-// colour pickers' selection and the history of the active selection. The
-// frame installs one while it lives.
+// colour pickers' selection, the properties view's selection source and the
+// history of the active selection. The frame installs one while it lives.
 #include <functional>
 
 #include "ui/charts/LoTFrame.h"
@@ -14,6 +14,8 @@ public:
         std::function<int(const std::vector<uint32_t>& refs, uint32_t selectionWord, int pickerKind,
                           bool intensityOnly)>
             setPickersSelection;
+        // The pane's window becomes the properties view's selection source.
+        std::function<void(void* window)> setSelectionSource;
         std::function<void()> showHistoryOfActiveSelection;
     };
     explicit CLoTFrameLink(Calls calls) : m_Calls(std::move(calls)) {}
@@ -33,10 +35,12 @@ public:
         return m_Calls.setPickersSelection ? m_Calls.setPickersSelection(refs, selectionWord, pickerKind, intensityOnly)
                                            : 0;
     }
-    // The pane is no source of the properties view; the frame shows the
-    // history of the selection it keeps.
-    void SetSelectionSourceWnd(void* /*window*/) override
+    // The properties view shows the pane's entry, then the frame shows the
+    // history of the active selection.
+    void SetSelectionSourceWnd(void* window) override
     {
+        if (m_Calls.setSelectionSource)
+            m_Calls.setSelectionSource(window);
         if (m_Calls.showHistoryOfActiveSelection)
             m_Calls.showHistoryOfActiveSelection();
     }

@@ -30,6 +30,7 @@
 #include "ui/colour/PickerViewModel.h"
 #include "ui/grids/GridShellHooks.h"
 #include "ui/kit/SceneViewFilter.h"
+#include "ui/properties/PropertiesView.h"
 #include "ui/shell/PaneManager.h"
 
 namespace {
@@ -222,6 +223,32 @@ TEST_F(LightOverTimePaneTest, LoadingFromAFileStartsInTheLastPresetsFolder)
     loadFromFile();
     ASSERT_EQ(fileDialog.shown.size(), 2u);
     EXPECT_EQ(fileDialog.shown.back().initialFolder, folder.path);
+    frame->CloseFrame();
+}
+
+// Clicking into the pane makes it the properties view's source: the view
+// shows the routing entry whose curve the pane shows.
+TEST_F(LightOverTimePaneTest, ThePaneWithTheFocusShowsItsEntryInThePropertiesView)
+{
+    auto frame = OpenSample();
+    ASSERT_NE(frame, nullptr);
+    frame->OnCommand(CPropertiesView::kPaneId);
+    CPropertiesView* properties = frame->PropertiesView();
+    ASSERT_NE(properties, nullptr);
+    CXEventBase* curve = DayCurve();
+    ASSERT_NE(curve, nullptr);
+    ASSERT_TRUE(GridShowLoTEntry(curve));
+    CLightOverTimeDockingFrame* lot = frame->LoTFrame();
+    ASSERT_NE(lot, nullptr);
+    const auto shown = [&] {
+        CCSLockGuard global(&CXNode::GetGlobalLock(), "LightOverTimePaneTest");
+        return properties->Model().GetSelection().LiveNodes();
+    };
+    const std::vector<CXNode*> entry{curve};
+    ASSERT_NE(shown(), entry) << "showing the curve alone does not choose the entry";
+
+    sampleframe::Activate(*frame, *lot->View());
+    EXPECT_TRUE(Pump([&] { return shown() == entry; })) << shown().size() << " nodes shown";
     frame->CloseFrame();
 }
 
