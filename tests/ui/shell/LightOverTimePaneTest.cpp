@@ -73,6 +73,16 @@ std::vector<LoTPoint> StoredPoints()
                                                                  : std::vector<LoTPoint>{};
 }
 
+// The routing view shows the sample's day curve in the pane, as a double
+// click on its row does; the pane, or none when that failed.
+CLightOverTimeDockingFrame* ShowDayCurve(CCmdHandler& frame)
+{
+    CXEventBase* curve = DayCurve();
+    if (curve == nullptr || !GridShowLoTEntry(curve))
+        return nullptr;
+    return frame.LoTFrame();
+}
+
 QPoint PixelOf(CLoTChartContainer& container, double x, double y)
 {
     const CChartPlot plot = container.MakePlot(container.width(), container.height());
@@ -94,10 +104,7 @@ TEST_F(LightOverTimePaneTest, ADraggedPointAndAPickedColourAreAppliedAndSaved)
     ASSERT_NE(colour, nullptr);
 
     // The routing view shows the entry's curve in the pane.
-    CXEventBase* curve = DayCurve();
-    ASSERT_NE(curve, nullptr);
-    ASSERT_TRUE(GridShowLoTEntry(curve));
-    CLightOverTimeDockingFrame* lot = frame->LoTFrame();
+    CLightOverTimeDockingFrame* lot = ShowDayCurve(*frame);
     ASSERT_NE(lot, nullptr);
     QDockWidget* dock = frame->Panes().FindPane(CLightOverTimeDockingFrame::kPaneId);
     ASSERT_NE(dock, nullptr);
@@ -182,10 +189,7 @@ TEST_F(LightOverTimePaneTest, TheDockedPaneGivesTheCurveRoom)
     ASSERT_NE(frame, nullptr);
     frame->resize(1600, 1000);
     frame->show();
-    CXEventBase* curve = DayCurve();
-    ASSERT_NE(curve, nullptr);
-    ASSERT_TRUE(GridShowLoTEntry(curve));
-    CLightOverTimeDockingFrame* lot = frame->LoTFrame();
+    CLightOverTimeDockingFrame* lot = ShowDayCurve(*frame);
     ASSERT_NE(lot, nullptr);
     QDockWidget* dock = frame->Panes().FindPane(CLightOverTimeDockingFrame::kPaneId);
     ASSERT_NE(dock, nullptr);
@@ -202,10 +206,7 @@ TEST_F(LightOverTimePaneTest, LoadingFromAFileStartsInTheLastPresetsFolder)
 {
     auto frame = OpenSample();
     ASSERT_NE(frame, nullptr);
-    CXEventBase* curve = DayCurve();
-    ASSERT_NE(curve, nullptr);
-    ASSERT_TRUE(GridShowLoTEntry(curve));
-    CLightOverTimeDockingFrame* lot = frame->LoTFrame();
+    CLightOverTimeDockingFrame* lot = ShowDayCurve(*frame);
     ASSERT_NE(lot, nullptr);
     const std::string preset = folder / "day.json";
     lot->View()->Model().SavePresetFile(preset);
@@ -235,11 +236,9 @@ TEST_F(LightOverTimePaneTest, ThePaneWithTheFocusShowsItsEntryInThePropertiesVie
     frame->OnCommand(CPropertiesView::kPaneId);
     CPropertiesView* properties = frame->PropertiesView();
     ASSERT_NE(properties, nullptr);
-    CXEventBase* curve = DayCurve();
-    ASSERT_NE(curve, nullptr);
-    ASSERT_TRUE(GridShowLoTEntry(curve));
-    CLightOverTimeDockingFrame* lot = frame->LoTFrame();
+    CLightOverTimeDockingFrame* lot = ShowDayCurve(*frame);
     ASSERT_NE(lot, nullptr);
+    CXEventBase* curve = DayCurve();
     const auto shown = [&] {
         CCSLockGuard global(&CXNode::GetGlobalLock(), "LightOverTimePaneTest");
         return properties->Model().GetSelection().LiveNodes();
