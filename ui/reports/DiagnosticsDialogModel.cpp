@@ -78,7 +78,9 @@ uint32_t CDiagnosticsDialogModel::BuiltInMask(uint32_t id)
 std::optional<uint32_t> CDiagnosticsDialogModel::BuiltInByName(const std::string& name) const
 {
     for (const BuiltIn& builtIn : kBuiltIns) {
-        if (EqualIgnoringCase(name, GetLang().GetText(builtIn.nameText)))
+        // A language without the preset's name gives no name to match.
+        const std::string& builtInName = GetLang().GetText(builtIn.nameText);
+        if (!builtInName.empty() && EqualIgnoringCase(name, builtInName))
             return builtIn.id;
     }
     return std::nullopt;
