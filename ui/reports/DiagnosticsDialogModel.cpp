@@ -44,6 +44,7 @@ void CDiagnosticsDialogModel::Build()
         m_Entries.push_back(Entry{preset.presetId, preset.name});
     m_Entries.push_back(Entry{kNewPresetId, "<" + GetLang().GetText(kNewPresetText) + "...>"});
     m_Chosen.reset();
+    m_Current = ReportPreset{};
     m_Checks.fill(false);
     m_NameValue = GetLang().GetText(kNameText);
     m_NameEditable = false;

@@ -345,6 +345,9 @@ TEST_F(DiagnosticsDialogTest, SavingNewPresetsStoresThemUnderTheNextIdentifiers)
     EXPECT_EQ(Stored().size(), 3u);
     EXPECT_EQ(dialog.Chosen(), std::nullopt);
     EXPECT_TRUE(Checked(dialog).empty());
+    EXPECT_FALSE(dialog.CanDelete());
+    EXPECT_FALSE(dialog.Delete()) << "no preset is chosen any more";
+    EXPECT_EQ(Stored().size(), 3u);
 }
 
 TEST_F(DiagnosticsDialogTest, TheFreeNameSkipsNamesInUse)
