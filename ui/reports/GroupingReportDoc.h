@@ -1,0 +1,28 @@
+#pragma once
+// The grouping report's data: the application root's grouping records for an
+// option word and group list, gathered once and never refreshed.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "model/GroupingRecord.h"
+
+class CXNode;
+
+class CGroupingReportDoc {
+public:
+    static constexpr int kDocType = 2;
+
+    int GetReportDocType() const { return kDocType; }
+
+    // Asks the application root for the records; without a root the report is empty.
+    void GetGroupingsData(uint32_t options, const std::vector<uint32_t>& groups);
+    // The records as given (a test, or a caller with records of its own).
+    void SetRecords(std::vector<GroupingRecord> records) { m_vNodeGroupings = std::move(records); }
+    const std::vector<GroupingRecord>& GetRecords() const { return m_vNodeGroupings; }
+    // The node of a record; null (after an assertion report) past the end.
+    CXNode* GetNodeAt(size_t index) const;
+
+private:
+    std::vector<GroupingRecord> m_vNodeGroupings;
+};

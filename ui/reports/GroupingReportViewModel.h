@@ -1,0 +1,47 @@
+#pragma once
+// What the grouping report's view shows: five columns in one of two layouts,
+// and one row per node and group, grouped by the group's name or, in the
+// alternative layout (Ctrl held while the report is generated), by its number.
+// A row of a device has four items: the text column is left out.
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "model/GroupingRecord.h"
+
+class CGroupingReportViewModel {
+public:
+    struct Column {
+        std::string caption;
+        int width = 0;
+    };
+    struct Row {
+        size_t recordIndex = 0;
+        std::vector<std::string> items;
+    };
+
+    explicit CGroupingReportViewModel(bool groupByNumber) : m_bGroupByNumber(groupByNumber) {}
+    bool GroupsByNumber() const { return m_bGroupByNumber; }
+
+    // The five columns by item index.
+    std::vector<Column> Columns() const;
+    // The item the rows are grouped by, which the view hides.
+    static constexpr int kGroupedItem = 1;
+
+    // The rows of the records, in record order; nodes that are gone are left
+    // out. Each row is made under the global system lock.
+    std::vector<Row> BuildRows(const std::vector<GroupingRecord>& records);
+
+    // The kind column's text of a kind word (its bits 0 to 4); empty for none.
+    static std::string KindText(uint32_t kind);
+
+private:
+    void AddRow(std::vector<Row>& rows, const GroupingRecord& record, size_t index, uint32_t group);
+    std::string GroupName(uint32_t group);
+
+    bool m_bGroupByNumber;
+    // Group names looked up while rows are made.
+    std::map<uint32_t, std::string> m_GroupNames;
+};
