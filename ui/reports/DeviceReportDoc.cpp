@@ -14,13 +14,14 @@ void CDeviceReportDoc::Generate(uint32_t options)
     CXNode* root = CXNode::GetAppRoot();
     if (root == nullptr) {
         ReportAssert(__FILE__, __LINE__);
-        return;
+    } else {
+        std::vector<GroupingRecord> records;
+        root->CollectForReport(records, options);
+        m_Nodes.reserve(records.size());
+        for (const GroupingRecord& record : records)
+            m_Nodes.push_back(record.node);
     }
-    std::vector<GroupingRecord> records;
-    root->CollectForReport(records, options);
-    m_Nodes.reserve(records.size());
-    for (const GroupingRecord& record : records)
-        m_Nodes.push_back(record.node);
+    UpdateViews();
 }
 
 void CDeviceReportDoc::SetNodes(uint32_t options, std::vector<CXNode*> nodes)

@@ -7,22 +7,26 @@
 #include <string>
 #include <vector>
 
+#include "ui/reports/ReportDocumentBase.h"
+
 class CXNode;
 
-class CDeviceReportDoc {
+class CDeviceReportDoc : public CReportDocumentBase {
 public:
-    static constexpr int kDocType = 3;
 
     struct Row {
         size_t recordIndex = 0;
         std::vector<std::string> items;
     };
 
-    int GetReportDocType() const { return kDocType; }
+    int GetReportDocType() const override { return RDT_DEVICES; }
+    size_t GetRecordCount() const override { return m_Nodes.size(); }
+    CXNode* GetRecordNode(size_t index) const override { return index < m_Nodes.size() ? m_Nodes[index] : nullptr; }
     uint32_t GetOptions() const { return m_Options; }
 
     // Keeps the word and asks the application root for the nodes of the
     // chosen kinds; without a root (an assertion report) the report is empty.
+    // Then the views add their rows.
     void Generate(uint32_t options);
     // The nodes as given (a caller of its own root, or a test).
     void SetNodes(uint32_t options, std::vector<CXNode*> nodes);

@@ -1,5 +1,8 @@
 #include "ui/reports/DeviceReportViewModel.h"
 
+#include "ui/reports/DeviceReportDoc.h"
+#include "ui/reports/ReportTable.h"
+
 #include <cinttypes>
 #include <cstring>
 
@@ -172,6 +175,37 @@ std::string SubnetText(const CXNode& node, uint32_t options)
 }
 
 } // namespace
+
+CDeviceReportViewModel::CDeviceReportViewModel(const CDeviceReportDoc* document)
+    : CReportViewBaseModel(document), m_pDeviceDocument(document)
+{
+}
+
+void CDeviceReportViewModel::AddRecords()
+{
+    Table().Clear();
+    if (m_pDeviceDocument == nullptr)
+        return;
+    const uint32_t options = m_pDeviceDocument->GetOptions();
+    if (Table().GetColumns().empty()) {
+        for (const Column& column : Columns(options))
+            Table().AddColumn(column.caption, column.width);
+    }
+    for (const CDeviceReportDoc::Row& row : m_pDeviceDocument->BuildRows()) {
+        ReportRecord record;
+        const auto index = static_cast<uint32_t>(row.recordIndex);
+        for (size_t item = 0; item < row.items.size(); ++item) {
+            const bool carriesIndex = item == kAddress || item == kName;
+            record.items.push_back(ReportItem::MakeText(row.items[item], carriesIndex ? std::optional<uint32_t>(index)
+                                                                                      : std::nullopt));
+        }
+        Table().AddRecord(std::move(record));
+    }
+    const std::vector<int> grouped = GroupItems(options);
+    for (int item : grouped)
+        Table().SetColumnHidden(static_cast<size_t>(item), true);
+    Table().SetGroupColumn(grouped.empty() ? std::nullopt : std::optional<size_t>(grouped.front()));
+}
 
 std::vector<CDeviceReportViewModel::Column> CDeviceReportViewModel::Columns(uint32_t options)
 {

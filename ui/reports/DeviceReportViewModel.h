@@ -6,9 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "ui/reports/ReportExportWriter.h"
+#include "ui/reports/ReportRecordsTarget.h"
+#include "ui/reports/ReportViewBaseModel.h"
+
+class CDeviceReportDoc;
 class CXNode;
 
-class CDeviceReportViewModel {
+class CDeviceReportViewModel : public CReportViewBaseModel, public IReportRecordsTarget {
 public:
     // Option word bits.
     static constexpr uint32_t kControlDevices = 0x1;
@@ -44,6 +49,17 @@ public:
         int width = 0;
     };
 
+    explicit CDeviceReportViewModel(const CDeviceReportDoc* document);
+
+    // The columns, then a row per node still alive (its first two items carry
+    // the record index), grouped by the outermost of GroupItems with every
+    // grouped item hidden.
+    void AddRecords() override;
+
+    // Every item is a text item: the base's quoted cells are what the device
+    // report writes.
+    using Exporter = CReportExportWriter;
+
     static bool IsV4(uint32_t options) { return (options & kNotationMask) == kNotationV4; }
 
     // The twelve columns; the router column is wider and named otherwise when
@@ -56,4 +72,7 @@ public:
     // A group row's caption: with the report grouped by the product text alone,
     // the caption and the number of its rows.
     static std::string GroupCaption(const std::string& caption, int rowCount, const std::vector<int>& groupItems);
+
+private:
+    const CDeviceReportDoc* m_pDeviceDocument;
 };

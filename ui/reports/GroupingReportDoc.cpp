@@ -11,6 +11,7 @@ void CGroupingReportDoc::GetGroupingsData(uint32_t options, const std::vector<ui
         DIAG_LOG(DF_REPORTS | 0x8000, DL_DETAIL, 0, "GetGroupingsData:m_vNodeGroupings.size(): %u\n",
                  static_cast<uint32_t>(m_vNodeGroupings.size()));
     }
+    UpdateViews();
 }
 
 CXNode* CGroupingReportDoc::GetNodeAt(size_t index) const

@@ -6,16 +6,21 @@
 #include <vector>
 
 #include "model/GroupingRecord.h"
+#include "ui/reports/ReportDocumentBase.h"
 
 class CXNode;
 
-class CGroupingReportDoc {
+class CGroupingReportDoc : public CReportDocumentBase {
 public:
-    static constexpr int kDocType = 2;
+    int GetReportDocType() const override { return RDT_GROUPING; }
+    size_t GetRecordCount() const override { return m_vNodeGroupings.size(); }
+    CXNode* GetRecordNode(size_t index) const override
+    {
+        return index < m_vNodeGroupings.size() ? m_vNodeGroupings[index].node : nullptr;
+    }
 
-    int GetReportDocType() const { return kDocType; }
-
-    // Asks the application root for the records; without a root the report is empty.
+    // Asks the application root for the records (without a root the report is
+    // empty), then lets the views add their rows.
     void GetGroupingsData(uint32_t options, const std::vector<uint32_t>& groups);
     // The records as given (a test, or a caller with records of its own).
     void SetRecords(std::vector<GroupingRecord> records) { m_vNodeGroupings = std::move(records); }

@@ -1,5 +1,8 @@
 #include "ui/reports/GroupingReportViewModel.h"
 
+#include "ui/reports/GroupingReportDoc.h"
+#include "ui/reports/ReportTable.h"
+
 #include "foundation/CSLockGuard.h"
 #include "foundation/ExLock.h"
 #include "foundation/Lang.h"
@@ -31,6 +34,33 @@ std::string Number(uint32_t value)
 }
 
 } // namespace
+
+CGroupingReportViewModel::CGroupingReportViewModel(const CGroupingReportDoc* document, bool groupByNumber)
+    : CReportViewBaseModel(document), m_pGroupingDocument(document), m_bGroupByNumber(groupByNumber)
+{
+}
+
+void CGroupingReportViewModel::AddRecords()
+{
+    Table().Clear();
+    if (Table().GetColumns().empty()) {
+        for (const Column& column : Columns())
+            Table().AddColumn(column.caption, column.width);
+    }
+    if (m_pGroupingDocument == nullptr)
+        return;
+    for (const Row& row : BuildRows(m_pGroupingDocument->GetRecords())) {
+        ReportRecord record;
+        for (size_t item = 0; item < row.items.size(); ++item) {
+            record.items.push_back(ReportItem::MakeText(
+                row.items[item], item == 0 ? std::optional<uint32_t>(static_cast<uint32_t>(row.recordIndex))
+                                           : std::nullopt));
+        }
+        Table().AddRecord(std::move(record));
+    }
+    Table().SetGroupColumn(kGroupedItem);
+    Table().SetColumnHidden(kGroupedItem, true);
+}
 
 std::vector<CGroupingReportViewModel::Column> CGroupingReportViewModel::Columns() const
 {

@@ -10,8 +10,13 @@
 #include <vector>
 
 #include "model/GroupingRecord.h"
+#include "ui/reports/ReportExportWriter.h"
+#include "ui/reports/ReportRecordsTarget.h"
+#include "ui/reports/ReportViewBaseModel.h"
 
-class CGroupingReportViewModel {
+class CGroupingReportDoc;
+
+class CGroupingReportViewModel : public CReportViewBaseModel, public IReportRecordsTarget {
 public:
     struct Column {
         std::string caption;
@@ -22,7 +27,8 @@ public:
         std::vector<std::string> items;
     };
 
-    explicit CGroupingReportViewModel(bool groupByNumber) : m_bGroupByNumber(groupByNumber) {}
+    // groupByNumber: the alternative layout, taken when Ctrl is down as the view is made.
+    CGroupingReportViewModel(const CGroupingReportDoc* document, bool groupByNumber);
     bool GroupsByNumber() const { return m_bGroupByNumber; }
 
     // The five columns by item index.
@@ -34,6 +40,13 @@ public:
     // out. Each row is made under the global system lock.
     std::vector<Row> BuildRows(const std::vector<GroupingRecord>& records);
 
+    // The columns and the document's rows, grouped by the hidden grouped item.
+    void AddRecords() override;
+
+    // The cells are the base's quoted texts; a device row, without the text
+    // item, writes one cell fewer than there are captions.
+    using Exporter = CReportExportWriter;
+
     // The kind column's text of a kind word (its bits 0 to 4); empty for none.
     static std::string KindText(uint32_t kind);
 
@@ -41,6 +54,7 @@ private:
     void AddRow(std::vector<Row>& rows, const GroupingRecord& record, size_t index, uint32_t group);
     std::string GroupName(uint32_t group);
 
+    const CGroupingReportDoc* m_pGroupingDocument;
     bool m_bGroupByNumber;
     // Group names looked up while rows are made.
     std::map<uint32_t, std::string> m_GroupNames;
