@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "tests/support/StandInNodes.h"
 #include "tests/support/TempFolder.h"
 #include "ui/reports/DeviceReportViewModel.h"
+#include "ui/reports/ReportTable.h"
 
 namespace {
 
@@ -166,6 +169,41 @@ TEST_F(DeviceReportTest, GenerateListsTheChosenKindsAndRowsSkipDeletedNodes)
     EXPECT_EQ(rows.back().recordIndex, 9u);
     EXPECT_EQ(rows.back().items[Model::kAddress], "2.5");
     EXPECT_EQ(rows.back().items[Model::kName], device->GetName(0));
+}
+
+TEST_F(DeviceReportTest, ViewFillsItsTableWhenTheDocumentHasGathered)
+{
+    const struct {
+        uint32_t options;
+        std::optional<size_t> groupColumn;
+        std::vector<int> hidden;
+    } cases[] = {
+        {kV4 | kAllKinds, std::nullopt, {}},
+        {kV5 | kAllKinds | Model::kGroupByProduct, Model::kProduct, {Model::kProduct}},
+        {kV5 | kAllKinds | Model::kGroupByRouter, Model::kRouterAddress, {Model::kRouterAddress, Model::kSubnet}},
+    };
+    for (const auto& c : cases) {
+        CDeviceReportDoc doc;
+        CDeviceReportViewModel view(&doc);
+        doc.AddView(&view);
+        doc.Generate(c.options);
+        doc.RemoveView(&view);
+        const CReportTable& table = view.Table();
+        ASSERT_EQ(table.GetColumns().size(), 12u);
+        // Two lines and ten luminaires, then the router.
+        ASSERT_EQ(table.GetRecords().size(), 13u) << c.options;
+        for (size_t i = 0; i < table.GetRecords().size(); ++i) {
+            EXPECT_EQ(table.RecordIndexOf(i), static_cast<uint32_t>(i));
+            EXPECT_EQ(table.GetRecords()[i].items.size(), 12u);
+            EXPECT_EQ(table.GetRecords()[i].items[Model::kName].data, static_cast<uint32_t>(i));
+        }
+        EXPECT_EQ(doc.GetNodeAt(12), router);
+        EXPECT_EQ(table.GetGroupColumn(), c.groupColumn) << c.options;
+        for (size_t column = 0; column < 12; ++column) {
+            const bool hidden = std::find(c.hidden.begin(), c.hidden.end(), static_cast<int>(column)) != c.hidden.end();
+            EXPECT_EQ(table.GetColumns()[column].hidden, hidden) << c.options << " column " << column;
+        }
+    }
 }
 
 TEST(DeviceReportViewModelTest, RouterColumnIsNamedByTheKindsChosen)
