@@ -1,0 +1,278 @@
+#include "ui/reports/DeviceReportViewModel.h"
+
+#include "ui/reports/DeviceReportDoc.h"
+#include "ui/reports/ReportTable.h"
+
+#include <cinttypes>
+#include <cstring>
+
+#include "foundation/AppVersion.h"
+#include "foundation/Diagnostics.h"
+#include "foundation/Lang.h"
+#include "foundation/StringUtils.h"
+#include "model/XNode.h"
+#include "system/GroupNameOrNumber.h"
+#include "system/XDomain.h"
+#include "model/PropertyDefinitions.h"
+
+namespace {
+
+// The node's text of a property; false when the property has no definition.
+bool GetPropertyText(uint32_t id, CXNode& node, std::string& text)
+{
+    text.clear();
+    const PropertyDefinition* definition = GetPropertyDefinition(id);
+    if (definition == nullptr)
+        return false;
+    const uint32_t size = PropertyValueLengthOf(*definition);
+    std::unique_ptr<uint8_t[]> value = AllocPropertyValue(id);
+    if (value == nullptr) {
+        ReportAssert(__FILE__, __LINE__);
+        return false;
+    }
+    node.GetProperty(id, value.get(), definition, true);
+    const auto* chars = reinterpret_cast<const char*>(value.get());
+    text.assign(chars, strnlen(chars, size));
+    return true;
+}
+
+// The node levels of the address path.
+constexpr uint16_t kRouterLevel = 2;
+constexpr uint16_t kSubnetLevel = 3;
+constexpr uint16_t kDeviceLevel = 4;
+
+constexpr uint32_t kSubFamiliesWithoutVersion[] = {5, 6};
+
+const std::string& Text(uint32_t id) { return GetLang().GetText(id); }
+
+std::string Title(uint32_t id)
+{
+    std::string out;
+    return GetLang().GetTextTitle(out, id);
+}
+
+std::string Number(uint32_t value)
+{
+    std::string out;
+    return FormatWString(out, "%u", value);
+}
+
+// The router a node stands under (itself for a router), with its address in host order.
+uint32_t RouterAddress(const CXNode& node, bool& found)
+{
+    const auto* router = dynamic_cast<const CXDomain*>(node.GetLevel() >= kRouterLevel ? node.GetRouterNode() : nullptr);
+    found = router != nullptr;
+    return router != nullptr ? router->GetIPv4().Get() : 0;
+}
+
+uint32_t Octet(uint32_t address, int index) { return (address >> (8 * (3 - index))) & 0xFF; }
+
+uint32_t NumberPlusOne(const CXNode* node) { return node != nullptr ? node->GetID() + 1 : 0; }
+
+const CXNode* SubnetOf(const CXNode& node)
+{
+    return node.GetLevel() >= kDeviceLevel ? node.GetAncestorAtLevel(kSubnetLevel) : nullptr;
+}
+
+std::string AddressText(const CXNode& node, uint32_t options)
+{
+    if (!CDeviceReportViewModel::IsV4(options))
+        return node.GetAddressPath(true, 0, 0);
+    bool found = false;
+    const uint32_t router = RouterAddress(node, found);
+    std::string out;
+    switch (node.GetLevel()) {
+    case kRouterLevel:
+        return FormatWString(out, "%u.%u", Octet(router, 2), Octet(router, 3));
+    case kSubnetLevel:
+        return Number(NumberPlusOne(&node));
+    case kDeviceLevel:
+        return FormatWString(out, "%u.%u", NumberPlusOne(SubnetOf(node)), NumberPlusOne(&node));
+    default:
+        return "-";
+    }
+}
+
+std::string FullAddressText(const CXNode& node, uint32_t options)
+{
+    bool found = false;
+    const uint32_t router = RouterAddress(node, found);
+    const uint32_t third = Octet(router, 2);
+    const uint32_t fourth = Octet(router, 3);
+    std::string out;
+    if (CDeviceReportViewModel::IsV4(options)) {
+        switch (node.GetLevel()) {
+        case kRouterLevel:
+            return FormatWString(out, "%u.%u.%u.%u", Octet(router, 0), Octet(router, 1), third, fourth);
+        case kSubnetLevel:
+            return FormatWString(out, "%u.%u.%u", third, fourth, NumberPlusOne(&node));
+        case kDeviceLevel:
+            return FormatWString(out, "%u.%u.%u.%u", third, fourth, NumberPlusOne(SubnetOf(node)), NumberPlusOne(&node));
+        default:
+            return "-";
+        }
+    }
+    // V5 follows the kinds chosen, whatever the node's own level.
+    if (options & CDeviceReportViewModel::kRouters)
+        return FormatWString(out, "%u.%u.%u.%u", Octet(router, 0), Octet(router, 1), third, fourth);
+    if (options & CDeviceReportViewModel::kSubnets)
+        return FormatWString(out, "%u.%u.%u", third, fourth, NumberPlusOne(&node));
+    if (options & (CDeviceReportViewModel::kControlDevices | CDeviceReportViewModel::kLoadDevices))
+        return FormatWString(out, "%u.%u.%u.%u", third, fourth, NumberPlusOne(node.GetParent()), NumberPlusOne(&node));
+    return "-";
+}
+
+std::string GroupsText(const CXNode& node, uint32_t options)
+{
+    if (!node.IsControlDevice() && !node.IsLoadDevice())
+        return "N/A";
+    std::vector<uint32_t> groups;
+    node.GetGroups(groups);
+    if (groups.empty() || node.IsUngrouped())
+        return Text(912);
+    const bool v4 = CDeviceReportViewModel::IsV4(options);
+    if (groups.size() > 1)
+        return v4 ? std::string("0") : Text(1520);
+    return v4 ? Number(groups.front()) : GetGroupNameOrNumber(groups.front());
+}
+
+std::string FirmwareText(const CXNode& node)
+{
+    const uint32_t subFamily = node.GetSubFamily();
+    for (uint32_t without : kSubFamiliesWithoutVersion) {
+        if (subFamily == without)
+            return Text(kNoVersionTextId);
+    }
+    // A node without the version field shows the no-version text too.
+    const uint32_t version = node.HasField(7) ? node.GetSoftwareVersion() : 0;
+    return AppVersion(version).ToString();
+}
+
+std::string Property13Text(const CXNode& node)
+{
+    std::string text;
+    GetPropertyText(13, const_cast<CXNode&>(node), text);
+    const uint32_t subFamily = node.GetSubFamily();
+    if (subFamily == 6 || subFamily == 77) {
+        for (char& c : text) {
+            if (c == '\r')
+                c = '.';
+            else if (c == '\n')
+                c = ' ';
+        }
+    }
+    return text;
+}
+
+std::string SubnetText(const CXNode& node, uint32_t options)
+{
+    const CXNode* subnet = SubnetOf(node);
+    if (subnet == nullptr)
+        return "N/A";
+    if (CDeviceReportViewModel::IsV4(options))
+        return Number(NumberPlusOne(subnet));
+    return subnet->GetAddressPath(true, 0, 0);
+}
+
+} // namespace
+
+CDeviceReportViewModel::CDeviceReportViewModel(const CDeviceReportDoc* document)
+    : CReportViewBaseModel(document), m_pDeviceDocument(document)
+{
+}
+
+void CDeviceReportViewModel::AddRecords()
+{
+    Table().Clear();
+    if (m_pDeviceDocument == nullptr)
+        return;
+    const uint32_t options = m_pDeviceDocument->GetOptions();
+    if (Table().GetColumns().empty()) {
+        for (const Column& column : Columns(options))
+            Table().AddColumn(column.caption, column.width);
+    }
+    for (const CDeviceReportDoc::Row& row : m_pDeviceDocument->BuildRows()) {
+        ReportRecord record;
+        const auto index = static_cast<uint32_t>(row.recordIndex);
+        for (size_t item = 0; item < row.items.size(); ++item) {
+            const bool carriesIndex = item == kAddress || item == kName;
+            record.items.push_back(ReportItem::MakeText(row.items[item], carriesIndex ? std::optional<uint32_t>(index)
+                                                                                      : std::nullopt));
+        }
+        Table().AddRecord(std::move(record));
+    }
+    const std::vector<int> grouped = GroupItems(options);
+    for (int item : grouped)
+        Table().SetColumnHidden(static_cast<size_t>(item), true);
+    Table().SetGroupColumn(grouped.empty() ? std::nullopt : std::optional<size_t>(grouped.front()));
+}
+
+std::vector<CDeviceReportViewModel::Column> CDeviceReportViewModel::Columns(uint32_t options)
+{
+    const bool routersOnly = (options & kKindBits) == kRouters;
+    return {
+        {Title(1245), 50},
+        {Text(433), 125},
+        {"Default Name", 125},
+        {"Full Address", 75},
+        {Text(434), 100},
+        {Text(436), 80},
+        {Text(1751), 100},
+        {Text(168), 100},
+        {Text(1241), 100},
+        {Text(1266), 80},
+        routersOnly ? Column{Text(437), 80} : Column{Text(1564), 50},
+        {Text(438), 50},
+    };
+}
+
+std::vector<std::string> CDeviceReportViewModel::RowTexts(const CXNode& node, uint32_t options)
+{
+    std::vector<std::string> texts(kItemCount);
+    texts[kAddress] = AddressText(node, options);
+    texts[kName] = node.GetName(0);
+    texts[kTypeName] = node.GetTypeName();
+    texts[kFullAddress] = FullAddressText(node, options);
+    texts[kGroups] = GroupsText(node, options);
+    if (!GetPropertyText(12, const_cast<CXNode&>(node), texts[kProperty12]))
+        texts[kProperty12] = Text(435);
+    texts[kFirmware] = FirmwareText(node);
+    texts[kProperty13] = Property13Text(node);
+    std::string out;
+    texts[kUniqueId] = FormatWString(out, "%" PRIu64, node.GetUniqueID());
+    texts[kProduct] = node.GetProductInfoText();
+    bool found = false;
+    const uint32_t router = RouterAddress(node, found);
+    out.clear();
+    texts[kRouterAddress] = FormatWString(out, "%u.%u.%u.%u", Octet(router, 0), Octet(router, 1), Octet(router, 2),
+                                          Octet(router, 3));
+    texts[kSubnet] = SubnetText(node, options);
+    return texts;
+}
+
+std::vector<int> CDeviceReportViewModel::GroupItems(uint32_t options)
+{
+    if (options & kGroupByProduct)
+        return {kProduct};
+    if (!(options & kGroupByRouter))
+        return {};
+    const bool routers = (options & kRouters) != 0;
+    const bool subnets = (options & kSubnets) != 0;
+    if (routers) {
+        if ((options & kKindBits) == kKindBits)
+            return {kRouterAddress, kSubnet};
+        return {kRouterAddress};
+    }
+    if (!subnets)
+        return {kRouterAddress, kSubnet};
+    return {kRouterAddress};
+}
+
+std::string CDeviceReportViewModel::GroupCaption(const std::string& caption, int rowCount,
+                                                 const std::vector<int>& groupItems)
+{
+    if (groupItems.size() != 1 || groupItems.front() != kProduct)
+        return caption;
+    std::string out;
+    return FormatWString(out, "%s (%d)", caption.c_str(), rowCount);
+}
