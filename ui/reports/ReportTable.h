@@ -1,0 +1,73 @@
+#pragma once
+// The rows of a report as the report control shows them, without the window:
+// the columns, the records in the order they were added, and the displayed
+// rows when the table is grouped by a column (a group row per distinct text
+// of that column, ordered by it, the records beneath in added order).
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct ReportColumn {
+    std::string caption;
+    int width = 100;
+    bool hidden = false;
+};
+
+struct ReportItem {
+    enum Kind { Text, Number };
+    Kind kind = Text;
+    // The item's value; a number item holds its number and, in value, the text it shows.
+    std::string value;
+    // Shown instead of the value when not empty.
+    std::string caption;
+    double number = 0;
+    // The index of the document record the row was made from (first item).
+    std::optional<uint32_t> data;
+
+    static ReportItem MakeText(std::string value, std::optional<uint32_t> data = std::nullopt);
+    static ReportItem MakeNumber(double number, std::string shown, std::optional<uint32_t> data = std::nullopt);
+    // The text the control shows: the caption when there is one, else the value.
+    const std::string& DisplayText() const { return caption.empty() ? value : caption; }
+};
+
+struct ReportRecord {
+    std::vector<ReportItem> items;
+};
+
+struct ReportRow {
+    bool isGroup = false;
+    std::string groupText;    // a group row's heading
+    size_t record = 0;        // a record row's position among the records
+};
+
+class CReportTable {
+public:
+    void AddColumn(const std::string& caption, int width);
+    const std::vector<ReportColumn>& GetColumns() const { return m_Columns; }
+    void SetColumnHidden(size_t column, bool hidden);
+
+    // Appends a record; the records keep this order whatever the grouping.
+    void AddRecord(ReportRecord record);
+    const std::vector<ReportRecord>& GetRecords() const { return m_Records; }
+    void Clear();
+
+    // Groups the displayed rows by the column's text; nullopt: no grouping.
+    void SetGroupColumn(std::optional<size_t> column) { m_GroupColumn = column; }
+    std::optional<size_t> GetGroupColumn() const { return m_GroupColumn; }
+
+    // The rows as displayed: group rows and record rows.
+    std::vector<ReportRow> GetRows() const;
+
+    // The document record index a record carries in its first item; nullopt
+    // when the record has no item or its first item carries none.
+    std::optional<uint32_t> RecordIndexOf(size_t record) const;
+    // The same for a displayed row; nullopt for a group row.
+    std::optional<uint32_t> RecordIndexOf(const ReportRow& row) const;
+
+private:
+    std::vector<ReportColumn> m_Columns;
+    std::vector<ReportRecord> m_Records;
+    std::optional<size_t> m_GroupColumn;
+};

@@ -1,0 +1,58 @@
+#pragma once
+// The decisions of a report view, without the window: which nodes the selected
+// rows stand for, what Find goes to, and what the context menu offers. The
+// window adapts it to the tree view, the shell and the menus.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ui/kit/MenuItem.h"
+#include "ui/reports/ReportTable.h"
+
+class CXNode;
+class CReportDocumentBase;
+
+class CReportViewBaseModel {
+public:
+    static constexpr int32_t kFindCommand = 51841;
+    static constexpr int32_t kFindAssociatedCommand = 51892;
+    static constexpr int32_t kExportCommand = 51616;
+    static constexpr int32_t kFindText = 1524;
+    static constexpr int32_t kFindAssociatedText = 1525;
+    static constexpr int32_t kExportText = 848;
+
+    explicit CReportViewBaseModel(const CReportDocumentBase* document = nullptr) : m_pDocument(document) {}
+    virtual ~CReportViewBaseModel() = default;
+
+    void SetDocument(const CReportDocumentBase* document) { m_pDocument = document; }
+    const CReportDocumentBase* GetDocument() const { return m_pDocument; }
+    CReportTable& Table() { return m_Table; }
+    const CReportTable& Table() const { return m_Table; }
+
+    // The node (raw) of a displayed row; null for a group row, a row without
+    // record index or an index the document does not know.
+    CXNode* NodeOfRow(const ReportRow& row) const;
+    // The node of the first selected row that yields one.
+    CXNode* GetSelectedNode(const std::vector<ReportRow>& selected) const;
+    // Appends every selected row's node (not null) and keeps the associated
+    // node of the last selected row as the view's associated node.
+    void CollectSelectedNodes(const std::vector<ReportRow>& selected, std::vector<CXNode*>& nodes);
+    CXNode* GetAssociatedNode() const { return m_pAssociatedNode; }
+
+    // Find: the identifier texts of the selected rows' live nodes, in row
+    // order (each read under the global lock); the window goes to each in
+    // turn, so the last stays selected. Deleted nodes are skipped.
+    std::vector<std::string> FindReferences(const std::vector<ReportRow>& selected) const;
+    // The associated node's identifier text when it is alive; empty otherwise.
+    std::string AssociatedReference() const;
+
+    // The context menu: on a group row only the export entry; otherwise find,
+    // find-associated (only while there is an associated node), a separator, export.
+    std::vector<MenuItem> ContextMenuItems(bool onGroupRow) const;
+
+private:
+    const CReportDocumentBase* m_pDocument = nullptr;
+    CReportTable m_Table;
+    CXNode* m_pAssociatedNode = nullptr;
+};
