@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,9 +12,12 @@
 #include "foundation/Lang.h"
 #include "foundation/MyTime.h"
 #include "foundation/TimeState.h"
+#include "model/EmergencyReportEntry.h"
 #include "model/NodeData.h"
+#include "model/XNode.h"
 #include "system/SysXRoot.h"
 #include "tests/support/EmergencyUnitBed.h"
+#include "tests/support/StandInNodes.h"
 
 namespace {
 
@@ -204,6 +208,57 @@ TEST_F(EmergencyReportTest, WithoutARootOrAMatchTheReportHasItsColumnsAndNoRows)
     EXPECT_TRUE(doc.GetEntries().empty());
     EXPECT_TRUE(rows.Table().GetRecords().empty());
     EXPECT_EQ(doc.GetNodeAt(0), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST(EmergencyReportTexts, EachMatchWordHasItsResultAndPeriodTexts)
+{
+    struct Row {
+        uint32_t match;
+        uint32_t result;
+        uint32_t period;
+    };
+    const Row rows[] = {
+        {41, 640, 611},     {73, 640, 612},     {137, 640, 613},    {42, 638, 611},     {74, 638, 612},
+        {138, 638, 613},    {12, 651, 619},     {0x2008, 648, 621}, {273, 640, 614},    {529, 640, 615},
+        {1041, 640, 616},   {2065, 640, 617},   {4113, 640, 618},   {274, 638, 614},    {4114, 638, 618},
+        {20, 651, 620},     {0x2010, 648, 622}, {0, 0, 0},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(Rows::ResultTextOf(row.match), row.result) << row.match;
+        EXPECT_EQ(Rows::PeriodTextOf(row.match), row.period) << row.match;
+    }
+}
+
+// A root that hands out the lines it is given, as the model would.
+class ListingRoot : public standin::StandInNode {
+public:
+    ListingRoot() : StandInNode(standin::kContainerKind, 1) {}
+    void CheckEmergencyTestTimes(std::vector<EmergencyReportEntry>& list, uint32_t /*options*/) override
+    {
+        list.insert(list.end(), lines.begin(), lines.end());
+    }
+    std::vector<EmergencyReportEntry> lines;
+};
+
+TEST_F(EmergencyReportTest, ALineWhoseUnitWasDeletedIsLeftOut)
+{
+    NeverTested();
+    auto doomed = std::make_unique<standin::StandInNode>(standin::kContainerKind, 2);
+    CXNode* gone = doomed.get();
+    doomed.reset();
+    ASSERT_EQ(IsNodeAlive(gone), nullptr);
+    ListingRoot root;
+    root.lines = {{gone, 0x2008}, {nullptr, 0x2008}, {&unit, 0x2010}};
+    doc.GenerateFrom(&root, 0x8 | 0x10 | 0x2000 | 0x20 | 0x100);
+    EXPECT_EQ(doc.GetEntries().size(), 3u) << "the document keeps what the model gave";
+    const auto& records = rows.Table().GetRecords();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].items[0].data, 2u) << "the row keeps its line's index";
+    EXPECT_EQ(Cell(records[0], Rows::kPeriodColumn), Text(622));
 }
 
 } // namespace
