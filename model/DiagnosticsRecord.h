@@ -22,4 +22,6 @@ struct DiagnosticsRecord {
     uint32_t value = 0;
     uint32_t count = 0;
     std::vector<uint32_t> values;
+    // The other party of the finding (a condition's mismatched source), when there is one.
+    CXNode* associated = nullptr;
 };

@@ -45,16 +45,14 @@ void CReportViewBaseModel::CollectSelectedNodes(const std::vector<ReportRow>& se
     }
 }
 
-std::vector<std::string> CReportViewBaseModel::FindReferences(const std::vector<ReportRow>& selected) const
+void CReportViewBaseModel::Find(const std::vector<ReportRow>& selected, const GoToFunction& goTo) const
 {
-    std::vector<std::string> references;
     for (const ReportRow& row : selected) {
         // One hold per row, so model threads are kept waiting for one node at a time.
         CReportDocumentBase::UseLiveNode(NodeOfRow(row), "CReportViewBase::Find", [&](CXNode& node) {
-            references.push_back(node.GetIdentifierText().substr(0, kReferenceLength));
+            goTo(node, node.GetIdentifierText().substr(0, kReferenceLength));
         });
     }
-    return references;
 }
 
 std::string CReportViewBaseModel::AssociatedReference() const

@@ -4,6 +4,7 @@
 // window adapts it to the tree view, the shell and the menus.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,10 +41,12 @@ public:
     void CollectSelectedNodes(const std::vector<ReportRow>& selected, std::vector<CXNode*>& nodes);
     CXNode* GetAssociatedNode() const { return m_pAssociatedNode; }
 
-    // Find: the identifier texts of the selected rows' live nodes, in row
-    // order (each read under the global lock); the window goes to each in
-    // turn, so the last stays selected. Deleted nodes are skipped.
-    std::vector<std::string> FindReferences(const std::vector<ReportRow>& selected) const;
+    // Find: for each selected row whose node is alive, in row order, goTo with
+    // the node and its reference text, under the global lock taken per row; the
+    // window goes to each in turn, so the last stays selected. Rows whose node
+    // is gone are skipped.
+    using GoToFunction = std::function<void(CXNode& node, const std::string& reference)>;
+    void Find(const std::vector<ReportRow>& selected, const GoToFunction& goTo) const;
     // The associated node's identifier text when it is alive; empty otherwise.
     std::string AssociatedReference() const;
 
