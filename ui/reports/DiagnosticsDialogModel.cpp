@@ -44,6 +44,7 @@ void CDiagnosticsDialogModel::Build()
         m_Entries.push_back(Entry{preset.presetId, preset.name});
     m_Entries.push_back(Entry{kNewPresetId, "<" + GetLang().GetText(kNewPresetText) + "...>"});
     m_Chosen.reset();
+    m_Current = ReportPreset{};
     m_Checks.fill(false);
     m_NameValue = GetLang().GetText(kNameText);
     m_NameEditable = false;
@@ -78,7 +79,9 @@ uint32_t CDiagnosticsDialogModel::BuiltInMask(uint32_t id)
 std::optional<uint32_t> CDiagnosticsDialogModel::BuiltInByName(const std::string& name) const
 {
     for (const BuiltIn& builtIn : kBuiltIns) {
-        if (EqualIgnoringCase(name, GetLang().GetText(builtIn.nameText)))
+        // A language without the preset's name gives no name to match.
+        const std::string& builtInName = GetLang().GetText(builtIn.nameText);
+        if (!builtInName.empty() && EqualIgnoringCase(name, builtInName))
             return builtIn.id;
     }
     return std::nullopt;
