@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "foundation/CSLockGuard.h"
 #include "foundation/Diagnostics.h"
 #include "foundation/Lang.h"
 #include "foundation/MyTime.h"
@@ -882,6 +883,17 @@ void CDaliEmergencyDE::RouterTime(std::vector<EmergencyReportEntry>& list, uint3
                         GetDurationTestResult() < 0, StatusWord(kDurationTestTimeWord), now, queryBits);
     if (duration != 0)
         list.push_back({this, duration});
+}
+
+void CDaliEmergencyDE::CheckEmergencyTestTimes(std::vector<EmergencyReportEntry>& list, uint32_t options)
+{
+    {
+        // The unit's line changes its status on the line's own thread under the
+        // line's lock, which the global lock does not keep out.
+        CCSLockGuard guard(GetLock(), "CDaliEmergencyDE::CheckEmergencyTestTimes");
+        RouterTime(list, options);
+    }
+    CLoadIntDE::CheckEmergencyTestTimes(list, options);
 }
 
 // ---- Registration ------------------------------------------------------------------------------

@@ -15,13 +15,7 @@
 #include <vector>
 
 #include "devices/LoadIntDE.h"
-
-// One line of an emergency report: the unit and the code of what matched
-// (the test, its outcome and the age window, see RouterTime).
-struct EmergencyReportEntry {
-    CXNode* device = nullptr;
-    uint32_t code = 0;
-};
+#include "model/EmergencyReportEntry.h"
 
 class CDaliEmergencyDE : public CLoadIntDE {
 public:
@@ -147,6 +141,8 @@ public:
 
     // ---- Node and device operations the unit overrides ----------------------------
     uint32_t GetEmergencyState() const override;
+    // The unit's entries (RouterTime), read under the unit's lock.
+    void CheckEmergencyTestTimes(std::vector<EmergencyReportEntry>& list, uint32_t options) override;
     bool SupportsEmergencyTests() const override { return true; }
     void MessageIn(CXMsg& msg, uint8_t* replyBuffer) override;
     void HandleOtherLightingCommand(uint32_t operation) override;

@@ -31,31 +31,12 @@
 
 namespace {
 
-// The emergency units below a node report their lines for the root's check.
-void CollectEmergencyLines(CXNode& node, uint32_t options, std::vector<EmergencyReportEntry>& lines)
-{
-    if (auto* unit = dynamic_cast<CDaliEmergencyDE*>(&node)) {
-        // The unit's line changes its status on the line's own thread under the
-        // line's lock, which the global lock does not keep out.
-        CCSLockGuard guard(unit->GetLock(), "CollectEmergencyReport");
-        unit->RouterTime(lines, options);
-    }
-    auto* parent = dynamic_cast<CXParent*>(&node);
-    if (parent == nullptr || parent->GetChildList() == nullptr)
-        return;
-    std::vector<CXNode*> children;
-    parent->GetChildren(children);
-    for (CXNode* child : children)
-        if (child != nullptr)
-            CollectEmergencyLines(*child, options, lines);
-}
-
 void CollectEmergencyReport(CSysXRoot& root, uint32_t options, std::vector<CSysXRoot::EmergencyReportItem>& report)
 {
     std::vector<EmergencyReportEntry> lines;
     {
         CCSLockGuard system(&CXNode::GetGlobalLock(), "CollectEmergencyReport");
-        CollectEmergencyLines(root, options, lines);
+        root.CheckEmergencyTestTimes(lines, options);
     }
     for (const EmergencyReportEntry& line : lines)
         report.push_back({line.device, line.code});

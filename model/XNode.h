@@ -51,6 +51,7 @@ class BrenikNetMsg;        // a text-protocol query
 class C42xNode;            // a node of a version 4.2x design
 struct DiagnosticsRecord;  // a record of the diagnostics report
 struct GroupingRecord;     // a record of the grouping report
+struct EmergencyReportEntry; // a line of the emergency report
 class SupportedProperties;
 
 // What a version copy of a node stands for in its node's version list: how
@@ -454,7 +455,9 @@ public:
     virtual void CollectDiagnostics(std::vector<GroupingRecord>& list, uint32_t flags,
                                     const std::vector<uint32_t>& groups = {});
     virtual void CollectForReport(std::vector<GroupingRecord>& /*list*/, uint32_t /*flags*/) {}
-    virtual void CheckEmergencyTestTimes(uint32_t /*a*/, uint32_t /*b*/) {}
+    // Appends the emergency units' report lines for the option word (see
+    // EmergencyReportEntry); parents forward to their children.
+    virtual void CheckEmergencyTestTimes(std::vector<EmergencyReportEntry>& /*list*/, uint32_t /*options*/) {}
     virtual bool SetTemporaryAbsoluteMinLevel(uint32_t /*level*/) { return false; }
     virtual bool SetTemporaryAbsoluteMaxLevel(uint32_t /*level*/) { return false; }
     virtual void RemoveRouterMember(uint32_t /*member*/) {}

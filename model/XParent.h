@@ -192,7 +192,7 @@ public:
     void CollectReferencedGroups(std::vector<uint32_t>& list) const override;
     void ModifySynchedConditionRef(uint32_t oldReference, uint32_t newReference) override;
     void CollectForReport(std::vector<GroupingRecord>& list, uint32_t flags) override;
-    void CheckEmergencyTestTimes(uint32_t a, uint32_t b) override;
+    void CheckEmergencyTestTimes(std::vector<EmergencyReportEntry>& list, uint32_t options) override;
     void GetDiagnosticsData(std::vector<DiagnosticsRecord>& list, uint32_t context, std::vector<uint32_t>& counters) override;
     void CollectDiagnostics(std::vector<GroupingRecord>& list, uint32_t flags,
                             const std::vector<uint32_t>& groups = {}) override;

@@ -507,11 +507,11 @@ void CXParent::CollectForReport(std::vector<GroupingRecord>& list, uint32_t flag
     });
 }
 
-void CXParent::CheckEmergencyTestTimes(uint32_t a, uint32_t b)
+void CXParent::CheckEmergencyTestTimes(std::vector<EmergencyReportEntry>& list, uint32_t options)
 {
-    ForEachChild(*this, [a, b](CXNode* child) {
+    ForEachChild(*this, [&list, options](CXNode* child) {
         if (!subtree::IsGroupsOrLogic(subtree::SubFamilyOf(child)))
-            child->CheckEmergencyTestTimes(a, b);
+            child->CheckEmergencyTestTimes(list, options);
     });
 }
 

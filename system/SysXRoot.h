@@ -366,6 +366,8 @@ public:
                             const std::vector<uint32_t>& groups = {}) override;
     // With selection bit 2 (value 4) the routers are appended after the subtree's nodes.
     void CollectForReport(std::vector<GroupingRecord>& list, uint32_t flags) override;
+    // Forwards under the global lock: the report asks without holding it.
+    void CheckEmergencyTestTimes(std::vector<EmergencyReportEntry>& list, uint32_t options) override;
     // Adds the routers' counts to the record, then stores the circular
     // condition references (with the names of those whose first condition is
     // still there) and the forwarding problems of the local domain's logic.

@@ -156,6 +156,12 @@ void CSysXRoot::CollectForReport(std::vector<GroupingRecord>& list, uint32_t fla
     }
 }
 
+void CSysXRoot::CheckEmergencyTestTimes(std::vector<EmergencyReportEntry>& list, uint32_t options)
+{
+    CCSLockGuard guard(&GetGlobalLock(), "CSysXRoot::CheckEmergencyTestTimes");
+    CXParent::CheckEmergencyTestTimes(list, options);
+}
+
 // ---- The load summary ------------------------------------------------------------------------
 
 void CSysXRoot::GetSystemStats(SystemStats& stats)

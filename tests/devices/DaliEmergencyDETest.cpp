@@ -699,6 +699,43 @@ TEST_F(DaliEmergencyTest, TheReportListsBothTestsOfTheUnit)
     EXPECT_EQ(list[1].code, 530u);
 }
 
+// The root's check walks down to the unit with the report's option word: the
+// unit's lines come back as the unit itself classifies them.
+TEST_F(DaliEmergencyTest, TheRootsCheckGivesTheUnitsLinesForTheOptionWord)
+{
+    struct Row {
+        const char* what;
+        bool tested;
+        uint32_t options;
+        std::vector<uint32_t> codes;
+    };
+    const Row rows[] = {
+        {"both kinds passed and failed", true, 0x8 | 0x10 | 1 | 2 | 0x20 | 0x200, {41, 530}},
+        {"the function test alone", true, 0x8 | 1 | 2 | 0x20, {41}},
+        {"the duration test alone, any time", true, 0x10 | 1 | 2 | 0x1000, {4114}},
+        {"no test kind asked for", true, 1 | 2 | 4 | 0x2000 | 0x20 | 0x200, {}},
+        {"never tested, the no-result box and a function period", false, 0x8 | 0x2000 | 0x20, {0x2008}},
+        {"never tested, both kinds", false, 0x8 | 0x10 | 0x2000 | 0x80 | 0x1000, {0x2008, 0x2010}},
+        {"never tested, only passed asked for", false, 0x8 | 0x10 | 1 | 0x80 | 0x1000, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        bed.PutStatusByte(Unit::kEmergencyStatusByte, row.tested ? 0x06 : 0x00);
+        bed.PutStatusWord(Unit::kFunctionTestTimeWord, Now() - 2 * kDay);
+        bed.PutStatusByte(Unit::kFunctionTestFailedByte, 0);
+        bed.PutStatusWord(Unit::kDurationTestTimeWord, Now() - 30 * kDay);
+        bed.PutStatusWord(Unit::kDurationResultWord, Unit::kResultFailed | 600);
+        std::vector<EmergencyReportEntry> list;
+        bed.tree->root->CheckEmergencyTestTimes(list, row.options);
+        std::vector<uint32_t> codes;
+        for (const EmergencyReportEntry& entry : list) {
+            EXPECT_EQ(entry.device, &unit);
+            codes.push_back(entry.code);
+        }
+        EXPECT_EQ(codes, row.codes);
+    }
+}
+
 // The root's check of the tests runs on the root's thread with the global lock
 // while the unit's line changes the unit's status on the line's thread, under
 // the line's lock: the check reads each unit under that lock as well.
