@@ -14,6 +14,7 @@
 #include "system/GroupNameOrNumber.h"
 #include "system/XDomain.h"
 #include "model/PropertyDefinitions.h"
+#include "ui/reports/ReportTexts.h"
 
 namespace {
 
@@ -43,19 +44,9 @@ constexpr uint16_t kDeviceLevel = 4;
 
 constexpr uint32_t kSubFamiliesWithoutVersion[] = {5, 6};
 
-const std::string& Text(uint32_t id) { return GetLang().GetText(id); }
-
-std::string Title(uint32_t id)
-{
-    std::string out;
-    return GetLang().GetTextTitle(out, id);
-}
-
-std::string Number(uint32_t value)
-{
-    std::string out;
-    return FormatWString(out, "%u", value);
-}
+using reporttexts::Number;
+using reporttexts::Text;
+using reporttexts::Title;
 
 // The router a node stands under (itself for a router), with its address in host order.
 uint32_t RouterAddress(const CXNode& node, bool& found)

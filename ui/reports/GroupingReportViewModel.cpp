@@ -9,6 +9,7 @@
 #include "foundation/StringUtils.h"
 #include "model/XNode.h"
 #include "system/XDomain.h"
+#include "ui/reports/ReportTexts.h"
 
 namespace {
 
@@ -19,19 +20,9 @@ constexpr uint32_t kUngrouped = 0x40;
 constexpr uint32_t kListed = 0x80;
 constexpr uint32_t kUngroupedTextId = 912;
 
-const std::string& Text(uint32_t id) { return GetLang().GetText(id); }
-
-std::string Title(uint32_t id)
-{
-    std::string out;
-    return GetLang().GetTextTitle(out, id);
-}
-
-std::string Number(uint32_t value)
-{
-    std::string out;
-    return FormatWString(out, "%u", value);
-}
+using reporttexts::Number;
+using reporttexts::Text;
+using reporttexts::Title;
 
 } // namespace
 
