@@ -39,6 +39,13 @@ public:
                                    const std::string& text, uint32_t style) = 0;
     // Brings a node into the scene views and selects it; false when the views refuse.
     virtual bool GoToNode(CXNode* node) = 0;
+    // Shows the node an object reference text names in its tree, selected
+    // (alone with clear); false when nothing shows it.
+    virtual bool GoToReference(const std::string& /*reference*/, bool /*clear*/) { return false; }
+    // Clears the device tree's selection.
+    virtual void ClearDeviceTreeSelection() {}
+    // Clears the conditions tree's selection.
+    virtual void ClearConditionsTreeSelection() {}
     // Ends in-place editing in the scene views; false when a view refuses.
     virtual bool EndViewEditing(bool ask) = 0;
     // Recalls a scene through the loaded system; false when nothing was sent.

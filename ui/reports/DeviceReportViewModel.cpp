@@ -18,25 +18,6 @@
 
 namespace {
 
-// The node's text of a property; false when the property has no definition.
-bool GetPropertyText(uint32_t id, CXNode& node, std::string& text)
-{
-    text.clear();
-    const PropertyDefinition* definition = GetPropertyDefinition(id);
-    if (definition == nullptr)
-        return false;
-    const uint32_t size = PropertyValueLengthOf(*definition);
-    std::unique_ptr<uint8_t[]> value = AllocPropertyValue(id);
-    if (value == nullptr) {
-        ReportAssert(__FILE__, __LINE__);
-        return false;
-    }
-    node.GetProperty(id, value.get(), definition, true);
-    const auto* chars = reinterpret_cast<const char*>(value.get());
-    text.assign(chars, strnlen(chars, size));
-    return true;
-}
-
 // The node levels of the address path.
 constexpr uint16_t kRouterLevel = 2;
 constexpr uint16_t kSubnetLevel = 3;
@@ -142,7 +123,7 @@ std::string FirmwareText(const CXNode& node)
 std::string Property13Text(const CXNode& node)
 {
     std::string text;
-    GetPropertyText(13, const_cast<CXNode&>(node), text);
+    CReportViewBaseModel::NodePropertyText(13, const_cast<CXNode&>(node), text);
     const uint32_t subFamily = node.GetSubFamily();
     if (subFamily == 6 || subFamily == 77) {
         for (char& c : text) {
@@ -195,7 +176,7 @@ void CDeviceReportViewModel::AddRecords()
     const std::vector<int> grouped = GroupItems(options);
     for (int item : grouped)
         Table().SetColumnHidden(static_cast<size_t>(item), true);
-    Table().SetGroupColumn(grouped.empty() ? std::nullopt : std::optional<size_t>(grouped.front()));
+    Table().SetGroupColumns(std::vector<size_t>(grouped.begin(), grouped.end()));
 }
 
 std::vector<CDeviceReportViewModel::Column> CDeviceReportViewModel::Columns(uint32_t options)
@@ -225,7 +206,7 @@ std::vector<std::string> CDeviceReportViewModel::RowTexts(const CXNode& node, ui
     texts[kTypeName] = node.GetTypeName();
     texts[kFullAddress] = FullAddressText(node, options);
     texts[kGroups] = GroupsText(node, options);
-    if (!GetPropertyText(12, const_cast<CXNode&>(node), texts[kProperty12]))
+    if (!CReportViewBaseModel::NodePropertyText(12, const_cast<CXNode&>(node), texts[kProperty12]))
         texts[kProperty12] = Text(435);
     texts[kFirmware] = FirmwareText(node);
     texts[kProperty13] = Property13Text(node);
@@ -266,4 +247,10 @@ std::string CDeviceReportViewModel::GroupCaption(const std::string& caption, int
         return caption;
     std::string out;
     return FormatWString(out, "%s (%d)", caption.c_str(), rowCount);
+}
+
+std::string CDeviceReportViewModel::GroupRowText(const std::string& text, int rowCount) const
+{
+    const uint32_t options = m_pDeviceDocument != nullptr ? m_pDeviceDocument->GetOptions() : 0;
+    return GroupCaption(text, rowCount, GroupItems(options));
 }

@@ -52,13 +52,15 @@ public:
     explicit CDeviceReportViewModel(const CDeviceReportDoc* document);
 
     // The columns, then a row per node still alive (its first two items carry
-    // the record index), grouped by the outermost of GroupItems with every
+    // the record index), grouped by GroupItems, outermost first, with every
     // grouped item hidden.
     void AddRecords() override;
 
     // Every item is a text item: the base's quoted cells are what the device
     // report writes.
     using Exporter = CReportExportWriter;
+    // Rows are dragged under the report's own format name.
+    std::string DragFormat() const override { return "DeviceReportView"; }
 
     static bool IsV4(uint32_t options) { return (options & kNotationMask) == kNotationV4; }
 
@@ -72,6 +74,7 @@ public:
     // A group row's caption: with the report grouped by the product text alone,
     // the caption and the number of its rows.
     static std::string GroupCaption(const std::string& caption, int rowCount, const std::vector<int>& groupItems);
+    std::string GroupRowText(const std::string& text, int rowCount) const override;
 
 private:
     const CDeviceReportDoc* m_pDeviceDocument;

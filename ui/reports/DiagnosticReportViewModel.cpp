@@ -78,3 +78,9 @@ void CDiagnosticReportViewModel::Exporter::ExportCell(std::string& line, const R
 {
     AppendPlain(line, item.DisplayText(), separator);
 }
+
+const CReportExportWriter& CDiagnosticReportViewModel::ExportWriter() const
+{
+    static const Exporter writer;
+    return writer;
+}

@@ -31,6 +31,7 @@ public:
     public:
         void ExportCell(std::string& line, const ReportItem& item, char separator) const override;
     };
+    const CReportExportWriter& ExportWriter() const override;
 
 private:
     const CDiagnosticReportDoc* m_pDiagnosticDocument;

@@ -63,23 +63,6 @@ std::string TestTimeText(uint32_t time)
     return time == 0 ? UnknownText() : MyTime(time).ToText();
 }
 
-// The node's own text of a property; false when the id has no definition.
-bool NodePropertyText(uint32_t id, CXNode& node, std::string& text)
-{
-    text.clear();
-    const PropertyDefinition* definition = GetPropertyDefinition(id);
-    if (definition == nullptr)
-        return false;
-    std::unique_ptr<uint8_t[]> value = AllocPropertyValue(id);
-    if (value == nullptr) {
-        ReportAssert(kModule, __LINE__);
-        return false;
-    }
-    node.GetProperty(id, value.get(), definition, true);
-    const auto* chars = reinterpret_cast<const char*>(value.get());
-    text.assign(chars, strnlen(chars, PropertyValueLengthOf(*definition)));
-    return true;
-}
 } // namespace
 
 CEmergencyReportViewModel::CEmergencyReportViewModel(const CEmergencyReportDoc* document)
@@ -123,7 +106,7 @@ bool CEmergencyReportViewModel::GetPropertyText(uint32_t id, CXNode& node, std::
 {
     auto* unit = dynamic_cast<CDaliEmergencyDE*>(&node);
     if (unit == nullptr)
-        return NodePropertyText(id, node, text);
+        return CReportViewBaseModel::GetPropertyText(id, node, text);
     uint32_t seconds = 0;
     switch (id) {
     case kFunctionTestTime:
@@ -148,7 +131,7 @@ bool CEmergencyReportViewModel::GetPropertyText(uint32_t id, CXNode& node, std::
         text = DurationText(seconds);
         return true;
     default:
-        return NodePropertyText(id, node, text);
+        return CReportViewBaseModel::GetPropertyText(id, node, text);
     }
 }
 
@@ -160,7 +143,7 @@ void CEmergencyReportViewModel::AddRecords()
         table.AddColumn(Text(column.text), column.width);
     table.SetColumnHidden(kPeriodColumn, true);
     table.SetColumnHidden(kResultColumn, true);
-    table.SetGroupColumn(kPeriodColumn);
+    table.SetGroupColumns(GroupOrder());
     if (m_pEmergencyDoc == nullptr)
         return;
     const std::vector<EmergencyReportEntry>& entries = m_pEmergencyDoc->GetEntries();

@@ -43,7 +43,7 @@ public:
     explicit CEmergencyReportViewModel(const CEmergencyReportDoc* document = nullptr);
 
     // The columns, then one row per line whose node is alive (each under the
-    // global lock); the table is grouped by the period.
+    // global lock); the table is grouped by the period, then the result.
     void AddRecords() override;
     // The grouping order the control applies: the period, then the result.
     static std::vector<size_t> GroupOrder() { return {kPeriodColumn, kResultColumn}; }
@@ -51,7 +51,7 @@ public:
     // The text of a node's property for a cell: the unit's test times and
     // emergency data in this report's form, any other property as the node
     // gives it. False when the id has no definition.
-    virtual bool GetPropertyText(uint32_t id, CXNode& node, std::string& text) const;
+    bool GetPropertyText(uint32_t id, CXNode& node, std::string& text) const override;
 
     // The result and period texts of a match word (empty when none applies).
     static uint32_t ResultTextOf(uint32_t match);

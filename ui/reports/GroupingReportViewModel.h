@@ -46,6 +46,8 @@ public:
     // The cells are the base's quoted texts; a device row, without the text
     // item, writes one cell fewer than there are captions.
     using Exporter = CReportExportWriter;
+    // Rows are dragged under the report's own format name.
+    std::string DragFormat() const override { return "GroupingReportView"; }
 
     // The kind column's text of a kind word (its bits 0 to 4); empty for none.
     static std::string KindText(uint32_t kind);

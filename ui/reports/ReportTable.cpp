@@ -59,18 +59,30 @@ struct GroupKey {
 };
 } // namespace
 
-std::vector<ReportRow> CReportTable::GetRows() const
+void CReportTable::SetGroupColumn(std::optional<size_t> column)
 {
-    std::vector<ReportRow> rows;
-    if (!m_GroupColumn) {
-        rows.reserve(m_Records.size());
-        for (size_t i = 0; i < m_Records.size(); ++i)
-            rows.push_back(ReportRow{false, {}, i});
-        return rows;
+    m_GroupColumns.clear();
+    if (column)
+        m_GroupColumns.push_back(*column);
+}
+
+std::optional<size_t> CReportTable::GetGroupColumn() const
+{
+    if (m_GroupColumns.empty())
+        return std::nullopt;
+    return m_GroupColumns.front();
+}
+
+void CReportTable::AppendGroupedRows(const std::vector<size_t>& members, size_t level, std::vector<ReportRow>& rows) const
+{
+    if (level >= m_GroupColumns.size()) {
+        for (size_t i : members)
+            rows.push_back(ReportRow{false, {}, i, 0});
+        return;
     }
-    const size_t column = *m_GroupColumn;
+    const size_t column = m_GroupColumns[level];
     std::map<GroupKey, std::vector<size_t>> groups;
-    for (size_t i = 0; i < m_Records.size(); ++i) {
+    for (size_t i : members) {
         GroupKey key;
         const std::vector<ReportItem>& items = m_Records[i].items;
         if (column < items.size()) {
@@ -80,11 +92,20 @@ std::vector<ReportRow> CReportTable::GetRows() const
         }
         groups[key].push_back(i);
     }
-    for (const auto& [key, members] : groups) {
-        rows.push_back(ReportRow{true, key.text, 0});
-        for (size_t i : members)
-            rows.push_back(ReportRow{false, {}, i});
+    for (const auto& [key, inner] : groups) {
+        rows.push_back(ReportRow{true, key.text, 0, level});
+        AppendGroupedRows(inner, level + 1, rows);
     }
+}
+
+std::vector<ReportRow> CReportTable::GetRows() const
+{
+    std::vector<ReportRow> rows;
+    std::vector<size_t> all(m_Records.size());
+    for (size_t i = 0; i < all.size(); ++i)
+        all[i] = i;
+    rows.reserve(m_Records.size());
+    AppendGroupedRows(all, 0, rows);
     return rows;
 }
 

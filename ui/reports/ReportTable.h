@@ -1,8 +1,9 @@
 #pragma once
 // The rows of a report as the report control shows them, without the window:
 // the columns, the records in the order they were added, and the displayed
-// rows when the table is grouped by a column (a group row per distinct text
-// of that column, ordered by it, the records beneath in added order).
+// rows when the table is grouped by an ordered list of columns (a group row
+// per distinct text of the outermost column, ordered by it, the next column's
+// groups nested within, the records beneath the innermost in added order).
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -40,6 +41,7 @@ struct ReportRow {
     bool isGroup = false;
     std::string groupText;    // a group row's heading
     size_t record = 0;        // a record row's position among the records
+    size_t level = 0;         // a group row's nesting depth (0: outermost)
 };
 
 class CReportTable {
@@ -54,8 +56,12 @@ public:
     void Clear();
 
     // Groups the displayed rows by the column's text; nullopt: no grouping.
-    void SetGroupColumn(std::optional<size_t> column) { m_GroupColumn = column; }
-    std::optional<size_t> GetGroupColumn() const { return m_GroupColumn; }
+    void SetGroupColumn(std::optional<size_t> column);
+    // The outermost grouping column; nullopt when not grouped.
+    std::optional<size_t> GetGroupColumn() const;
+    // Groups by the columns, outermost first; empty: no grouping.
+    void SetGroupColumns(std::vector<size_t> columns) { m_GroupColumns = std::move(columns); }
+    const std::vector<size_t>& GetGroupColumns() const { return m_GroupColumns; }
 
     // The rows as displayed: group rows and record rows.
     std::vector<ReportRow> GetRows() const;
@@ -67,7 +73,10 @@ public:
     std::optional<uint32_t> RecordIndexOf(const ReportRow& row) const;
 
 private:
+    // The rows of the members grouped from the level's column inwards.
+    void AppendGroupedRows(const std::vector<size_t>& members, size_t level, std::vector<ReportRow>& rows) const;
+
     std::vector<ReportColumn> m_Columns;
     std::vector<ReportRecord> m_Records;
-    std::optional<size_t> m_GroupColumn;
+    std::vector<size_t> m_GroupColumns;
 };

@@ -1,6 +1,10 @@
 #include "ui/reports/ReportViewBaseModel.h"
 
+#include <cstring>
+#include <memory>
+
 #include "foundation/Diagnostics.h"
+#include "model/PropertyDefinitions.h"
 #include "model/XNode.h"
 #include "ui/reports/ReportDocumentBase.h"
 
@@ -79,4 +83,32 @@ std::vector<MenuItem> CReportViewBaseModel::ContextMenuItems(bool onGroupRow) co
     }
     items.emplace_back(kExportCommand, kExportText);
     return items;
+}
+
+bool CReportViewBaseModel::GetPropertyText(uint32_t id, CXNode& node, std::string& text) const
+{
+    return NodePropertyText(id, node, text);
+}
+
+bool CReportViewBaseModel::NodePropertyText(uint32_t id, CXNode& node, std::string& text)
+{
+    text.clear();
+    const PropertyDefinition* definition = GetPropertyDefinition(id);
+    if (definition == nullptr)
+        return false;
+    std::unique_ptr<uint8_t[]> value = AllocPropertyValue(id);
+    if (value == nullptr) {
+        ReportAssert(__FILE__, __LINE__);
+        return false;
+    }
+    node.GetProperty(id, value.get(), definition, true);
+    const auto* chars = reinterpret_cast<const char*>(value.get());
+    text.assign(chars, strnlen(chars, PropertyValueLengthOf(*definition)));
+    return true;
+}
+
+const CReportExportWriter& CReportViewBaseModel::ExportWriter() const
+{
+    static const CReportExportWriter writer;
+    return writer;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ui/kit/MenuItem.h"
+#include "ui/reports/ReportExportWriter.h"
 #include "ui/reports/ReportTable.h"
 
 class CXNode;
@@ -53,6 +54,19 @@ public:
     // The context menu: on a group row only the export entry; otherwise find,
     // find-associated (only while there is an associated node), a separator, export.
     std::vector<MenuItem> ContextMenuItems(bool onGroupRow) const;
+
+    // The text of a node's property for a cell, as the node gives it in text
+    // form; false (text empty) when the id has no definition. The caller holds
+    // the global lock.
+    virtual bool GetPropertyText(uint32_t id, CXNode& node, std::string& text) const;
+    static bool NodePropertyText(uint32_t id, CXNode& node, std::string& text);
+
+    // The writer of the report's cells for export.
+    virtual const CReportExportWriter& ExportWriter() const;
+    // A group row's heading for its text and the number of records beneath.
+    virtual std::string GroupRowText(const std::string& text, int /*rowCount*/) const { return text; }
+    // The format name the view's rows are dragged under; empty: rows are not dragged.
+    virtual std::string DragFormat() const { return {}; }
 
 private:
     const CReportDocumentBase* m_pDocument = nullptr;

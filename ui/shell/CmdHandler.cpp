@@ -93,6 +93,7 @@
 #include "ui/shell/PaneManager.h"
 #include "ui/shell/PanePlaceholder.h"
 #include "ui/shell/PaneTable.h"
+#include "ui/reports/ReportViewBase.h"
 #include "ui/shell/SceneEditPrompter.h"
 #include "ui/shell/SplashProgress.h"
 #include "ui/shell/StatusBarPanes.h"
@@ -583,6 +584,11 @@ QWidget* CCmdHandler::MakePaneWindow(int paneId)
         if (m_pSelectionSource != nullptr)
             view->ScheduleRebuild(m_pSelectionSource, true, false);
         return view;
+    }
+    case CReportsView::kPaneId: {
+        auto* reports = new CReportsView(this);
+        m_pReportsView = reports;
+        return reports;
     }
     case kGroupsPane: {
         auto* list = new CGroupsList;
@@ -1378,6 +1384,8 @@ IPaneCommandTarget* CCmdHandler::PaneTargetOf(QWidget* window)
         return &tree->PaneTarget();
     if (auto* frame = dynamic_cast<CListDockingFrame*>(window))
         return &frame->List();
+    if (auto* reports = dynamic_cast<CReportsView*>(window))
+        return &reports->GetPaneTarget();
     return nullptr;
 }
 
@@ -1609,6 +1617,60 @@ void CCmdHandler::SetSelectionSourceWnd(CXList* list, bool force)
         if (CXNode* node = list->GetSelectedNode())
             m_pIdentifyView->SetNode(node, false);
     }
+}
+
+void CCmdHandler::SetSelectionSourceWnd(CReportViewBase* view, bool force)
+{
+    // A closed report must not stay the source of the properties view; each
+    // view is watched once, from its first selection on.
+    IPropertiesSelectionSource* source = view;
+    if (view != nullptr && m_GridSources.insert(view).second) {
+        const QObject* gone = view;
+        m_TreeConnections.push_back(QObject::connect(view, &QObject::destroyed, this, [this, gone, source] {
+            m_GridSources.erase(gone);
+            if (m_pPropertiesView != nullptr)
+                m_pPropertiesView->ForgetSource(source);
+            if (m_pSelectionSource == source)
+                m_pSelectionSource = nullptr;
+        }));
+    }
+    m_pSelectionSource = source;
+    if (m_pPropertiesView != nullptr)
+        m_pPropertiesView->ScheduleRebuild(source, true, force);
+    if (m_pIdentifyView != nullptr && view != nullptr) {
+        if (CXNode* node = view->GetSelectedNode())
+            m_pIdentifyView->SetNode(node, false);
+    }
+}
+
+void CCmdHandler::SetSelectionSourceWndIfChanged(CReportViewBase* view)
+{
+    if (view != nullptr && m_pSelectionSource != static_cast<IPropertiesSelectionSource*>(view))
+        SetSelectionSourceWnd(view, false);
+}
+
+void CCmdHandler::TrackContextMenu(CReportViewBase* view, const std::vector<MenuItem>& items, int x, int y)
+{
+    if (view == nullptr)
+        return;
+    // The report's own commands go to the view; the menu may outlive it.
+    CControlContext::Target target = CControlContext::FrameTarget(*this);
+    QPointer<CReportViewBase> shown(view);
+    target.run = [this, shown](int32_t commandId) {
+        if (shown != nullptr && shown->OnReportCommand(commandId))
+            return;
+        Registry().Run(commandId);
+    };
+    std::vector<MenuItem>& shared = ContextMenuItems();
+    shared = items;
+    CControlContext::TrackContextMenu(nullptr, shared, view->viewport(), x, y, target);
+}
+
+CReportsView* CCmdHandler::ReportsView()
+{
+    if (m_bClosing || !ShowPane(CReportsView::kPaneId))
+        return nullptr;
+    return m_pReportsView.data();
 }
 
 void CCmdHandler::SetLoTSelectionSource(void* window)
@@ -2008,6 +2070,12 @@ void CCmdHandler::ClearDeviceTreeSelection()
 {
     if (m_pDeviceTreeFrame)
         m_pDeviceTreeFrame->Tree().clearSelection();
+}
+
+void CCmdHandler::ClearConditionsTreeSelection()
+{
+    if (m_pConditionsTree)
+        m_pConditionsTree->clearSelection();
 }
 
 void CCmdHandler::WorkerFinished()

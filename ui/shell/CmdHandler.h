@@ -54,6 +54,8 @@
 #include "ui/shell/UserModes.h"
 #include "ui/kit/UserNotificationsViewDockingFrame.h"
 #include "ui/properties/PropertiesView.h"
+#include "ui/reports/ReportViewFrame.h"
+#include "ui/reports/ReportsView.h"
 #include "ui/trees/DevicePalette.h"
 #include "ui/trees/DeviceTreeDockingFrame.h"
 #include "ui/trees/XTreeConditions.h"
@@ -82,7 +84,7 @@ class QMimeData;
 
 
 class CCmdHandler : public CCTMainFrame, public IUserModeFrame, public IXTreeFrame, public IXListFrame,
-                    public IUploadFrame, public IHistoryPaneHost {
+                    public IUploadFrame, public IHistoryPaneHost, public IReportViewFrame {
 public:
     static constexpr int32_t kFirstLanguageCommand = 51404;
     static constexpr int32_t kLastLanguageCommand = 51439;
@@ -311,12 +313,20 @@ public:
     // and scheduler views ("R", "S") do not exist yet: false, as for a
     // reference that names no node.
     bool GoToReference(const std::string& reference, bool clear) override;
+    void ClearConditionsTreeSelection() override;
     // "R" and "S": the routing or scheduler view selects the entry's row.
     bool GoToEntryReference(const std::string& reference);
     // The groups list's pane, once it has been shown; null before.
     CXList* GroupsList() const { return m_pGroupsList.data(); }
     // The frame's switches of the user level, application mode and operation flag.
     CUserModes& UserModes() { return m_UserModes; }
+
+    // IReportViewFrame
+    void SetSelectionSourceWnd(CReportViewBase* view, bool force) override;
+    void SetSelectionSourceWndIfChanged(CReportViewBase* view) override;
+    void TrackContextMenu(CReportViewBase* view, const std::vector<MenuItem>& items, int x, int y) override;
+    // The Reports pane, shown (made when needed); null when it cannot be.
+    CReportsView* ReportsView();
 
     // IUserModeFrame
     bool IsLocalNodeLive() override;
@@ -431,6 +441,7 @@ private:
     QPointer<CRoutersViewDockingFrame> m_pRoutersFrame; // pane 51452's
     QPointer<CChannelGraph> m_pChannelGraph;            // pane 51441's
     QPointer<CIdentifyView> m_pIdentifyView;            // pane 51458's
+    QPointer<CReportsView> m_pReportsView;              // pane 51453's
     QPointer<CSceneTable> m_pSceneTable;                // pane 51442's
     CPickerPanes m_Pickers;                             // panes 51448-51450
     CPickerFrameLink m_PickerFrame{[this](int32_t paneId, const std::string& text) { return SetPaneTitle(paneId, text); }};
