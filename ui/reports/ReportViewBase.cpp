@@ -1,5 +1,6 @@
 #include "ui/reports/ReportViewBase.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDrag>
@@ -51,6 +52,12 @@ CReportViewBase::CReportViewBase(std::shared_ptr<CReportDocumentBase> document,
     setUniformRowHeights(true);
     setAllColumnsShowFocus(true);
     header()->setStretchLastSection(false);
+    // Ctrl+P while the report has the focus prints it.
+    auto* print = new QAction(this);
+    print->setShortcut(QKeySequence::Print);
+    print->setShortcutContext(Qt::WidgetShortcut);
+    connect(print, &QAction::triggered, this, &CReportViewBase::Print);
+    addAction(print);
     if (!m_pModel->DragFormat().empty()) {
         setDragEnabled(true);
         setDragDropMode(QAbstractItemView::DragOnly);
