@@ -582,7 +582,9 @@ TEST_F(ReportPrintTest, TheDeviceReportPrintsItsRowsToAPdfFile)
 
     const std::string text = CommandOutput("pdftotext -layout '" + pdf + "' -");
     EXPECT_NE(text.find(firstName), std::string::npos) << text;
-    EXPECT_NE(text.find(GetLang().GetText(433)), std::string::npos) << "the name column's caption";
+    const std::string& nameCaption = GetLang().GetText(433);
+    ASSERT_FALSE(nameCaption.empty());
+    EXPECT_NE(text.find(nameCaption), std::string::npos) << "the name column's caption";
     // Page 1 as a grey image: some pixel is not white.
     const std::string page = data / "page";
     CommandOutput("pdftoppm -f 1 -l 1 -r 30 -gray '" + pdf + "' '" + page + "'");
