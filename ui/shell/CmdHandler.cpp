@@ -93,6 +93,10 @@
 #include "ui/shell/PaneManager.h"
 #include "ui/shell/PanePlaceholder.h"
 #include "ui/shell/PaneTable.h"
+#include "ui/reports/DeviceReportDialog.h"
+#include "ui/reports/DiagnosticsDialog.h"
+#include "ui/reports/EmergencyReportDialog.h"
+#include "ui/reports/GroupingReportDialog.h"
 #include "ui/reports/ReportViewBase.h"
 #include "ui/shell/SceneEditPrompter.h"
 #include "ui/shell/SplashProgress.h"
@@ -1209,12 +1213,37 @@ void CCmdHandler::ProcessCmd(int32_t commandId)
     }
     if (CControlWizards::RunWizardCommand(commandId))
         return;
-    if ((commandId >= 51888 && commandId <= 51893) || commandId == 51524) {
-        DIAG_LOG(DF_UI, DL_DETAIL, 0, "Command %u: its dialog or operation is not there yet",
-                 static_cast<unsigned>(commandId));
+    if (RunReportCommand(commandId))
         return;
-    }
     ForwardToActivePane(commandId);
+}
+
+bool CCmdHandler::RunReportCommand(int32_t commandId)
+{
+    if (commandId != kGroupingReportCommand && commandId != kDiagnosticsReportCommand &&
+        commandId != kDeviceReportCommand && commandId != kEmergencyReportCommand &&
+        commandId != kEmergencyResultsCommand)
+        return false;
+    // The pane comes first: the dialog's reports go to it.
+    CReportsView* reports = ReportsView();
+    std::unique_ptr<CReportDialogBase> dialog;
+    switch (commandId) {
+    case kGroupingReportCommand: dialog = std::make_unique<CGroupingReportDialog>(reports, this); break;
+    case kDiagnosticsReportCommand:
+        dialog = std::make_unique<CDiagnosticsDialog>(reports, GetUserProfile(), this);
+        break;
+    case kDeviceReportCommand: dialog = std::make_unique<CDeviceReportDialog>(reports, this); break;
+    default: dialog = std::make_unique<CEmergencyReportDialog>(reports, this); break;
+    }
+    dialog->exec();
+    dialog.reset();
+    if (commandId == kEmergencyResultsCommand && !GetApplicationState().IsStandAlone()) {
+        if (CSysXRoot* root = m_RootModel.GetAppRoot()) {
+            if (IRootLog* log = root->GetEmergencyLog())
+                log->SetNewResults(false);
+        }
+    }
+    return true;
 }
 
 void CCmdHandler::ShowNetIfaceDialog()
@@ -2345,6 +2374,9 @@ CommandUpdateState CCmdHandler::MakeUpdateState() const
     state.applicationOptions = app.GetOptionBits();
     CSysXRoot* root = m_RootModel.GetAppRoot();
     state.online = root != nullptr && root->IsLive();
+    IRootLog* emergencyLog = root != nullptr && !app.IsStandAlone() ? root->GetEmergencyLog() : nullptr;
+    state.emergencyTestLogExists = emergencyLog != nullptr;
+    state.emergencyTestNewResults = emergencyLog != nullptr && emergencyLog->HasNewResults();
     state.liveApplicationMode = app.GetLiveApplicationMode();
     state.liveOperationFlag = app.GetLiveOperationFlag();
     state.runtimeOptions = GetSystemOptions().GetPreferences();
