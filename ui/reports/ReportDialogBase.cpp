@@ -62,6 +62,7 @@ CReportDialogBase::CReportDialogBase(const Frame& frame, CReportsView* reports, 
     m_pGrid->header()->setStretchLastSection(true);
     m_pGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_pGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_pGrid->viewport()->installEventFilter(this);
     connect(m_pGrid, &QTreeWidget::itemChanged, this, &CReportDialogBase::OnRowChanged);
     connect(m_pGrid, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* row) {
         const CXTPPropertyGridItem* item = ItemOfRow(row);
@@ -112,6 +113,7 @@ CReportDialogBase::CReportDialogBase(const Frame& frame, CReportsView* reports, 
 CReportDialogBase::~CReportDialogBase()
 {
     // The rows point at the items: they go first.
+    m_pGrid->viewport()->removeEventFilter(this);
     m_bFilling = true;
     m_pGrid->clear();
 }
@@ -187,10 +189,12 @@ bool CReportDialogBase::event(QEvent* event)
     return QDialog::event(event);
 }
 
-void CReportDialogBase::resizeEvent(QResizeEvent* event)
+bool CReportDialogBase::eventFilter(QObject* watched, QEvent* event)
 {
-    QDialog::resizeEvent(event);
-    FitDivider();
+    // The divider follows the grid's width.
+    if (watched == m_pGrid->viewport() && event->type() == QEvent::Resize)
+        FitDivider();
+    return QDialog::eventFilter(watched, event);
 }
 
 void CReportDialogBase::FitDivider()

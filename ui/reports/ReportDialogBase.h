@@ -90,7 +90,7 @@ protected:
     void AddSideButton(QPushButton* button);
 
     bool event(QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FillRow(QTreeWidgetItem* row, CXTPPropertyGridItem& item);

@@ -1226,23 +1226,30 @@ bool CCmdHandler::RunReportCommand(int32_t commandId)
         return false;
     // The pane comes first: the dialog's reports go to it.
     CReportsView* reports = ReportsView();
-    std::unique_ptr<CReportDialogBase> dialog;
+    CReportDialogBase* dialog = nullptr;
     switch (commandId) {
-    case kGroupingReportCommand: dialog = std::make_unique<CGroupingReportDialog>(reports, this); break;
+    case kGroupingReportCommand: dialog = new CGroupingReportDialog(reports, this, m_SettingsFile); break;
     case kDiagnosticsReportCommand:
-        dialog = std::make_unique<CDiagnosticsDialog>(reports, GetUserProfile(), this);
+        dialog = new CDiagnosticsDialog(reports, GetUserProfile(), this, m_SettingsFile);
         break;
-    case kDeviceReportCommand: dialog = std::make_unique<CDeviceReportDialog>(reports, this); break;
-    default: dialog = std::make_unique<CEmergencyReportDialog>(reports, this); break;
+    case kDeviceReportCommand: dialog = new CDeviceReportDialog(reports, this, m_SettingsFile); break;
+    default: dialog = new CEmergencyReportDialog(reports, this, m_SettingsFile); break;
     }
-    dialog->exec();
-    dialog.reset();
-    if (commandId == kEmergencyResultsCommand && !GetApplicationState().IsStandAlone()) {
-        if (CSysXRoot* root = m_RootModel.GetAppRoot()) {
-            if (IRootLog* log = root->GetEmergencyLog())
-                log->SetNewResults(false);
-        }
+    // Modal over the frame, without a nested event loop; it goes when it closes.
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    if (commandId == kEmergencyResultsCommand) {
+        // The user has seen the new results once the dialog has closed.
+        QObject::connect(dialog, &QDialog::finished, this, [this] {
+            if (GetApplicationState().IsStandAlone())
+                return;
+            if (CSysXRoot* root = m_RootModel.GetAppRoot()) {
+                if (IRootLog* log = root->GetEmergencyLog())
+                    log->SetNewResults(false);
+            }
+        });
     }
+    dialog->show();
     return true;
 }
 
