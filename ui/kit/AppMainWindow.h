@@ -28,7 +28,9 @@ public:
     virtual uint32_t ShowOpenFileDialog(const std::string& title, const std::string& extension,
                                         const std::string& filter, std::string& path) = 0;
     // A save-file dialog, answering as the open-file dialog does; without a
-    // main window that can show one, 1 (failed).
+    // main window that can show one, 1 (failed). path comes in as the file
+    // name offered (empty: none); a chosen name without an extension takes
+    // the default one.
     virtual uint32_t ShowSaveFileDialog(const std::string& title, const std::string& extension,
                                         const std::string& filter, std::string& path);
     // The application's help on a topic.

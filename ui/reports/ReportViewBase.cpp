@@ -1,5 +1,6 @@
 #include "ui/reports/ReportViewBase.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDrag>
@@ -41,13 +42,22 @@ CReportViewBase::CReportViewBase(std::shared_ptr<CReportDocumentBase> document,
     m_pModel->SetDocument(m_pDocument.get());
     if (m_pDocument)
         m_pDocument->AddView(this);
+    // Setting the model tells of an empty selection: no selection of the user's.
+    m_bFilling = true;
     setModel(m_pItems);
+    m_bFilling = false;
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setUniformRowHeights(true);
     setAllColumnsShowFocus(true);
     header()->setStretchLastSection(false);
+    // Ctrl+P while the report has the focus prints it.
+    auto* print = new QAction(this);
+    print->setShortcut(QKeySequence::Print);
+    print->setShortcutContext(Qt::WidgetShortcut);
+    connect(print, &QAction::triggered, this, &CReportViewBase::Print);
+    addAction(print);
     if (!m_pModel->DragFormat().empty()) {
         setDragEnabled(true);
         setDragDropMode(QAbstractItemView::DragOnly);
@@ -362,37 +372,70 @@ void CReportViewBase::PrintTo(QPrinter& printer)
 {
     const CReportTable& table = m_pModel->Table();
     const std::vector<ReportColumn>& columns = table.GetColumns();
+    const std::vector<ReportRecord>& records = table.GetRecords();
     std::vector<size_t> shown;
-    int totalWidth = 0;
     for (size_t c = 0; c < columns.size(); ++c) {
-        if (!columns[c].hidden) {
+        if (!columns[c].hidden)
             shown.push_back(c);
-            totalWidth += std::max(columns[c].width, 1);
-        }
     }
     QPainter painter;
     if (!painter.begin(&printer))
         return;
     const QRect page = painter.viewport();
+    const size_t depth = table.GetGroupColumns().size();
+
+    // Each column as wide as its widest text; a report wider than the page is
+    // printed smaller rather than cut, down to a size that can still be read.
+    constexpr double kPointSize = 9;
+    constexpr double kSmallestPointSize = 4;
     QFont plain = painter.font();
-    plain.setPointSizeF(9);
+    plain.setPointSizeF(kPointSize);
+    auto naturalWidths = [&](const QFont& font, int& total) {
+        QFont bold = font;
+        bold.setBold(true);
+        const QFontMetrics metrics(font, &printer);
+        const QFontMetrics boldMetrics(bold, &printer);
+        const int gap = metrics.averageCharWidth() * 2;
+        std::vector<int> widths(shown.size(), 0);
+        for (size_t i = 0; i < shown.size(); ++i)
+            widths[i] = boldMetrics.horizontalAdvance(QString::fromStdString(columns[shown[i]].caption)) + gap;
+        for (const ReportRecord& record : records) {
+            for (size_t i = 0; i < shown.size(); ++i) {
+                if (shown[i] < record.items.size()) {
+                    const QString text = QString::fromStdString(record.items[shown[i]].DisplayText());
+                    widths[i] = std::max(widths[i], metrics.horizontalAdvance(text) + gap);
+                }
+            }
+        }
+        if (!widths.empty())
+            widths[0] += static_cast<int>(depth) * metrics.height();
+        total = 0;
+        for (int width : widths)
+            total += width;
+        return widths;
+    };
+    int total = 0;
+    std::vector<int> widths = naturalWidths(plain, total);
+    if (total > page.width() && total > 0) {
+        plain.setPointSizeF(std::max(kSmallestPointSize, kPointSize * page.width() / total));
+        widths = naturalWidths(plain, total);
+    }
     QFont bold = plain;
     bold.setBold(true);
     painter.setFont(plain);
     const int lineHeight = QFontMetrics(plain, &printer).height() * 5 / 4;
-    const int indentStep = lineHeight;
-    const double scale = totalWidth > 0 ? static_cast<double>(page.width()) / totalWidth : 1.0;
+    const int indentStep = QFontMetrics(plain, &printer).height();
     int y = 0;
 
     auto drawCells = [&](const std::vector<std::string>& texts, int indent) {
-        int x = indent;
+        int x = 0;
         for (size_t i = 0; i < shown.size(); ++i) {
-            const int width = static_cast<int>(std::max(columns[shown[i]].width, 1) * scale) - (i == 0 ? indent : 0);
-            const QRect cell(x, y, std::max(width - 4, 1), lineHeight);
+            const int left = i == 0 ? indent : 0;
+            const QRect cell(x + left, y, std::max(widths[i] - left, 1), lineHeight);
             const QString text = QString::fromStdString(i < texts.size() ? texts[i] : std::string());
             painter.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter,
                              painter.fontMetrics().elidedText(text, Qt::ElideRight, cell.width()));
-            x += width;
+            x += widths[i];
         }
     };
     auto header = [&] {
@@ -402,7 +445,7 @@ void CReportViewBase::PrintTo(QPrinter& printer)
         painter.setFont(bold);
         drawCells(captions, 0);
         y += lineHeight;
-        painter.drawLine(0, y, page.width(), y);
+        painter.drawLine(0, y, std::min(total, page.width()), y);
         y += lineHeight / 4;
         painter.setFont(plain);
     };
@@ -415,8 +458,6 @@ void CReportViewBase::PrintTo(QPrinter& printer)
     };
 
     header();
-    const std::vector<ReportRecord>& records = table.GetRecords();
-    const size_t depth = table.GetGroupColumns().size();
     for (size_t position = 0; position < m_Rows.size(); ++position) {
         const ReportRow& row = m_Rows[position];
         nextLine();

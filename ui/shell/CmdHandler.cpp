@@ -810,6 +810,24 @@ uint32_t CCmdHandler::ShowOpenFileDialog(const std::string& title, const std::st
     return m_OpenDialog.Show(settings, path);
 }
 
+uint32_t CCmdHandler::ShowSaveFileDialog(const std::string& title, const std::string& extension,
+                                         const std::string& filter, std::string& path)
+{
+    constexpr uint32_t kHideReadOnly = 0x4;
+    constexpr uint32_t kOverwritePrompt = 0x2;
+    FileDialogSettings settings;
+    settings.mode = 0;
+    settings.saveTitle = title;
+    settings.extensions = {extension};
+    settings.saveFilter = filter;
+    settings.fileName = path;
+    settings.flags = kHideReadOnly | kOverwritePrompt;
+    const uint32_t result = m_OpenDialog.Show(settings, path);
+    if (result == 0 && !path.empty() && !extension.empty() && std::filesystem::path(path).extension().empty())
+        path += "." + extension;
+    return result;
+}
+
 void CCmdHandler::ForgetTreeWhenGone(CXTree& tree)
 {
     // A closed pane's tree must not stay the source of the properties view.

@@ -137,6 +137,8 @@ public:
     CSceneTable* GetSceneTable() const { return m_pSceneTable.data(); }
     uint32_t ShowOpenFileDialog(const std::string& title, const std::string& extension, const std::string& filter,
                                 std::string& path) override;
+    uint32_t ShowSaveFileDialog(const std::string& title, const std::string& extension, const std::string& filter,
+                                std::string& path) override;
 
     // Pending property edits that are being applied: the command must stop.
     bool ConfirmPropertiesChanges();

@@ -175,12 +175,13 @@ TEST_F(DeviceReportTest, ViewFillsItsTableWhenTheDocumentHasGathered)
 {
     const struct {
         uint32_t options;
-        std::optional<size_t> groupColumn;
+        std::vector<size_t> groupColumns;
         std::vector<int> hidden;
     } cases[] = {
-        {kV4 | kAllKinds, std::nullopt, {}},
-        {kV5 | kAllKinds | Model::kGroupByProduct, Model::kProduct, {Model::kProduct}},
-        {kV5 | kAllKinds | Model::kGroupByRouter, Model::kRouterAddress, {Model::kRouterAddress, Model::kSubnet}},
+        {kV4 | kAllKinds, {}, {}},
+        {kV5 | kAllKinds | Model::kGroupByProduct, {Model::kProduct}, {Model::kProduct}},
+        {kV5 | kAllKinds | Model::kGroupByRouter, {Model::kRouterAddress, Model::kSubnet},
+         {Model::kRouterAddress, Model::kSubnet}},
     };
     for (const auto& c : cases) {
         CDeviceReportDoc doc;
@@ -198,7 +199,7 @@ TEST_F(DeviceReportTest, ViewFillsItsTableWhenTheDocumentHasGathered)
             EXPECT_EQ(table.GetRecords()[i].items[Model::kName].data, static_cast<uint32_t>(i));
         }
         EXPECT_EQ(doc.GetNodeAt(12), router);
-        EXPECT_EQ(table.GetGroupColumn(), c.groupColumn) << c.options;
+        EXPECT_EQ(table.GetGroupColumns(), c.groupColumns) << c.options;
         for (size_t column = 0; column < 12; ++column) {
             const bool hidden = std::find(c.hidden.begin(), c.hidden.end(), static_cast<int>(column)) != c.hidden.end();
             EXPECT_EQ(table.GetColumns()[column].hidden, hidden) << c.options << " column " << column;

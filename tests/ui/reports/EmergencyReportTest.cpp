@@ -162,6 +162,7 @@ TEST_F(EmergencyReportTest, AUnitMatchedByBothKindsGivesARowUnderEachKindsPeriod
     EXPECT_EQ(doc.GetReportDocType(), RDT_EMERGENCY);
     // The control groups by period, then result, both hidden.
     EXPECT_EQ(Rows::GroupOrder(), (std::vector<size_t>{Rows::kPeriodColumn, Rows::kResultColumn}));
+    EXPECT_EQ(rows.Table().GetGroupColumns(), Rows::GroupOrder());
     ASSERT_EQ(rows.Table().GetColumns().size(), Rows::kColumnCount);
     EXPECT_TRUE(rows.Table().GetColumns()[Rows::kPeriodColumn].hidden);
     EXPECT_TRUE(rows.Table().GetColumns()[Rows::kResultColumn].hidden);

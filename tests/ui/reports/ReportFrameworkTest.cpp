@@ -155,6 +155,47 @@ TEST_F(ReportFrameworkTest, RecordsKeepTheirAddedOrderUnderGroupsOrderedByText)
     EXPECT_EQ(table.RecordIndexOf(table.GetRows()[5]), 2u);
 }
 
+TEST_F(ReportFrameworkTest, GroupsNestByTheColumnsOutermostFirst)
+{
+    CReportTable table;
+    for (const char* caption : {"Name", "Router", "Subnet"})
+        table.AddColumn(caption, 100);
+    auto add = [&](const std::string& name, const std::string& router, const std::string& subnet) {
+        ReportRecord record;
+        for (const std::string& text : {name, router, subnet})
+            record.items.push_back(ReportItem::MakeText(text));
+        table.AddRecord(std::move(record));
+    };
+    add("d1", "10.0.0.2", "1");
+    add("d2", "10.0.0.1", "2");
+    add("d3", "10.0.0.2", "1");
+    add("d4", "10.0.0.1", "1");
+    add("d5", "10.0.0.2", "2");
+
+    const struct {
+        std::vector<size_t> columns;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {{}, {"d1", "d2", "d3", "d4", "d5"}},
+        {{1, 2},
+         {"0:10.0.0.1", "1:1", "d4", "1:2", "d2", "0:10.0.0.2", "1:1", "d1", "d3", "1:2", "d5"}},
+        {{2, 1},
+         {"0:1", "1:10.0.0.1", "d4", "1:10.0.0.2", "d1", "d3", "0:2", "1:10.0.0.1", "d2", "1:10.0.0.2", "d5"}},
+    };
+    for (const auto& c : cases) {
+        table.SetGroupColumns(c.columns);
+        std::vector<std::string> shown;
+        for (const ReportRow& row : table.GetRows()) {
+            if (row.isGroup)
+                shown.push_back(std::to_string(row.level) + ":" + row.groupText);
+            else
+                shown.push_back(table.GetRecords()[row.record].items[0].value);
+        }
+        EXPECT_EQ(shown, c.shown) << c.columns.size();
+        EXPECT_EQ(table.GetGroupColumn(), c.columns.empty() ? std::nullopt : std::optional<size_t>(c.columns[0]));
+    }
+}
+
 TEST_F(ReportFrameworkTest, NumberGroupsAreOrderedByNumber)
 {
     CReportTable table;
