@@ -3,6 +3,7 @@
 // and the group and condition records of the logic containers. Each of those
 // installs its answers here when it exists; until then a root keeps no logs
 // and sees every group record as empty.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -24,6 +25,13 @@ public:
     virtual void LogMessage(const CXMsg& msg, uint32_t source, uint32_t arg) = 0;
     // The log's node, for the history views; null when it has none.
     virtual CXNode* GetNode() { return nullptr; }
+    // Test results have come in that the user has not yet looked at in the
+    // emergency report (the emergency log's flag; any thread may raise it).
+    bool HasNewResults() const { return m_bNewResults.load(); }
+    void SetNewResults(bool on) { m_bNewResults.store(on); }
+
+private:
+    std::atomic<bool> m_bNewResults{false};
 };
 
 enum class RootLogKind { WorkgroupHistory, SceneEvents, Emergency };

@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "foundation/Lang.h"
 #include "model/PropertyDefinitions.h"
 
 namespace {
@@ -73,6 +74,28 @@ TEST(PropertyDefinitionsTest, DefinitionsOfTheGivenExamples)
     };
     for (const Expected& e : cases)
         ExpectDefinition(e);
+}
+
+TEST(PropertyDefinitionsTest, TheDeviceSettingsKeepTheirNamesApartFromTheReportsTexts)
+{
+    // The reports' own texts (buttons, menu entries, report names) are not
+    // these properties' names.
+    ASSERT_TRUE(GetLang().ReadLanguageFile(CLang::GetLanguageFolder() + "/en.LNG"));
+    struct Case {
+        uint32_t id;
+        const char* name;
+    };
+    const Case cases[] = {
+        {219, "Serial number"}, {220, "Current consumption"}, {221, "Group"},       {222, "Key group"},
+        {223, "Block"},         {224, "Key press delay"},     {225, "IR receiver"}, {226, "IR filter"},
+    };
+    for (const Case& c : cases) {
+        const PropertyDefinition* definition = GetPropertyDefinition(c.id);
+        ASSERT_NE(definition, nullptr) << c.id;
+        const uint32_t text = PropertyNameTextOf(*definition);
+        EXPECT_TRUE(text < 1522 || text > 1529) << c.id;
+        EXPECT_EQ(GetLang().GetEnglishText(text), c.name) << c.id;
+    }
 }
 
 TEST(PropertyDefinitionsTest, IdsWithoutDefinition)

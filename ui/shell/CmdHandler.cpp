@@ -93,6 +93,10 @@
 #include "ui/shell/PaneManager.h"
 #include "ui/shell/PanePlaceholder.h"
 #include "ui/shell/PaneTable.h"
+#include "ui/reports/DeviceReportDialog.h"
+#include "ui/reports/DiagnosticsDialog.h"
+#include "ui/reports/EmergencyReportDialog.h"
+#include "ui/reports/GroupingReportDialog.h"
 #include "ui/reports/ReportViewBase.h"
 #include "ui/shell/SceneEditPrompter.h"
 #include "ui/shell/SplashProgress.h"
@@ -1227,12 +1231,44 @@ void CCmdHandler::ProcessCmd(int32_t commandId)
     }
     if (CControlWizards::RunWizardCommand(commandId))
         return;
-    if ((commandId >= 51888 && commandId <= 51893) || commandId == 51524) {
-        DIAG_LOG(DF_UI, DL_DETAIL, 0, "Command %u: its dialog or operation is not there yet",
-                 static_cast<unsigned>(commandId));
+    if (RunReportCommand(commandId))
         return;
-    }
     ForwardToActivePane(commandId);
+}
+
+bool CCmdHandler::RunReportCommand(int32_t commandId)
+{
+    if (commandId != kGroupingReportCommand && commandId != kDiagnosticsReportCommand &&
+        commandId != kDeviceReportCommand && commandId != kEmergencyReportCommand &&
+        commandId != kEmergencyResultsCommand)
+        return false;
+    // The pane comes first: the dialog's reports go to it.
+    CReportsView* reports = ReportsView();
+    CReportDialogBase* dialog = nullptr;
+    switch (commandId) {
+    case kGroupingReportCommand: dialog = new CGroupingReportDialog(reports, this, m_SettingsFile); break;
+    case kDiagnosticsReportCommand:
+        dialog = new CDiagnosticsDialog(reports, GetUserProfile(), this, m_SettingsFile);
+        break;
+    case kDeviceReportCommand: dialog = new CDeviceReportDialog(reports, this, m_SettingsFile); break;
+    default: dialog = new CEmergencyReportDialog(reports, this, m_SettingsFile); break;
+    }
+    // Modal over the frame, without a nested event loop; it goes when it closes.
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    if (commandId == kEmergencyResultsCommand) {
+        // The user has seen the new results once the dialog has closed.
+        QObject::connect(dialog, &QDialog::finished, this, [this] {
+            if (GetApplicationState().IsStandAlone())
+                return;
+            if (CSysXRoot* root = m_RootModel.GetAppRoot()) {
+                if (IRootLog* log = root->GetEmergencyLog())
+                    log->SetNewResults(false);
+            }
+        });
+    }
+    dialog->show();
+    return true;
 }
 
 void CCmdHandler::ShowNetIfaceDialog()
@@ -2363,6 +2399,9 @@ CommandUpdateState CCmdHandler::MakeUpdateState() const
     state.applicationOptions = app.GetOptionBits();
     CSysXRoot* root = m_RootModel.GetAppRoot();
     state.online = root != nullptr && root->IsLive();
+    IRootLog* emergencyLog = root != nullptr && !app.IsStandAlone() ? root->GetEmergencyLog() : nullptr;
+    state.emergencyTestLogExists = emergencyLog != nullptr;
+    state.emergencyTestNewResults = emergencyLog != nullptr && emergencyLog->HasNewResults();
     state.liveApplicationMode = app.GetLiveApplicationMode();
     state.liveOperationFlag = app.GetLiveOperationFlag();
     state.runtimeOptions = GetSystemOptions().GetPreferences();

@@ -87,6 +87,12 @@ class CCmdHandler : public CCTMainFrame, public IUserModeFrame, public IXTreeFra
                     public IUploadFrame, public IHistoryPaneHost, public IReportViewFrame {
 public:
     static constexpr int32_t kFirstLanguageCommand = 51404;
+    // The Tools menu's reports; the toolbar's emergency results open the emergency report too.
+    static constexpr int32_t kGroupingReportCommand = 51888;
+    static constexpr int32_t kDiagnosticsReportCommand = 51889;
+    static constexpr int32_t kDeviceReportCommand = 51890;
+    static constexpr int32_t kEmergencyReportCommand = 51893;
+    static constexpr int32_t kEmergencyResultsCommand = 51524;
     static constexpr int32_t kLastLanguageCommand = 51439;
     static constexpr int kIdleUpdateMs = 250;
 
@@ -366,6 +372,9 @@ private:
     void CloseTabClientDocuments();
     void OpenRepositoryFolder();
     void RunMessageBoxTest();
+    // The Tools reports: the Reports pane shown, then the report's options
+    // dialog, modal; false for another command.
+    bool RunReportCommand(int32_t commandId);
     // The network-interface dialog, modeless; one that is open is replaced.
     void ShowNetIfaceDialog();
     // The About box, modal.
