@@ -857,19 +857,21 @@ void CDevice::CollectDiagnostics(std::vector<GroupingRecord>& list, uint32_t fla
     CXParent::CollectDiagnostics(list, flags, groups);
     const bool control = (flags & 0x2) && IsControlDevice();
     const bool load = !control && (flags & 0x1) && IsLoadDevice();
-    // Ungrouped devices: a load counts when it is in no group at all.
-    if ((flags & 0x40) && IsUngrouped()) {
-        if (control)
-            list.push_back({this, 2, {0}});
-        else if (load)
-            list.push_back({this, 1, {0}});
-    }
-    // By group: one entry per requested group the device is in, naming the
-    // group by its position in the request.
-    if ((flags & 0x80) && (control || load)) {
-        for (uint32_t position = 0; position < groups.size(); ++position) {
-            if (IsInGroup(groups[position], 0))
-                list.push_back({this, control ? 3u : 2u, {position}});
+    if (!control && !load)
+        return;
+    // The record's kind word: the device's kind bit with the scope's bit.
+    const uint32_t kind = control ? 0x2u : 0x1u;
+    if ((flags & 0x40) && IsUngrouped())
+        list.push_back({this, 0x40 | kind, {0}});
+    // By group: one record per requested group the device is in, under that
+    // group's number (0: the device is in no group).
+    if (flags & 0x80) {
+        for (const uint32_t group : groups) {
+            if (IsInGroup(group, 0)) {
+                GroupingRecord record{this, 0x80 | kind, {group}};
+                record.group = group;
+                list.push_back(std::move(record));
+            }
         }
     }
 }

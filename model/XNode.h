@@ -450,8 +450,10 @@ public:
     virtual uint32_t GetEarliestTimestamp() const { return 0; }
     // counters: a pass-through of the caller (per-group counts of a counting pass).
     virtual void GetDiagnosticsData(std::vector<DiagnosticsRecord>& list, uint32_t context, std::vector<uint32_t>& counters);
-    // flags 0x20: the grouping report; 1: load devices, 2: control devices;
-    // 0x80: devices by group, for the groups of the request.
+    // The grouping report's records. flags: the kinds (1 load devices, 2
+    // control devices, 4 routing entries, 8 schedules, 0x10 conditions) and
+    // the scope (0x20 all groups, 0x40 ungrouped nodes, 0x80 the listed
+    // groups); a record's kind word holds its kind bit and the scope bit.
     virtual void CollectDiagnostics(std::vector<GroupingRecord>& list, uint32_t flags,
                                     const std::vector<uint32_t>& groups = {});
     virtual void CollectForReport(std::vector<GroupingRecord>& /*list*/, uint32_t /*flags*/) {}
@@ -925,10 +927,6 @@ void SetRouterListQuery(RouterListQuery query);
 using ConditionCopier = void (*)(CXNode* router, CXNode* conditions, const std::vector<uint32_t>& numbers,
                                  uint32_t flag);
 void SetConditionCopier(ConditionCopier copier);
-// The distinct input condition types of a control device's keys whose node
-// status bit 0 is clear; the control devices' query is installed at start-up.
-using KeyConditionTypesQuery = void (*)(const CXNode* device, std::vector<uint32_t>& types);
-void SetKeyConditionTypesQuery(KeyConditionTypesQuery query);
 
 // Process-wide change markers of an edit, read and cleared by the system root
 // when the changes have been applied. Touched under the global system lock.

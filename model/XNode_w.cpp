@@ -1682,7 +1682,6 @@ constexpr uint32_t kHighestGroupNumber = 0xFFFE;
 
 std::atomic<RouterListQuery> g_RouterListQuery{nullptr};
 std::atomic<ConditionCopier> g_ConditionCopier{nullptr};
-std::atomic<KeyConditionTypesQuery> g_KeyConditionTypesQuery{nullptr};
 // The change markers live under the global system lock.
 bool g_bChangesPending = false;
 std::vector<uint32_t> g_ChangedGroupNumbers;
@@ -1736,11 +1735,6 @@ void SetRouterListQuery(RouterListQuery query)
 void SetConditionCopier(ConditionCopier copier)
 {
     g_ConditionCopier.store(copier);
-}
-
-void SetKeyConditionTypesQuery(KeyConditionTypesQuery query)
-{
-    g_KeyConditionTypesQuery.store(query);
 }
 
 bool IsChangesPending()
@@ -2084,29 +2078,23 @@ void CXNode::CollectDiagnostics(std::vector<GroupingRecord>& list, uint32_t flag
 {
     if (!(flags & 0x20))
         return;
-    GroupingRecord record{this, 0x20, {}};
+    // Only the devices of a kind asked for are listed here; routers, lines,
+    // keys and containers have no row of their own in the report, and the
+    // logic nodes answer for themselves.
+    uint32_t kind = 0;
+    if ((flags & 0x1) && IsLoadDevice())
+        kind = 0x1;
+    else if ((flags & 0x2) && IsControlDevice())
+        kind = 0x2;
+    if (kind == 0)
+        return;
     std::vector<uint32_t> groups;
-    if ((flags & 0x1) && IsLoadDevice()) {
-        record.kind |= 0x1;
-        GetGroups(groups);
-        record.values = groups.empty() ? std::vector<uint32_t>{0} : groups;
-    } else if ((flags & 0x2) && IsControlDevice()) {
-        record.kind |= 0x4;
-        GetGroups(groups);
-        if (!HasRealGroup(groups)) {
-            record.values = {0};
-        } else {
-            std::vector<uint32_t> types;
-            if (const KeyConditionTypesQuery query = g_KeyConditionTypesQuery.load())
-                query(this, types);
-            // Keys of more than one input condition type are listed by type.
-            if (types.size() >= 2)
-                record.values = types;
-            else
-                record.values = {0xFFFFFFFF};
-        }
-    }
-    list.push_back(std::move(record));
+    GetGroups(groups);
+    // A row per group; a device in none has the one row of group 0.
+    groups.erase(std::remove(groups.begin(), groups.end(), 0u), groups.end());
+    if (groups.empty())
+        groups.push_back(0);
+    list.push_back(GroupingRecord{this, 0x20 | kind, std::move(groups)});
 }
 
 // ---- Properties and JSON -----------------------------------------------------------------------------

@@ -298,32 +298,50 @@ TEST_F(DeviceTest, PendingSceneAndTheSceneViews)
     SetCurrentViewScene(0xFFFFFFFF);
 }
 
+// The ungrouped and listed-groups scopes of the grouping report: each record's
+// kind word holds the device's kind bit and the scope bit, and a listed-group
+// record carries the group's number.
 TEST_F(DeviceTest, DiagnosticsListUngroupedDevicesAndDevicesByRequestedGroup)
 {
     RecordingDevice* control = bed->AddDevice(2, false);
     control->control = true;
-    auto collect = [](CDevice* d, uint32_t flags, const std::vector<uint32_t>& groups) {
-        std::vector<GroupingRecord> list;
-        d->CollectDiagnostics(list, flags, groups);
-        std::vector<std::pair<uint32_t, std::vector<uint32_t>>> entries;
-        for (const GroupingRecord& r : list)
-            entries.emplace_back(r.kind, r.values);
-        return entries;
-    };
-    using Entries = std::vector<std::pair<uint32_t, std::vector<uint32_t>>>;
-    // Ungrouped: a load without groups, each kind only with its bit.
-    EXPECT_EQ(collect(device, 0x41, {}), (Entries{{1, {0}}}));
-    EXPECT_EQ(collect(device, 0x42, {}), Entries{});
-
     device->SetGroupMemberEx(7, true);
     device->SetGroupMemberEx(9, true);
-    EXPECT_EQ(collect(device, 0x41, {}), Entries{});
-    // By group: the positions of the requested groups the device is in.
-    EXPECT_EQ(collect(device, 0x81, {3, 9, 7}), (Entries{{2, {1}}, {2, {2}}}));
-    EXPECT_EQ(collect(device, 0x82, {3, 9, 7}), Entries{});
-    EXPECT_EQ(collect(device, 0x01, {9}), Entries{});
+    RecordingDevice* ungrouped = bed->AddDevice(3);
+    struct Entry {
+        uint32_t kind;
+        uint32_t group;
+        bool operator==(const Entry&) const = default;
+    };
+    using Entries = std::vector<Entry>;
+    const struct {
+        const char* what;
+        CDevice* node;
+        uint32_t flags;
+        std::vector<uint32_t> groups;
+        Entries entries;
+    } cases[] = {
+        {"ungrouped load", ungrouped, 0x41, {}, {{0x41, 0}}},
+        {"ungrouped load, loads not asked", ungrouped, 0x42, {}, {}},
+        {"grouped load is not ungrouped", device, 0x41, {}, {}},
+        {"listed groups the load is in", device, 0x81, {3, 9, 7}, {{0x81, 9}, {0x81, 7}}},
+        {"listed groups, loads not asked", device, 0x82, {3, 9, 7}, {}},
+        {"a list without the scope", device, 0x01, {9}, {}},
+        {"listed group 0 names an ungrouped load", ungrouped, 0x81, {0, 7}, {{0x81, 0}}},
+        {"listed group of a control device", control, 0x82, {3, 9}, {{0x82, 3}}},
+    };
     control->SetGroupMemberEx(3, true);
-    EXPECT_EQ(collect(control, 0x82, {3, 9}), (Entries{{3, {0}}}));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<GroupingRecord> list;
+        c.node->CollectDiagnostics(list, c.flags, c.groups);
+        Entries entries;
+        for (const GroupingRecord& r : list) {
+            EXPECT_EQ(r.node, c.node);
+            entries.push_back({r.kind, r.group});
+        }
+        EXPECT_EQ(entries, c.entries);
+    }
 }
 
 TEST_F(DeviceTest, GroupsFieldMembership)

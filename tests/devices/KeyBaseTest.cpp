@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -1114,33 +1115,24 @@ TEST_F(KeyBaseTest, InputGroupsAndWhetherTheyAgree)
     EXPECT_EQ(group, 8u);
 }
 
-// The grouping report lists a control device whose keys carry more than one
-// input condition type by those types; a key whose node-status bit 0 is set
-// does not count.
-TEST_F(KeyBaseTest, TheGroupingReportListsTheKeysInputConditionTypes)
+// The grouping report lists a control device under the groups its keys work,
+// as a control device; its keys have no rows of their own.
+TEST_F(KeyBaseTest, TheGroupingReportListsAControlDeviceByItsKeysGroups)
 {
     CLumivexKey* other = bed->Key(1);
     ASSERT_NE(other, nullptr);
     for (unsigned i = 0; i < CKeyBase::kFunctionCount; ++i) {
         SetFunction(i, Word(14, 0, 0, 3));
-        other->SetFunctionWord(i, CKeyBase::kActionWordOf, Word(14, 0, 0, 3), false);
+        other->SetFunctionWord(i, CKeyBase::kActionWordOf, Word(14, 0, 0, 8), false);
     }
-    other->SetFunctionWord(4, CKeyBase::kActionWordOf, Word(14, 0, 0, 8), false);
-    bed->SetCondition(2, true);
-    other->SetKeyData(CKeyBase::kConditionWord, 2, false);
-    const auto reported = [&] {
-        std::vector<GroupingRecord> records;
-        bed->device->CollectDiagnostics(records, 0x22);
-        for (const GroupingRecord& record : records) {
-            if (record.node == bed->device && record.kind == 0x24)
-                return record.values;
-        }
-        ADD_FAILURE() << "the device has no record";
-        return std::vector<uint32_t>{};
-    };
-    EXPECT_EQ(reported(), (std::vector<uint32_t>{CKeyBase::kSame, CKeyBase::kDiffer}));
-    other->WriteNodeStatus(other->GetNodeStatus() | 0x1, 0);
-    EXPECT_EQ(reported(), (std::vector<uint32_t>{0xFFFFFFFF})) << "one type left";
+    std::vector<GroupingRecord> records;
+    bed->device->CollectDiagnostics(records, 0x23);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].node, bed->device);
+    EXPECT_EQ(records[0].kind, 0x22u);
+    std::vector<uint32_t> groups = records[0].values;
+    std::sort(groups.begin(), groups.end());
+    EXPECT_EQ(groups, (std::vector<uint32_t>{3, 8}));
 }
 
 TEST_F(KeyBaseTest, WhichKeysReportToAGroup)

@@ -601,32 +601,29 @@ TEST_F(XNodeExportTest, DiagnosticsRecordsOneEntryPerFailedCheckOfTheMask)
     }
 }
 
-std::vector<uint32_t> g_keyTypes;
-void KeyTypes(const CXNode* /*device*/, std::vector<uint32_t>& types)
+// The grouping report's records of the node core: one per device of a kind
+// asked for, its kind word the kind bit with the all-groups scope, its values
+// the groups the device is in (0 alone for none). Other nodes have none.
+TEST_F(XNodeExportTest, GroupingRecordsListDevicesOfTheKindsAskedForByTheirGroups)
 {
-    types = g_keyTypes;
-}
-
-TEST_F(XNodeExportTest, GroupingRecordsGiveKindsAndValuesOfLoadsAndControlDevices)
-{
-    SetKeyConditionTypesQuery(KeyTypes);
+    constexpr uint32_t kNone = 0;
     const struct {
         const char* what;
         bool load, control;
-        std::vector<uint32_t> groups, keyTypes;
+        std::vector<uint32_t> groups;
         uint32_t flags;
-        size_t records;
-        uint32_t kind;
+        uint32_t kind; // kNone: no record
         std::vector<uint32_t> values;
     } cases[] = {
-        {"not the grouping report", true, false, {3}, {}, 0x1, 0, 0, {}},
-        {"any node", false, false, {3}, {}, 0x23, 1, 0x20, {}},
-        {"load with groups", true, false, {3, 4}, {}, 0x21, 1, 0x21, {3, 4}},
-        {"load without groups", true, false, {}, {}, 0x21, 1, 0x21, {0}},
-        {"load, loads not asked", true, false, {3}, {}, 0x22, 1, 0x20, {}},
-        {"control without groups", false, true, {0}, {5, 6}, 0x22, 1, 0x24, {0}},
-        {"control, one key type", false, true, {3}, {5}, 0x22, 1, 0x24, {0xFFFFFFFF}},
-        {"control, mixed key types", false, true, {3}, {5, 6}, 0x22, 1, 0x24, {5, 6}},
+        {"not the all-groups scope", true, false, {3}, 0x41, kNone, {}},
+        {"neither load nor control device", false, false, {3}, 0x3F, kNone, {}},
+        {"load with groups", true, false, {3, 4}, 0x21, 0x21, {3, 4}},
+        {"load without groups", true, false, {}, 0x21, 0x21, {0}},
+        {"load, group 0 beside its groups", true, false, {0, 5}, 0x21, 0x21, {5}},
+        {"load, loads not asked", true, false, {3}, 0x22, kNone, {}},
+        {"control device with groups", false, true, {3, 7}, 0x22, 0x22, {3, 7}},
+        {"control device without groups", false, true, {0}, 0x22, 0x22, {0}},
+        {"control device, controls not asked", false, true, {3}, 0x21, kNone, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -634,17 +631,17 @@ TEST_F(XNodeExportTest, GroupingRecordsGiveKindsAndValuesOfLoadsAndControlDevice
         device.load = c.load;
         device.control = c.control;
         device.groups = c.groups;
-        g_keyTypes = c.keyTypes;
         std::vector<GroupingRecord> records;
         device.CollectDiagnostics(records, c.flags);
-        ASSERT_EQ(records.size(), c.records);
-        if (c.records == 0)
+        if (c.kind == kNone) {
+            EXPECT_TRUE(records.empty());
             continue;
+        }
+        ASSERT_EQ(records.size(), 1u);
         EXPECT_EQ(records[0].node, &device);
         EXPECT_EQ(records[0].kind, c.kind);
         EXPECT_EQ(records[0].values, c.values);
     }
-    InstallProcessServices();
 }
 
 // --- Conversion from version 4.2x ------------------------------------------------------------

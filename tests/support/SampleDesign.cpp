@@ -13,6 +13,7 @@
 #include "comms/Workgroup.h"
 #include "devices/BaseDaliDE.h"
 #include "devices/DaliColourDE.h"
+#include "devices/DaliEmergencyDE.h"
 #include "foundation/Crc32.h"
 #include "foundation/tables/SubFamilyNames.h"
 #include "logic/ColourAndIntensityPointsField.h"
@@ -271,8 +272,16 @@ bool AddDevices(CXParent& line, uint32_t count, uint32_t lineNumber)
 // corridor: the router's records and the design's follow the joins. The
 // address of the scene-button panel among the controls (AddControls).
 constexpr uint32_t kSceneButtonsAddress = 43;
+// The start-up mode a command line without a mode switch leaves.
+constexpr int32_t kOrdinaryStartUpMode = 5;
 void JoinSampleGroups(CXParent& line)
 {
+    // The loads join as after an ordinary start of the program, which keeps
+    // their groups in the system's membership list; in the other start-up
+    // modes a load's join sets a group bit of its DALI gear instead.
+    CApplicationState& state = GetApplicationState();
+    const int32_t mode = state.GetStartUpMode();
+    state.SetStartUpMode(kOrdinaryStartUpMode);
     constexpr uint32_t kPerGroup = 3;
     for (uint32_t i = 0; i < kPerGroup * std::size(kSampleGroups); ++i) {
         if (CXNode* device = line.GetChild(i))
@@ -282,6 +291,7 @@ void JoinSampleGroups(CXParent& line)
     // room's wall panel does.
     if (auto* panel = dynamic_cast<CBaseDaliDE*>(line.GetChild(kSceneButtonsAddress)))
         panel->SetKeyGroups(kSampleGroups[0], false);
+    state.SetStartUpMode(mode);
 }
 
 // One control device of each kind an installation has on its lines, after
@@ -326,8 +336,11 @@ void DescribeEmergencyUnit(CXNode& unit)
     constexpr unsigned kStatusField = 10;
     const uint8_t features = 0x09; // integral emergency gear, auto-test capability
     const uint8_t battery = 254;
+    // Sample data: a 3-hour unit, in the gear's 2-minute units.
+    const uint8_t rated = 90;
     unit.GetNodeData()->SetFieldBytes(kStatusField, 13, &features, false, 1);
     unit.GetNodeData()->SetFieldBytes(kStatusField, 12, &battery, false, 1);
+    unit.GetNodeData()->SetFieldBytes(CLoadIntDE::kImageField, CDaliEmergencyDE::kRatedDurationByte, &rated, false, 1);
 }
 
 // A colour load as its gear's primaries leave it: three primaries, the x and
@@ -563,7 +576,7 @@ bool WriteSampleDesign(const std::string& path)
     // devices keep their limits in their scene tables.
     CApplicationState& state = GetApplicationState();
     const int32_t mode = state.GetStartUpMode();
-    state.SetStartUpMode(5);
+    state.SetStartUpMode(kOrdinaryStartUpMode);
     // Built in application mode 0 whatever mode the process was left in (a
     // main frame that opened a design leaves it in mode 1): in mode 1 a line
     // hands no group membership up to its router, and the routers would miss

@@ -22,6 +22,7 @@
 #include "settings/UserNotification.h"
 #include "system/XDomain.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/SampleDesignTest.h"
 #include "tests/support/StandInNodes.h"
 #include "tests/support/TempFolder.h"
 
@@ -609,6 +610,34 @@ TEST_F(RootDiagnosticsTest, LoadingADesignRecalculatesAndSummarisesIt)
     ASSERT_NE(at("circles in " + std::to_string(kConditionsKind)), calls.end());
     EXPECT_LT(at("sequences " + std::to_string(kRoutingsKind)), at("circles in " + std::to_string(kConditionsKind)))
         << "the sequences are recalculated before the summary is made";
+}
+
+// The grouping records of a generated design, gathered from the root down
+// through its routers and lines: the devices alone, each luminaire under the
+// groups it joined while the design was made, the last one under none.
+class GeneratedDesignGroupingTest : public SampleDesignTest {};
+
+TEST_F(GeneratedDesignGroupingTest, RecordsNameTheDevicesByTheGroupsTheyJoined)
+{
+    std::vector<GroupingRecord> list;
+    design->CollectDiagnostics(list, 0x23, {});
+    std::map<std::string, std::vector<uint32_t>> groups;
+    for (const GroupingRecord& record : list) {
+        ASSERT_NE(record.node, nullptr);
+        const bool load = record.node->IsLoadDevice();
+        EXPECT_TRUE(load || record.node->IsControlDevice()) << record.node->GetName(0) << " has a record";
+        EXPECT_EQ(record.kind, load ? 0x21u : 0x22u) << record.node->GetName(0);
+        groups[record.node->GetName(0)] = record.values;
+    }
+    const struct {
+        const char* name;
+        std::vector<uint32_t> groups;
+    } cases[] = {
+        {"Sample luminaire 1.1", {1}}, {"Sample luminaire 1.3", {1}}, {"Sample luminaire 1.4", {2}},
+        {"Sample luminaire 1.6", {2}}, {"Sample luminaire 1.7", {0}}, {"Sample scene buttons", {1}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(groups[c.name], c.groups) << c.name;
 }
 
 } // namespace

@@ -144,8 +144,9 @@ TEST_F(XTreeDeviceTest, TheRoutersContainersFollowTheAccessLevel)
 {
     // The second router holds its share of the design's logic (the built-in
     // entries and the daylight-saving schedules), no condition and, once the
-    // record of the offices' group (which its sibling's scene-button panel
-    // works across the cluster) is gone, an empty groups container.
+    // records of the two sample groups (which its sibling's luminaires and
+    // scene-button panel use across the cluster) are gone, an empty groups
+    // container.
     CXDomain* router = Router(1);
     CXParent* routings = router->GetRoutingsContainer();
     ASSERT_NE(routings, nullptr);
@@ -154,7 +155,8 @@ TEST_F(XTreeDeviceTest, TheRoutersContainersFollowTheAccessLevel)
     ASSERT_NE(groups, nullptr);
     {
         CCSLockGuard guard(&CXNode::GetGlobalLock(), "test");
-        groups->DeleteChildByID(sampledesign::kSampleGroups[0], 0);
+        for (uint32_t group : sampledesign::kSampleGroups)
+            groups->DeleteChildByID(group, 0);
     }
     CXNode* conditions = router->GetConditionsContainer();
     CXNode* schedules = router->GetSchedulerContainer();
