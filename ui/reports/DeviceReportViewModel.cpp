@@ -3,7 +3,6 @@
 #include "ui/reports/DeviceReportDoc.h"
 #include "ui/reports/ReportTable.h"
 
-#include <cinttypes>
 #include <cstring>
 
 #include "foundation/AppVersion.h"
@@ -210,8 +209,9 @@ std::vector<std::string> CDeviceReportViewModel::RowTexts(const CXNode& node, ui
         texts[kProperty12] = Text(435);
     texts[kFirmware] = FirmwareText(node);
     texts[kProperty13] = Property13Text(node);
+    // A node without an identifier reads as unknown, not as the all-ones word.
+    texts[kUniqueId] = node.GetUniqueIDText();
     std::string out;
-    texts[kUniqueId] = FormatWString(out, "%" PRIu64, node.GetUniqueID());
     texts[kProduct] = node.GetProductInfoText();
     bool found = false;
     const uint32_t router = RouterAddress(node, found);

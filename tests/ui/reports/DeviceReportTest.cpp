@@ -132,6 +132,17 @@ TEST_F(DeviceReportTest, GroupsShowOneGroupSeveralOrNone)
         EXPECT_EQ(Model::RowTexts(*c.node, c.options)[Model::kGroups], c.groups) << c.what;
 }
 
+TEST_F(DeviceReportTest, UniqueIdentifierIsTheNumberOrUnknown)
+{
+    device->SetUniqueID(0x89ABCDEFu, 0x1234u, false);
+    EXPECT_EQ(Model::RowTexts(*device, kV5 | kAllKinds)[Model::kUniqueId], "20016857337327");
+    const std::string unknown = GetLang().GetTextA(1267);
+    ASSERT_FALSE(unknown.empty());
+    // A line has no identifier of its own.
+    ASSERT_EQ(line->GetUniqueID(), ~0ull);
+    EXPECT_EQ(Model::RowTexts(*line, kV5 | kAllKinds)[Model::kUniqueId], unknown);
+}
+
 TEST_F(DeviceReportTest, GenerateListsTheChosenKindsAndRowsSkipDeletedNodes)
 {
     const auto devices = sampledesign::LineDevices(router);
