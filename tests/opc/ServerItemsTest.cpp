@@ -104,20 +104,20 @@ TEST_F(ServerItemsTest, LevelWritesSendOnlyPercentages)
     struct Case {
         OpcValue percent;
         uint16_t quality;
-        uint16_t level; // the device's level afterwards
+        uint16_t level; // the device's level afterwards (1024 before)
     };
     const Case cases[] = {
         {uint8_t{50}, kOpcQualityGood, 25600},
         {uint8_t{100}, kOpcQualityGood, 51200},
         {uint8_t{0}, kOpcQualityGood, 0},
-        {uint8_t{101}, kOpcQualityUncertain, 0},
-        {uint16_t{128}, kOpcQualityUncertain, 0}, // 128 x 512 wraps to 0 in 16 bits
-        {uint32_t{70000}, kOpcQualityUncertain, 0},
-        {std::string("50"), kOpcQualityUncertain, 0},
+        {uint8_t{101}, kOpcQualityUncertain, 1024},
+        {uint16_t{128}, kOpcQualityUncertain, 1024}, // 128 x 512 would wrap to 0 in 16 bits
+        {uint32_t{70000}, kOpcQualityUncertain, 1024},
+        {std::string("50"), kOpcQualityUncertain, 1024},
     };
     for (const std::string& item : {DimmerId(), DimmerId() + "\\<output level>"}) {
         for (const Case& c : cases) {
-            Dimmer()->SetCurrentLevel(0);
+            Dimmer()->SetCurrentLevel(1024);
             const RequestOutcome outcome = Serve(item, c.percent);
             ASSERT_TRUE(outcome.completed) << item;
             EXPECT_EQ(outcome.quality, c.quality) << item << " " << c.percent.Type();
