@@ -2,6 +2,7 @@
 
 #include "devices/Device.h"
 #include "foundation/ColourValue.h"
+#include "foundation/tables/NodeFamilies.h"
 #include "model/SysXMessageWrapper.h"
 #include "model/XNode.h"
 #include "opc/Server.h"
@@ -9,6 +10,7 @@
 namespace {
 
 constexpr uint32_t kRouterStatusMissing = 0x4;
+constexpr unsigned kStatusField = 10; // the node status field
 // The fade word the level writes carry.
 constexpr uint32_t kLevelWriteFade = 15;
 constexpr uint32_t kEmergencyTestStop = 75;
@@ -49,8 +51,17 @@ CXNode* CNodeAccess::FindNode() const
 
 bool CNodeAccess::IsRouterMissing(const CXNode& node)
 {
-    uint32_t status = 0;
-    return node.GetRouterStatus(status) && (status & kRouterStatusMissing) != 0;
+    for (const CXNode* above = &node; above != nullptr; above = above->GetParent()) {
+        if (above->GetFamily() == NF_Root)
+            return false;
+        if (above->GetFamily() == NF_Router) {
+            // The router's own status word: a router's status otherwise
+            // gathers its whole subtree's, which a read of one device must not walk.
+            return above->GetFieldLength(kStatusField) >= 4 &&
+                   (above->CXNode::GetNodeStatus() & kRouterStatusMissing) != 0;
+        }
+    }
+    return false;
 }
 
 bool CNodeAccess::ReadLevel(uint32_t& value) const

@@ -182,9 +182,15 @@ CXNode* CServer::FindNodeByItemPath(const std::string& itemId, CXNode* node)
     if (itemId[name.size()] != kDelimiter)
         return nullptr;
     const std::string rest = itemId.substr(name.size() + 1);
-    for (CXNode* child : ChildrenOf(*node))
+    for (CXNode* child : ChildrenOf(*node)) {
+        // A child's item name begins with its own name: most children are
+        // passed over without building their whole address text.
+        const std::string own = child->GetName(0);
+        if (rest.compare(0, own.size(), own) != 0)
+            continue;
         if (CXNode* found = FindNodeByItemPath(rest, child))
             return found;
+    }
     for (const OpcItemRow* row = kOpcItemCaptions; row->id != 0; ++row)
         if (rest == row->placeholder && OpcItemAppliesTo(*row, *node))
             return node;

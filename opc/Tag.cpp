@@ -135,12 +135,8 @@ std::shared_ptr<CProperty> CTag::GetOrAddProperty(uint32_t id)
     std::lock_guard<std::mutex> guard(m_PropertiesMutex);
     auto& property = m_Properties[id];
     if (!property) {
-        CNodeAccess node;
-        {
-            CCSLockGuard lock(&CXNode::GetGlobalLock(), "CServer::createProperty");
-            node.BindToItemPath(GetItemId());
-        }
-        property = std::make_shared<CProperty>(*row, GetItemId(), node);
+        // A node tag already holds its node's address; a status item binds to none.
+        property = std::make_shared<CProperty>(*row, GetItemId(), m_Node);
     }
     return property;
 }
