@@ -90,22 +90,24 @@ TEST_F(ServerBrowseTest, BranchesLeaveTheContainersOut)
 {
     // The router's branches are its three subnets; its groups, conditions,
     // routing entries and schedules never show.
-    const Names routerBranches = server.GetChildNamesOfNode("Sample\\Router 2 DALI, RVox and DMX @ 2.10",
-                                                            kOpcBrowseBranches, "");
-    EXPECT_EQ(routerBranches, (Names{"DALI Subnet @ 2.10.1", "DMX Input @ 2.10.2", "RVox Subnet @ 2.10.3"}));
+    const std::string router = ItemIdOf(*Router(0));
+    Names subnets;
+    for (uint32_t id : {0u, 1u, 2u})
+        subnets.push_back(CServer::GetItemName(*Router(0)->GetChildNode(id)));
+    EXPECT_EQ(subnets, (Names{"DALI Subnet @ 2.10.1", "DMX Input @ 2.10.2", "RVox Subnet @ 2.10.3"}));
+    EXPECT_EQ(server.GetChildNamesOfNode(router, kOpcBrowseBranches, ""), subnets);
     bool more = true;
-    const auto elements = server.BrowseChildren("Sample\\Router 2 DALI, RVox and DMX @ 2.10",
-                                                kOpcBrowseFlagBranches | kOpcBrowseFlagItems, "", 100, more);
+    const auto elements =
+        server.BrowseChildren(router, kOpcBrowseFlagBranches | kOpcBrowseFlagItems, "", 100, more);
     ASSERT_EQ(elements.size(), 3u);
     EXPECT_FALSE(more);
-    EXPECT_EQ(elements[0], (OpcBrowseElement{"DALI Subnet @ 2.10.1",
-                                             "Sample\\Router 2 DALI, RVox and DMX @ 2.10\\DALI Subnet @ 2.10.1",
-                                             kOpcElementHasChildren}));
+    EXPECT_EQ(elements[0], (OpcBrowseElement{subnets[0], router + "\\" + subnets[0], kOpcElementHasChildren}));
     // A subnet's leaves are its devices, items of the element browse.
-    const Names rvox = server.GetChildNamesOfNode(ItemIdOf(*Router(0)->GetChildNode(2)), kOpcBrowseLeaves, "");
+    const std::string rvoxId = ItemIdOf(*Router(0)->GetChildNode(2));
+    const Names rvox = server.GetChildNamesOfNode(rvoxId, kOpcBrowseLeaves, "");
     EXPECT_EQ(rvox, (Names{"Sample RVox dimmer @ 2.10.3.1", "Sample RVox relay @ 2.10.3.2",
                            "Sample RVox sine-wave dimmer @ 2.10.3.3"}));
-    const auto devices = server.BrowseChildren(ItemIdOf(*Router(0)->GetChildNode(2)), kOpcBrowseFlagItems, "", 2, more);
+    const auto devices = server.BrowseChildren(rvoxId, kOpcBrowseFlagItems, "", 2, more);
     ASSERT_EQ(devices.size(), 2u);
     EXPECT_TRUE(more) << "the maximum was reached";
     EXPECT_EQ(devices[1].flags, kOpcElementIsItem);
@@ -175,19 +177,22 @@ TEST_F(ServerBrowseTest, TagAndBranchNames)
 
 TEST_F(ServerBrowseTest, TheBrowsePositionMovesAlongBranches)
 {
+    const std::string routerName = CServer::GetItemName(*Router(0));
     EXPECT_EQ(server.ChangeBrowsePosition(kOpcBrowseDown, "Sample"), kOpcOk);
-    EXPECT_EQ(server.ChangeBrowsePosition(kOpcBrowseDown, "Router 2 DALI, RVox and DMX @ 2.10"), kOpcOk);
+    EXPECT_EQ(server.ChangeBrowsePosition(kOpcBrowseDown, routerName), kOpcOk);
     EXPECT_EQ(server.ChangeBrowsePosition(kOpcBrowseDown, "No such router"), kOpcInvalidPropertyId);
-    EXPECT_EQ(server.GetBrowsePosition(), "Sample\\Router 2 DALI, RVox and DMX @ 2.10");
+    EXPECT_EQ(server.GetBrowsePosition(), "Sample\\" + routerName);
     std::string id;
     EXPECT_TRUE(server.GetQualifiedItemId("DALI Subnet @ 2.10.1", id));
-    EXPECT_EQ(id, "Sample\\Router 2 DALI, RVox and DMX @ 2.10\\DALI Subnet @ 2.10.1");
+    EXPECT_EQ(id, "Sample\\" + routerName + "\\DALI Subnet @ 2.10.1");
+    EXPECT_FALSE(server.GetQualifiedItemId("Nothing here", id));
     EXPECT_EQ(server.ChangeBrowsePosition(kOpcBrowseUp, ""), kOpcOk);
     EXPECT_EQ(server.GetBrowsePosition(), "Sample");
     EXPECT_EQ(server.ChangeBrowsePosition(kOpcBrowseUp, ""), kOpcFail);
     EXPECT_EQ(server.GetBrowsePosition(), "");
     EXPECT_EQ(server.ChangeBrowsePosition(kOpcBrowseTo, "Nothing"), kOpcInvalidPropertyId);
     EXPECT_EQ(server.ChangeBrowsePosition(kOpcBrowseTo, "Last Scene In Block"), kOpcOk);
+    EXPECT_EQ(server.GetBrowsePosition(), "Last Scene In Block");
 }
 
 TEST(OpcFilterTest, Wildcards)
