@@ -180,6 +180,7 @@ bool COpcServerApp::Start()
     if (m_bStarted)
         return true;
     m_bStopEvent = false;
+    m_bStopping.store(false, std::memory_order_release);
     // Cleared before the thread runs, so a system loaded at once is not lost
     // to the thread's start.
     m_bSystemLoaded.store(false, std::memory_order_release);
@@ -199,6 +200,7 @@ void COpcServerApp::Stop()
         std::lock_guard<std::mutex> guard(m_Mutex);
         if (!m_bStarted)
             return;
+        m_bStopping.store(true, std::memory_order_release);
         m_bStopEvent = true;
         m_bStarted = false;
         thread = std::move(m_IoThread);
@@ -214,6 +216,7 @@ void COpcServerApp::Stop()
     // A caller waiting on a request gets an answer instead of silence.
     for (const auto& request : open)
         request->Complete(kOpcAborted, OpcValue(), kOpcQualityUncertain);
+    m_bStopping.store(false, std::memory_order_release);
 }
 
 void COpcServerApp::RemovePublicGroups()

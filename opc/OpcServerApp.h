@@ -69,6 +69,8 @@ public:
     // looked at the list since.
     bool IsIoEventPending() const;
     bool IsRunning() const;
+    // Stop has begun: the main thread waits for the I/O thread and answers no question.
+    bool IsStopping() const { return m_bStopping.load(std::memory_order_acquire); }
 
     // ---- The tag cache -------------------------------------------------------------
     // The tag of the item ID, made and set up on first use.
@@ -111,6 +113,7 @@ private:
     std::thread m_IoThread;
     bool m_bStarted = false;
     std::atomic<bool> m_bSystemLoaded{false};
+    std::atomic<bool> m_bStopping{false};
 
     mutable std::mutex m_TagMutex; // guards the tag cache
     std::map<std::string, std::shared_ptr<CTag>> m_Tags;

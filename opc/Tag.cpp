@@ -212,8 +212,11 @@ bool CTag::Read(OpcValue& value, uint16_t& quality)
         }
         const std::optional<uint32_t> answer = frame->Ping(kHeartbeatTimeout);
         if (!answer) {
-            // The main thread is stuck: a client must not go on talking to a dead program.
-            GetOpcServerApp().ExitProcess(kOpcUnansweredExitCode);
+            // The main thread is stuck: a client must not go on talking to a
+            // dead program. While the server stops, the main thread is busy
+            // waiting for this thread and the silence means nothing.
+            if (!GetOpcServerApp().IsStopping())
+                GetOpcServerApp().ExitProcess(kOpcUnansweredExitCode);
             return true;
         }
         if (*answer != IOpcFrame::kAcknowledge)

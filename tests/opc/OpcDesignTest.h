@@ -21,6 +21,7 @@
 #include "opc/OpcServerApp.h"
 #include "opc/Server.h"
 #include "tests/support/SampleDesignTest.h"
+#include "tests/support/WaitUntil.h"
 
 class RecordingOpcFrame : public IOpcFrame {
 public:
@@ -45,8 +46,18 @@ public:
     }
     std::optional<uint32_t> Ping(std::chrono::milliseconds /*timeout*/) override
     {
+        bool waits = false;
+        {
+            std::lock_guard<std::mutex> guard(mutex);
+            ++pings;
+            waits = pingWaitsForStop;
+        }
+        if (waits) {
+            // A main thread that is busy stopping the server does not answer.
+            WaitUntil([] { return GetOpcServerApp().IsStopping(); });
+            return std::nullopt;
+        }
         std::lock_guard<std::mutex> guard(mutex);
-        ++pings;
         return pingAnswer;
     }
     std::optional<uint32_t> ConnectToLastSystem(std::chrono::milliseconds timeout) override
@@ -60,6 +71,7 @@ public:
     std::vector<Call> recalls;
     std::vector<Call> directLevels;
     int pings = 0;
+    bool pingWaitsForStop = false;
     std::vector<std::chrono::milliseconds> connectTimeouts;
     std::optional<uint32_t> pingAnswer = kAcknowledge;
     std::optional<uint32_t> connectAnswer = kAcknowledge;

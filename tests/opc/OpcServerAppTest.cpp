@@ -107,6 +107,24 @@ TEST_F(OpcServerAppTest, HeartbeatCountsAndAStuckMainThreadEndsTheProcess)
     EXPECT_EQ(exitCodes, std::vector<int>{0xFFFF});
 }
 
+TEST_F(OpcServerAppTest, AHeartbeatUnansweredWhileStoppingEndsNothing)
+{
+    {
+        std::lock_guard<std::mutex> guard(frame.mutex);
+        frame.pingWaitsForStop = true;
+    }
+    std::atomic<bool> served{false};
+    ASSERT_EQ(server.Read("Heartbeat", [&](const COpcRequest&) { served = true; }), kOpcOk);
+    ASSERT_TRUE(WaitUntil([&] {
+        std::lock_guard<std::mutex> guard(frame.mutex);
+        return frame.pings == 1;
+    }));
+    GetOpcServerApp().Stop();
+    EXPECT_TRUE(served);
+    std::lock_guard<std::mutex> guard(exitMutex);
+    EXPECT_TRUE(exitCodes.empty());
+}
+
 class NameSpaceStartupTest : public OpcDesignTest {
 protected:
     void SetUp() override
