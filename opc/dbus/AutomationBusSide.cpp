@@ -70,3 +70,8 @@ void CAutomationBusSide::Stop()
         m_pBrenik.reset();
     }
 }
+
+size_t CAutomationBusSide::ClientCount() const
+{
+    return m_pAddressSpace ? m_pAddressSpace->ClientCount() : 0;
+}

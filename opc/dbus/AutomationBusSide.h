@@ -3,6 +3,7 @@
 // the automation object on the main thread's connection, the address space on
 // its own connection thread. Only the session bus of the user running the
 // program is used, never the system bus or one reached over TCP.
+#include <cstddef>
 #include <memory>
 
 #include "opc/AutomationBus.h"
@@ -20,6 +21,8 @@ public:
     // or a bus name is another process's; what could be started is stopped.
     bool Start() override;
     void Stop() override;
+    // How many callers of the address space have a server of their own now.
+    size_t ClientCount() const;
 
 private:
     std::unique_ptr<CBrenikBusObject> m_pBrenik;

@@ -1,11 +1,15 @@
 #include "opc/dbus/OpcBusErrors.h"
 
+#include "opc/OpcCodes.h"
+
 const OpcBusErrorRow kOpcBusErrorNames[kOpcBusErrorCount] = {
-    {kOpcUnknownItemId, "com.brenik.OPC.Pantrel.DA.Error.UnknownItemID"},
-    {kOpcInvalidPid, "com.brenik.OPC.Pantrel.DA.Error.InvalidPID"},
-    {kOpcBadRights, "com.brenik.OPC.Pantrel.DA.Error.BadRights"},
-    {kOpcBadType, "com.brenik.OPC.Pantrel.DA.Error.BadType"},
     {kOpcFail, "com.brenik.OPC.Pantrel.DA.Error.Fail"},
+    {kOpcInvalidArgument, "com.brenik.OPC.Pantrel.DA.Error.InvalidArgument"},
+    {kOpcOverflow, "com.brenik.OPC.Pantrel.DA.Error.Overflow"},
+    {kOpcAborted, "com.brenik.OPC.Pantrel.DA.Error.Aborted"},
+    {kOpcBadRights, "com.brenik.OPC.Pantrel.DA.Error.BadRights"},
+    {kOpcUnknownItemId, "com.brenik.OPC.Pantrel.DA.Error.UnknownItemID"},
+    {kOpcInvalidPropertyId, "com.brenik.OPC.Pantrel.DA.Error.InvalidPID"},
 };
 
 const char* OpcBusErrorName(uint32_t code)
@@ -13,5 +17,5 @@ const char* OpcBusErrorName(uint32_t code)
     for (const OpcBusErrorRow& row : kOpcBusErrorNames)
         if (row.code == code)
             return row.name;
-    return OpcBusErrorName(kOpcFail);
+    return kOpcBusErrorNames[0].name;
 }
