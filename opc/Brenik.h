@@ -19,7 +19,7 @@ public:
     static constexpr const char* kLastSceneWarning =
         "WARNING: Confusion with the meaning of the return value of GetLastSceneInBlockAsBigScene\n";
     static constexpr uint32_t kSceneFade = 100;
-    static constexpr int32_t kMissingFlag = static_cast<int32_t>(0x80000000u);
+    static constexpr uint32_t kMissingFlag = 0x80000000u;
 
     // The program's version followed by " built HH:MM:SS Mmm dd yyyy".
     std::string GetVersionString() const;
