@@ -1,12 +1,11 @@
 #include "opc/dbus/SessionBusAddress.h"
 
-#include <string>
 
 namespace {
 
 // Transports that stay on this computer; any other (tcp, nonce-tcp, or one
 // this code does not know) is refused.
-constexpr std::string_view kLocalTransports[] = {"unix", "autolaunch", "systemd", "launchd"};
+constexpr std::string_view kLocalTransports[] = {"unix", "autolaunch", "systemd"};
 
 bool IsLocalTransport(std::string_view address)
 {

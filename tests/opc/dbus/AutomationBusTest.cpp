@@ -267,25 +267,26 @@ QDBusMessage CallOn(QDBusConnection& connection, const char* method, const QVari
 
 TEST_F(AutomationBusTest, EachCallerKeepsItsOwnBrowsePositionUntilItLeaves)
 {
-    QDBusConnection first = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "first client");
-    QDBusConnection second = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "second client");
-    ASSERT_TRUE(first.isConnected());
-    ASSERT_TRUE(second.isConnected());
     const QString rootName = QString::fromStdString(RootName());
+    {
+        QDBusConnection first = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "first client");
+        QDBusConnection second = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "second client");
+        ASSERT_TRUE(first.isConnected());
+        ASSERT_TRUE(second.isConnected());
 
-    // The first caller moves down into the system; the second stays at the root.
-    const QDBusMessage down = CallOn(first, "ChangeBrowsePosition", {2u, rootName});
-    ASSERT_EQ(down.type(), QDBusMessage::ReplyMessage) << down.errorMessage().toStdString();
-    const QDBusMessage here = CallOn(first, "GetQualifiedItemId", {QStringLiteral("Last Scene In Block")});
-    const QDBusMessage atRoot = CallOn(second, "GetQualifiedItemId", {QStringLiteral("Last Scene In Block")});
-    ASSERT_EQ(atRoot.type(), QDBusMessage::ReplyMessage) << atRoot.errorMessage().toStdString();
-    EXPECT_EQ(atRoot.arguments().value(0).toString(), QStringLiteral("Last Scene In Block"));
-    // Below the root the name is no item of the system.
-    EXPECT_EQ(here.type(), QDBusMessage::ErrorMessage);
-    EXPECT_EQ(here.errorName(), QLatin1String(kUnknownItem));
-    EXPECT_EQ(bus.ClientCount(), 2u);
-
-    // A caller that leaves the bus is forgotten.
+        // The first caller moves down into the system; the second stays at the root.
+        const QDBusMessage down = CallOn(first, "ChangeBrowsePosition", {2u, rootName});
+        ASSERT_EQ(down.type(), QDBusMessage::ReplyMessage) << down.errorMessage().toStdString();
+        const QDBusMessage below = CallOn(first, "GetQualifiedItemId", {QStringLiteral("Last Scene In Block")});
+        const QDBusMessage atRoot = CallOn(second, "GetQualifiedItemId", {QStringLiteral("Last Scene In Block")});
+        ASSERT_EQ(atRoot.type(), QDBusMessage::ReplyMessage) << atRoot.errorMessage().toStdString();
+        EXPECT_EQ(atRoot.arguments().value(0).toString(), QStringLiteral("Last Scene In Block"));
+        // Below the root the name is no item of the system.
+        EXPECT_EQ(below.type(), QDBusMessage::ErrorMessage);
+        EXPECT_EQ(below.errorName(), QLatin1String(kUnknownItem));
+        EXPECT_EQ(bus.ClientCount(), 2u);
+    }
+    // A caller that leaves the bus is forgotten (a connection closes with its last handle).
     QDBusConnection::disconnectFromBus("first client");
     EXPECT_TRUE(QTest::qWaitFor([this] { return bus.ClientCount() == 1u; }, 30000));
     QDBusConnection::disconnectFromBus("second client");
@@ -295,14 +296,28 @@ TEST_F(AutomationBusTest, EachCallerKeepsItsOwnBrowsePositionUntilItLeaves)
 TEST_F(AutomationBusTest, ABusNameHeldByAnotherProcessKeepsTheBusSideOff)
 {
     bus.Stop();
-    QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "name holder");
-    ASSERT_TRUE(other.registerService("com.brenik.OPC.Pantrel.DA"));
-    EXPECT_FALSE(bus.Start());
-    EXPECT_FALSE(LinesContaining("could not take the bus name com.brenik.OPC.Pantrel.DA").empty());
-    // What had started is stopped: the automation object's name is free again.
-    EXPECT_FALSE(other.interface()->isServiceRegistered("com.brenik.Tessary").value());
+    {
+        QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "name holder");
+        ASSERT_TRUE(other.registerService("com.brenik.OPC.Pantrel.DA"));
+        EXPECT_FALSE(bus.Start());
+        EXPECT_FALSE(LinesContaining("could not take the bus name com.brenik.OPC.Pantrel.DA").empty());
+        // What had started is stopped: the automation object's name is free again.
+        EXPECT_FALSE(other.interface()->isServiceRegistered("com.brenik.Tessary").value());
+    }
     QDBusConnection::disconnectFromBus("name holder");
     EXPECT_TRUE(bus.Start());
+}
+
+TEST_F(AutomationBusTest, ASessionBusReachedOverTcpIsNeverUsed)
+{
+    bus.Stop();
+    const QByteArray own = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "tcp:host=192.0.2.5,port=5555");
+    EXPECT_FALSE(bus.Start());
+    qputenv("DBUS_SESSION_BUS_ADDRESS", own);
+    EXPECT_FALSE(LinesContaining("tcp:host=192.0.2.5,port=5555: it is not local").empty());
+    const GDBusOutcome call = CallBrenik("GoLive");
+    EXPECT_NE(call.err.find("org.freedesktop.DBus.Error.ServiceUnknown"), std::string::npos) << call.err;
 }
 
 } // namespace
