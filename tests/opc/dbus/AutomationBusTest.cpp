@@ -7,8 +7,11 @@
 #include <QDBusMessage>
 #include <QFile>
 
+#include "devices/Device.h"
+#include "logic/XGroup.h"
 #include "model/BigSceneType.h"
 #include "model/OpcStatusItemNames.h"
+#include "system/XDomain.h"
 #include "tests/opc/dbus/AutomationBusTestBed.h"
 #include "tests/opc/dbus/IntrospectionSummary.h"
 
@@ -198,6 +201,69 @@ TEST_F(AutomationBusTest, AutomationMethodsReachTheMainWindowWithTheirArguments)
             expected.push_back(*c.call);
         EXPECT_EQ(frame.Calls(), expected) << c.method << " " << c.arguments.join(' ').toStdString();
     }
+}
+
+TEST_F(AutomationBusTest, AutomationMethodsReachTheAddressedDeviceAndGroup)
+{
+    // The first luminaire of the sample: router 192.0.2.10, its first line, its first device.
+    const uint32_t routerId = CSysXRoot::RouterIdOf(IPv4(sampledesign::kFirstRouterAddress));
+    const QString cluster = QString::number((routerId >> 8) & 0xFF);
+    const QString router = QString::number(routerId & 0xFF);
+    CDevice* luminaire = nullptr;
+    {
+        CCSLockGuard global(&CXNode::GetGlobalLock(), "test");
+        luminaire = dynamic_cast<CDevice*>(FirstLuminaire());
+        ASSERT_NE(luminaire, nullptr);
+        ASSERT_TRUE(luminaire->IsLoadDevice());
+        // Group 1 of the sample last recalled scene 3 (0-based) of block 2.
+        CXParent* groups = root->GetLocalDomain()->GetGroupsContainer();
+        ASSERT_NE(groups, nullptr);
+        auto* group = dynamic_cast<CXGroup*>(groups->GetChildNode(sampledesign::kSampleGroups[0]));
+        ASSERT_NE(group, nullptr);
+        ASSERT_TRUE(group->SetLastSceneInBlock(1, 0x13));
+    }
+    const GDBusOutcome lastScene = CallBrenik("LastSceneInBlock", {"1", "2"});
+    EXPECT_EQ(lastScene.out, "(4,)") << lastScene.err;
+
+    // 40 per cent is level 20480; the design takes the level back as the device's own.
+    const GDBusOutcome set = CallBrenik("SetOutputLevel", {cluster, router, "1", "1", "40"});
+    EXPECT_EQ(set.out, "()") << set.err;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [luminaire] {
+            CCSLockGuard global(&CXNode::GetGlobalLock(), "test");
+            return luminaire->GetCurrentLevel() == 20480;
+        },
+        30000));
+    const GDBusOutcome level = CallBrenik("GetOutputLevel", {cluster, router, "1", "1"});
+    EXPECT_EQ(level.out, "(40,)") << level.err;
+
+    // The device's own item takes a percentage as a byte.
+    std::string deviceId;
+    {
+        CCSLockGuard global(&CXNode::GetGlobalLock(), "test");
+        deviceId = ItemIdOf(luminaire);
+    }
+    const GDBusOutcome written = CallServer("Write", {Quoted(deviceId), "<byte 50>"});
+    EXPECT_EQ(written.out, "(byte 0xc0,)") << written.err;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [luminaire] {
+            CCSLockGuard global(&CXNode::GetGlobalLock(), "test");
+            return luminaire->GetCurrentLevel() == 25600;
+        },
+        30000));
+    const GDBusOutcome read = CallServer("Read", {Quoted(deviceId + "\\<output level>")});
+    EXPECT_EQ(read.out, "(<uint32 50>, byte 0xc0)") << read.err;
+
+    const GDBusOutcome present = CallBrenik("GetStatus", {cluster, router, "1", "1"});
+    EXPECT_EQ(present.out, "(0,)") << present.err;
+    {
+        CCSLockGuard global(&CXNode::GetGlobalLock(), "test");
+        luminaire->SetNodeStatus(4, 0);
+        ASSERT_TRUE(luminaire->IsMissing());
+    }
+    // Status flag 8 and bit 31, as a 32-bit signed integer.
+    const GDBusOutcome missing = CallBrenik("GetStatus", {cluster, router, "1", "1"});
+    EXPECT_EQ(missing.out, "(" + std::to_string(static_cast<int32_t>(0x80000008u)) + ",)") << missing.err;
 }
 
 TEST_F(AutomationBusTest, TheVersionTextNamesTheBuild)
