@@ -74,7 +74,7 @@ bool CNodeAccess::WriteLevel(uint32_t percent) const
     auto* device = dynamic_cast<CDevice*>(node);
     if (device == nullptr || IsRouterMissing(*device))
         return false;
-    return device->SendLevel(static_cast<uint16_t>(device->PercentToLevel(percent)), ColourValue(),
+    return device->SendLevel(static_cast<uint16_t>(percent * CDevice::kLevelsPerPercent), ColourValue(),
                              kLevelWriteFade);
 }
 

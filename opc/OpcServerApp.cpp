@@ -277,6 +277,12 @@ size_t COpcServerApp::GetOpenRequestCount() const
     return open;
 }
 
+bool COpcServerApp::IsIoEventPending() const
+{
+    std::lock_guard<std::mutex> guard(m_Mutex);
+    return m_bIoEvent;
+}
+
 void COpcServerApp::IoThreadProc()
 {
     SetThreadName(platform::CurrentThreadId(), kThreadName);

@@ -65,6 +65,9 @@ public:
     void AddRequest(std::shared_ptr<COpcRequest> request);
     void RemoveCompletedRequests();
     size_t GetOpenRequestCount() const;
+    // A request entered or a system was loaded and the I/O thread has not
+    // looked at the list since.
+    bool IsIoEventPending() const;
     bool IsRunning() const;
 
     // ---- The tag cache -------------------------------------------------------------

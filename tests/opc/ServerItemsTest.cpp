@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "devices/Device.h"
+#include "foundation/tables/SubFamilyNames.h"
+#include "logic/XGroup.h"
+#include "logic/XGroups.h"
+#include "model/BigSceneType.h"
+#include "opc/OpcCodes.h"
+#include "opc/Property.h"
+#include "opc/Tag.h"
+#include "system/XDomain.h"
+#include "tests/opc/OpcDesignTest.h"
+
+namespace {
+
+class ServerItemsTest : public OpcDesignTest {
+protected:
+    CXGroups* LocalGroups() const
+    {
+        auto* domain = dynamic_cast<CXDomain*>(GetLocalNodeOrNull());
+        return domain != nullptr ? dynamic_cast<CXGroups*>(domain->GetGroupsContainer()) : nullptr;
+    }
+    std::string DimmerId() const { return ItemIdOf(*DaliDevice(SF_Dimmer)); }
+    CDevice* Dimmer() const { return dynamic_cast<CDevice*>(DaliDevice(SF_Dimmer)); }
+};
+
+uint32_t RecallWord(uint16_t group, uint8_t block, uint8_t scene)
+{
+    return BigSceneType(group, static_cast<uint8_t>(block - 1), static_cast<uint8_t>(scene - 1),
+                        BigSceneType::kSceneRecall)
+        .Word();
+}
+
+TEST_F(ServerItemsTest, ReadsOfTheStatusItems)
+{
+    const RequestOutcome version = Serve("Software Version");
+    ASSERT_TRUE(version.completed);
+    EXPECT_EQ(version.value, OpcValue(uint32_t{5050702}));
+    EXPECT_EQ(version.quality, kOpcQualityGood);
+    // The design is not live: neither online nor live.
+    for (const char* item : {"Online", "Live"}) {
+        const RequestOutcome outcome = Serve(item);
+        ASSERT_TRUE(outcome.completed) << item;
+        EXPECT_EQ(outcome.value, OpcValue(uint32_t{0})) << item;
+    }
+}
+
+TEST_F(ServerItemsTest, RecallWritesReachTheMainWindow)
+{
+    struct Case {
+        const char* item;
+        OpcValue value;
+        uint16_t quality;
+        std::vector<RecordingOpcFrame::Call> recalls;
+    };
+    const uint32_t word = RecallWord(5, 2, 3);
+    const Case cases[] = {
+        {"Scene Recall", std::vector<uint16_t>{5, 2, 3}, kOpcQualityGood, {{word, 200, false, 0}}},
+        {"Scene Recall CL", std::vector<uint16_t>{5, 2, 3}, kOpcQualityGood, {{word, 200, true, 0}}},
+        {"GBS Recall", uint32_t{50203}, kOpcQualityGood, {{word, 200, false, 0}}},
+        {"GBS Recall CL", uint32_t{50203}, kOpcQualityGood, {{word, 200, true, 0}}},
+        {"GBS Recall", uint16_t{50203}, kOpcQualityGood, {{word, 200, false, 0}}}, // widened to its type
+        {"GBS Recall", uint32_t{0}, kOpcQualityUncertain, {}},
+        {"Scene Recall", uint32_t{0}, kOpcQualityUncertain, {}},
+        {"Scene Recall", std::vector<uint16_t>{5, 2}, kOpcQualityUncertain, {}},
+        {"Scene Recall", std::vector<uint16_t>{5, 9, 3}, kOpcQualityUncertain, {}},
+        {"Scene Recall", std::vector<uint16_t>{5, 2, 17}, kOpcQualityUncertain, {}},
+        {"Scene Recall", std::vector<uint16_t>{65535, 2, 3}, kOpcQualityUncertain, {}},
+        {"GBS Recall", uint32_t{50903}, kOpcQualityUncertain, {}},  // block 9
+        {"GBS Recall", uint32_t{50217}, kOpcQualityUncertain, {}},  // scene 17
+        {"GBS Recall", uint32_t{200}, kOpcQualityUncertain, {}},    // group 0
+    };
+    for (const Case& c : cases) {
+        {
+            std::lock_guard<std::mutex> guard(frame.mutex);
+            frame.recalls.clear();
+        }
+        const RequestOutcome outcome = Serve(c.item, c.value);
+        ASSERT_TRUE(outcome.completed) << c.item;
+        EXPECT_EQ(outcome.result, kOpcOk) << c.item;
+        EXPECT_EQ(outcome.quality, c.quality) << c.item;
+        std::lock_guard<std::mutex> guard(frame.mutex);
+        EXPECT_EQ(frame.recalls, c.recalls) << c.item;
+    }
+}
+
+TEST_F(ServerItemsTest, EmergencyTestsAreDirectLevelsOfTheGroup)
+{
+    ASSERT_TRUE(Serve("Emergency Function Test", uint16_t{5}).completed);
+    ASSERT_TRUE(Serve("Emergency Duration Test", uint16_t{6}).completed);
+    const RequestOutcome none = Serve("Emergency Duration Test", uint16_t{0});
+    ASSERT_TRUE(none.completed);
+    EXPECT_EQ(none.quality, kOpcQualityUncertain);
+    std::lock_guard<std::mutex> guard(frame.mutex);
+    EXPECT_EQ(frame.directLevels, (std::vector<RecordingOpcFrame::Call>{{BigSceneType(5, 0, 0, 71).Word(), 0, false, 0},
+                                                                         {BigSceneType(6, 0, 0, 72).Word(), 0, false, 0}}));
+}
+
+TEST_F(ServerItemsTest, LevelWritesSendOnlyPercentages)
+{
+    struct Case {
+        OpcValue percent;
+        uint16_t quality;
+        uint16_t level; // the device's level afterwards (1024 before)
+    };
+    const Case cases[] = {
+        {uint8_t{50}, kOpcQualityGood, 25600},
+        {uint8_t{100}, kOpcQualityGood, 51200},
+        {uint8_t{0}, kOpcQualityGood, 0},
+        {uint8_t{101}, kOpcQualityUncertain, 1024},
+        {uint16_t{128}, kOpcQualityUncertain, 1024}, // 128 x 512 would wrap to 0 in 16 bits
+        {uint32_t{70000}, kOpcQualityUncertain, 1024},
+        {std::string("50"), kOpcQualityUncertain, 1024},
+    };
+    for (const std::string& item : {DimmerId(), DimmerId() + "\\<output level>"}) {
+        for (const Case& c : cases) {
+            Dimmer()->SetCurrentLevel(1024);
+            const RequestOutcome outcome = Serve(item, c.percent);
+            ASSERT_TRUE(outcome.completed) << item;
+            EXPECT_EQ(outcome.quality, c.quality) << item << " " << c.percent.Type();
+            EXPECT_EQ(Dimmer()->GetCurrentLevel(), c.level) << item;
+        }
+    }
+    Dimmer()->SetCurrentLevel(25600);
+    const RequestOutcome read = Serve(DimmerId());
+    ASSERT_TRUE(read.completed);
+    EXPECT_EQ(read.value, OpcValue(uint8_t{50}));
+    EXPECT_EQ(read.quality, kOpcQualityGood);
+}
+
+TEST_F(ServerItemsTest, LastSceneInBlockReadsTheNextScene)
+{
+    CXGroups* groups = LocalGroups();
+    ASSERT_NE(groups, nullptr);
+    CXGroup* group = groups->FindOrAddGroup(7, false);
+    ASSERT_NE(group, nullptr);
+    ASSERT_TRUE(group->SetLastSceneInBlock(1, 4)); // block 2, scene 4
+    const RequestOutcome outcome = Serve("Last Scene In Block\\Last Scene In Block For Group 7 Block 2");
+    ASSERT_TRUE(outcome.completed);
+    EXPECT_EQ(outcome.value, OpcValue(uint32_t{5}));
+    EXPECT_EQ(outcome.quality, kOpcQualityGood);
+    // The same item without its branch's name.
+    EXPECT_EQ(Serve("Last Scene In Block For Group 7 Block 2").value, OpcValue(uint32_t{5}));
+}
+
+TEST_F(ServerItemsTest, PropertiesOfADevice)
+{
+    const std::string id = DimmerId();
+    const RequestOutcome description = Serve(id + "\\<default description>");
+    ASSERT_TRUE(description.completed);
+    EXPECT_EQ(description.value, OpcValue(DaliDevice(SF_Dimmer)->GetTypeName()));
+    const RequestOutcome missing = Serve(id + "\\<is missing>");
+    ASSERT_TRUE(missing.completed);
+    EXPECT_EQ(missing.value, OpcValue(uint8_t{0}));
+
+    struct Case {
+        std::string itemId;
+        uint32_t result;
+    };
+    const Case cases[] = {
+        {id + "\\<no such property>", kOpcUnknownItemId},
+        {id + "\\<output level>s", kOpcUnknownItemId},
+        {"Sample\\Nowhere", kOpcUnknownItemId},
+        {"Sample", kOpcUnknownItemId}, // a branch is no item
+        {"Scene Recall", kOpcBadRights}, // write-only
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Serve(c.itemId).queued, c.result) << c.itemId;
+
+    std::string propertyId;
+    EXPECT_EQ(CServer::GetPropertyItemId(id, 4999, propertyId), kOpcInvalidPropertyId);
+    EXPECT_EQ(CServer::GetPropertyItemId(id, 5007, propertyId), kOpcOk);
+    EXPECT_EQ(propertyId, id + "<default description>");
+    std::shared_ptr<COpcItem> element;
+    EXPECT_EQ(server.GetItemElement(propertyId, element), kOpcOk);
+    ASSERT_NE(dynamic_cast<CProperty*>(element.get()), nullptr);
+    EXPECT_EQ(dynamic_cast<CProperty*>(element.get())->GetId(), 5007u);
+
+    const auto properties = server.GetItemProperties(id);
+    ASSERT_EQ(properties.size(), 6u);
+    EXPECT_EQ(properties[0], (OpcPropertyData{5000, 17, "Output Level"}));
+    EXPECT_EQ(properties[4], (OpcPropertyData{5007, 8, "Default Description"}));
+    EXPECT_EQ(server.GetAccessRightsByItemId(id + "\\<output level>"), kOpcAccessReadWrite);
+    EXPECT_EQ(server.GetAccessRightsByItemId(id + "\\<is missing>"), kOpcAccessRead);
+}
+
+TEST_F(ServerItemsTest, ItemsOfAGoneNode)
+{
+    const std::string id = DimmerId();
+    std::shared_ptr<COpcItem> tag;
+    std::shared_ptr<COpcItem> property;
+    ASSERT_EQ(server.GetItemElement(id, tag), kOpcOk);
+    ASSERT_EQ(server.GetItemElement(id + "\\<output level>", property), kOpcOk);
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "test");
+        auto* line = dynamic_cast<CXParent*>(Router(0)->GetChildNode(0));
+        ASSERT_TRUE(line->DeleteChildByID(DaliDevice(SF_Dimmer)->GetID(), 0));
+    }
+    // A level read completes empty and uncertain; a property read stays open.
+    COpcRequest levelRead(COpcRequest::Operation::Read, id, tag, OpcValue(), nullptr);
+    tag->HandleRequest(levelRead);
+    ASSERT_TRUE(levelRead.IsCompleted());
+    EXPECT_TRUE(levelRead.GetValue().IsEmpty());
+    EXPECT_EQ(levelRead.GetQuality(), kOpcQualityUncertain);
+    for (auto op : {COpcRequest::Operation::Read, COpcRequest::Operation::Write}) {
+        COpcRequest propertyRequest(op, id + "\\<output level>", property, OpcValue(uint8_t{50}), nullptr);
+        property->HandleRequest(propertyRequest);
+        EXPECT_FALSE(propertyRequest.IsCompleted());
+    }
+    COpcRequest levelWrite(COpcRequest::Operation::Write, id, tag, OpcValue(uint8_t{50}), nullptr);
+    tag->HandleRequest(levelWrite);
+    EXPECT_FALSE(levelWrite.IsCompleted());
+}
+
+} // namespace
