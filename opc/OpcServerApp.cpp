@@ -1,0 +1,374 @@
+#include "opc/OpcServerApp.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "foundation/Diagnostics.h"
+#include "foundation/ThreadName.h"
+#include "opc/OpcCodes.h"
+#include "opc/OpcRequest.h"
+#include "opc/OpcItem.h"
+#include "opc/Tag.h"
+#include "opc/TraceHandler.h"
+#include "platform/Thread.h"
+
+namespace {
+
+constexpr auto kIoWakeInterval = std::chrono::milliseconds(10);
+constexpr const char* kEmbeddingSwitch = "-embedding";
+
+std::string Lowered(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// A value of a service file's Exec line in double quotes, with the
+// characters the bus gives a meaning escaped.
+std::string Quoted(const std::string& path)
+{
+    std::string text = "\"";
+    for (char c : path) {
+        if (c == '"' || c == '\\' || c == '`' || c == '$')
+            text += '\\';
+        text += c;
+    }
+    return text + "\"";
+}
+
+std::string ServiceFilePath(const std::string& folder, const char* busName)
+{
+    return folder + "/" + busName + ".service";
+}
+
+std::string RunningProgram()
+{
+    std::error_code error;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : exe.string();
+}
+
+} // namespace
+
+COpcServerApp::COpcServerApp() : m_pTrace(std::make_unique<CTraceHandler>()) {}
+
+COpcServerApp::~COpcServerApp()
+{
+    // A server never stopped still ends its thread: a joinable thread at exit aborts.
+    Stop();
+}
+
+bool COpcServerApp::InitTrace()
+{
+    m_pTrace->LoadTraceSettings();
+    return true;
+}
+
+void COpcServerApp::ReleaseTrace() {}
+
+// ---- Registration ---------------------------------------------------------------------
+
+std::string COpcServerApp::GetActivationFolder()
+{
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    std::string base;
+    if (dataHome != nullptr && dataHome[0] == '/') {
+        base = dataHome;
+    } else {
+        const char* home = std::getenv("HOME");
+        base = std::string(home != nullptr ? home : "") + "/.local/share";
+    }
+    return base + "/dbus-1/services";
+}
+
+void COpcServerApp::SetMessageCallback(MessageCallback callback)
+{
+    std::lock_guard<std::mutex> guard(m_HookMutex);
+    m_Message = std::move(callback);
+}
+
+void COpcServerApp::ShowMessage(const std::string& text) const
+{
+    DIAG_LOG(DF_UI, DL_ERROR, 0, "%s", text.c_str());
+    MessageCallback message;
+    {
+        std::lock_guard<std::mutex> guard(m_HookMutex);
+        message = m_Message;
+    }
+    if (message)
+        message(text);
+}
+
+bool COpcServerApp::RegisterServer()
+{
+    const std::string folder = GetActivationFolder();
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    const std::string program = m_ExecutablePath.empty() ? RunningProgram() : m_ExecutablePath;
+    for (const char* name : {kAutomationBusName, kServerBusName}) {
+        const std::string path = ServiceFilePath(folder, name);
+        // Written beside and renamed, so the bus never reads half a file.
+        const std::string temporary = path + ".new";
+        {
+            std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+            file << "[D-BUS Service]\n"
+                 << "Name=" << name << "\n"
+                 << "Exec=" << Quoted(program) << " " << kEmbeddingSwitch << "\n";
+            file.flush();
+            if (!file) {
+                std::filesystem::remove(temporary, error);
+                return false;
+            }
+        }
+        std::filesystem::rename(temporary, path, error);
+        if (error) {
+            std::filesystem::remove(temporary, error);
+            return false;
+        }
+    }
+    DIAG_LOG(DF_UI, DL_INFO, 0, "OPC server registered in %s", folder.c_str());
+    return true;
+}
+
+bool COpcServerApp::UnregisterServer()
+{
+    const std::string folder = GetActivationFolder();
+    bool ok = true;
+    for (const char* name : {kAutomationBusName, kServerBusName}) {
+        std::error_code error;
+        std::filesystem::remove(ServiceFilePath(folder, name), error);
+        ok = ok && !error;
+    }
+    DIAG_LOG(DF_UI, DL_INFO, 0, "OPC server unregistered from %s", folder.c_str());
+    return ok;
+}
+
+int COpcServerApp::ProcessCommandLine(const std::string& firstArgument)
+{
+    if (firstArgument.empty())
+        return 0;
+    const std::string argument = Lowered(firstArgument);
+    if (argument == "-regserver" || argument == "/regserver") {
+        if (!RegisterServer())
+            ShowMessage(kRegistrationFailed);
+        return 1;
+    }
+    if (argument == "-unregserver" || argument == "/unregserver") {
+        UnregisterServer();
+        return 1;
+    }
+    // "-embedding" and "-embedded": the bus started the program; it starts as usual.
+    return 0;
+}
+
+// ---- Start and stop -------------------------------------------------------------------
+
+bool COpcServerApp::CreateRequestList()
+{
+    std::lock_guard<std::mutex> guard(m_TagMutex);
+    m_bTagCacheCreated = true;
+    return true;
+}
+
+bool COpcServerApp::Start()
+{
+    std::lock_guard<std::mutex> guard(m_Mutex);
+    if (m_bStarted)
+        return true;
+    m_bStopEvent = false;
+    // Cleared before the thread runs, so a system loaded at once is not lost
+    // to the thread's start.
+    m_bSystemLoaded.store(false, std::memory_order_release);
+    try {
+        m_IoThread = std::thread([this] { IoThreadProc(); });
+    } catch (const std::system_error&) {
+        return false;
+    }
+    m_bStarted = true;
+    return true;
+}
+
+void COpcServerApp::Stop()
+{
+    std::thread thread;
+    {
+        std::lock_guard<std::mutex> guard(m_Mutex);
+        if (!m_bStarted)
+            return;
+        m_bStopEvent = true;
+        m_bStarted = false;
+        thread = std::move(m_IoThread);
+    }
+    m_Wake.notify_all();
+    if (thread.joinable())
+        thread.join();
+    std::vector<std::shared_ptr<COpcRequest>> open;
+    {
+        std::lock_guard<std::mutex> guard(m_Mutex);
+        open.swap(m_Requests);
+    }
+    // A caller waiting on a request gets an answer instead of silence.
+    for (const auto& request : open)
+        request->Complete(kOpcAborted, OpcValue(), kOpcQualityUncertain);
+}
+
+void COpcServerApp::RemovePublicGroups()
+{
+    std::lock_guard<std::mutex> guard(m_TagMutex);
+    m_Tags.clear();
+}
+
+void COpcServerApp::SetAddressSpaceChanged()
+{
+    m_bSystemLoaded.store(true, std::memory_order_release);
+    {
+        // Requests that waited for a system are served on the next pass.
+        std::lock_guard<std::mutex> guard(m_Mutex);
+        m_bIoEvent = true;
+    }
+    m_Wake.notify_all();
+}
+
+void COpcServerApp::ClearAddressSpaceChanged()
+{
+    m_bSystemLoaded.store(false, std::memory_order_release);
+}
+
+bool COpcServerApp::IsRunning() const
+{
+    std::lock_guard<std::mutex> guard(m_Mutex);
+    return m_bStarted;
+}
+
+// ---- Requests ---------------------------------------------------------------------------
+
+void COpcServerApp::AddRequest(std::shared_ptr<COpcRequest> request)
+{
+    {
+        std::lock_guard<std::mutex> guard(m_Mutex);
+        m_Requests.push_back(std::move(request));
+        m_bIoEvent = true;
+    }
+    m_Wake.notify_all();
+}
+
+void COpcServerApp::RemoveCompletedRequests()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_Mutex);
+        std::erase_if(m_Requests, [](const std::shared_ptr<COpcRequest>& r) { return r->IsCompleted(); });
+    }
+    // A tag lives while something but the cache holds it.
+    std::lock_guard<std::mutex> guard(m_TagMutex);
+    std::erase_if(m_Tags, [](const auto& entry) { return entry.second.use_count() == 1; });
+}
+
+size_t COpcServerApp::GetOpenRequestCount() const
+{
+    std::lock_guard<std::mutex> guard(m_Mutex);
+    size_t open = 0;
+    for (const auto& request : m_Requests)
+        if (!request->IsCompleted())
+            ++open;
+    return open;
+}
+
+void COpcServerApp::IoThreadProc()
+{
+    SetThreadName(platform::CurrentThreadId(), kThreadName);
+    for (;;) {
+        std::vector<std::shared_ptr<COpcRequest>> pass;
+        {
+            std::unique_lock<std::mutex> lock(m_Mutex);
+            m_Wake.wait_for(lock, kIoWakeInterval, [this] { return m_bStopEvent || m_bIoEvent; });
+            if (m_bStopEvent)
+                return;
+            if (!m_bIoEvent)
+                continue;
+            m_bIoEvent = false;
+            if (!IsSystemLoaded())
+                continue;
+            // A copy: requests may enter while the pass runs.
+            pass = m_Requests;
+        }
+        for (const auto& request : pass)
+            if (!request->IsCompleted() && request->GetItem())
+                request->GetItem()->HandleRequest(*request);
+        RemoveCompletedRequests();
+    }
+}
+
+// ---- The tag cache --------------------------------------------------------------------
+
+std::shared_ptr<CTag> COpcServerApp::GetOrCreateTag(const std::string& itemId)
+{
+    {
+        std::lock_guard<std::mutex> guard(m_TagMutex);
+        if (auto found = m_Tags.find(itemId); found != m_Tags.end())
+            return found->second;
+    }
+    // Set up outside the cache's lock: it walks the tree under the model's lock.
+    auto tag = std::make_shared<CTag>(itemId);
+    tag->InitFromItemId();
+    std::lock_guard<std::mutex> guard(m_TagMutex);
+    auto [entry, added] = m_Tags.emplace(itemId, tag);
+    return entry->second;
+}
+
+std::shared_ptr<CTag> COpcServerApp::FindTag(const std::string& itemId) const
+{
+    std::lock_guard<std::mutex> guard(m_TagMutex);
+    const auto found = m_Tags.find(itemId);
+    return found != m_Tags.end() ? found->second : nullptr;
+}
+
+// ---- Hooks ------------------------------------------------------------------------------
+
+void COpcServerApp::SetSleepFunction(SleepFunction sleep)
+{
+    std::lock_guard<std::mutex> guard(m_HookMutex);
+    m_Sleep = std::move(sleep);
+}
+
+void COpcServerApp::SetExitFunction(ExitFunction exit)
+{
+    std::lock_guard<std::mutex> guard(m_HookMutex);
+    m_Exit = std::move(exit);
+}
+
+void COpcServerApp::Sleep(std::chrono::milliseconds duration) const
+{
+    SleepFunction sleep;
+    {
+        std::lock_guard<std::mutex> guard(m_HookMutex);
+        sleep = m_Sleep;
+    }
+    if (sleep)
+        sleep(duration);
+    else
+        std::this_thread::sleep_for(duration);
+}
+
+void COpcServerApp::ExitProcess(int code) const
+{
+    ExitFunction exit;
+    {
+        std::lock_guard<std::mutex> guard(m_HookMutex);
+        exit = m_Exit;
+    }
+    DIAG_LOG(DF_UI, DL_ERROR, 0, "The main thread did not answer: the program ends with code %d", code);
+    if (exit)
+        exit(code);
+    else
+        std::_Exit(code);
+}
+
+COpcServerApp& GetOpcServerApp()
+{
+    static COpcServerApp app;
+    return app;
+}

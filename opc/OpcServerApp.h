@@ -1,0 +1,123 @@
+#pragma once
+// The process-wide OPC server: its registration on the session bus, the one
+// request list every item's reads and writes enter, the I/O thread "Brenik
+// OPC" that serves it while a system is loaded, and the tag cache.
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class COpcRequest;
+class CTag;
+class CTraceHandler;
+
+class COpcServerApp {
+public:
+    static constexpr const char* kAutomationBusName = "com.brenik.Tessary";
+    static constexpr const char* kServerBusName = "com.brenik.OPC.Pantrel.DA";
+    static constexpr const char* kDescription = "Brenik OPC Server";
+    static constexpr const char* kVendor = "Brenik Ltd";
+    static constexpr const char* kRegistrationFailed = "OPC server registration failed";
+    static constexpr const char* kThreadName = "Brenik OPC";
+
+    using MessageCallback = std::function<void(const std::string&)>;
+    using SleepFunction = std::function<void(std::chrono::milliseconds)>;
+    using ExitFunction = std::function<void(int)>;
+
+    COpcServerApp();
+    ~COpcServerApp();
+    COpcServerApp(const COpcServerApp&) = delete;
+    COpcServerApp& operator=(const COpcServerApp&) = delete;
+
+    // ---- Start-up and exit, in the order the application calls them ----------
+    // Loads the trace settings from the machine settings.
+    bool InitTrace();
+    // 1 when the argument was a registration switch (the server must not
+    // start); else 0. Only the first command-line argument is given.
+    int ProcessCommandLine(const std::string& firstArgument);
+    // Creates the tag cache.
+    bool CreateRequestList();
+    // Starts the I/O thread (once; a second call reuses it). False when it
+    // cannot be started.
+    bool Start();
+    // Ends the I/O thread and empties the request list; a request still open
+    // completes with kOpcAborted.
+    void Stop();
+    // Empties the tag cache.
+    void RemovePublicGroups();
+    void ReleaseTrace();
+
+    // ---- The loaded system -----------------------------------------------------
+    // A system is loaded (the I/O thread serves requests) / closed.
+    void SetAddressSpaceChanged();
+    void ClearAddressSpaceChanged();
+    bool IsSystemLoaded() const { return m_bSystemLoaded.load(std::memory_order_acquire); }
+
+    // ---- Requests ----------------------------------------------------------------
+    // Enters a request and wakes the I/O thread.
+    void AddRequest(std::shared_ptr<COpcRequest> request);
+    void RemoveCompletedRequests();
+    size_t GetOpenRequestCount() const;
+    bool IsRunning() const;
+
+    // ---- The tag cache -------------------------------------------------------------
+    // The tag of the item ID, made and set up on first use.
+    std::shared_ptr<CTag> GetOrCreateTag(const std::string& itemId);
+    // The cached tag or null.
+    std::shared_ptr<CTag> FindTag(const std::string& itemId) const;
+
+    // ---- Registration ----------------------------------------------------------------
+    // The program the activation files start; the running program's when empty.
+    void SetExecutablePath(const std::string& path) { m_ExecutablePath = path; }
+    // The folder of the session bus's activation files:
+    // $XDG_DATA_HOME/dbus-1/services, ~/.local/share/dbus-1/services by default.
+    static std::string GetActivationFolder();
+    // How the shell shows a message to the user (the registration failure).
+    void SetMessageCallback(MessageCallback callback);
+
+    // ---- Hooks tests replace ----------------------------------------------------------
+    void SetSleepFunction(SleepFunction sleep);
+    void SetExitFunction(ExitFunction exit);
+    void Sleep(std::chrono::milliseconds duration) const;
+    // Ends the process at once with the code (through the exit function).
+    void ExitProcess(int code) const;
+
+    CTraceHandler& GetTraceHandler() { return *m_pTrace; }
+
+private:
+    bool RegisterServer();
+    bool UnregisterServer();
+    void IoThreadProc();
+    void ShowMessage(const std::string& text) const;
+
+    std::string m_ExecutablePath;
+    std::unique_ptr<CTraceHandler> m_pTrace;
+
+    mutable std::mutex m_Mutex; // guards the request list, the wake flags and the thread's state
+    std::condition_variable m_Wake;
+    std::vector<std::shared_ptr<COpcRequest>> m_Requests;
+    bool m_bIoEvent = false;
+    bool m_bStopEvent = false;
+    std::thread m_IoThread;
+    bool m_bStarted = false;
+    std::atomic<bool> m_bSystemLoaded{false};
+
+    mutable std::mutex m_TagMutex; // guards the tag cache
+    std::map<std::string, std::shared_ptr<CTag>> m_Tags;
+    bool m_bTagCacheCreated = false;
+
+    mutable std::mutex m_HookMutex;
+    MessageCallback m_Message;
+    SleepFunction m_Sleep;
+    ExitFunction m_Exit;
+};
+
+// The process-wide server.
+COpcServerApp& GetOpcServerApp();
