@@ -252,7 +252,7 @@ TEST_F(AutomationBusTest, AutomationMethodsReachTheAddressedDeviceAndGroup)
         },
         30000));
     const GDBusOutcome read = CallServer("Read", {Quoted(deviceId + "\\<output level>")});
-    EXPECT_EQ(read.out, "(<uint32 50>, byte 0xc0)") << read.err;
+    EXPECT_EQ(read.out, "(<byte 0x32>, byte 0xc0)") << read.err;
 
     const GDBusOutcome present = CallBrenik("GetStatus", {cluster, router, "1", "1"});
     EXPECT_EQ(present.out, "(0,)") << present.err;
