@@ -47,7 +47,11 @@ COpcRequest::Completion ReplyWhenServed(const QDBusConnection& bus, const QDBusM
             values << QVariant::fromValue(quality);
             answer = call.createReply(values);
         }
-        QDBusConnection(bus).send(answer);
+        // A reply that cannot go out would leave the caller waiting for ever.
+        QDBusConnection connection(bus);
+        if (!connection.send(answer) && answer.type() != QDBusMessage::ErrorMessage)
+            connection.send(call.createErrorReply(QString::fromLatin1(OpcBusErrorName(kOpcFail)),
+                                                  QStringLiteral("The value could not be sent")));
     };
 }
 

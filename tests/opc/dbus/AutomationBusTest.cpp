@@ -138,6 +138,29 @@ TEST_F(AutomationBusTest, ItemValuesTravelAsTheirBusTypes)
     EXPECT_EQ(frame.Calls(), expected);
 }
 
+TEST_F(AutomationBusTest, ALevelBehindAMissingRouterIsAnsweredEmptyAndUncertain)
+{
+    std::string deviceId;
+    {
+        CCSLockGuard global(&CXNode::GetGlobalLock(), "test");
+        deviceId = ItemIdOf(FirstLuminaire());
+    }
+    const GDBusOutcome present = CallServer("Read", {Quoted(deviceId)});
+    ASSERT_EQ(present.exitCode, 0) << present.err;
+    EXPECT_NE(present.out.find(", byte 0xc0)"), std::string::npos) << present.out;
+    {
+        CCSLockGuard global(&CXNode::GetGlobalLock(), "test");
+        CXNode* router = root->GetChildNode(CSysXRoot::RouterIdOf(IPv4(sampledesign::kFirstRouterAddress)));
+        ASSERT_NE(router, nullptr);
+        router->SetNodeStatus(4, 0);
+        ASSERT_TRUE(router->IsMissing());
+    }
+    // Nothing was read: no value of the item's type, an empty one.
+    const GDBusOutcome behind = CallServer("Read", {Quoted(deviceId)});
+    ASSERT_EQ(behind.exitCode, 0) << behind.err;
+    EXPECT_EQ(behind.out, "(<@av []>, byte 0x40)");
+}
+
 TEST_F(AutomationBusTest, RefusedItemsAnswerWithTheirErrorNames)
 {
     struct Case {
