@@ -85,6 +85,8 @@ CServer* CServerBusObject::Caller()
         return nullptr;
     }
     auto server = std::make_unique<CServer>();
+    // A new caller first waits for the loaded system, as any client of the
+    // address space does; this thread serves no other caller meanwhile.
     if (const uint32_t result = server->WaitForNameSpaceStartup(); result != kOpcOk) {
         Fail(result, QStringLiteral("No system is loaded"));
         return nullptr;
