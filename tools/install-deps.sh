@@ -33,6 +33,9 @@ packages=(
   netcat-openbsd
   # The chart data view's printing test reads its PDF back.
   poppler-utils
+  # The automation tests run a session bus of their own and call it with gdbus.
+  dbus
+  libglib2.0-bin
 )
 
 # Further packages a target needs of its own (the fuzzing build's compiler, say).

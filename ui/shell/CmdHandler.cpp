@@ -2237,6 +2237,11 @@ bool CCmdHandler::SendDirectLevel(uint32_t sceneWord, uint32_t fadeTime, bool ro
     return SendToWorkgroup(DirectLevelAction(sceneWord, fadeTime, routable, level));
 }
 
+void CCmdHandler::ConnectToLastSystem()
+{
+    (void)m_Roots.ConnectToLastSystem(*m_pOnlineHost);
+}
+
 void CCmdHandler::RebuildPanesFor(const char* layoutName)
 {
     ForgetAllPaneWindows();

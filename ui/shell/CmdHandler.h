@@ -39,6 +39,7 @@
 #include "ui/shell/KeyStateFilter.h"
 #include "ui/shell/MenuGroupState.h"
 #include "ui/shell/NodeDialogs.h"
+#include "ui/shell/OpcFrameLink.h"
 #include "ui/shell/LoTFrameLink.h"
 #include "ui/shell/LoTSelectionSource.h"
 #include "ui/shell/PickerFrameLink.h"
@@ -84,7 +85,8 @@ class QMimeData;
 
 
 class CCmdHandler : public CCTMainFrame, public IUserModeFrame, public IXTreeFrame, public IXListFrame,
-                    public IUploadFrame, public IHistoryPaneHost, public IReportViewFrame {
+                    public IUploadFrame, public IHistoryPaneHost, public IReportViewFrame,
+                    public COpcFrameLink::IOperations {
 public:
     static constexpr int32_t kFirstLanguageCommand = 51404;
     // The Tools menu's reports; the toolbar's emergency results open the emergency report too.
@@ -177,7 +179,9 @@ public:
     // the OPC server): the application root sends it to the workgroup. Only
     // ordinary scenes of a group other than 0 are sent; false when nothing was.
     bool RecallScene(uint32_t sceneWord, uint32_t fadeTime, bool routable, bool constantLight) override;
-    bool SendDirectLevel(uint32_t sceneWord, uint32_t fadeTime, bool routable, uint16_t level);
+    bool SendDirectLevel(uint32_t sceneWord, uint32_t fadeTime, bool routable, uint16_t level) override;
+    // The automation side's connection request: the system last connected to.
+    void ConnectToLastSystem() override;
     static std::optional<WfmAction> SceneRecallAction(uint32_t sceneWord, uint32_t fadeTime, bool routable,
                                                       bool constantLight);
     static std::optional<WfmAction> DirectLevelAction(uint32_t sceneWord, uint32_t fadeTime, bool routable,

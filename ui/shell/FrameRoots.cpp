@@ -214,6 +214,24 @@ bool CFrameRoots::ConnectToSystem(IGoOnlineHost& host, const ConnectChoice& choi
     return true;
 }
 
+bool CFrameRoots::ConnectToLastSystem(IGoOnlineHost& host)
+{
+    // Online already: the system the client asks for is there.
+    if (m_Model.IsLocalNodeLive())
+        return false;
+    const std::string name = m_Model.ConnectToSystemName();
+    if (name.empty()) {
+        DIAG_LOG(DF_UI, DL_WARNING, 0, "No system to connect to: \"Connect To System\" is empty");
+        return false;
+    }
+    CloseSystem();
+    host.BeforeConnect();
+    CSysXRoot* root = CreateRoot(false, true, name, true);
+    SetRootInPanes(root);
+    host.AfterConnect(name);
+    return root != nullptr;
+}
+
 std::string CFrameRoots::RouterCountEntry(const std::string& workgroupName)
 {
     return CutUtf8("BRENWRKGRP_" + workgroupName, kMostEntryChars);

@@ -85,6 +85,10 @@ public:
     uint32_t ConnectWithDialog(IGoOnlineHost& host);
     // Replaces the application root by one for the chosen system; false without one to replace.
     bool ConnectToSystem(IGoOnlineHost& host, const ConnectChoice& choice);
+    // Connects to the system the user profile names ("Connect To System"),
+    // asking nothing, as the start-up does; nothing when the program is
+    // online already or no system is named. True when a root was made.
+    bool ConnectToLastSystem(IGoOnlineHost& host);
     // 0 offline with an empty design, 2 refused (the system stays).
     uint32_t Disconnect(IGoOnlineHost& host);
     // The profile entry that keeps a workgroup's router count.

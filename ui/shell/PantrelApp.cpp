@@ -1,6 +1,11 @@
 #include "ui/shell/PantrelApp.h"
 
 #include <QCoreApplication>
+#include <QMetaObject>
+#include <QThread>
+
+#include <functional>
+#include <utility>
 
 #include "foundation/Diagnostics.h"
 #include "foundation/Observer.h"
@@ -21,7 +26,13 @@ CPantrelApp::CPantrelApp(int& argc, char** argv)
       // The program's own arguments as given, byte for byte: Qt has taken out its own.
       m_Arguments(argv, argv + argc),
       m_Services(m_Bindings.Bind(m_StandIns.Services())),
-      m_Startup(m_Model, m_Services, *this)
+      m_Startup(m_Model, m_Services, *this),
+      m_OpcFrameLink([] { return QThread::currentThread() == QCoreApplication::instance()->thread(); },
+                     // Queued on the application object: the calls run in the main loop.
+                     [](std::function<void()> call) {
+                         QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(call),
+                                                   Qt::QueuedConnection);
+                     })
 {
     setApplicationName(kApplicationName);
     m_pPasswords = std::make_unique<CPasswordManager>(GetSecurityProfile(), GetApplicationState(), m_PasswordPrompt);
@@ -68,6 +79,7 @@ bool CPantrelApp::CreateFrame()
         return false;
     }
     m_pMainFrame = m_Frame.get();
+    m_OpcFrameLink.Attach(*m_Frame);
     // Notifications raised on this thread are handled at once, from others deferred.
     SetMainThreadID(platform::CurrentThreadId());
     return true;
@@ -92,6 +104,8 @@ void CPantrelApp::ShowFrame()
 
 void CPantrelApp::ReleaseFrame()
 {
+    // The automation side reaches the window no more.
+    m_OpcFrameLink.Detach();
     if (m_Frame != nullptr) {
         CFramePlacement::SaveWindowPlacement(*m_Frame);
         SetTaskDialogOwner(nullptr);

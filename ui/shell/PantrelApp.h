@@ -11,6 +11,7 @@
 
 #include "ui/shell/AppStartup.h"
 #include "ui/shell/CmdHandler.h"
+#include "ui/shell/OpcFrameLink.h"
 #include "ui/shell/PasswordManager.h"
 #include "ui/shell/QtNewPasswordDialog.h"
 #include "ui/shell/QtPasswordPrompt.h"
@@ -61,6 +62,9 @@ private:
     CQtUserDialogs m_UserDialogs;
     CSystemStartupModel m_Model;
     CAppStartup m_Startup;
+    // The automation side's way to the main window; it outlives the window,
+    // since the bus threads may still hold it when the window has gone.
+    COpcFrameLink m_OpcFrameLink;
     std::unique_ptr<CCmdHandler> m_Frame;
     std::string m_strAppDirectory;
 };

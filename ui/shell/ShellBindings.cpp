@@ -2,6 +2,8 @@
 
 #include "foundation/Lang.h"
 #include "model/ApplicationState.h"
+#include "opc/AutomationBus.h"
+#include "opc/OpcServerApp.h"
 #include "system/XDomain.h"
 #include "ui/shell/AccessLevelCheck.h"
 #include "ui/kit/RegMgr.h"
@@ -25,7 +27,17 @@ ShellServices CShellBindings::Bind(ShellServices services)
     services.userModes = &m_UserModes;
     services.splash = &m_Splash;
     services.crashReporter = &m_CrashReporter;
+    services.automation = &m_Automation;
+    // The registration run tells its failure in a message box, as the program's errors are told.
+    GetOpcServerApp().SetMessageCallback(
+        [](const std::string& text) { ShowTaskMessageBoxText(text.c_str(), kErrorBox); });
     return services;
+}
+
+void CShellBindings::SetAutomationBus(std::unique_ptr<IAutomationBus> bus)
+{
+    m_pAutomationBus = std::move(bus);
+    m_Automation.SetBus(m_pAutomationBus.get());
 }
 
 void CShellBindings::CTaskMessageBoxes::ShowError(uint32_t textId)

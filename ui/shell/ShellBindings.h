@@ -1,12 +1,16 @@
 #pragma once
 // The shell's own services in place of the stand-ins wherever they exist: the
 // message boxes, the recent-file list in the settings store, the access level
-// checks, the user modes, the splash window and the crash reporter. The application object binds them before it starts.
+// checks, the user modes, the splash window, the crash reporter and the automation server. The application object binds them before it starts.
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "opc/AutomationBus.h"
 #include "ui/shell/AccessLevelCheck.h"
+#include "ui/shell/AutomationServer.h"
 #include "ui/shell/CrashReporter.h"
+#include "ui/shell/OpcServerSteps.h"
 #include "ui/shell/ShellServices.h"
 #include "ui/shell/SplashWindow.h"
 #include "ui/shell/UserModes.h"
@@ -18,6 +22,8 @@ public:
 
     // The given services with the built ones put in.
     ShellServices Bind(ShellServices services);
+    // The automation's bus side, started and stopped with the automation server.
+    void SetAutomationBus(std::unique_ptr<IAutomationBus> bus);
 
 private:
     class CTaskMessageBoxes final : public IShellMessageBoxes {
@@ -83,4 +89,7 @@ private:
     CBoundUserModes m_UserModes{m_Frame, m_Access};
     CSplashWindow m_Splash;
     CCrashReporter m_CrashReporter;
+    COpcServerSteps m_OpcServer;
+    std::unique_ptr<IAutomationBus> m_pAutomationBus;
+    CAutomationServer m_Automation{m_OpcServer, nullptr};
 };

@@ -58,7 +58,7 @@ public:
     bool IsStandAlone() override { return standAlone; }
     bool IsTextProtocolServer() override { return textProtocol; }
     bool IsConnectAtStartup() override { return connectAtStartup; }
-    std::string ConnectToSystemName() override { return "Hall"; }
+    std::string ConnectToSystemName() override { return connectName; }
     bool IsLocalNodeLive() override { return live; }
     uint32_t ConnectStandAloneLine(CSysXRoot* root, const std::string& port, uint32_t discoverType) override
     {
@@ -96,6 +96,7 @@ public:
     bool connectAtStartup = false;
     bool live = false;
     bool progressRunning = false;
+    std::string connectName = "Hall";
 };
 
 // The frame's side of going online and offline: every step into the log,
@@ -447,6 +448,40 @@ TEST_F(FrameRootsTest, GoingOnlineReplacesTheRootByOneThatConnects)
         host.choice = c.choice;
         log.clear();
         frame.ToggleOnline(host);
+        EXPECT_EQ(log, c.expected);
+    }
+}
+
+TEST_F(FrameRootsTest, TheAutomationSideConnectsToTheSystemLastUsed)
+{
+    struct Case {
+        const char* name;
+        bool live;
+        std::string connectName;
+        bool connected;
+        EventLog expected;
+    };
+    const Case cases[] = {
+        {"offline: the design closes and a root connects as at start-up, asking nothing",
+         false,
+         "Hall",
+         true,
+         {"close device panels", "clear trees", "close history", "closing on", "address space cleared",
+          "panes null", "stop discovery", "kill threads app1", "destructor helper app1", "clear app root",
+          "delete app1", "closing off", "before connect", "create app connect Hall local", "address space changed",
+          "panes root", "after connect Hall"}},
+        {"online already: the system stays", true, "Hall", false, {}},
+        {"no system named: the design stays", false, "", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeRootModel fresh(log);
+        fresh.live = c.live;
+        fresh.connectName = c.connectName;
+        CFrameRoots frame(fresh, services.panes, services.automation, services.panels, timers);
+        frame.CreateRoot(false, false, "", false);
+        log.clear();
+        EXPECT_EQ(frame.ConnectToLastSystem(host), c.connected);
         EXPECT_EQ(log, c.expected);
     }
 }

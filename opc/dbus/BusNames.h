@@ -1,0 +1,14 @@
+#pragma once
+// The names the automation side answers to on the session bus.
+
+// The automation object.
+inline constexpr const char* kBrenikBusName = "com.brenik.Tessary";
+inline constexpr const char* kBrenikObjectPath = "/com/brenik/Tessary";
+inline constexpr const char* kBrenikInterface = "com.brenik.Tessary.IBrenik";
+
+// The address space.
+inline constexpr const char* kServerBusName = "com.brenik.OPC.Pantrel.DA";
+inline constexpr const char* kServerObjectPath = "/com/brenik/OPC/Pantrel/DA";
+inline constexpr const char* kServerInterface = "com.brenik.OPC.Pantrel.DA.Server";
+// The address space's own connection to the session bus, on its own thread.
+inline constexpr const char* kServerConnectionName = "Brenik OPC address space";

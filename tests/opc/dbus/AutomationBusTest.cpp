@@ -1,0 +1,412 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QFile>
+
+#include "devices/Device.h"
+#include "logic/XGroup.h"
+#include "model/BigSceneType.h"
+#include "model/OpcStatusItemNames.h"
+#include "system/XDomain.h"
+#include "tests/opc/dbus/AutomationBusTestBed.h"
+#include "tests/opc/dbus/IntrospectionSummary.h"
+
+namespace {
+
+constexpr const char* kUnknownItem = "com.brenik.OPC.Pantrel.DA.Error.UnknownItemID";
+constexpr const char* kAccessDenied = "org.freedesktop.DBus.Error.AccessDenied";
+
+uint32_t SceneWord(uint16_t group, uint8_t block, uint8_t scene, uint8_t action)
+{
+    BigSceneType word;
+    word.Set(group, block, scene, action);
+    return word.Word();
+}
+
+QByteArray FileText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+std::string RootName()
+{
+    CCSLockGuard global(&CXNode::GetGlobalLock(), "test");
+    return CServer::GetItemName(*CXNode::GetAppRoot());
+}
+
+class AutomationBusTest : public AutomationBusTestBed {};
+
+TEST_F(AutomationBusTest, IntrospectionOfEachObjectEqualsItsXml)
+{
+    struct Object {
+        const char* busName;
+        const char* path;
+        const char* interfaceName;
+    };
+    for (const Object& object : {Object{"com.brenik.Tessary", "/com/brenik/Tessary", "com.brenik.Tessary.IBrenik"},
+                                 Object{"com.brenik.OPC.Pantrel.DA", "/com/brenik/OPC/Pantrel/DA",
+                                        "com.brenik.OPC.Pantrel.DA.Server"}}) {
+        const QString interfaceName = QString::fromLatin1(object.interfaceName);
+        const GDBusOutcome introspected =
+            RunGDBus({QStringLiteral("introspect"), QStringLiteral("--session"), QStringLiteral("--xml"),
+                      QStringLiteral("--dest"), QString::fromLatin1(object.busName), QStringLiteral("--object-path"),
+                      QString::fromLatin1(object.path)});
+        ASSERT_EQ(introspected.exitCode, 0) << introspected.err;
+        const std::vector<std::string> expected = IntrospectionSummary(
+            FileText(QStringLiteral(TESSARY_DBUS_XML_DIR "/") + interfaceName + QStringLiteral(".xml")),
+            interfaceName);
+        ASSERT_FALSE(expected.empty()) << object.interfaceName;
+        EXPECT_EQ(IntrospectionSummary(QByteArray::fromStdString(introspected.out), interfaceName), expected)
+            << object.interfaceName;
+    }
+}
+
+TEST_F(AutomationBusTest, BrowsingTheRootGivesTheStatusLeavesThenTheTwoBranches)
+{
+    // Leaves and branches, as many as there are.
+    const GDBusOutcome browsed = CallServer("BrowseChildren", {"''", "3", "''", "1000"});
+    ASSERT_EQ(browsed.exitCode, 0) << browsed.err;
+    std::string names;
+    std::string flags;
+    for (const OpcStatusItemRow* row = kOpcStatusItemNames; row->code != 0; ++row)
+        if (row->listed) {
+            names += std::string(names.empty() ? "" : ", ") + "'" + row->name + "'";
+            flags += std::string(flags.empty() ? "" : ", ") + "2";
+        }
+    names += ", 'Last Scene In Block', '" + RootName() + "'";
+    flags += ", 1, 1";
+    EXPECT_EQ(browsed.out, "([" + names + "], [" + names + "], [uint32 " + flags + "], false)");
+
+    // The classic browse lists the branches alone: the root's name first.
+    const GDBusOutcome branches = CallServer("GetChildNamesOfNode", {"''", "1", "''"});
+    ASSERT_EQ(branches.exitCode, 0) << branches.err;
+    EXPECT_EQ(branches.out, "(['" + RootName() + "', 'Last Scene In Block'],)");
+}
+
+TEST_F(AutomationBusTest, ALuminairesDefaultDescriptionIsReadOverTheBus)
+{
+    std::string deviceId;
+    std::string typeName;
+    {
+        CCSLockGuard global(&CXNode::GetGlobalLock(), "test");
+        CXNode* luminaire = FirstLuminaire();
+        ASSERT_NE(luminaire, nullptr);
+        deviceId = ItemIdOf(luminaire);
+        typeName = luminaire->GetTypeName();
+    }
+    ASSERT_FALSE(typeName.empty());
+    const GDBusOutcome propertyId = CallServer("GetPropertyItemId", {Quoted(deviceId), "5007"});
+    ASSERT_EQ(propertyId.exitCode, 0) << propertyId.err;
+    EXPECT_EQ(propertyId.out, "(" + Quoted(deviceId + "<default description>").toStdString() + ",)");
+
+    const GDBusOutcome read = CallServer("Read", {Quoted(deviceId + "\\<default description>")});
+    ASSERT_EQ(read.exitCode, 0) << read.err;
+    EXPECT_EQ(read.out, "(<" + Quoted(typeName).toStdString() + ">, byte 0xc0)");
+}
+
+TEST_F(AutomationBusTest, ItemValuesTravelAsTheirBusTypes)
+{
+    struct Case {
+        const char* method;
+        QStringList arguments;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"Read", {"'Software Version'"}, "(<uint32 5050702>, byte 0xc0)"},
+        // A recall and a test are written, never read.
+        {"Write", {"'Scene Recall'", "<@aq [5, 2, 3]>"}, "(byte 0xc0,)"},
+        {"Write", {"'GBS Recall'", "<uint32 50203>"}, "(byte 0xc0,)"},
+        // Group 0 names no group: done, uncertain, nothing recalled.
+        {"Write", {"'Scene Recall'", "<@aq [0, 2, 3]>"}, "(byte 0x40,)"},
+        {"Write", {"'Emergency Function Test'", "<uint16 5>"}, "(byte 0xc0,)"},
+    };
+    for (const Case& c : cases) {
+        const GDBusOutcome outcome = CallServer(c.method, c.arguments);
+        EXPECT_EQ(outcome.exitCode, 0) << c.arguments.join(' ').toStdString() << ": " << outcome.err;
+        EXPECT_EQ(outcome.out, c.answer) << c.arguments.join(' ').toStdString();
+    }
+    const std::vector<FrameCall> expected{
+        {"RecallScene", SceneWord(5, 1, 2, 14), 200, true, 0},
+        {"RecallScene", SceneWord(5, 1, 2, 14), 200, true, 0},
+        {"SendDirectLevel", SceneWord(5, 0, 0, 71), 0, true, 0},
+    };
+    EXPECT_EQ(frame.Calls(), expected);
+}
+
+TEST_F(AutomationBusTest, ALevelBehindAMissingRouterIsAnsweredEmptyAndUncertain)
+{
+    std::string deviceId;
+    {
+        CCSLockGuard global(&CXNode::GetGlobalLock(), "test");
+        deviceId = ItemIdOf(FirstLuminaire());
+    }
+    const GDBusOutcome present = CallServer("Read", {Quoted(deviceId)});
+    ASSERT_EQ(present.exitCode, 0) << present.err;
+    EXPECT_NE(present.out.find(", byte 0xc0)"), std::string::npos) << present.out;
+    {
+        CCSLockGuard global(&CXNode::GetGlobalLock(), "test");
+        CXNode* router = root->GetChildNode(CSysXRoot::RouterIdOf(IPv4(sampledesign::kFirstRouterAddress)));
+        ASSERT_NE(router, nullptr);
+        router->SetNodeStatus(4, 0);
+        ASSERT_TRUE(router->IsMissing());
+    }
+    // Nothing was read: no value of the item's type, an empty one.
+    const GDBusOutcome behind = CallServer("Read", {Quoted(deviceId)});
+    ASSERT_EQ(behind.exitCode, 0) << behind.err;
+    EXPECT_EQ(behind.out, "(<@av []>, byte 0x40)");
+}
+
+TEST_F(AutomationBusTest, RefusedItemsAnswerWithTheirErrorNames)
+{
+    struct Case {
+        const char* method;
+        QStringList arguments;
+        const char* errorName;
+    };
+    const std::string luminaire = [this] {
+        CCSLockGuard global(&CXNode::GetGlobalLock(), "test");
+        return ItemIdOf(FirstLuminaire());
+    }();
+    const Case cases[] = {
+        {"Read", {"'Nowhere\\\\Nothing'"}, kUnknownItem},
+        {"Read", {Quoted(luminaire + "\\<no such property>")}, kUnknownItem},
+        {"Write", {"'Nowhere'", "<byte 50>"}, kUnknownItem},
+        {"GetPropertyItemId", {Quoted(luminaire), "4999"}, "com.brenik.OPC.Pantrel.DA.Error.InvalidPID"},
+        {"GetQualifiedItemId", {"'Nowhere'"}, kUnknownItem},
+        // Read-only and write-only items.
+        {"Write", {"'Software Version'", "<uint32 1>"}, "com.brenik.OPC.Pantrel.DA.Error.BadRights"},
+        {"Read", {"'Scene Recall'"}, "com.brenik.OPC.Pantrel.DA.Error.BadRights"},
+        // A value of a type no item has.
+        {"Write", {Quoted(luminaire), "<3.5>"}, "com.brenik.OPC.Pantrel.DA.Error.InvalidArgument"},
+    };
+    for (const Case& c : cases) {
+        const GDBusOutcome outcome = CallServer(c.method, c.arguments);
+        EXPECT_NE(outcome.exitCode, 0) << c.arguments.join(' ').toStdString();
+        EXPECT_NE(outcome.err.find(c.errorName), std::string::npos)
+            << c.arguments.join(' ').toStdString() << ": " << outcome.err;
+    }
+    EXPECT_TRUE(frame.Calls().empty());
+}
+
+TEST_F(AutomationBusTest, AutomationMethodsReachTheMainWindowWithTheirArguments)
+{
+    struct Case {
+        const char* method;
+        QStringList arguments;
+        const char* answer;
+        std::optional<FrameCall> call;
+    };
+    const Case cases[] = {
+        {"CallScene", {"5", "2", "3"}, "()", FrameCall{"RecallScene", SceneWord(4, 1, 2, 14), 100, true, 0}},
+        {"DirectLevel", {"5", "50"}, "()", FrameCall{"SendDirectLevel", SceneWord(4, 0, 0, 36), 100, true, 25600}},
+        // Out of range: nothing sent.
+        {"CallScene", {"5", "9", "3"}, "()", std::nullopt},
+        {"DirectLevel", {"5", "101"}, "()", std::nullopt},
+        {"LastSceneInBlock", {"0", "1"}, "(16,)", std::nullopt},
+        {"LastSceneInBlock", {"5", "9"}, "(0,)", std::nullopt},
+        {"GoOnline", {"'Sample'"}, "(0,)", std::nullopt},
+        {"GoOffline", {}, "(1,)", std::nullopt},
+        {"GoLive", {}, "(1,)", std::nullopt},
+        // No router at cluster 99, router 99.
+        {"GetStatus", {"99", "99", "1", "1"}, "(0,)", std::nullopt},
+    };
+    std::vector<FrameCall> expected;
+    for (const Case& c : cases) {
+        const GDBusOutcome outcome = CallBrenik(c.method, c.arguments);
+        EXPECT_EQ(outcome.exitCode, 0) << c.method << ": " << outcome.err;
+        EXPECT_EQ(outcome.out, c.answer) << c.method << " " << c.arguments.join(' ').toStdString();
+        if (c.call)
+            expected.push_back(*c.call);
+        EXPECT_EQ(frame.Calls(), expected) << c.method << " " << c.arguments.join(' ').toStdString();
+    }
+}
+
+TEST_F(AutomationBusTest, AutomationMethodsReachTheAddressedDeviceAndGroup)
+{
+    // The first luminaire of the sample: router 192.0.2.10, its first line, its first device.
+    const uint32_t routerId = CSysXRoot::RouterIdOf(IPv4(sampledesign::kFirstRouterAddress));
+    const QString cluster = QString::number((routerId >> 8) & 0xFF);
+    const QString router = QString::number(routerId & 0xFF);
+    CDevice* luminaire = nullptr;
+    {
+        CCSLockGuard global(&CXNode::GetGlobalLock(), "test");
+        luminaire = dynamic_cast<CDevice*>(FirstLuminaire());
+        ASSERT_NE(luminaire, nullptr);
+        ASSERT_TRUE(luminaire->IsLoadDevice());
+        // Group 1 of the sample last recalled scene 3 (0-based) of block 2.
+        CXParent* groups = root->GetLocalDomain()->GetGroupsContainer();
+        ASSERT_NE(groups, nullptr);
+        auto* group = dynamic_cast<CXGroup*>(groups->GetChildNode(sampledesign::kSampleGroups[0]));
+        ASSERT_NE(group, nullptr);
+        ASSERT_TRUE(group->SetLastSceneInBlock(1, 0x13));
+    }
+    const GDBusOutcome lastScene = CallBrenik("LastSceneInBlock", {"1", "2"});
+    EXPECT_EQ(lastScene.out, "(4,)") << lastScene.err;
+
+    // 40 per cent is level 20480; the design takes the level back as the device's own.
+    const GDBusOutcome set = CallBrenik("SetOutputLevel", {cluster, router, "1", "1", "40"});
+    EXPECT_EQ(set.out, "()") << set.err;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [luminaire] {
+            CCSLockGuard global(&CXNode::GetGlobalLock(), "test");
+            return luminaire->GetCurrentLevel() == 20480;
+        },
+        30000));
+    const GDBusOutcome level = CallBrenik("GetOutputLevel", {cluster, router, "1", "1"});
+    EXPECT_EQ(level.out, "(40,)") << level.err;
+
+    // The device's own item takes a percentage as a byte.
+    std::string deviceId;
+    {
+        CCSLockGuard global(&CXNode::GetGlobalLock(), "test");
+        deviceId = ItemIdOf(luminaire);
+    }
+    const GDBusOutcome written = CallServer("Write", {Quoted(deviceId), "<byte 50>"});
+    EXPECT_EQ(written.out, "(byte 0xc0,)") << written.err;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [luminaire] {
+            CCSLockGuard global(&CXNode::GetGlobalLock(), "test");
+            return luminaire->GetCurrentLevel() == 25600;
+        },
+        30000));
+    const GDBusOutcome read = CallServer("Read", {Quoted(deviceId + "\\<output level>")});
+    EXPECT_EQ(read.out, "(<byte 0x32>, byte 0xc0)") << read.err;
+
+    const GDBusOutcome present = CallBrenik("GetStatus", {cluster, router, "1", "1"});
+    EXPECT_EQ(present.out, "(0,)") << present.err;
+    {
+        CCSLockGuard global(&CXNode::GetGlobalLock(), "test");
+        luminaire->SetNodeStatus(4, 0);
+        ASSERT_TRUE(luminaire->IsMissing());
+    }
+    // Status flag 8 and bit 31, as a 32-bit signed integer.
+    const GDBusOutcome missing = CallBrenik("GetStatus", {cluster, router, "1", "1"});
+    EXPECT_EQ(missing.out, "(" + std::to_string(static_cast<int32_t>(0x80000008u)) + ",)") << missing.err;
+}
+
+TEST_F(AutomationBusTest, TheVersionTextNamesTheBuild)
+{
+    const GDBusOutcome outcome = CallBrenik("GetVersionString");
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find(" built "), std::string::npos) << outcome.out;
+}
+
+TEST_F(AutomationBusTest, CallersOfAnotherUserAreRefusedAndLogged)
+{
+    const uint32_t stranger = static_cast<uint32_t>(getuid()) + 1;
+    CBusCallerCheck::SetUidLookup([stranger](const QDBusConnection&, const QString&) { return stranger; });
+    const GDBusOutcome recall = CallBrenik("CallScene", {"5", "2", "3"});
+    EXPECT_NE(recall.err.find(kAccessDenied), std::string::npos) << recall.err;
+    const GDBusOutcome write = CallServer("Write", {"'Scene Recall'", "<@aq [5, 2, 3]>"});
+    EXPECT_NE(write.err.find(kAccessDenied), std::string::npos) << write.err;
+    const GDBusOutcome read = CallServer("Read", {"'Software Version'"});
+    EXPECT_NE(read.err.find(kAccessDenied), std::string::npos) << read.err;
+    EXPECT_TRUE(frame.Calls().empty());
+    EXPECT_EQ(LinesContaining("IBrenik.CallScene refused").size(), 1u);
+    EXPECT_EQ(LinesContaining("Server.Read refused").size(), 1u);
+
+    // A caller whose user cannot be found is refused too.
+    CBusCallerCheck::SetUidLookup([](const QDBusConnection&, const QString&) { return std::nullopt; });
+    const GDBusOutcome unknown = CallBrenik("DirectLevel", {"5", "50"});
+    EXPECT_NE(unknown.err.find(kAccessDenied), std::string::npos) << unknown.err;
+    EXPECT_TRUE(frame.Calls().empty());
+
+    // This user's calls go through.
+    CBusCallerCheck::SetUidLookup({});
+    EXPECT_EQ(CallBrenik("CallScene", {"5", "2", "3"}).exitCode, 0);
+    EXPECT_EQ(frame.Calls().size(), 1u);
+}
+
+class AutomationBusBeforeLoadTest : public AutomationBusTestBed {
+protected:
+    AutomationBusBeforeLoadTest() { loadedAtStart = false; }
+};
+
+TEST_F(AutomationBusBeforeLoadTest, AReadIsAnsweredOnceASystemIsLoaded)
+{
+    QProcess gdbus;
+    gdbus.start(QStringLiteral("gdbus"),
+                {"call", "--session", "--dest", "com.brenik.OPC.Pantrel.DA", "--object-path",
+                 "/com/brenik/OPC/Pantrel/DA", "--method", "com.brenik.OPC.Pantrel.DA.Server.Read",
+                 "'Software Version'"});
+    ASSERT_TRUE(gdbus.waitForStarted(30000));
+    // Queued, and waiting while no system is loaded.
+    ASSERT_TRUE(QTest::qWaitFor([] { return GetOpcServerApp().GetOpenRequestCount() == 1; }, 30000));
+    EXPECT_EQ(gdbus.state(), QProcess::Running);
+    GetOpcServerApp().SetAddressSpaceChanged();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gdbus.state() == QProcess::NotRunning; }, 30000));
+    EXPECT_EQ(gdbus.exitCode(), 0) << gdbus.readAllStandardError().toStdString();
+    EXPECT_EQ(gdbus.readAllStandardOutput().trimmed().toStdString(), "(<uint32 5050702>, byte 0xc0)");
+}
+
+// Calls on a connection of the test's own, which keeps its unique name
+// between calls as a client of the address space does.
+QDBusMessage CallOn(QDBusConnection& connection, const char* method, const QVariantList& arguments)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall("com.brenik.OPC.Pantrel.DA", "/com/brenik/OPC/Pantrel/DA",
+                                                       "com.brenik.OPC.Pantrel.DA.Server", method);
+    call.setArguments(arguments);
+    return connection.call(call, QDBus::Block, 30000);
+}
+
+TEST_F(AutomationBusTest, EachCallerKeepsItsOwnBrowsePositionUntilItLeaves)
+{
+    const QString rootName = QString::fromStdString(RootName());
+    {
+        QDBusConnection first = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "first client");
+        QDBusConnection second = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "second client");
+        ASSERT_TRUE(first.isConnected());
+        ASSERT_TRUE(second.isConnected());
+
+        // The first caller moves down into the system; the second stays at the root.
+        const QDBusMessage down = CallOn(first, "ChangeBrowsePosition", {2u, rootName});
+        ASSERT_EQ(down.type(), QDBusMessage::ReplyMessage) << down.errorMessage().toStdString();
+        const QDBusMessage below = CallOn(first, "GetQualifiedItemId", {QStringLiteral("Last Scene In Block")});
+        const QDBusMessage atRoot = CallOn(second, "GetQualifiedItemId", {QStringLiteral("Last Scene In Block")});
+        ASSERT_EQ(atRoot.type(), QDBusMessage::ReplyMessage) << atRoot.errorMessage().toStdString();
+        EXPECT_EQ(atRoot.arguments().value(0).toString(), QStringLiteral("Last Scene In Block"));
+        // Below the root the name is no item of the system.
+        EXPECT_EQ(below.type(), QDBusMessage::ErrorMessage);
+        EXPECT_EQ(below.errorName(), QLatin1String(kUnknownItem));
+        EXPECT_EQ(bus.ClientCount(), 2u);
+    }
+    // A caller that leaves the bus is forgotten (a connection closes with its last handle).
+    QDBusConnection::disconnectFromBus("first client");
+    EXPECT_TRUE(QTest::qWaitFor([this] { return bus.ClientCount() == 1u; }, 30000));
+    QDBusConnection::disconnectFromBus("second client");
+    EXPECT_TRUE(QTest::qWaitFor([this] { return bus.ClientCount() == 0u; }, 30000));
+}
+
+TEST_F(AutomationBusTest, ABusNameHeldByAnotherProcessKeepsTheBusSideOff)
+{
+    bus.Stop();
+    {
+        QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "name holder");
+        ASSERT_TRUE(other.registerService("com.brenik.OPC.Pantrel.DA"));
+        EXPECT_FALSE(bus.Start());
+        EXPECT_FALSE(LinesContaining("could not take the bus name com.brenik.OPC.Pantrel.DA").empty());
+        // What had started is stopped: the automation object's name is free again.
+        EXPECT_FALSE(other.interface()->isServiceRegistered("com.brenik.Tessary").value());
+    }
+    QDBusConnection::disconnectFromBus("name holder");
+    EXPECT_TRUE(bus.Start());
+}
+
+TEST_F(AutomationBusTest, ASessionBusReachedOverTcpIsNeverUsed)
+{
+    bus.Stop();
+    const QByteArray own = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "tcp:host=192.0.2.5,port=5555");
+    EXPECT_FALSE(bus.Start());
+    qputenv("DBUS_SESSION_BUS_ADDRESS", own);
+    EXPECT_FALSE(LinesContaining("tcp:host=192.0.2.5,port=5555: it is not local").empty());
+    const GDBusOutcome call = CallBrenik("GoLive");
+    EXPECT_NE(call.err.find("org.freedesktop.DBus.Error.ServiceUnknown"), std::string::npos) << call.err;
+}
+
+} // namespace
