@@ -5,12 +5,14 @@
 #include <QThread>
 
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include "foundation/Diagnostics.h"
 #include "foundation/Observer.h"
 #include "foundation/UserDialogs.h"
 #include "model/ApplicationState.h"
+#include "opc/dbus/AutomationBusSide.h"
 #include "platform/Thread.h"
 #include "settings/SecurityProfile.h"
 #include "settings/UserProfile.h"
@@ -35,6 +37,8 @@ CPantrelApp::CPantrelApp(int& argc, char** argv)
                      })
 {
     setApplicationName(kApplicationName);
+    // The automation object and the address space go on the session bus with the automation server.
+    m_Bindings.SetAutomationBus(std::make_unique<CAutomationBusSide>());
     m_pPasswords = std::make_unique<CPasswordManager>(GetSecurityProfile(), GetApplicationState(), m_PasswordPrompt);
     SetAccessLevelCheck(m_pPasswords.get());
     SetNewPasswordDialog(&m_NewPasswordDialog);
