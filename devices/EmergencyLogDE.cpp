@@ -92,6 +92,23 @@ bool CEmergencyLogDE::SelectOption(const CXMsg& msg, const bool*& option)
     return true;
 }
 
+bool CEmergencyLogDE::IsTestResult(const CXMsg& msg)
+{
+    switch (msg.GetCommand()) {
+    case SysXFinishEmergencyFT:
+    case SysXFinishEmergencyDT:
+    case SysXEmergencyRouterFault:
+    case SysXEmergencySubnetFault:
+    case SysXEmergencyNotTestedFT:
+    case SysXEmergencyNotTestedDT:
+    case SysXEmergencyStillPendingFT:
+    case SysXEmergencyStillPendingDT:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void CEmergencyLogDE::MessageIn(const CXMsg& msg, uint32_t unused, uint32_t source)
 {
     if (GetLoggingMode() == kLogOff)

@@ -47,6 +47,10 @@ public:
     // A failure event has come in (whether or not failures are logged).
     bool HasSeenFailure() const { return m_bFailureSeen; }
 
+    // A test's outcome (finished, failed, not tested or still pending, a line
+    // or router fault), as opposed to a start, stop or setting.
+    static bool IsTestResult(const CXMsg& msg);
+
     // The event column's text of a stored message.
     static std::string GetEventText(const CXMsg& msg);
 

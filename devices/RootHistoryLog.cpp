@@ -7,13 +7,19 @@
 #include "system/SysXRoot.h"
 #include "system/XDomain.h"
 
-CRootHistoryLog::CRootHistoryLog(std::unique_ptr<CHistoryBaseDE> history) : m_pHistory(std::move(history)) {}
+CRootHistoryLog::CRootHistoryLog(std::unique_ptr<CHistoryBaseDE> history)
+    : m_pHistory(std::move(history)), m_bEmergency(dynamic_cast<CEmergencyLogDE*>(m_pHistory.get()) != nullptr)
+{
+}
 
 CRootHistoryLog::~CRootHistoryLog() = default;
 
 void CRootHistoryLog::LogMessage(const CXMsg& msg, uint32_t source, uint32_t arg)
 {
     m_pHistory->MessageIn(msg, arg, source);
+    // An outcome waits for the user's emergency report, whatever the log records.
+    if (m_bEmergency && CEmergencyLogDE::IsTestResult(msg))
+        SetNewResults(true);
 }
 
 CXNode* CRootHistoryLog::GetNode()

@@ -26,4 +26,5 @@ public:
 
 private:
     std::unique_ptr<CHistoryBaseDE> m_pHistory;
+    const bool m_bEmergency; // the emergency log, which raises the new-results flag
 };

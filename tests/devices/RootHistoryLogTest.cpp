@@ -142,6 +142,32 @@ TEST_F(RootHistoryLogTest, LogToHistoryReachesTheLogsOfEachCommand)
         << "an event log that is off records no emergency event";
 }
 
+TEST_F(RootHistoryLogTest, OnlyTestOutcomesRaiseTheEmergencyLogsNewResults)
+{
+    IRootLog* log = root->GetEmergencyLog();
+    ASSERT_NE(log, nullptr);
+    const struct {
+        uint16_t command;
+        bool raises;
+    } cases[] = {
+        {SysXStartEmergencyFT, false}, {SysXStopEmergencyTest, false},     {SysXEmergencyInhibit, false},
+        {SysXEmergencyIdentify, false}, {SysXFinishEmergencyFT, true},     {SysXFinishEmergencyDT, true},
+        {SysXEmergencyNotTestedFT, true}, {SysXEmergencySubnetFault, true},
+    };
+    // Units, lines and the root's own check hand their outcomes to the log directly.
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        log->SetNewResults(false);
+        HistoryMessage message(RouterAddress(0x000203), c.command, 1);
+        log->LogMessage(message.msg, 0x000203, 0);
+        EXPECT_EQ(log->HasNewResults(), c.raises);
+    }
+    // The event log carries no such flag.
+    HistoryMessage finish(RouterAddress(0x000203), SysXFinishEmergencyFT, 1);
+    root->GetSceneEventLog()->LogMessage(finish.msg, 0x000203, 0);
+    EXPECT_FALSE(root->GetSceneEventLog()->HasNewResults());
+}
+
 TEST_F(RootHistoryLogTest, EmergencyCellsNameTheNodesOfTheRoot)
 {
     CXDomain* router = MakeRouter(kNet | 0x03);
