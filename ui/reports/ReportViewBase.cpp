@@ -15,6 +15,7 @@
 #include <QStandardItemModel>
 #include <algorithm>
 
+#include "foundation/Diagnostics.h"
 #include "foundation/Lang.h"
 #include "foundation/StringUtils.h"
 #include "ui/kit/AppMainWindow.h"
@@ -316,6 +317,8 @@ std::vector<MenuItem> CReportViewBase::ContextMenuItemsAt(const QPoint& point) c
 
 void CReportViewBase::contextMenuEvent(QContextMenuEvent* event)
 {
+    if (event->reason() == QContextMenuEvent::Mouse)
+        DIAG_LOG(DF_REPORTS, DL_DETAIL, 0, "CReportViewBase::OnRButtonUp\n");
     const QPoint point = viewport()->mapFromGlobal(event->globalPos());
     const std::vector<MenuItem> items = ContextMenuItemsAt(point);
     event->accept();
