@@ -13,6 +13,7 @@
 #include "comms/Workgroup.h"
 #include "devices/BaseDaliDE.h"
 #include "devices/DaliColourDE.h"
+#include "devices/DaliEmergencyDE.h"
 #include "foundation/Crc32.h"
 #include "foundation/tables/SubFamilyNames.h"
 #include "logic/ColourAndIntensityPointsField.h"
@@ -324,10 +325,13 @@ bool AddControls(CXParent& line)
 void DescribeEmergencyUnit(CXNode& unit)
 {
     constexpr unsigned kStatusField = 10;
+    constexpr unsigned kImageField = 3;
     const uint8_t features = 0x09; // integral emergency gear, auto-test capability
     const uint8_t battery = 254;
+    const uint8_t rated = 90; // in 2-minute units: 3 hours
     unit.GetNodeData()->SetFieldBytes(kStatusField, 13, &features, false, 1);
     unit.GetNodeData()->SetFieldBytes(kStatusField, 12, &battery, false, 1);
+    unit.GetNodeData()->SetFieldBytes(kImageField, CDaliEmergencyDE::kRatedDurationByte, &rated, false, 1);
 }
 
 // A colour load as its gear's primaries leave it: three primaries, the x and
