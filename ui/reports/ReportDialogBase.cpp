@@ -10,16 +10,21 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStringList>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
 #include <sstream>
 
 #include "foundation/Diagnostics.h"
 #include "foundation/Lang.h"
 #include "ui/kit/AppMainWindow.h"
 #include "ui/kit/RegMgr.h"
+#include "ui/properties/PropertiesGridLayout.h"
 #include "ui/properties/XTPPropertyGridItemBool.h"
 #include "ui/properties/XTPPropertyGridItemCategory.h"
 #include "ui/properties/XTPPropertyGridItemEnum.h"
@@ -186,6 +191,10 @@ bool CReportDialogBase::event(QEvent* event)
         GetAppMainWindow().ShowHelpTopic(m_Frame.helpTopic);
         return true;
     }
+    if (event->type() == QEvent::Show && !m_bPlaced) {
+        m_bPlaced = true;
+        WidenForCaptions();
+    }
     return QDialog::event(event);
 }
 
@@ -199,8 +208,45 @@ bool CReportDialogBase::eventFilter(QObject* watched, QEvent* event)
 
 void CReportDialogBase::FitDivider()
 {
+    const int width = m_pGrid->viewport()->width();
     if (m_Frame.divider > 0)
-        m_pGrid->setColumnWidth(0, static_cast<int>(m_pGrid->viewport()->width() * m_Frame.divider));
+        m_pGrid->setColumnWidth(0, static_cast<int>(width * m_Frame.divider));
+    else
+        m_pGrid->setColumnWidth(0, CPropertiesGridLayout::FittedWidth(WidestCaption(), width));
+}
+
+int CReportDialogBase::WidestCaption() const
+{
+    // Indentation, the widest line of the caption and the cell's margins.
+    constexpr int kMargins = 12;
+    int widest = 0;
+    const QFontMetrics metrics(m_pGrid->font());
+    for (QTreeWidgetItemIterator it(m_pGrid); *it != nullptr; ++it) {
+        const QTreeWidgetItem* row = *it;
+        if (row->parent() == nullptr)
+            continue; // a category spans both columns
+        int depth = m_pGrid->rootIsDecorated() ? 1 : 0;
+        for (const QTreeWidgetItem* up = row->parent(); up != nullptr; up = up->parent())
+            ++depth;
+        for (const QString& line : row->text(0).split(QLatin1Char('\n')))
+            widest = std::max(widest, depth * m_pGrid->indentation() + metrics.horizontalAdvance(line) + kMargins);
+    }
+    return widest;
+}
+
+void CReportDialogBase::WidenForCaptions()
+{
+    // Opened at the first size: wide enough that the divider cuts no caption.
+    layout()->activate();
+    const int viewport = m_pGrid->viewport()->width();
+    const int needed = m_Frame.divider > 0 ? static_cast<int>(std::ceil(WidestCaption() / m_Frame.divider))
+                                           : 2 * WidestCaption();
+    if (needed <= viewport)
+        return;
+    int width = this->width() + needed - viewport;
+    if (const QScreen* screen = this->screen())
+        width = std::min(width, screen->availableGeometry().width());
+    resize(width, height());
 }
 
 // ---- The grid -------------------------------------------------------------------------
@@ -359,10 +405,11 @@ void CReportDialogBase::RestorePlacement()
     int y = 0;
     int width = 0;
     int height = 0;
-    // The first opening keeps the first size.
+    // The first opening keeps the first size, widened for the captions.
     if (!(in >> x >> y >> width >> height) || width <= 0 || height <= 0)
         return;
     setGeometry(x, y, width, height);
+    m_bPlaced = true;
 }
 
 void CReportDialogBase::SavePlacement()

@@ -98,6 +98,11 @@ private:
     CXTPPropertyGridItem* ItemOfRow(const QTreeWidgetItem* row) const;
     void OnRowChanged(QTreeWidgetItem* row, int column);
     void FitDivider();
+    // The width the caption column needs for its widest caption (pixels).
+    int WidestCaption() const;
+    // At the first opening, without a kept place: widens the dialog so that
+    // the divider cuts no caption, within the screen.
+    void WidenForCaptions();
     void RestorePlacement();
     void SavePlacement();
 
@@ -113,4 +118,6 @@ private:
     QPushButton* m_pClose = nullptr;
     QPushButton* m_pSelectAll = nullptr;
     bool m_bFilling = false;
+    // A kept place was restored, or the first opening has been sized.
+    bool m_bPlaced = false;
 };

@@ -124,6 +124,21 @@ void CReportViewBase::Refill()
         setColumnHidden(static_cast<int>(c), columns[c].hidden);
         setColumnWidth(static_cast<int>(c), columns[c].width);
     }
+    // The tree's indentation is drawn inside the first shown column: the
+    // column is widened by it, so grouped records keep their cell's width
+    // instead of losing their first text to the indentation.
+    size_t levels = 0;
+    for (const ReportRow& row : m_Rows)
+        if (row.isGroup)
+            levels = std::max(levels, row.level + 1);
+    const int indent = indentation() * (static_cast<int>(levels) + (rootIsDecorated() ? 1 : 0));
+    for (int visual = 0; visual < header()->count(); ++visual) {
+        const int logical = header()->logicalIndex(visual);
+        if (!isColumnHidden(logical)) {
+            setColumnWidth(logical, columnWidth(logical) + indent);
+            break;
+        }
+    }
     // Group headings span the row, so a hidden first column does not hide them.
     std::function<void(const QModelIndex&)> spanGroups = [&](const QModelIndex& parent) {
         for (int r = 0; r < m_pItems->rowCount(parent); ++r) {

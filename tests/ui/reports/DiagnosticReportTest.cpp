@@ -195,6 +195,8 @@ TEST_F(DiagnosticReportTest, EachFindingShowsOnceUnderEachOfItsCategories)
                                "Line @ .1   [a --> b --> a] #1",
                            }));
     EXPECT_TRUE(view.Table().GetColumns()[1].hidden) << "the category is shown by the group headings";
+    for (size_t c = 0; c < view.Table().GetColumns().size(); ++c)
+        EXPECT_FALSE(view.Table().GetColumns()[c].caption.empty()) << "column " << c << " has a header";
     EXPECT_EQ(view.Table().GetRecords()[0].items[2].value, "bit 28 set");
 
     EXPECT_EQ(document.GetRecordNodes(1), std::make_pair(static_cast<CXNode*>(&line), static_cast<CXNode*>(&other)));

@@ -228,6 +228,8 @@ TEST_F(GroupingReportRowsTest, RecordsGiveRowsByScopeAndKind)
         std::string title;
         EXPECT_EQ(table.GetColumns()[1].caption, GetLang().GetTextTitle(title, byNumber ? 916 : 915));
         EXPECT_EQ(table.GetColumns()[2].caption, GetLang().GetTextTitle(title, byNumber ? 915 : 916));
+        for (size_t c = 0; c < table.GetColumns().size(); ++c)
+            EXPECT_FALSE(table.GetColumns()[c].caption.empty()) << "column " << c << " has a header";
     }
 }
 

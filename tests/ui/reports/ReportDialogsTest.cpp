@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -165,6 +166,16 @@ TEST_F(ReportDialogsTest, EachDialogOpensWithItsCaptionButtonsAndCheckBoxes)
             EXPECT_FALSE((*it)->text(0).trimmed().isEmpty());
         if (dialog->DividerShare() > 0) {
             EXPECT_NEAR(dialog->Grid()->columnWidth(0), dialog->Grid()->viewport()->width() * 0.66, 1.0);
+        }
+        // At its first size no caption is cut by the divider.
+        const QTreeWidget& grid = *dialog->Grid();
+        const QFontMetrics metrics(grid.font());
+        for (QTreeWidgetItemIterator it(dialog->Grid()); *it != nullptr; ++it) {
+            if ((*it)->parent() == nullptr)
+                continue;
+            const int indent = grid.indentation() * (grid.rootIsDecorated() ? 2 : 1);
+            for (const QString& line : (*it)->text(0).split(QLatin1Char('\n')))
+                EXPECT_LE(indent + metrics.horizontalAdvance(line), grid.columnWidth(0)) << line.toStdString();
         }
     }
 }

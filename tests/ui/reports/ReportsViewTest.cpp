@@ -345,7 +345,13 @@ TEST_F(ReportsViewTest, TheTreeNestsGroupsOuterFirstWithTheRecordsInAddedOrder)
     EXPECT_FALSE(view->isColumnHidden(0));
     EXPECT_TRUE(view->isColumnHidden(1));
     EXPECT_TRUE(view->isColumnHidden(2));
-    EXPECT_EQ(view->columnWidth(0), 120);
+    // A record two groups deep still has its column's full width beside the indentation.
+    view->resize(600, 400);
+    const QModelIndex deepest = view->IndexOfRecord(0);
+    ASSERT_TRUE(deepest.isValid());
+    ASSERT_TRUE(deepest.parent().parent().isValid());
+    EXPECT_GE(view->visualRect(deepest).width(), 120);
+    EXPECT_GT(view->visualRect(deepest).left(), view->visualRect(deepest.parent().parent()).left());
     EXPECT_EQ(tree.headerData(0, Qt::Horizontal).toString(), "Name");
 
     // Luminaire > hall: lamp a, lamp c; Luminaire > office: lamp b; Panel > hall: button.
