@@ -75,16 +75,12 @@ bool CEmergencyLogDE::SelectOption(const CXMsg& msg, const bool*& option)
     case SysXFinishEmergencyDT:
         option = msg.GetOperationDataOrZero() < 0x80000000u ? &m_bLogPasses : &m_bLogFailures;
         break;
-    case SysXEmergencyRouterFault:
-    case SysXEmergencySubnetFault:
-    case SysXEmergencyNotTestedFT:
-    case SysXEmergencyNotTestedDT:
-    case SysXEmergencyStillPendingFT:
-    case SysXEmergencyStillPendingDT:
+    default:
+        // Every other outcome is a failure.
+        if (!IsTestResult(msg))
+            return false;
         option = &m_bLogFailures;
         break;
-    default:
-        return false;
     }
     // A failure counts as seen even when failures are not logged.
     if (option == &m_bLogFailures)

@@ -164,7 +164,7 @@ bool CTag::Read(OpcValue& value, uint16_t& quality)
         const auto* device = dynamic_cast<const CDevice*>(m_Node.FindNode());
         if (device == nullptr || CNodeAccess::IsRouterMissing(*device))
             return false;
-        value = static_cast<uint16_t>(device->GetCurrentLevel() / 100);
+        value = static_cast<uint16_t>(device->GetCurrentConsumption() / 100);
         quality = kOpcQualityGood;
         return true;
     }

@@ -131,6 +131,24 @@ TEST_F(ServerItemsTest, LevelWritesSendOnlyPercentages)
     EXPECT_EQ(read.quality, kOpcQualityGood);
 }
 
+TEST_F(ServerItemsTest, AControlDeviceReadsItsMeasuredValueInHundreds)
+{
+    auto* line = dynamic_cast<CXParent*>(Router(0)->GetChildNode(0));
+    ASSERT_NE(line, nullptr);
+    std::vector<CXNode*> children;
+    line->GetChildren(children);
+    const CDevice* control = nullptr;
+    for (const CXNode* child : children)
+        if (child->GetFamily() == 22)
+            control = dynamic_cast<const CDevice*>(child);
+    ASSERT_NE(control, nullptr) << "the sample's panel";
+    const RequestOutcome outcome = Serve(ItemIdOf(*control));
+    ASSERT_TRUE(outcome.completed);
+    EXPECT_EQ(outcome.quality, kOpcQualityGood);
+    // The measured value is the panel's consumption (2000: 20), not its output level.
+    EXPECT_EQ(outcome.value, OpcValue(static_cast<uint8_t>(control->GetCurrentConsumption() / 100)));
+}
+
 TEST_F(ServerItemsTest, LastSceneInBlockReadsTheNextScene)
 {
     CXGroups* groups = LocalGroups();

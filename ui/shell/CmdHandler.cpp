@@ -333,18 +333,7 @@ void CCmdHandler::InstallGridHooks()
     };
     hooks.setPreTranslation = [this](bool on) { SetTranslateAccelerators(on); };
     hooks.setSelectionSource = [this](QWidget* window, IPropertiesSelectionSource* source, bool notify) {
-        // A closed pane's grid must not stay the source of the properties
-        // view; each grid is watched once, from its first selection on.
-        if (window != nullptr && m_GridSources.insert(window).second) {
-            const QObject* gone = window;
-            m_TreeConnections.push_back(QObject::connect(window, &QObject::destroyed, this, [this, gone, source] {
-                m_GridSources.erase(gone);
-                if (m_pPropertiesView != nullptr)
-                    m_pPropertiesView->ForgetSource(source);
-                if (m_pSelectionSource == source)
-                    m_pSelectionSource = nullptr;
-            }));
-        }
+        WatchSelectionSource(window, source);
         m_pSelectionSource = source;
         if (m_pPropertiesView != nullptr)
             m_pPropertiesView->ScheduleRebuild(source, true, notify);
@@ -1673,21 +1662,26 @@ void CCmdHandler::SetSelectionSourceWnd(CXList* list, bool force)
     }
 }
 
+void CCmdHandler::WatchSelectionSource(QWidget* window, IPropertiesSelectionSource* source)
+{
+    // A closed pane's grid or report must not stay the source of the
+    // properties view; each window is watched once, from its first selection on.
+    if (window == nullptr || !m_GridSources.insert(window).second)
+        return;
+    const QObject* gone = window;
+    m_TreeConnections.push_back(QObject::connect(window, &QObject::destroyed, this, [this, gone, source] {
+        m_GridSources.erase(gone);
+        if (m_pPropertiesView != nullptr)
+            m_pPropertiesView->ForgetSource(source);
+        if (m_pSelectionSource == source)
+            m_pSelectionSource = nullptr;
+    }));
+}
+
 void CCmdHandler::SetSelectionSourceWnd(CReportViewBase* view, bool force)
 {
-    // A closed report must not stay the source of the properties view; each
-    // view is watched once, from its first selection on.
     IPropertiesSelectionSource* source = view;
-    if (view != nullptr && m_GridSources.insert(view).second) {
-        const QObject* gone = view;
-        m_TreeConnections.push_back(QObject::connect(view, &QObject::destroyed, this, [this, gone, source] {
-            m_GridSources.erase(gone);
-            if (m_pPropertiesView != nullptr)
-                m_pPropertiesView->ForgetSource(source);
-            if (m_pSelectionSource == source)
-                m_pSelectionSource = nullptr;
-        }));
-    }
+    WatchSelectionSource(view, source);
     m_pSelectionSource = source;
     if (m_pPropertiesView != nullptr)
         m_pPropertiesView->ScheduleRebuild(source, true, force);

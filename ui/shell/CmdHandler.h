@@ -473,6 +473,8 @@ private:
     CLoTSelectionSource m_LoTSource;                  // its entry, for the properties view
     // The Light-over-Time pane's window became the selection source.
     void SetLoTSelectionSource(void* window);
+    // Forgets the source when its window goes.
+    void WatchSelectionSource(QWidget* window, IPropertiesSelectionSource* source);
     // A picker pane just shown edits what the scene views show.
     void FeedPickersFromSceneViews();
     IPropertiesSelectionSource* m_pSelectionSource = nullptr;

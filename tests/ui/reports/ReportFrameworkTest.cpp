@@ -15,6 +15,7 @@
 #include "model/XNode.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/StandInNodes.h"
+#include "tests/ui/reports/NodeListDocument.h"
 #include "ui/reports/DiagnosticReportDoc.h"
 #include "ui/reports/ReportDocumentBase.h"
 #include "ui/reports/ReportTitle.h"
@@ -23,24 +24,6 @@
 using namespace standin;
 
 namespace {
-
-// A document of plain node pointers, of any kind, with an associated node per record.
-class NodeListDocument : public CReportDocumentBase {
-public:
-    explicit NodeListDocument(int kind = RDT_DEVICES) : m_Kind(kind) {}
-    int GetReportDocType() const override { return m_Kind; }
-    size_t GetRecordCount() const override { return nodes.size(); }
-    CXNode* GetRecordNode(size_t index) const override { return index < nodes.size() ? nodes[index] : nullptr; }
-    CXNode* GetAssociatedNode(size_t index) const override
-    {
-        return index < associated.size() ? associated[index] : nullptr;
-    }
-    std::vector<CXNode*> nodes;
-    std::vector<CXNode*> associated;
-
-private:
-    int m_Kind;
-};
 
 // A node standing alone, named by its own prefix, so its reference text needs no tree.
 class LoneNode : public StandInNode {

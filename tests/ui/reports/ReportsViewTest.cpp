@@ -31,6 +31,7 @@
 #include "tests/support/SampleDesign.h"
 #include "tests/support/StandInNodes.h"
 #include "tests/support/TempFolder.h"
+#include "tests/ui/reports/NodeListDocument.h"
 #include "ui/kit/AppMainWindow.h"
 #include "ui/reports/DeviceReportDoc.h"
 #include "ui/reports/DeviceReportViewModel.h"
@@ -44,24 +45,6 @@
 using namespace standin;
 
 namespace {
-
-// A document of plain node pointers with an associated node per record.
-class NodeListDocument : public CReportDocumentBase {
-public:
-    explicit NodeListDocument(int kind) : m_Kind(kind) {}
-    int GetReportDocType() const override { return m_Kind; }
-    size_t GetRecordCount() const override { return nodes.size(); }
-    CXNode* GetRecordNode(size_t index) const override { return index < nodes.size() ? nodes[index] : nullptr; }
-    CXNode* GetAssociatedNode(size_t index) const override
-    {
-        return index < associated.size() ? associated[index] : nullptr;
-    }
-    std::vector<CXNode*> nodes;
-    std::vector<CXNode*> associated;
-
-private:
-    int m_Kind;
-};
 
 // Three columns (name, kind, place); records for every node of the document,
 // grouped by the kind and, within it, by the place; both grouped columns hidden.

@@ -22,6 +22,7 @@
 #include "model/XNode.h"
 #include "system/SysXRoot.h"
 #include "system/XDomain.h"
+#include "tests/ui/shell/ReportViewRows.h"
 #include "tests/ui/shell/SampleFrameTest.h"
 #include "ui/reports/DeviceReportDoc.h"
 #include "ui/reports/DeviceReportViewModel.h"
@@ -44,18 +45,6 @@ CReportViewBase* AddDeviceReport(CReportsView& reports, uint32_t options)
                              [options](CReportDocumentBase& gathered) {
                                  static_cast<CDeviceReportDoc&>(gathered).Generate(options);
                              });
-}
-
-// The record row of the node in the view's table; -1 when none.
-int RecordOf(const CReportViewBase& view, const CXNode* node)
-{
-    const CReportTable& table = view.Model().Table();
-    for (size_t i = 0; i < table.GetRecords().size(); ++i) {
-        const std::optional<uint32_t> index = table.RecordIndexOf(i);
-        if (index && view.Document()->GetRecordNode(*index) == node)
-            return static_cast<int>(i);
-    }
-    return -1;
 }
 
 void SelectRecord(CReportViewBase& view, int record)

@@ -24,6 +24,7 @@
 #include "model/XNode.h"
 #include "system/SysXRoot.h"
 #include "system/XDomain.h"
+#include "tests/ui/shell/ReportViewRows.h"
 #include "tests/ui/shell/SampleFrameTest.h"
 #include "ui/reports/DeviceReportDialog.h"
 #include "ui/reports/DeviceReportViewModel.h"
@@ -61,18 +62,6 @@ CReportViewBase* GenerateAndClose(CCmdHandler& frame, CReportDialogBase& dialog)
     EXPECT_TRUE(QTest::qWaitFor([&frame] { return frame.findChild<CReportDialogBase*>() == nullptr; }, 30000));
     EXPECT_EQ(reports->count(), before + 1);
     return reports->ReportAt(reports->count() - 1);
-}
-
-// The record row of the node in the view's table; -1 when none.
-int RecordOf(const CReportViewBase& view, const CXNode* node)
-{
-    const CReportTable& table = view.Model().Table();
-    for (size_t i = 0; i < table.GetRecords().size(); ++i) {
-        const std::optional<uint32_t> index = table.RecordIndexOf(i);
-        if (index && view.Document()->GetRecordNode(*index) == node)
-            return static_cast<int>(i);
-    }
-    return -1;
 }
 
 std::string Cell(const CReportViewBase& view, int record, size_t column)
