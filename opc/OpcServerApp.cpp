@@ -364,8 +364,9 @@ void COpcServerApp::IoThreadProc(const IoThreadState& state)
             return;
         {
             std::unique_lock<std::mutex> lock(m_Mutex);
-            m_Wake.wait_for(lock, kIoWakeInterval, [this] { return m_bStopEvent || m_bIoEvent; });
-            if (m_bStopEvent)
+            m_Wake.wait_for(lock, kIoWakeInterval, [&] { return m_bStopEvent || m_bIoEvent || abandoned(); });
+            // Given up on, it never serves again, even after a new start.
+            if (m_bStopEvent || abandoned())
                 return;
             if (!m_bIoEvent)
                 continue;

@@ -141,7 +141,7 @@ private:
     std::condition_variable m_Wake;
     std::vector<std::shared_ptr<COpcRequest>> m_Requests;
     bool m_bIoEvent = false;
-    bool m_bStopEvent = false;
+    bool m_bStopEvent = false; // from Stop to the next Start: a request entered meanwhile is aborted
     std::thread m_IoThread;
     std::shared_ptr<IoThreadState> m_pIoState;
     bool m_bStarted = false;
