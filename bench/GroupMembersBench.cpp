@@ -20,6 +20,7 @@
 #include "foundation/CSLockGuard.h"
 #include "foundation/ExLock.h"
 #include "foundation/tables/SubFamilyNames.h"
+#include "model/ApplicationState.h"
 #include "model/XNode.h"
 #include "model/XParent.h"
 #include "model/records/ProductId.h"
@@ -41,6 +42,8 @@ constexpr uint32_t kAllDevicesGroup = BenchGroupDesign::kGroup;
 struct Fixture : BenchGroupDesign {
     Fixture() : BenchGroupDesign("tessary-group-members-bench", "All devices")
     {
+        // As an ordinary start leaves it: a load keeps its groups in the system's membership list.
+        GetApplicationState().SetStartUpMode(5);
         if (group == nullptr)
             return;
         CCSLockGuard guard(&CXNode::GetGlobalLock(), "bench");

@@ -28,6 +28,7 @@
 
 #include "devices/Device.h"
 #include "foundation/tables/SubFamilyNames.h"
+#include "model/ApplicationState.h"
 #include "model/SysXMessageNames.h"
 #include "model/SysXMessageWrapper.h"
 #include "model/SysXMsg.h"
@@ -86,6 +87,8 @@ SysXMsgBuffer RecallWords()
 struct Fixture {
     Fixture()
     {
+        // As an ordinary start leaves it: a load keeps its groups in the system's membership list.
+        GetApplicationState().SetStartUpMode(5);
         if (folder.path.empty())
             return;
         std::filesystem::create_directory(folder / "data");

@@ -1,7 +1,7 @@
 #pragma once
 // The bus side of the automation: the automation object and the address space
 // published on the session bus. The shell's automation server starts it after
-// the OPC server has started and stops it before the server stops.
+// the OPC server has started and stops it after the server has stopped.
 class IAutomationBus {
 public:
     virtual ~IAutomationBus() = default;

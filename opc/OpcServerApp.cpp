@@ -184,30 +184,44 @@ bool COpcServerApp::Start()
     // Cleared before the thread runs, so a system loaded at once is not lost
     // to the thread's start.
     m_bSystemLoaded.store(false, std::memory_order_release);
+    auto state = std::make_shared<IoThreadState>();
     try {
-        m_IoThread = std::thread([this] { IoThreadProc(); });
+        m_IoThread = std::thread([this, state] {
+            IoThreadProc(*state);
+            // The last the thread does, on the shared state alone.
+            const std::lock_guard<std::mutex> ended(state->mutex);
+            state->hasEnded = true;
+            state->ended.notify_all();
+        });
     } catch (const std::system_error&) {
         return false;
     }
+    m_pIoState = std::move(state);
     m_bStarted = true;
     return true;
 }
 
 void COpcServerApp::Stop()
 {
-    std::thread thread;
     {
         std::lock_guard<std::mutex> guard(m_Mutex);
         if (!m_bStarted)
             return;
+    }
+    // The clients are told first, while their requests can still be served.
+    WaitForClients();
+    std::thread thread;
+    std::shared_ptr<IoThreadState> state;
+    {
+        std::lock_guard<std::mutex> guard(m_Mutex);
         m_bStopping.store(true, std::memory_order_release);
         m_bStopEvent = true;
         m_bStarted = false;
         thread = std::move(m_IoThread);
+        state = std::move(m_pIoState);
     }
     m_Wake.notify_all();
-    if (thread.joinable())
-        thread.join();
+    EndIoThread(std::move(thread), state);
     std::vector<std::shared_ptr<COpcRequest>> open;
     {
         std::lock_guard<std::mutex> guard(m_Mutex);
@@ -217,6 +231,52 @@ void COpcServerApp::Stop()
     for (const auto& request : open)
         request->Complete(kOpcAborted, OpcValue(), kOpcQualityUncertain);
     m_bStopping.store(false, std::memory_order_release);
+}
+
+void COpcServerApp::WaitForClients()
+{
+    std::chrono::milliseconds bound{0};
+    {
+        std::lock_guard<std::mutex> guard(m_HookMutex);
+        bound = m_ClientsWait;
+    }
+    if (GetClientCount() == 0)
+        return;
+    {
+        std::lock_guard<std::mutex> guard(m_NoticeMutex);
+        if (m_ShutdownNotice)
+            m_ShutdownNotice(kShutdownReason);
+    }
+    std::unique_lock<std::mutex> lock(m_ClientMutex);
+    if (!m_ClientsGone.wait_for(lock, bound, [this] { return m_Clients == 0; }))
+        DIAG_LOG(DF_UI, DL_WARNING, 0, "%u OPC clients still connected when the server stopped",
+                 static_cast<unsigned>(m_Clients));
+}
+
+void COpcServerApp::EndIoThread(std::thread thread, const std::shared_ptr<IoThreadState>& state)
+{
+    if (!thread.joinable() || state == nullptr)
+        return;
+    std::chrono::milliseconds bound{0};
+    {
+        std::lock_guard<std::mutex> guard(m_HookMutex);
+        bound = m_IoThreadWait;
+    }
+    bool ended = false;
+    {
+        std::unique_lock<std::mutex> lock(state->mutex);
+        ended = state->ended.wait_for(lock, bound, [&] { return state->hasEnded; });
+        if (!ended)
+            state->abandoned.store(true, std::memory_order_release);
+    }
+    if (ended) {
+        thread.join();
+        return;
+    }
+    // A thread stuck in a request ends on its own once the request returns;
+    // left joinable it would end the process at exit.
+    thread.detach();
+    ShowMessage(std::string(kIoThreadStuck) + kWaitTimedOut);
 }
 
 void COpcServerApp::RemovePublicGroups()
@@ -253,8 +313,15 @@ void COpcServerApp::AddRequest(std::shared_ptr<COpcRequest> request)
 {
     {
         std::lock_guard<std::mutex> guard(m_Mutex);
-        m_Requests.push_back(std::move(request));
-        m_bIoEvent = true;
+        if (!m_bStopEvent) {
+            m_Requests.push_back(std::move(request));
+            m_bIoEvent = true;
+        }
+    }
+    if (request) {
+        // The server has stopped: no thread would ever serve it.
+        request->Complete(kOpcAborted, OpcValue(), kOpcQualityUncertain);
+        return;
     }
     m_Wake.notify_all();
 }
@@ -286,15 +353,20 @@ bool COpcServerApp::IsIoEventPending() const
     return m_bIoEvent;
 }
 
-void COpcServerApp::IoThreadProc()
+void COpcServerApp::IoThreadProc(const IoThreadState& state)
 {
     SetThreadName(platform::CurrentThreadId(), kThreadName);
+    // A thread that Stop gave up on touches the server no more: it may be gone.
+    auto abandoned = [&state] { return state.abandoned.load(std::memory_order_acquire); };
     for (;;) {
         std::vector<std::shared_ptr<COpcRequest>> pass;
+        if (abandoned())
+            return;
         {
             std::unique_lock<std::mutex> lock(m_Mutex);
-            m_Wake.wait_for(lock, kIoWakeInterval, [this] { return m_bStopEvent || m_bIoEvent; });
-            if (m_bStopEvent)
+            m_Wake.wait_for(lock, kIoWakeInterval, [&] { return m_bStopEvent || m_bIoEvent || abandoned(); });
+            // Given up on, it never serves again, even after a new start.
+            if (m_bStopEvent || abandoned())
                 return;
             if (!m_bIoEvent)
                 continue;
@@ -304,11 +376,46 @@ void COpcServerApp::IoThreadProc()
             // A copy: requests may enter while the pass runs.
             pass = m_Requests;
         }
-        for (const auto& request : pass)
+        for (const auto& request : pass) {
             if (!request->IsCompleted() && request->GetItem())
                 request->GetItem()->HandleRequest(*request);
+            if (abandoned())
+                return;
+        }
         RemoveCompletedRequests();
     }
+}
+
+// ---- Clients --------------------------------------------------------------------------
+
+void COpcServerApp::AddClient()
+{
+    std::lock_guard<std::mutex> guard(m_ClientMutex);
+    ++m_Clients;
+}
+
+void COpcServerApp::ReleaseClient()
+{
+    std::lock_guard<std::mutex> guard(m_ClientMutex);
+    if (m_Clients == 0) {
+        ReportAssert("OpcServerApp", __LINE__);
+        return;
+    }
+    // The last client gone ends Stop's wait.
+    if (--m_Clients == 0)
+        m_ClientsGone.notify_all();
+}
+
+size_t COpcServerApp::GetClientCount() const
+{
+    std::lock_guard<std::mutex> guard(m_ClientMutex);
+    return m_Clients;
+}
+
+void COpcServerApp::SetShutdownNotice(ShutdownNotice notice)
+{
+    std::lock_guard<std::mutex> guard(m_NoticeMutex);
+    m_ShutdownNotice = std::move(notice);
 }
 
 // ---- The tag cache --------------------------------------------------------------------
@@ -347,6 +454,13 @@ void COpcServerApp::SetExitFunction(ExitFunction exit)
 {
     std::lock_guard<std::mutex> guard(m_HookMutex);
     m_Exit = std::move(exit);
+}
+
+void COpcServerApp::SetStopWaits(std::chrono::milliseconds clients, std::chrono::milliseconds ioThread)
+{
+    std::lock_guard<std::mutex> guard(m_HookMutex);
+    m_ClientsWait = clients;
+    m_IoThreadWait = ioThread;
 }
 
 void COpcServerApp::Sleep(std::chrono::milliseconds duration) const

@@ -26,10 +26,17 @@ public:
     static constexpr const char* kVendor = "Brenik Ltd";
     static constexpr const char* kRegistrationFailed = "OPC server registration failed";
     static constexpr const char* kThreadName = "Brenik OPC";
+    static constexpr const char* kShutdownReason = "Server shutdown";
+    static constexpr const char* kIoThreadStuck = "The OPC server I/O thread failed to exit gracefully.\n\n";
+    static constexpr const char* kWaitTimedOut = "The wait timed out";
+    // How long Stop waits for the clients to let go, and for the I/O thread.
+    static constexpr std::chrono::milliseconds kClientsWait{10000};
+    static constexpr std::chrono::milliseconds kIoThreadWait{5000};
 
     using MessageCallback = std::function<void(const std::string&)>;
     using SleepFunction = std::function<void(std::chrono::milliseconds)>;
     using ExitFunction = std::function<void(int)>;
+    using ShutdownNotice = std::function<void(const std::string& reason)>;
 
     COpcServerApp();
     ~COpcServerApp();
@@ -47,7 +54,11 @@ public:
     // Starts the I/O thread (once; a second call reuses it). False when it
     // cannot be started.
     bool Start();
-    // Ends the I/O thread and empties the request list; a request still open
+    // With clients connected, sends them the shutdown notice and waits at
+    // most kClientsWait for the last to let go; then ends the I/O thread
+    // (waiting at most kIoThreadWait: a thread that does not end is reported
+    // through the message callback and left to end on its own) and empties
+    // the request list. A request still open, or entered after the stop,
     // completes with kOpcAborted.
     void Stop();
     // Empties the tag cache.
@@ -72,6 +83,14 @@ public:
     // Stop has begun: the main thread waits for the I/O thread and answers no question.
     bool IsStopping() const { return m_bStopping.load(std::memory_order_acquire); }
 
+    // ---- Clients ---------------------------------------------------------------------
+    // The bus side counts each client's server here, and says how the clients
+    // are told that the server stops (the notice is called on the main thread).
+    void AddClient();
+    void ReleaseClient();
+    size_t GetClientCount() const;
+    void SetShutdownNotice(ShutdownNotice notice);
+
     // ---- The tag cache -------------------------------------------------------------
     // The tag of the item ID, made and set up on first use.
     std::shared_ptr<CTag> GetOrCreateTag(const std::string& itemId);
@@ -90,6 +109,8 @@ public:
     // ---- Hooks tests replace ----------------------------------------------------------
     void SetSleepFunction(SleepFunction sleep);
     void SetExitFunction(ExitFunction exit);
+    // Stop's two bounds (kClientsWait, kIoThreadWait by default).
+    void SetStopWaits(std::chrono::milliseconds clients, std::chrono::milliseconds ioThread);
     void Sleep(std::chrono::milliseconds duration) const;
     // Ends the process at once with the code (through the exit function).
     void ExitProcess(int code) const;
@@ -97,9 +118,20 @@ public:
     CTraceHandler& GetTraceHandler() { return *m_pTrace; }
 
 private:
+    // What the I/O thread shares with Stop; it outlives the server object,
+    // so a thread left running never touches a server that has gone.
+    struct IoThreadState {
+        std::atomic<bool> abandoned{false};
+        std::mutex mutex;
+        std::condition_variable ended;
+        bool hasEnded = false;
+    };
+
     bool RegisterServer();
     bool UnregisterServer();
-    void IoThreadProc();
+    void IoThreadProc(const IoThreadState& state);
+    void WaitForClients();
+    void EndIoThread(std::thread thread, const std::shared_ptr<IoThreadState>& state);
     void ShowMessage(const std::string& text) const;
 
     std::string m_ExecutablePath;
@@ -109,8 +141,9 @@ private:
     std::condition_variable m_Wake;
     std::vector<std::shared_ptr<COpcRequest>> m_Requests;
     bool m_bIoEvent = false;
-    bool m_bStopEvent = false;
+    bool m_bStopEvent = false; // from Stop to the next Start: a request entered meanwhile is aborted
     std::thread m_IoThread;
+    std::shared_ptr<IoThreadState> m_pIoState;
     bool m_bStarted = false;
     std::atomic<bool> m_bSystemLoaded{false};
     std::atomic<bool> m_bStopping{false};
@@ -119,10 +152,19 @@ private:
     std::map<std::string, std::shared_ptr<CTag>> m_Tags;
     bool m_bTagCacheCreated = false;
 
+    mutable std::mutex m_ClientMutex; // guards the client count
+    std::condition_variable m_ClientsGone;
+    size_t m_Clients = 0;
+    // Held while the notice runs, so the bus side cannot remove it midway.
+    std::mutex m_NoticeMutex;
+    ShutdownNotice m_ShutdownNotice;
+
     mutable std::mutex m_HookMutex;
     MessageCallback m_Message;
     SleepFunction m_Sleep;
     ExitFunction m_Exit;
+    std::chrono::milliseconds m_ClientsWait = kClientsWait;
+    std::chrono::milliseconds m_IoThreadWait = kIoThreadWait;
 };
 
 // The process-wide server.

@@ -1,5 +1,9 @@
 #include "opc/Property.h"
 
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
 #include "devices/DaliEmergencyDE.h"
 #include "devices/Device.h"
 #include "foundation/CSLockGuard.h"
@@ -8,6 +12,7 @@
 #include "model/OpcItemCaptions.h"
 #include "model/XNode.h"
 #include "opc/OpcCodes.h"
+#include "opc/Tag.h"
 
 namespace {
 
@@ -88,6 +93,29 @@ uint32_t SorvaneEmergencyCode(uint32_t f, uint32_t d, bool anyStatus)
     return 0;
 }
 
+enum StandardId : uint32_t {
+    kCanonicalDataType = 1,
+    kItemValue = 2,
+    kItemQuality = 3,
+    kItemTimestamp = 4,
+    kItemAccessRights = 5,
+    kServerScanRateId = 6,
+};
+
+// A time as UTC in ISO 8601 with milliseconds.
+std::string Iso8601(std::chrono::system_clock::time_point time)
+{
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
+    const auto millis =
+        std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count() % 1000;
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char text[96];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
+                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(millis));
+    return text;
+}
+
 } // namespace
 
 CProperty::CProperty(const OpcItemRow& row, const std::string& parentItemId, const CNodeAccess& node)
@@ -96,8 +124,95 @@ CProperty::CProperty(const OpcItemRow& row, const std::string& parentItemId, con
 {
 }
 
+CProperty::CProperty(uint32_t standardId, std::shared_ptr<CTag> tag)
+    : COpcItem(tag->GetItemId(), GetStandardDataType(standardId, *tag), kOpcAccessRead), m_Id(standardId),
+      m_Description(GetStandardDescription(standardId)), m_Node(tag->GetNodeAccess()), m_pTag(std::move(tag))
+{
+}
+
+const char* CProperty::GetStandardDescription(uint32_t id)
+{
+    switch (id) {
+    case kCanonicalDataType:
+        return "Item Canonical DataType";
+    case kItemValue:
+        return "Item Value";
+    case kItemQuality:
+        return "Item Quality";
+    case kItemTimestamp:
+        return "Item Timestamp";
+    case kItemAccessRights:
+        return "Item Access Rights";
+    case kServerScanRateId:
+        return "Server Scan Rate";
+    default:
+        return "";
+    }
+}
+
+uint16_t CProperty::GetStandardDataType(uint32_t id, const COpcItem& tag)
+{
+    // The types the values travel in: the data type and the quality as 16-bit
+    // numbers, the time stamp as a text, rights and rate as 32-bit numbers.
+    switch (id) {
+    case kCanonicalDataType:
+    case kItemQuality:
+        return kOpcVtUI2;
+    case kItemValue:
+        return tag.GetNativeType();
+    case kItemTimestamp:
+        return kOpcVtBstr;
+    case kItemAccessRights:
+    case kServerScanRateId:
+        return kOpcVtUI4;
+    default:
+        return kOpcVtEmpty;
+    }
+}
+
+bool CProperty::ReadStandard(OpcValue& value, uint16_t& quality)
+{
+    quality = kOpcQualityGood;
+    switch (m_Id) {
+    case kCanonicalDataType:
+        value = m_pTag->GetNativeType();
+        return true;
+    case kItemValue:
+    case kItemQuality:
+    case kItemTimestamp: {
+        // The item's value as a read of the item serves it now, and that
+        // value's quality and time: an item keeps no value between requests.
+        OpcValue itemValue;
+        uint16_t itemQuality = kOpcQualityUncertain;
+        if (!m_pTag->Read(itemValue, itemQuality))
+            return false;
+        if (m_Id == kItemValue) {
+            value = std::move(itemValue);
+            quality = itemQuality;
+        } else if (m_Id == kItemQuality) {
+            value = itemQuality;
+        } else {
+            value = Iso8601(std::chrono::system_clock::now());
+        }
+        return true;
+    }
+    case kItemAccessRights:
+        value = m_pTag->GetAccessRights();
+        return true;
+    case kServerScanRateId:
+        value = kServerScanRate;
+        return true;
+    default:
+        ReportAssert(kModule, __LINE__);
+        quality = kOpcQualityUncertain;
+        return false;
+    }
+}
+
 bool CProperty::Read(OpcValue& value, uint16_t& quality)
 {
+    if (m_pTag)
+        return ReadStandard(value, quality);
     value = uint32_t{0};
     quality = kOpcQualityUncertain;
     CCSLockGuard guard(&CXNode::GetGlobalLock(), "CProperty::read");
@@ -243,6 +358,11 @@ bool CProperty::Read(OpcValue& value, uint16_t& quality)
 bool CProperty::Write(const OpcValue& value, uint16_t& quality)
 {
     quality = kOpcQualityUncertain;
+    if (m_pTag) {
+        // Standard properties are read-only: the request ends unchanged.
+        ReportAssert(kModule, __LINE__);
+        return true;
+    }
     switch (m_Id) {
     case kOutputLevel:
     case kSorvaneBallast: {

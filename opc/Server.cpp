@@ -278,6 +278,12 @@ std::vector<OpcPropertyData> CServer::GetItemProperties(const std::string& itemI
     const bool tag = IsTagName(itemId);
     if (!tag && !IsNodeName(itemId))
         return list;
+    if (tag) {
+        // OPC DA's standard item properties first; a branch has none of its own.
+        const std::shared_ptr<CTag> item = GetOpcServerApp().GetOrCreateTag(itemId);
+        for (uint32_t id = CProperty::kFirstStandardId; id <= CProperty::kLastStandardId; ++id)
+            list.push_back({id, CProperty::GetStandardDataType(id, *item), CProperty::GetStandardDescription(id)});
+    }
     bool alone = false;
     if (IsStatusItemName(itemId) || StartsWithLastSceneBranch(itemId, alone))
         return list; // status items have no node properties
@@ -504,6 +510,26 @@ uint32_t CServer::Read(const std::string& itemId, COpcRequest::Completion comple
 uint32_t CServer::Write(const std::string& itemId, const OpcValue& value, COpcRequest::Completion completion)
 {
     return Queue(itemId, COpcRequest::Operation::Write, value, std::move(completion));
+}
+
+uint32_t CServer::ReadProperty(const std::string& itemId, uint32_t propertyId, COpcRequest::Completion completion)
+{
+    if (!CProperty::IsStandardId(propertyId)) {
+        // A vendor property reads as its own item.
+        std::string propertyItemId;
+        if (const uint32_t result = GetPropertyItemId(itemId, propertyId, propertyItemId); result != kOpcOk)
+            return result;
+        if (!IsNodeName(itemId))
+            return kOpcUnknownItemId;
+        return Read(propertyItemId, std::move(completion));
+    }
+    if (!IsTagName(itemId))
+        return IsNodeName(itemId) ? kOpcInvalidPropertyId : kOpcUnknownItemId;
+    auto property = std::make_shared<CProperty>(propertyId, GetOpcServerApp().GetOrCreateTag(itemId));
+    GetOpcServerApp().AddRequest(std::make_shared<COpcRequest>(COpcRequest::Operation::Read, itemId,
+                                                               std::move(property), OpcValue(),
+                                                               std::move(completion)));
+    return kOpcOk;
 }
 
 uint32_t CServer::Queue(const std::string& itemId, COpcRequest::Operation operation, const OpcValue& value,

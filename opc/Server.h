@@ -94,6 +94,10 @@ public:
     // completion is not called then).
     uint32_t Read(const std::string& itemId, COpcRequest::Completion completion);
     uint32_t Write(const std::string& itemId, const OpcValue& value, COpcRequest::Completion completion);
+    // Queues a read of a property of the item: a standard item property (ids
+    // 1 to 6) of a tag, or a vendor property as its own item would read.
+    // kOpcInvalidPropertyId for an id the item has no property of.
+    uint32_t ReadProperty(const std::string& itemId, uint32_t propertyId, COpcRequest::Completion completion);
 
 private:
     uint32_t Queue(const std::string& itemId, COpcRequest::Operation operation, const OpcValue& value,

@@ -7,8 +7,10 @@
 
 #include "opc/OpcCodes.h"
 #include "opc/OpcRequest.h"
+#include "opc/OpcServerApp.h"
 #include "opc/Server.h"
 #include "opc/dbus/BusCallerCheck.h"
+#include "opc/dbus/BusNames.h"
 #include "opc/dbus/OpcBusErrors.h"
 #include "opc/dbus/OpcBusValue.h"
 #include "serveradaptor.h"
@@ -62,12 +64,34 @@ CServerBusObject::CServerBusObject(const QDBusConnection& bus, std::atomic<size_
 {
     new ServerAdaptor(this);
     connect(&m_Watcher, &QDBusServiceWatcher::serviceUnregistered, this, &CServerBusObject::Forget);
+    // The server stops on the main thread; the clients are told from this one.
+    GetOpcServerApp().SetShutdownNotice([this](const std::string& reason) {
+        QMetaObject::invokeMethod(
+            this, [this, text = QString::fromStdString(reason)] { NotifyShutdown(text); }, Qt::QueuedConnection);
+    });
 }
 
 CServerBusObject::~CServerBusObject()
 {
+    GetOpcServerApp().SetShutdownNotice(nullptr);
+    for (size_t i = 0; i < m_Servers.size(); ++i)
+        GetOpcServerApp().ReleaseClient();
+    m_Servers.clear();
     if (m_pClients != nullptr)
         m_pClients->store(0);
+}
+
+void CServerBusObject::NotifyShutdown(const QString& reason)
+{
+    // Each client alone: a caller that is none hears nothing of it.
+    for (const auto& [client, server] : m_Servers) {
+        QDBusMessage notice =
+            QDBusMessage::createTargetedSignal(client, QString::fromLatin1(kServerObjectPath),
+                                               QString::fromLatin1(kServerInterface),
+                                               QStringLiteral("ShutdownRequest"));
+        notice << reason;
+        m_Bus.send(notice);
+    }
 }
 
 CServer* CServerBusObject::Caller()
@@ -94,6 +118,7 @@ CServer* CServerBusObject::Caller()
     m_Watcher.addWatchedService(sender);
     CServer* caller = server.get();
     m_Servers.emplace(sender, std::move(server));
+    GetOpcServerApp().AddClient();
     if (m_pClients != nullptr)
         m_pClients->store(m_Servers.size());
     // A caller that left before it was watched is forgotten after this call.
@@ -111,7 +136,8 @@ void CServerBusObject::Fail(uint32_t code, const QString& text)
 void CServerBusObject::Forget(const QString& name)
 {
     m_Watcher.removeWatchedService(name);
-    m_Servers.erase(name);
+    if (m_Servers.erase(name) != 0)
+        GetOpcServerApp().ReleaseClient();
     if (m_pClients != nullptr)
         m_pClients->store(m_Servers.size());
 }
@@ -234,6 +260,20 @@ QDBusVariant CServerBusObject::Read(const QString& ItemID, uchar& Quality)
     if (const uint32_t result = server->Read(Utf8(ItemID), ReplyWhenServed(connection(), message(), true));
         result != kOpcOk)
         Fail(result, QStringLiteral("The item cannot be read"));
+    return {};
+}
+
+QDBusVariant CServerBusObject::ReadProperty(const QString& ItemID, uint PropertyID, uchar& Quality)
+{
+    Quality = 0;
+    CServer* server = Caller();
+    if (server == nullptr)
+        return {};
+    setDelayedReply(true);
+    if (const uint32_t result =
+            server->ReadProperty(Utf8(ItemID), PropertyID, ReplyWhenServed(connection(), message(), true));
+        result != kOpcOk)
+        Fail(result, QStringLiteral("The item has no such property"));
     return {};
 }
 

@@ -2,7 +2,8 @@
 // The address space on the session bus. It lives on the address space's own
 // connection thread and keeps one server per caller, keyed by the caller's
 // unique bus name, so each caller has its own browse position; a caller's
-// server goes when its name leaves the bus. Reads and writes enter the one
+// server goes when its name leaves the bus. When the server stops, each client
+// is sent the signal ShutdownRequest and is expected to let go. Reads and writes enter the one
 // request list and are answered when the I/O thread has served them.
 #include <atomic>
 #include <cstdint>
@@ -42,6 +43,7 @@ public:
     QString GetQualifiedItemId(const QString& Name);
     QDBusVariant Read(const QString& ItemID, uchar& Quality);
     uchar Write(const QString& ItemID, const QDBusVariant& Value);
+    QDBusVariant ReadProperty(const QString& ItemID, uint PropertyID, uchar& Quality);
 
 private:
     // The caller's server, made on its first call; null when the caller is
@@ -50,6 +52,8 @@ private:
     // Answers the call with the error name of the result code.
     void Fail(uint32_t code, const QString& text);
     void Forget(const QString& name);
+    // Sends every client the server's shutdown notice with the reason.
+    void NotifyShutdown(const QString& reason);
 
     QDBusConnection m_Bus;
     QDBusServiceWatcher m_Watcher;

@@ -118,6 +118,25 @@ protected:
     RequestOutcome Serve(const std::string& itemId, std::optional<OpcValue> write = std::nullopt,
                          std::chrono::milliseconds within = std::chrono::seconds(20))
     {
+        return Await(
+            [&](COpcRequest::Completion completion) {
+                return write ? server.Write(itemId, *write, std::move(completion))
+                             : server.Read(itemId, std::move(completion));
+            },
+            within);
+    }
+    // The same for a read of a property of the item by its id.
+    RequestOutcome ServeProperty(const std::string& itemId, uint32_t propertyId)
+    {
+        return Await(
+            [&](COpcRequest::Completion completion) {
+                return server.ReadProperty(itemId, propertyId, std::move(completion));
+            },
+            std::chrono::seconds(20));
+    }
+    template <class Queue>
+    static RequestOutcome Await(Queue queue, std::chrono::milliseconds within)
+    {
         struct Shared {
             std::mutex mutex;
             std::condition_variable done;
@@ -132,8 +151,7 @@ protected:
             shared->outcome.quality = request.GetQuality();
             shared->done.notify_all();
         };
-        const uint32_t queued =
-            write ? server.Write(itemId, *write, completion) : server.Read(itemId, completion);
+        const uint32_t queued = queue(completion);
         std::unique_lock<std::mutex> lock(shared->mutex);
         shared->outcome.queued = queued;
         if (queued == 0)

@@ -1,16 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "model/ApplicationState.h"
 #include "model/SystemOptions.h"
 #include "opc/OpcCodes.h"
+#include "opc/OpcItem.h"
+#include "opc/OpcRequest.h"
 #include "opc/Tag.h"
 #include "opc/TraceHandler.h"
 #include "settings/MachineProfile.h"
@@ -123,6 +128,148 @@ TEST_F(OpcServerAppTest, AHeartbeatUnansweredWhileStoppingEndsNothing)
     EXPECT_TRUE(served);
     std::lock_guard<std::mutex> guard(exitMutex);
     EXPECT_TRUE(exitCodes.empty());
+}
+
+// An item whose read holds the I/O thread until the test lets it go.
+class HoldingItem final : public COpcItem {
+public:
+    HoldingItem() : COpcItem("holding", kOpcVtUI4, kOpcAccessRead) {}
+    void Release()
+    {
+        std::lock_guard<std::mutex> guard(m_Mutex);
+        m_bReleased = true;
+        m_Changed.notify_all();
+    }
+    bool IsHolding() const
+    {
+        std::lock_guard<std::mutex> guard(m_Mutex);
+        return m_bHolding;
+    }
+
+protected:
+    bool Read(OpcValue& value, uint16_t& quality) override
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        m_bHolding = true;
+        m_Changed.wait(lock, [this] { return m_bReleased; });
+        value = uint32_t{1};
+        quality = kOpcQualityGood;
+        return true;
+    }
+    bool Write(const OpcValue&, uint16_t&) override { return false; }
+
+private:
+    mutable std::mutex m_Mutex;
+    std::condition_variable m_Changed;
+    bool m_bHolding = false;
+    bool m_bReleased = false;
+};
+
+class OpcServerStopTest : public OpcDesignTest {
+protected:
+    void TearDown() override
+    {
+        COpcServerApp& app = GetOpcServerApp();
+        app.SetShutdownNotice(nullptr);
+        app.SetMessageCallback(nullptr);
+        app.SetStopWaits(COpcServerApp::kClientsWait, COpcServerApp::kIoThreadWait);
+        while (app.GetClientCount() != 0)
+            app.ReleaseClient();
+        OpcDesignTest::TearDown();
+    }
+    std::mutex mutex;
+    std::vector<std::string> notices;
+    std::vector<std::string> messages;
+};
+
+TEST_F(OpcServerStopTest, ClientsAreToldAndWaitedForUntilTheyLetGo)
+{
+    struct Case {
+        const char* name;
+        int clients;
+        bool letGo;
+        std::vector<std::string> notices;
+        size_t clientsLeft;
+    };
+    const Case cases[] = {
+        {"no client: no notice, no wait", 0, false, {}, 0},
+        {"clients that let go when told", 2, true, {"Server shutdown"}, 0},
+        // The bound shortened: a client that holds on delays the stop no longer.
+        {"a client that holds on", 1, false, {"Server shutdown"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        COpcServerApp& app = GetOpcServerApp();
+        ASSERT_TRUE(app.Start());
+        {
+            std::lock_guard<std::mutex> guard(mutex);
+            notices.clear();
+        }
+        for (int i = 0; i < c.clients; ++i)
+            app.AddClient();
+        app.SetStopWaits(c.letGo || c.clients == 0 ? COpcServerApp::kClientsWait : std::chrono::milliseconds(0),
+                         COpcServerApp::kIoThreadWait);
+        std::thread lettingGo;
+        app.SetShutdownNotice([&](const std::string& reason) {
+            {
+                std::lock_guard<std::mutex> guard(mutex);
+                notices.push_back(reason);
+            }
+            // The clients leave on their own threads, after the notice.
+            if (c.letGo)
+                lettingGo = std::thread([&app, n = c.clients] {
+                    for (int i = 0; i < n; ++i)
+                        app.ReleaseClient();
+                });
+        });
+        app.Stop();
+        if (lettingGo.joinable())
+            lettingGo.join();
+        EXPECT_FALSE(app.IsRunning());
+        EXPECT_EQ(ThreadsNamed("Brenik OPC"), 0);
+        EXPECT_EQ(app.GetClientCount(), c.clientsLeft);
+        std::lock_guard<std::mutex> guard(mutex);
+        EXPECT_EQ(notices, c.notices);
+        while (app.GetClientCount() != 0)
+            app.ReleaseClient();
+    }
+}
+
+TEST_F(OpcServerStopTest, AStuckIoThreadIsReportedAndLeftToEndOnItsOwn)
+{
+    COpcServerApp& app = GetOpcServerApp();
+    app.SetMessageCallback([this](const std::string& text) {
+        std::lock_guard<std::mutex> guard(mutex);
+        messages.push_back(text);
+    });
+    auto item = std::make_shared<HoldingItem>();
+    std::atomic<uint32_t> result{0};
+    app.AddRequest(std::make_shared<COpcRequest>(COpcRequest::Operation::Read, "holding", item, OpcValue(),
+                                                 [&](const COpcRequest& request) { result = request.GetResult(); }));
+    ASSERT_TRUE(WaitUntil([&] { return item->IsHolding(); }));
+    // The bound shortened: the thread is stuck for as long as the test holds it.
+    app.SetStopWaits(COpcServerApp::kClientsWait, std::chrono::milliseconds(0));
+    app.Stop();
+    EXPECT_FALSE(app.IsRunning());
+    EXPECT_EQ(result.load(), kOpcAborted);
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        EXPECT_EQ(messages, std::vector<std::string>{
+                                "The OPC server I/O thread failed to exit gracefully.\n\nThe wait timed out"});
+    }
+    // A request entered after the stop is answered at once.
+    std::atomic<uint32_t> late{0};
+    app.AddRequest(std::make_shared<COpcRequest>(COpcRequest::Operation::Read, "holding", item, OpcValue(),
+                                                 [&](const COpcRequest& request) { late = request.GetResult(); }));
+    EXPECT_EQ(late.load(), kOpcAborted);
+
+    // Let go, the thread ends by itself; a new start serves again.
+    item->Release();
+    ASSERT_TRUE(WaitUntil([] { return ThreadsNamed("Brenik OPC") == 0; }));
+    ASSERT_TRUE(app.Start());
+    app.SetAddressSpaceChanged();
+    EXPECT_TRUE(Serve("Online").completed);
+    EXPECT_EQ(ThreadsNamed("Brenik OPC"), 1);
 }
 
 class NameSpaceStartupTest : public OpcDesignTest {

@@ -197,12 +197,111 @@ TEST_F(ServerItemsTest, PropertiesOfADevice)
     ASSERT_NE(dynamic_cast<CProperty*>(element.get()), nullptr);
     EXPECT_EQ(dynamic_cast<CProperty*>(element.get())->GetId(), 5007u);
 
-    const auto properties = server.GetItemProperties(id);
-    ASSERT_EQ(properties.size(), 6u);
-    EXPECT_EQ(properties[0], (OpcPropertyData{5000, 17, "Output Level"}));
-    EXPECT_EQ(properties[4], (OpcPropertyData{5007, 8, "Default Description"}));
     EXPECT_EQ(server.GetAccessRightsByItemId(id + "\\<output level>"), kOpcAccessReadWrite);
     EXPECT_EQ(server.GetAccessRightsByItemId(id + "\\<is missing>"), kOpcAccessRead);
+}
+
+// The ids of an item's property list, in order.
+std::vector<uint32_t> Ids(const std::vector<OpcPropertyData>& list)
+{
+    std::vector<uint32_t> ids;
+    for (const OpcPropertyData& property : list)
+        ids.push_back(property.id);
+    return ids;
+}
+
+TEST_F(ServerItemsTest, PropertyListsGiveTheStandardItemPropertiesFirst)
+{
+    const std::vector<uint32_t> standard{1, 2, 3, 4, 5, 6};
+    auto with = [&](std::vector<uint32_t> more) {
+        std::vector<uint32_t> ids = standard;
+        ids.insert(ids.end(), more.begin(), more.end());
+        return ids;
+    };
+    struct Case {
+        std::string itemId;
+        std::vector<uint32_t> ids;
+    };
+    const Case cases[] = {
+        {DimmerId(), with({5000, 5005, 5009, 5015, 5007, 5008})},
+        {"Software Version", standard},
+        {"Last Scene In Block\\Last Scene In Block For Group 1 Block 1", standard},
+        // A branch has no standard properties of its own; a router and the
+        // root have the rows for every node.
+        {ItemIdOf(*Router(0)), {5007, 5008}},
+        {"Last Scene In Block", {}},
+        {"Sample\\Nowhere", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Ids(server.GetItemProperties(c.itemId)), c.ids) << c.itemId;
+
+    const auto device = server.GetItemProperties(DimmerId());
+    ASSERT_EQ(device.size(), 12u);
+    const std::vector<OpcPropertyData> expected{
+        {1, kOpcVtUI2, "Item Canonical DataType"}, {2, kOpcVtUI1, "Item Value"},
+        {3, kOpcVtUI2, "Item Quality"},            {4, kOpcVtBstr, "Item Timestamp"},
+        {5, kOpcVtUI4, "Item Access Rights"},      {6, kOpcVtUI4, "Server Scan Rate"},
+        {5000, kOpcVtUI1, "Output Level"}};
+    EXPECT_EQ(std::vector<OpcPropertyData>(device.begin(), device.begin() + 7), expected);
+    EXPECT_EQ(device[10], (OpcPropertyData{5007, kOpcVtBstr, "Default Description"}));
+    // A status item's value property reads in the item's own type.
+    EXPECT_EQ(server.GetItemProperties("Software Version")[1], (OpcPropertyData{2, kOpcVtUI4, "Item Value"}));
+}
+
+TEST_F(ServerItemsTest, StandardPropertiesReadOverTheRequestList)
+{
+    const std::string dimmer = DimmerId();
+    Dimmer()->SetCurrentLevel(25600);
+    struct Case {
+        std::string itemId;
+        uint32_t propertyId;
+        OpcValue value;
+    };
+    const Case cases[] = {
+        {"Software Version", 1, OpcValue(kOpcVtUI4)},
+        {"Software Version", 2, OpcValue(uint32_t{5050702})},
+        {"Software Version", 3, OpcValue(kOpcQualityGood)},
+        {"Online", 2, OpcValue(uint32_t{0})},
+        {"Software Version", 5, OpcValue(kOpcAccessRead)},
+        {"Software Version", 6, OpcValue(uint32_t{1000})},
+        {dimmer, 1, OpcValue(kOpcVtUI1)},
+        {dimmer, 2, OpcValue(uint8_t{50})},
+        {dimmer, 3, OpcValue(kOpcQualityGood)},
+        {dimmer, 5, OpcValue(kOpcAccessReadWrite)},
+        // A vendor property by its id reads as its own item does.
+        {dimmer, 5000, OpcValue(uint8_t{50})},
+    };
+    for (const Case& c : cases) {
+        const RequestOutcome read = ServeProperty(c.itemId, c.propertyId);
+        ASSERT_EQ(read.queued, kOpcOk) << c.itemId << " " << c.propertyId;
+        ASSERT_TRUE(read.completed) << c.itemId << " " << c.propertyId;
+        EXPECT_EQ(read.value, c.value) << c.itemId << " " << c.propertyId;
+        EXPECT_EQ(read.quality, kOpcQualityGood) << c.itemId << " " << c.propertyId;
+    }
+    // The time of the value, as UTC text.
+    const RequestOutcome time = ServeProperty(dimmer, 4);
+    ASSERT_TRUE(time.completed);
+    ASSERT_TRUE(std::holds_alternative<std::string>(time.value.Get()));
+    const std::string text = std::get<std::string>(time.value.Get());
+    ASSERT_EQ(text.size(), std::string("2027-01-01T10:00:00.000Z").size()) << text;
+    EXPECT_EQ(text[4], '-') << text;
+    EXPECT_EQ(text[10], 'T') << text;
+    EXPECT_EQ(text.back(), 'Z') << text;
+
+    struct Refused {
+        std::string itemId;
+        uint32_t propertyId;
+        uint32_t result;
+    };
+    const Refused refused[] = {
+        {dimmer, 7, kOpcInvalidPropertyId},
+        {dimmer, 0, kOpcInvalidPropertyId},
+        {ItemIdOf(*Router(0)), 1, kOpcInvalidPropertyId}, // a branch has no value
+        {"Sample\\Nowhere", 1, kOpcUnknownItemId},
+        {"Sample\\Nowhere", 5007, kOpcUnknownItemId},
+    };
+    for (const Refused& r : refused)
+        EXPECT_EQ(ServeProperty(r.itemId, r.propertyId).queued, r.result) << r.itemId << " " << r.propertyId;
 }
 
 TEST_F(ServerItemsTest, ItemsOfAGoneNode)

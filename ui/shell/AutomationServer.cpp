@@ -35,13 +35,15 @@ int CAutomationServer::Start(const std::vector<std::string>& arguments)
 
 void CAutomationServer::Stop()
 {
-    // The bus side enters requests into the server: it goes first.
+    // The server stops while the bus side is still up, so its clients hear
+    // of it and can let go; a request entered after that is answered at once.
+    if (m_bTrace)
+        m_Server.Stop();
     if (m_bBusStarted && m_pBus != nullptr)
         m_pBus->Stop();
     m_bBusStarted = false;
     if (!m_bTrace)
         return;
-    m_Server.Stop();
     m_Server.RemovePublicGroups();
     if (m_bToolkit)
         m_Server.ReleaseToolkitEntry();

@@ -2,10 +2,19 @@
 
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QFile>
+#include <QObject>
+#include <QString>
+#include <QThread>
 
 #include "devices/Device.h"
 #include "logic/XGroup.h"
@@ -38,6 +47,85 @@ std::string RootName()
     CCSLockGuard global(&CXNode::GetGlobalLock(), "test");
     return CServer::GetItemName(*CXNode::GetAppRoot());
 }
+
+// A client of the address space on a thread and a bus connection of its own:
+// it calls the server once, so that it has a server of its own, then leaves
+// the bus as soon as it hears the server's shutdown notice.
+class ShutdownListener final : public QObject {
+    Q_OBJECT
+public:
+    std::function<void(const QString&)> onHeard;
+public Q_SLOTS:
+    void Heard(const QString& reason)
+    {
+        if (onHeard)
+            onHeard(reason);
+    }
+};
+
+class ListeningClient final : public QThread {
+public:
+    ~ListeningClient() override
+    {
+        quit();
+        wait();
+    }
+    // Waits until the client's first call was answered; false when it failed.
+    bool WaitUntilClient()
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        m_Changed.wait_for(lock, std::chrono::seconds(60), [this] { return m_State != State::Pending; });
+        return m_State == State::Client;
+    }
+    std::optional<QString> Reason() const
+    {
+        const std::lock_guard<std::mutex> hold(m_Mutex);
+        return m_Reason;
+    }
+
+protected:
+    void run() override
+    {
+        const QString name = QStringLiteral("listening client");
+        {
+            QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
+            ShutdownListener listener;
+            listener.onHeard = [this](const QString& reason) {
+                {
+                    const std::lock_guard<std::mutex> hold(m_Mutex);
+                    m_Reason = reason;
+                }
+                quit();
+            };
+            const bool listening = bus.connect(
+                QStringLiteral("com.brenik.OPC.Pantrel.DA"), QStringLiteral("/com/brenik/OPC/Pantrel/DA"),
+                QStringLiteral("com.brenik.OPC.Pantrel.DA.Server"), QStringLiteral("ShutdownRequest"), &listener,
+                SLOT(Heard(QString)));
+            QDBusMessage call = QDBusMessage::createMethodCall(
+                QStringLiteral("com.brenik.OPC.Pantrel.DA"), QStringLiteral("/com/brenik/OPC/Pantrel/DA"),
+                QStringLiteral("com.brenik.OPC.Pantrel.DA.Server"), QStringLiteral("IsTagName"));
+            call << QStringLiteral("Software Version");
+            const QDBusMessage reply = bus.call(call, QDBus::Block, 60000);
+            const bool client = listening && reply.type() == QDBusMessage::ReplyMessage;
+            {
+                const std::lock_guard<std::mutex> hold(m_Mutex);
+                m_State = client ? State::Client : State::Failed;
+                m_Changed.notify_all();
+            }
+            if (client)
+                exec();
+        }
+        // Letting go: the connection leaves the bus.
+        QDBusConnection::disconnectFromBus(name);
+    }
+
+private:
+    enum class State { Pending, Client, Failed };
+    mutable std::mutex m_Mutex;
+    std::condition_variable m_Changed;
+    State m_State = State::Pending;
+    std::optional<QString> m_Reason;
+};
 
 class AutomationBusTest : public AutomationBusTestBed {};
 
@@ -409,4 +497,45 @@ TEST_F(AutomationBusTest, ASessionBusReachedOverTcpIsNeverUsed)
     EXPECT_NE(call.err.find("org.freedesktop.DBus.Error.ServiceUnknown"), std::string::npos) << call.err;
 }
 
+TEST_F(AutomationBusTest, StoppingTellsEachClientAndWaitsForItToLetGo)
+{
+    ListeningClient client;
+    client.start();
+    ASSERT_TRUE(client.WaitUntilClient());
+    COpcServerApp& server = GetOpcServerApp();
+    EXPECT_EQ(server.GetClientCount(), 1u);
+    // The client hears the notice on its own thread and leaves the bus; the
+    // stop ends its wait when the address space has let the client's server go.
+    server.Stop();
+    EXPECT_EQ(server.GetClientCount(), 0u);
+    EXPECT_EQ(client.Reason(), std::optional<QString>(QStringLiteral("Server shutdown")));
+    EXPECT_EQ(bus.ClientCount(), 0u);
+}
+
+TEST_F(AutomationBusTest, AnItemsStandardPropertiesAreListedAndRead)
+{
+    const GDBusOutcome listed = CallServer("GetItemProperties", {"'Software Version'"});
+    ASSERT_EQ(listed.exitCode, 0) << listed.err;
+    EXPECT_EQ(listed.out, "([uint32 1, 2, 3, 4, 5, 6], [uint16 18, 19, 18, 8, 19, 19], ['Item Canonical DataType', "
+                          "'Item Value', 'Item Quality', 'Item Timestamp', 'Item Access Rights', 'Server Scan Rate'])");
+    struct Case {
+        const char* propertyId;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"1", "(<uint16 19>, byte 0xc0)"},
+        {"2", "(<uint32 5050702>, byte 0xc0)"},
+        {"5", "(<uint32 1>, byte 0xc0)"},
+    };
+    for (const Case& c : cases) {
+        const GDBusOutcome read = CallServer("ReadProperty", {"'Software Version'", c.propertyId});
+        ASSERT_EQ(read.exitCode, 0) << read.err;
+        EXPECT_EQ(read.out, c.out) << c.propertyId;
+    }
+    const GDBusOutcome refused = CallServer("ReadProperty", {"'Software Version'", "7"});
+    EXPECT_NE(refused.err.find("com.brenik.OPC.Pantrel.DA.Error.InvalidPID"), std::string::npos) << refused.err;
+}
+
 } // namespace
+
+#include "AutomationBusTest.moc"

@@ -1,6 +1,6 @@
 // The automation server's start and exit: the OPC server's steps in their
 // order, a registration switch ending the start-up, a failed step ending it
-// with its code, and the bus side started after the server and stopped first.
+// with its code, and the bus side started after the server and stopped after it.
 #include "ui/shell/AutomationServer.h"
 
 #include <gtest/gtest.h>
@@ -77,7 +77,7 @@ TEST(AutomationServerTest, StartAndStopRunTheStepsInOrder)
         Steps start;
         Steps stop;
     };
-    const Steps fullStop{"bus Stop", "Stop", "RemovePublicGroups", "ReleaseToolkitEntry", "ReleaseTrace"};
+    const Steps fullStop{"Stop", "bus Stop", "RemovePublicGroups", "ReleaseToolkitEntry", "ReleaseTrace"};
     const Case cases[] = {
         {"plain start",
          {"tessary"},

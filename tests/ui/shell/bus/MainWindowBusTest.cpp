@@ -1,0 +1,300 @@
+// The main window on the sample design with the automation server and its
+// bus side started as the program starts them, on the test's own session bus:
+// gdbus sees both objects as their introspection files describe them, browses
+// and reads the open design, and, once the window is online with a simulated
+// router, a scene recall called over the bus reaches the router.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QMetaObject>
+#include <QTest>
+#include <QThread>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "comms/Disco.h"
+#include "comms/DiscoMsg.h"
+#include "foundation/CSLockGuard.h"
+#include "foundation/tables/SubFamilyNames.h"
+#include "model/BigSceneType.h"
+#include "model/SysXMessageNames.h"
+#include "model/SysXMsg.h"
+#include "model/ApplicationState.h"
+#include "model/OpcStatusItemNames.h"
+#include "model/VarLenFields.h"
+#include "model/XNode.h"
+#include "model/XParent.h"
+#include "model/records/ProductId.h"
+#include "model/u32xMemb.h"
+#include "products/NodeFactory.h"
+#include "opc/Server.h"
+#include "opc/dbus/AutomationBusSide.h"
+#include "settings/UserProfile.h"
+#include "system/SysXRoot.h"
+#include "system/XDomain.h"
+#include "tests/opc/dbus/GDBusRun.h"
+#include "tests/opc/dbus/IntrospectionSummary.h"
+#include "tests/ui/shell/OnlineFrameTest.h"
+#include "ui/shell/AutomationServer.h"
+#include "ui/shell/OpcFrameLink.h"
+#include "ui/shell/OpcServerSteps.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kWorkgroup = "Sim workgroup";
+
+QByteArray FileText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+GDBusOutcome CallServer(const char* method, const QStringList& arguments = {})
+{
+    return CallBus("com.brenik.OPC.Pantrel.DA", "/com/brenik/OPC/Pantrel/DA",
+                   QStringLiteral("com.brenik.OPC.Pantrel.DA.Server.") + QLatin1String(method), arguments);
+}
+
+GDBusOutcome CallBrenik(const char* method, const QStringList& arguments = {})
+{
+    return CallBus("com.brenik.Tessary", "/com/brenik/Tessary",
+                   QStringLiteral("com.brenik.Tessary.IBrenik.") + QLatin1String(method), arguments);
+}
+
+// A text as a GVariant text argument.
+QString Quoted(const std::string& text)
+{
+    QString quoted = QString::fromStdString(text);
+    quoted.replace(QLatin1String("\\"), QLatin1String("\\\\")).replace(QLatin1String("'"), QLatin1String("\\'"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+// The item ID of a node: the names from the application root down.
+std::string ItemIdOf(const CXNode* node)
+{
+    std::string itemId;
+    for (const CXNode* at = node; at != nullptr; at = at->GetParent()) {
+        const std::string name = CServer::GetItemName(*at);
+        itemId = itemId.empty() ? name : name + "\\" + itemId;
+        if (at == CXNode::GetAppRoot())
+            break;
+    }
+    return itemId;
+}
+
+// A message's bytes as the host-order words they travel as.
+std::vector<uint32_t> Words(const std::vector<uint8_t>& bytes)
+{
+    std::vector<uint32_t> words;
+    for (size_t at = 0; at + 4 <= bytes.size(); at += 4)
+        words.push_back((uint32_t{bytes[at]} << 24) | (uint32_t{bytes[at + 1]} << 16) |
+                        (uint32_t{bytes[at + 2]} << 8) | bytes[at + 3]);
+    return words;
+}
+
+// Group 4 of the live system, with the clusters of every master discovery
+// knows as members, as the routers report a group they hold; false when the
+// record cannot be placed.
+bool PlaceLiveGroup(CSysXRoot& live, uint32_t group)
+{
+    CXDomain* local = live.GetLocalDomain();
+    CXParent* groups = local != nullptr ? local->GetGroupsContainer() : nullptr;
+    if (groups == nullptr)
+        return false;
+    CXNode* record = GetNodeFactory().CreateNode(CProductId(SF_Group, 0), group, false);
+    if (record == nullptr)
+        return false;
+    record->SetDefaults(4);
+    if (!groups->AddSubNode(record, 4, true)) {
+        delete record;
+        return false;
+    }
+    CVarLenFields* fields = record->GetVarLenFields();
+    auto* clusters = fields != nullptr ? dynamic_cast<Cu32xMemb*>(fields->GetField(0)) : nullptr;
+    if (clusters == nullptr)
+        return false;
+    CCSLockGuard disco(GetDisco().GetLock(), "MainWindowBusTest");
+    for (const auto& [key, lifetime] : GetDisco().GetClusterMasters())
+        clusters->AddMember(key.Stored(), false);
+    return clusters->GetCount() != 0;
+}
+
+class MainWindowBusTest : public OnlineFrameTest {
+protected:
+    void SetUp() override
+    {
+        // Never the bus of the user running the tests.
+        ASSERT_EQ(qgetenv("TESSARY_OWN_TEST_BUS"), "1") << "run through tests/opc/dbus/run-on-own-bus.sh";
+        OnlineFrameTest::SetUp();
+        std::error_code error;
+        std::filesystem::copy_file(sampledesign::ShippedSamplePath(), sample, error);
+        ASSERT_FALSE(error) << error.message();
+    }
+
+    void TearDown() override
+    {
+        GetApplicationState().SetUserMode(savedUserMode);
+        OnlineFrameTest::TearDown();
+    }
+
+    // A router of the workgroup at 127.0.0.2, announcing itself as the master
+    // of its cluster: a group's messages go to the masters of its clusters,
+    // on the masters' port 60006, which the simulator reads here.
+    void StartRouter()
+    {
+        routersim::Config config =
+            routersim::AnnouncingRouter("127.0.0.2", "127.0.0.1", 60000, 0x00BEEF10, kWorkgroup);
+        config.identity.routerName = "Plant room router";
+        config.identity.discoFlags = 1u << DiscoFlags::kClusterMaster;
+        config.inNamespace = true;
+        config.tcpPort = 60002;
+        config.dataLinkPort = 60006;
+        simulator = std::make_unique<routersim::RouterSimulator>(config);
+        ASSERT_TRUE(simulator->Start()) << simulator->Why();
+    }
+
+    const std::string sample = folder / "Sample.tessary";
+    const uint32_t savedUserMode = GetApplicationState().GetUserMode();
+};
+
+TEST_F(MainWindowBusTest, ScriptsBrowseReadAndRecallThroughTheMainWindow)
+{
+    StartRouter();
+    // As the program starts: the automation server with its bus side first,
+    // then the window, linked to the automation side, opening the design.
+    COpcServerSteps steps;
+    CAutomationBusSide busSide;
+    CAutomationServer automation(steps, &busSide);
+    ASSERT_EQ(automation.Start({"tessary"}), CAutomationServer::kGoOn);
+    COpcFrameLink link([] { return QThread::currentThread() == QCoreApplication::instance()->thread(); },
+                       [](std::function<void()> call) {
+                           QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(call),
+                                                     Qt::QueuedConnection);
+                       });
+    ShellServices shell = services.Services();
+    shell.automation = &automation;
+    {
+        CCmdHandler frame(shell, &fileDialog, folder / "layouts.ini");
+        ASSERT_TRUE(frame.Create());
+        link.Attach(frame);
+        frame.StartupOpen(sample);
+        frame.show();
+        ASSERT_NE(CXNode::GetAppRoot(), nullptr);
+
+        for (const auto& [busName, path, interfaceName] :
+             {std::tuple{"com.brenik.Tessary", "/com/brenik/Tessary", "com.brenik.Tessary.IBrenik"},
+              std::tuple{"com.brenik.OPC.Pantrel.DA", "/com/brenik/OPC/Pantrel/DA",
+                         "com.brenik.OPC.Pantrel.DA.Server"}}) {
+            const QString name = QString::fromLatin1(interfaceName);
+            const GDBusOutcome introspected = RunGDBus(
+                {QStringLiteral("introspect"), QStringLiteral("--session"), QStringLiteral("--xml"),
+                 QStringLiteral("--dest"), QString::fromLatin1(busName), QStringLiteral("--object-path"),
+                 QString::fromLatin1(path)});
+            ASSERT_EQ(introspected.exitCode, 0) << introspected.err;
+            const std::vector<std::string> expected =
+                IntrospectionSummary(FileText(QStringLiteral(TESSARY_DBUS_XML_DIR "/") + name + ".xml"), name);
+            ASSERT_FALSE(expected.empty()) << interfaceName;
+            EXPECT_EQ(IntrospectionSummary(QByteArray::fromStdString(introspected.out), name), expected)
+                << interfaceName;
+        }
+
+        // The root: the status items, then the two branches.
+        std::string rootName;
+        std::string luminaire;
+        std::string typeName;
+        {
+            CCSLockGuard guard(&CXNode::GetGlobalLock(), "MainWindowBusTest");
+            rootName = CServer::GetItemName(*CXNode::GetAppRoot());
+            const std::vector<CXNode*> devices = sampledesign::LineDevices(CXNode::GetAppRoot());
+            ASSERT_FALSE(devices.empty());
+            luminaire = ItemIdOf(devices.front());
+            typeName = devices.front()->GetTypeName();
+        }
+        std::string names;
+        std::string flags;
+        for (const OpcStatusItemRow* row = kOpcStatusItemNames; row->code != 0; ++row)
+            if (row->listed) {
+                names += std::string(names.empty() ? "" : ", ") + "'" + row->name + "'";
+                flags += std::string(flags.empty() ? "" : ", ") + "2";
+            }
+        const GDBusOutcome browsed = CallServer("BrowseChildren", {"''", "3", "''", "1000"});
+        ASSERT_EQ(browsed.exitCode, 0) << browsed.err;
+        EXPECT_EQ(browsed.out, "([" + names + ", 'Last Scene In Block', '" + rootName + "'], [" + names +
+                                   ", 'Last Scene In Block', '" + rootName + "'], [uint32 " + flags +
+                                   ", 1, 1], false)");
+
+        const GDBusOutcome description =
+            CallServer("Read", {Quoted(luminaire + "\\<default description>")});
+        ASSERT_EQ(description.exitCode, 0) << description.err;
+        EXPECT_EQ(description.out, "(<'" + typeName + "'>, byte 0xc0)");
+
+        // Online with the router: the window connects to the system named,
+        // at the level an automation client's connection runs at.
+        GetApplicationState().SetUserMode(kUserLevelLowest << 2);
+        GetUserProfile().SetString("Connect To System", kWorkgroup);
+        frame.ConnectToLastSystem();
+        ASSERT_TRUE(frame.IsLocalNodeLive());
+        ASSERT_TRUE(simulator->WaitFor([&] { return simulator->HandshakeDone(); }, 30s)) << "the root connects";
+        ASSERT_TRUE(QTest::qWaitFor(
+            [] {
+                CCSLockGuard guard(&CXNode::GetGlobalLock(), "MainWindowBusTest");
+                auto* live = dynamic_cast<CSysXRoot*>(CXNode::GetAppRoot());
+                return live != nullptr && !live->GetRouters().empty();
+            },
+            30000))
+            << "discovery lists the router";
+        ASSERT_TRUE(QTest::qWaitFor(
+            [] {
+                CCSLockGuard guard(GetDisco().GetLock(), "MainWindowBusTest");
+                return !GetDisco().GetClusterMasters().empty();
+            },
+            30000))
+            << "discovery knows the router as its cluster's master";
+        {
+            CCSLockGuard guard(&CXNode::GetGlobalLock(), "MainWindowBusTest");
+            auto* live = dynamic_cast<CSysXRoot*>(CXNode::GetAppRoot());
+            ASSERT_NE(live, nullptr);
+            ASSERT_TRUE(PlaceLiveGroup(*live, 4));
+        }
+        // Operating the live system, as a user at that level switches to it.
+        frame.UserModes().SetOperationFlag(0, true);
+        ASSERT_EQ(GetApplicationState().GetOperationFlag(), 0);
+        const size_t before = simulator->Datagrams().size();
+
+        const GDBusOutcome called = CallBrenik("CallScene", {"5", "2", "3"});
+        ASSERT_EQ(called.exitCode, 0) << called.err;
+        // Group 4's action: the group as its address, the scene recall with
+        // its fade of 100 and the word of block 2, scene 3.
+        const uint32_t word = BigSceneType(4, 1, 2, BigSceneType::kSceneRecall).Word();
+        std::vector<std::vector<uint32_t>> actions;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                actions.clear();
+                const std::vector<routersim::ReceivedDatagram> all = simulator->Datagrams();
+                for (size_t i = before; i < all.size(); ++i)
+                    if (all[i].command == SysXAction)
+                        actions.push_back(Words(all[i].message));
+                return !actions.empty();
+            },
+            30000))
+            << "the router received an action";
+        const std::vector<uint32_t>& action = actions.front();
+        ASSERT_GE(action.size(), 6u);
+        EXPECT_EQ(action[1], 4u) << "group 4";
+        EXPECT_EQ(action[2], SysXMakeOperation(SysXAction, BigSceneType::kSceneRecall));
+        EXPECT_EQ(action[4], 100u) << "the fade";
+        EXPECT_EQ(action[5], word) << std::hex << action[5];
+        frame.CloseFrame();
+        link.Detach();
+    }
+    automation.Stop();
+}
+
+} // namespace
