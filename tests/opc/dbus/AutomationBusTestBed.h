@@ -20,6 +20,7 @@
 #include "opc/dbus/BusCallerCheck.h"
 #include "system/SysXRoot.h"
 #include "system/Win32FileMngr.h"
+#include "tests/opc/OpcItemIds.h"
 #include "tests/opc/dbus/GDBusRun.h"
 #include "tests/support/FactoryRoots.h"
 #include "tests/support/LogCapture.h"
@@ -106,18 +107,7 @@ protected:
         sampledesign::UnloadProducts();
     }
 
-    // The item ID of a node: the names from the application root down.
-    static std::string ItemIdOf(const CXNode* node)
-    {
-        std::string itemId;
-        for (const CXNode* at = node; at != nullptr; at = at->GetParent()) {
-            const std::string name = CServer::GetItemName(*at);
-            itemId = itemId.empty() ? name : name + "\\" + itemId;
-            if (at == CXNode::GetAppRoot())
-                break;
-        }
-        return itemId;
-    }
+    static std::string ItemIdOf(const CXNode* node) { return opctest::ItemIdOf(node); }
     // The first device of the sample's first DALI line (an LED driver).
     CXNode* FirstLuminaire() const
     {

@@ -37,6 +37,7 @@
 #include "settings/UserProfile.h"
 #include "system/SysXRoot.h"
 #include "system/XDomain.h"
+#include "tests/opc/OpcItemIds.h"
 #include "tests/opc/dbus/GDBusRun.h"
 #include "tests/opc/dbus/IntrospectionSummary.h"
 #include "tests/ui/shell/OnlineFrameTest.h"
@@ -76,18 +77,7 @@ QString Quoted(const std::string& text)
     return QLatin1Char('\'') + quoted + QLatin1Char('\'');
 }
 
-// The item ID of a node: the names from the application root down.
-std::string ItemIdOf(const CXNode* node)
-{
-    std::string itemId;
-    for (const CXNode* at = node; at != nullptr; at = at->GetParent()) {
-        const std::string name = CServer::GetItemName(*at);
-        itemId = itemId.empty() ? name : name + "\\" + itemId;
-        if (at == CXNode::GetAppRoot())
-            break;
-    }
-    return itemId;
-}
+using opctest::ItemIdOf;
 
 // A message's bytes as the host-order words they travel as.
 std::vector<uint32_t> Words(const std::vector<uint8_t>& bytes)
