@@ -35,7 +35,6 @@
 #include "model/XNode.h"
 #include "model/XParent.h"
 #include "model/records/ProductId.h"
-#include "products/NodeFactory.h"
 #include "system/RootServices.h"
 #include "system/SysXRoot.h"
 #include "system/XDomain.h"
@@ -61,15 +60,7 @@ bool PlaceGroupRecord(CXDomain& domain, uint32_t group)
     CXParent* groups = domain.GetGroupsContainer();
     if (groups == nullptr)
         return false;
-    CXNode* record = GetNodeFactory().CreateNode(CProductId(SF_Group, 0), group, false);
-    if (record == nullptr)
-        return false;
-    record->SetDefaults(4);
-    if (!groups->AddSubNode(record, 4, true)) {
-        delete record;
-        return false;
-    }
-    return true;
+    return sampledesign::Place(*groups, CProductId(SF_Group, 0), group, "") != nullptr;
 }
 
 bool DesignClusterIsMember(const CXNode* /*group*/, uint32_t cluster)

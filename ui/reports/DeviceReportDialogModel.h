@@ -7,17 +7,20 @@
 #include <cstdint>
 #include <vector>
 
+#include "ui/reports/DeviceReportViewModel.h"
+
 class CDeviceReportDialogModel {
 public:
-    // Option word bits.
-    static constexpr uint32_t kControlDevices = 0x1;
-    static constexpr uint32_t kLoadDevices = 0x2;
-    static constexpr uint32_t kRouters = 0x4;
-    static constexpr uint32_t kSubnets = 0x8;
-    static constexpr uint32_t kKindBits = 0xF;
-    static constexpr uint32_t kGroupByRouter = 0x10;
-    static constexpr uint32_t kGroupByProduct = 0x20;
+    // Option word bits: the report's own, which its view reads.
+    static constexpr uint32_t kControlDevices = CDeviceReportViewModel::kControlDevices;
+    static constexpr uint32_t kLoadDevices = CDeviceReportViewModel::kLoadDevices;
+    static constexpr uint32_t kRouters = CDeviceReportViewModel::kRouters;
+    static constexpr uint32_t kSubnets = CDeviceReportViewModel::kSubnets;
+    static constexpr uint32_t kKindBits = CDeviceReportViewModel::kKindBits;
+    static constexpr uint32_t kGroupByRouter = CDeviceReportViewModel::kGroupByRouter;
+    static constexpr uint32_t kGroupByProduct = CDeviceReportViewModel::kGroupByProduct;
     static constexpr uint32_t kNotationShift = 7;
+    static_assert(CDeviceReportViewModel::kNotationV5 == 5u << kNotationShift);
 
     // The grouping choice's values.
     static constexpr int32_t kGroupingRouter = 1;

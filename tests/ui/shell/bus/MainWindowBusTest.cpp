@@ -31,7 +31,6 @@
 #include "model/XParent.h"
 #include "model/records/ProductId.h"
 #include "model/u32xMemb.h"
-#include "products/NodeFactory.h"
 #include "opc/Server.h"
 #include "opc/dbus/AutomationBusSide.h"
 #include "settings/UserProfile.h"
@@ -40,6 +39,7 @@
 #include "tests/opc/OpcItemIds.h"
 #include "tests/opc/dbus/GDBusRun.h"
 #include "tests/opc/dbus/IntrospectionSummary.h"
+#include "tests/support/SampleDesign.h"
 #include "tests/ui/shell/OnlineFrameTest.h"
 #include "ui/shell/AutomationServer.h"
 #include "ui/shell/OpcFrameLink.h"
@@ -98,14 +98,9 @@ bool PlaceLiveGroup(CSysXRoot& live, uint32_t group)
     CXParent* groups = local != nullptr ? local->GetGroupsContainer() : nullptr;
     if (groups == nullptr)
         return false;
-    CXNode* record = GetNodeFactory().CreateNode(CProductId(SF_Group, 0), group, false);
+    CXNode* record = sampledesign::Place(*groups, CProductId(SF_Group, 0), group, "");
     if (record == nullptr)
         return false;
-    record->SetDefaults(4);
-    if (!groups->AddSubNode(record, 4, true)) {
-        delete record;
-        return false;
-    }
     CVarLenFields* fields = record->GetVarLenFields();
     auto* clusters = fields != nullptr ? dynamic_cast<Cu32xMemb*>(fields->GetField(0)) : nullptr;
     if (clusters == nullptr)
