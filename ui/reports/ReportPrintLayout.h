@@ -1,8 +1,9 @@
 #pragma once
 // How a report goes onto paper: the page's orientation and the scale at which
 // every shown column fits across the page. When even the landscape page is too
-// narrow, a column wider than a share of it is narrowed first (its texts are
-// cut), so that one long text does not shrink the whole report. Sizes are in
+// narrow, the widest columns are narrowed first (their texts are cut), each
+// no further than needed and not below a share of the page, so that one long
+// text does not shrink the whole report. Sizes are in
 // the printer's device units. Qt-free.
 #include <cstdint>
 #include <vector>
@@ -17,7 +18,7 @@ struct ReportPrintPlan {
 
 class CReportPrintLayout {
 public:
-    // The widest a column may be, as a share of the landscape page's width.
+    // The narrowest a wide column is made before all are scaled, as a share of the landscape page's width.
     static constexpr double kWidestColumnShare = 0.35;
 
     // Portrait while the columns fit on it; else landscape, scaled down when
