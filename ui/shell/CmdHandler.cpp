@@ -1833,7 +1833,21 @@ bool CCmdHandler::GoToEntryReference(const std::string& reference)
 
 void CCmdHandler::ShowHistoryOfActiveSelection()
 {
-    ShowNodeHistoryPane(GetActivePaneSelectedNode());
+    // The history pane, when it is open, follows the selection. A selection
+    // opens no pane of its own (the History command does) and never takes the
+    // keyboard focus from the pane where the user selects: the keys that
+    // follow (Ctrl+V, F2, Delete) are meant for that pane.
+    if (m_pHistoryFrame == nullptr)
+        return;
+    CXNode* node = GetActivePaneSelectedNode();
+    CHistoryBaseDE* log = nullptr;
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "CCmdHandler::ShowHistoryOfActiveSelection");
+        if (IsNodeAlive(node) != nullptr && node->SupportsHistory())
+            log = dynamic_cast<CHistoryBaseDE*>(node->FindHistoryLog());
+    }
+    if (log != nullptr)
+        m_pHistoryFrame->SetHistoryNode(log);
 }
 
 void CCmdHandler::StepProgress()

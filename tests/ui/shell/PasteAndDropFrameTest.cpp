@@ -302,17 +302,30 @@ TEST_F(PasteAndDropFrameTest, ARefusedPasteSaysWhyAndAPasteOnALineAddsOrReplaces
     const std::string ledName = led->GetName();
     const CLang& lang = GetLang();
 
-    // The user selects the source, copies, selects the target and pastes;
-    // each click leaves the tree with the focus.
+    // The user clicks the source, copies, clicks the target and pastes; the
+    // keys go wherever the focus is.
+    Activate(*frame, tree);
+    const auto click = [&](CXNode* node) {
+        ASSERT_TRUE(tree.ShowNode(node, false, false));
+        QTreeWidgetItem* item = tree.FindNodeItem(node);
+        ASSERT_NE(item, nullptr);
+        tree.scrollToItem(item);
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier, tree.visualItemRect(item).center());
+        ASSERT_EQ(tree.GetFirstSelectedNode(), node);
+    };
+    const auto key = [](Qt::Key letter) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, letter, Qt::ControlModifier);
+    };
     const auto copyAndPaste = [&](CXNode* source, CXNode* target, std::vector<int32_t> answers) {
         dialogs.buttonQuestions.clear();
         dialogs.buttonAnswers = std::move(answers);
-        ASSERT_TRUE(tree.ShowNode(source, true, true));
-        Activate(*frame, tree);
-        QTest::keyClick(&tree, Qt::Key_C, Qt::ControlModifier);
-        ASSERT_TRUE(tree.ShowNode(target, true, true));
-        Activate(*frame, tree);
-        QTest::keyClick(&tree, Qt::Key_V, Qt::ControlModifier);
+        click(source);
+        key(Qt::Key_C);
+        click(target);
+        EXPECT_TRUE(tree.hasFocus()) << "the tree keeps the focus once its node is selected";
+        key(Qt::Key_V);
     };
 
     const struct {
