@@ -1,10 +1,11 @@
 // Paste and drop in the main window on the sample design: a DALI device copied
 // in the device tree with Ctrl+C and pasted with Ctrl+V on another of its
-// product gives it its
-// settings and keeps its address; a device dropped on a group in the Groups
-// pane joins it; both hold after the design is saved and opened again. A
-// product of the device palette dropped on a line is inserted at the line's
-// first free address.
+// product gives it its settings and keeps its address; a device dropped on a
+// group in the Groups pane joins it; both hold after the design is saved and
+// opened again. A product of the device palette dropped on a line is inserted
+// at the line's first free address. A refused paste tells the user why, and a
+// luminaire pasted on another line is added there or copied onto the node at
+// its address, as the user answers.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -304,8 +305,8 @@ TEST_F(PasteAndDropFrameTest, ARefusedPasteSaysWhyAndAPasteOnALineAddsOrReplaces
 
     // The user clicks the source, copies, clicks the target and pastes; the
     // keys go wherever the focus is.
-    Activate(*frame, tree);
     const auto click = [&](CXNode* node) {
+        Activate(*frame, tree);
         ASSERT_TRUE(tree.ShowNode(node, false, false));
         QTreeWidgetItem* item = tree.FindNodeItem(node);
         ASSERT_NE(item, nullptr);
