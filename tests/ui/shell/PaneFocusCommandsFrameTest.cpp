@@ -100,11 +100,20 @@ std::vector<int32_t> InsertCommandsByKeys(CCmdHandler& frame, QWidget& focused, 
     return ids;
 }
 
-// A click on the item's label, as the mouse gives it.
+// A click into a window of the frame: the desktop makes the clicked window
+// the active one (the offscreen platform leaves that to the test).
+void ClickAt(QWidget& viewport, const QPoint& at)
+{
+    viewport.window()->activateWindow();
+    QApplication::setActiveWindow(viewport.window());
+    QTest::mouseClick(&viewport, Qt::LeftButton, Qt::NoModifier, at);
+}
+
+// A click on the item's label.
 void ClickItem(QTreeWidget& tree, QTreeWidgetItem& item)
 {
     const QRect rect = tree.visualItemRect(&item);
-    QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(rect.left() + 30, rect.center().y()));
+    ClickAt(*tree.viewport(), QPoint(rect.left() + 30, rect.center().y()));
 }
 
 // Lets the view's delayed label edit of the last click come, if it was armed:
@@ -161,13 +170,13 @@ TEST_F(PaneFocusCommandsFrameTest, AfterAnApplyAClickBackIntoTheTreeLeavesItsCom
         return nameRow != nullptr;
     });
     ASSERT_NE(nameRow, nullptr) << "the line's name in the grid";
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->visualItemRect(nameRow).center());
+    ClickAt(*grid->viewport(), grid->visualItemRect(nameRow).center());
     ASSERT_EQ(frame->GetActivePaneWnd(), &view) << "the properties pane is the active one";
     ASSERT_TRUE(propertiespane::TypeIntoRow(*grid, *nameRow, "Lobby line"));
     QAction* apply = view.FindToolbarControl(CPropertiesView::kApplyCommand);
     ASSERT_NE(apply, nullptr);
     ASSERT_TRUE(apply->isEnabled());
-    QTest::mouseClick(view.Toolbar()->widgetForAction(apply), Qt::LeftButton);
+    ClickAt(*view.Toolbar()->widgetForAction(apply), view.Toolbar()->widgetForAction(apply)->rect().center());
     propertiespane::WaitFor([&] { return !view.Worker().IsApplying() && !view.CheckGridItemsForChanges(); });
     {
         CCSLockGuard guard(&CXNode::GetGlobalLock(), "test");
@@ -303,8 +312,7 @@ TEST_F(PaneFocusCommandsFrameTest, GoingBackToAPaneShowsItsSelectionInThePropert
 
     const int row = sampleframe::RowNamed(*list, "Sample corridor");
     ASSERT_NE(row, -1);
-    QTest::mouseClick(list->ReportView().viewport(), Qt::LeftButton, {},
-                      list->ReportView().visualRect(list->Model().index(row, 0)).center());
+    ClickAt(*list->ReportView().viewport(), list->ReportView().visualRect(list->Model().index(row, 0)).center());
     CXNode* corridor = list->GetSelectedNode();
     ASSERT_NE(corridor, nullptr);
     propertiespane::WaitFor(shows(corridor));
