@@ -34,6 +34,8 @@ class CXTree : public QTreeWidget, public IPropertiesSelectionSource, public IDr
 public:
     explicit CXTree(QWidget* parent = nullptr);
     ~CXTree() override;
+    // The view's own edit slot stays in reach beside the protected override.
+    using QTreeWidget::edit;
 
     // The main frame (null: none; the frame's steps are left out).
     void SetFrame(IXTreeFrame* frame) { m_pFrame = frame; }
@@ -220,7 +222,6 @@ protected:
     // A click on the selected item arms the rename only when the tree had the
     // focus already: the click that brings the focus back from another pane
     // goes on with the selection, it does not open an edit box.
-    using QTreeWidget::edit;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
