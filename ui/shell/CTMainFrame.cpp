@@ -60,6 +60,17 @@ void CCTMainFrame::StartupOpen(const std::string& fileToOpen)
 {
     m_Roots.StartupOpen(true, fileToOpen);
     m_TimerWork.StartFrameTimers(!GetApplicationState().IsStandAlone());
+    // The pump sleeps while nothing is pending; codes from any thread wake it
+    // through the frame's own event queue.
+    GetObserverNotification().SetWake(this, [this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!m_bShutDown)
+                    m_TimerWork.WakePump();
+            },
+            Qt::QueuedConnection);
+    });
     RefreshTexts();
 }
 
@@ -68,6 +79,7 @@ void CCTMainFrame::Shutdown()
     if (m_bShutDown)
         return;
     m_bShutDown = true;
+    GetObserverNotification().ClearWake(this);
     m_Timers.StopAll();
     m_Services.fileTransfer->CancelTransfers();
     m_Roots.Shutdown();
