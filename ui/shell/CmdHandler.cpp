@@ -886,7 +886,10 @@ void CCmdHandler::StartupOpen(const std::string& fileToOpen)
     if (CSysXRoot* root = m_RootModel.GetAppRoot(); root != nullptr && !opened.empty()) {
         m_DesignState.SetFilePath(root, opened);
         m_FileMngr.SetFullPath(opened);
-        m_FileCommands.AddToRecentFiles(opened);
+        if (m_Roots.StartupLoadProblem().kind == DesignFileProblem::None)
+            m_FileCommands.AddToRecentFiles(opened);
+        else
+            m_FileCommands.TakeFailedLoad(root, opened, m_Roots.StartupLoadProblem());
     }
     AfterFileCommand();
     m_UserModes.SetApplicationMode(1, true);
