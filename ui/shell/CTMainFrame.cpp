@@ -27,7 +27,11 @@ constexpr const char* kApplicationName = "Tessary Du10";
 CCTMainFrame::CCTMainFrame(const ShellServices& services, bool plainWindow)
     : m_Services(services),
       m_RootModel(this),
-      m_Timers(this, [this](uint32_t id) { m_TimerWork.ProcessTimer(id); }),
+      m_Timers(this,
+               [this](uint32_t id) {
+                   m_TimerWork.ProcessTimer(id);
+                   AfterTimerWork();
+               }),
       m_Roots(m_RootModel, *services.panes, *services.automation, *services.devicePanels, m_Timers),
       m_TimerWork(m_TimerModel, m_Timers, *services.userModes, m_InputFilter, *services.panes)
 {

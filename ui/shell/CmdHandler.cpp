@@ -275,7 +275,13 @@ CCmdHandler::CCmdHandler(const ShellServices& services, IFileDialog* fileDialog,
     m_Roots.SetPanes(m_FramePanes);
     m_pOnlineHost = std::make_unique<CFrameOnlineHost>(*this);
     m_IdleTimer.setInterval(kIdleUpdateMs);
-    QObject::connect(&m_IdleTimer, &QTimer::timeout, this, [this] { UpdateCommandStates(); });
+    QObject::connect(&m_IdleTimer, &QTimer::timeout, this, [this] {
+        if (m_IdleGate.Tick())
+            UpdateCommandStates();
+        if (!m_IdleGate.IsRunning())
+            m_IdleTimer.stop();
+    });
+    m_InputFilter.SetActivityHook([this] { NoteIdleActivity(); });
     m_TimerModel.SetProgressService([this] { ServiceProgress(); });
     m_TimerModel.SetTimeChangeHandler([this] { OnTimeChange(); });
     m_TimerModel.SetCacheCopy(
@@ -472,7 +478,7 @@ bool CCmdHandler::Create()
     m_Services.userModes->SetFrameUserModes(&m_UserModes);
     m_bCreated = true;
     RefreshTexts();
-    m_IdleTimer.start();
+    NoteIdleActivity();
     return true;
 }
 
@@ -898,8 +904,20 @@ void CCmdHandler::StartupOpen(const std::string& fileToOpen)
     UpdateCommandStates();
 }
 
+void CCmdHandler::NoteIdleActivity()
+{
+    if (m_bCreated && !m_bShutDown && m_IdleGate.NoteActivity())
+        m_IdleTimer.start();
+}
+
+void CCmdHandler::AfterTimerWork()
+{
+    NoteIdleActivity();
+}
+
 void CCmdHandler::Shutdown()
 {
+    m_InputFilter.SetActivityHook(nullptr);
     m_IdleTimer.stop();
     EndUploadWorker();
     if (m_bCreated && !m_bShutDown)

@@ -48,14 +48,6 @@ bool FileExists(const std::string& path)
     return !path.empty() && std::filesystem::is_regular_file(path, error);
 }
 
-// Language texts of a design file that did not load whole.
-constexpr uint32_t kDamagedCaption = 3304;
-constexpr uint32_t kDamagedInstruction = 3305;
-constexpr uint32_t kDamagedConsequence = 3312;
-constexpr uint32_t kDamagedCopyKept = 3313;
-constexpr uint32_t kNotOpenedCaption = 3314;
-constexpr uint32_t kNotOpenedInstruction = 3315;
-
 // The text with its "%u" and "%s" filled in turn from the values; any other
 // "%" stays, so the language file cannot make it read what is not there.
 std::string Filled(const std::string& format, const std::vector<std::string>& values)
@@ -240,31 +232,35 @@ uint32_t CDesignFileCommands::DropFiles(const std::vector<std::string>& paths)
 
 std::string CDesignFileCommands::LoadProblemText(const DesignFileProblem& problem)
 {
+    // The language table has no texts for these (all its numbers have their
+    // meaning): the program's own wording.
     const std::vector<std::string> where{std::to_string(problem.record), std::to_string(problem.offset)};
     switch (problem.kind) {
     case DesignFileProblem::CutOff:
-        return Filled(Text(3306), where);
+        return Filled("The file ends inside record %u, at byte %u: it has been cut short.", where);
     case DesignFileProblem::TooLong:
-        return Filled(Text(3307), where);
+        return Filled("Record %u, at byte %u, claims more bytes than a record can hold.", where);
     case DesignFileProblem::DoesNotExpand:
-        return Filled(Text(3308), where);
+        return Filled("Record %u, at byte %u, does not expand into a record.", where);
     case DesignFileProblem::DoesNotParse:
-        return Filled(Text(3309), where);
+        return Filled("Record %u, at byte %u, is not a valid record.", where);
     case DesignFileProblem::ReadError:
-        return Filled(Text(3310), where);
+        return Filled("The file could not be read to its end: reading stopped at record %u, byte %u.", where);
     case DesignFileProblem::LegacyRecords:
-        return Text(3311);
+        return "The records of this version 4.2x design stop before the end of the file.";
     case DesignFileProblem::NoHeader:
-        return Text(3316);
+        return "The file is too short to be a design file.";
     case DesignFileProblem::TooOld:
-        return Filled(Text(3317), {problem.version});
+        return Filled("The file was written by version %s, which is older than this program can read.",
+                      {problem.version});
     case DesignFileProblem::Incompatible:
-        return Filled(Text(3318), {problem.version});
+        return Filled("The file was written by version %s, which is newer than this program can read.",
+                      {problem.version});
     case DesignFileProblem::NoFile:
     case DesignFileProblem::None:
         break;
     }
-    return Text(3319);
+    return "The file could not be read.";
 }
 
 void CDesignFileCommands::TakeFailedLoad(CSysXRoot* root, const std::string& path, const DesignFileProblem& problem)
@@ -279,8 +275,8 @@ void CDesignFileCommands::TakeFailedLoad(CSysXRoot* root, const std::string& pat
         m_State.SetFilePath(root, std::string());
         if (!upload)
             m_Manager.SetFullPath(std::string());
-        GetUserDialogs().Ask(Text(kNotOpenedInstruction) + "\n\n" + LoadProblemText(problem) + "\n\n" + path,
-                             Text(kNotOpenedCaption), DialogIcon::Warning, DB_OK, DA_OK);
+        GetUserDialogs().Ask(std::string(kNotOpenedInstruction) + "\n\n" + LoadProblemText(problem) + "\n\n" + path,
+                             kNotOpenedCaption, DialogIcon::Warning, DB_OK, DA_OK);
         return;
     }
     // What the damage would cut off is kept before anything can be saved.
@@ -294,11 +290,11 @@ void CDesignFileCommands::TakeFailedLoad(CSysXRoot* root, const std::string& pat
     m_State.MarkUnsavedChanges(root);
     m_pDamagedRoot = root;
     m_DamagedPath = path;
-    std::string text = Text(kDamagedInstruction) + "\n\n" + LoadProblemText(problem) + "\n\n" + path + "\n\n" +
-                       Text(kDamagedConsequence);
+    std::string text = std::string(kDamagedInstruction) + "\n\n" + LoadProblemText(problem) + "\n\n" + path +
+                       "\n\n" + kDamagedConsequence;
     if (copied)
-        text += "\n\n" + Text(kDamagedCopyKept);
-    GetUserDialogs().Ask(text, Text(kDamagedCaption), DialogIcon::Warning, DB_OK, DA_OK);
+        text += std::string("\n\n") + kDamagedCopyKept;
+    GetUserDialogs().Ask(text, kDamagedCaption, DialogIcon::Warning, DB_OK, DA_OK);
 }
 
 bool CDesignFileCommands::IsDamagedDesign(CSysXRoot* root)

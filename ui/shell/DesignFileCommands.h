@@ -60,8 +60,20 @@ public:
     // over the file by a plain Save. A file of which nothing could be read
     // leaves a new, untitled design.
     void TakeFailedLoad(CSysXRoot* root, const std::string& path, const DesignFileProblem& problem);
-    // What the user is told of the problem: the reason, from the language file.
+    // What the user is told of the problem: the reason.
     static std::string LoadProblemText(const DesignFileProblem& problem);
+    // The questions' texts (the language table holds none for them).
+    static constexpr const char* kDamagedCaption = "Damaged Design File";
+    static constexpr const char* kDamagedInstruction =
+        "The design file could not be read to its end. Only the part of the design before the damage has been loaded.";
+    static constexpr const char* kDamagedConsequence =
+        "The design is marked as changed; the file itself has not been changed. Save asks for a file name, so that "
+        "the file is replaced only if you choose it.";
+    static constexpr const char* kDamagedCopyKept =
+        "A copy of the damaged file has been kept in the Backups folder beside it.";
+    static constexpr const char* kNotOpenedCaption = "Design File Not Opened";
+    static constexpr const char* kNotOpenedInstruction =
+        "The design file could not be opened. A new design is shown instead.";
     // Whether the root holds what was read of a damaged file and has not been
     // saved since.
     bool IsDamagedDesign(CSysXRoot* root);

@@ -81,11 +81,11 @@ protected:
         return frame;
     }
     // The questions of the caption, in order.
-    std::vector<RecordingDialogs::Question> AskedWith(uint32_t captionId) const
+    std::vector<RecordingDialogs::Question> AskedWith(const std::string& caption) const
     {
         std::vector<RecordingDialogs::Question> found;
         for (const RecordingDialogs::Question& question : dialogs.asked)
-            if (question.caption == GetLang().GetText(captionId))
+            if (question.caption == caption)
                 found.push_back(question);
         return found;
     }
@@ -149,7 +149,7 @@ TEST_F(DamagedDesignFrameTest, ADesignCutShortSaysSoOpensChangedAndIsNeverSavedO
         way.open(*frame, fileDialog, sample, damaged);
 
         // The user is told what is wrong, where, and with which file.
-        const std::vector<RecordingDialogs::Question> told = AskedWith(3304);
+        const std::vector<RecordingDialogs::Question> told = AskedWith(CDesignFileCommands::kDamagedCaption);
         ASSERT_EQ(told.size(), 1u);
         DesignFileProblem problem;
         problem.kind = DesignFileProblem::CutOff;
@@ -214,7 +214,7 @@ TEST_F(DamagedDesignFrameTest, WhatWasReadOfADamagedFileIsSavedWhereTheUserChoos
     dialogs.asked.clear();
     auto again = MakeFrame();
     again->StartupOpen(rescued);
-    EXPECT_TRUE(AskedWith(3304).empty()) << "the saved design is whole";
+    EXPECT_TRUE(AskedWith(CDesignFileCommands::kDamagedCaption).empty()) << "the saved design is whole";
     EXPECT_EQ(AppRootNodes(), nodes);
     again->CloseFrame();
 }
@@ -224,13 +224,14 @@ TEST_F(DamagedDesignFrameTest, AFileOfWhichNothingCanBeReadLeavesAnUntitledDesig
     struct Case {
         const char* name;
         std::string bytes;
-        uint32_t reason;
+        DesignFileProblem::Kind reason;
+        const char* version;
     };
     // A version word of 6.0.0.0 and a time stamp.
     const std::string newer = std::string("\x00\x00\x00\x06", 4) + std::string(4, '\0');
     const Case cases[] = {
-        {"shorter than its header", std::string("\x02\x07", 2), 3316},
-        {"written by a newer version", newer, 3318},
+        {"shorter than its header", std::string("\x02\x07", 2), DesignFileProblem::NoHeader, ""},
+        {"written by a newer version", newer, DesignFileProblem::Incompatible, "6.0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -242,10 +243,13 @@ TEST_F(DamagedDesignFrameTest, AFileOfWhichNothingCanBeReadLeavesAnUntitledDesig
             fileDialog.shown.clear();
             auto frame = MakeFrame();
             way.open(*frame, fileDialog, sample, path);
-            const std::vector<RecordingDialogs::Question> told = AskedWith(3314);
+            const std::vector<RecordingDialogs::Question> told = AskedWith(CDesignFileCommands::kNotOpenedCaption);
             ASSERT_EQ(told.size(), 1u);
-            const std::string reason = GetLang().GetText(c.reason);
-            EXPECT_NE(told[0].text.find(reason.substr(0, reason.find('%'))), std::string::npos) << told[0].text;
+            DesignFileProblem problem;
+            problem.kind = c.reason;
+            problem.version = c.version;
+            EXPECT_NE(told[0].text.find(CDesignFileCommands::LoadProblemText(problem)), std::string::npos)
+                << told[0].text;
             EXPECT_EQ(frame->windowTitle().indexOf("Unreadable"), -1) << frame->windowTitle().toStdString();
             EXPECT_NE(frame->windowTitle().indexOf(QString::fromStdString(GetLang().GetText(819))), -1)
                 << frame->windowTitle().toStdString();
