@@ -61,8 +61,11 @@ void CObserver::AddPendingCodes(uint32_t low, uint32_t high)
 {
     if (low == 0 && high == 0)
         m_Pending.store(0, std::memory_order_release);
-    else
+    else {
         m_Pending.fetch_or(Words(low, high), std::memory_order_acq_rel);
+        // After the codes are in place, so that a pump that wakes finds them.
+        GetObserverNotification().NotePending();
+    }
 }
 
 void CObserver::ClearPendingCodes(uint32_t low, uint32_t high)

@@ -133,6 +133,51 @@ uint32_t CObserverNotification::DispatchPending()
     return delivered;
 }
 
+bool CObserverNotification::HasPending() const
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    return std::any_of(m_Observers.begin(), m_Observers.end(), [](const CObserver* observer) {
+        uint32_t low = 0;
+        uint32_t high = 0;
+        observer->GetPendingCodes(low, high);
+        return low != 0 || high != 0;
+    });
+}
+
+void CObserverNotification::SetWake(const void* owner, Wake wake)
+{
+    std::lock_guard<std::mutex> guard(m_wakeMutex);
+    m_Wake = std::move(wake);
+    m_pWakeOwner = owner;
+}
+
+void CObserverNotification::ClearWake(const void* owner)
+{
+    Wake gone;
+    {
+        std::lock_guard<std::mutex> guard(m_wakeMutex);
+        if (owner != m_pWakeOwner)
+            return;
+        gone.swap(m_Wake);
+        m_pWakeOwner = nullptr;
+    }
+}
+
+void CObserverNotification::ArmWake()
+{
+    m_bWakeCalled.store(false, std::memory_order_seq_cst);
+}
+
+void CObserverNotification::NotePending()
+{
+    // Once per arming: a burst of codes from a busy thread costs one wake-up.
+    if (m_bWakeCalled.exchange(true, std::memory_order_seq_cst))
+        return;
+    std::lock_guard<std::mutex> guard(m_wakeMutex);
+    if (m_Wake)
+        m_Wake();
+}
+
 void CObserverNotification::SetLanguageSubject(CSubject* subject)
 {
     std::vector<CObserver*> observers;

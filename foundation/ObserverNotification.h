@@ -4,8 +4,10 @@
 // still inside a call to that observer, so a window may be destroyed once it
 // has unregistered. The pump runs on the main thread and hands every observer
 // its pending codes with a null payload.
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -31,6 +33,22 @@ public:
     // The pump, main thread only: every registered observer with pending codes
     // gets them with a null payload. Answers the union of the low words delivered.
     uint32_t DispatchPending();
+    // Whether any registered observer holds pending codes.
+    bool HasPending() const;
+
+    // The pump's wake-up, so that a pump with nothing to deliver can sleep.
+    // An observer that gets pending codes calls it, from the thread that added
+    // them, once until the pump re-arms it. The owner's ClearWake takes it
+    // out again (another owner's wake-up stays) and waits for a call that is
+    // running; without a wake-up nothing is called.
+    using Wake = std::function<void()>;
+    void SetWake(const void* owner, Wake wake);
+    void ClearWake(const void* owner);
+    // The pump, before it looks for pending codes: codes added from now on
+    // call the wake-up again.
+    void ArmWake();
+    // Called by an observer whose pending codes were added to.
+    void NotePending();
 
     // The language table announces its subject when it is built (and null when
     // it goes); observers registered before then are attached at once.
@@ -59,6 +77,10 @@ private:
     std::vector<CObserver*> m_Observers;
     std::vector<std::pair<CObserver*, uint32_t>> m_Calls; // observer, calling thread
     CSubject* m_pLanguageSubject = nullptr;
+    std::atomic<bool> m_bWakeCalled{false};
+    std::mutex m_wakeMutex; // held while the wake-up runs or is replaced
+    Wake m_Wake;
+    const void* m_pWakeOwner = nullptr;
 };
 
 // The process-wide registry, built on first use.

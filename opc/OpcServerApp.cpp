@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr auto kIoWakeInterval = std::chrono::milliseconds(10);
 constexpr const char* kEmbeddingSwitch = "-embedding";
 
 std::string Lowered(std::string text)
@@ -269,6 +268,11 @@ void COpcServerApp::EndIoThread(std::thread thread, const std::shared_ptr<IoThre
         if (!ended)
             state->abandoned.store(true, std::memory_order_release);
     }
+    if (!ended) {
+        // Under the wait's lock, so a thread about to sleep cannot miss it.
+        std::lock_guard<std::mutex> guard(m_Mutex);
+        m_Wake.notify_all();
+    }
     if (ended) {
         thread.join();
         return;
@@ -364,7 +368,9 @@ void COpcServerApp::IoThreadProc(const IoThreadState& state)
             return;
         {
             std::unique_lock<std::mutex> lock(m_Mutex);
-            m_Wake.wait_for(lock, kIoWakeInterval, [&] { return m_bStopEvent || m_bIoEvent || abandoned(); });
+            // Every change the condition reads is announced on m_Wake, so the
+            // thread sleeps until there is work or its end.
+            m_Wake.wait(lock, [&] { return m_bStopEvent || m_bIoEvent || abandoned(); });
             // Given up on, it never serves again, even after a new start.
             if (m_bStopEvent || abandoned())
                 return;

@@ -124,6 +124,11 @@ bool JsonCache::Set(const std::string& pointer, const rapidjson::Value& value)
     rapidjson::Value* found = parsed.Get(m_document);
     if (found == nullptr)
         return false;
+    // The same value again changes nothing, and rewrites no file.
+    if (*found == value) {
+        SaveLocked();
+        return true;
+    }
     // Copied before the assignment, so a value taken from inside the target survives.
     rapidjson::Value copy;
     JSONObject::CopyValue(copy, value, m_document.GetAllocator());

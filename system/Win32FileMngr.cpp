@@ -267,7 +267,10 @@ uint32_t CWin32FileMngr::StartThread(CSysXRoot* root, bool keepOpen)
     // What a save of this design left behind when it was cut short goes now.
     RemoveStaleReplacements(SaveTarget(m_strFullPath));
     DIAG_LOG(DF_FILES, DL_WARNING, 0, "\x1b" "31mOpening file...");
+    m_LoadProblem = DesignFileProblem();
     Open(keepOpen ? "r+b" : "rb");
+    if (m_pFile == nullptr)
+        m_LoadProblem.kind = DesignFileProblem::NoFile;
     CApplicationState& state = GetApplicationState();
     state.SetOptionBitsTo(kOptionLoadingDesign, true);
 
@@ -304,23 +307,28 @@ bool CWin32FileMngr::ReadFileParts(CSysXRoot* root)
     uint32_t version = 0;
     if (!Read(&version, sizeof version)) {
         DIAG_LOG(DF_FILES, DL_ERROR, 0, "ReadFileParts - No Version Word");
+        m_LoadProblem.kind = DesignFileProblem::NoHeader;
         return false;
     }
     m_FileVersion = AppVersion(version);
+    m_LoadProblem.version = m_FileVersion.ToString();
     const DesignFileVersion kind = ClassifyFileVersion(version, m_ProgramVersion.Get());
     if (kind == DesignFileVersion::TooOld) {
         DIAG_LOG(DF_FILES, DL_ERROR, 0, "ReadFileParts - version %s is too old to be read",
                  m_FileVersion.ToString().c_str());
+        m_LoadProblem.kind = DesignFileProblem::TooOld;
         return false;
     }
     if (!Read(&m_TimeStamp, sizeof m_TimeStamp)) {
         DIAG_LOG(DF_FILES, DL_WARNING, 0, "ReadFileParts - No Time Stamp");
+        m_LoadProblem.kind = DesignFileProblem::NoHeader;
         return false;
     }
     DIAG_LOG(DF_FILES, DL_WARNING, 0, "\x1b" "31mDesign file saved with version: %s",
              m_FileVersion.ToString().c_str());
     if (kind == DesignFileVersion::Incompatible) {
         DIAG_LOG(DF_FILES, DL_ERROR, 0, "ReadFileParts - Incompatible Versions");
+        m_LoadProblem.kind = DesignFileProblem::Incompatible;
         return false;
     }
     if (kind == DesignFileVersion::Legacy) {
@@ -335,6 +343,8 @@ bool CWin32FileMngr::ReadFileParts(CSysXRoot* root)
         root->ConvertFromV4(&legacy);
         root->SetFlag(kRootLoadingFlag, false);
         GetApplicationState().SetOptionBitsTo(kOptionLegacyConverted, true);
+        if (!read)
+            m_LoadProblem.kind = DesignFileProblem::LegacyRecords;
         return read;
     }
 
@@ -342,6 +352,14 @@ bool CWin32FileMngr::ReadFileParts(CSysXRoot* root)
     const bool loaded = LoadRecords(root);
     root->SetFlag(kRootLoadingFlag, false);
     return loaded;
+}
+
+bool CWin32FileMngr::Stopped(DesignFileProblem::Kind kind, unsigned record, long long offset)
+{
+    m_LoadProblem.kind = kind;
+    m_LoadProblem.record = record;
+    m_LoadProblem.offset = Offset(offset);
+    return false;
 }
 
 bool CWin32FileMngr::LoadRecords(CSysXRoot* root)
@@ -364,7 +382,8 @@ bool CWin32FileMngr::LoadRecords(CSysXRoot* root)
             DIAG_LOG(DF_FILES, DL_ERROR, 0,
                      "LoadRecords - the file ends inside the header of record %u at offset %u (%s); loading stops",
                      index, Offset(offset), std::ferror(m_pFile) ? ErrorText(errno).c_str() : "end of file");
-            return false;
+            return Stopped(std::ferror(m_pFile) ? DesignFileProblem::ReadError : DesignFileProblem::CutOff, index,
+                           offset);
         }
         const uint32_t length = header & SYSX_HDR_LENGTH;
         if (length < SYSXMSGSIZE_MIN)
@@ -373,7 +392,7 @@ bool CWin32FileMngr::LoadRecords(CSysXRoot* root)
             DIAG_LOG(DF_FILES, DL_ERROR, 0,
                      "LoadRecords - record %u at offset %u claims %u bytes, more than a record holds; loading stops",
                      index, Offset(offset), length);
-            return false;
+            return Stopped(DesignFileProblem::TooLong, index, offset);
         }
 
         // Cleared, so that no word of the record before shows through a shorter one.
@@ -387,7 +406,8 @@ bool CWin32FileMngr::LoadRecords(CSysXRoot* root)
                          "LoadRecords - the file ends inside record %u at offset %u (%u of %u bytes, %s); loading stops",
                          index, Offset(offset), static_cast<unsigned>(read + SYSXMSGSIZE_MIN), length,
                          std::ferror(m_pFile) ? ErrorText(errno).c_str() : "end of file");
-                return false;
+                return Stopped(std::ferror(m_pFile) ? DesignFileProblem::ReadError : DesignFileProblem::CutOff,
+                               index, offset);
             }
         }
 
@@ -399,14 +419,14 @@ bool CWin32FileMngr::LoadRecords(CSysXRoot* root)
                 DIAG_LOG(DF_FILES, DL_ERROR, 0,
                          "LoadRecords - record %u at offset %u does not expand within %u bytes; loading stops", index,
                          Offset(offset), static_cast<unsigned>(SYSXMSGSIZE_MAX));
-                return false;
+                return Stopped(DesignFileProblem::DoesNotExpand, index, offset);
             }
         }
         CXMsg msg;
         if (!msg.ChangeTree(words, false)) {
             DIAG_LOG(DF_FILES, DL_ERROR, 0, "LoadRecords - record %u at offset %u does not parse; loading stops",
                      index, Offset(offset));
-            return false;
+            return Stopped(DesignFileProblem::DoesNotParse, index, offset);
         }
         {
             CCSLockGuard system(&CXNode::GetGlobalLock(), kLockHint);

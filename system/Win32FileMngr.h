@@ -54,6 +54,28 @@ enum class DesignFileVersion {
     Incompatible, // a newer major.minor than the program's: refused
 };
 
+// What stopped the last load of a file, for the user: the kind, and for a
+// record the record's number (from 0) and its byte offset in the file.
+struct DesignFileProblem {
+    enum Kind {
+        None,
+        NoFile,          // the file could not be opened
+        NoHeader,        // shorter than the version word and the time stamp
+        TooOld,          // a version below 4.1.0.0
+        Incompatible,    // a newer major.minor than the program's
+        CutOff,          // the file ends inside a record
+        TooLong,         // a record claims more bytes than a record holds
+        DoesNotExpand,   // a compressed record does not expand within a record
+        DoesNotParse,    // a record is not a system message
+        ReadError,       // the file could not be read to its end
+        LegacyRecords,   // a version 4.2x file whose records stop early
+    };
+    Kind kind = None;
+    unsigned record = 0;
+    unsigned offset = 0;
+    std::string version; // the file's version, as text
+};
+
 class CWin32FileMngr : public CWin32File, public IRecordWriter {
 public:
     // Version words in host order.
@@ -112,6 +134,8 @@ public:
     // of programVersion (host order).
     static DesignFileVersion ClassifyFileVersion(uint32_t fileVersion, uint32_t programVersion);
     static DesignFileVersion ClassifyFileVersion(uint32_t fileVersion);
+    // Why the last load failed; kind None after a load that read every record.
+    const DesignFileProblem& GetLoadProblem() const { return m_LoadProblem; }
 
     // ---- Saving ----------------------------------------------------------------------
     // Writes the replacement of the file at the full path: the header and the
@@ -167,6 +191,9 @@ protected:
     uint32_t m_ShellWord2 = 0;
 
 private:
+    // Notes why the records stopped; answers false.
+    bool Stopped(DesignFileProblem::Kind kind, unsigned record, long long offset);
+
     uint32_t m_DialogKind = 0;
     FileDialogSettings m_FileDialogSettings;
     std::string m_DefaultName;
@@ -175,4 +202,5 @@ private:
     CSubject m_Subject;
     uint32_t m_TimeStamp = 0;
     bool m_bWriteFailed = false;
+    DesignFileProblem m_LoadProblem;
 };

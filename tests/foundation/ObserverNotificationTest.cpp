@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <chrono>
 #include <future>
 #include <latch>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -268,3 +270,115 @@ TEST_F(ObserverNotificationTest, NoBitIsLostBetweenNotifyingWorkersAndThePump)
 }
 
 } // namespace
+
+namespace {
+
+// A pump that sleeps while nothing is pending, as the main window's does: it
+// arms the wake-up, delivers, and sleeps until the wake-up when nothing is left.
+class SleepingPump {
+public:
+    SleepingPump()
+    {
+        GetObserverNotification().SetWake(this, [this] {
+            std::lock_guard<std::mutex> guard(mutex);
+            ++wakes;
+            woken = true;
+            changed.notify_all();
+        });
+    }
+    ~SleepingPump() { GetObserverNotification().ClearWake(this); }
+
+    // One round; false when the pump would sleep now.
+    bool Round()
+    {
+        CObserverNotification& registry = GetObserverNotification();
+        registry.ArmWake();
+        registry.DispatchPending();
+        return registry.HasPending();
+    }
+    // Sleeps until woken; false when nothing woke it within the bound.
+    bool Sleep(std::chrono::milliseconds bound)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        const bool wokenUp = changed.wait_for(lock, bound, [this] { return woken; });
+        woken = false;
+        return wokenUp;
+    }
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool woken = false;
+    int wakes = 0;
+};
+
+} // namespace
+
+TEST_F(ObserverNotificationTest, APumpWithNothingToDeliverSleepsAndNewCodesWakeItOnce)
+{
+    RecordingObserver window;
+    subject.AttachObserver(&window);
+    SleepingPump pump;
+    EXPECT_FALSE(pump.Round());
+
+    // A burst of codes while it sleeps costs one wake-up, not one per code.
+    NotifyFromWorker(ONT_UpdateNode);
+    NotifyFromWorker(0x8);
+    EXPECT_EQ(pump.wakes, 1);
+    EXPECT_FALSE(pump.Round());
+    EXPECT_EQ(window.Deliveries().size(), 1u);
+    // Armed again by that round: the next code wakes it again.
+    NotifyFromWorker(ONT_RemoveNode);
+    EXPECT_EQ(pump.wakes, 2);
+
+    // An observer that keeps codes pending keeps the pump awake.
+    window.clearsDelivered = false;
+    EXPECT_TRUE(pump.Round());
+    window.clearsDelivered = true;
+    EXPECT_FALSE(pump.Round());
+
+    // Another owner cannot take the pump's wake-up away.
+    int other = 0;
+    GetObserverNotification().ClearWake(&other);
+    NotifyFromWorker(0x8);
+    EXPECT_EQ(pump.wakes, 3);
+}
+
+TEST_F(ObserverNotificationTest, ASleepingPumpMissesNoCodeOfNotifyingWorkers)
+{
+    RecordingObserver window;
+    subject.AttachObserver(&window);
+    SleepingPump pump;
+    constexpr int kWorkers = 6;
+    constexpr int kRounds = 300;
+    std::atomic<uint64_t> delivered{0};
+    window.onDelivery = [&](uint32_t low, uint32_t high) {
+        delivered.fetch_or((static_cast<uint64_t>(high) << 32) | low);
+    };
+    std::vector<std::thread> workers;
+    for (int w = 0; w < kWorkers; ++w) {
+        workers.emplace_back([&, w] {
+            std::vector<CXNode*> nodes;
+            for (int round = 0; round < kRounds; ++round) {
+                subject.NotifyObservers(1u << w, 0, &nodes);
+                if (round % 50 == 0)
+                    std::this_thread::yield();
+            }
+            subject.NotifyObservers(1u << (w + 16), 1u << w, &nodes);
+        });
+    }
+    uint64_t expected = 0;
+    for (int w = 0; w < kWorkers; ++w)
+        expected |= (uint64_t{1} << (w + 32)) | (uint64_t{1} << (w + 16)) | (uint64_t{1} << w);
+    // The pump runs only when woken: a sleep that runs out with codes pending
+    // is a wake-up that was lost.
+    bool lostWake = false;
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while ((delivered.load() & expected) != expected && std::chrono::steady_clock::now() < deadline) {
+        if (!pump.Round() && !pump.Sleep(3s) && GetObserverNotification().HasPending())
+            lostWake = true;
+    }
+    for (std::thread& t : workers)
+        t.join();
+    EXPECT_FALSE(lostWake);
+    EXPECT_EQ(delivered.load() & expected, expected);
+}

@@ -239,6 +239,33 @@ TEST_F(ProfileTest, SetStringAddsAMissingEntryAndThenReplacesOnlyItsValue)
     EXPECT_EQ(machine->GetString("Documented", "x"), "");
 }
 
+TEST_F(ProfileTest, AValueWrittenAgainUnchangedLeavesTheFileAlone)
+{
+    const std::string text = "120,80,100,100";
+    {
+        auto machine = FreshMachine();
+        ASSERT_TRUE(machine->SetString("List columns width", text));
+        ASSERT_TRUE(machine->SetUInt("Max events", 4000, false));
+    }
+    const std::string stored = ReadText(MachineFile());
+    FileWriteCounter writes(MachineFile());
+    ASSERT_TRUE(writes.IsWatching());
+
+    // The next start writes the same values: no write at all.
+    auto machine = FreshMachine();
+    EXPECT_TRUE(machine->SetString("List columns width", text));
+    EXPECT_TRUE(machine->SetUInt("Max events", 4000, false));
+    EXPECT_EQ(writes.Take(), 0);
+    EXPECT_EQ(ReadText(MachineFile()), stored);
+
+    // A changed value is written at once, each change once.
+    EXPECT_TRUE(machine->SetString("List columns width", "90,80,100,100"));
+    EXPECT_EQ(writes.Take(), 1);
+    EXPECT_EQ(machine->GetString("List columns width"), "90,80,100,100");
+    EXPECT_TRUE(machine->SetString("List columns width", "90,80,100,100"));
+    EXPECT_EQ(writes.Take(), 0);
+}
+
 TEST_F(ProfileTest, NamesHoldingPointerCharactersStayOneEntry)
 {
     auto machine = FreshMachine();

@@ -207,6 +207,11 @@ TEST_F(Win32FileMngrTest, VersionGateDecidesWhatIsLoaded)
         EXPECT_EQ(LinesContaining(logged).size(), c.text != nullptr ? 1u : 0u);
         EXPECT_EQ(LinesContaining("ReadFileParts - Incompatible Versions").size(),
                   c.verdict == DesignFileVersion::Incompatible ? 1u : 0u);
+        const DesignFileProblem::Kind told = c.verdict == DesignFileVersion::TooOld ? DesignFileProblem::TooOld
+                                             : c.verdict == DesignFileVersion::Incompatible
+                                                 ? DesignFileProblem::Incompatible
+                                                 : DesignFileProblem::None;
+        EXPECT_EQ(manager->GetLoadProblem().kind, told);
         const bool legacy = c.verdict == DesignFileVersion::Legacy;
         EXPECT_EQ(LinesContaining(std::string(kEsc) + "Legacy file detected! Performing conversion...").size(),
                   legacy ? 1u : 0u);
@@ -225,17 +230,22 @@ TEST_F(Win32FileMngrTest, ShortFilesAndMissingInputs)
     EXPECT_TRUE(Root().arrivals.empty());
     EXPECT_EQ(Root().loadFinished, 1);
 
+    EXPECT_EQ(manager->GetLoadProblem().kind, DesignFileProblem::None);
+
     // A version word without its time stamp.
     EXPECT_EQ(Load(Word(0x05050702)), 1u);
     EXPECT_EQ(LinesContaining("ReadFileParts - No Time Stamp").size(), 1u);
+    EXPECT_EQ(manager->GetLoadProblem().kind, DesignFileProblem::NoHeader);
     EXPECT_EQ(Load(std::string()), 1u);
     EXPECT_EQ(LinesContaining("ReadFileParts - No Version Word").size(), 1u);
+    EXPECT_EQ(manager->GetLoadProblem().kind, DesignFileProblem::NoHeader);
     // LoadFinished runs after every load, failed or not.
     EXPECT_EQ(Root().loadFinished, 3);
 
     // A file that cannot be opened fails as a load; no path, no Root().
     CWin32FileMngr missing(folder / "missing.tessary");
     EXPECT_EQ(missing.StartThread(&Root(), false), 1u);
+    EXPECT_EQ(missing.GetLoadProblem().kind, DesignFileProblem::NoFile);
     CWin32FileMngr unnamed;
     EXPECT_EQ(unnamed.StartThread(&Root(), false), 2u);
     const size_t asserts = AssertsIn("Win32FileMngr.cpp");
@@ -345,20 +355,23 @@ TEST_F(Win32FileMngrTest, BadRecordStopsTheLoadAndKeepsWhatCameBefore)
         std::string bad;
         bool result;
         const char* logged;
+        DesignFileProblem::Kind problem; // what the user is told, at record 1, offset 24
     };
     const Case cases[] = {
         {"cut off inside a record", Word(Hdr(40, kChain | kOp)) + std::string(10, '\x07'), false,
-         "LoadRecords - the file ends inside record 1 at offset 24 (14 of 40 bytes"},
+         "LoadRecords - the file ends inside record 1 at offset 24 (14 of 40 bytes", DesignFileProblem::CutOff},
         {"cut off inside a header", std::string("\x10\x00", 2), false,
-         "LoadRecords - the file ends inside the header of record 1 at offset 24"},
+         "LoadRecords - the file ends inside the header of record 1 at offset 24", DesignFileProblem::CutOff},
         {"damaged address chain", RecordBytes(chain.data()), false,
-         "LoadRecords - record 1 at offset 24 does not parse; loading stops"},
+         "LoadRecords - record 1 at offset 24 does not parse; loading stops", DesignFileProblem::DoesNotParse},
         {"expands past a record", overflow, false,
-         "LoadRecords - record 1 at offset 24 does not expand within 1500 bytes; loading stops"},
+         "LoadRecords - record 1 at offset 24 does not expand within 1500 bytes; loading stops",
+         DesignFileProblem::DoesNotExpand},
         {"claims more than a record holds", Word(Hdr(SYSX_HDR_LENGTH)) + std::string(SYSX_HDR_LENGTH - 4, '\0'),
-         false, "LoadRecords - record 1 at offset 24 claims 2047 bytes, more than a record holds"},
+         false, "LoadRecords - record 1 at offset 24 claims 2047 bytes, more than a record holds",
+         DesignFileProblem::TooLong},
         // A length below a header's ends the file as far as reading goes.
-        {"length below a header", Word(Hdr(0)), true, nullptr},
+        {"length below a header", Word(Hdr(0)), true, nullptr, DesignFileProblem::None},
     };
     const SysXMsgBuffer first = Record(1);
     const SysXMsgBuffer after = Record(3);
@@ -375,6 +388,11 @@ TEST_F(Win32FileMngrTest, BadRecordStopsTheLoadAndKeepsWhatCameBefore)
         EXPECT_EQ(Root().loadFinished, 1);
         if (c.logged != nullptr) {
             EXPECT_EQ(LinesContaining(c.logged).size(), 1u);
+        }
+        EXPECT_EQ(manager->GetLoadProblem().kind, c.problem);
+        if (c.problem != DesignFileProblem::None) {
+            EXPECT_EQ(manager->GetLoadProblem().record, 1u);
+            EXPECT_EQ(manager->GetLoadProblem().offset, 24u);
         }
     }
 }

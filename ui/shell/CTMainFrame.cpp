@@ -27,7 +27,11 @@ constexpr const char* kApplicationName = "Tessary Du10";
 CCTMainFrame::CCTMainFrame(const ShellServices& services, bool plainWindow)
     : m_Services(services),
       m_RootModel(this),
-      m_Timers(this, [this](uint32_t id) { m_TimerWork.ProcessTimer(id); }),
+      m_Timers(this,
+               [this](uint32_t id) {
+                   m_TimerWork.ProcessTimer(id);
+                   AfterTimerWork();
+               }),
       m_Roots(m_RootModel, *services.panes, *services.automation, *services.devicePanels, m_Timers),
       m_TimerWork(m_TimerModel, m_Timers, *services.userModes, m_InputFilter, *services.panes)
 {
@@ -60,6 +64,17 @@ void CCTMainFrame::StartupOpen(const std::string& fileToOpen)
 {
     m_Roots.StartupOpen(true, fileToOpen);
     m_TimerWork.StartFrameTimers(!GetApplicationState().IsStandAlone());
+    // The pump sleeps while nothing is pending; codes from any thread wake it
+    // through the frame's own event queue.
+    GetObserverNotification().SetWake(this, [this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!m_bShutDown)
+                    m_TimerWork.WakePump();
+            },
+            Qt::QueuedConnection);
+    });
     RefreshTexts();
 }
 
@@ -68,6 +83,7 @@ void CCTMainFrame::Shutdown()
     if (m_bShutDown)
         return;
     m_bShutDown = true;
+    GetObserverNotification().ClearWake(this);
     m_Timers.StopAll();
     m_Services.fileTransfer->CancelTransfers();
     m_Roots.Shutdown();

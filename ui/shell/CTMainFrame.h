@@ -71,6 +71,8 @@ protected:
     static FileDialogSettings OpenFileSettings(const std::string& title, const std::string& extension,
                                                const std::string& filter);
     virtual void RefreshTexts();
+    // After a frame timer's work, which may have changed command states.
+    virtual void AfterTimerWork() {}
     // Unregisters from the notifications and lets go of every watched node.
     void StopObserving();
 

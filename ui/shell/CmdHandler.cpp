@@ -275,7 +275,13 @@ CCmdHandler::CCmdHandler(const ShellServices& services, IFileDialog* fileDialog,
     m_Roots.SetPanes(m_FramePanes);
     m_pOnlineHost = std::make_unique<CFrameOnlineHost>(*this);
     m_IdleTimer.setInterval(kIdleUpdateMs);
-    QObject::connect(&m_IdleTimer, &QTimer::timeout, this, [this] { UpdateCommandStates(); });
+    QObject::connect(&m_IdleTimer, &QTimer::timeout, this, [this] {
+        if (m_IdleGate.Tick())
+            UpdateCommandStates();
+        if (!m_IdleGate.IsRunning())
+            m_IdleTimer.stop();
+    });
+    m_InputFilter.SetActivityHook([this] { NoteIdleActivity(); });
     m_TimerModel.SetProgressService([this] { ServiceProgress(); });
     m_TimerModel.SetTimeChangeHandler([this] { OnTimeChange(); });
     m_TimerModel.SetCacheCopy(
@@ -463,7 +469,7 @@ bool CCmdHandler::Create()
     m_Services.userModes->SetFrameUserModes(&m_UserModes);
     m_bCreated = true;
     RefreshTexts();
-    m_IdleTimer.start();
+    NoteIdleActivity();
     return true;
 }
 
@@ -880,7 +886,10 @@ void CCmdHandler::StartupOpen(const std::string& fileToOpen)
     if (CSysXRoot* root = m_RootModel.GetAppRoot(); root != nullptr && !opened.empty()) {
         m_DesignState.SetFilePath(root, opened);
         m_FileMngr.SetFullPath(opened);
-        m_FileCommands.AddToRecentFiles(opened);
+        if (m_Roots.StartupLoadProblem().kind == DesignFileProblem::None)
+            m_FileCommands.AddToRecentFiles(opened);
+        else
+            m_FileCommands.TakeFailedLoad(root, opened, m_Roots.StartupLoadProblem());
     }
     AfterFileCommand();
     m_UserModes.SetApplicationMode(1, true);
@@ -889,8 +898,20 @@ void CCmdHandler::StartupOpen(const std::string& fileToOpen)
     UpdateCommandStates();
 }
 
+void CCmdHandler::NoteIdleActivity()
+{
+    if (m_bCreated && !m_bShutDown && m_IdleGate.NoteActivity())
+        m_IdleTimer.start();
+}
+
+void CCmdHandler::AfterTimerWork()
+{
+    NoteIdleActivity();
+}
+
 void CCmdHandler::Shutdown()
 {
+    m_InputFilter.SetActivityHook(nullptr);
     m_IdleTimer.stop();
     EndUploadWorker();
     if (m_bCreated && !m_bShutDown)

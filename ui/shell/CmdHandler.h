@@ -37,6 +37,7 @@
 #include "ui/shell/DlgChatWindow.h"
 #include "ui/shell/DlgNetIfaceEdit.h"
 #include "ui/shell/FramePanes.h"
+#include "ui/shell/IdleUpdateGate.h"
 #include "ui/shell/KeyStateFilter.h"
 #include "ui/shell/MenuGroupState.h"
 #include "ui/shell/NodeDialogs.h"
@@ -365,12 +366,16 @@ public:
 
 protected:
     void RefreshTexts() override;
+    void AfterTimerWork() override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
+    // Something happened after which command states may have changed: the
+    // idle update runs again until a tick finds nothing new.
+    void NoteIdleActivity();
     void LoadLanguages();
     // The normal mode only: discovery, the adapters and the user notifications.
     void WatchNetwork();
@@ -447,6 +452,7 @@ private:
     CRouterSimulators m_Simulators;
     FolderPicker m_PickFolder;
     QTimer m_IdleTimer;
+    CIdleUpdateGate m_IdleGate;
     std::string m_SettingsFile;
     bool m_bCreated = false;
     bool m_bWatchingNetwork = false; // attached to discovery and the user notifications

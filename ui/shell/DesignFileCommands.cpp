@@ -47,6 +47,40 @@ bool FileExists(const std::string& path)
     std::error_code error;
     return !path.empty() && std::filesystem::is_regular_file(path, error);
 }
+
+// The text with its "%u" and "%s" filled in turn from the values; any other
+// "%" stays, so the language file cannot make it read what is not there.
+std::string Filled(const std::string& format, const std::vector<std::string>& values)
+{
+    std::string out;
+    size_t next = 0;
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] == '%' && i + 1 < format.size() && (format[i + 1] == 'u' || format[i + 1] == 's') &&
+            next < values.size()) {
+            out += values[next++];
+            ++i;
+            continue;
+        }
+        out += format[i];
+    }
+    return out;
+}
+
+// Whether anything of the design could have been read before the problem.
+bool PartlyRead(const DesignFileProblem& problem)
+{
+    switch (problem.kind) {
+    case DesignFileProblem::CutOff:
+    case DesignFileProblem::TooLong:
+    case DesignFileProblem::DoesNotExpand:
+    case DesignFileProblem::DoesNotParse:
+    case DesignFileProblem::ReadError:
+    case DesignFileProblem::LegacyRecords:
+        return true;
+    default:
+        return false;
+    }
+}
 } // namespace
 
 CDesignFileCommands::CDesignFileCommands(CFrameRoots& roots, IRootModel& model, IFramePanes& panes,
@@ -167,14 +201,17 @@ uint32_t CDesignFileCommands::OpenDesignFile(const std::string& path, CSysXRoot*
     CSysXRoot* created = m_Roots.CreateRoot(upload, false, std::string(), false);
     m_Manager.SetFullPath(path);
     uint32_t loaded = 1;
+    DesignFileProblem problem;
     if (created != nullptr) {
         m_State.SetFilePath(created, path);
-        loaded = m_Model.LoadDesignFile(created, path);
+        loaded = m_Model.LoadDesignFile(created, path, problem);
     }
     HandOver(created, upload);
     if (created == nullptr || loaded != 0) {
         // A file that did not load is not reported as opened.
         DIAG_LOG(DF_UI, DL_WARNING, 0, "The design file could not be loaded: %s", path.c_str());
+        if (created != nullptr)
+            TakeFailedLoad(created, path, problem);
         return 1;
     }
     AddToRecentFiles(path);
@@ -191,6 +228,87 @@ uint32_t CDesignFileCommands::DropFiles(const std::vector<std::string>& paths)
         !CWin32FileMngr::HasKnownExtension(m_Manager.GetFileDialogSettings().extensions, paths.front()))
         return 1;
     return OpenFileByExtension(paths.front(), m_Model.GetAppRoot());
+}
+
+std::string CDesignFileCommands::LoadProblemText(const DesignFileProblem& problem)
+{
+    // The language table has no texts for these (all its numbers have their
+    // meaning): the program's own wording.
+    const std::vector<std::string> where{std::to_string(problem.record), std::to_string(problem.offset)};
+    switch (problem.kind) {
+    case DesignFileProblem::CutOff:
+        return Filled("The file ends inside record %u, at byte %u: it has been cut short.", where);
+    case DesignFileProblem::TooLong:
+        return Filled("Record %u, at byte %u, claims more bytes than a record can hold.", where);
+    case DesignFileProblem::DoesNotExpand:
+        return Filled("Record %u, at byte %u, does not expand into a record.", where);
+    case DesignFileProblem::DoesNotParse:
+        return Filled("Record %u, at byte %u, is not a valid record.", where);
+    case DesignFileProblem::ReadError:
+        return Filled("The file could not be read to its end: reading stopped at record %u, byte %u.", where);
+    case DesignFileProblem::LegacyRecords:
+        return "The records of this version 4.2x design stop before the end of the file.";
+    case DesignFileProblem::NoHeader:
+        return "The file is too short to be a design file.";
+    case DesignFileProblem::TooOld:
+        return Filled("The file was written by version %s, which is older than this program can read.",
+                      {problem.version});
+    case DesignFileProblem::Incompatible:
+        return Filled("The file was written by version %s, which is newer than this program can read.",
+                      {problem.version});
+    case DesignFileProblem::NoFile:
+    case DesignFileProblem::None:
+        break;
+    }
+    return "The file could not be read.";
+}
+
+void CDesignFileCommands::TakeFailedLoad(CSysXRoot* root, const std::string& path, const DesignFileProblem& problem)
+{
+    if (root == nullptr)
+        return;
+    DIAG_LOG(DF_UI, DL_WARNING, 0, "The design file %s did not load whole: %s", path.c_str(),
+             LoadProblemText(problem).c_str());
+    const bool upload = root == m_Model.GetUploadRoot();
+    if (!PartlyRead(problem)) {
+        // Nothing of it was read: a new design, which no Save may put over that file.
+        m_State.SetFilePath(root, std::string());
+        if (!upload)
+            m_Manager.SetFullPath(std::string());
+        GetUserDialogs().Ask(std::string(kNotOpenedInstruction) + "\n\n" + LoadProblemText(problem) + "\n\n" + path,
+                             kNotOpenedCaption, DialogIcon::Warning, DB_OK, DA_OK);
+        return;
+    }
+    // What the damage would cut off is kept before anything can be saved.
+    const std::filesystem::path file(path);
+    std::string extension = file.extension().string();
+    if (!extension.empty())
+        extension.erase(0, 1);
+    const bool copied = CWin32FileMngr::MoveCurrentCDBFileToTheBackupFolder(file.parent_path().string(),
+                                                                           file.stem().string(), extension);
+    m_State.SetFilePath(root, path);
+    m_State.MarkUnsavedChanges(root);
+    m_pDamagedRoot = root;
+    m_DamagedPath = path;
+    std::string text = std::string(kDamagedInstruction) + "\n\n" + LoadProblemText(problem) + "\n\n" + path +
+                       "\n\n" + kDamagedConsequence;
+    if (copied)
+        text += std::string("\n\n") + kDamagedCopyKept;
+    GetUserDialogs().Ask(text, kDamagedCaption, DialogIcon::Warning, DB_OK, DA_OK);
+}
+
+bool CDesignFileCommands::IsDamagedDesign(CSysXRoot* root)
+{
+    return root != nullptr && root == m_pDamagedRoot && m_State.GetFilePath(root) == m_DamagedPath;
+}
+
+uint32_t CDesignFileCommands::SaveToItsFile(CSysXRoot* root)
+{
+    if (!IsDamagedDesign(root))
+        return m_Manager.SaveToFile(m_State.AsNode(root));
+    // The dialog names the damaged file's folder and the design's name; the
+    // file itself is replaced only when the user picks it there.
+    return m_Manager.SaveWithDialog(m_State.AsNode(root), std::string());
 }
 
 int CDesignFileCommands::AskToSaveChanges(CSysXRoot* root)
@@ -220,8 +338,10 @@ int CDesignFileCommands::AskToSaveChanges(CSysXRoot* root)
         return 0;
     m_Manager.SetDialogKind(2);
     m_Manager.SetFullPath(path);
-    const uint32_t result = m_Manager.SaveToFile(m_State.AsNode(root));
+    const uint32_t result = SaveToItsFile(root);
     if (result == 0) {
+        if (root == m_pDamagedRoot)
+            m_pDamagedRoot = nullptr;
         m_State.SetFilePath(root, m_Manager.GetFullPath());
         m_State.ClearUnsavedChanges(root);
         AddToRecentFiles(m_Manager.GetFullPath());
@@ -247,12 +367,14 @@ uint32_t CDesignFileCommands::SaveDesign(CSysXRoot* root, bool saveAs)
     const bool direct = !saveAs && !GetApplicationState().HasOptionBits(kOptionLegacyConverted);
     if (direct && !m_State.HasUnsavedChanges(root))
         return 1;
-    uint32_t result = direct ? m_Manager.SaveToFile(m_State.AsNode(root))
-                             : m_Manager.SaveWithDialog(m_State.AsNode(root), std::string());
+    uint32_t result =
+        direct ? SaveToItsFile(root) : m_Manager.SaveWithDialog(m_State.AsNode(root), std::string());
     if (result == 1)
         result = ReportFailedSave(root);
     if (result != 0)
         return result;
+    if (root == m_pDamagedRoot)
+        m_pDamagedRoot = nullptr;
     AddToRecentFiles(m_Manager.GetFullPath());
     m_State.SetFilePath(root, m_Manager.GetFullPath());
     m_State.ClearUnsavedChanges(root);

@@ -21,6 +21,7 @@ public:
     virtual ~IDesignRootState() = default;
     virtual bool HasUnsavedChanges(CSysXRoot* root) = 0;
     virtual void ClearUnsavedChanges(CSysXRoot* root) = 0;
+    virtual void MarkUnsavedChanges(CSysXRoot* root) = 0;
     virtual bool IsLive(CSysXRoot* root) = 0;
     virtual std::string GetFilePath(CSysXRoot* root) = 0;
     virtual void SetFilePath(CSysXRoot* root, const std::string& path) = 0;
@@ -51,6 +52,31 @@ public:
     // Application-state option bit set while a history log is imported.
     static constexpr uint32_t kOptionImportingHistoryLog = 0x200;
     uint32_t OpenDesignFile(const std::string& path, CSysXRoot* root);
+    // A design file that did not load whole, opened into the root by the
+    // command line or by OpenDesignFile: the user is told what is wrong with
+    // it. What was read before the damage stays as a changed design of that
+    // file, of which a copy goes to the Backups folder beside it, and it is
+    // saved only under a name the user picks (the file's own included), never
+    // over the file by a plain Save. A file of which nothing could be read
+    // leaves a new, untitled design.
+    void TakeFailedLoad(CSysXRoot* root, const std::string& path, const DesignFileProblem& problem);
+    // What the user is told of the problem: the reason.
+    static std::string LoadProblemText(const DesignFileProblem& problem);
+    // The questions' texts (the language table holds none for them).
+    static constexpr const char* kDamagedCaption = "Damaged Design File";
+    static constexpr const char* kDamagedInstruction =
+        "The design file could not be read to its end. Only the part of the design before the damage has been loaded.";
+    static constexpr const char* kDamagedConsequence =
+        "The design is marked as changed; the file itself has not been changed. Save asks for a file name, so that "
+        "the file is replaced only if you choose it.";
+    static constexpr const char* kDamagedCopyKept =
+        "A copy of the damaged file has been kept in the Backups folder beside it.";
+    static constexpr const char* kNotOpenedCaption = "Design File Not Opened";
+    static constexpr const char* kNotOpenedInstruction =
+        "The design file could not be opened. A new design is shown instead.";
+    // Whether the root holds what was read of a damaged file and has not been
+    // saved since.
+    bool IsDamagedDesign(CSysXRoot* root);
     // One dropped file; other counts and a live system are ignored (1).
     uint32_t DropFiles(const std::vector<std::string>& paths);
     uint32_t SaveDesign(CSysXRoot* root, bool saveAs);
@@ -93,6 +119,9 @@ private:
     void CloseRoot(CSysXRoot* root, bool upload);
     void HandOver(CSysXRoot* root, bool upload);
     uint32_t ReportFailedSave(CSysXRoot* root);
+    // Saves the root to its file, or through the dialog when it must not
+    // simply replace its file.
+    uint32_t SaveToItsFile(CSysXRoot* root);
 
     CFrameRoots& m_Roots;
     IRootModel& m_Model;
@@ -101,4 +130,7 @@ private:
     CSysXFileMngr& m_Manager;
     IRecentFileStore& m_RecentStore;
     std::vector<std::string> m_Recent;
+    // The root that holds a damaged file's design, and that file.
+    CSysXRoot* m_pDamagedRoot = nullptr;
+    std::string m_DamagedPath;
 };

@@ -49,7 +49,7 @@ uint32_t CFrameRoots::OpenDesignFile(const std::string& path)
     CSysXRoot* root = CreateRoot(false, false, std::string(), false);
     if (root == nullptr)
         return 1;
-    const uint32_t result = m_Model.LoadDesignFile(root, path);
+    const uint32_t result = m_Model.LoadDesignFile(root, path, m_StartupProblem);
     SetRootInPanes(root);
     return result;
 }
@@ -69,6 +69,7 @@ std::string CFrameRoots::KnownDesignFile(const std::string& fileToOpen)
 
 void CFrameRoots::StartupOpen(bool createUploadRoot, const std::string& named)
 {
+    m_StartupProblem = DesignFileProblem();
     // The stand-alone mode drives a line: what it names is the line's port.
     const std::string port = m_Model.IsStandAlone() && KnownDesignFile(named).empty() ? named : std::string();
     const std::string fileToOpen = port.empty() ? KnownDesignFile(named) : std::string();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "system/Win32FileMngr.h"
 #include "ui/shell/GoOnlineHost.h"
 
 class CSysXRoot;
@@ -25,8 +26,8 @@ public:
                                       bool localNetworkSettings) = 0;
     // A root that connects to the named workgroup through the PC's interface.
     virtual CSysXRoot* CreateConnectingRoot(const std::string& workgroupName, const IPv4Interface& pcInterface) = 0;
-    // Loads a design file into the root: 0 loaded, 1 failed.
-    virtual uint32_t LoadDesignFile(CSysXRoot* root, const std::string& path) = 0;
+    // Loads a design file into the root: 0 loaded, 1 failed, and then why.
+    virtual uint32_t LoadDesignFile(CSysXRoot* root, const std::string& path, DesignFileProblem& problem) = 0;
     virtual CSysXRoot* GetAppRoot() = 0;
     virtual CSysXRoot* GetUploadRoot() = 0;
     virtual void ClearAppRoot() = 0;
@@ -78,6 +79,9 @@ public:
     void StartupOpen(bool createUploadRoot, const std::string& fileToOpen);
     // Opens a design file into a new application root: 0 loaded, 1 failed.
     uint32_t OpenDesignFile(const std::string& path);
+    // Why the design file named at start-up did not load; kind None when it
+    // loaded or none was named.
+    const DesignFileProblem& StartupLoadProblem() const { return m_StartupProblem; }
     // The connect and disconnect command: offline when the local node is
     // live, else online through the connect dialog.
     void ToggleOnline(IGoOnlineHost& host);
@@ -106,4 +110,5 @@ private:
     IAutomationServer& m_Automation;
     IDevicePanels& m_DevicePanels;
     IFrameTimerControl& m_Timers;
+    DesignFileProblem m_StartupProblem;
 };

@@ -9,9 +9,9 @@
 
 void CFrameTimerWork::StartFrameTimers(bool normalMode)
 {
-    StartFrameTimer(kBlinkTimer, kBlinkMs);
+    m_bBlinkRunning = StartFrameTimer(kBlinkTimer, kBlinkMs);
     StartFrameTimer(kDaylightTimer, kDaylightMs);
-    StartFrameTimer(kPumpTimer, kPumpMs);
+    m_bPumpRunning = StartFrameTimer(kPumpTimer, kPumpMs);
     if (normalMode)
         StartFrameTimer(kAdapterTimer, kAdapterMs);
 }
@@ -53,6 +53,25 @@ void CFrameTimerWork::AddBlinkingNode(const void* node)
 {
     if (std::find(m_BlinkingNodes.begin(), m_BlinkingNodes.end(), node) == m_BlinkingNodes.end())
         m_BlinkingNodes.push_back(node);
+    if (!m_bBlinkRunning)
+        m_bBlinkRunning = StartFrameTimer(kBlinkTimer, kBlinkMs);
+}
+
+void CFrameTimerWork::WakePump()
+{
+    // A running pump is not restarted: a steady stream of codes must not keep
+    // pushing its next delivery away.
+    if (!m_bPumpRunning)
+        m_bPumpRunning = StartFrameTimer(kPumpTimer, kPumpMs);
+}
+
+void CFrameTimerWork::Pump()
+{
+    if (m_Model.DispatchPendingNotifications())
+        return;
+    // Codes added since the delivery began wake it again.
+    m_Timers.Stop(kPumpTimer);
+    m_bPumpRunning = false;
 }
 
 void CFrameTimerWork::ProcessTimer(uint32_t id)
@@ -80,7 +99,7 @@ void CFrameTimerWork::ProcessTimer(uint32_t id)
         InputCheck();
         break;
     case kPumpTimer:
-        m_Model.DispatchPendingNotifications();
+        Pump();
         break;
     case kAutoSaveTimer:
         if (!m_Model.IsProgressRunning() && m_Model.CanAutoSaveCacheCopy())
@@ -104,8 +123,12 @@ void CFrameTimerWork::Blink()
     CTreeDisplayState::SetBlinkPhase(m_bBlinkPhase);
     // A node that has gone is dropped unread: only the registry is asked about it.
     std::erase_if(m_BlinkingNodes, [this](const void* node) { return !m_Model.IsAliveAndPending(node); });
-    if (!m_BlinkingNodes.empty())
+    if (!m_BlinkingNodes.empty()) {
         m_Panes.RepaintBlinkingItems(m_BlinkingNodes);
+        return;
+    }
+    m_Timers.Stop(kBlinkTimer);
+    m_bBlinkRunning = false;
 }
 
 void CFrameTimerWork::AccessLevelTimeout()

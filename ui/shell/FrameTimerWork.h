@@ -21,7 +21,9 @@ public:
     // The frame's time-change handling.
     virtual void OnTimeChange() = 0;
     virtual bool ReEnumerateAdapters() = 0;
-    virtual void DispatchPendingNotifications() = 0;
+    // The pump's delivery: true while codes are still pending afterwards. From
+    // the start of a delivery on, new codes wake the pump (WakePump).
+    virtual bool DispatchPendingNotifications() = 0;
     // The cache copy's auto-save: whether a cache-file manager exists and the option is on.
     virtual bool CanAutoSaveCacheCopy() = 0;
     virtual void SaveCacheBackupCopy(const std::string& suffix) = 0;
@@ -100,6 +102,12 @@ public:
     void StartAdapterRescan();
     bool StartFrameTimer(uint32_t id, uint32_t milliseconds);
     void ProcessTimer(uint32_t id);
+    // The pump and the blinking sleep while they have nothing to do; new
+    // pending codes start the pump again, and a node that joins the blinking
+    // list the blinking.
+    void WakePump();
+    bool IsPumpRunning() const { return m_bPumpRunning; }
+    bool IsBlinkRunning() const { return m_bBlinkRunning; }
 
     // The access-level time-out (minutes; 0 off) and the level it falls back to.
     void SetAccessLevelTimeout(uint32_t minutes, uint32_t fallbackLevel);
@@ -126,6 +134,7 @@ private:
     void InputCheck();
     void ProgressWatchdog();
     void ProgressStalled();
+    void Pump();
 
     IFrameTimerModel& m_Model;
     IFrameTimerControl& m_Timers;
@@ -133,6 +142,8 @@ private:
     ILastInputClock& m_Input;
     IFramePanes& m_Panes;
     bool m_bBlinkPhase = false;
+    bool m_bPumpRunning = false;
+    bool m_bBlinkRunning = false;
     bool m_bDaylightSaving = false;
     std::vector<const void*> m_BlinkingNodes;
     uint32_t m_TimeoutMinutes = 0;

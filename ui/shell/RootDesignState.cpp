@@ -18,6 +18,13 @@ void CRootDesignState::ClearUnsavedChanges(CSysXRoot* root)
         root->ClearBuildingFlag();
 }
 
+void CRootDesignState::MarkUnsavedChanges(CSysXRoot* root)
+{
+    CCSLockGuard guard(&CXNode::GetGlobalLock(), "CRootDesignState::MarkUnsavedChanges");
+    if (root != nullptr)
+        root->SetFlag(CXNode::Building, true);
+}
+
 bool CRootDesignState::IsLive(CSysXRoot* root)
 {
     return root != nullptr && root->IsLive();

@@ -65,6 +65,7 @@ class CUntrackedDesignRootState final : public IDesignRootState {
 public:
     bool HasUnsavedChanges(CSysXRoot* root) override;
     void ClearUnsavedChanges(CSysXRoot* /*root*/) override {}
+    void MarkUnsavedChanges(CSysXRoot* /*root*/) override {}
     bool IsLive(CSysXRoot* root) override;
     std::string GetFilePath(CSysXRoot* root) override;
     void SetFilePath(CSysXRoot* root, const std::string& path) override { m_Paths[root] = path; }

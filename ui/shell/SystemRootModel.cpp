@@ -41,10 +41,14 @@ CSysXRoot* CSystemRootModel::CreateConnectingRoot(const std::string& workgroupNa
     return ::CreateSysXRoot(record, m_pObserver, false);
 }
 
-uint32_t CSystemRootModel::LoadDesignFile(CSysXRoot* root, const std::string& path)
+uint32_t CSystemRootModel::LoadDesignFile(CSysXRoot* root, const std::string& path, DesignFileProblem& problem)
 {
     CWin32FileMngr file(path);
-    return file.StartThread(root, false) == 0 ? 0 : 1;
+    const uint32_t result = file.StartThread(root, false) == 0 ? 0 : 1;
+    problem = file.GetLoadProblem();
+    if (result != 0 && problem.kind == DesignFileProblem::None)
+        problem.kind = DesignFileProblem::NoFile;
+    return result;
 }
 
 CSysXRoot* CSystemRootModel::GetAppRoot()

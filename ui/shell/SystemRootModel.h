@@ -12,7 +12,7 @@ public:
     CSysXRoot* CreateSysXRoot(bool designOnly, bool connect, const std::string& workgroupName,
                               bool localNetworkSettings) override;
     CSysXRoot* CreateConnectingRoot(const std::string& workgroupName, const IPv4Interface& pcInterface) override;
-    uint32_t LoadDesignFile(CSysXRoot* root, const std::string& path) override;
+    uint32_t LoadDesignFile(CSysXRoot* root, const std::string& path, DesignFileProblem& problem) override;
     CSysXRoot* GetAppRoot() override;
     CSysXRoot* GetUploadRoot() override;
     void ClearAppRoot() override;

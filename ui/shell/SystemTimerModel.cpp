@@ -34,9 +34,12 @@ bool CSystemTimerModel::ReEnumerateAdapters()
     return NetworkSettings().ReEnumerateAdaptersAndInterfaces();
 }
 
-void CSystemTimerModel::DispatchPendingNotifications()
+bool CSystemTimerModel::DispatchPendingNotifications()
 {
-    GetObserverNotification().DispatchPending();
+    CObserverNotification& registry = GetObserverNotification();
+    registry.ArmWake();
+    registry.DispatchPending();
+    return registry.HasPending();
 }
 
 void CSystemTimerModel::SaveCacheBackupCopy(const std::string& suffix)

@@ -17,7 +17,7 @@ public:
     // The frame's time-change handling, once there is a frame.
     void SetTimeChangeHandler(std::function<void()> handler) { m_TimeChange = std::move(handler); }
     bool ReEnumerateAdapters() override;
-    void DispatchPendingNotifications() override;
+    bool DispatchPendingNotifications() override;
     bool CanAutoSaveCacheCopy() override { return m_CanAutoSave && m_CanAutoSave(); }
     void SaveCacheBackupCopy(const std::string& suffix) override;
     // The frame's cache-file manager, once there is a frame.
@@ -25,7 +25,8 @@ public:
     {
         m_CanAutoSave = std::move(canAutoSave);
         m_SaveCopy = std::move(save);
-    }    std::string Text(uint32_t id) override;
+    }
+    std::string Text(uint32_t id) override;
     bool IsProgressRunning() override;
     bool TakeProgressAdvanced() override;
     uint32_t ProgressType() override;

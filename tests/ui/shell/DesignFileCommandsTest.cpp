@@ -40,7 +40,10 @@ public:
                                           IPv4(), IPv4()));
         return ::CreateSysXRoot(record, nullptr, false);
     }
-    uint32_t LoadDesignFile(CSysXRoot* root, const std::string& path) override { return real.LoadDesignFile(root, path); }
+    uint32_t LoadDesignFile(CSysXRoot* root, const std::string& path, DesignFileProblem& problem) override
+    {
+        return real.LoadDesignFile(root, path, problem);
+    }
     CSysXRoot* GetAppRoot() override { return real.GetAppRoot(); }
     CSysXRoot* GetUploadRoot() override { return real.GetUploadRoot(); }
     void ClearAppRoot() override { real.ClearAppRoot(); }
@@ -78,6 +81,7 @@ class FakeRootState : public IDesignRootState {
 public:
     bool HasUnsavedChanges(CSysXRoot* root) override { return changed.count(root) != 0; }
     void ClearUnsavedChanges(CSysXRoot* root) override { changed.erase(root); }
+    void MarkUnsavedChanges(CSysXRoot* root) override { changed.insert(root); }
     bool IsLive(CSysXRoot* root) override { return live.count(root) != 0; }
     std::string GetFilePath(CSysXRoot* root) override { return paths[root]; }
     void SetFilePath(CSysXRoot* root, const std::string& path) override { paths[root] = path; }

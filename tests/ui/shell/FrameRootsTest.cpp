@@ -38,7 +38,7 @@ public:
         app = root;
         return root;
     }
-    uint32_t LoadDesignFile(CSysXRoot* root, const std::string& path) override
+    uint32_t LoadDesignFile(CSysXRoot* root, const std::string& path, DesignFileProblem& /*problem*/) override
     {
         log.push_back("load " + path + " into " + names[root]);
         return 0;

@@ -70,7 +70,11 @@ public:
         log.push_back("adapters");
         return adaptersOk;
     }
-    void DispatchPendingNotifications() override { ++pumps; }
+    bool DispatchPendingNotifications() override
+    {
+        ++pumps;
+        return pending;
+    }
     bool CanAutoSaveCacheCopy() override { return autoSave; }
     void SaveCacheBackupCopy(const std::string& suffix) override { log.push_back("backup" + suffix); }
     std::string Text(uint32_t id) override
@@ -121,6 +125,7 @@ public:
     bool daylight = false;
     bool adaptersOk = true;
     int pumps = 0;
+    bool pending = false;
     bool autoSave = false;
     bool running = false;
     bool advanced = false;
@@ -172,10 +177,10 @@ TEST_F(FrameTimerWorkTest, FrameTimersAndTheirPeriods)
 
 TEST_F(FrameTimerWorkTest, WhatEachTimerDoes)
 {
+    model.pending = true;
     work.StartFrameTimers(true);
     timers.Advance(60000, work);
     EXPECT_EQ(model.pumps, 6000);
-    EXPECT_TRUE(work.GetBlinkPhase() == false); // sixty toggles
     EXPECT_EQ(IndexOf(log, "adapters") < log.size(), true);
     EXPECT_EQ(IndexOf(log, "time change"), log.size());
 
@@ -215,6 +220,48 @@ TEST_F(FrameTimerWorkTest, BlinkingDropsNodesThatWentOrSettled)
     model.alive.clear();
     work.ProcessTimer(CFrameTimerWork::kBlinkTimer);
     EXPECT_TRUE(work.GetBlinkingNodes().empty());
+}
+
+TEST_F(FrameTimerWorkTest, ThePumpAndTheBlinkingSleepWhileTheyHaveNothingToDo)
+{
+    work.StartFrameTimers(true);
+    ASSERT_TRUE(timers.Running(CFrameTimerWork::kPumpTimer));
+    // Nothing pending, nothing blinking: after one look each, both stop.
+    timers.Advance(60000, work);
+    EXPECT_EQ(model.pumps, 1);
+    EXPECT_FALSE(timers.Running(CFrameTimerWork::kPumpTimer));
+    EXPECT_FALSE(timers.Running(CFrameTimerWork::kBlinkTimer));
+    EXPECT_TRUE(timers.Running(CFrameTimerWork::kDaylightTimer));
+    EXPECT_TRUE(timers.Running(CFrameTimerWork::kAdapterTimer));
+
+    // New codes wake the pump; it runs while codes stay pending.
+    model.pending = true;
+    work.WakePump();
+    EXPECT_EQ(timers.Period(CFrameTimerWork::kPumpTimer), CFrameTimerWork::kPumpMs);
+    timers.Advance(50, work);
+    EXPECT_EQ(model.pumps, 6);
+    EXPECT_TRUE(timers.Running(CFrameTimerWork::kPumpTimer));
+    // A wake-up of a running pump does not push its next delivery away.
+    const size_t starts = timers.starts.size();
+    work.WakePump();
+    EXPECT_EQ(timers.starts.size(), starts);
+    model.pending = false;
+    timers.Advance(20, work);
+    EXPECT_EQ(model.pumps, 7);
+    EXPECT_FALSE(timers.Running(CFrameTimerWork::kPumpTimer));
+
+    // A node that joins the blinking list starts the blinking; it stops once
+    // the list is empty again.
+    int node = 0;
+    model.alive = {&node};
+    work.AddBlinkingNode(&node);
+    ASSERT_TRUE(timers.Running(CFrameTimerWork::kBlinkTimer));
+    timers.Advance(3000, work);
+    EXPECT_EQ(services.panes.repainted, std::vector<const void*>{&node});
+    EXPECT_TRUE(timers.Running(CFrameTimerWork::kBlinkTimer));
+    model.alive.clear();
+    timers.Advance(1000, work);
+    EXPECT_FALSE(timers.Running(CFrameTimerWork::kBlinkTimer));
 }
 
 TEST_F(FrameTimerWorkTest, AccessLevelFallsBackOnlyAfterTheTimeOutWithoutInput)

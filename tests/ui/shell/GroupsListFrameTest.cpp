@@ -23,6 +23,8 @@
 #include "model/XParent.h"
 #include "system/SysXRoot.h"
 #include "system/XDomain.h"
+#include "settings/MachineProfile.h"
+#include "tests/support/FileWriteCounter.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/ui/shell/SampleFrameTest.h"
 #include "ui/shell/CmdHandler.h"
@@ -276,3 +278,30 @@ TEST_F(GroupsListFrameTest, AnOpenedGroupListsItsLuminairesWithTheirProductsName
 }
 
 } // namespace
+
+// The lists keep their column widths in the machine profile when they close;
+// widths that did not change leave the file as it was.
+TEST_F(GroupsListFrameTest, ClosingWithTheWidthsUnchangedLeavesTheMachineProfileAlone)
+{
+    const std::string profile = GetMachineProfile().GetFilePath();
+    FileWriteCounter writes(profile);
+    ASSERT_TRUE(writes.IsWatching());
+    std::vector<std::string> stored;
+    for (int start = 0; start < 3; ++start) {
+        SCOPED_TRACE(start);
+        auto frame = OpenSample();
+        ASSERT_NE(frame, nullptr);
+        ASSERT_TRUE(frame->ShowPane(51451));
+        ASSERT_NE(frame->GroupsList(), nullptr);
+        frame->CloseFrame();
+        frame.reset();
+        const int written = writes.Take();
+        stored.push_back(GetMachineProfile().GetString("Groups list columns width", "none"));
+        // The first close may add the entries; the next ones store the same widths.
+        if (start > 0) {
+            EXPECT_EQ(written, 0);
+        }
+    }
+    EXPECT_NE(stored.front(), "none") << "the widths are stored";
+    EXPECT_EQ(stored[1], stored[0]);
+}
