@@ -442,8 +442,14 @@ void CXDomain::CreateChildren()
 {
     CApplicationState& state = GetApplicationState();
     const int32_t mode = state.GetStartUpMode();
-    if ((state.GetOptionBits() & kOptionDesignLoading) == 0 &&
-        (mode == 1 || (mode == 0 && !HasFlag(Discovered) && !HasFlag(Design))))
+    const bool loading = (state.GetOptionBits() & kOptionDesignLoading) != 0;
+    // A router the user places in a design gets the lines of its product in
+    // every mode. A router of the upload tree is a copy of a design's router
+    // and takes that router's lines as they are.
+    const CXNode* root = GetRootNode();
+    const bool copyForUpload = mode != 0 && root != nullptr && root->HasFlag(DesignOnly);
+    const bool placedInDesign = !loading && !HasFlag(Discovered) && !HasFlag(Design) && !copyForUpload;
+    if (!loading && (mode == 1 || placedInDesign))
         CreateDefaultSubnets();
 
     if (GetChild(kGroupsId) != nullptr) {
@@ -455,6 +461,20 @@ void CXDomain::CreateChildren()
             queue->CreateObjectMutext();
     }
     CreateLogicContainers();
+    // The containers of a design's router run no thread that would make their
+    // built-in entries; without them the user's first entries would take the
+    // built-in addresses and could never be edited.
+    if (placedInDesign && !IsLive())
+        CreateBuiltInLogic();
+}
+
+void CXDomain::CreateBuiltInLogic()
+{
+    const RootLogicServices& services = GetRootLogicServices();
+    if (CXParent* scheduler = GetSchedulerContainer(); scheduler != nullptr && services.createDefaultSchedules != nullptr)
+        services.createDefaultSchedules(scheduler);
+    if (CXParent* routings = GetRoutingsContainer(); routings != nullptr && services.createDefaultEntries != nullptr)
+        services.createDefaultEntries(routings);
 }
 
 void CXDomain::CreateLogicContainers()
