@@ -443,13 +443,14 @@ void CXDomain::CreateChildren()
     CApplicationState& state = GetApplicationState();
     const int32_t mode = state.GetStartUpMode();
     const bool loading = (state.GetOptionBits() & kOptionDesignLoading) != 0;
+    const bool ownNode = !HasFlag(Discovered) && !HasFlag(Design);
     // A router the user places in a design gets the lines of its product in
     // every mode. A router of the upload tree is a copy of a design's router
-    // and takes that router's lines as they are.
+    // and takes that router's lines and logic as they are.
     const CXNode* root = GetRootNode();
-    const bool copyForUpload = mode != 0 && root != nullptr && root->HasFlag(DesignOnly);
-    const bool placedInDesign = !loading && !HasFlag(Discovered) && !HasFlag(Design) && !copyForUpload;
-    if (!loading && (mode == 1 || placedInDesign))
+    const bool copyForUpload = root != nullptr && root->HasFlag(DesignOnly);
+    const bool placedInDesign = !loading && ownNode && !copyForUpload;
+    if (!loading && (mode == 1 || (mode == 0 && ownNode) || placedInDesign))
         CreateDefaultSubnets();
 
     if (GetChild(kGroupsId) != nullptr) {
