@@ -446,11 +446,10 @@ void CXDomain::CreateChildren()
     const bool ownNode = !HasFlag(Discovered) && !HasFlag(Design);
     // A router the user places in a design gets the lines of its product in
     // every mode. A router of the upload tree is a copy of a design's router
-    // and takes that router's lines and logic as they are.
+    // and takes that router's lines as they are.
     const CXNode* root = GetRootNode();
     const bool copyForUpload = root != nullptr && root->HasFlag(DesignOnly);
-    const bool placedInDesign = !loading && ownNode && !copyForUpload;
-    if (!loading && (mode == 1 || (mode == 0 && ownNode) || placedInDesign))
+    if (!loading && (mode == 1 || (ownNode && (mode == 0 || !copyForUpload))))
         CreateDefaultSubnets();
 
     if (GetChild(kGroupsId) != nullptr) {
@@ -462,20 +461,6 @@ void CXDomain::CreateChildren()
             queue->CreateObjectMutext();
     }
     CreateLogicContainers();
-    // The containers of a design's router run no thread that would make their
-    // built-in entries; without them the user's first entries would take the
-    // built-in addresses and could never be edited.
-    if (placedInDesign && !IsLive())
-        CreateBuiltInLogic();
-}
-
-void CXDomain::CreateBuiltInLogic()
-{
-    const RootLogicServices& services = GetRootLogicServices();
-    if (CXParent* scheduler = GetSchedulerContainer(); scheduler != nullptr && services.createDefaultSchedules != nullptr)
-        services.createDefaultSchedules(scheduler);
-    if (CXParent* routings = GetRoutingsContainer(); routings != nullptr && services.createDefaultEntries != nullptr)
-        services.createDefaultEntries(routings);
 }
 
 void CXDomain::CreateLogicContainers()

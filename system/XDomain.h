@@ -575,8 +575,6 @@ private:
     void MarkDiscoMsgChanged();
     bool SetRecordOption(unsigned bit, bool value, bool mark);
     void CreateDefaultSubnets();
-    // The built-in schedules and routing entries of a router placed in a design.
-    void CreateBuiltInLogic();
     // A discovery entry's changed record goes to the router through discovery.
     void SendSettingsThroughDiscovery();
     // No other router of discovery holds the record's address.

@@ -688,9 +688,7 @@ TEST_F(DesignRootTest, CopyIntoAnotherRootCopiesLocalDomainRoutersAndGroups)
     b->referenced = {8};
     local->GetRoutingsContainer()->AddSubNode(new standin::StandInNode(standin::kRoutingEntryKind, 4));
 
-    // As the upload tree's root, into which the design is copied.
     std::unique_ptr<CSysXRoot> target = MakeRoot();
-    target->SetFlag(CXNode::DesignOnly, true);
     root->CopyInto(target.get());
 
     EXPECT_EQ(target->GetName(), "Harbour");

@@ -1,5 +1,5 @@
 // A design built from nothing in the main window: after File > New a router of
-// each product gets the lines of its product and the built-in logic; a
+// each product gets the lines of its product; a
 // luminaire, a group, a routing entry and a schedule are inserted from the
 // device tree and renamed in the properties view, and the saved design opens
 // again whole. A line of the upload pane's design is pasted and dropped on a
@@ -163,7 +163,10 @@ std::vector<CXNode*> InsertUnder(CCmdHandler& frame, CXNode* parent, int32_t com
         return {};
     const std::vector<int32_t> offered = InsertMenuCommands(frame);
     if (std::find(offered.begin(), offered.end(), command) == offered.end()) {
-        ADD_FAILURE() << "the Insert menu does not offer " << command << " on " << parent->GetName(0);
+        std::string ids;
+        for (int32_t id : offered)
+            ids += " " + std::to_string(id);
+        ADD_FAILURE() << "the Insert menu does not offer " << command << " on " << parent->GetName(0) << ":" << ids;
         return {};
     }
     const std::vector<CXNode*> before = ChildrenOf(parent);
@@ -261,7 +264,7 @@ void Rename(CCmdHandler& frame, CXNode* node, const char* name)
 
 } // namespace
 
-TEST_F(NewDesignFrameTest, ARouterOfEachProductGetsItsLinesTheBuiltInLogicAndLinesThatTakeDevices)
+TEST_F(NewDesignFrameTest, ARouterOfEachProductGetsItsLinesAndTheLinesTakeDevices)
 {
     auto frame = NewDesign();
     ASSERT_NE(frame, nullptr);
@@ -278,9 +281,8 @@ TEST_F(NewDesignFrameTest, ARouterOfEachProductGetsItsLinesTheBuiltInLogicAndLin
         ASSERT_NE(router, nullptr);
         const std::vector<uint32_t> lines = LineKinds(router);
         EXPECT_EQ(lines, ExpectedLineKinds(*info));
-        // The built-in entries hold 0 and 1, so that the user's entries are the user's.
-        EXPECT_EQ(Ids(router->GetRoutingsContainer()), (std::vector<uint32_t>{0, 1}));
-        EXPECT_EQ(Ids(router->GetSchedulerContainer()), (std::vector<uint32_t>{0, 1}));
+        EXPECT_TRUE(Ids(router->GetRoutingsContainer()).empty());
+        EXPECT_TRUE(Ids(router->GetSchedulerContainer()).empty());
         EXPECT_TRUE(Ids(router->GetGroupsContainer()).empty());
 
         // Each line takes devices: its Insert menu and the palette list them, and no router.
@@ -330,7 +332,7 @@ TEST_F(NewDesignFrameTest, ADesignBuiltFromNothingIsEditedSavedAndOpensWhole)
     EXPECT_EQ(groups[0]->GetID(), 1u) << "group 0 is Ungrouped";
     const std::vector<CXNode*> entries = InsertUnder(*frame, router->GetRoutingsContainer(), kInsertFixedLight);
     ASSERT_EQ(entries.size(), 1u);
-    EXPECT_GT(entries[0]->GetID(), 1u);
+    EXPECT_GT(entries[0]->GetID(), 1u) << "0 and 1 are the built-in entries' addresses";
     const std::vector<CXNode*> schedules =
         InsertUnder(*frame, router->GetSchedulerContainer(), kInsertScheduledRecall);
     ASSERT_EQ(schedules.size(), 1u);
@@ -375,12 +377,6 @@ TEST_F(NewDesignFrameTest, ADesignBuiltFromNothingIsEditedSavedAndOpensWhole)
         ASSERT_NE(node, nullptr);
         EXPECT_EQ(node->GetName(0), m.name);
         EXPECT_EQ(node->GetSubFamily(), m.kind);
-    }
-    for (CXNode* container : {static_cast<CXNode*>(reopened->GetRoutingsContainer()),
-                              static_cast<CXNode*>(reopened->GetSchedulerContainer())}) {
-        ASSERT_NE(container, nullptr);
-        EXPECT_NE(container->GetChild(0), nullptr) << container->GetName(0);
-        EXPECT_NE(container->GetChild(1), nullptr) << container->GetName(0);
     }
     // And the reopened entries are still the user's to edit.
     ASSERT_NO_FATAL_FAILURE(Rename(*frame, reopened->GetRoutingsContainer()->GetChild(made[2].id), "Hall light"));
