@@ -438,18 +438,25 @@ void CXDomain::CreateDefaultSubnets()
     }
 }
 
+bool CXDomain::CreateProductLines()
+{
+    const auto holdsLine = [this] {
+        std::vector<CXNode*> children;
+        GetChildren(children);
+        return std::any_of(children.begin(), children.end(), [](const CXNode* child) { return child->IsSubnet(); });
+    };
+    if (holdsLine())
+        return false;
+    CreateDefaultSubnets();
+    return holdsLine();
+}
+
 void CXDomain::CreateChildren()
 {
     CApplicationState& state = GetApplicationState();
     const int32_t mode = state.GetStartUpMode();
-    const bool loading = (state.GetOptionBits() & kOptionDesignLoading) != 0;
-    const bool ownNode = !HasFlag(Discovered) && !HasFlag(Design);
-    // A router the user places in a design gets the lines of its product in
-    // every mode. A router of the upload tree is a copy of a design's router
-    // and takes that router's lines as they are.
-    const CXNode* root = GetRootNode();
-    const bool copyForUpload = root != nullptr && root->HasFlag(DesignOnly);
-    if (!loading && (mode == 1 || (ownNode && (mode == 0 || !copyForUpload))))
+    if ((state.GetOptionBits() & kOptionDesignLoading) == 0 &&
+        (mode == 1 || (mode == 0 && !HasFlag(Discovered) && !HasFlag(Design))))
         CreateDefaultSubnets();
 
     if (GetChild(kGroupsId) != nullptr) {

@@ -37,6 +37,7 @@
 #include "settings/UserProfile.h"
 #include "system/RootServices.h"
 #include "system/ScheduleLocation.h"
+#include "system/SysXRoot.h"
 #include "system/XDomain.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/StandInNodes.h"
@@ -349,27 +350,17 @@ TEST_F(XDomainTest, ChildrenAreTheProductsSubnetsAndTheFourLogicContainers)
         uint32_t nodeFlags;
         uint32_t optionBits;
         std::vector<uint32_t> subnetKinds; // in child-id order from 0
-        bool underUploadRoot = false;
     };
     const Case cases[] = {
         {"two DALI lines", 2, 0, 0, 0, 0, 0, {7, 7}},
         {"DALI, then RVox, then DMX", 2, 1, 1, 0, 0, 0, {7, 7, 5, 6}},
         {"one DALI line", 1, 0, 0, 0, 0, 0, {7}},
+        {"the editions' mode makes none", 2, 1, 1, 5, 0, 0, {}},
         {"a router from discovery has its own", 2, 1, 1, 0, CXNode::Discovered, 0, {}},
         {"the local node has none", 2, 1, 1, 0, CXNode::Design, 0, {}},
         {"none while a design loads", 2, 1, 1, 0, 0, 0x100, {}},
         {"stand-alone makes them even from discovery", 2, 1, 1, 1, CXNode::Discovered, 0, {7, 7, 5, 6}},
-        // The program's ordinary start: a router the user places in a design.
-        {"the ordinary start gives a design's router its lines", 2, 1, 1, 5, 0, 0, {7, 7, 5, 6}},
-        {"the ordinary start, one DALI line", 1, 0, 0, 5, 0, 0, {7}},
-        {"the ordinary start, from discovery", 2, 1, 1, 5, CXNode::Discovered, 0, {}},
-        {"the ordinary start, the local node", 2, 1, 1, 5, CXNode::Design, 0, {}},
-        {"the ordinary start, while a design loads", 2, 1, 1, 5, 0, 0x100, {}},
-        {"a copy in the upload tree takes its source's lines", 2, 1, 1, 5, 0, 0, {}, true},
     };
-    CXDomain* uploadRoot = Make(RouterProduct(1, 0, 0), 6);
-    ASSERT_NE(uploadRoot, nullptr);
-    uploadRoot->SetFlag(CXNode::DesignOnly, true);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         state.SetStartUpMode(c.mode);
@@ -377,8 +368,6 @@ TEST_F(XDomainTest, ChildrenAreTheProductsSubnetsAndTheFourLogicContainers)
         CXDomain* router = Make(RouterProduct(c.dali, c.rvox, c.dmx));
         ASSERT_NE(router, nullptr);
         router->SetFlag(c.nodeFlags, true);
-        if (c.underUploadRoot)
-            router->SetRoot(uploadRoot);
         router->CreateChildren();
         state.SetOptionBits(savedOptions);
 
@@ -398,11 +387,47 @@ TEST_F(XDomainTest, ChildrenAreTheProductsSubnetsAndTheFourLogicContainers)
         EXPECT_EQ(router->GetConditionsContainer()->GetID(), 0xFFFCu);
         EXPECT_EQ(router->GetRoutingsContainer()->GetID(), 0xFFFDu);
         EXPECT_EQ(router->GetSchedulerContainer()->GetID(), 0xFFFEu);
-        // Its nodes point at the upload root: they go while it is there.
-        if (c.underUploadRoot)
-            routers.pop_back();
     }
     EXPECT_EQ(RouterAsserts(), 0u);
+}
+
+TEST_F(XDomainTest, ARouterInsertedIntoADesignGetsTheLinesOfItsProduct)
+{
+    struct Case {
+        const char* what;
+        int32_t dali, rvox, dmx;
+        int32_t mode;
+        bool uploadRoot;
+        uint32_t optionBits;
+        std::vector<uint32_t> subnetKinds; // in child-id order from 0
+    };
+    const Case cases[] = {
+        {"the ordinary start", 2, 1, 1, 5, false, 0, {7, 7, 5, 6}},
+        {"one DALI line", 1, 0, 0, 5, false, 0, {7}},
+        {"mode 0 makes them once", 2, 0, 0, 0, false, 0, {7, 7}},
+        {"a copy into the upload tree takes its source's lines", 2, 1, 1, 5, true, 0, {}},
+        {"a design that loads brings its own", 2, 1, 1, 5, false, 0x100, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        state.SetStartUpMode(c.mode);
+        CSysXRoot root(CProductId(SF_Root), 0, nullptr);
+        root.SetFlag(CXNode::DesignOnly, c.uploadRoot);
+        state.SetOptionBits(savedOptions | c.optionBits);
+        CXNode* made = root.InsertNodeAtAddress(7, RouterProduct(c.dali, c.rvox, c.dmx), "North");
+        state.SetOptionBits(savedOptions);
+        ASSERT_NE(made, nullptr);
+        std::vector<uint32_t> kinds;
+        std::vector<CXNode*> children;
+        dynamic_cast<CXParent*>(made)->GetChildren(children);
+        for (const CXNode* child : children)
+            if (child->IsSubnet()) {
+                EXPECT_EQ(child->GetID(), kinds.size());
+                kinds.push_back(child->GetSubFamily());
+            }
+        EXPECT_EQ(kinds, c.subnetKinds);
+        EXPECT_EQ(made->GetName(0), "North");
+    }
 }
 
 TEST_F(XDomainTest, ChildrenWithoutTheirClassesAreBuiltInTheirClassesLayouts)

@@ -28,6 +28,7 @@
 #include "platform/Thread.h"
 #include "products/NodeFactory.h"
 #include "settings/UserNotification.h"
+#include "settings/ProgressInfo.h"
 #include "system/RootFactory.h"
 #include "system/SysXRoot.h"
 #include "system/XDomain.h"
@@ -164,9 +165,13 @@ std::vector<CXNode*> InsertUnder(CCmdHandler& frame, CXNode* parent, int32_t com
     const std::vector<int32_t> offered = InsertMenuCommands(frame);
     if (std::find(offered.begin(), offered.end(), command) == offered.end()) {
         std::string ids;
-        for (int32_t id : offered)
-            ids += " " + std::to_string(id);
-        ADD_FAILURE() << "the Insert menu does not offer " << command << " on " << parent->GetName(0) << ":" << ids;
+        QMenu menu;
+        frame.Bars().FillInsertMenu(menu);
+        for (QAction* action : menu.actions())
+            ids += " " + std::to_string(CCommandRegistry::CommandIdOf(*action)) + (action->isEnabled() ? "" : "(off)") +
+                   "[" + action->text().toStdString() + "]";
+        ADD_FAILURE() << "the Insert menu does not offer " << command << " on " << parent->GetName(0) << ":" << ids
+                      << (GetProgressInfo().IsBusy() ? " busy" : "");
         return {};
     }
     const std::vector<CXNode*> before = ChildrenOf(parent);
