@@ -1,9 +1,9 @@
 // A design built from nothing in the main window: after File > New a router of
-// each product gets the lines of its product; a
-// luminaire, a group, a routing entry and a schedule are inserted from the
-// device tree and renamed in the properties view, and the saved design opens
-// again whole. A line of the upload pane's design is pasted and dropped on a
-// router where its product takes it.
+// each product gets the lines of its product; a luminaire, a group, a routing
+// entry and a schedule are inserted from the device tree and renamed in the
+// properties view, and the saved design opens again whole. A line of the
+// upload pane's design is pasted and dropped on a router where its product
+// takes it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
