@@ -18,6 +18,8 @@ constexpr const char* kModule = "XEventsBase_w";
 constexpr uint32_t kStatusContainerDisabled = 0x2;
 // The reason DeleteChildUsingIndex is given for a duplicate: it reports nothing.
 constexpr uint32_t kDuplicateReason = 6;
+// The first address past the two built-in entries.
+constexpr uint32_t kFirstUserAddress = 2;
 
 // A legacy record seen at another address: a built-in entry of the old design
 // that moves to a free address because the container has its own built-in
@@ -135,6 +137,12 @@ CXNode* CXEventsBase::InsertNodeAtAddress(uint32_t address, const CProductId& pr
 {
     // The built-in entries keep their addresses; every other entry gets a random one.
     return InsertEntryAtAddress(address, productId, description, address == 0 || address == 1);
+}
+
+bool CXEventsBase::FindFreeAddress(uint32_t& address, uint32_t family)
+{
+    address = std::max<uint32_t>(address, kFirstUserAddress);
+    return CXQueue::FindFreeAddress(address, family);
 }
 
 void CXEventsBase::StartThreads(int32_t priority)

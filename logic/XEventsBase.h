@@ -35,6 +35,10 @@ public:
     bool IsUploadable() const override { return true; }
     uint32_t GetAddressRangeEnd() const override { return 0x3FFFFFFE; }
     CXNode* InsertNodeAtAddress(uint32_t address, const CProductId& productId, const std::string& description) override;
+    // Addresses 0 and 1 belong to the built-in entries, also while they are not
+    // made yet (a design's router runs no thread that makes them): an entry
+    // placed there would be read-only for good.
+    bool FindFreeAddress(uint32_t& address, uint32_t family = kNoFamily) override;
     void UpdateClock() override;
     // Only the container's own thread: entries start none, and that thread
     // files the built-in entries at once, so the start walks no children.

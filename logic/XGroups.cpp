@@ -390,10 +390,16 @@ CXGroup* CXGroups::FindOrAddGroup(uint32_t number, bool markChanged)
     return AddGroup(number, markChanged);
 }
 
-CXGroup* CXGroups::AddNewGroup()
+bool CXGroups::FindFreeAddress(uint32_t& address, uint32_t family)
 {
     // Number 0 is the Ungrouped group, which a router's container need not
     // hold: a new group there would stand for "no group" in every list.
+    address = std::max<uint32_t>(address, 1);
+    return CXParent::FindFreeAddress(address, family);
+}
+
+CXGroup* CXGroups::AddNewGroup()
+{
     uint32_t number = 1;
     if (!FindFreeAddress(number)) {
         ReportAssert(kModule, __LINE__);

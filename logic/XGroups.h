@@ -91,6 +91,8 @@ public:
     // A group at the lowest free number from 1 (0 is the Ungrouped group); null
     // (with the assertion report) when every number is taken.
     CXGroup* AddNewGroup();
+    // Free numbers start at 1: a group inserted at 0 would stand for "no group".
+    bool FindFreeAddress(uint32_t& address, uint32_t family = kNoFamily) override;
     // Every group that a last-scene term of the condition container names gets a group here.
     void AddGroupsUsedByLastSceneTerms(CXNode* conditions);
     // The group of that number, or null (also for a child that is no CXGroup).

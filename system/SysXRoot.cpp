@@ -1337,6 +1337,17 @@ void CSysXRoot::CreateDefaultLogic()
         ClearBuildingFlag();
 }
 
+CXNode* CSysXRoot::InsertNodeAtAddress(uint32_t address, const CProductId& productId, const std::string& description)
+{
+    CCSLockGuard system(&GetGlobalLock(), "CSysXRoot::InsertNodeAtAddress");
+    CXNode* node = CXQueue::InsertNodeAtAddress(address, productId, description);
+    auto* router = dynamic_cast<CXDomain*>(node);
+    if (router != nullptr && !HasFlag(DesignOnly) && !router->HasFlag(Discovered) &&
+        !GetApplicationState().HasOptionBits(kOptionLoadingDesign))
+        router->CreateProductLines();
+    return node;
+}
+
 void CSysXRoot::LoadFinished()
 {
     // A file that lacks a built-in entry gets it here, with the file's own

@@ -114,6 +114,10 @@ public:
     void Save(IRecordWriter* fileManager) override;
     // The steps after the last record of a design file.
     void LoadFinished() override;
+    // A router the user inserts into a design also gets the lines of its
+    // product, which its own creation makes only where this program runs the
+    // router; a copy into the upload tree takes its source's lines instead.
+    CXNode* InsertNodeAtAddress(uint32_t address, const CProductId& productId, const std::string& description) override;
     bool IsEmpty() const override { return GetChildCount() == 0; }
     void SetContextWord(uint32_t word) override { m_ContextWord = word; }
     void GetContextWord(uint32_t& word) const override { word = m_ContextWord; }

@@ -438,6 +438,19 @@ void CXDomain::CreateDefaultSubnets()
     }
 }
 
+bool CXDomain::CreateProductLines()
+{
+    const auto holdsLine = [this] {
+        std::vector<CXNode*> children;
+        GetChildren(children);
+        return std::any_of(children.begin(), children.end(), [](const CXNode* child) { return child->IsSubnet(); });
+    };
+    if (holdsLine())
+        return false;
+    CreateDefaultSubnets();
+    return holdsLine();
+}
+
 void CXDomain::CreateChildren()
 {
     CApplicationState& state = GetApplicationState();

@@ -477,6 +477,9 @@ public:
     bool HoldsGroup(uint32_t group) const;
     // Makes the missing routing, schedule and condition containers.
     void CreateLogicContainers();
+    // The lines of the router's product, numbered from 0, for a router that
+    // holds no line yet (one the user places in a design); false when it made none.
+    bool CreateProductLines();
     // Deletes the routing, schedule and condition containers.
     void DeleteSpecialNodes();
 

@@ -441,6 +441,26 @@ TEST_F(XEventsTest, InsertedEntriesGetARandomEvenAddressExceptTheBuiltInOnes)
     EXPECT_GT(standin::AssertsIn("XEventsBase_w"), asserts);
 }
 
+TEST_F(XEventsTest, AnEntryInsertedBeforeTheBuiltInOnesExistLeavesTheirAddressesFree)
+{
+    // A design's router runs no thread, so its containers lack the built-in entries.
+    RoutingBed bed;
+    g_guidFails = false;
+    SetNodeGuidSource(&GuidStandIn);
+    g_nextGuid.Data1 = 0x12345679u;
+    ASSERT_EQ(bed.events->GetChildCount(), 0u);
+    for (uint32_t from : {0u, 1u}) {
+        uint32_t address = from;
+        ASSERT_TRUE(bed.events->FindFreeAddress(address));
+        EXPECT_EQ(address, 2u) << "from " << from;
+    }
+    CXNode* entry = bed.events->InsertNodeAtAvailableAddress(CProductId(RE_FixedLight), "entry");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->GetID(), 0x12345678u) << "a random address, as every entry of the user";
+    EXPECT_EQ(bed.events->GetChild(0), nullptr);
+    EXPECT_EQ(bed.events->GetChild(1), nullptr);
+}
+
 TEST_F(XEventsTest, TheThreadStartMakesTheTwoBuiltInPresenceEntries)
 {
     RoutingBed bed;

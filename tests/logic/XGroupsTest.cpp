@@ -209,6 +209,13 @@ TEST_F(XGroupsTest, AddNewGroupTakesTheLowestFreeNumber)
     ASSERT_NE(routers, nullptr);
     EXPECT_EQ(routers->GetID(), 1u);
     EXPECT_EQ(bed.groupsA->GetGroup(0), nullptr);
+
+    // The free address an insert asks for is never 0 either, from wherever it looks.
+    for (uint32_t from : {0u, 1u, 2u}) {
+        uint32_t address = from;
+        ASSERT_TRUE(bed.groupsA->FindFreeAddress(address));
+        EXPECT_EQ(address, 2u) << "from " << from;
+    }
 }
 
 TEST_F(XGroupsTest, LastSceneTermsGetTheirGroups)

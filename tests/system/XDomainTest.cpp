@@ -38,6 +38,7 @@
 #include "settings/UserProfile.h"
 #include "system/RootServices.h"
 #include "system/ScheduleLocation.h"
+#include "system/SysXRoot.h"
 #include "system/XDomain.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/StandInNodes.h"
@@ -389,6 +390,45 @@ TEST_F(XDomainTest, ChildrenAreTheProductsSubnetsAndTheFourLogicContainers)
         EXPECT_EQ(router->GetSchedulerContainer()->GetID(), 0xFFFEu);
     }
     EXPECT_EQ(RouterAsserts(), 0u);
+}
+
+TEST_F(XDomainTest, ARouterInsertedIntoADesignGetsTheLinesOfItsProduct)
+{
+    struct Case {
+        const char* what;
+        int32_t dali, rvox, dmx;
+        int32_t mode;
+        bool uploadRoot;
+        uint32_t optionBits;
+        std::vector<uint32_t> subnetKinds; // in child-id order from 0
+    };
+    const Case cases[] = {
+        {"the ordinary start", 2, 1, 1, 5, false, 0, {7, 7, 5, 6}},
+        {"one DALI line", 1, 0, 0, 5, false, 0, {7}},
+        {"mode 0 makes them once", 2, 0, 0, 0, false, 0, {7, 7}},
+        {"a copy into the upload tree takes its source's lines", 2, 1, 1, 5, true, 0, {}},
+        {"a design that loads brings its own", 2, 1, 1, 5, false, 0x100, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        state.SetStartUpMode(c.mode);
+        CSysXRoot root(CProductId(SF_Root), 0, nullptr);
+        root.SetFlag(CXNode::DesignOnly, c.uploadRoot);
+        state.SetOptionBits(savedOptions | c.optionBits);
+        CXNode* made = root.InsertNodeAtAddress(7, RouterProduct(c.dali, c.rvox, c.dmx), "North");
+        state.SetOptionBits(savedOptions);
+        ASSERT_NE(made, nullptr);
+        std::vector<uint32_t> kinds;
+        std::vector<CXNode*> children;
+        dynamic_cast<CXParent*>(made)->GetChildren(children);
+        for (const CXNode* child : children)
+            if (child->IsSubnet()) {
+                EXPECT_EQ(child->GetID(), kinds.size());
+                kinds.push_back(child->GetSubFamily());
+            }
+        EXPECT_EQ(kinds, c.subnetKinds);
+        EXPECT_EQ(made->GetName(0), "North");
+    }
 }
 
 TEST_F(XDomainTest, ChildrenWithoutTheirClassesAreBuiltInTheirClassesLayouts)

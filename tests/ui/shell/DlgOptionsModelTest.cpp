@@ -15,6 +15,7 @@
 #include "model/ApplicationState.h"
 #include "model/SystemOptions.h"
 #include "settings/MachineProfile.h"
+#include "settings/ProfileKeys.h"
 #include "settings/UserNotification.h"
 #include "settings/UserProfile.h"
 #include "system/SysXRoot.h"
@@ -343,6 +344,24 @@ TEST_F(DlgOptionsModelTest, TheCountCheckComesBeforeAnythingIsApplied)
         {4000, 1000, 101, true, true, true},   // 5101, Yes
         {6000, 0, 0, true, true, true},
     };
+    // The limits are the process's own: later tests find them as they were, or
+    // at their defaults when they were not written yet.
+    struct SavedLimits {
+        const char* keys[3] = {"Max events", "Max schdules", "Max conditions"};
+        uint32_t values[3] = {};
+        SavedLimits()
+        {
+            for (int i = 0; i < 3; ++i) {
+                const ProfileKey* key = FindProfileKey(ProfileId::kMachine, keys[i]);
+                values[i] = GetMachineProfile().GetUInt(keys[i], key != nullptr ? key->defaultNumber : 0);
+            }
+        }
+        ~SavedLimits()
+        {
+            for (int i = 0; i < 3; ++i)
+                GetMachineProfile().SetUInt(keys[i], values[i], false);
+        }
+    } savedLimits;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.events + c.schedules + c.conditions) + (c.answer ? " yes" : " no"));
         GetMachineProfile().SetUInt("Max events", 3000, false);
