@@ -1,5 +1,6 @@
 #include "ui/trees/ClipboardRules.h"
 
+#include <algorithm>
 #include <atomic>
 #include <optional>
 #include <string>
@@ -169,6 +170,59 @@ bool EachChildOnto(CXNode* source, CXNode* target, PasteContext& context)
     return true;
 }
 
+// A container counts as empty when it holds nothing but a router's built-in
+// entries: every router has them from the factory, and they are never copied onto.
+bool HoldsOnlyBuiltIns(const CXNode* container)
+{
+    const std::vector<CXNode*> children = ChildrenOf(container);
+    return std::all_of(children.begin(), children.end(), [](const CXNode* child) { return child->IsOutOfBoxItem(); });
+}
+
+// A child of a copied container that the copy leaves out: a container that the
+// rules copy onto no container of its kind (a router's groups, whose records
+// follow the memberships of the nodes copied), and a child whose counterpart
+// in the target is one of the target's built-in entries.
+bool LeftOutOfCopy(const CXNode* child, const CXNode* target)
+{
+    const auto family = static_cast<int32_t>(child->GetFamily());
+    if (IsContainer(child) && !LookupClipboardRule(family, family))
+        return true;
+    const CXNode* counterpart = ChildAt(target, child->GetID());
+    return counterpart != nullptr && counterpart->IsOutOfBoxItem();
+}
+
+// Whether every child of the source router can go onto the target router
+// before anything is copied: a line or list of entries goes onto the target's
+// container of its kind at its address, which must be empty, or where the
+// target has none, into a new one the target's product can take. Sets the
+// refusal and answers false when one cannot.
+bool RouterTakesChildrenOf(const CXNode* source, const CXNode* target)
+{
+    for (const CXNode* child : ChildrenOf(source)) {
+        if (LeftOutOfCopy(child, target))
+            continue;
+        const CXNode* counterpart = ChildAt(target, child->GetID());
+        if (counterpart == nullptr) {
+            if (!target->CanAddChildType(child->GetFamily())) {
+                NodeCopier::Refuse(NodeCopier::kNotSameSubtype, "Target not the same subtype");
+                return false;
+            }
+            continue;
+        }
+        if (counterpart->GetFamily() != child->GetFamily()) {
+            NodeCopier::Refuse(NodeCopier::kNotSameSubtype, "Target not the same subtype");
+            return false;
+        }
+        const auto family = static_cast<int32_t>(child->GetFamily());
+        const std::optional<CopyRule> rule = LookupClipboardRule(family, family);
+        if (rule == CopyRule::PasteIntoEmpty && !HoldsOnlyBuiltIns(counterpart)) {
+            NodeCopier::Refuse(NodeCopier::kTargetNotEmpty, "Target not empty");
+            return false;
+        }
+    }
+    return true;
+}
+
 bool RunRule(CopyRule rule, CXNode* source, CXNode* target, PasteContext& context)
 {
     switch (rule) {
@@ -303,11 +357,13 @@ std::string BuildCopyConfirmationText(const CXNode* source, const CXNode* target
     }
 }
 
-void ReportCopyFailure(bool notify)
+void ReportCopyFailure(bool notify, bool partial)
 {
     const uint32_t error = NodeCopier::LastCopyError();
     const std::string text = Text(error != 0 ? error : kNoCopyMade);
-    if (notify)
+    // An action that stopped part way without a refusal (an address question
+    // closed) did copy something: it is not reported as having copied nothing.
+    if (notify && (error != 0 || !partial))
         GetUserNotifications().Notify(kPasteNotification, text.c_str());
     if (error != 0 && IsCopyFailureReportOn())
         ShowFailureBox(text);
@@ -324,7 +380,7 @@ void ReportIncompatibleTarget(const CXNode* target)
 
 bool PasteIntoEmpty(CXNode* source, CXNode* target, PasteContext& context)
 {
-    if (IsContainer(target) && target->GetChildCount() == 0)
+    if (IsContainer(target) && HoldsOnlyBuiltIns(target))
         return PasteNodeOntoNode(source, target, context);
     NodeCopier::Refuse(NodeCopier::kTargetNotEmpty, "Target not empty");
     return false;
@@ -439,6 +495,8 @@ bool CopyChildrenInto(CXNode* source, CXNode* target, PasteContext& context)
     // The container's own settings first.
     NodeCopier::CopyNodeInto(source, target, context);
     for (CXNode* child : ChildrenOf(source)) {
+        if (LeftOutOfCopy(child, target))
+            continue;
         CXNode* copy = NodeCopier::CopyNodeInto(child, target, context);
         // The copy engine's refusal says more than a missing target would.
         if (copy == nullptr || !CopyNodeOntoNode(child, copy, context))
@@ -509,7 +567,7 @@ bool PasteNodeOntoNode(CXNode* source, CXNode* target, PasteContext& context)
             return CopyNodeOntoNode(source, router != nullptr ? router->GetSchedulerContainer() : nullptr, context);
         case NF_Router:
             if (gtin != 0 && gtin == GtinOf(source))
-                return CopyChildrenInto(source, target, context);
+                return RouterTakesChildrenOf(source, target) && CopyChildrenInto(source, target, context);
             NodeCopier::SetLastCopyError(NodeCopier::kNotSameSubtype);
             return false;
         default:

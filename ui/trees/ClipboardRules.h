@@ -40,8 +40,9 @@ bool CopyNodeOntoNode(CXNode* source, CXNode* target, PasteContext& context);
 bool ConfirmCopyNodeOntoNode(const CXNode* source, const CXNode* target, PasteContext& context);
 std::string BuildCopyConfirmationText(const CXNode* source, const CXNode* target, uint32_t count, bool asNewCopy);
 // Shows the last refusal (a user notification when notify is set, a box while
-// the preference allows) and clears it.
-void ReportCopyFailure(bool notify);
+// the preference allows) and clears it; partial: the action had copied part
+// of what it was to copy before it stopped, so "nothing was copied" is no report.
+void ReportCopyFailure(bool notify, bool partial = false);
 // Tells the user that the target cannot take the copy.
 void ReportIncompatibleTarget(const CXNode* target);
 

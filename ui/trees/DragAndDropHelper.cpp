@@ -37,6 +37,7 @@
 #include "ui/kit/ObjectRefs.h"
 #include "ui/trees/ClipboardDataWrapper.h"
 #include "ui/trees/ClipboardRules.h"
+#include "ui/trees/NodeCopier.h"
 #include "ui/trees/PasteContext.h"
 #include "ui/trees/UploadDropHook.h"
 #include "ui/trees/XTree.h"
@@ -460,11 +461,14 @@ bool CDragAndDropHelper::DropObjectRefOntoObjectRef(uint32_t sourceRef, uint32_t
         context.asNewCopy = false;
         context.skipConfirmation = false;
         context.count = count;
+        const uint64_t written = NodeCopier::WrittenCount();
         const bool copied = CopyNodeOntoNode(source, target, context);
-        if (copied)
+        // A copy that stops part way has still changed what it wrote.
+        const bool changed = copied || NodeCopier::WrittenCount() != written;
+        if (changed)
             target->UpdateHardware(true, true);
         // A copy that fails must not hide what the drop changed before it.
-        g_dropChanged = g_dropChanged || copied;
+        g_dropChanged = g_dropChanged || changed;
         return copied;
     }
     CXNode* live = IsDesignOnly(source) ? target : source;
@@ -569,6 +573,7 @@ uint32_t DropObjectRefs(const QMimeData* data, uint32_t targetRef, bool perform,
         int32_t answer = -1;
         bool confirmed = false;
         bool notify = false;
+        const uint64_t written = NodeCopier::WrittenCount();
         const auto count = static_cast<uint32_t>(refs.size());
         for (uint32_t ref : refs) {
             g_reportIncompatible = perform;
@@ -579,7 +584,7 @@ uint32_t DropObjectRefs(const QMimeData* data, uint32_t targetRef, bool perform,
                 continue;
             if (perform && !CDragAndDropHelper::DropObjectRefOntoObjectRef(ref, targetRef, count, answer,
                                                                            copyModifier, confirmed, notify)) {
-                ReportCopyFailure(notify);
+                ReportCopyFailure(notify, NodeCopier::WrittenCount() != written);
                 break;
             }
             result = 2;

@@ -38,6 +38,7 @@ constexpr uint32_t kRouterPlaceholderId = 0xFFFFFE;
 constexpr uint32_t kStatusKeepKeys = 0x1;
 
 std::atomic<uint32_t> g_LastCopyError{0};
+std::atomic<uint64_t> g_WrittenCount{0};
 
 void CreationFailed()
 {
@@ -113,6 +114,11 @@ struct Saved {
 uint32_t NodeCopier::LastCopyError()
 {
     return g_LastCopyError.load(std::memory_order_relaxed);
+}
+
+uint64_t NodeCopier::WrittenCount()
+{
+    return g_WrittenCount.load(std::memory_order_relaxed);
 }
 
 void NodeCopier::SetLastCopyError(uint32_t id)
@@ -288,6 +294,7 @@ bool NodeCopier::CopyNodeData(CXNode* source, CXNode* target, bool isNew, bool k
         } else {
             target->SetUniqueID(kRouterPlaceholderId, 0, true);
         }
+        g_WrittenCount.fetch_add(1, std::memory_order_relaxed);
         return true;
     }
     case NF_ConditionBracket:
@@ -344,6 +351,7 @@ bool NodeCopier::CopyNodeData(CXNode* source, CXNode* target, bool isNew, bool k
         if (std::find(groups.begin(), groups.end(), group) == groups.end())
             target->RemoveFromGroup(group, target->GetID(), 1);
     }
+    g_WrittenCount.fetch_add(1, std::memory_order_relaxed);
     return true;
 }
 

@@ -50,6 +50,9 @@ public:
     // set their own refusals here too, and clear it before an action.
     static uint32_t LastCopyError();
     static void SetLastCopyError(uint32_t id);
+    // How many nodes the copies of this process have written so far: an
+    // action that stops part way tells by it whether it changed anything.
+    static uint64_t WrittenCount();
     // A refusal: its diagnostics line with the text, and its id as the last copy error.
     static void Refuse(uint32_t id, const char* text);
 };

@@ -7,10 +7,12 @@
 #include <QDragLeaveEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QListView>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QStackedLayout>
 #include <QTreeView>
 
@@ -66,8 +68,34 @@ protected:
     void dropEvent(QDropEvent* event) override { m_list.DropTarget().Drop(event); }
     void dragLeaveEvent(QDragLeaveEvent* event) override { m_list.DropTarget().DragLeave(event); }
 
+    // A click on the selected row starts a rename only when the view had the
+    // focus already: the click that brings the focus back from another pane
+    // goes on with the selection, it opens no edit box.
+    void focusInEvent(QFocusEvent* event) override
+    {
+        // The focus is given before the press that brought it is delivered.
+        m_focusByPress = event->reason() == Qt::MouseFocusReason;
+        View::focusInEvent(event);
+    }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        m_pressTookFocus = m_focusByPress;
+        m_focusByPress = false;
+        View::mousePressEvent(event);
+    }
+    bool edit(const QModelIndex& index, QAbstractItemView::EditTrigger trigger, QEvent* event) override
+    {
+        if (trigger == QAbstractItemView::SelectedClicked && m_pressTookFocus)
+            return false;
+        return View::edit(index, trigger, event);
+    }
+
 private:
     CXList& m_list;
+    // The focus came with a mouse press that has not been handled yet.
+    bool m_focusByPress = false;
+    // The press being handled brought the focus into the view.
+    bool m_pressTookFocus = false;
 };
 
 void SetUpView(QAbstractItemView& view, CXList& list, CXListModel& model)

@@ -9,8 +9,10 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
+#include <QTreeWidgetItem>
 
 #include <string>
 #include <vector>
@@ -62,6 +64,31 @@ QLineEdit* OpenEditor(QWidget& view)
         if (editor->isVisible())
             return editor;
     return nullptr;
+}
+
+// A click into a window of the frame: the desktop makes the clicked window
+// the active one (the offscreen platform leaves that to the test).
+void ClickAt(QWidget& viewport, const QPoint& at)
+{
+    viewport.window()->activateWindow();
+    QApplication::setActiveWindow(viewport.window());
+    QTest::mouseClick(&viewport, Qt::LeftButton, Qt::NoModifier, at);
+}
+
+void ClickRow(CXList& list, int row)
+{
+    QTreeView& view = list.ReportView();
+    view.scrollTo(list.Model().index(row, 0));
+    ClickAt(*view.viewport(), view.visualRect(list.Model().index(row, 0)).center());
+}
+
+// Lets the view's delayed label edit of the last click come, if it was armed:
+// that timer runs for the double-click interval (with a coarse timer's slack).
+void LetDelayedEditCome()
+{
+    bool passed = false;
+    QTimer::singleShot(2 * QApplication::doubleClickInterval(), Qt::PreciseTimer, [&passed] { passed = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&passed] { return passed; }, 30000));
 }
 
 } // namespace
@@ -304,4 +331,50 @@ TEST_F(GroupsListFrameTest, ClosingWithTheWidthsUnchangedLeavesTheMachineProfile
     }
     EXPECT_NE(stored.front(), "none") << "the widths are stored";
     EXPECT_EQ(stored[1], stored[0]);
+
+// The corridor clicked in the list, then a line in the device tree; a click
+// back on the corridor, still the selected row, brings the focus back and
+// opens no rename box; a further click on it, the list holding the focus,
+// does.
+TEST_F(GroupsListFrameTest, AClickThatBringsTheFocusBackStartsNoRename)
+{
+    auto frame = OpenSample();
+    ASSERT_NE(frame, nullptr);
+    frame->OnCommand(51440);
+    ASSERT_TRUE(frame->ShowPane(51451));
+    ASSERT_NE(frame->DeviceTreeFrame(), nullptr);
+    CXTreeDevice& tree = frame->DeviceTreeFrame()->Tree();
+    CXList* list = frame->GroupsList();
+    ASSERT_NE(list, nullptr);
+    QTreeView& view = list->ReportView();
+    const int corridor = RowNamed(*list, "Sample corridor");
+    ASSERT_NE(corridor, -1);
+    ClickRow(*list, corridor);
+    ASSERT_TRUE(view.hasFocus());
+    ASSERT_TRUE(view.selectionModel()->isRowSelected(corridor, QModelIndex()));
+    LetDelayedEditCome();
+    ASSERT_EQ(OpenEditor(view), nullptr) << "the click that brings the focus into the list is no rename";
+
+    CXNode* line = sampleframe::FirstLine();
+    ASSERT_NE(line, nullptr);
+    ASSERT_TRUE(frame->ShowNodeInDeviceTree(line, false));
+    QTreeWidgetItem* lineItem = tree.FindNodeItem(line);
+    ASSERT_NE(lineItem, nullptr);
+    const QRect rect = tree.visualItemRect(lineItem);
+    ClickAt(*tree.viewport(), QPoint(rect.left() + 30, rect.center().y()));
+    ASSERT_TRUE(tree.hasFocus());
+    ASSERT_TRUE(view.selectionModel()->isRowSelected(corridor, QModelIndex())) << "the list keeps its selection";
+
+    ClickRow(*list, corridor);
+    ASSERT_TRUE(view.hasFocus());
+    LetDelayedEditCome();
+    EXPECT_EQ(OpenEditor(view), nullptr) << "the click that brought the focus back is no rename";
+
+    ClickRow(*list, corridor);
+    QLineEdit* editor = nullptr;
+    EXPECT_TRUE(Follows([&] { return (editor = OpenEditor(view)) != nullptr; }))
+        << "a click on the selected row of the focused list renames";
+    if (editor != nullptr)
+        QTest::keyClick(editor, Qt::Key_Escape);
+    frame->CloseFrame();
 }

@@ -409,3 +409,161 @@ TEST_F(PasteAndDropFrameTest, ARefusedPasteSaysWhyAndAPasteOnALineAddsOrReplaces
     again->CloseFrame();
     GetSystemOptions().SetMorePreferences(preferences);
 }
+
+namespace {
+
+// What a router holds, by child: its name and, for a container, its children's names.
+std::vector<std::string> Contents(CXNode* router)
+{
+    CCSLockGuard guard(&CXNode::GetGlobalLock(), "test");
+    std::vector<std::string> contents;
+    for (CXNode* child : ChildrenOf(router)) {
+        std::string row = std::to_string(child->GetID()) + " " + child->GetName(0) + ":";
+        for (CXNode* grandchild : ChildrenOf(child))
+            row += " " + std::to_string(grandchild->GetID()) + "=" + grandchild->GetName(0);
+        contents.push_back(row);
+    }
+    return contents;
+}
+
+} // namespace
+
+// A router copied with Ctrl+C and pasted with Ctrl+V on another router of its
+// product: the other takes its settings, its lines with their devices and its
+// own routing entries, schedules and conditions, keeps its built-in entries
+// and its groups' records, and the design saved keeps the copy. Pasted again,
+// where the lines are no longer empty, the copy is refused with its reason
+// before anything changes.
+TEST_F(PasteAndDropFrameTest, ARouterPastedOnAnotherCopiesItsLinesAndLogicOrSaysWhyNot)
+{
+    const uint32_t preferences = GetSystemOptions().GetMorePreferences();
+    SetCopyConfirmation(true);
+    SetCopyFailureReport(true);
+    auto frame = OpenSample();
+    ASSERT_NE(frame, nullptr);
+    frame->OnCommand(51440);
+    CXTreeDevice& tree = frame->DeviceTreeFrame()->Tree();
+    CSysXRoot* root = AppRoot();
+    ASSERT_NE(root, nullptr);
+    ASSERT_GE(root->GetRouters().size(), 2u);
+    CXDomain* source = root->GetRouters()[0];
+    CXDomain* target = root->GetRouters()[1];
+    ASSERT_NE(source->GetGTIN(), 0u);
+    ASSERT_EQ(source->GetGTIN(), target->GetGTIN()) << "the sample's routers are of one product";
+    CXParent* entries = target->GetRoutingsContainer();
+    CXParent* groups = target->GetGroupsContainer();
+    ASSERT_NE(entries, nullptr);
+    ASSERT_NE(groups, nullptr);
+    ASSERT_NE(entries->GetChildNode(0), nullptr);
+    ASSERT_TRUE(entries->GetChildNode(0)->IsOutOfBoxItem()) << "every router has its built-in entries";
+    const CXNode* builtIn = entries->GetChildNode(1);
+    ASSERT_NE(builtIn, nullptr);
+    const std::string builtInName = builtIn->GetName();
+    const std::vector<CXNode*> groupRecords = ChildrenOf(groups);
+    ASSERT_FALSE(groupRecords.empty());
+    ASSERT_FALSE(ChildrenOf(source->GetGroupsContainer()).empty());
+    source->SetName("Copied router", true);
+    const auto copyAndPaste = [&](std::vector<int32_t> answers) {
+        dialogs.buttonQuestions.clear();
+        dialogs.buttonAnswers = std::move(answers);
+        ASSERT_TRUE(tree.ShowNode(source, true, true));
+        Activate(*frame, tree);
+        QTest::keyClick(&tree, Qt::Key_C, Qt::ControlModifier);
+        ASSERT_TRUE(tree.ShowNode(target, true, true));
+        QTest::keyClick(&tree, Qt::Key_V, Qt::ControlModifier);
+    };
+
+    // Copy.
+    size_t notices = GetUserNotifications().GetNotifications().size();
+    copyAndPaste({6, 2});
+    ASSERT_EQ(dialogs.buttonQuestions.size(), 1u) << "the confirmation, and no report of a failure";
+    EXPECT_EQ(GetUserNotifications().GetNotifications().size(), notices) << "nothing to report";
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "test");
+        EXPECT_EQ(target->GetName(), "Copied router");
+        // Every line with its devices, every list of entries and the
+        // conditions; the groups' records stay the target's own, and so do its
+        // built-in entries.
+        for (CXNode* child : ChildrenOf(source)) {
+            SCOPED_TRACE(child->GetName());
+            CXNode* copy = target->GetChild(child->GetID());
+            ASSERT_NE(copy, nullptr);
+            EXPECT_EQ(copy->GetFamily(), child->GetFamily());
+            if (copy == groups)
+                continue;
+            for (CXNode* grandchild : ChildrenOf(child)) {
+                CXNode* copied = dynamic_cast<CXParent*>(copy)->GetChild(grandchild->GetID());
+                ASSERT_NE(copied, nullptr) << grandchild->GetName();
+                if (!copied->IsOutOfBoxItem()) {
+                    EXPECT_EQ(copied->GetName(), grandchild->GetName());
+                }
+            }
+        }
+        EXPECT_EQ(entries->GetChildNode(1), builtIn);
+        EXPECT_EQ(builtIn->GetName(), builtInName);
+        EXPECT_EQ(ChildrenOf(groups), groupRecords);
+        EXPECT_FALSE(IsChangesPending()) << "the change reached the application root";
+    }
+
+    // Again, onto the lines it now holds: refused, and nothing changes.
+    source->SetName("Renamed since", true);
+    const std::vector<std::string> expected = Contents(target);
+    notices = GetUserNotifications().GetNotifications().size();
+    copyAndPaste({6, 2});
+    ASSERT_EQ(dialogs.buttonQuestions.size(), 2u) << "the confirmation, then the report";
+    const std::string reason = GetLang().GetText(NodeCopier::kTargetNotEmpty);
+    ASSERT_FALSE(reason.empty());
+    EXPECT_EQ(dialogs.buttonQuestions[1].text, reason);
+    const std::vector<UserNotification> all = GetUserNotifications().GetNotifications();
+    ASSERT_EQ(all.size(), notices + 1);
+    EXPECT_NE(all.back().Message.find(reason), std::string::npos) << all.back().Message;
+    EXPECT_EQ(Contents(target), expected);
+    EXPECT_EQ(target->GetName(), "Copied router") << "not even the router's own settings";
+
+    // Two luminaires onto the copied line, where both addresses are taken: the
+    // first replaces the node at its address, the question for the second is
+    // closed. The copy made is not reported as nothing copied.
+    CXNode* first = source->GetChild(0);
+    auto* copiedLine = dynamic_cast<CXParent*>(target->GetChild(0));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(copiedLine, nullptr);
+    CXNode* one = dynamic_cast<CXParent*>(first)->GetChild(0);
+    CXNode* two = dynamic_cast<CXParent*>(first)->GetChild(1);
+    ASSERT_NE(one, nullptr);
+    ASSERT_NE(two, nullptr);
+    ASSERT_NE(copiedLine->GetChild(0), nullptr);
+    ASSERT_NE(copiedLine->GetChild(1), nullptr);
+    one->SetName("First of two", true);
+    two->SetName("Second of two", true);
+    dialogs.buttonQuestions.clear();
+    dialogs.buttonAnswers = {6, 128, 2};
+    ASSERT_TRUE(tree.ShowNode(one, true, true));
+    ASSERT_TRUE(tree.ShowNode(two, true, false));
+    Activate(*frame, tree);
+    QTest::keyClick(&tree, Qt::Key_C, Qt::ControlModifier);
+    ASSERT_TRUE(tree.ShowNode(copiedLine, true, true));
+    notices = GetUserNotifications().GetNotifications().size();
+    QTest::keyClick(&tree, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(dialogs.buttonQuestions.size(), 3u) << "the confirmation, then the address question for each";
+    EXPECT_EQ(copiedLine->GetChild(0)->GetName(), "First of two");
+    EXPECT_NE(copiedLine->GetChild(1)->GetName(), "Second of two");
+    for (size_t i = notices; i < GetUserNotifications().GetNotifications().size(); ++i)
+        EXPECT_EQ(GetUserNotifications().GetNotifications()[i].Message.find(GetLang().GetText(3158)),
+                  std::string::npos)
+            << GetUserNotifications().GetNotifications()[i].Message;
+    const std::vector<std::string> saved = Contents(target);
+
+    // Saved and opened again, the copy is there.
+    const uint32_t targetId = target->GetID();
+    frame->OnCommand(51504);
+    frame->CloseFrame();
+    frame.reset();
+    auto again = OpenSample();
+    ASSERT_NE(again, nullptr);
+    root = AppRoot();
+    ASSERT_NE(root, nullptr);
+    ASSERT_NE(root->GetChild(targetId), nullptr);
+    EXPECT_EQ(Contents(root->GetChild(targetId)), saved);
+    again->CloseFrame();
+    GetSystemOptions().SetMorePreferences(preferences);
+}

@@ -428,15 +428,33 @@ TEST_F(ClipboardRulesTest, AContainerGoesOnlyIntoAnEmptyOne)
     ASSERT_NE(fullLine, nullptr);
     ASSERT_NE(sampledesign::Place(*fullLine, line->GetChildNode(0)->GetProductId(), 9, "Kept"), nullptr);
     CXParent* targetEntries = second->GetRoutingsContainer();
+    CXParent* sourceEntries = first->GetRoutingsContainer();
     ASSERT_NE(targetEntries, nullptr);
-    ASSERT_GT(targetEntries->GetChildCount(), 0u); // its two built-in entries
+    ASSERT_NE(sourceEntries, nullptr);
+    ASSERT_NE(targetEntries->GetChildNode(0), nullptr);
+    ASSERT_TRUE(targetEntries->GetChildNode(0)->IsOutOfBoxItem());
+    const CProductId entry = targetEntries->GetChildNode(0)->GetProductId();
+
+    // Holding nothing but its built-in entries, a list of entries takes the
+    // other's own entries and keeps its built-ins (pasted as the trees paste).
+    context.replaceExisting = true;
+    ASSERT_NE(sampledesign::Place(*sourceEntries, entry, 5, "Copied entry"), nullptr);
+    const CXNode* builtIn = targetEntries->GetChildNode(1);
+    const std::string builtInName = builtIn->GetName();
+    NodeCopier::SetLastCopyError(0);
+    EXPECT_TRUE(CopyNodeOntoNode(sourceEntries, targetEntries, context));
+    EXPECT_EQ(NodeCopier::LastCopyError(), 0u);
+    ASSERT_NE(targetEntries->GetChildNode(5), nullptr);
+    EXPECT_EQ(targetEntries->GetChildNode(5)->GetName(), "Copied entry");
+    EXPECT_EQ(targetEntries->GetChildNode(1), builtIn);
+    EXPECT_EQ(builtIn->GetName(), builtInName);
     struct Case {
         const char* what;
         CXNode* source;
         CXParent* target;
     };
     const Case refused[] = {
-        {"routing entries onto routing entries", first->GetRoutingsContainer(), targetEntries},
+        {"routing entries onto routing entries with one of their own", sourceEntries, targetEntries},
         {"a line onto a line with a device", line, fullLine},
     };
     for (const Case& c : refused) {
