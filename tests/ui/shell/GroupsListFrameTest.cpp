@@ -331,6 +331,7 @@ TEST_F(GroupsListFrameTest, ClosingWithTheWidthsUnchangedLeavesTheMachineProfile
     }
     EXPECT_NE(stored.front(), "none") << "the widths are stored";
     EXPECT_EQ(stored[1], stored[0]);
+}
 
 // The corridor clicked in the list, then a line in the device tree; a click
 // back on the corridor, still the selected row, brings the focus back and
