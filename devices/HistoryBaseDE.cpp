@@ -23,6 +23,7 @@
 #include "model/SysXMessageNames.h"
 #include "model/SysXMessageWrapper.h"
 #include "model/SysXMsgCoding.h"
+#include "model/SysXCommandDisplayNames.h"
 #include "model/SysXMsgTrace.h"
 #include "model/XParent.h"
 #include "model/records/Entity.h"
@@ -479,7 +480,15 @@ void CHistoryBaseDE::FormatMessageText(std::string& out, const ByteBagEntry* ent
     out.clear();
     if (!CopyStoredMessage(*entry, words, msg))
         return;
-    TraceSysXMsg(msg, out, GetTextNode());
+    // The history shows what happened; where the message was queued is the transport's concern.
+    TraceSysXMsg(msg, out, GetTextNode(), false);
+    // A command whose trace writes nothing of its own (an enable addressed
+    // other than to the scenes, say) is named, so the row never starts blank.
+    if ((out.empty() || out.rfind(", ", 0) == 0) && msg.HasOperation() &&
+        msg.GetCommand() + 1u < kSysXCommandDisplayNameCount) {
+        const std::string name = GetSysXCommandDisplayName(msg.GetCommand());
+        out = out.empty() ? name : name + out;
+    }
     if (out.size() > kMessageTextLimit)
         out.resize(kMessageTextLimit);
 }

@@ -325,7 +325,7 @@ void TraceDestinations(const CXMsg& msg, std::string& text)
 
 } // namespace
 
-void TraceSysXMsg(const CXMsg& msg, std::string& text, const CXNode* node)
+void TraceSysXMsg(const CXMsg& msg, std::string& text, const CXNode* node, bool withDestinations)
 {
     const SysXMsg* words = msg.GetWords();
     if (words == nullptr)
@@ -355,7 +355,8 @@ void TraceSysXMsg(const CXMsg& msg, std::string& text, const CXNode* node)
     }
     if (TracePayload(msg, text))
         return;
-    TraceDestinations(msg, text);
+    if (withDestinations)
+        TraceDestinations(msg, text);
 }
 
 void TraceSysXMsgToLog(const CXMsg& msg, DiagnosticsFeatureWord featureWord, const char* prefix)

@@ -21,8 +21,10 @@ constexpr size_t kSysXEmbeddedTraceLimit = 800;
 
 // Replaces the text with the line of the message. Nothing is written for a
 // record with no message attached. The node, when given, supplies the network
-// of router addresses and the router for scene and group names.
-void TraceSysXMsg(const CXMsg& msg, std::string& text, const CXNode* node);
+// of router addresses and the router for scene and group names. Without the
+// destinations the line ends before the names of the queues the message was
+// sent to, the transport's own words, which a user-facing line leaves out.
+void TraceSysXMsg(const CXMsg& msg, std::string& text, const CXNode* node, bool withDestinations = true);
 
 // Traces the message without a node and logs it at the detail level under the
 // feature word, after the prefix, when that feature logs at that level.

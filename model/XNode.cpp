@@ -375,7 +375,13 @@ std::string CXNode::GetProductInfoText() const
         ReportAssert(kModule, __LINE__);
         return std::string();
     }
-    return m_pProductInfo->ToText();
+    // The catalogue's long name says most about the product; a product whose
+    // long name is only its short name shows its display name. The identity
+    // text (sub-family, GTIN) is for log lines only.
+    const std::string& longName = m_pProductInfo->GetLongName();
+    if (!longName.empty() && longName != m_pProductInfo->GetShortName())
+        return longName;
+    return m_pProductInfo->GetTypeName();
 }
 
 uint16_t CXNode::GetProductWord() const

@@ -492,6 +492,8 @@ public:
     void SetProductInfo(const CEntity* info);
     const CEntity* GetProductInfo() const { return m_pProductInfo; }
     CProductId GetProductId() const;
+    // The product's name as the catalogue gives it: its long name when that says
+    // more than the short name, else its display name.
     std::string GetProductInfoText() const;
     uint16_t GetProductWord() const;
     uint64_t GetUniqueID() const;

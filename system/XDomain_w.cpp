@@ -62,13 +62,14 @@ constexpr unsigned kFlagOffline = 4;
 constexpr uint32_t kDiscoKind = 2;
 
 // Language texts of the tool tip and the FRAM size.
-constexpr uint32_t kConnectionText = 4018;
-constexpr uint32_t kConnectionGoodText = 4020;
-constexpr uint32_t kConnectionPoorText = 4022;
-constexpr uint32_t kRouterTimeText = 1174;
+constexpr uint32_t kConnectionText = 1043;
+constexpr uint32_t kConnectionGoodText = 1044;
+constexpr uint32_t kConnectionPoorText = 1045;
+// The routers view's caption of the router's clock.
+constexpr uint32_t kRouterTimeText = 1616;
 constexpr uint32_t kRouterMissingText = 1176;
-constexpr uint32_t kPingFailedText = 4024;
-constexpr uint32_t kLastPingText = 4026;
+constexpr uint32_t kPingFailedText = 1046;
+constexpr uint32_t kLastPingText = 1047;
 constexpr uint32_t kUnknownText = 1267;
 constexpr uint32_t kPingStateFirst = 4;
 constexpr uint32_t kPingStateLast = 5;

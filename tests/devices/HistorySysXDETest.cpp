@@ -10,6 +10,8 @@
 #include "foundation/IPv4.h"
 #include "foundation/Lang.h"
 #include "model/SysXMessageNames.h"
+#include "model/SysXCommandDisplayNames.h"
+#include "model/SysXMsgTrace.h"
 #include "model/SystemOptions.h"
 #include "settings/UserProfile.h"
 #include "tests/support/FileText.h"
@@ -63,6 +65,30 @@ TEST_F(HistorySysXDETest, CellsShowNumberSourceTimeAndMessage)
     EXPECT_EQ(Cell(history, 3, 1), text);
     EXPECT_FALSE(text.empty());
     EXPECT_EQ(Cell(history, 4, 1), "");
+}
+
+TEST_F(HistorySysXDETest, TheMessageCellSaysWhatHappenedWithoutTheTransportsQueueNames)
+{
+    CHistoryWorkgroupDE history("Workgroup");
+    // A direct level to a device, and an enable whose trace has no words of its own.
+    HistoryMessage level(DeviceAddress(0x000203, 1, 4), SysXDirectLevelLastTP, 25600);
+    HistoryMessage enable(DeviceAddress(0x000203, 0, 4), SysXEnable, 1);
+    for (HistoryMessage* message : {&level, &enable}) {
+        message->msg.SetDestinations(Send_Internal | Send_Routers | Send_Clients);
+        history.MessageIn(message->msg, 0, 0);
+    }
+    ASSERT_EQ(history.GetPausedEntryCount(), 2u);
+
+    // The log line keeps the queue names, the trace being the transport's record; the cell does not.
+    std::string line;
+    TraceSysXMsg(level.msg, line, nullptr);
+    const std::string queues = " Send_Internal Send_Routers Send_Clients";
+    ASSERT_GT(line.size(), queues.size());
+    EXPECT_EQ(line.substr(line.size() - queues.size()), queues) << line;
+    EXPECT_EQ(Cell(history, 3, 0), line.substr(0, line.size() - queues.size()));
+    TraceSysXMsg(enable.msg, line, nullptr);
+    EXPECT_EQ(line, queues) << "nothing but the queues in the log";
+    EXPECT_EQ(Cell(history, 3, 1), GetSysXCommandDisplayName(SysXEnable)) << "the row names the message";
 }
 
 TEST_F(HistorySysXDETest, TitlesColumnsAndOffMode)

@@ -64,7 +64,7 @@ TEST_F(SceneEventLogDETest, CellsShowTimeMessageAndSource)
     EXPECT_EQ(Cell(log, 1, 0), "14:03:27.45 12-Dec-2026");
     // Without a system root the router's first octet is not known.
     EXPECT_EQ(Cell(log, 2, 0),
-              "Router 0.0.2.3, Subnet 2, Device 5, " + GetLang().GetTextA(1062) + " 50.0% Send_NoWhere");
+              "Router 0.0.2.3, Subnet 2, Device 5, " + GetLang().GetTextA(1062) + " 50.0%");
     EXPECT_EQ(Cell(log, 3, 0), "192.0.2.3");
     EXPECT_EQ(Cell(log, 4, 0), "You Need To Decode This Column");
 

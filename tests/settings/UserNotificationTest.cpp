@@ -198,8 +198,12 @@ TEST_F(UserNotificationTest, TheLoadSummaryPushesEachCountInItsOrder)
     store->PushLoadSummary(stats);
     EXPECT_EQ(Types(), (std::vector<int32_t>{13, 12, 14, 15, 16, 26, 26, 27, 9}));
     const std::vector<UserNotification> records = store->GetNotifications();
-    EXPECT_EQ(records[0].Message, "Load summary: 1 DALI devices in the first reported state");
-    EXPECT_EQ(records[1].Message, "Load summary: 4 DALI devices in the fourth reported state");
+    // Each count says what it counts: missing, not compliant, ungrouped, repeated serials, no fascia.
+    EXPECT_EQ(records[0].Message, "Load summary: 1 DALI devices are missing");
+    EXPECT_EQ(records[1].Message, "Load summary: 4 DALI devices are not DALI compliant");
+    EXPECT_EQ(records[2].Message, "Load summary: 3 DALI devices belong to no group");
+    EXPECT_EQ(records[3].Message, "Load summary: 2 devices share a serial number with another device");
+    EXPECT_EQ(records[4].Message, "Load summary: 5 scene panels have no fascia");
     EXPECT_EQ(records[6].Message, "Condition C2 needs attention");
     EXPECT_EQ(records[8].Message, "The check found routing entries that need attention");
     EXPECT_EQ(records[8].Severity, 4);

@@ -143,13 +143,14 @@ CXEvent* PlaceEntry(CXParent& routings, uint32_t kind, uint32_t id, const BigSce
     return entry;
 }
 
-// Sample data: the corridor's day curve, a Light-over-Time entry on scene 13
-// of the corridor. Warm white at night, neutral at dawn (a point that keeps
-// the level), daylight at noon, a white of the D65 point in the evening.
+// Sample data: the corridor's day curve, a Light-over-Time entry that a scene
+// call on the corridor starts and that plays its curve on the corridor. Warm
+// white at night, neutral at dawn (a point that keeps the level), daylight at
+// noon, a white of the D65 point in the evening.
 bool AddDayCurve(CXParent& routings, uint16_t corridor)
 {
-    CXEvent* curve = PlaceEntry(routings, SF_RE_ColourTempSequencer, kSampleLoTId, BigSceneType(corridor, 0, 0, 13),
-                                BigSceneType(corridor, 0, 0, 13), kSampleLoTName);
+    CXEvent* curve = PlaceEntry(routings, SF_RE_ColourTempSequencer, kSampleLoTId, BigSceneType(corridor, 0, 0, 98),
+                                BigSceneType(corridor, 0, 0, 98), kSampleLoTName);
     CColourAndIntensityPointsField* field = curve != nullptr ? curve->GetLoTPoints() : nullptr;
     if (field == nullptr)
         return false;

@@ -329,7 +329,7 @@ TEST_F(DesignFileRoundTripTest, SampleLoadsWithItsRoutersLinesDevicesAndLogic)
                    {kSampleEntryId, SF_RE_GroupLink, 0x00010008, 0x00020008},
                    {kSampleRedirectId, SF_RE_SceneRedirect, 0x00010F00, 0x00020F00},
                    {kSampleFixedLightId, SF_RE_FixedLight, 0x0002000E, 0x0002000E},
-                   {kSampleLoTId, SF_RE_ColourTempSequencer, 0x0002000D, 0x0002000D}};
+                   {kSampleLoTId, SF_RE_ColourTempSequencer, 0x00020062, 0x00020062}};
     EXPECT_EQ(routings->GetChildCount(), std::size(entries));
     for (const auto& e : entries) {
         SCOPED_TRACE(e.id);

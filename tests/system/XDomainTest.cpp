@@ -17,6 +17,7 @@
 #include "comms/DiscoMsg.h"
 #include "foundation/Diagnostics.h"
 #include "foundation/ExLock.h"
+#include "foundation/Lang.h"
 #include "foundation/TimeState.h"
 #include "model/ApplicationState.h"
 #include "model/NodeData.h"
@@ -1438,4 +1439,37 @@ TEST(LocalNodeAtExit, WhatOutlivesTheLocalNodeStillAsksForItsAddressSafely)
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// A discovered router's tooltip says in words how it is connected and what its
+// clock reads, each text the one the language file gives for it.
+TEST_F(XDomainTest, ADiscoveredRoutersTooltipNamesItsConnectionAndItsClock)
+{
+    SetRouterSocketMaker(&MakeFakeSocket);
+    CXDomain* router = Make();
+    ASSERT_NE(router, nullptr);
+    router->SetFlag(CXNode::Discovered, true);
+    std::string tip;
+
+    // Not connected: the discovery link's quality by the router's integrity.
+    g_socket.state = 0;
+    router->SetIntegrity(7);
+    ASSERT_TRUE(router->GetToolTipText(false, tip));
+    EXPECT_EQ(tip, "Not connected, discovery link good");
+    router->SetIntegrity(2);
+    ASSERT_TRUE(router->GetToolTipText(false, tip));
+    EXPECT_EQ(tip, "Not connected, discovery link poor");
+
+    // Connected: the router's clock under the name the routers view gives it.
+    g_socket.state = 8;
+    router->SetIntegrity(7);
+    ASSERT_FALSE(router->IsMissing());
+    EXPECT_FALSE(router->GetToolTipText(false, tip)) << "no clock heard yet";
+    router->SetRouterTime(NetU32(86400 * 365).Stored());
+    ASSERT_TRUE(router->GetToolTipText(false, tip));
+    const std::string caption = GetLang().GetText(1616);
+    ASSERT_FALSE(caption.empty());
+    EXPECT_EQ(tip.rfind(caption + " = ", 0), 0u) << tip;
+    EXPECT_GT(tip.size(), caption.size() + 3) << "a time follows";
+    EXPECT_EQ(tip.find(GetLang().GetText(1174)), std::string::npos) << tip;
 }

@@ -1,9 +1,27 @@
 #include "ui/grids/GridExport.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 
 #include "ui/grids/GridRangeText.h"
+
+std::string GridExport::FileNamePart(const std::string& title)
+{
+    std::string part = title;
+    // Qt's placeholder of the changed mark, then the mark itself: neither belongs in a name.
+    for (size_t at = part.find("[*]"); at != std::string::npos; at = part.find("[*]", at))
+        part.erase(at, 3);
+    part.erase(std::remove(part.begin(), part.end(), '*'), part.end());
+    for (char& c : part) {
+        if (std::strchr("/\\:?\"<>|", c) != nullptr || static_cast<unsigned char>(c) < 0x20)
+            c = '_';
+    }
+    const size_t first = part.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return {};
+    return part.substr(first, part.find_last_not_of(' ') - first + 1);
+}
 
 std::string GridExport::DefaultFileName(const std::vector<std::string>& titlesInnermostFirst, const std::tm& now)
 {
@@ -11,8 +29,9 @@ std::string GridExport::DefaultFileName(const std::vector<std::string>& titlesIn
     for (const std::string& title : titlesInnermostFirst) {
         if (title.empty())
             continue;
-        std::string shown = title;
-        std::replace(shown.begin(), shown.end(), '/', '_');
+        std::string shown = FileNamePart(title);
+        if (shown.empty())
+            continue;
         name = name.empty() ? shown : shown + " - " + name;
     }
     char stamp[64] = {};

@@ -12,9 +12,13 @@ public:
     // The name proposed in the save dialog: the local time as
     // "%Y-%m-%d %H-%M " followed by the non-empty window titles joined by
     // " - ", outermost first. The titles come innermost first (the grid's
-    // parent, then its ancestors). A "/" in a title becomes "_", so that a
-    // title names no folder.
+    // parent, then its ancestors), each as FileNamePart gives it.
     static std::string DefaultFileName(const std::vector<std::string>& titlesInnermostFirst, const std::tm& now);
+    // A window title as part of a file name: without the changed mark ("*",
+    // or Qt's "[*]"), every character that no file name may hold (a folder
+    // separator, ":", "?", quotes, "<", ">", "|", control characters) as "_",
+    // and without blanks at either end.
+    static std::string FileNamePart(const std::string& title);
 
     // The text form (GridRangeTextMode) for the chosen file: tab-separated
     // when its extension (without the dot, as the dialog reports it) is

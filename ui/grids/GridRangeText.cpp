@@ -89,7 +89,9 @@ std::optional<std::string> GridRangeText::ClipboardText(const std::optional<Grid
     return text;
 }
 
-GridRect GridRangeText::WholeGridRect(int32_t columnCount, int32_t fixedColumns, int32_t rowCount, int32_t fixedRows)
+GridRect GridRangeText::WholeGridRect(int32_t columnCount, int32_t fixedColumns, int32_t rowCount, int32_t fixedRows,
+                                      bool keepFirstColumn, bool keepFirstRow)
 {
-    return GridRect{fixedColumns > 1 ? 1 : 0, fixedRows > 1 ? 1 : 0, columnCount + fixedColumns, rowCount + fixedRows};
+    return GridRect{fixedColumns > 1 && !keepFirstColumn ? 1 : 0, fixedRows > 1 && !keepFirstRow ? 1 : 0,
+                    columnCount + fixedColumns, rowCount + fixedRows};
 }

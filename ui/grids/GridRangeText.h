@@ -39,6 +39,8 @@ public:
 
     // The rectangle of the whole grid for the export: the first fixed display
     // column is left out when there is more than one of them, and the same
-    // for rows. Counts are display counts (transposition applied).
-    static GridRect WholeGridRect(int32_t columnCount, int32_t fixedColumns, int32_t rowCount, int32_t fixedRows);
+    // for rows, unless the grid keeps that column or row (its header holds
+    // texts rather than pictures). Counts are display counts (transposition applied).
+    static GridRect WholeGridRect(int32_t columnCount, int32_t fixedColumns, int32_t rowCount, int32_t fixedRows,
+                                  bool keepFirstColumn = false, bool keepFirstRow = false);
 };

@@ -1493,7 +1493,9 @@ std::string CGridViewBase::GetRangeText(int32_t mode, bool wholeGrid, int32_t re
     const COverrideCursor wait;
     const std::optional<GridRect> rect =
         wholeGrid ? GridRangeText::WholeGridRect(DisplayColumnCount(), FixedDisplayColumns(), DisplayRowCount(),
-                                                 FixedDisplayRows())
+                                                 FixedDisplayRows(),
+                                                 m_transposed ? ExportsFirstHeaderRow() : ExportsFirstHeaderColumn(),
+                                                 m_transposed ? ExportsFirstHeaderColumn() : ExportsFirstHeaderRow())
                   : SelectionTextRect();
     if (!rect)
         return {};

@@ -197,6 +197,11 @@ public:
     // The text of the selection, or of the whole grid, in a mode of
     // GridRangeText; empty with no selection.
     std::string GetRangeText(int32_t mode, bool wholeGrid, int32_t request, bool crlf);
+    // Whether the whole-grid text keeps the first header row or column (in the
+    // model's orientation) of a grid with several: it is left out where it only
+    // holds pictures, kept where it holds texts the user reads.
+    virtual bool ExportsFirstHeaderRow() const { return false; }
+    virtual bool ExportsFirstHeaderColumn() const { return false; }
     void OnDeleteCommand();
     void OnCutCommand();
     void ExportGrid();

@@ -509,9 +509,11 @@ void CSceneTable::GetColumnHeaderText(std::string* text, int32_t col, int32_t ro
     const uint32_t index = Unmapped(m_VisibleColumns, DisplayMode() == 1, col);
     switch (row) {
     case 0: {
+        // The router the column's device is under: a router's address word is
+        // its IPv4 address, not the id the root files it by.
         const uint32_t address = GetColumnRouterAddress(index);
-        CXNode* root = CXNode::GetAppRoot();
-        CXNode* router = root != nullptr ? root->GetChildNode(address) : nullptr;
+        const CXNode* device = CViewManager::GetColumnObject(index);
+        const CXNode* router = device != nullptr && address != 0 ? device->GetRouterNode() : nullptr;
         *text = router != nullptr ? router->GetAddressPath(true, 0, 0) : std::to_string(address + 1);
         break;
     }

@@ -92,6 +92,8 @@ public:
     void GetColumnHeaderText(std::string* text, int32_t col, int32_t row, int32_t purpose) override;
     void GetRowHeaderText(std::string* text, int32_t col, int32_t row, int32_t purpose) override;
     void GetCornerHeaderText(std::string* text, int32_t col, int32_t row, int32_t purpose) override;
+    // The first header row names each column's router: the export keeps it.
+    bool ExportsFirstHeaderRow() const override { return true; }
     int32_t GetTextAlign(GridCellKind kind) override;
     CBitmapPainting* GetRowHeaderBitmap(int32_t col, int32_t row) override;
     bool GetRowHeaderToolTipData(std::string* text, int32_t col, int32_t row) override;

@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QMimeData>
+#include <QPageLayout>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -20,6 +21,7 @@
 #include "foundation/StringUtils.h"
 #include "ui/kit/AppMainWindow.h"
 #include "ui/reports/ReportDocumentBase.h"
+#include "ui/reports/ReportPrintLayout.h"
 #include "ui/reports/ReportTitle.h"
 #include "ui/reports/ReportViewBaseModel.h"
 #include "ui/reports/ReportViewFrame.h"
@@ -391,84 +393,97 @@ void CReportViewBase::PrintTo(QPrinter& printer)
     const CReportTable& table = m_pModel->Table();
     const std::vector<ReportColumn>& columns = table.GetColumns();
     const std::vector<ReportRecord>& records = table.GetRecords();
+    // Paper shows every column, those the rows are grouped by as well: a
+    // printed page is read without the tree's headings at hand.
     std::vector<size_t> shown;
-    for (size_t c = 0; c < columns.size(); ++c) {
-        if (!columns[c].hidden)
-            shown.push_back(c);
+    for (size_t c = 0; c < columns.size(); ++c)
+        shown.push_back(c);
+    const size_t depth = table.GetGroupColumns().size();
+
+    // Each column as wide as its widest text at the printing size; the plan
+    // turns the page and scales so that every column is on it.
+    constexpr double kPointSize = 9;
+    QFont plain = QApplication::font();
+    plain.setPointSizeF(kPointSize);
+    QFont bold = plain;
+    bold.setBold(true);
+    QFont heading = plain;
+    heading.setBold(true);
+    heading.setPointSizeF(kPointSize * 4 / 3);
+    const QFontMetrics metrics(plain, &printer);
+    const QFontMetrics boldMetrics(bold, &printer);
+    const int gap = metrics.averageCharWidth() * 2;
+    std::vector<int32_t> natural(shown.size(), 0);
+    for (size_t i = 0; i < shown.size(); ++i)
+        natural[i] = boldMetrics.horizontalAdvance(QString::fromStdString(columns[shown[i]].caption)) + gap;
+    for (const ReportRecord& record : records) {
+        for (size_t i = 0; i < shown.size(); ++i) {
+            if (shown[i] < record.items.size()) {
+                const QString text = QString::fromStdString(record.items[shown[i]].DisplayText());
+                natural[i] = std::max(natural[i], metrics.horizontalAdvance(text) + gap);
+            }
+        }
     }
+    const int indentStep = metrics.height();
+    if (!natural.empty())
+        natural[0] += static_cast<int>(depth) * indentStep;
+    QPageLayout layout = printer.pageLayout();
+    layout.setOrientation(QPageLayout::Portrait);
+    const int portraitWidth = layout.paintRectPixels(printer.resolution()).width();
+    layout.setOrientation(QPageLayout::Landscape);
+    const int landscapeWidth = layout.paintRectPixels(printer.resolution()).width();
+    const ReportPrintPlan plan = CReportPrintLayout::Plan(natural, portraitWidth, landscapeWidth);
+    printer.setPageOrientation(plan.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    const std::vector<int32_t>& widths = plan.widths;
+    int total = 0;
+    for (int32_t width : widths)
+        total += width;
+
     QPainter painter;
     if (!painter.begin(&printer))
         return;
-    const QRect page = painter.viewport();
-    const size_t depth = table.GetGroupColumns().size();
-
-    // Each column as wide as its widest text; a report wider than the page is
-    // printed smaller rather than cut, down to a size that can still be read.
-    constexpr double kPointSize = 9;
-    constexpr double kSmallestPointSize = 4;
-    QFont plain = painter.font();
-    plain.setPointSizeF(kPointSize);
-    auto naturalWidths = [&](const QFont& font, int& total) {
-        QFont bold = font;
-        bold.setBold(true);
-        const QFontMetrics metrics(font, &printer);
-        const QFontMetrics boldMetrics(bold, &printer);
-        const int gap = metrics.averageCharWidth() * 2;
-        std::vector<int> widths(shown.size(), 0);
-        for (size_t i = 0; i < shown.size(); ++i)
-            widths[i] = boldMetrics.horizontalAdvance(QString::fromStdString(columns[shown[i]].caption)) + gap;
-        for (const ReportRecord& record : records) {
-            for (size_t i = 0; i < shown.size(); ++i) {
-                if (shown[i] < record.items.size()) {
-                    const QString text = QString::fromStdString(record.items[shown[i]].DisplayText());
-                    widths[i] = std::max(widths[i], metrics.horizontalAdvance(text) + gap);
-                }
-            }
-        }
-        if (!widths.empty())
-            widths[0] += static_cast<int>(depth) * metrics.height();
-        total = 0;
-        for (int width : widths)
-            total += width;
-        return widths;
-    };
-    int total = 0;
-    std::vector<int> widths = naturalWidths(plain, total);
-    if (total > page.width() && total > 0) {
-        plain.setPointSizeF(std::max(kSmallestPointSize, kPointSize * page.width() / total));
-        widths = naturalWidths(plain, total);
-    }
-    QFont bold = plain;
-    bold.setBold(true);
+    // The page in the scaled co-ordinates the rows are drawn in.
+    painter.scale(plan.scale, plan.scale);
+    const QRect device = painter.viewport();
+    const int pageWidth = static_cast<int>(device.width() / plan.scale);
+    const int pageHeight = static_cast<int>(device.height() / plan.scale);
     painter.setFont(plain);
-    const int lineHeight = QFontMetrics(plain, &printer).height() * 5 / 4;
-    const int indentStep = QFontMetrics(plain, &printer).height();
+    const int lineHeight = metrics.height() * 5 / 4;
+    const QString title = QString::fromStdString(m_pDocument != nullptr ? m_pDocument->GetTitle() : std::string());
     int y = 0;
 
     auto drawCells = [&](const std::vector<std::string>& texts, int indent) {
         int x = 0;
         for (size_t i = 0; i < shown.size(); ++i) {
             const int left = i == 0 ? indent : 0;
-            const QRect cell(x + left, y, std::max(widths[i] - left, 1), lineHeight);
+            const QRect cell(x + left, y, std::max(widths[i] - left - gap / 2, 1), lineHeight);
             const QString text = QString::fromStdString(i < texts.size() ? texts[i] : std::string());
             painter.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter,
                              painter.fontMetrics().elidedText(text, Qt::ElideRight, cell.width()));
             x += widths[i];
         }
     };
+    // Every page starts with the report's title and the column captions.
     auto header = [&] {
+        if (!title.isEmpty()) {
+            painter.setFont(heading);
+            const int titleHeight = QFontMetrics(heading, &printer).height() * 3 / 2;
+            painter.drawText(QRect(0, y, pageWidth, titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                             painter.fontMetrics().elidedText(title, Qt::ElideRight, pageWidth));
+            y += titleHeight;
+        }
         std::vector<std::string> captions;
         for (size_t c : shown)
             captions.push_back(columns[c].caption);
         painter.setFont(bold);
         drawCells(captions, 0);
         y += lineHeight;
-        painter.drawLine(0, y, std::min(total, page.width()), y);
+        painter.drawLine(0, y, std::min(total, pageWidth), y);
         y += lineHeight / 4;
         painter.setFont(plain);
     };
     auto nextLine = [&] {
-        if (y + lineHeight > page.height()) {
+        if (y + lineHeight > pageHeight) {
             printer.newPage();
             y = 0;
             header();
@@ -482,7 +497,7 @@ void CReportViewBase::PrintTo(QPrinter& printer)
         const int indent = static_cast<int>(row.isGroup ? row.level : depth) * indentStep;
         if (row.isGroup) {
             painter.setFont(bold);
-            painter.drawText(QRect(indent, y, page.width() - indent, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+            painter.drawText(QRect(indent, y, pageWidth - indent, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
                              QString::fromStdString(GroupHeading(position)));
             painter.setFont(plain);
         } else {

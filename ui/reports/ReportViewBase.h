@@ -76,7 +76,9 @@ public:
     // without a row there).
     std::vector<MenuItem> ContextMenuItemsAt(const QPoint& point) const;
 
-    // Prints the rows as shown (groups and their records) on the printer.
+    // Prints the report on the printer: its title, every column (those grouped
+    // by too), the rows as shown under their group headings; turned and scaled
+    // so that the columns fit across the page.
     virtual void PrintTo(QPrinter& printer);
     // The print dialog, then the rows on the chosen printer.
     void Print();

@@ -298,8 +298,12 @@ CCmdHandler::CCmdHandler(const ShellServices& services, IFileDialog* fileDialog,
     };
     m_pNodeCommandHost = std::make_unique<CFrameNodeCommandHost>(*this);
     m_pNodeCommands = std::make_unique<CNodeCommands>(*m_pNodeCommandHost, m_ProductCommands);
-    if (qApp != nullptr)
+    if (qApp != nullptr) {
         qApp->installEventFilter(&m_KeyState);
+        // The active pane follows the keyboard focus into the panes.
+        m_TreeConnections.push_back(QObject::connect(qApp, &QApplication::focusChanged, this,
+                                                     [this](QWidget* /*old*/, QWidget* now) { OnFocusChanged(now); }));
+    }
     // The drop rules of the trees ask this frame to link a design node with a live one.
     SetUploadDropPoster(this, [this](uint32_t message, uint32_t liveRef, uint32_t designRef) {
         PostUploadDrop(message, liveRef, designRef);
@@ -333,20 +337,7 @@ void CCmdHandler::InstallGridHooks()
     };
     hooks.setPreTranslation = [this](bool on) { SetTranslateAccelerators(on); };
     hooks.setSelectionSource = [this](QWidget* window, IPropertiesSelectionSource* source, bool notify) {
-        WatchSelectionSource(window, source);
-        m_pSelectionSource = source;
-        if (m_pPropertiesView != nullptr)
-            m_pPropertiesView->ScheduleRebuild(source, true, notify);
-        // The routers view's node becomes the identify subject only while
-        // this computer is not itself a live router.
-        if (auto* routers = dynamic_cast<CRoutersView*>(window);
-            routers != nullptr && m_pIdentifyView != nullptr && !IsLocalNodeLive()) {
-            if (CXNode* node = routers->GetSelectedNode())
-                m_pIdentifyView->SetNode(node, false);
-        } else if (window != nullptr && window == m_pSceneTable.data() && m_pIdentifyView != nullptr) {
-            if (CXNode* node = m_pSceneTable->GetSelectedNode())
-                m_pIdentifyView->SetNode(node, false);
-        }
+        SetWindowSelectionSource(window, source, notify);
     };
     hooks.requireAccessLevel = [](int32_t level, int32_t flag, int32_t mode) {
         return GetAccessLevelCheck().CheckAccessLevelPassword(level, flag != 0, mode);
@@ -520,7 +511,10 @@ void CCmdHandler::CreatePanesAndLayouts()
     m_pPanes = std::make_unique<CPaneManager>(*this, [this](int paneId) { return MakePaneWindow(paneId); });
     m_pPanes->SetStandAlone(GetApplicationState().IsStandAlone());
     m_pPanes->SetRootHasHistoryLog(RootHistoryOf(m_RootModel.GetAppRoot()) != nullptr);
-    m_pPanes->SetPaneClosedHandler([this](int paneId) { m_NodeHistoryPanes.erase(paneId); });
+    m_pPanes->SetPaneClosedHandler([this](int paneId) {
+        m_NodeHistoryPanes.erase(paneId);
+        m_ActivePane.PaneClosed(paneId);
+    });
     m_pLayouts = std::make_unique<CPaneLayouts>(*this, *m_pPanes, m_SettingsFile);
     m_pPanes->CreateStartPanes();
     m_pLayouts->ApplyAtStart();
@@ -1579,13 +1573,103 @@ bool CCmdHandler::GoToNode(CXNode* node)
 
 QWidget* CCmdHandler::GetActivePaneWnd() const
 {
-    if (!m_pPanes)
+    if (!m_pPanes || m_ActivePane.Id() == 0)
         return nullptr;
-    for (QWidget* widget = QApplication::focusWidget(); widget != nullptr; widget = widget->parentWidget()) {
-        if (auto* dock = qobject_cast<QDockWidget*>(widget))
-            return m_pPanes->FindPane(CPaneManager::PaneIdOf(*dock)) == dock ? dock->widget() : nullptr;
+    QDockWidget* dock = m_pPanes->FindPane(m_ActivePane.Id());
+    return dock != nullptr && !dock->isHidden() ? dock->widget() : nullptr;
+}
+
+void CCmdHandler::OnFocusChanged(QWidget* now)
+{
+    if (!m_pPanes || m_bClosing)
+        return;
+    CActivePane::Place place = CActivePane::Place::Elsewhere;
+    int paneId = 0;
+    for (QWidget* widget = now; widget != nullptr; widget = widget->parentWidget()) {
+        if (auto* dock = qobject_cast<QDockWidget*>(widget)) {
+            if (m_pPanes->FindPane(CPaneManager::PaneIdOf(*dock)) == dock) {
+                place = CActivePane::Place::Pane;
+                paneId = CPaneManager::PaneIdOf(*dock);
+            }
+            break;
+        }
+        if (widget == m_pTabClient.data()) {
+            place = CActivePane::Place::Document;
+            break;
+        }
     }
-    return nullptr;
+    if (m_ActivePane.FocusMoved(place, paneId))
+        UpdateSelectionFromActivePane(false);
+}
+
+IPropertiesSelectionSource* CCmdHandler::SelectionSourceOfPane(int paneId, QWidget* window) const
+{
+    if (window == nullptr || window == m_pPropertiesView.data())
+        return nullptr;
+    switch (paneId) {
+    case kDeviceTreePane:
+        return m_pDeviceTreeFrame != nullptr ? &m_pDeviceTreeFrame->Tree() : nullptr;
+    case CGroupsList::kPaneId:
+        return m_pGroupsList.data();
+    case CRoutersViewDockingFrame::kPaneId:
+        return m_pRoutersFrame != nullptr ? m_pRoutersFrame->View() : nullptr;
+    default:
+        break;
+    }
+    if (auto* frame = dynamic_cast<CListDockingFrame*>(window))
+        return &frame->List();
+    return dynamic_cast<IPropertiesSelectionSource*>(window);
+}
+
+void CCmdHandler::MakeSelectionSource(IPropertiesSelectionSource* source)
+{
+    if (auto* tree = dynamic_cast<CXTree*>(source))
+        SetSelectionSourceWnd(tree, true);
+    else if (auto* list = dynamic_cast<CXList*>(source))
+        SetSelectionSourceWnd(list, true);
+    else if (auto* report = dynamic_cast<CReportViewBase*>(source))
+        SetSelectionSourceWnd(report, true);
+    else
+        SetWindowSelectionSource(dynamic_cast<QWidget*>(source), source, true);
+}
+
+void CCmdHandler::UpdateSelectionFromActivePane(bool noQuestion)
+{
+    QDockWidget* dock = m_pPanes && m_ActivePane.Id() != 0 ? m_pPanes->FindPane(m_ActivePane.Id()) : nullptr;
+    if (dock == nullptr) {
+        DIAG_LOG(DF_UI, DL_ERROR, 0, "Pointer to pane is invalid!");
+        return;
+    }
+    // The history, console and other panes from there to the node history
+    // panes supply no selection.
+    const int paneId = m_ActivePane.Id();
+    if (paneId >= PaneTable::kHistoryPane && paneId <= PaneTable::kLastNodeHistoryId)
+        return;
+    IPropertiesSelectionSource* source = SelectionSourceOfPane(paneId, dock->widget());
+    if (source == nullptr)
+        return;
+    if (!noQuestion) {
+        bool hasSelection = false;
+        if (auto* tree = dynamic_cast<CXTree*>(source))
+            hasSelection = tree->OnHasSelection();
+        else if (auto* list = dynamic_cast<CXList*>(source))
+            hasSelection = list->HasSelection();
+        else if (auto* report = dynamic_cast<CReportViewBase*>(source))
+            hasSelection = report->HasSelection();
+        else
+            hasSelection = !source->GetSelection().empty();
+        if (!hasSelection) {
+            // The grid keeps what it shows; edits made there are settled first.
+            if (m_pPropertiesView != nullptr)
+                m_pPropertiesView->ConfirmAndApplyChanges();
+            WatchSelectionSource(dynamic_cast<QWidget*>(source), source);
+            m_pSelectionSource = source;
+            return;
+        }
+        if (source == m_pSelectionSource)
+            return;
+    }
+    MakeSelectionSource(source);
 }
 
 void CCmdHandler::ForgetAllPaneWindows()
@@ -1663,6 +1747,24 @@ void CCmdHandler::SetSelectionSourceWnd(CXList* list, bool force)
         m_pPropertiesView->ScheduleRebuild(list, true, force);
     if (m_pIdentifyView != nullptr && list != nullptr) {
         if (CXNode* node = list->GetSelectedNode())
+            m_pIdentifyView->SetNode(node, false);
+    }
+}
+
+void CCmdHandler::SetWindowSelectionSource(QWidget* window, IPropertiesSelectionSource* source, bool confirm)
+{
+    WatchSelectionSource(window, source);
+    m_pSelectionSource = source;
+    if (m_pPropertiesView != nullptr)
+        m_pPropertiesView->ScheduleRebuild(source, true, confirm);
+    // The routers view's node becomes the identify subject only while
+    // this computer is not itself a live router.
+    if (auto* routers = dynamic_cast<CRoutersView*>(window);
+        routers != nullptr && m_pIdentifyView != nullptr && !IsLocalNodeLive()) {
+        if (CXNode* node = routers->GetSelectedNode())
+            m_pIdentifyView->SetNode(node, false);
+    } else if (window != nullptr && window == m_pSceneTable.data() && m_pIdentifyView != nullptr) {
+        if (CXNode* node = m_pSceneTable->GetSelectedNode())
             m_pIdentifyView->SetNode(node, false);
     }
 }
@@ -1838,7 +1940,21 @@ bool CCmdHandler::GoToEntryReference(const std::string& reference)
 
 void CCmdHandler::ShowHistoryOfActiveSelection()
 {
-    ShowNodeHistoryPane(GetActivePaneSelectedNode());
+    // The history pane, when it is open, follows the selection. A selection
+    // opens no pane of its own (the History command does) and never takes the
+    // keyboard focus from the pane where the user selects: the keys that
+    // follow (Ctrl+V, F2, Delete) are meant for that pane.
+    if (m_pHistoryFrame == nullptr)
+        return;
+    CXNode* node = GetActivePaneSelectedNode();
+    CHistoryBaseDE* log = nullptr;
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "CCmdHandler::ShowHistoryOfActiveSelection");
+        if (IsNodeAlive(node) != nullptr && node->SupportsHistory())
+            log = dynamic_cast<CHistoryBaseDE*>(node->FindHistoryLog());
+    }
+    if (log != nullptr)
+        m_pHistoryFrame->SetHistoryNode(log);
 }
 
 void CCmdHandler::StepProgress()

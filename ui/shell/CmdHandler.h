@@ -28,6 +28,7 @@
 #include "ui/grids/SchedulerView.h"
 #include "ui/kit/DlgGoto.h"
 #include "ui/kit/PaneCommandTarget.h"
+#include "ui/shell/ActivePane.h"
 #include "ui/shell/CTMainFrame.h"
 #include "ui/shell/CommandBars.h"
 #include "ui/shell/CommandRegistry.h"
@@ -152,7 +153,14 @@ public:
     CDlgGoto* GoToDialog() const { return m_pGoToDialog.data(); }
     // The go-to window's action: the scene views show and select the node.
     bool GoToNode(CXNode* node) override;
+    // The window of the active pane (the pane the focus last went into), null
+    // while none is active.
     QWidget* GetActivePaneWnd() const;
+    // A pane became the active one: its window becomes the properties view's
+    // selection source when it has a selection that is not shown already
+    // (at once with noQuestion); one without a selection only has pending
+    // property edits settled.
+    void UpdateSelectionFromActivePane(bool noQuestion);
     void ForgetAllPaneWindows();
     CXNode* GetActivePaneSelectedNode() const;
     // The active pane's selection as object references; none without an
@@ -402,6 +410,18 @@ private:
     // The groups list lets go of the closing system's nodes.
     void ClearLists();
     void ForgetTreeWhenGone(CXTree& tree);
+    // The keyboard focus went to the widget (null: out of the application).
+    void OnFocusChanged(QWidget* now);
+    // The window whose selection a pane's window supplies: the device tree,
+    // groups list and routers view of their frames, else the window itself;
+    // null for the properties view and for a window that supplies none.
+    IPropertiesSelectionSource* SelectionSourceOfPane(int paneId, QWidget* window) const;
+    // The source becomes the selection source as its own selection change
+    // makes it (pending property edits offered for applying).
+    void MakeSelectionSource(IPropertiesSelectionSource* source);
+    // A grid's or a report's window is the source: the properties view shows
+    // its selection and the identify view its node where it has one.
+    void SetWindowSelectionSource(QWidget* window, IPropertiesSelectionSource* source, bool confirm);
     void UpdateBusyCursor();
     bool SendToWorkgroup(const std::optional<WfmAction>& action);
 
@@ -413,6 +433,7 @@ private:
     CSysXFileMngr m_FileMngr;
     CSysXFileMngr m_CacheMngr;
     CDesignFileCommands m_FileCommands;
+    CActivePane m_ActivePane;
     CUserModes m_UserModes;
     CCommandRegistry m_Registry;
     CProductCommandMap m_ProductCommands;

@@ -1,7 +1,21 @@
 #include "ui/shell/KeyStateFilter.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
+
+#include "ui/shell/MenuBarKeys.h"
+
+namespace {
+
+bool IsMenuKey(const QKeyEvent& key)
+{
+    const Qt::KeyboardModifiers held = key.modifiers();
+    return CMenuBarKeys::IsMenuKey(static_cast<uint32_t>(key.key()), (held & Qt::AltModifier) != 0,
+                                   (held & Qt::ControlModifier) != 0, (held & Qt::MetaModifier) != 0);
+}
+
+} // namespace
 
 bool CKeyStateFilter::eventFilter(QObject* watched, QEvent* event)
 {
@@ -14,11 +28,15 @@ bool CKeyStateFilter::eventFilter(QObject* watched, QEvent* event)
             m_bSpace = down;
         else if (key->key() == Qt::Key_Insert)
             m_bInsert = down;
+        // A menu key that no menu took is not the edit box's letter either.
+        if (down && !m_bTranslateAccelerators && QApplication::activePopupWidget() == nullptr && IsMenuKey(*key))
+            return true;
         break;
     }
     case QEvent::ShortcutOverride:
-        // While an edit in place runs its keys are its own, not the menus'.
-        if (!m_bTranslateAccelerators) {
+        // While an edit in place runs its keys are its own, not the
+        // shortcuts'; the menu bar keeps its Alt keys.
+        if (!m_bTranslateAccelerators && !IsMenuKey(*static_cast<QKeyEvent*>(event))) {
             event->accept();
             return true;
         }

@@ -8,7 +8,8 @@ class CKeyStateFilter final : public QObject {
 public:
     bool IsSpaceHeld() const { return m_bSpace; }
     bool IsInsertHeld() const { return m_bInsert; }
-    // Off: no key reaches a shortcut of the application.
+    // Off: no key but the menu bar's Alt keys reaches a shortcut of the
+    // application, and those are never typed into the edit.
     void SetTranslateAccelerators(bool on) { m_bTranslateAccelerators = on; }
 
 protected:

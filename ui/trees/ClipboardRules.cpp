@@ -379,6 +379,15 @@ bool PasteSameProduct(CXNode* source, CXNode* target, PasteContext& context)
         NodeCopier::Refuse(NodeCopier::kNotSameSubtype, "Target not the same subtype");
         return false;
     }
+    // Generic kinds carry no GTIN: another kind of gear (a ballast onto an LED
+    // driver) fits no more than another product does. The copy engine would
+    // only try to add the source under a device that holds no such child,
+    // and the user would learn nothing but that the copy failed.
+    if (source != nullptr && target != nullptr && source->GetSubFamily() != target->GetSubFamily() &&
+        ChildAt(target, source->GetID()) == nullptr && !target->CanAddChildType(source->GetFamily())) {
+        NodeCopier::Refuse(NodeCopier::kNotSameSubtype, "Target not the same subtype");
+        return false;
+    }
     return NodeCopier::CopyNodeInto(source, target, context) != nullptr;
 }
 

@@ -1226,8 +1226,24 @@ char32_t CXTree::KeyCharacter(const QKeyEvent& event)
     return static_cast<char32_t>(text.toUcs4().value(0));
 }
 
+void CXTree::focusInEvent(QFocusEvent* event)
+{
+    // The focus is given before the press that brought it is delivered.
+    m_bFocusByPress = event->reason() == Qt::MouseFocusReason;
+    QTreeWidget::focusInEvent(event);
+}
+
+bool CXTree::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    if (trigger == QAbstractItemView::SelectedClicked && m_bPressTookFocus)
+        return false;
+    return QTreeWidget::edit(index, trigger, event);
+}
+
 void CXTree::mousePressEvent(QMouseEvent* event)
 {
+    m_bPressTookFocus = m_bFocusByPress;
+    m_bFocusByPress = false;
     if (event->button() != Qt::RightButton) {
         QTreeWidget::mousePressEvent(event);
         return;

@@ -34,6 +34,8 @@ class CXTree : public QTreeWidget, public IPropertiesSelectionSource, public IDr
 public:
     explicit CXTree(QWidget* parent = nullptr);
     ~CXTree() override;
+    // The view's own edit slot stays in reach beside the protected override.
+    using QTreeWidget::edit;
 
     // The main frame (null: none; the frame's steps are left out).
     void SetFrame(IXTreeFrame* frame) { m_pFrame = frame; }
@@ -214,8 +216,13 @@ protected:
     // The character a key press types, as the shortcuts read it: Ctrl with a
     // letter gives its control character, Enter 13; 0 when it types none.
     static char32_t KeyCharacter(const QKeyEvent& event);
+    void focusInEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // A click on the selected item arms the rename only when the tree had the
+    // focus already: the click that brings the focus back from another pane
+    // goes on with the selection, it does not open an edit box.
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -265,6 +272,10 @@ private:
     bool m_bFileTree = false;
     // From right button down to right button up.
     bool m_bRightButtonDown = false;
+    // The focus came with a mouse press that has not been handled yet.
+    bool m_bFocusByPress = false;
+    // The press being handled brought the focus into the tree.
+    bool m_bPressTookFocus = false;
     uint32_t m_DropHighlightRef = 0;
     std::unique_ptr<CMyDropTarget> m_pDropTarget;
     std::unique_ptr<CXTreePaneTarget> m_pPaneTarget;

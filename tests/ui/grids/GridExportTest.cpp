@@ -49,6 +49,12 @@ TEST(GridExport, DefaultNameIsTheTimeAndTheTitlesOutermostFirst)
         {{"K\xC3\xBC" "che"}, "2026-03-07 09-05 K\xC3\xBC" "che"},
         // A title names no folder.
         {{"Hall 1/2", "../Site"}, "2026-03-07 09-05 .._Site - Hall 1_2"},
+        // A changed design's mark is no part of the name; nor is any character a file name may not hold.
+        {{"Scene Table", "Sample - Sample.tessary* - Tessary"},
+         "2026-03-07 09-05 Sample - Sample.tessary - Tessary - Scene Table"},
+        {{"Scenes", "Plant[*] - Tessary"}, "2026-03-07 09-05 Plant - Tessary - Scenes"},
+        {{"a:b?c\"d<e>f|g\\h\ti"}, "2026-03-07 09-05 a_b_c_d_e_f_g_h_i"},
+        {{"Scenes", "*", " (Untitled)* "}, "2026-03-07 09-05 (Untitled) - Scenes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

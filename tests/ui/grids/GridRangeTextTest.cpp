@@ -156,6 +156,16 @@ TEST(GridRangeText, WholeGridSkipsTheFirstHeaderOnlyWhenThereAreMore)
     }
 }
 
+TEST(GridRangeText, AGridThatKeepsItsFirstHeaderRowOrColumnExportsIt)
+{
+    // The first header of several is kept where the grid says it holds texts.
+    EXPECT_EQ(GridRangeText::WholeGridRect(4, 2, 10, 4, false, true), (GridRect{1, 0, 6, 14}));
+    EXPECT_EQ(GridRangeText::WholeGridRect(4, 2, 10, 4, true, false), (GridRect{0, 1, 6, 14}));
+    EXPECT_EQ(GridRangeText::WholeGridRect(4, 2, 10, 4, true, true), (GridRect{0, 0, 6, 14}));
+    // With a single header there is nothing to leave out either way.
+    EXPECT_EQ(GridRangeText::WholeGridRect(4, 1, 10, 1, false, false), (GridRect{0, 0, 5, 11}));
+}
+
 TEST(GridRangeText, TsvOfTheWholeGridWithTwoHeaderRows)
 {
     // Two header rows and one header column: the first header row is left

@@ -246,9 +246,13 @@ TEST_F(CmdHandlerTest, PaneCommandsMakeTheirDockOnceAndRouteByRange)
         frame->Bars().FillGroupMenu(*edit, 51516);
         EXPECT_EQ(CommandIds(edit->actions()), std::vector<int32_t>{57634}) << "the pane's edit commands";
     }
-    // Without an active pane the Edit menu says it has nothing.
+    // The focus on the window itself leaves the pane active; once the pane
+    // is closed none is, and the Edit menu says it has nothing.
     pane->clearFocus();
     frame->setFocus();
+    EXPECT_EQ(frame->GetActivePaneWnd(), pane);
+    console->close();
+    EXPECT_EQ(frame->GetActivePaneWnd(), nullptr);
     QMenu* edit = frame->Bars().Popup(1);
     frame->Bars().FillGroupMenu(*edit, 51516);
     ASSERT_EQ(edit->actions().size(), 1);

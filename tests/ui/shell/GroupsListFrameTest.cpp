@@ -22,6 +22,7 @@
 #include "foundation/ExLock.h"
 #include "model/ApplicationState.h"
 #include "model/XNode.h"
+#include "model/records/Entity.h"
 #include "model/XParent.h"
 #include "system/SysXRoot.h"
 #include "system/XDomain.h"
@@ -353,3 +354,39 @@ TEST_F(GroupsListFrameTest, AGroupMadeAndNumberedInThePaneIsThereAfterSavingAndO
     }));
     frame->CloseFrame();
 }
+
+namespace {
+
+// The members of a group opened in the pane show each luminaire's type by
+// its product's name.
+TEST_F(GroupsListFrameTest, AnOpenedGroupListsItsLuminairesWithTheirProductsNames)
+{
+    auto frame = OpenSample();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->ShowPane(51451));
+    CXList* list = frame->GroupsList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(Follows([&] { return RowNamed(*list, "Sample offices") != -1 && list->ReportView().isVisible(); }));
+    const int row = RowNamed(*list, "Sample offices");
+    // As the view reports a double click on the group's row.
+    emit list->ReportView().doubleClicked(list->Model().index(row, 0));
+    ASSERT_TRUE(Follows([&] { return RowNamed(*list, "Sample luminaire 1.1") != -1; })) << "the group is open";
+
+    for (const char* name : {"Sample luminaire 1.1", "Sample luminaire 1.3"}) {
+        SCOPED_TRACE(name);
+        CXNode* luminaire = nullptr;
+        std::string product;
+        {
+            CCSLockGuard guard(&CXNode::GetGlobalLock(), "GroupsListFrameTest");
+            luminaire = sampleframe::FindNamed(sampleframe::FirstLine(), name);
+            ASSERT_NE(luminaire, nullptr);
+            product = luminaire->GetProductInfo()->GetTypeName();
+        }
+        const std::string type = list->Model().RowAt(RowNamed(*list, name)).texts[2].toStdString();
+        EXPECT_EQ(type, product);
+        EXPECT_EQ(type.find("GTIN"), std::string::npos) << type;
+        EXPECT_EQ(type.find("SubFamily"), std::string::npos) << type;
+    }
+}
+
+} // namespace

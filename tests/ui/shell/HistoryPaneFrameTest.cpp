@@ -7,6 +7,7 @@
 #include <QDockWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidgetItem>
 
 #include <fstream>
 #include <sstream>
@@ -173,6 +174,49 @@ TEST_F(HistoryPaneFrameTest, TheEventLogViewShowsTheSystemsLogAndFollowsANewRoot
     freshLog->AddEntry(&word, sizeof word, 3, 0);
     GetObserverNotification().DispatchPending();
     EXPECT_EQ(history->HistoryView()->GetRowCount(), before + 1) << "the view follows the new root's log";
+    frame->CloseFrame();
+}
+
+// Selecting a line in the device tree while the history pane is open shows
+// the line's history there; the selection opens no pane of its own and the
+// tree keeps the keyboard focus for the keys that follow.
+TEST_F(HistoryPaneFrameTest, TheHistoryPaneFollowsTheSelectionAndLeavesTheFocusInTheTree)
+{
+    auto frame = OpenSample();
+    ASSERT_TRUE(frame);
+    frame->ShowPane(51465);
+    QDockWidget* pane = frame->Panes().FindPane(51465);
+    ASSERT_NE(pane, nullptr);
+    ASSERT_TRUE(WaitUntil([&] {
+        QCoreApplication::processEvents();
+        return pane->widget() != nullptr;
+    }));
+    CHistoryDockingFrame* history = frame->HistoryFrame();
+    ASSERT_NE(history, nullptr);
+    frame->OnCommand(51440);
+    ASSERT_NE(frame->DeviceTreeFrame(), nullptr);
+    CXTreeDevice& tree = frame->DeviceTreeFrame()->Tree();
+    CXNode* line = sampleframe::FirstLine();
+    ASSERT_NE(line, nullptr);
+    CHistoryBaseDE* log = nullptr;
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "test");
+        log = dynamic_cast<CHistoryBaseDE*>(line->FindHistoryLog());
+    }
+    ASSERT_NE(log, nullptr);
+
+    sampleframe::Activate(*frame, tree);
+    ASSERT_TRUE(tree.ShowNode(line, false, false));
+    QTreeWidgetItem* item = tree.FindNodeItem(line);
+    ASSERT_NE(item, nullptr);
+    tree.scrollToItem(item);
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier, tree.visualItemRect(item).center());
+    ASSERT_EQ(tree.GetFirstSelectedNode(), line);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(tree.hasFocus());
+    EXPECT_FALSE(frame->Panes().PaneExists(55003)) << "only the History command opens a line's own pane";
+    EXPECT_EQ(history->HistoryView()->GetCaptionSource().recordText, log->GetRecordText());
+    EXPECT_EQ(history->HistoryView()->GetColumnCount(), log->GetColumnCount());
     frame->CloseFrame();
 }
 

@@ -6,10 +6,12 @@
 #include <QDockWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
 #include "foundation/CSLockGuard.h"
+#include "foundation/Lang.h"
 #include "foundation/ObserverNotification.h"
 #include "logic/ColourAndIntensityPointsField.h"
 #include "logic/XEventBase.h"
@@ -197,6 +199,33 @@ TEST_F(LightOverTimePaneTest, TheDockedPaneGivesTheCurveRoom)
     CLoTChartContainer& container = lot->View()->Container();
     EXPECT_TRUE(Pump([&] { return container.isVisible() && container.height() >= 150; }))
         << "chart height " << container.height();
+    frame->CloseFrame();
+}
+
+// The pane's title names the curve and says in which state it runs.
+TEST_F(LightOverTimePaneTest, ThePanesTitleEndsWithTheCurvesState)
+{
+    auto frame = OpenSample();
+    ASSERT_NE(frame, nullptr);
+    CLightOverTimeDockingFrame* lot = ShowDayCurve(*frame);
+    ASSERT_NE(lot, nullptr);
+    QDockWidget* dock = frame->Panes().FindPane(CLightOverTimeDockingFrame::kPaneId);
+    ASSERT_NE(dock, nullptr);
+    std::string state;
+    {
+        CCSLockGuard global(&CXNode::GetGlobalLock(), "LightOverTimePaneTest");
+        CXEventBase* curve = DayCurve();
+        ASSERT_NE(curve, nullptr);
+        state = curve->GetStatusText();
+    }
+    // One of the states a curve runs in, not a sentence that stops short.
+    const std::vector<std::string> states = {GetLang().GetText(2059), GetLang().GetText(2165),
+                                             GetLang().GetText(2166), GetLang().GetText(2167)};
+    EXPECT_NE(std::find(states.begin(), states.end(), state.substr(0, state.find(','))), states.end()) << state;
+    const std::string title = dock->windowTitle().toStdString();
+    const std::string expected =
+        GetLang().GetText(2629) + " - " + std::string(sampledesign::kSampleLoTName) + " - " + state;
+    EXPECT_EQ(title, expected);
     frame->CloseFrame();
 }
 

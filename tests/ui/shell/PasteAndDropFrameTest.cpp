@@ -1,10 +1,11 @@
 // Paste and drop in the main window on the sample design: a DALI device copied
 // in the device tree with Ctrl+C and pasted with Ctrl+V on another of its
-// product gives it its
-// settings and keeps its address; a device dropped on a group in the Groups
-// pane joins it; both hold after the design is saved and opened again. A
-// product of the device palette dropped on a line is inserted at the line's
-// first free address.
+// product gives it its settings and keeps its address; a device dropped on a
+// group in the Groups pane joins it; both hold after the design is saved and
+// opened again. A product of the device palette dropped on a line is inserted
+// at the line's first free address. A refused paste tells the user why, and a
+// luminaire pasted on another line is added there or copied onto the node at
+// its address, as the user answers.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -19,11 +20,17 @@
 
 #include "foundation/CSLockGuard.h"
 #include "foundation/ExLock.h"
+#include "foundation/Lang.h"
+#include "foundation/tables/NodeFamilies.h"
+#include "foundation/tables/SubFamilyNames.h"
 #include "foundation/Observer.h"
 #include "model/ApplicationState.h"
+#include "model/SystemOptions.h"
 #include "model/XNode.h"
 #include "model/XParent.h"
+#include "model/records/ProductId.h"
 #include "platform/Thread.h"
+#include "settings/UserNotification.h"
 #include "system/SysXRoot.h"
 #include "system/XDomain.h"
 #include "tests/support/NodeSearch.h"
@@ -32,9 +39,11 @@
 #include "ui/shell/CmdHandler.h"
 #include "ui/shell/CommandRegistry.h"
 #include "ui/trees/ClipboardDataWrapper.h"
+#include "ui/trees/ClipboardRules.h"
 #include "ui/trees/DevicePalette.h"
 #include "ui/trees/DeviceTreeDockingFrame.h"
 #include "ui/trees/MyDropTarget.h"
+#include "ui/trees/NodeCopier.h"
 #include "ui/trees/XList.h"
 #include "ui/trees/XListModel.h"
 
@@ -237,4 +246,166 @@ TEST_F(PasteAndDropFrameTest, APaletteProductDroppedOnALineIsInsertedAtItsFirstF
     for (const CXNode* node : added)
         EXPECT_EQ(node->GetName(1).rfind("Spare", 0), 0u) << node->GetName(1);
     frame->CloseFrame();
+}
+
+namespace {
+
+// A DALI line of the second router with a luminaire at address 0, made as a
+// design's line would be: a paste of the first line's luminaire 0 onto it
+// finds its address taken.
+CXParent* SecondRoutersLine(CSysXRoot* root, const CXNode* like)
+{
+    if (root == nullptr || root->GetRouters().size() < 2 || like == nullptr)
+        return nullptr;
+    CXDomain* router = root->GetRouters()[1];
+    CCSLockGuard guard(&CXNode::GetGlobalLock(), "test");
+    CXParent* line = nullptr;
+    for (CXNode* child : ChildrenOf(router))
+        if (child->GetFamily() == NF_DaliSubnet && (line = dynamic_cast<CXParent*>(child)) != nullptr)
+            break;
+    if (line == nullptr) {
+        uint32_t id = 0;
+        while (router->GetChild(id) != nullptr)
+            ++id;
+        line = dynamic_cast<CXParent*>(sampledesign::Place(*router, CProductId(SF_DaliSubnet, 0), id, "Second line"));
+    }
+    if (line == nullptr)
+        return nullptr;
+    if (line->GetChild(0) == nullptr && sampledesign::Place(*line, like->GetProductId(), 0, "Kept") == nullptr)
+        return nullptr;
+    return line;
+}
+
+} // namespace
+
+// Ctrl+C and Ctrl+V in the device tree as a user meets them: a refused paste
+// tells why in the system's words and changes nothing; a luminaire pasted on
+// a line where its address is taken is added at a free address or copied onto
+// the node there, as the user answers, and the copy is saved with the design.
+TEST_F(PasteAndDropFrameTest, ARefusedPasteSaysWhyAndAPasteOnALineAddsOrReplaces)
+{
+    const uint32_t preferences = GetSystemOptions().GetMorePreferences();
+    SetCopyConfirmation(true);
+    SetCopyFailureReport(true);
+    auto frame = OpenSample();
+    ASSERT_NE(frame, nullptr);
+    frame->OnCommand(51440);
+    ASSERT_NE(frame->DeviceTreeFrame(), nullptr);
+    CXTreeDevice& tree = frame->DeviceTreeFrame()->Tree();
+    CXParent* line = FirstLine();
+    ASSERT_NE(line, nullptr);
+    CXNode* led = line->GetChild(0);
+    CXNode* ballast = line->GetChild(6);
+    ASSERT_NE(led, nullptr);
+    ASSERT_NE(ballast, nullptr);
+    ASSERT_EQ(ballast->GetSubFamily(), static_cast<uint32_t>(SF_FluorescentBallast));
+    ASSERT_NE(led->GetSubFamily(), ballast->GetSubFamily());
+    const std::string ledName = led->GetName();
+    const CLang& lang = GetLang();
+
+    // The user clicks the source, copies, clicks the target and pastes; the
+    // keys go wherever the focus is.
+    const auto click = [&](CXNode* node) {
+        Activate(*frame, tree);
+        ASSERT_TRUE(tree.ShowNode(node, false, false));
+        QTreeWidgetItem* item = tree.FindNodeItem(node);
+        ASSERT_NE(item, nullptr);
+        tree.scrollToItem(item);
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier, tree.visualItemRect(item).center());
+        ASSERT_EQ(tree.GetFirstSelectedNode(), node);
+    };
+    const auto key = [](Qt::Key letter) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, letter, Qt::ControlModifier);
+    };
+    const auto copyAndPaste = [&](CXNode* source, CXNode* target, std::vector<int32_t> answers) {
+        dialogs.buttonQuestions.clear();
+        dialogs.buttonAnswers = std::move(answers);
+        click(source);
+        key(Qt::Key_C);
+        click(target);
+        EXPECT_TRUE(tree.hasFocus()) << "the tree keeps the focus once its node is selected";
+        key(Qt::Key_V);
+    };
+
+    const struct {
+        const char* what;
+        CXNode* source;
+        CXNode* target;
+        uint32_t reason;
+    } refused[] = {
+        {"a fluorescent ballast's settings onto an LED driver", ballast, led, NodeCopier::kNotSameSubtype},
+        {"a luminaire onto its own line", led, line, NodeCopier::kSameNode},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        const size_t notices = GetUserNotifications().GetNotifications().size();
+        const uint32_t devices = line->GetChildCount();
+        // Copy, then close the report.
+        copyAndPaste(c.source, c.target, {6, 2});
+        ASSERT_EQ(dialogs.buttonQuestions.size(), 2u) << "the confirmation, then the report";
+        const std::string reason = lang.GetText(c.reason);
+        ASSERT_FALSE(reason.empty());
+        EXPECT_NE(reason, lang.GetText(NodeCopier::kCopyFailed));
+        EXPECT_EQ(dialogs.buttonQuestions[1].text, reason);
+        const std::vector<UserNotification> all = GetUserNotifications().GetNotifications();
+        ASSERT_EQ(all.size(), notices + 1);
+        EXPECT_NE(all.back().Message.find(reason), std::string::npos) << all.back().Message;
+        EXPECT_EQ(line->GetChildCount(), devices);
+        EXPECT_EQ(led->GetName(), ledName);
+        EXPECT_EQ(led->GetSubFamily(), static_cast<uint32_t>(SF_LED));
+    }
+
+    // Onto a line of the second router, where address 0 is taken.
+    CXParent* other = SecondRoutersLine(AppRoot(), led);
+    ASSERT_NE(other, nullptr);
+    CXNode* kept = other->GetChild(0);
+    ASSERT_NE(kept, nullptr);
+    const std::string keptName = kept->GetName();
+    ASSERT_NE(keptName, ledName);
+    QApplication::processEvents();
+    const std::vector<CXNode*> present = ChildrenOf(other);
+    // Copy, then "Add a new node".
+    copyAndPaste(led, other, {6, 256});
+    ASSERT_EQ(dialogs.buttonQuestions.size(), 2u) << "the confirmation, then the address question";
+    EXPECT_NE(dialogs.buttonQuestions[1].text.find(ledName), std::string::npos) << dialogs.buttonQuestions[1].text;
+    EXPECT_EQ(dialogs.buttonQuestions[1].buttons.size(), 3u);
+    const std::vector<CXNode*> added = NewChildren(other, present);
+    ASSERT_EQ(added.size(), 1u) << "a copy at a free address";
+    CXNode* copy = added.front();
+    const uint32_t copyAddress = copy->GetID();
+    EXPECT_NE(copyAddress, 0u);
+    EXPECT_EQ(copy->GetName(), ledName);
+    EXPECT_EQ(copy->GetSubFamily(), led->GetSubFamily());
+    EXPECT_EQ(kept->GetName(), keptName) << "the node at the taken address is left alone";
+    EXPECT_EQ(line->GetChild(0), led) << "the source stays where it was";
+
+    // Copy, then "Replace the existing node": the node there takes the settings and keeps its place.
+    const uint32_t count = other->GetChildCount();
+    copyAndPaste(led, other, {6, 128});
+    ASSERT_EQ(dialogs.buttonQuestions.size(), 2u);
+    EXPECT_EQ(other->GetChildCount(), count);
+    EXPECT_EQ(other->GetChild(0), kept);
+    EXPECT_EQ(kept->GetName(), ledName);
+
+    // Saved and opened again, the added copy is there.
+    const uint32_t otherRouter = other->GetParent()->GetID();
+    const uint32_t otherId = other->GetID();
+    frame->OnCommand(51504);
+    frame->CloseFrame();
+    frame.reset();
+    auto again = OpenSample();
+    ASSERT_NE(again, nullptr);
+    CSysXRoot* root = AppRoot();
+    ASSERT_NE(root, nullptr);
+    auto* router = dynamic_cast<CXParent*>(root->GetChild(otherRouter));
+    ASSERT_NE(router, nullptr);
+    auto* reopened = dynamic_cast<CXParent*>(router->GetChild(otherId));
+    ASSERT_NE(reopened, nullptr);
+    ASSERT_NE(reopened->GetChild(copyAddress), nullptr);
+    EXPECT_EQ(reopened->GetChild(copyAddress)->GetName(), ledName);
+    EXPECT_EQ(reopened->GetChild(0)->GetName(), ledName);
+    again->CloseFrame();
+    GetSystemOptions().SetMorePreferences(preferences);
 }

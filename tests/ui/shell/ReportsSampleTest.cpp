@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QPrinter>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QString>
 #include <QTest>
 #include <QTreeWidget>
 
 #include <cstddef>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -22,12 +25,14 @@
 #include "foundation/CSLockGuard.h"
 #include "foundation/ExLock.h"
 #include "model/XNode.h"
+#include "model/records/Entity.h"
 #include "system/SysXRoot.h"
 #include "system/XDomain.h"
 #include "tests/ui/shell/ReportViewRows.h"
 #include "tests/ui/shell/SampleFrameTest.h"
 #include "ui/reports/DeviceReportDialog.h"
 #include "ui/reports/DeviceReportViewModel.h"
+#include "ui/reports/DiagnosticsDialog.h"
 #include "ui/reports/EmergencyReportDialog.h"
 #include "ui/reports/EmergencyReportViewModel.h"
 #include "ui/reports/ReportDialogBase.h"
@@ -35,6 +40,7 @@
 #include "ui/reports/ReportViewBase.h"
 #include "ui/reports/ReportsView.h"
 #include "ui/shell/CmdHandler.h"
+#include "ui/properties/XTPPropertyGridItemBool.h"
 #include "ui/trees/DeviceTreeDockingFrame.h"
 
 namespace {
@@ -135,6 +141,20 @@ std::vector<std::vector<std::string>> ReadExported(const std::string& path)
     EXPECT_FALSE(quoted) << "the last field is closed";
     EXPECT_TRUE(field.empty() && fields.empty()) << "the last record ends in CR LF";
     return records;
+}
+
+std::string CommandOutput(const std::string& command)
+{
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return output;
+    char buffer[4096];
+    size_t read = 0;
+    while ((read = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        output.append(buffer, read);
+    pclose(pipe);
+    return output;
 }
 
 } // namespace
@@ -258,5 +278,109 @@ TEST_F(ReportsSampleTest, TheEmergencyReportListsTheSampleUnitAtItsRatedThreeHou
     EXPECT_EQ(Cell(*view, record, Model::kTestTimeColumn), "Unknown");
     EXPECT_EQ(GroupsAbove(*view, record),
               (std::vector<std::string>{"No function test recorded", "No test recorded"}));
+    frame->Shutdown();
+}
+
+TEST_F(ReportsSampleTest, ThePrintedDeviceReportHasItsTitleAndEveryColumnOnThePage)
+{
+    auto frame = OpenSample();
+    ASSERT_NE(frame, nullptr);
+    frame->OnCommand(51890);
+    auto* dialog = OpenedDialog<CDeviceReportDialog>(*frame);
+    ASSERT_NE(dialog, nullptr);
+    CReportViewBase* view = GenerateAndClose(*frame, *dialog);
+    ASSERT_NE(view, nullptr);
+    const std::string title = view->Document()->GetTitle();
+    ASSERT_FALSE(title.empty());
+
+    // A luminaire's type is its product's name, not the product's identity.
+    CXNode* luminaire = sampleframe::FindNamed(sampleframe::FirstLine(), "Sample luminaire 1.1");
+    ASSERT_NE(luminaire, nullptr);
+    const int record = RecordOf(*view, luminaire);
+    ASSERT_NE(record, -1);
+    const std::string type = Cell(*view, record, CDeviceReportViewModel::kProduct);
+    EXPECT_EQ(type, luminaire->GetProductInfo()->GetTypeName());
+    EXPECT_EQ(type.find("GTIN"), std::string::npos) << type;
+
+    const std::string pdf = folder / "devices.pdf";
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf));
+    view->PrintTo(printer);
+
+    // The title, every column's caption (the grouped ones too) and the rows' texts.
+    const std::string text = CommandOutput("pdftotext -layout '" + pdf + "' -");
+    EXPECT_NE(text.find(title), std::string::npos) << text.substr(0, 400);
+    for (const ReportColumn& column : view->Model().Table().GetColumns())
+        EXPECT_NE(text.find(column.caption), std::string::npos) << column.caption;
+    EXPECT_NE(text.find("Sample luminaire 1.1"), std::string::npos);
+
+    // Every word lies on the page: turned across, nothing is cut at its right edge.
+    const QString boxes = QString::fromStdString(CommandOutput("pdftotext -f 1 -l 1 -bbox '" + pdf + "' -"));
+    const QRegularExpressionMatch page =
+        QRegularExpression(R"re(<page width="([0-9.]+)" height="([0-9.]+)")re").match(boxes);
+    ASSERT_TRUE(page.hasMatch()) << boxes.left(400).toStdString();
+    const double width = page.captured(1).toDouble();
+    EXPECT_GT(width, page.captured(2).toDouble()) << "landscape";
+    int words = 0;
+    double rightmost = 0;
+    QRegularExpressionMatchIterator word = QRegularExpression(R"re(<word xMin="[0-9.]+" yMin="[0-9.]+" xMax="([0-9.]+)")re")
+                                               .globalMatch(boxes);
+    while (word.hasNext()) {
+        const double xMax = word.next().captured(1).toDouble();
+        rightmost = std::max(rightmost, xMax);
+        EXPECT_LE(xMax, width);
+        ++words;
+    }
+    EXPECT_GT(words, 100);
+    EXPECT_GT(rightmost, width / 2) << "the columns spread across the page";
+
+    // The page as a picture: ink in its right half, where the last columns are.
+    const std::string image = folder / "page";
+    CommandOutput("pdftoppm -f 1 -l 1 -r 40 -gray '" + pdf + "' '" + image + "'");
+    std::string pixels;
+    for (const char* suffix : {"-1.pgm", "-01.pgm"}) {
+        std::ifstream in(image + suffix, std::ios::binary);
+        pixels.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (!pixels.empty())
+            break;
+    }
+    ASSERT_FALSE(pixels.empty()) << "pdftoppm made no page image";
+    int columns = 0;
+    int rows = 0;
+    int maximum = 0;
+    int read = 0;
+    ASSERT_EQ(std::sscanf(pixels.c_str(), "P5 %d %d %d%n", &columns, &rows, &maximum, &read), 3);
+    const size_t start = static_cast<size_t>(read) + 1;
+    ASSERT_GE(pixels.size(), start + static_cast<size_t>(columns) * static_cast<size_t>(rows));
+    bool ink = false;
+    for (int y = 0; y < rows && !ink; ++y)
+        for (int x = columns / 2; x < columns && !ink; ++x)
+            ink = static_cast<unsigned char>(pixels[start + static_cast<size_t>(y * columns + x)]) < 128;
+    EXPECT_TRUE(ink);
+    frame->Shutdown();
+}
+
+TEST_F(ReportsSampleTest, TheDiagnosticCategoriesAreNamedByWhatTheyFind)
+{
+    auto frame = OpenSample();
+    ASSERT_NE(frame, nullptr);
+    frame->OnCommand(51889);
+    auto* dialog = OpenedDialog<CDiagnosticsDialog>(*frame);
+    ASSERT_NE(dialog, nullptr);
+    // No category is named by a status bit or flag number, the program's own word for it.
+    const QRegularExpression internal(R"(\bbit\b|0x[0-9A-Fa-f]|flag)", QRegularExpression::CaseInsensitiveOption);
+    for (uint32_t category = 0; category < CDiagnosticsDialogModel::kCategoryCount; ++category) {
+        SCOPED_TRACE(category);
+        const CXTPPropertyGridItemBool* item = dialog->CategoryItem(category);
+        ASSERT_NE(item, nullptr);
+        for (const std::string& text : {item->GetCaption(), item->GetDescription()}) {
+            EXPECT_FALSE(text.empty());
+            EXPECT_FALSE(internal.match(QString::fromStdString(text)).hasMatch()) << text;
+        }
+    }
+    EXPECT_EQ(dialog->CategoryItem(0)->GetCaption(), "No free short addresses");
+    EXPECT_EQ(dialog->CategoryItem(9)->GetCaption(), "Lamp failure");
+    dialog->reject();
     frame->Shutdown();
 }

@@ -10,9 +10,12 @@
 #include <QTest>
 #include <QTreeView>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "devices/Device.h"
+#include "foundation/Lang.h"
 #include "foundation/ObserverNotification.h"
 #include "model/ApplicationState.h"
 #include "model/BigSceneType.h"
@@ -674,6 +677,62 @@ TEST_F(SceneTablePaneTest, GoingToADeviceScrollsTheTableToIt)
             shown = shown || table->GetColumnObject(static_cast<uint32_t>(column)) == device;
         EXPECT_TRUE(shown) << "columns " << visible.firstColumn << ".." << visible.lastColumn;
     }
+    frame->CloseFrame();
+}
+
+} // namespace
+
+namespace {
+
+using SceneTableExportTest = SceneTablePaneTest;
+
+TEST_F(SceneTableExportTest, TheExportHoldsEveryHeaderRowAndProposesANameWithoutTheChangedMark)
+{
+    auto frame = OpenSample();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(PickInGroupsPane(*frame, "Sample offices"));
+    frame->OnCommand(CSceneTable::kPaneId);
+    CSceneTable* table = frame->GetSceneTable();
+    ASSERT_NE(table, nullptr);
+    int32_t column = -1;
+    ASSERT_TRUE(PumpUntil([&] {
+        column = ColumnNamed(*table, "Sample luminaire 1.1");
+        return column >= 0 && table->isVisible();
+    }));
+    // A changed design: the main window's title carries the changed mark.
+    CXNode::GetAppRoot()->SetBuildingFlag();
+    frame->UpdateFrameTitle(false);
+    ASSERT_NE(frame->windowTitle().indexOf('*'), -1) << frame->windowTitle().toStdString();
+
+    TempFolder store{"tessary-scene-export"};
+    const std::string path = store / "scenes.csv";
+    fileDialog.Choose(path);
+    table->OnPaneCommand(52011); // the context menu's Export
+    ASSERT_EQ(fileDialog.shown.size(), 1u);
+    const std::string proposed = fileDialog.shown[0].fileName;
+    EXPECT_EQ(proposed.find('*'), std::string::npos) << proposed;
+    EXPECT_NE(proposed.find(GetLang().GetText(1365)), std::string::npos) << "the pane's title: " << proposed;
+
+    // Every header row, the routers' first, then a row per scene.
+    std::ifstream file(path, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::vector<std::string> lines;
+    for (size_t start = 0, end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(text.substr(start, end - start));
+    ASSERT_GE(lines.size(), 5u) << text.substr(0, 400);
+    const std::string captions[] = {GetLang().GetText(1564), GetLang().GetText(438), GetLang().GetText(1646),
+                                    GetLang().GetText(1622)};
+    for (size_t row = 0; row < 4; ++row) {
+        SCOPED_TRACE(captions[row]);
+        EXPECT_EQ(lines[row].rfind("\"" + captions[row] + "\"", 0), 0u) << lines[row];
+    }
+    auto* app = dynamic_cast<CSysXRoot*>(CXNode::GetAppRoot());
+    ASSERT_NE(app, nullptr);
+    ASSERT_FALSE(app->GetRouters().empty());
+    CXNode* router = app->GetRouters().front(); // the offices' luminaires' router
+    EXPECT_NE(lines[0].find("\"" + router->GetAddressPath(true, 0, 0) + "\""), std::string::npos) << lines[0];
+    EXPECT_NE(lines[3].find("\"Sample luminaire 1.1\""), std::string::npos) << lines[3];
+    EXPECT_EQ(lines.size(), 4u + static_cast<size_t>(table->GetRowCount()));
     frame->CloseFrame();
 }
 

@@ -292,6 +292,60 @@ TEST_F(ClipboardRulesTest, ACopyOntoAnotherProductIsRefused)
     EXPECT_EQ(NodeCopier::LastCopyError(), 0u);
 }
 
+// Generic kinds of gear carry no GTIN: another kind is refused as another
+// product would be, not with a bare failure, and nothing is added anywhere.
+TEST_F(ClipboardRulesTest, AnotherKindWithoutAProductIsRefusedAsAnotherProduct)
+{
+    CXNode* led = line->GetChildNode(0);
+    CXNode* otherLed = line->GetChildNode(1);
+    CXNode* colour = line->GetChildNode(2);
+    CXNode* ballast = line->GetChildNode(6);
+    CXNode* multisensor = line->GetChildNode(40);
+    CXNode* rotary = line->GetChildNode(41);
+    for (CXNode* node : {led, otherLed, colour, ballast, multisensor, rotary})
+        ASSERT_NE(node, nullptr);
+    ASSERT_EQ(ballast->GetSubFamily(), static_cast<uint32_t>(SF_FluorescentBallast));
+    ASSERT_NE(led->GetSubFamily(), ballast->GetSubFamily());
+    ASSERT_EQ(led->GetSubFamily(), otherLed->GetSubFamily());
+    ASSERT_NE(multisensor->GetSubFamily(), rotary->GetSubFamily());
+    // Neither control of a product either: only the kinds differ.
+    rotary->SetGTIN(0);
+    for (CXNode* node : {led, otherLed, colour, ballast, multisensor, rotary})
+        ASSERT_EQ(node->GetGTIN(), 0u) << node->GetName();
+
+    const struct {
+        const char* what;
+        CXNode* source;
+        CXNode* target;
+        bool copied;
+    } cases[] = {
+        {"a fluorescent ballast onto an LED driver", ballast, led, false},
+        {"a colour load onto an LED driver", colour, otherLed, false},
+        {"a multisensor onto a rotary", multisensor, rotary, false},
+        {"an LED driver onto an LED driver", led, otherLed, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.source->SetName("Copied", false);
+        c.target->SetName("Own", false);
+        const uint32_t devices = line->GetChildCount();
+        const uint32_t targetChildren = c.target->GetChildCount();
+        const size_t refusals = LinesContaining("Copy operation failed: \"Target not the same subtype\"").size();
+        const size_t bareFailures = LinesContaining("Copy operation failed").size() - refusals;
+        NodeCopier::SetLastCopyError(0);
+        context.replaceExisting = true;
+        EXPECT_EQ(CopyNodeOntoNode(c.source, c.target, context), c.copied);
+        EXPECT_EQ(c.target->GetName(), c.copied ? "Copied" : "Own");
+        EXPECT_EQ(NodeCopier::LastCopyError(), c.copied ? 0u : NodeCopier::kNotSameSubtype);
+        EXPECT_EQ(LinesContaining("Copy operation failed: \"Target not the same subtype\"").size(),
+                  refusals + (c.copied ? 0 : 1));
+        EXPECT_EQ(LinesContaining("Copy operation failed").size() - refusals - (c.copied ? 0 : 1), bareFailures)
+            << "no refusal without its reason";
+        EXPECT_EQ(line->GetChildCount(), devices);
+        EXPECT_EQ(c.target->GetChildCount(), targetChildren);
+    }
+}
+
 // A routing entry pasted on the system root goes into every router's routing
 // entries, in the root's order; the first router that cannot take it stops the
 // rest.
