@@ -1431,6 +1431,11 @@ void CCmdHandler::DeliverChatMessages()
 CXNode* CCmdHandler::GetActivePaneSelectedNode() const
 {
     auto* target = PaneTargetOf(GetActivePaneWnd());
+    // A list answers with its only selected row: with several rows selected
+    // the commands work on the whole selection (two groups get the routing
+    // entries between groups), not on the first row alone.
+    if (auto* list = dynamic_cast<CXList*>(target))
+        return list->GetSingleSelectedNode();
     return target != nullptr ? target->GetSelectedNode() : nullptr;
 }
 

@@ -12,6 +12,7 @@
 #include "logic/Conditions.h"
 #include "logic/Scheduler.h"
 #include "logic/XEvents.h"
+#include "logic/XGroups.h"
 #include "model/ApplicationState.h"
 #include "model/NodeData.h"
 #include "model/SysXMessageNames.h"
@@ -360,6 +361,21 @@ bool CNodeCommands::Dispatch(int32_t commandId)
 
 // ---------------------------------------------------------------- inserts
 
+namespace {
+
+constexpr uint32_t kHighestGroupNumber = 0xFFFE;
+
+// The lowest group number that neither container holds; none when all are taken.
+std::optional<uint32_t> FreeGroupNumber(const CXParent& first, const CXParent& second)
+{
+    for (uint32_t number = 1; number <= kHighestGroupNumber; ++number)
+        if (first.GetChildNode(number) == nullptr && second.GetChildNode(number) == nullptr)
+            return number;
+    return std::nullopt;
+}
+
+} // namespace
+
 bool CNodeCommands::InsertLogicNode(int32_t commandId)
 {
     const CLang& lang = GetLang();
@@ -423,7 +439,23 @@ bool CNodeCommands::InsertGroup()
         auto* parent = dynamic_cast<CXParent*>(m_Host.GetActivePaneSelectedNode());
         if (parent == nullptr || (parent->GetNodeStatus() & kMissingStatus) != 0)
             return false;
-        group = parent->InsertNodeAtAvailableAddress(CProductId(kGroupKind), std::string());
+        CXDomain* local = m_Host.GetLocalNode();
+        auto* localGroups = local != nullptr ? dynamic_cast<CXGroups*>(local->GetGroupsContainer()) : nullptr;
+        auto* routerGroups = dynamic_cast<CXGroups*>(parent);
+        if (routerGroups == nullptr || localGroups == nullptr || routerGroups == localGroups ||
+            routerGroups->GetRootNode() != localGroups->GetRootNode()) {
+            group = parent->InsertNodeAtAvailableAddress(CProductId(kGroupKind), std::string());
+        } else if (const std::optional<uint32_t> number = FreeGroupNumber(*routerGroups, *localGroups)) {
+            // A router's group is one of the design's groups: the local node,
+            // which holds them all (the groups pane shows its records), gets
+            // the record too. A router's container has no Ungrouped record, so
+            // its first free place would be 0, which is no group's number.
+            group = routerGroups->InsertNodeAtAddress(*number, CProductId(kGroupKind), std::string());
+            if (group != nullptr)
+                (void)localGroups->FindOrAddGroup(*number, true);
+        } else {
+            DIAG_LOG(DF_UI, DL_WARNING, 0, "Insert group: every group number is taken");
+        }
     }
     if (group != nullptr)
         m_Host.SendToActivePane(group);

@@ -97,6 +97,9 @@ public:
     void MoveControlDevices(bool onlyMultisensors);
     void ApplyConditions();
     void ApplyRoutingEntries();
+    // Target groups that the applied entries brought into being get the names
+    // the summary listed; groups that were there before keep theirs.
+    void NameCreatedTargetGroups();
 
     // ---- The generated documents --------------------------------------------------
     // The new condition's number (its reference number plus one).

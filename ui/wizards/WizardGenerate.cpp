@@ -372,6 +372,7 @@ void CWizard::Apply(bool onlyMultisensors)
     MoveControlDevices(onlyMultisensors);
     ApplyConditions();
     ApplyRoutingEntries();
+    NameCreatedTargetGroups();
 }
 
 void CWizard::MoveControlDevices(bool onlyMultisensors)
@@ -452,6 +453,22 @@ void CWizard::ApplyRoutingEntries()
     }
     if (m_EventsDocument.IsObject() && m_EventsDocument.HasMember("type") && m_EventsDocument.HasMember("operations"))
         events->Deserialize(m_EventsDocument);
+}
+
+void CWizard::NameCreatedTargetGroups()
+{
+    CXParent* groups = LocalNode()->GetGroupsContainer();
+    if (groups == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        return;
+    }
+    for (const auto& [number, target] : m_TargetGroups) {
+        if (target.exists)
+            continue;
+        CXNode* node = groups->GetChildNode(number);
+        if (node != nullptr && node->GetName() != target.name)
+            node->SetNameW(target.name, true);
+    }
 }
 
 bool CWizard::TooManyEvents() const

@@ -10,11 +10,15 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/CSLockGuard.h"
 #include "foundation/Lang.h"
+#include "logic/XGroup.h"
+#include "logic/XGroups.h"
 #include "model/XNode.h"
 #include "model/XParent.h"
 #include "system/SysXRoot.h"
@@ -29,6 +33,7 @@
 #include "ui/wizards/WizardRoomPartition2Room.h"
 #include "ui/wizards/WizardRoomPartitionSelection.h"
 #include "ui/wizards/WizardSheet.h"
+#include "ui/wizards/WizardStairwellGroupSelect.h"
 #include "ui/wizards/WizardSummaryPage.h"
 
 namespace {
@@ -37,6 +42,9 @@ using AreaWizardFrameTest = SampleFrameTest<>;
 
 constexpr int32_t kRoomPartitionCommand = 51916;
 constexpr uint32_t kPrefixText = 3256;
+constexpr int32_t kStairwellCommand = 51917;
+constexpr uint32_t kStairwellPrefixText = 3257;
+constexpr uint32_t kGroupText = 941;
 
 // What the test saw of the summary before it pressed Finish.
 struct SeenSummary {
@@ -52,6 +60,71 @@ int RowOf(const QListWidget& list, const QString& text)
         if (list.item(row)->text() == text)
             return row;
     return -1;
+}
+
+int IndexOf(const QComboBox& box, const QString& text)
+{
+    return box.findText(text);
+}
+
+// Walks the stairwell's sheet: the offices above, the corridor below, the
+// floors named "Floor ..." between them, start number 10000; notes the
+// summary's group lines and presses Finish.
+void WalkTheStairwell(QObject& owner, SeenSummary& seen)
+{
+    auto* timer = new QTimer(&owner);
+    auto step = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, step, &seen] {
+        auto* sheet = qobject_cast<CWizardSheet*>(QApplication::activeModalWidget());
+        if (sheet == nullptr)
+            return;
+        auto* page = qobject_cast<CWizardPage*>(sheet->currentPage());
+        if (page == nullptr || page->HasPostedButtons())
+            return;
+        QAbstractButton* next = sheet->button(QWizard::NextButton);
+        QAbstractButton* finish = sheet->button(QWizard::FinishButton);
+        if (auto* floors = qobject_cast<CWizardStairwellGroupSelect*>(page)) {
+            using End = CWizardStairwellGroupSelect::End;
+            const std::pair<End, QString> ends[] = {{End::Upper, QStringLiteral("Sample offices")},
+                                                    {End::Lower, QStringLiteral("Sample corridor")}};
+            if (*step < 2) {
+                CComboBoxAutocomplete& box = floors->EndBox(ends[*step].first);
+                const int index = IndexOf(box, ends[*step].second);
+                if (index < 0)
+                    return;
+                box.setCurrentIndex(index);
+                Q_EMIT box.activated(index);
+                ++*step;
+                return;
+            }
+            if (*step == 2) {
+                for (int row = 0; row < floors->Available().count(); ++row) {
+                    QListWidgetItem* item = floors->Available().item(row);
+                    item->setSelected(item->text().startsWith(QStringLiteral("Floor ")));
+                }
+                floors->AddButton().click();
+                ++*step;
+                return;
+            }
+            if (next->isEnabled())
+                next->click();
+        } else if (auto* naming = qobject_cast<CWizardAuxConfigPage*>(page)) {
+            naming->StartNumber().setText(QStringLiteral("10000"));
+            next->click();
+        } else if (auto* summary = qobject_cast<CWizardSummaryPage*>(page)) {
+            if (!finish->isVisible() || !finish->isEnabled())
+                return;
+            for (int row = 0; row < summary->Groups().count(); ++row)
+                seen.groups.push_back(summary->Groups().GetLine(row));
+            seen.finished = true;
+            timer->stop();
+            timer->deleteLater();
+            finish->click();
+        } else if (qobject_cast<CWizardIntroPage*>(page) != nullptr && next->isEnabled()) {
+            next->click();
+        }
+    });
+    timer->start(10);
 }
 
 // Walks the sheet as the user would, one step per turn once the page's
@@ -185,4 +258,51 @@ TEST_F(AreaWizardFrameTest, TwoRoomsMakeTheirGroupsAndPartitionConditionAndMoveT
     for (const CXNode* member : target->GetAssociatedNodes())
         panelInTarget = panelInTarget || member == panel || member->GetParent() == panel;
     EXPECT_TRUE(panelInTarget);
+}
+
+TEST_F(AreaWizardFrameTest, AStairwellNamesEveryGroupItMakesAndKeepsTheNameOfOneThatWasThere)
+{
+    auto frame = OpenSample();
+    ASSERT_NE(frame, nullptr);
+    auto* app = dynamic_cast<CSysXRoot*>(CXNode::GetAppRoot());
+    ASSERT_NE(app, nullptr);
+    auto* groups = dynamic_cast<CXGroups*>(app->GetLocalDomain()->GetGroupsContainer());
+    ASSERT_NE(groups, nullptr);
+    // Two floors between the offices (1) and the corridor (2); group 10004,
+    // floor 4's target, is the user's own already. Only the offices hold a
+    // control device, so no device moves into the other targets.
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "AreaWizardFrameTest");
+        for (const auto& [number, name] :
+             {std::pair{3u, "Floor 3"}, std::pair{4u, "Floor 4"}, std::pair{10004u, "Plant room"}}) {
+            CXGroup* group = groups->AddGroup(number, true);
+            ASSERT_NE(group, nullptr) << number;
+            group->SetNameW(name, true);
+        }
+    }
+
+    SeenSummary seen;
+    WalkTheStairwell(*frame, seen);
+    frame->OnCommand(kStairwellCommand);
+    ASSERT_TRUE(seen.finished) << "the summary was reached";
+    const std::string prefix = GetLang().GetText(kStairwellPrefixText);
+    std::vector<std::string> listed;
+    for (const ColourLine& line : seen.groups)
+        listed.push_back(line.text);
+    std::vector<std::string> expected;
+    for (uint32_t target : {10001u, 10002u, 10003u, 10004u})
+        expected.push_back(prefix + " " + GetLang().GetText(kGroupText) + " " + std::to_string(target));
+    ASSERT_EQ(listed, expected);
+
+    // Each group the wizard brought in carries the name the summary showed;
+    // the one that was there keeps the user's.
+    CCSLockGuard guard(&CXNode::GetGlobalLock(), "AreaWizardFrameTest");
+    for (size_t i = 0; i < 3; ++i) {
+        const CXNode* target = groups->GetChild(10001 + static_cast<uint32_t>(i));
+        ASSERT_NE(target, nullptr) << expected[i];
+        EXPECT_EQ(target->GetName(), expected[i]);
+    }
+    const CXNode* kept = groups->GetChild(10004);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->GetName(), "Plant room");
 }

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QItemSelectionModel>
+#include <QMenu>
 #include <QTimer>
 #include <QTreeView>
 
@@ -17,10 +18,13 @@
 #include "foundation/CSLockGuard.h"
 #include "logic/XEvent.h"
 #include "logic/XEvents.h"
+#include "model/ApplicationState.h"
 #include "model/BigSceneType.h"
 #include "model/SystemOptions.h"
 #include "model/XNode.h"
 #include "model/XParent.h"
+#include "model/records/ProductId.h"
+#include "settings/UserProfile.h"
 #include "system/SysXRoot.h"
 #include "system/XDomain.h"
 #include "tests/support/WaitUntil.h"
@@ -85,7 +89,116 @@ struct NoDialogPreferences {
     const uint32_t saved = GetSystemOptions().GetDialogPreferences();
 };
 
+// Routing-entry insertion from the Insert menus for the test's span: the
+// option as the user profile holds it (read when a system is built) and a
+// user at level 3; as they were afterwards.
+struct RoutingEntryInsertion {
+    RoutingEntryInsertion() { GetUserProfile().SetUInt("ExperiementalOptions", 1, false); }
+    ~RoutingEntryInsertion()
+    {
+        GetUserProfile().SetUInt("ExperiementalOptions", savedOptions, false);
+        GetApplicationState().SetUserMode(savedMode);
+    }
+    const uint32_t savedOptions = GetUserProfile().GetUInt("ExperiementalOptions", 0);
+    const uint32_t savedMode = GetApplicationState().GetUserMode();
+};
+
+// The menu's item of the command, in its popups too; null when it has none.
+QAction* ItemOf(const QMenu& menu, int32_t command)
+{
+    for (QAction* action : menu.actions()) {
+        if (action->menu() != nullptr) {
+            if (QAction* found = ItemOf(*action->menu(), command))
+                return found;
+        } else if (action->data().toInt() == command) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<CXEvent*> EntriesAfter(CXEvents& events, const std::set<uint32_t>& before)
+{
+    std::vector<CXNode*> children;
+    events.GetChildren(children);
+    std::vector<CXEvent*> made;
+    for (CXNode* child : children)
+        if (child != nullptr && before.count(child->GetID()) == 0)
+            made.push_back(dynamic_cast<CXEvent*>(child));
+    return made;
+}
+
 } // namespace
+
+TEST_F(EventWizardFrameTest, OnANewDesignTwoSelectedGroupsGetTheEntriesBetweenGroupsFromTheInsertMenu)
+{
+    NoDialogPreferences preferences;
+    RoutingEntryInsertion insertion;
+    auto frame = OpenSample();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->ShowPane(kGroupsPane));
+    CXNode* sample = CXNode::GetAppRoot();
+    frame->OnCommand(51501); // File > New
+    auto* app = dynamic_cast<CSysXRoot*>(CXNode::GetAppRoot());
+    ASSERT_NE(app, nullptr);
+    ASSERT_NE(app, sample) << "a new design";
+    GetApplicationState().SetUserMode(kUserLevelLowest << 2);
+    auto* events = dynamic_cast<CXEvents*>(app->GetLocalDomain()->GetRoutingsContainer());
+    ASSERT_NE(events, nullptr);
+    CXParent* groups = app->GetLocalDomain()->GetGroupsContainer();
+    ASSERT_NE(groups, nullptr);
+    std::set<uint32_t> before;
+    uint32_t hall = 0;
+    uint32_t stairs = 0;
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "EventWizardFrameTest");
+        for (auto [number, name] : {std::pair{&hall, "Hall"}, std::pair{&stairs, "Stairs"}}) {
+            CXNode* group = groups->InsertNodeAtAvailableAddress(CProductId(12), std::string());
+            ASSERT_NE(group, nullptr) << name;
+            group->SetName(name, true);
+            *number = group->GetID();
+        }
+        for (const CXEvent* entry : EntriesAfter(*events, {}))
+            before.insert(entry->GetID());
+    }
+    auto* list = dynamic_cast<CGroupsList*>(frame->GroupsList());
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(WaitUntil([&] {
+        QApplication::processEvents();
+        return RowNamed(*list, "Hall") != -1 && RowNamed(*list, "Stairs") != -1;
+    })) << "the groups pane lists the new groups";
+
+    QItemSelectionModel* selection = list->ReportView().selectionModel();
+    selection->clearSelection();
+    for (const char* name : {"Hall", "Stairs"})
+        selection->select(list->Model().index(RowNamed(*list, name), 0),
+                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    sampleframe::Activate(*frame, *list);
+    ASSERT_EQ(CCmdHandler::PaneTargetOf(QApplication::focusWidget()), list);
+
+    // The Insert menu offers the entries between groups, Group Redirect among them.
+    QMenu menu;
+    frame->FillInsertMenu(menu);
+    QAction* redirect = ItemOf(menu, kGroupRedirectCommand);
+    ASSERT_NE(redirect, nullptr) << "Group Redirect is offered for two groups";
+    EXPECT_TRUE(redirect->isEnabled());
+
+    SeenSheet seen;
+    FinishTheSheet(*frame, seen);
+    frame->OnCommand(redirect->data().toInt());
+    ASSERT_TRUE(seen.answered) << "the event wizard was shown";
+    EXPECT_EQ(seen.pages, 1);
+    EXPECT_EQ(seen.triggerGroup, "Hall");
+    EXPECT_EQ(seen.actionGroup, "Stairs");
+
+    CCSLockGuard guard(&CXNode::GetGlobalLock(), "EventWizardFrameTest");
+    const std::vector<CXEvent*> made = EntriesAfter(*events, before);
+    ASSERT_EQ(made.size(), 1u);
+    ASSERT_NE(made[0], nullptr);
+    EXPECT_EQ(made[0]->GetSubFamily(), kGroupRedirectSubFamily);
+    EXPECT_EQ(BigSceneType(made[0]->GetTrigger()).Group(), hall);
+    EXPECT_EQ(BigSceneType(made[0]->GetAction()).Group(), stairs);
+}
 
 TEST_F(EventWizardFrameTest, AGroupRedirectBetweenTwoSelectedGroupsIsMadeThroughOneLinkPage)
 {

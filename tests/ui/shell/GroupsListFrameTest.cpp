@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <algorithm>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -20,6 +22,7 @@
 #include "foundation/CSLockGuard.h"
 #include "foundation/DeviceRef.h"
 #include "foundation/ExLock.h"
+#include "model/ApplicationState.h"
 #include "model/XNode.h"
 #include "model/records/Entity.h"
 #include "model/XParent.h"
@@ -30,7 +33,10 @@
 #include "tests/support/WaitUntil.h"
 #include "tests/ui/shell/SampleFrameTest.h"
 #include "ui/shell/CmdHandler.h"
+#include "ui/shell/CommandRegistry.h"
+#include "ui/kit/ObjectRefs.h"
 #include "ui/trees/DeviceTreeDockingFrame.h"
+#include "ui/trees/XTreeDevice.h"
 #include "ui/trees/GroupsList.h"
 #include "ui/trees/ListDockingFrame.h"
 #include "ui/trees/ListToolbar.h"
@@ -91,7 +97,115 @@ void LetDelayedEditCome()
     ASSERT_TRUE(QTest::qWaitFor([&passed] { return passed; }, 30000));
 }
 
+// Makes the tree the active pane with its item current.
+void Choose(CCmdHandler& frame, CXTree& tree, QTreeWidgetItem* item)
+{
+    tree.setCurrentItem(item);
+    frame.activateWindow();
+    QApplication::setActiveWindow(&frame);
+    tree.setFocus();
+}
+
+void CollectCommands(const QMenu& menu, std::vector<int32_t>& ids)
+{
+    for (QAction* action : menu.actions()) {
+        if (action->isSeparator())
+            continue;
+        if (action->menu() != nullptr)
+            CollectCommands(*action->menu(), ids);
+        else if (action->isEnabled())
+            ids.push_back(CCommandRegistry::CommandIdOf(*action));
+    }
+}
+
+// The enabled commands the main menu's Insert popup offers for the active pane's node.
+std::vector<int32_t> InsertMenuCommands(CCmdHandler& frame)
+{
+    QMenu menu;
+    frame.Bars().FillInsertMenu(menu);
+    std::vector<int32_t> ids;
+    CollectCommands(menu, ids);
+    return ids;
+}
+
+std::vector<uint32_t> GroupNumbers(const CXParent* groups)
+{
+    std::vector<CXNode*> children;
+    if (groups != nullptr)
+        groups->GetChildren(children);
+    std::vector<uint32_t> numbers;
+    for (const CXNode* child : children)
+        if (child != nullptr)
+            numbers.push_back(child->GetID());
+    return numbers;
+}
+
+// The user level for the test's span, as it was afterwards.
+struct UserLevel {
+    explicit UserLevel(uint32_t mode) { GetApplicationState().SetUserMode(mode); }
+    ~UserLevel() { GetApplicationState().SetUserMode(saved); }
+    const uint32_t saved = GetApplicationState().GetUserMode();
+};
+
 } // namespace
+
+TEST_F(GroupsListFrameTest, OnANewDesignGroupsInsertedUnderARouterInTheDeviceTreeAreListedInTheGroupsPane)
+{
+    auto frame = OpenSample();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->ShowPane(51451));
+    CXList* list = frame->GroupsList();
+    ASSERT_NE(list, nullptr);
+    frame->OnCommand(51501); // File > New
+    // The routers' groups show in the device tree from level 3.
+    UserLevel level(kUserLevelLowest << 2);
+    auto* app = dynamic_cast<CSysXRoot*>(CXNode::GetAppRoot());
+    ASSERT_NE(app, nullptr);
+    ASSERT_TRUE(app->GetRouters().empty()) << "a new design";
+
+    // A router inserted under the system, as the Insert menu offers it.
+    frame->OnCommand(51440);
+    ASSERT_NE(frame->DeviceTreeFrame(), nullptr);
+    CXTreeDevice& tree = frame->DeviceTreeFrame()->Tree();
+    ASSERT_GT(tree.topLevelItemCount(), 0);
+    Choose(*frame, tree, tree.topLevelItem(0));
+    const std::vector<int32_t> routers = InsertMenuCommands(*frame);
+    ASSERT_FALSE(routers.empty());
+    frame->OnCommand(routers.front());
+    ASSERT_EQ(app->GetRouters().size(), 1u);
+    CXParent* routerGroups = app->GetRouters()[0]->GetGroupsContainer();
+    ASSERT_NE(routerGroups, nullptr);
+
+    // Two groups inserted into the router's groups.
+    ASSERT_TRUE(frame->ShowNodeInDeviceTree(routerGroups, true));
+    for (int i = 0; i < 2; ++i) {
+        Choose(*frame, tree, tree.currentItem());
+        {
+            CCSLockGuard guard(&CXNode::GetGlobalLock(), "GroupsListFrameTest");
+            ASSERT_EQ(tree.GetItemNode(tree.currentItem()), routerGroups);
+        }
+        ASSERT_EQ(InsertMenuCommands(*frame), std::vector<int32_t>{41000});
+        frame->OnCommand(41000);
+        ASSERT_TRUE(frame->ShowNodeInDeviceTree(routerGroups, true));
+    }
+    const std::vector<uint32_t> numbers = {1, 2};
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "GroupsListFrameTest");
+        EXPECT_EQ(GroupNumbers(routerGroups), numbers) << "group numbers start at 1";
+        EXPECT_EQ(GroupNumbers(app->GetLocalDomain()->GetGroupsContainer()), (std::vector<uint32_t>{0, 1, 2}))
+            << "the design's groups";
+    }
+
+    // The groups pane lists them beside Ungrouped, without a press of New.
+    EXPECT_TRUE(Follows([&] { return list->Model().rowCount() == 3; })) << list->Model().rowCount();
+    std::vector<uint32_t> listed;
+    CCSLockGuard guard(&CXNode::GetGlobalLock(), "GroupsListFrameTest");
+    for (int row = 0; row < list->Model().rowCount(); ++row)
+        if (const CXNode* node = ObjectRefs::Resolve(list->Model().RowAt(row).ref); node != nullptr && node->GetID() != 0)
+            listed.push_back(node->GetID());
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, numbers);
+}
 
 TEST_F(GroupsListFrameTest, TheGroupsPaneListsTheGroupsAndFollowsTheDeviceTree)
 {

@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "comms/Disco.h"
+#include "devices/Device.h"
+#include "foundation/ColourValue.h"
 #include "comms/DiscoMsg.h"
 #include "foundation/CSLockGuard.h"
 #include "foundation/tables/SubFamilyNames.h"
@@ -41,6 +43,7 @@
 #include "tests/opc/dbus/IntrospectionSummary.h"
 #include "tests/support/SampleDesign.h"
 #include "tests/ui/shell/OnlineFrameTest.h"
+#include "ui/kit/DlgGotoRules.h"
 #include "ui/shell/AutomationServer.h"
 #include "ui/shell/OpcFrameLink.h"
 #include "ui/shell/OpcServerSteps.h"
@@ -276,6 +279,102 @@ TEST_F(MainWindowBusTest, ScriptsBrowseReadAndRecallThroughTheMainWindow)
         EXPECT_EQ(action[2], SysXMakeOperation(SysXAction, BigSceneType::kSceneRecall));
         EXPECT_EQ(action[4], 100u) << "the fade";
         EXPECT_EQ(action[5], word) << std::hex << action[5];
+        frame.CloseFrame();
+        link.Detach();
+    }
+    automation.Stop();
+}
+
+TEST_F(MainWindowBusTest, OnAnOfflineDesignScriptsRecallScenesAndSendDirectLevelsAsTheGoToWindowDoes)
+{
+    COpcServerSteps steps;
+    CAutomationBusSide busSide;
+    CAutomationServer automation(steps, &busSide);
+    ASSERT_EQ(automation.Start({"tessary"}), CAutomationServer::kGoOn);
+    COpcFrameLink link([] { return QThread::currentThread() == QCoreApplication::instance()->thread(); },
+                       [](std::function<void()> call) {
+                           QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(call),
+                                                     Qt::QueuedConnection);
+                       });
+    ShellServices shell = services.Services();
+    shell.automation = &automation;
+    {
+        CCmdHandler frame(shell, &fileDialog, folder / "layouts.ini");
+        ASSERT_TRUE(frame.Create());
+        link.Attach(frame);
+        frame.StartupOpen(sample);
+        frame.show();
+        ASSERT_NE(CXNode::GetAppRoot(), nullptr);
+        ASSERT_FALSE(frame.IsLocalNodeLive()) << "offline";
+
+        // The first line's luminaires 1 to 3 are group 1's; each has a scene
+        // 1.1 level of its own. Luminaire 7 is in no group.
+        constexpr uint32_t kScene1 = 0x000100FF;
+        const auto device = [](uint32_t number) {
+            return dynamic_cast<CDevice*>(
+                DlgGotoRules::FindChannel(CXNode::GetAppRoot(), {192, 0, 2, 10, 1, number}));
+        };
+        std::vector<CDevice*> members;
+        std::vector<uint16_t> sceneLevels;
+        {
+            CCSLockGuard guard(&CXNode::GetGlobalLock(), "MainWindowBusTest");
+            for (uint32_t number = 1; number <= 3; ++number) {
+                CDevice* member = device(number);
+                ASSERT_NE(member, nullptr) << number;
+                ASSERT_TRUE(member->IsAddressedByGroup(kScene1)) << number;
+                ASSERT_TRUE(member->StoreSceneLevel(kScene1, static_cast<uint16_t>(10240 * number), nullptr, false));
+                member->SetTargetLevel(0);
+                ColourValue colour;
+                sceneLevels.push_back(member->GetSceneLevelForMessage(kScene1, colour));
+                members.push_back(member);
+            }
+        }
+        CDevice* outsider = device(7);
+        ASSERT_NE(outsider, nullptr);
+        ASSERT_FALSE(outsider->IsAddressedByGroup(kScene1));
+        outsider->SetTargetLevel(0);
+        const auto levelsAre = [&](const std::vector<uint16_t>& levels) {
+            return QTest::qWaitFor(
+                [&] {
+                    CCSLockGuard guard(&CXNode::GetGlobalLock(), "MainWindowBusTest");
+                    for (size_t i = 0; i < members.size(); ++i)
+                        if (members[i]->GetTargetLevel() != levels[i])
+                            return false;
+                    return true;
+                },
+                30000);
+        };
+
+        // Group 2 - 1 = 1, block 1, scene 1, as the Go To window's 1.1.1.
+        GDBusOutcome called = CallBrenik("CallScene", {"2", "1", "1"});
+        ASSERT_EQ(called.exitCode, 0) << called.err;
+        EXPECT_TRUE(levelsAre(sceneLevels)) << "the scene reaches group 1's luminaires";
+        const GDBusOutcome read = CallBrenik("GetOutputLevel", {"2", "10", "1", "3"});
+        ASSERT_EQ(read.exitCode, 0) << read.err;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                const GDBusOutcome again = CallBrenik("GetOutputLevel", {"2", "10", "1", "3"});
+                return again.out == "(" + std::to_string(sceneLevels[2] / 512) + ",)";
+            },
+            30000))
+            << "a script reads the recalled level back";
+
+        // Group 1, 30 per cent: 15360 for each.
+        called = CallBrenik("DirectLevel", {"2", "30"});
+        ASSERT_EQ(called.exitCode, 0) << called.err;
+        EXPECT_TRUE(levelsAre({15360, 15360, 15360}));
+
+        // Group 1 - 1 = 0 names no group: neither call sends anything, so the
+        // luminaire in no group stays off. A later call to group 1 is the mark
+        // that the two have been handled.
+        for (const auto& [method, arguments] : {std::pair{"CallScene", QStringList{"1", "1", "1"}},
+                                                std::pair{"DirectLevel", QStringList{"1", "80"}},
+                                                std::pair{"DirectLevel", QStringList{"2", "40"}}}) {
+            called = CallBrenik(method, arguments);
+            ASSERT_EQ(called.exitCode, 0) << method << ": " << called.err;
+        }
+        EXPECT_TRUE(levelsAre({20480, 20480, 20480}));
+        EXPECT_EQ(outsider->GetTargetLevel(), 0);
         frame.CloseFrame();
         link.Detach();
     }
