@@ -70,6 +70,8 @@ void CPropertiesItemDelegate::CommitText(CXTPPropertyGridItem& item, const std::
 QWidget* CPropertiesItemDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                                const QModelIndex& index) const
 {
+    if (m_MayEdit && !m_MayEdit())
+        return nullptr;
     QWidget* editor = CreateEditorOf(parent, option, index);
     if (editor != nullptr)
         m_pOpenEditor = editor;

@@ -38,6 +38,8 @@ public:
 
     // The in-place editor that is open, of whatever kind, or null.
     QWidget* OpenEditor() const { return m_pOpenEditor.data(); }
+    // Asked before an editor opens: none opens while it answers false.
+    void SetMayEditHook(std::function<bool()> hook) { m_MayEdit = std::move(hook); }
     // Told when the open editor has gone, its edit taken or not.
     void SetEditorClosedHook(std::function<void()> hook) { m_EditorClosed = std::move(hook); }
 
@@ -57,6 +59,7 @@ private:
     std::function<void(CXTPPropertyGridItem&, const Edit&)> m_Commit;
     std::function<void(CXTPPropertyGridItem&, const std::string&)> m_CommitText;
     std::function<void()> m_EditorClosed;
+    std::function<bool()> m_MayEdit;
     // The view opens one editor at a time.
     mutable QPointer<QWidget> m_pOpenEditor;
 };

@@ -41,6 +41,8 @@ constexpr uint32_t kRevertQuestionDetailTextId = 1511;
 constexpr uint32_t kHelpTextId = 1268;
 constexpr uint32_t kHelpTextIdB = 1499;
 constexpr uint32_t kRefreshTextId = 1502;
+// The title of what the user is told of a refused or cut entry.
+constexpr uint32_t kEntryNoticeTitleTextId = 1514;
 // The copy command's own caption, as the menus show it.
 constexpr uint32_t kCopyTextId = 1642;
 constexpr int kLiveRefreshMs = 10000;
@@ -115,24 +117,30 @@ CPropertiesView::CPropertiesView(IPropertiesSelectionSource* source, QWidget* pa
                 return;
             bool taken = false;
             bool rowsChanged = false;
+            std::string notice;
             {
                 CCSLockGuard lock(&m_Model.GetLock(), "CPropertiesView::OnAfterEdit");
                 // An item may add or take away items under it (a key action's target).
                 const std::vector<const CXTPPropertyGridItem*> before = ItemsInOrder(m_Model.GetItems());
                 taken = edit();
+                notice = item.TakeEntryNotice();
                 rowsChanged = ItemsInOrder(m_Model.GetItems()) != before;
             }
             // A group's description already carried by another group is refused;
             // otherwise the other items follow the new value as the nodes say.
             if (taken && item.NotifiesValueChange() && !m_Model.RefuseDuplicateGroupName(item))
                 m_Model.OnItemValueChanged(item);
-            // The rows show what the items made of it, once the editor has closed.
-            QMetaObject::invokeMethod(this, [this, rowsChanged] {
+            // The rows show what the items made of it, once the editor has
+            // closed; then the user learns why a text was refused or cut.
+            QMetaObject::invokeMethod(this, [this, rowsChanged, notice] {
                 if (rowsChanged)
                     FillTree();
                 else
                     RefreshRows();
                 UpdateCommands();
+                if (!notice.empty())
+                    GetUserDialogs().Ask(notice, GridItemText::Lang(kEntryNoticeTitleTextId), DialogIcon::Warning,
+                                         DB_OK, DA_OK);
             }, Qt::QueuedConnection);
         },
         m_pTree);
@@ -140,6 +148,9 @@ CPropertiesView::CPropertiesView(IPropertiesSelectionSource* source, QWidget* pa
         // Served once the view has finished closing the editor.
         QMetaObject::invokeMethod(this, [this] { OnEditorClosed(); }, Qt::QueuedConnection);
     });
+    // While the grid is written its items are read by the worker, and the
+    // rows are made again once it has done: nothing is edited meanwhile.
+    m_pDelegate->SetMayEditHook([this] { return !m_pWorker->IsApplyPending(); });
     m_pTree->setItemDelegate(m_pDelegate);
     connect(m_pTree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* row) {
         if (CXTPPropertyGridItem* item = ItemOfRow(row); item != nullptr && !m_bFilling)

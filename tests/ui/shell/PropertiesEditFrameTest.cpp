@@ -19,7 +19,9 @@
 
 #include "foundation/CSLockGuard.h"
 #include "foundation/Lang.h"
+#include "foundation/Observer.h"
 #include "foundation/ObserverNotification.h"
+#include "devices/Device.h"
 #include "tests/support/PropertiesPaneTest.h"
 #include "tests/ui/shell/SampleFrameTest.h"
 #include "ui/properties/PropertiesView.h"
@@ -124,7 +126,9 @@ protected:
     {
         QTreeWidget* grid = view->Tree();
         grid->scrollToItem(&row);
-        grid->setCurrentItem(&row, 1);
+        // From a row not yet chosen, so that the first click only chooses it.
+        grid->setCurrentItem(nullptr);
+        grid->clearSelection();
         const QRect cell = grid->visualItemRect(&row);
         const QPoint at(grid->columnWidth(0) + 12, cell.center().y());
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
@@ -243,7 +247,7 @@ TEST_F(PropertiesEditFrameTest, ChoosingAnotherNodeWhileANameIsTypedOffersTheTyp
         dialogs.asked.clear();
         CXNode* other = ChooseNamed("Sample luminaire 1.1");
         ASSERT_NE(other, nullptr) << "the other node is shown";
-        propertiespane::WaitFor([&] { return !view->Worker().IsApplying(); });
+        propertiespane::WaitFor([&] { return !view->Worker().IsApplyPending(); });
         ASSERT_EQ(dialogs.asked.size(), 1u);
         EXPECT_EQ(dialogs.asked.front().caption, GetLang().GetText(1508));
         EXPECT_EQ(ValueOf("Name"), "Sample luminaire 1.1");
@@ -259,6 +263,157 @@ TEST_F(PropertiesEditFrameTest, ChoosingAnotherNodeWhileANameIsTypedOffersTheTyp
         }
         GetObserverNotification().DispatchPending();
     }
+}
+
+// The rows that change by themselves when anything is applied.
+std::map<std::string, std::string> WithoutStamps(std::map<std::string, std::string> rows)
+{
+    rows.erase("Version");
+    rows.erase("CRC");
+    return rows;
+}
+
+// A minimum level that is refused, when typed or by the luminaire itself,
+// changes nothing else: no other row, no group membership, no new group,
+// also when the luminaire tells of a change while the text is typed.
+TEST_F(PropertiesEditFrameTest, ARefusedMinimumLevelChangesNothingElse)
+{
+    const std::string atEntry = " is not taken: enter a number from 0% to 100%.";
+    const std::string byTheNode = GetLang().GetText(1517);
+    struct Case {
+        std::string typed;
+        std::string told;
+    } cases[] = {
+        {"abc", "abc" + atEntry},
+        {"-5", "-5" + atEntry},
+        {"150", "150" + atEntry},
+        // Below the luminaire's physical minimum: the luminaire refuses it.
+        {"0.05", byTheNode},
+    };
+    CXNode* node = ChooseNamed("Sample luminaire 1.1");
+    ASSERT_NE(node, nullptr);
+    auto* root = dynamic_cast<CSysXRoot*>(CXNode::GetAppRoot());
+    ASSERT_NE(root, nullptr);
+    const auto groupsOfNode = [&] {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "test");
+        std::vector<uint32_t> groups;
+        node->GetGroups(groups);
+        return groups;
+    };
+    const auto groupCount = [&] {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "test");
+        return root->GetLocalDomain()->GetGroupsContainer()->GetChildCount();
+    };
+    const std::map<std::string, std::string> before = WithoutStamps(Rows());
+    const std::vector<uint32_t> groupsBefore = groupsOfNode();
+    const auto groupsInDesign = groupCount();
+    ASSERT_FALSE(groupsBefore.empty());
+    ASSERT_EQ(before.count("Minimum level"), 1u);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        dialogs.asked.clear();
+        QTreeWidgetItem* row = RowNamed("Minimum level");
+        ASSERT_NE(row, nullptr);
+        auto* editor = qobject_cast<QLineEdit*>(DoubleClickValue(*row));
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, QString::fromStdString(c.typed));
+        {
+            CCSLockGuard guard(&CXNode::GetGlobalLock(), "test");
+            node->NotifyObservers(ONT_UpdateNode, 0);
+        }
+        GetObserverNotification().DispatchPending();
+        QTest::keyClick(editor, Qt::Key_Return);
+        propertiespane::WaitFor([&] { return OpenEditor() == nullptr; });
+        for (int apply = 0; apply < 2; ++apply) {
+            view->OnPanePropertiesApply();
+            propertiespane::WaitFor([&] { return !view->Worker().IsApplyPending(); });
+        }
+        propertiespane::WaitFor([&] { return !dialogs.asked.empty() && OpenEditor() == nullptr; });
+        ASSERT_EQ(dialogs.asked.size(), 1u) << "one message";
+        EXPECT_EQ(dialogs.asked.front().text, c.told);
+        propertiespane::WaitFor([&] { return WithoutStamps(Rows()) == before; });
+        EXPECT_EQ(WithoutStamps(Rows()), before) << "every row as it was";
+        EXPECT_EQ(groupsOfNode(), groupsBefore);
+        EXPECT_EQ(groupCount(), groupsInDesign) << "no group was made";
+        EXPECT_FALSE(view->CheckGridItemsForChanges());
+    }
+}
+
+// A name longer than a node keeps is cut where it is entered, never inside
+// a character, and the user is told so; what the grid shows is what the node
+// then holds.
+TEST_F(PropertiesEditFrameTest, ANameTooLongIsCutWhenEnteredAndTheNodeGetsWhatIsShown)
+{
+    CXNode* node = ChooseNamed("Sample luminaire 1.2");
+    ASSERT_NE(node, nullptr);
+    std::string typed = "Lobby ";
+    for (int i = 0; i < 5000; ++i)
+        typed += "\xC3\xBC"; // ü
+    // 63 bytes are kept: "Lobby " and 28 letters ü, the 29th would be cut in half.
+    std::string kept = "Lobby ";
+    for (int i = 0; i < 28; ++i)
+        kept += "\xC3\xBC";
+
+    dialogs.asked.clear();
+    QTreeWidgetItem* row = RowNamed("Name");
+    ASSERT_NE(row, nullptr);
+    auto* editor = qobject_cast<QLineEdit*>(DoubleClickValue(*row));
+    ASSERT_NE(editor, nullptr);
+    editor->setMaxLength(32767);
+    editor->setText(QString::fromStdString(typed)); // pasted
+    editor->setModified(true);
+    QTest::keyClick(editor, Qt::Key_Return);
+    propertiespane::WaitFor([&] { return !dialogs.asked.empty(); });
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_EQ(dialogs.asked.front().text,
+              "This value holds at most 63 bytes, and letters outside plain ASCII take two bytes or more: the text is "
+              "cut to " + kept);
+    EXPECT_EQ(ValueOf("Name"), kept);
+
+    view->OnPanePropertiesApply();
+    propertiespane::WaitFor([&] { return !view->Worker().IsApplyPending(); });
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "test");
+        EXPECT_EQ(node->GetName(1), kept);
+    }
+    EXPECT_EQ(ValueOf("Name"), kept) << "shown as the node holds it";
+    EXPECT_EQ(dialogs.asked.size(), 1u) << "nothing more to tell";
+}
+
+// A luminaire at full given a maximum level of 80 %: its output level shows
+// the maximum at once.
+TEST_F(PropertiesEditFrameTest, ALuminaireAtFullShowsItsNewMaximumAsItsOutputLevel)
+{
+    CXNode* node = ChooseNamed("Sample luminaire 1.1");
+    ASSERT_NE(node, nullptr);
+    auto* device = dynamic_cast<CDevice*>(node);
+    ASSERT_NE(device, nullptr);
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "test");
+        device->SetCurrentLevel(CDevice::kLevelFull);
+    }
+    GetObserverNotification().DispatchPending();
+    propertiespane::WaitFor([&] { return ValueOf("Output level") == "100.0%"; });
+    ASSERT_EQ(ValueOf("Output level"), "100.0%");
+
+    QTreeWidgetItem* row = RowNamed("Maximum level");
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(propertiespane::TypeIntoRow(*view->Tree(), *row, "80"));
+    propertiespane::WaitFor([&] { return OpenEditor() == nullptr; });
+    view->OnPanePropertiesApply();
+    propertiespane::WaitFor([&] { return !view->Worker().IsApplyPending(); });
+    uint16_t maximum = 0;
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "test");
+        maximum = device->GetMaxLevel();
+        EXPECT_EQ(device->GetCurrentLevel(), maximum);
+    }
+    EXPECT_NEAR(maximum, 40960, 512) << "80 % as the gear holds it";
+    propertiespane::WaitFor([&] { return ValueOf("Output level") == ValueOf("Maximum level"); });
+    EXPECT_EQ(ValueOf("Output level"), ValueOf("Maximum level"));
+    EXPECT_TRUE(dialogs.asked.empty()) << dialogs.asked.front().text;
 }
 
 } // namespace
