@@ -58,6 +58,25 @@ enum DeviceProperty : uint32_t {
 };
 
 constexpr uint32_t kGroupListSize = sizeof(GroupListValue);
+
+// A device that is on follows new limits at once, as every level it is sent
+// from now on is held to them: the output never shows more than the maximum
+// or less than the minimum. Off stays off.
+void KeepOutputWithinLimits(CDevice& device)
+{
+    const uint16_t level = device.GetCurrentLevel();
+    if (level == 0 || level > CDevice::kLevelFull)
+        return;
+    const uint16_t minimum = device.GetMinLevel();
+    const uint16_t maximum = device.GetMaxLevel();
+    uint16_t held = level;
+    if (maximum <= CDevice::kLevelFull && held > maximum)
+        held = maximum;
+    else if (minimum <= CDevice::kLevelFull && held < minimum)
+        held = minimum;
+    if (held != level)
+        device.SetCurrentLevel(held);
+}
 constexpr uint32_t kMaxGroupNumber = 0xFFFE;
 constexpr uint32_t kLoadRatingMax = 0xFFFE;
 
@@ -511,11 +530,13 @@ uint32_t CDevice::SetProperty(uint32_t id, const void* value, const PropertyDesc
         SetMinLevel(level, true);
         if (GetMaxLevel() < level)
             SetMaxLevel(level, true);
+        KeepOutputWithinLimits(*this);
         break;
     case kPropMaxLevel:
         SetMaxLevel(level, true);
         if (GetMinLevel() > level)
             SetMinLevel(level, true);
+        KeepOutputWithinLimits(*this);
         break;
     case kPropTempAbsMin:
         if (level < GetLevelLimit())

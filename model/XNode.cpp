@@ -2282,7 +2282,13 @@ bool CXNode::SetName(const std::string& text, bool notify)
 {
     // The field keeps at most 63 characters and its zero; a longer text is
     // compared and stored as its first 63, so setting it again writes nothing.
-    const std::string stored = text.substr(0, std::min(text.find('\0'), kMaxNameLength));
+    size_t kept = std::min(text.find('\0'), kMaxNameLength);
+    // Never inside a character: a cut letter would make the name no UTF-8 text.
+    if (kept < text.size()) {
+        while (kept > 0 && (static_cast<unsigned char>(text[kept]) & 0xC0) == 0x80)
+            --kept;
+    }
+    const std::string stored = text.substr(0, kept);
     const std::string current = GetName(1);
     if (!current.empty() && current == stored)
         return false;

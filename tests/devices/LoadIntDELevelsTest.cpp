@@ -11,6 +11,7 @@
 
 #include "devices/DaliGenericDE.h"
 #include "model/NodeData.h"
+#include "model/PropertyResultCodes.h"
 #include "tests/support/LoadTestBed.h"
 #include "tests/support/LogCapture.h"
 
@@ -200,6 +201,41 @@ TEST_F(LoadIntDELevelsTest, SetMinLevelKeepsTheGearAtOrAboveItsPhysicalMinimum)
     load->SetMinLevel(25600, false);
     EXPECT_EQ(Byte(*load, CLoadIntDE::kE2MinLevel), 229);
     EXPECT_EQ(load->GetMinLevel(), 25600) << "outside the router mode the gear's byte tells the minimum";
+}
+
+// New limits from the properties view: a load that is on shows its output
+// held to them at once; off stays off, a level within them stays.
+TEST_F(LoadIntDELevelsTest, ALoadThatIsOnIsHeldToTheLimitsItIsGiven)
+{
+    constexpr uint32_t kMinLevelKey = 120;
+    constexpr uint32_t kMaxLevelKey = 121;
+    struct Case {
+        const char* what;
+        uint16_t level;
+        uint32_t key;
+        uint32_t limit;
+        bool heldToLimit;
+    } cases[] = {
+        {"full, maximum 80 %", CDevice::kLevelFull, kMaxLevelKey, 40960, true},
+        {"10 %, minimum 50 %", 5120, kMinLevelKey, 25600, true},
+        {"off, maximum 80 %", 0, kMaxLevelKey, 40960, false},
+        {"off, minimum 50 %", 0, kMinLevelKey, 25600, false},
+        {"50 %, maximum 80 %", 25600, kMaxLevelKey, 40960, false},
+    };
+    uint16_t address = 4;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CDaliGenericDE* load = bed.Add<CDaliGenericDE>(89, address++);
+        load->SetCurrentLevel(c.level);
+        ASSERT_EQ(load->GetCurrentLevel(), c.level);
+        ASSERT_EQ(load->SetProperty(c.key, &c.limit, nullptr) & kPropRefused, 0u);
+        const uint16_t limit = c.key == kMaxLevelKey ? load->GetMaxLevel() : load->GetMinLevel();
+        EXPECT_NEAR(limit, c.limit, 512) << "the limit as the gear holds it";
+        EXPECT_EQ(load->GetCurrentLevel(), c.heldToLimit ? limit : c.level);
+        uint32_t shown = 0;
+        load->GetProperty(116, &shown, nullptr, true);
+        EXPECT_EQ(shown, load->GetCurrentLevel()) << "the output level property";
+    }
 }
 
 TEST_F(LoadIntDELevelsTest, AScenesFieldByteWriteRederivesThatScene)

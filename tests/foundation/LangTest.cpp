@@ -75,7 +75,7 @@ TEST(CLang, AnIdBeyondTheTableReportsAnAssertionAndGivesTheSharedEmptyText)
 {
     CLang& lang = GetLang();
     CaptureLog();
-    for (const uint32_t id : {3304u, 3305u, 0xFFFFFFFFu}) {
+    for (const uint32_t id : {CLang::kTextCount, CLang::kTextCount + 1, 0xFFFFFFFFu}) {
         const std::string& text = lang.GetTextA(id);
         EXPECT_TRUE(text.empty()) << id;
         EXPECT_EQ(&text, &kEmptyString) << id << ": valid for the whole run";
@@ -136,8 +136,8 @@ TEST(CLang, ReadsAtMostTheTableAndKeepsUtf8AsItIs)
     ASSERT_TRUE(lang.ReadLanguageFile(file));
     EXPECT_EQ(lang.GetTextA(0), "text 0");
     EXPECT_EQ(lang.GetTextA(7), "Gr\xC3\xBC\xC3\x9F" "e \xE2\x80\x93 7");
-    EXPECT_EQ(lang.GetTextA(3303), "text 3303");
-    EXPECT_TRUE(lang.GetTextA(3304).empty());
+    EXPECT_EQ(lang.GetTextA(CLang::kTextCount - 1), "text " + std::to_string(CLang::kTextCount - 1));
+    EXPECT_TRUE(lang.GetTextA(CLang::kTextCount).empty());
     EXPECT_EQ(LinesContaining("Assert in file").size(), 1u) << "only the out-of-range id";
 }
 

@@ -412,6 +412,11 @@ TEST_F(XNodeTextsTest, NamesAreCutToSixtyThreeCharacters)
     // Setting the long name again finds it stored: nothing is written.
     EXPECT_FALSE(node.SetName(name70, false));
 
+    // A letter of two bytes that would straddle the cut is left out whole.
+    EXPECT_TRUE(node.SetName(std::string(62, 'e') + "\xC3\xBC", false));
+    EXPECT_EQ(node.GetName(1), std::string(62, 'e'));
+    EXPECT_EQ(field[62], 0);
+
     // A shorter name leaves no trace of the longer one behind its zero.
     EXPECT_TRUE(node.SetName("Lamp", false));
     EXPECT_EQ(node.GetName(1), "Lamp");

@@ -85,6 +85,31 @@ double GridItemText::ReadDecimal(const std::string& text)
     return std::isnan(value) ? 0.0 : value;
 }
 
+bool GridItemText::ReadWholeDecimal(const std::string& text, double& value)
+{
+    const size_t begin = text.find_first_not_of(" \t");
+    if (begin == std::string::npos)
+        return false;
+    const size_t end = text.find_last_not_of(" \t") + 1;
+    const std::string number = text.substr(begin, end - begin);
+    char* stop = nullptr;
+    value = std::strtod(number.c_str(), &stop);
+    return stop == number.c_str() + number.size() && std::isfinite(value);
+}
+
+std::string GridItemText::FillIn(std::string text, const std::vector<std::string>& values)
+{
+    size_t from = 0;
+    for (const std::string& value : values) {
+        const size_t at = text.find("%s", from);
+        if (at == std::string::npos)
+            break;
+        text.replace(at, 2, value);
+        from = at + value.size();
+    }
+    return text;
+}
+
 std::string GridItemText::Signed(int32_t value)
 {
     return std::to_string(value);

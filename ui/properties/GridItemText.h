@@ -4,6 +4,7 @@
 // reading of the grid (leading digits, 0 when there are none).
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class GridItemText {
 public:
@@ -34,6 +35,12 @@ public:
     // A leading decimal number with fraction; 0 when there is none or it is
     // not a number. Infinities stay: the caller holds the value to its range.
     static double ReadDecimal(const std::string& text);
+
+    // The whole text (blanks around it aside) as a finite decimal number; false
+    // when anything else is in it.
+    static bool ReadWholeDecimal(const std::string& text, double& value);
+    // Each "%s" of the text in turn replaced by the next of the values.
+    static std::string FillIn(std::string text, const std::vector<std::string>& values);
 
     // "%d" and "%u" of 32-bit values.
     static std::string Signed(int32_t value);

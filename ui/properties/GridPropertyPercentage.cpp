@@ -39,9 +39,34 @@ bool CGridPropertyPercentage::OnRequestEdit()
 
 bool CGridPropertyPercentage::OnAfterEdit(std::string& text)
 {
-    if (!GridItemText::IsMultipleValues(text) && !IsSpecial(text) && !GridItemText::EndsWith(text, "%"))
-        text += "%";
+    const auto withPercent = [this](std::string& shown) {
+        if (!GridItemText::IsMultipleValues(shown) && !IsSpecial(shown) && !GridItemText::EndsWith(shown, "%"))
+            shown += "%";
+    };
+    if (text != GetValue() && !GridItemText::IsMultipleValues(text) && !IsSpecial(text)) {
+        int32_t minimum = 0;
+        int32_t maximum = 0;
+        GetTypedRange(minimum, maximum);
+        double number = 0.0;
+        if (!GridItemText::ReadWholeDecimal(GridItemText::StripLess(GridItemText::StripPercent(text)), number) ||
+            number < minimum || number > maximum) {
+            SetEntryNotice(GridItemText::FillIn(GridItemText::Lang(kOutOfRangeTextId),
+                                                {text, PercentText(minimum), PercentText(maximum)}));
+            // The value stays as it was before the edit.
+            std::string kept = GetValue();
+            withPercent(kept);
+            SetValue(kept);
+            return false;
+        }
+    }
+    withPercent(text);
     return true;
+}
+
+void CGridPropertyPercentage::GetTypedRange(int32_t& minimum, int32_t& maximum) const
+{
+    minimum = m_Minimum;
+    maximum = std::max(m_Minimum, m_Maximum);
 }
 
 bool CGridPropertyPercentage::PercentChanged(const std::string& value, const std::string& defaultValue)

@@ -12,8 +12,14 @@ public:
     CGridPropertyPercentage(const std::string& caption, int32_t value, int32_t minimum, int32_t maximum,
                             const std::string& specialText = std::string());
 
+    static constexpr uint32_t kOutOfRangeTextId = 3305;
+
     bool OnRequestEdit() override;
+    // A typed text that is no number of the range is refused, and the user
+    // is told which numbers are taken; a text left as it was is no entry.
     bool OnAfterEdit(std::string& text) override;
+    // The percentages a user may type.
+    virtual void GetTypedRange(int32_t& minimum, int32_t& maximum) const;
     // "75" is no change against "75%".
     bool IsValueChanged() const override;
 

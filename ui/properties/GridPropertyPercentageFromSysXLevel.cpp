@@ -16,6 +16,12 @@ CGridPropertyPercentageFromSysXLevel::CGridPropertyPercentageFromSysXLevel(const
 {
 }
 
+void CGridPropertyPercentageFromSysXLevel::GetTypedRange(int32_t& minimum, int32_t& maximum) const
+{
+    minimum = 0;
+    maximum = 100;
+}
+
 std::string CGridPropertyPercentageFromSysXLevel::LevelText(uint32_t level)
 {
     if (level > kFullLevel)

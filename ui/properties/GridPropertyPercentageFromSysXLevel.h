@@ -11,5 +11,8 @@ public:
     CGridPropertyPercentageFromSysXLevel(const std::string& caption, uint32_t level, int32_t minimum,
                                          int32_t maximum);
 
+    // Levels are typed as percentages of full, 0 to 100.
+    void GetTypedRange(int32_t& minimum, int32_t& maximum) const override;
+
     static std::string LevelText(uint32_t level);
 };

@@ -69,6 +69,7 @@ bool CPropertiesApplyWorker::SignalApply()
     }
     if (IsApplying())
         return false;
+    m_bApplyRequested.store(true, std::memory_order_release);
     m_ApplyEvent.Set();
     return true;
 }
@@ -89,6 +90,7 @@ void CPropertiesApplyWorker::ThreadProc()
             continue;
         }
         m_bApplying.store(true, std::memory_order_release);
+        m_bApplyRequested.store(false, std::memory_order_release);
         SaveChangesEx();
         m_ApplyEvent.Reset();
         if (m_Hooks.passEnded)

@@ -62,6 +62,8 @@ public:
     bool SignalApply();
     // From the worker's start of writing until the view has rebuilt after it.
     bool IsApplying() const { return m_bApplying.load(std::memory_order_acquire); }
+    // A pass was asked for and has not yet ended (it may not have begun).
+    bool IsApplyPending() const { return m_bApplyRequested.load(std::memory_order_acquire) || IsApplying(); }
     void ClearApplying() { m_bApplying.store(false, std::memory_order_release); }
 
     // One write pass over the model's items; true when some node refused a
@@ -84,6 +86,7 @@ private:
     platform::Event m_ExitEvent{true, false};
     platform::Event m_ApplyEvent{true, false};
     std::atomic<bool> m_bApplying{false};
+    std::atomic<bool> m_bApplyRequested{false};
     // The progress record while this pass shows its steps in it; null when
     // another operation owns the record.
     CProgressInfo* m_pOwnProgress = nullptr;

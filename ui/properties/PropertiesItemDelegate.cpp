@@ -67,8 +67,19 @@ void CPropertiesItemDelegate::CommitText(CXTPPropertyGridItem& item, const std::
         m_Commit(item, [&] { return item.CommitEdit(text); });
 }
 
-QWidget* CPropertiesItemDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& /*option*/,
+QWidget* CPropertiesItemDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                                const QModelIndex& index) const
+{
+    if (m_MayEdit && !m_MayEdit())
+        return nullptr;
+    QWidget* editor = CreateEditorOf(parent, option, index);
+    if (editor != nullptr)
+        m_pOpenEditor = editor;
+    return editor;
+}
+
+QWidget* CPropertiesItemDelegate::CreateEditorOf(QWidget* parent, const QStyleOptionViewItem& /*option*/,
+                                                 const QModelIndex& index) const
 {
     CXTPPropertyGridItem* item = m_ItemOf(index);
     if (item == nullptr || index.column() != 1 || item->GetReadOnly())
@@ -204,7 +215,12 @@ void CPropertiesItemDelegate::destroyEditor(QWidget* editor, const QModelIndex& 
         date->OnCancelEdit();
     else if (auto* offset = dynamic_cast<CGridPropertyOffset*>(item))
         offset->OnCancelEdit();
+    const bool wasOpen = editor == m_pOpenEditor;
+    if (wasOpen)
+        m_pOpenEditor = nullptr;
     QStyledItemDelegate::destroyEditor(editor, index);
+    if (wasOpen && m_EditorClosed)
+        m_EditorClosed();
 }
 
 bool CPropertiesItemDelegate::eventFilter(QObject* object, QEvent* event)

@@ -6,6 +6,7 @@
 // what those hold goes to their items; times are edited in their fields and
 // dates in a date box with a calendar. It also answers the name column's
 // tooltips: a name its column cuts shows its whole text.
+#include <QPointer>
 #include <QStyledItemDelegate>
 
 #include <functional>
@@ -35,12 +36,21 @@ public:
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override;
 
+    // The in-place editor that is open, of whatever kind, or null.
+    QWidget* OpenEditor() const { return m_pOpenEditor.data(); }
+    // Asked before an editor opens: none opens while it answers false.
+    void SetMayEditHook(std::function<bool()> hook) { m_MayEdit = std::move(hook); }
+    // Told when the open editor has gone, its edit taken or not.
+    void SetEditorClosedHook(std::function<void()> hook) { m_EditorClosed = std::move(hook); }
+
 protected:
     // Enter in a field control ends the edit and selects the row below, as a
     // click there would; Escape ends it on the stored value.
     bool eventFilter(QObject* object, QEvent* event) override;
 
 private:
+    QWidget* CreateEditorOf(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const;
+
     std::function<CXTPPropertyGridItem*(const QModelIndex&)> m_ItemOf;
     // A field control's edit, or a typed text (as an edit when no text form is given).
     void CommitEdit(CXTPPropertyGridItem& item, const Edit& edit) const;
@@ -48,4 +58,8 @@ private:
 
     std::function<void(CXTPPropertyGridItem&, const Edit&)> m_Commit;
     std::function<void(CXTPPropertyGridItem&, const std::string&)> m_CommitText;
+    std::function<void()> m_EditorClosed;
+    std::function<bool()> m_MayEdit;
+    // The view opens one editor at a time.
+    mutable QPointer<QWidget> m_pOpenEditor;
 };

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -40,12 +41,16 @@ constexpr uint32_t kRevertQuestionDetailTextId = 1511;
 constexpr uint32_t kHelpTextId = 1268;
 constexpr uint32_t kHelpTextIdB = 1499;
 constexpr uint32_t kRefreshTextId = 1502;
+// The title of what the user is told of a refused or cut entry.
+constexpr uint32_t kEntryNoticeTitleTextId = 1514;
 // The copy command's own caption, as the menus show it.
 constexpr uint32_t kCopyTextId = 1642;
 constexpr int kLiveRefreshMs = 10000;
 // A change of a shown node's fields.
 constexpr uint32_t kNodeChanged = 0x8;
 constexpr int kItemRole = Qt::UserRole + 1;
+// The view model's generation the row's item belongs to.
+constexpr int kGenerationRole = Qt::UserRole + 2;
 
 // The model index of a row's name cell (the tree's own lookup is not public).
 QModelIndex NameCellOf(const QTreeWidget& tree, QTreeWidgetItem& row)
@@ -105,34 +110,48 @@ CPropertiesView::CPropertiesView(IPropertiesSelectionSource* source, QWidget* pa
     m_pTree->viewport()->installEventFilter(this);
     m_pTree->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                              QAbstractItemView::SelectedClicked);
-    m_pTree->setItemDelegate(new CPropertiesItemDelegate(
+    m_pDelegate = new CPropertiesItemDelegate(
         [this](const QModelIndex& index) { return ItemOfRow(m_pTree->itemFromIndex(index)); },
         [this](CXTPPropertyGridItem& item, const CPropertiesItemDelegate::Edit& edit) {
             if (m_pWorker->IsApplying())
                 return;
             bool taken = false;
             bool rowsChanged = false;
+            std::string notice;
             {
                 CCSLockGuard lock(&m_Model.GetLock(), "CPropertiesView::OnAfterEdit");
                 // An item may add or take away items under it (a key action's target).
                 const std::vector<const CXTPPropertyGridItem*> before = ItemsInOrder(m_Model.GetItems());
                 taken = edit();
+                notice = item.TakeEntryNotice();
                 rowsChanged = ItemsInOrder(m_Model.GetItems()) != before;
             }
             // A group's description already carried by another group is refused;
             // otherwise the other items follow the new value as the nodes say.
             if (taken && item.NotifiesValueChange() && !m_Model.RefuseDuplicateGroupName(item))
                 m_Model.OnItemValueChanged(item);
-            // The rows show what the items made of it, once the editor has closed.
-            QMetaObject::invokeMethod(this, [this, rowsChanged] {
+            // The rows show what the items made of it, once the editor has
+            // closed; then the user learns why a text was refused or cut.
+            QMetaObject::invokeMethod(this, [this, rowsChanged, notice] {
                 if (rowsChanged)
                     FillTree();
                 else
                     RefreshRows();
                 UpdateCommands();
+                if (!notice.empty())
+                    GetUserDialogs().Ask(notice, GridItemText::Lang(kEntryNoticeTitleTextId), DialogIcon::Warning,
+                                         DB_OK, DA_OK);
             }, Qt::QueuedConnection);
         },
-        m_pTree));
+        m_pTree);
+    m_pDelegate->SetEditorClosedHook([this] {
+        // Served once the view has finished closing the editor.
+        QMetaObject::invokeMethod(this, [this] { OnEditorClosed(); }, Qt::QueuedConnection);
+    });
+    // While the grid is written its items are read by the worker, and the
+    // rows are made again once it has done: nothing is edited meanwhile.
+    m_pDelegate->SetMayEditHook([this] { return !m_pWorker->IsApplyPending(); });
+    m_pTree->setItemDelegate(m_pDelegate);
     connect(m_pTree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* row) {
         if (CXTPPropertyGridItem* item = ItemOfRow(row); item != nullptr && !m_bFilling)
             m_Model.SetExpanded(*item, true);
@@ -186,6 +205,8 @@ CPropertiesView::CPropertiesView(IPropertiesSelectionSource* source, QWidget* pa
 
 CPropertiesView::~CPropertiesView()
 {
+    // While the items it edits still exist.
+    CloseOpenEditor();
     GetApplicationState().GetUserModeSubject().DetachObserver(this);
     GetObserverNotification().Unregister(this);
     DetachFromAllNodes();
@@ -215,10 +236,10 @@ void CPropertiesView::ObserverNotify(uint32_t low, uint32_t high, void* payload)
     ClearPendingCodes(low, high);
     const bool blocked = m_bEditsPending || m_pWorker->IsApplying();
     bool rebuild = (low & ONT_Rebuild) != 0;
-    if ((low & kNodeChanged) != 0 && !blocked) {
-        // A value being typed is not thrown away by a change of the node.
-        rebuild |= m_pTree->currentItem() == nullptr || OpenEditor() == nullptr;
-    }
+    // A value being typed is not thrown away by a change of the node: the
+    // rebuild waits for the edit to end.
+    if ((low & kNodeChanged) != 0 && !blocked)
+        rebuild = true;
     if ((low & ONT_LanguageChanged) != 0) {
         OnLanguageChange();
         rebuild = true;
@@ -362,6 +383,8 @@ void CPropertiesView::ForgetSource(IPropertiesSelectionSource* source)
         m_pSource = nullptr;
     if (m_bHasDeferredSource && m_pDeferredSource == source)
         m_pDeferredSource = nullptr;
+    if (m_WaitingRebuild && m_WaitingRebuild->source == source && source != nullptr)
+        m_WaitingRebuild.reset();
 }
 
 bool CPropertiesView::AskApplyChanges(uint32_t titleTextId)
@@ -386,6 +409,17 @@ bool CPropertiesView::RequestRebuild(const CPropertiesRebuildThrottle::Request& 
     }
     if (m_RebuildDepth != 0 || m_bUpdating)
         return false;
+    if (OpenEditor() != nullptr) {
+        // The rows of an open editor stay until its edit ends. A change of
+        // the user's selection takes the edit first, to offer it for
+        // applying; any other rebuild waits for the edit to end.
+        if (!request.confirm) {
+            m_WaitingRebuild = request;
+            return false;
+        }
+        CommitOpenEditor();
+        UpdateCommands();
+    }
     ++m_RebuildDepth;
     bool due = request.rebuildNodes;
     if (request.confirm && CheckGridItemsForChanges() && AskApplyChanges(kSelectionChangedTitleTextId)) {
@@ -417,7 +451,15 @@ void CPropertiesView::RebuildNodeList(IPropertiesSelectionSource* source)
 
 void CPropertiesView::DoUpdatePropertyGridContent()
 {
+    // Edits are taken or waited for before a rebuild comes here; an editor
+    // still open (a revert, the end of a write pass) is dropped with its rows.
+    CloseOpenEditor();
+    m_WaitingRebuild.reset();
     m_bUpdating = true;
+    // No row is left pointing at the items that are about to go.
+    m_bFilling = true;
+    m_pTree->clear();
+    m_bFilling = false;
     m_Model.Rebuild();
     FillTree();
     if (m_Model.HasLiveValue() && !m_LiveTimer.isActive())
@@ -426,14 +468,50 @@ void CPropertiesView::DoUpdatePropertyGridContent()
     UpdateCommands();
 }
 
-QLineEdit* CPropertiesView::OpenEditor() const
+QWidget* CPropertiesView::OpenEditor() const
 {
-    // Closed editors linger hidden until they are deleted.
-    for (QLineEdit* editor : m_pTree->viewport()->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly)) {
-        if (editor->isVisible())
-            return editor;
-    }
-    return nullptr;
+    return m_pDelegate != nullptr ? m_pDelegate->OpenEditor() : nullptr;
+}
+
+bool CPropertiesView::IsTypedTextModified() const
+{
+    QWidget* editor = OpenEditor();
+    const QLineEdit* text = qobject_cast<QLineEdit*>(editor);
+    if (auto* combo = qobject_cast<QComboBox*>(editor))
+        text = combo->lineEdit();
+    return text != nullptr && text->isModified();
+}
+
+bool CPropertiesView::CommitOpenEditor()
+{
+    QWidget* editor = OpenEditor();
+    if (editor == nullptr)
+        return false;
+    emit m_pDelegate->commitData(editor);
+    // Taking the edit may have closed it already.
+    if (OpenEditor() == editor)
+        emit m_pDelegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return true;
+}
+
+void CPropertiesView::CloseOpenEditor()
+{
+    if (QWidget* editor = OpenEditor())
+        emit m_pDelegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void CPropertiesView::OnEditorClosed()
+{
+    if (!m_WaitingRebuild || OpenEditor() != nullptr)
+        return;
+    const CPropertiesRebuildThrottle::Request request = *m_WaitingRebuild;
+    m_WaitingRebuild.reset();
+    UpdateCommands();
+    // A change of a node or a timer does not throw away the edit just taken;
+    // another source's selection is shown, as it would have been at once.
+    if (m_bEditsPending && request.source == m_pSource)
+        return;
+    RequestRebuild(request);
 }
 
 std::vector<const CXTPPropertyGridItem*> CPropertiesView::ItemsInOrder(const CPropertiesViewModel::Items& items)
@@ -451,7 +529,8 @@ std::vector<const CXTPPropertyGridItem*> CPropertiesView::ItemsInOrder(const CPr
 
 CXTPPropertyGridItem* CPropertiesView::ItemOfRow(const QTreeWidgetItem* row) const
 {
-    if (row == nullptr)
+    // A row filled from items that have since been made again hands out nothing.
+    if (row == nullptr || row->data(0, kGenerationRole).value<quint64>() != m_Model.GetGeneration())
         return nullptr;
     return reinterpret_cast<CXTPPropertyGridItem*>(row->data(0, kItemRole).value<quintptr>());
 }
@@ -473,6 +552,7 @@ void CPropertiesView::FillItem(QTreeWidgetItem* row, CXTPPropertyGridItem& item)
     // The name's tooltip depends on whether its column cuts it: the delegate answers it.
     row->setText(0, QString::fromStdString(item.GetCaption()));
     row->setData(0, kItemRole, QVariant::fromValue(reinterpret_cast<quintptr>(&item)));
+    row->setData(0, kGenerationRole, QVariant::fromValue(static_cast<quint64>(m_Model.GetGeneration())));
     ShowItemState(row, item);
     for (const auto& child : item.GetChildren())
         FillItem(new QTreeWidgetItem(row), *child);
@@ -491,6 +571,8 @@ void CPropertiesView::RefreshRows()
 
 void CPropertiesView::FillTree()
 {
+    // The items are the same ones: an edit under way is taken before its row goes.
+    CommitOpenEditor();
     m_bFilling = true;
     m_pTree->clear();
     QTreeWidgetItem* current = nullptr;
@@ -515,9 +597,7 @@ void CPropertiesView::FillTree()
 
 bool CPropertiesView::CheckGridItemsForChanges() const
 {
-    const QLineEdit* editor = OpenEditor();
-    const bool typing = editor != nullptr && editor->isModified();
-    return m_Model.CheckGridItemsForChanges(typing);
+    return m_Model.CheckGridItemsForChanges(IsTypedTextModified());
 }
 
 void CPropertiesView::UpdateCommands()
@@ -548,10 +628,7 @@ void CPropertiesView::OnPanePropertiesApply()
     if (!mayApplyNow && GetProgressInfo().IsBusy())
         return;
     // The text being typed is taken into its item first.
-    if (QLineEdit* editor = OpenEditor()) {
-        emit m_pTree->itemDelegate()->commitData(editor);
-        emit m_pTree->itemDelegate()->closeEditor(editor);
-    }
+    CommitOpenEditor();
     if (!m_pWorker->IsApplying())
         m_pWorker->SignalApply();
     UpdateCommands();
@@ -571,6 +648,8 @@ void CPropertiesView::OnPanePropertiesRevert()
 
 bool CPropertiesView::ConfirmAndApplyChanges()
 {
+    // What is being typed is one of the edits offered.
+    CommitOpenEditor();
     if (!CheckGridItemsForChanges())
         return false;
     if (!AskApplyChanges(kConfirmTitleTextId)) {

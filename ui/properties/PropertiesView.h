@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "foundation/Observer.h"
@@ -20,7 +21,7 @@
 #include "ui/properties/PropertiesSelectionSource.h"
 #include "ui/properties/PropertiesViewModel.h"
 
-class QLineEdit;
+class CPropertiesItemDelegate;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -97,6 +98,7 @@ public:
 
     CPropertiesViewModel& Model() { return m_Model; }
     CPropertiesApplyWorker& Worker() { return *m_pWorker; }
+    const CPropertiesRebuildThrottle& Throttle() const { return m_Throttle; }
     QTreeWidget* Tree() const { return m_pTree; }
     const CPropertiesGridLayout& GridLayout() const { return m_GridLayout; }
 
@@ -124,8 +126,17 @@ private:
     bool OnGridMouse(QEvent* event);
     // A right click on a diagnostics row sets its mode and level back to their defaults.
     void ResetDiagnosticsAt(const QPoint& position);
-    // The in-place editor that is open, or null.
-    QLineEdit* OpenEditor() const;
+    // The in-place editor that is open (a text box, a list, a field control), or null.
+    QWidget* OpenEditor() const;
+    // The open editor's typed text differs from what it was given.
+    bool IsTypedTextModified() const;
+    // What the open editor holds is taken into its item and the editor
+    // closes; false when none was open.
+    bool CommitOpenEditor();
+    // The open editor closes without giving its item anything.
+    void CloseOpenEditor();
+    // The editor has closed: a rebuild that waited for it is due now.
+    void OnEditorClosed();
     CXTPPropertyGridItem* ItemOfRow(const QTreeWidgetItem* row) const;
     // Every item of the grid, depth first.
     static std::vector<const CXTPPropertyGridItem*> ItemsInOrder(const CPropertiesViewModel::Items& items);
@@ -139,6 +150,9 @@ private:
     QTimer m_CoalescingTimer;
     QTimer m_LiveTimer;
     QTreeWidget* m_pTree = nullptr;
+    CPropertiesItemDelegate* m_pDelegate = nullptr;
+    // A rebuild asked for while an editor was open: the rows stay until the edit ends.
+    std::optional<CPropertiesRebuildThrottle::Request> m_WaitingRebuild;
     IPropertiesSelectionSource* m_pSource = nullptr;
     IPropertiesSelectionSource* m_pDeferredSource = nullptr;
     bool m_bHasDeferredSource = false;

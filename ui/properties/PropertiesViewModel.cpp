@@ -216,6 +216,7 @@ void CPropertiesViewModel::ClearItems()
     m_bHasLiveValue = false;
     m_FixedReadOnly.clear();
     m_Items.clear();
+    ++m_Generation;
 }
 
 bool CPropertiesViewModel::MayEditDuringProgress() const
@@ -242,6 +243,7 @@ void CPropertiesViewModel::Rebuild()
     m_bHasLiveValue = false;
     m_FixedReadOnly.clear();
     m_Items.clear();
+    ++m_Generation;
 
     GridItemContext context;
     context.selectedNodeCount = m_NodeCount;

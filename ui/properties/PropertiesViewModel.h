@@ -84,6 +84,10 @@ public:
     void ClearItems();
 
     const Items& GetItems() const { return m_Items; }
+    // Counts the times the items were made again or dropped: a window that
+    // keeps an item's address keeps the count with it, and an address kept
+    // from another count is of an item that is gone.
+    uint64_t GetGeneration() const { return m_Generation; }
     // Whether a shown property's value changes by itself, so that the view
     // refreshes it now and then.
     bool HasLiveValue() const { return m_bHasLiveValue; }
@@ -144,6 +148,7 @@ private:
     CPropertiesSelection m_Selection;
     uint32_t m_NodeCount = 0;
     Items m_Items;
+    uint64_t m_Generation = 0;
     CXTPPropertyGridItem* m_pCurrent = nullptr;
     bool m_bHasLiveValue = false;
     // Set for a rebuild while a long operation locks the items.

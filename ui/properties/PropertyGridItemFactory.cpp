@@ -44,6 +44,7 @@
 #include "ui/properties/GridPropertyQMotionCommand.h"
 #include "ui/properties/GridPropertySceneLevelAndPowerOnVariations.h"
 #include "ui/properties/GridPropertySceneLevelPercentage.h"
+#include "ui/properties/GridPropertyText.h"
 #include "ui/properties/GridPropertyTime.h"
 #include "ui/properties/GridPropertyTimeRangePart.h"
 #include "ui/properties/GridPropertySomfyCommand.h"
@@ -200,7 +201,7 @@ std::unique_ptr<CXTPPropertyGridItem> MakeItem(CPropertyItem& property, const Gr
     case PUI_SubCategory:
         return std::make_unique<CXTPPropertyGridItemCategory>(caption);
     case PUI_Text: {
-        auto item = std::make_unique<CXTPPropertyGridItem>(caption, RawText(property));
+        auto item = std::make_unique<CGridPropertyText>(caption, RawText(property), property.GetSize());
         if (subtype == kMultiLineSubtype)
             item->SetMultiLineCount(CountLines(item->GetValue()));
         return item;

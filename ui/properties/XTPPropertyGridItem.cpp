@@ -1,6 +1,7 @@
 #include "ui/properties/XTPPropertyGridItem.h"
 
 #include <algorithm>
+#include <utility>
 
 CXTPPropertyGridItem::CXTPPropertyGridItem(const std::string& caption, const std::string& value)
     : m_Value(value), m_DefaultValue(value)
@@ -46,10 +47,16 @@ bool CXTPPropertyGridItem::OnAfterEdit(std::string& /*text*/)
 
 bool CXTPPropertyGridItem::CommitEdit(std::string text)
 {
+    m_EntryNotice.clear();
     if (GetReadOnly() || !OnAfterEdit(text))
         return false;
     OnValueChanged(text);
     return true;
+}
+
+std::string CXTPPropertyGridItem::TakeEntryNotice()
+{
+    return std::exchange(m_EntryNotice, std::string());
 }
 
 CXTPPropertyGridItem* CXTPPropertyGridItem::AddChildItem(std::unique_ptr<CXTPPropertyGridItem> child)

@@ -62,6 +62,10 @@ public:
     // The road of a typed text: OnAfterEdit, then OnValueChanged when it was
     // taken. False when the item is read-only or refused the text.
     bool CommitEdit(std::string text);
+    // What the user is to be told of the text last typed: why it was refused,
+    // or how it was changed to fit; empty when it was taken as typed. Reading
+    // it clears it.
+    std::string TakeEntryNotice();
 
     // A child item may answer its parent's flag.
     virtual bool GetReadOnly() const { return m_bReadOnly; }
@@ -87,6 +91,10 @@ public:
     // Called when the item has been inserted under a parent.
     virtual void OnAddChildItem() {}
 
+protected:
+    // For OnAfterEdit: the user is told this once the edit has ended.
+    void SetEntryNotice(std::string notice) { m_EntryNotice = std::move(notice); }
+
 private:
     uint32_t m_ID = 0;
     uint32_t m_ItemData = 0;
@@ -94,6 +102,7 @@ private:
     std::string m_Description;
     std::string m_Value;
     std::string m_DefaultValue;
+    std::string m_EntryNotice;
     bool m_bReadOnly = false;
     bool m_bHidden = false;
     bool m_bExpanded = false;

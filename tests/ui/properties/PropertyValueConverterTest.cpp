@@ -69,6 +69,48 @@ protected:
     std::vector<std::unique_ptr<CPropertyItem>> properties;
 };
 
+// A percentage typed outside its range, or no number at all, is refused when
+// it is entered, with one message naming the range, and the item keeps its
+// value; a text that reaches the item otherwise is still held to the range.
+TEST_F(PropertyValueConverterTest, PercentagesOutsideTheirRangeAreRefusedWhenTypedAndHeldWhenWritten)
+{
+    struct Case {
+        uint16_t type;
+        uint32_t raw;
+        std::string typed;
+        std::string range;
+        uint32_t written;
+    } cases[] = {
+        {15, 50, "150", "0% to 100%", 100},
+        {15, 50, "abc", "0% to 100%", 0},
+        {15, 50, "-5", "0% to 100%", 0},
+        {18, 0, "-250", "-100% to 100%", static_cast<uint32_t>(-100)},
+        {19, 256, "200", "0% to 100%", 51200},
+        {19, 256, "1e300", "0% to 100%", 51200},
+        {19, 256, "abc", "0% to 100%", 1},
+        {19, 256, "-5", "0% to 100%", 1},
+        {19, 256, "50abc", "0% to 100%", 25600},
+        {20, 512, "-5", "0% to 100%", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " text '" << c.typed << "'");
+        CXTPPropertyGridItem* item = MakeWord(c.type, c.raw, 0);
+        ASSERT_NE(item, nullptr);
+        const std::string before = item->GetValue();
+        item->OnRequestEdit();
+        EXPECT_FALSE(item->CommitEdit(c.typed));
+        EXPECT_EQ(item->TakeEntryNotice(), c.typed + " is not taken: enter a number from " + c.range + ".");
+        EXPECT_TRUE(item->TakeEntryNotice().empty()) << "told once";
+        EXPECT_EQ(item->GetValue(), before);
+        EXPECT_FALSE(item->IsValueChanged());
+
+        item->SetValue(c.typed);
+        std::vector<uint8_t> value;
+        ASSERT_TRUE(PropertyValueConverter::ToRawValue(*item, value));
+        EXPECT_EQ(WordOf(value), c.written);
+    }
+}
+
 TEST_F(PropertyValueConverterTest, TypedTextsBecomeRawWords)
 {
     struct Case {
@@ -86,16 +128,10 @@ TEST_F(PropertyValueConverterTest, TypedTextsBecomeRawWords)
         {49, 4, "250", 100},
         {15, 50, "75", 75},
         {15, 50, "<<75%", 75},
-        {15, 50, "150", 100},
-        {15, 50, "abc", 0},
         {17, 50, L(1101), 100},
-        {18, 0, "-250", static_cast<uint32_t>(-100)},
         {19, 256, "0", 1},
         {19, 256, "100", 51200},
         {19, 256, "0.5", 256},
-        {19, 256, "200", 51200},
-        {19, 256, "1e300", 51200},
-        {20, 512, "-5", 0},
         {20, 512, "50.9", 26060},
         {27, 0, "400", 359},
         {27, 0, "-500", static_cast<uint32_t>(-360)},
@@ -204,10 +240,19 @@ TEST_F(PropertyValueConverterTest, TextIsCutWithoutSplittingACharacter)
     char raw[6] = {};
     CXTPPropertyGridItem* item = Make(2, raw, sizeof(raw));
     // Five bytes fit before the zero; the second "é" would be cut in half.
-    item->CommitEdit("ab\xC3\xA9\xC3\xA9");
+    // The item itself holds the cut text, and the user is told so.
+    ASSERT_TRUE(item->CommitEdit("ab\xC3\xA9\xC3\xA9"));
+    EXPECT_EQ(item->GetValue(), "ab\xC3\xA9");
+    EXPECT_EQ(item->TakeEntryNotice(),
+              "This value holds at most 5 bytes, and letters outside plain ASCII take two bytes or more: the text is "
+              "cut to ab\xC3\xA9");
     std::vector<uint8_t> value;
     ASSERT_TRUE(PropertyValueConverter::ToRawValue(*item, value));
     EXPECT_EQ(value, (std::vector<uint8_t>{'a', 'b', 0xC3, 0xA9, 0, 0}));
+    // A text that fits is taken as typed, without a word.
+    ASSERT_TRUE(item->CommitEdit("abcde"));
+    EXPECT_EQ(item->GetValue(), "abcde");
+    EXPECT_TRUE(item->TakeEntryNotice().empty());
 
     struct Case {
         std::string text;
