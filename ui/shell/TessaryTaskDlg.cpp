@@ -72,7 +72,9 @@ CTessaryTaskDlg::CTessaryTaskDlg(const TaskDialogSpec& spec, QWidget* owner, boo
     for (const TaskButton& button : spec.buttons) {
         auto* link = new QCommandLinkButton(QString::fromStdString(button.text), this);
         link->setProperty(kAnswerProperty, button.id);
-        link->setAutoDefault(false);
+        // Enter answers the link that has the focus; the pre-selected one while
+        // the focus is elsewhere.
+        link->setAutoDefault(true);
         const int32_t id = button.id;
         connect(link, &QCommandLinkButton::clicked, this, [this, id] { done(id); });
         column->addWidget(link);
