@@ -7,16 +7,21 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
+#include <regex>
 
 #include "foundation/Lang.h"
 #include "model/ApplicationState.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/ManualTimers.h"
+#include "tests/support/TextsFit.h"
 #include "tests/ui/shell/SampleFrameTest.h"
+#include "ui/kit/DialogFrame.h"
 #include "ui/kit/DlgAbout.h"
 
 namespace {
@@ -39,7 +44,16 @@ TEST_F(AboutCommandTest, ShowsTheVersionAndTheLowestLevelAndRefusesTheMouseGestu
     ASSERT_TRUE(QTest::qWaitForWindowExposed(about));
     EXPECT_TRUE(about->isModal());
     const std::string text = about->TextLabel()->text().toStdString();
-    EXPECT_NE(text.find("Version 5.5.7.2"), std::string::npos) << text;
+    // The version is named once, and the build stamp has the day in two digits.
+    EXPECT_EQ(text.rfind(GetLang().GetText(1269) + " 5.5.7.2\nBuilt ", 0), 0u) << text;
+    const std::regex built(R"(\nBuilt \d\d:\d\d:\d\d [A-Z][a-z][a-z] \d\d \d{4}\n)");
+    EXPECT_TRUE(std::regex_search(text, built)) << text;
+    // Without a splash picture the box holds its texts and OK, whole, and no empty room.
+    EXPECT_FALSE(about->PictureLabel()->isVisible());
+    EXPECT_EQ(LabelsCut(*about), "");
+    EXPECT_LE(about->height(), about->sizeHint().height() + 1);
+    EXPECT_LE(about->width(), std::max(about->sizeHint().width(), CDialogFrame::TitleBarWidth(*about)) + 1);
+    EXPECT_TRUE(about->rect().contains(about->OkButton()->geometry()));
     std::string level;
     GetLang().GetTextTitle(level, 1968);
     std::erase(level, '&');
