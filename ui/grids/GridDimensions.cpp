@@ -220,6 +220,16 @@ int32_t CGridDimensions::GetMinimumWidth(int index) const
     return m_Widths[static_cast<size_t>(index)].minimum;
 }
 
+void CGridDimensions::RaiseMinimumWidth(int index, int32_t minimum, bool transposedOrientation)
+{
+    std::vector<GridSizeEntry>& entries = transposedOrientation ? m_TransposedWidths : m_Widths;
+    if (entries.empty())
+        return;
+    GridSizeEntry& entry = entries[static_cast<size_t>(std::clamp<int>(index, 0, static_cast<int>(entries.size()) - 1))];
+    entry.minimum = std::max(entry.minimum, minimum);
+    entry.size = std::max(entry.size, entry.minimum);
+}
+
 GridCellFormat* CGridDimensions::GetCellFormat(int column, int row)
 {
     if (m_Formats.empty() || m_Formats.front().empty())
