@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -71,6 +72,47 @@ TEST_F(AboutCommandTest, ShowsTheVersionAndTheLowestLevelAndRefusesTheMouseGestu
     EXPECT_EQ(QGuiApplication::keyboardModifiers(), Qt::NoModifier) << "no key held once the gesture is over";
     about->accept();
     EXPECT_TRUE(QTest::qWaitFor([&frame] { return frame->findChild<CDlgAbout*>() == nullptr; }, 30000));
+    frame->Shutdown();
+}
+
+// A change of level shows on the user-mode button of the toolbar: its picture
+// is the current level's and its tooltip names the level, after a raise and
+// after the About box's key drops the level again.
+TEST_F(AboutCommandTest, TheUserModeButtonShowsTheLevelAfterEveryChange)
+{
+    auto frame = OpenSample();
+    ASSERT_NE(frame, nullptr);
+    const uint32_t saved = GetApplicationState().GetUserMode();
+    QAction* button = frame->Registry().Find(51470);
+    ASSERT_NE(button, nullptr);
+    const auto shows = [&](int32_t levelCommand, uint32_t textId) {
+        const QAction* level = frame->Registry().Find(levelCommand);
+        std::string title;
+        GetLang().GetTextTitle(title, textId);
+        std::erase(title, '&');
+        return level != nullptr && !level->icon().isNull() &&
+               button->icon().cacheKey() == level->icon().cacheKey() &&
+               button->toolTip().toStdString().ends_with(": " + title);
+    };
+    const auto follows = [&](int32_t levelCommand, uint32_t textId) {
+        return QTest::qWaitFor([&] { return shows(levelCommand, textId); }, 30000);
+    };
+    EXPECT_TRUE(follows(51928, 1968)) << button->toolTip().toStdString();
+
+    GetApplicationState().SetUserMode(0x8000000);
+    EXPECT_TRUE(follows(51931, 1967)) << button->toolTip().toStdString();
+
+    frame->OnCommand(51534);
+    auto* about = frame->findChild<CDlgAbout*>();
+    ASSERT_NE(about, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(about));
+    QTest::keyClick(about, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyRelease(about, Qt::Key_Shift, Qt::NoModifier);
+    QTest::keyRelease(about, Qt::Key_Control, Qt::NoModifier);
+    EXPECT_EQ(GetApplicationState().GetUserMode(), 0x2000000u);
+    EXPECT_TRUE(follows(51929, 1964)) << button->toolTip().toStdString();
+    about->accept();
+    GetApplicationState().SetUserMode(saved);
     frame->Shutdown();
 }
 
