@@ -34,6 +34,8 @@ std::string BuildDate()
 CDlgAbout::CDlgAbout(QWidget* parent, const std::string& picturePath)
     : QDialog(parent), m_state(BuildDate(), __TIME__)
 {
+    // A box of the program's small-dialog frame: a title and a close button.
+    CDialogFrame::Apply(*this);
     setWindowTitle(QString::fromStdString(DlgAboutState::Caption()));
     setAutoFillBackground(true);
     QPalette white = palette();
