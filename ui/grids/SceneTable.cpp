@@ -492,6 +492,8 @@ void CSceneTable::PaintCellBackground(QPainter& painter, GridCellFormat& format,
     const QRect swatch(s.left, s.top, s.width, s.height);
     painter.fillRect(swatch, fill);
     painter.setPen(s.greyOutline ? QColor(0xC0, 0xC0, 0xC0) : fill);
+    // Only the outline: the cell's own brush would paint over the swatch's colour.
+    painter.setBrush(Qt::NoBrush);
     painter.drawRect(swatch.adjusted(0, 0, -1, -1));
     if (colour.GetKind() == kColourIgnore) {
         painter.setPen(QColor(255, 0, 0));

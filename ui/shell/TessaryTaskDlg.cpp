@@ -90,6 +90,8 @@ CTessaryTaskDlg::CTessaryTaskDlg(const TaskDialogSpec& spec, QWidget* owner, boo
         preselected->setDefault(true);
         preselected->setFocus();
     }
+    // The link that Enter answers is framed, so that a moved focus shows.
+    setStyleSheet(QStringLiteral("QCommandLinkButton:focus { border: 1px solid palette(highlight); border-radius: 3px; }"));
     // A task dialog is not resized, as on the platform it comes from.
     CDialogFrame::FixToContent(*this);
 }

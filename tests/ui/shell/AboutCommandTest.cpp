@@ -24,6 +24,7 @@
 #include "tests/ui/shell/SampleFrameTest.h"
 #include "ui/kit/DialogFrame.h"
 #include "ui/kit/DlgAbout.h"
+#include "ui/shell/AccessLevelCheck.h"
 
 namespace {
 
@@ -83,6 +84,7 @@ TEST_F(AboutCommandTest, TheUserModeButtonShowsTheLevelAfterEveryChange)
     auto frame = OpenSample();
     ASSERT_NE(frame, nullptr);
     const uint32_t saved = GetApplicationState().GetUserMode();
+    const int32_t savedLevel = GetAccessLevelCheck().GetCurrentAccessLevel();
     QAction* button = frame->Registry().Find(51470);
     ASSERT_NE(button, nullptr);
     const auto shows = [&](int32_t levelCommand, uint32_t textId) {
@@ -112,7 +114,9 @@ TEST_F(AboutCommandTest, TheUserModeButtonShowsTheLevelAfterEveryChange)
     EXPECT_EQ(GetApplicationState().GetUserMode(), 0x2000000u);
     EXPECT_TRUE(follows(51929, 1964)) << button->toolTip().toStdString();
     about->accept();
+    // The level is the process's: the next tests start from the level they found.
     GetApplicationState().SetUserMode(saved);
+    GetAccessLevelCheck().SetCurrentAccessLevel(savedLevel);
     frame->Shutdown();
 }
 

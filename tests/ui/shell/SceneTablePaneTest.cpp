@@ -237,6 +237,8 @@ TEST_F(SceneTablePaneTest, LevelsShowWholeAndColumnBordersDragInEveryHeaderRow)
     QApplication::sendEvent(table->viewport(), &move);
     QTest::mouseRelease(table->viewport(), Qt::LeftButton, Qt::NoModifier, grab + QPoint(30, 0));
     EXPECT_EQ(table->OwnDimensions().GetColumnWidth(fixedColumns), before + 30);
+    // The layout is stored as the window goes: the next tests find the width as it was.
+    table->SetColumnWidth(fixedColumns, before);
     frame->CloseFrame();
 }
 
