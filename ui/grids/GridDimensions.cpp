@@ -33,6 +33,15 @@ public:
         return token;
     }
 
+    // The next token, left in place.
+    std::string Peek() const
+    {
+        if (AtEnd())
+            return {};
+        const size_t space = m_Text.find(' ', m_Position);
+        return m_Text.substr(m_Position, (space == std::string::npos ? m_Text.size() : space) - m_Position);
+    }
+
     // A token that is no number reads as 0; one beyond the 32-bit range as its limit.
     int32_t NextNumber()
     {
@@ -211,6 +220,16 @@ int32_t CGridDimensions::GetMinimumWidth(int index) const
     return m_Widths[static_cast<size_t>(index)].minimum;
 }
 
+void CGridDimensions::RaiseMinimumWidth(int index, int32_t minimum, bool transposedOrientation)
+{
+    std::vector<GridSizeEntry>& entries = transposedOrientation ? m_TransposedWidths : m_Widths;
+    if (entries.empty())
+        return;
+    GridSizeEntry& entry = entries[static_cast<size_t>(std::clamp<int>(index, 0, static_cast<int>(entries.size()) - 1))];
+    entry.minimum = std::max(entry.minimum, minimum);
+    entry.size = std::max(entry.size, entry.minimum);
+}
+
 GridCellFormat* CGridDimensions::GetCellFormat(int column, int row)
 {
     if (m_Formats.empty() || m_Formats.front().empty())
@@ -368,16 +387,20 @@ int CGridDimensions::ParseText(const std::string& text)
 
     std::string token = lexer.Next();
     if (token == "<ColTransposeWidths>") {
-        for (int32_t i = 0; i < heightCount && static_cast<size_t>(i) < m_TransposedWidths.size() && !lexer.AtEnd();
-             ++i)
-            m_TransposedWidths[static_cast<size_t>(i)].size =
-                StoredSize(lexer.NextNumber(), kDefaultWidth, m_TransposedWidths[static_cast<size_t>(i)]);
+        // Each transposed list runs up to the keyword after it: a text holds as
+        // many transposed sizes as the grid that wrote it had entries, which is
+        // not always the count of the other orientation.
+        const auto readSizes = [&lexer](std::vector<GridSizeEntry>& entries, const char* until, int32_t fallback) {
+            for (size_t i = 0; !lexer.AtEnd() && lexer.Peek() != until; ++i) {
+                const int32_t value = lexer.NextNumber();
+                if (i < entries.size())
+                    entries[i].size = StoredSize(value, fallback, entries[i]);
+            }
+        };
+        readSizes(m_TransposedWidths, "<RowTransposeHeights>", kDefaultWidth);
         if (lexer.Next() != "<RowTransposeHeights>")
             return fail("Error - LEX_ROW_TRANSPOSE_HEIGHTS");
-        for (int32_t i = 0; i < widthCount && static_cast<size_t>(i) < m_TransposedHeights.size() && !lexer.AtEnd();
-             ++i)
-            m_TransposedHeights[static_cast<size_t>(i)].size =
-                StoredSize(lexer.NextNumber(), kDefaultHeight, m_TransposedHeights[static_cast<size_t>(i)]);
+        readSizes(m_TransposedHeights, "<TransposeStatus>", kDefaultHeight);
         if (lexer.Next() != "<TransposeStatus>")
             return fail("Error - LEX_TRANSPOSED");
         // A record already transposed keeps its turned table: turning it again

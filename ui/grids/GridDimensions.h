@@ -49,6 +49,10 @@ public:
     void SetColumnWidth(int index, int32_t width);
     void SetRowHeight(int index, int32_t height);
     int32_t GetMinimumWidth(int index) const;
+    // Raises the minimum of a width entry of one orientation (the index limited
+    // to the last entry), and its size with it: a view whose cells need that
+    // room to show their values keeps it whatever was stored or dragged.
+    void RaiseMinimumWidth(int index, int32_t minimum, bool transposedOrientation);
 
     // Null without a table; otherwise the position limited to the table, its
     // valid flag telling whether it lay inside.

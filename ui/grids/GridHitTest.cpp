@@ -24,9 +24,12 @@ GridHitTest::Result GridHitTest::HitTestPoint(const GridLayoutSizes& sizes, int3
     }
     r.found = columnFound && rowFound;
     if (r.found && !editorActive) {
-        if (r.displayRow == 0 && columns.back().end - x <= kResizeMargin)
+        // A border is dragged in any header line, not only the first: a grid
+        // with several header rows (or columns) is grabbed where its names are.
+        if ((r.displayRow == 0 || r.displayRow < sizes.FixedDisplayRows()) && columns.back().end - x <= kResizeMargin)
             r.zone = ZoneColumnBorder;
-        if (r.displayColumn == 0 && rows.back().end - y <= kResizeMargin)
+        if ((r.displayColumn == 0 || r.displayColumn < sizes.FixedDisplayColumns()) &&
+            rows.back().end - y <= kResizeMargin)
             r.zone = ZoneRowBorder;
     }
     if (x > dataArea.right)

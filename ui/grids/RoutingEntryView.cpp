@@ -96,7 +96,8 @@ CRoutingEntryView::CRoutingEntryView(RoutingEntryViewKind kind, const char* view
     m_Metrics.fixedColumns = 0;
     m_Metrics.stretchLastColumn = 1;
     m_Metrics.keyboardEditing = 1;
-    m_Metrics.transposable = 1;
+    // Fixed columns over unbounded rows: the grid's format table is not square,
+    // so it is never turned and its stored text holds no transposed sizes.
     m_Metrics.rowCountMode = 0;
     m_Timer.setInterval(kTimerPeriodMs);
     connect(&m_Timer, &QTimer::timeout, this, [this] { OnTimer(); });

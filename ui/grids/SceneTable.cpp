@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -46,6 +47,8 @@ constexpr const char* kModule = "SceneTable";
 constexpr uint32_t kRouterLayoutMode = 5;
 constexpr int32_t kFixedRows = 4;
 constexpr int32_t kFixedColumns = 2;
+// Pixels of a level cell beside its text: the frame, the text's margin and a spare one.
+constexpr int32_t kLevelTextRoom = 12;
 constexpr int32_t kRowsInStartUpMode = 21; // the rows SceneRowToSceneCode serves
 constexpr uint32_t kConfirmOption = 0x10;  // first preference word: ask before pastes and deletes
 constexpr uint32_t kRouterMissing = 0x4;
@@ -149,6 +152,13 @@ int32_t CSceneTable::Create(const QScreen* screen)
 {
     if (!CreateGrid(&m_Metrics, 0, 0, &m_ViewName, 20, screen))
         return -1;
+    // A level cell shows its widest value whole ("100.0" with decimals on),
+    // whatever width was stored: the right-aligned text keeps 7 pixels to the
+    // cell's right edge, the cell's frame takes one on each side.
+    const int32_t widestLevel =
+        QFontMetrics(font()).horizontalAdvance(QString::fromStdString(SceneCellText::FormatLevel(51200, true)));
+    OwnDimensions().RaiseMinimumWidth(kFixedColumns, widestLevel + kLevelTextRoom, false);
+    OwnDimensions().RaiseMinimumWidth(kFixedRows, widestLevel + kLevelTextRoom, true);
     BuildToolBar();
     // The corner's scene-number caption runs upwards; the names rotate to fit.
     SetCellRotation(0, 3, 270, 0);
@@ -482,6 +492,8 @@ void CSceneTable::PaintCellBackground(QPainter& painter, GridCellFormat& format,
     const QRect swatch(s.left, s.top, s.width, s.height);
     painter.fillRect(swatch, fill);
     painter.setPen(s.greyOutline ? QColor(0xC0, 0xC0, 0xC0) : fill);
+    // Only the outline: the cell's own brush would paint over the swatch's colour.
+    painter.setBrush(Qt::NoBrush);
     painter.drawRect(swatch.adjusted(0, 0, -1, -1));
     if (colour.GetKind() == kColourIgnore) {
         painter.setPen(QColor(255, 0, 0));

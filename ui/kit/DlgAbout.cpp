@@ -5,10 +5,13 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QHBoxLayout>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include "model/ApplicationState.h"
 #include "ui/kit/AppMainWindow.h"
+#include "ui/kit/DialogFrame.h"
 #include "ui/kit/MyHyperLink.h"
 
 namespace {
@@ -16,26 +19,37 @@ namespace {
 // Sample data: the maker's web address (a documentation domain).
 constexpr const char* kMakerWebAddress = "https://www.example.com/";
 
+// The program's build date as "Mmm dd yyyy": the compiler pads a day below 10
+// with a space.
+std::string BuildDate()
+{
+    std::string date = __DATE__;
+    if (date.size() > 4 && date[4] == ' ')
+        date[4] = '0';
+    return date;
+}
+
 } // namespace
 
 CDlgAbout::CDlgAbout(QWidget* parent, const std::string& picturePath)
-    : QDialog(parent), m_state(__DATE__, __TIME__)
+    : QDialog(parent), m_state(BuildDate(), __TIME__)
 {
+    // A box of the program's small-dialog frame: a title and a close button.
+    CDialogFrame::Apply(*this);
     setWindowTitle(QString::fromStdString(DlgAboutState::Caption()));
     setAutoFillBackground(true);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
-    setFixedSize(420, 460);
 
     m_picture = new QLabel(this);
-    m_picture->setGeometry(10, 10, 200, 360);
     QPixmap picture;
     if (!picturePath.empty() && picture.load(QString::fromStdString(picturePath)))
-        m_picture->setPixmap(picture.scaled(m_picture->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        m_picture->setPixmap(picture.scaled(QSize(200, 360), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    // Without a picture the box is as large as its texts.
+    m_picture->setVisible(!picture.isNull());
 
     m_link = new CMyHyperLink(this);
-    m_link->setGeometry(215, 10, 195, 16);
     m_link->setAlignment(Qt::AlignRight);
     m_link->SetUrl(kMakerWebAddress);
     m_link->SetLinkText(kMakerWebAddress);
@@ -45,14 +59,23 @@ CDlgAbout::CDlgAbout(QWidget* parent, const std::string& picturePath)
     m_link->raise();
 
     m_text = new QLabel(this);
-    m_text->setGeometry(215, 34, 195, 340);
     m_text->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    m_text->setWordWrap(true);
 
     m_ok = new QPushButton(tr("OK"), this);
-    m_ok->setGeometry(330, 420, 80, 28);
     m_ok->setAutoDefault(false);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* column = new QVBoxLayout;
+    column->addWidget(m_link);
+    column->addSpacing(8);
+    column->addWidget(m_text);
+    column->addStretch(1);
+    column->addWidget(m_ok, 0, Qt::AlignRight);
+    auto* layout = new QHBoxLayout(this);
+    // The corner of the mouse gesture stays free of controls.
+    layout->setContentsMargins(DlgAboutState::kCornerSize, DlgAboutState::kCornerSize / 2, 12, 12);
+    layout->addWidget(m_picture, 0, Qt::AlignTop);
+    layout->addLayout(column, 1);
 
     m_state.SetBeep([] { QApplication::beep(); });
     ShowText();
@@ -61,6 +84,8 @@ CDlgAbout::CDlgAbout(QWidget* parent, const std::string& picturePath)
 void CDlgAbout::ShowText()
 {
     m_text->setText(QString::fromStdString(m_state.Text(GetApplicationState().GetUserMode())));
+    // A longer level text widens the box; it is never resized by hand.
+    CDialogFrame::FixToContent(*this);
 }
 
 void CDlgAbout::RunGesture(AboutGesture gesture)

@@ -45,8 +45,9 @@ std::string DlgAboutState::LevelText(uint32_t userMode)
 
 std::string DlgAboutState::Text(uint32_t userMode) const
 {
-    const std::string version = AppVersion::FromStored(kApplicationVersion).ToStringWithPrefix("Version ") +
-                                "\nBuilt " + m_buildTime + " " + m_buildDate;
+    // The language text names the version ("Version"); the number follows it alone.
+    const std::string version =
+        AppVersion::FromStored(kApplicationVersion).ToString() + "\nBuilt " + m_buildTime + " " + m_buildDate;
     std::string text = GetLang().GetText(1269) + " " + version + "\n";
     const std::string year = m_buildDate.size() >= 4 ? m_buildDate.substr(m_buildDate.size() - 4) : m_buildDate;
     text += "Copyright " + year + "\n";

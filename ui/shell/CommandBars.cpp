@@ -1,12 +1,18 @@
 #include "ui/shell/CommandBars.h"
 
 #include <QApplication>
+#include <QColor>
+#include <QFont>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <iterator>
 
 #include "foundation/MnemonicText.h"
 #include "foundation/Diagnostics.h"
@@ -41,6 +47,36 @@ QIcon StandardIcon(int32_t commandId)
     default:
         return {};
     }
+}
+// The user-mode commands, lowest level first, with their captions.
+struct LevelCommand {
+    int32_t commandId;
+    int32_t textId;
+};
+constexpr LevelCommand kLevelCommands[] = {
+    {51928, 1968}, {51929, 1964}, {51930, 1966}, {51931, 1967}, {51932, 1965},
+};
+
+// A level's picture while the program has none of its own: the level's
+// number as its menu entry counts it (1 the lowest), darker for higher levels.
+QIcon LevelIcon(int number)
+{
+    QPixmap picture(32, 32);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const int shade = 200 - 35 * (number - 1);
+    painter.setBrush(QColor(40, 70 + shade / 2, 90 + shade / 2));
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(QRectF(3, 3, 26, 26), 6, 6);
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPixelSize(18);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(3, 3, 26, 26), Qt::AlignCenter, QString::number(number));
+    painter.end();
+    return QIcon(picture);
 }
 } // namespace
 
@@ -100,6 +136,13 @@ bool CCommandBars::Create(bool toolbarVisible)
         if (startsHidden)
             action->setVisible(false);
     }
+    // The user-mode popup shows the current level's picture (the update pass
+    // takes it from the level's command), so every level has one.
+    for (size_t i = 0; i < std::size(kLevelCommands); ++i) {
+        QAction* level = m_Registry.Action(kLevelCommands[i].commandId);
+        if (level->icon().isNull())
+            level->setIcon(LevelIcon(static_cast<int>(i) + 1));
+    }
     m_Toolbar->setVisible(toolbarVisible);
     // Upload belongs to the upload pane, which shows it; Dev only for developers at the top level.
     ShowMenuBarPopup(CommandBarTables::kUploadPopupIndex, false);
@@ -152,6 +195,9 @@ void CCommandBars::RefreshTexts()
         if (const auto textId = CommandBarTables::ToolbarCaptionTextId(button.commandId))
             SetCommandCaption(button.commandId, *textId);
     }
+    // The user-mode popup's tooltip names the current level by its command's caption.
+    for (const LevelCommand& level : kLevelCommands)
+        SetCommandCaption(level.commandId, level.textId);
 }
 
 void CCommandBars::FillGroupMenu(QMenu& menu, int32_t placeholderId)

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "foundation/MnemonicText.h"
 #include "ui/shell/MenuBuilder.h"
 
 CCommandRegistry::CCommandRegistry(QWidget& owner, Dispatch dispatch) : m_Owner(owner), m_Dispatch(std::move(dispatch))
@@ -115,8 +116,25 @@ void CCommandRegistry::UpdateAll(const CommandUpdateState& state)
             continue;
         const CommandUpdate update = CCommandUpdateRules::Update(id, state);
         Apply(*action, update);
+        ShowCurrentItem(*action, update);
         // Some rules show or hide other toolbar buttons.
         for (const auto& [control, shown] : update.controlsShown)
             SetShown(control, shown);
     }
+}
+
+void CCommandRegistry::ShowCurrentItem(QAction& popup, const CommandUpdate& update) const
+{
+    if (!update.currentItemCommand)
+        return;
+    const QAction* current = Find(*update.currentItemCommand);
+    if (current == nullptr || current == &popup)
+        return;
+    if (!current->icon().isNull())
+        popup.setIcon(current->icon());
+    const std::string item = WithoutMnemonic(current->text().toStdString());
+    if (item.empty())
+        return;
+    const std::string own = update.textId ? WithoutMnemonic(CMenuBuilder::LanguageTitle(*update.textId)) : std::string();
+    popup.setToolTip(QString::fromStdString(own.empty() ? item : own + ": " + item));
 }

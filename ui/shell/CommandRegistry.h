@@ -46,6 +46,9 @@ public:
     // registered one, with the toolbar buttons the rules show or hide.
     static void UpdateActions(const QList<QAction*>& actions, const CommandUpdateState& state);
     void UpdateAll(const CommandUpdateState& state);
+    // A popup's button shows its current item: the item's picture, and the
+    // item's caption after its own in the tooltip.
+    void ShowCurrentItem(QAction& popup, const CommandUpdate& update) const;
 
     void Run(int32_t commandId) const { m_Dispatch(commandId); }
 

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "foundation/Lang.h"
+#include "ui/kit/DialogFrame.h"
 #include "ui/shell/ContextHelp.h"
 #include "ui/shell/DlgPasswordEntryState.h"
 #include "ui/shell/TaskMessageBox.h"
@@ -54,6 +55,8 @@ CDlgPasswordEntry::CDlgPasswordEntry(QWidget* parent, int32_t level)
     m_pConfirmation->setObjectName(QStringLiteral("confirmation"));
     m_pConfirmationLabel->setObjectName(QStringLiteral("confirmationLabel"));
     m_pHint->setObjectName(QStringLiteral("keyHint"));
+    // The hint comes and goes with the lock keys: its line is kept free for it.
+    m_pHint->setMinimumHeight(m_pHint->fontMetrics().height());
     for (QLineEdit* edit : {m_pPassword, m_pConfirmation}) {
         edit->setEchoMode(QLineEdit::Password);
         edit->setMaxLength(DlgPasswordEntryState::kMaxEditCharacters);
@@ -113,6 +116,9 @@ void CDlgPasswordEntry::showEvent(QShowEvent* event)
         m_bInitialised = true;
         InitDialog();
     }
+    // The texts are in: the box takes the size they need, so that the wrapped
+    // prompt shows every line.
+    CDialogFrame::FixToContent(*this);
     QDialog::showEvent(event);
 }
 

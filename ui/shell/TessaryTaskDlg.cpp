@@ -72,7 +72,9 @@ CTessaryTaskDlg::CTessaryTaskDlg(const TaskDialogSpec& spec, QWidget* owner, boo
     for (const TaskButton& button : spec.buttons) {
         auto* link = new QCommandLinkButton(QString::fromStdString(button.text), this);
         link->setProperty(kAnswerProperty, button.id);
-        link->setAutoDefault(false);
+        // Enter answers the link that has the focus; the pre-selected one while
+        // the focus is elsewhere.
+        link->setAutoDefault(true);
         const int32_t id = button.id;
         connect(link, &QCommandLinkButton::clicked, this, [this, id] { done(id); });
         column->addWidget(link);
@@ -88,6 +90,8 @@ CTessaryTaskDlg::CTessaryTaskDlg(const TaskDialogSpec& spec, QWidget* owner, boo
         preselected->setDefault(true);
         preselected->setFocus();
     }
+    // The link that Enter answers is framed, so that a moved focus shows.
+    setStyleSheet(QStringLiteral("QCommandLinkButton:focus { border: 1px solid palette(highlight); border-radius: 3px; }"));
     // A task dialog is not resized, as on the platform it comes from.
     CDialogFrame::FixToContent(*this);
 }

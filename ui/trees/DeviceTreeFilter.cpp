@@ -1,5 +1,7 @@
 #include "ui/trees/DeviceTreeFilter.h"
 
+#include <algorithm>
+
 #include "foundation/Diagnostics.h"
 #include "model/XNode.h"
 
@@ -37,6 +39,12 @@ void CDeviceTreeFilter::Reset()
     m_FilterWord = 0;
     m_HiddenFamilies = 0;
     m_HasNotedFamily = false;
+    m_BackDepth = 0;
+}
+
+void CDeviceTreeFilter::NoteShallower(int fromDepth)
+{
+    m_BackDepth = std::max(m_BackDepth, fromDepth);
 }
 
 bool CDeviceTreeFilter::IsFilteredOut(const CXNode& node, bool note)
@@ -132,7 +140,7 @@ CDeviceTreeFilter::CommandState CDeviceTreeFilter::StateOf(int32_t commandId, in
     case 51742:
         return checkedBy(kOnlyGroupMembers);
     case 51745:
-        return CommandState{std::nullopt, expandDepth < kDeepestExpansion};
+        return CommandState{std::nullopt, expandDepth < std::max(kDeepestExpansion, m_BackDepth)};
     default:
         return {};
     }

@@ -52,6 +52,9 @@ public:
     };
     CommandState StateOf(int32_t commandId, int expandDepth) const;
     static constexpr int kDeepestExpansion = 3;
+    // One level shallower from a depth: Deeper leads back there, also from a
+    // depth the user reached by expanding items beyond the deepest the toolbar offers.
+    void NoteShallower(int fromDepth);
 
     // A new root: nothing filtered.
     void Reset();
@@ -76,4 +79,5 @@ private:
     uint32_t m_FilterGroup = 0;
     uint32_t m_NotedFamily = 0;
     bool m_HasNotedFamily = false;
+    int m_BackDepth = 0; // the deepest depth a Shallower left since the last root
 };

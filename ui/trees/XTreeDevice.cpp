@@ -4,6 +4,7 @@
 #include <QTreeWidgetItem>
 #include <QTreeWidgetItemIterator>
 
+#include <optional>
 #include <vector>
 
 #include "foundation/CSLockGuard.h"
@@ -51,6 +52,7 @@ QTreeWidgetItem* CXTreeDevice::InsertNodeItem(CXNode* node, QTreeWidgetItem* par
 
 void CXTreeDevice::OnFilterCommand(int32_t commandId)
 {
+    std::optional<uint32_t> askedDepth;
     switch (m_Filter.OnFilterCommand(commandId)) {
     case CDeviceTreeFilter::Action::Refresh:
         break;
@@ -73,14 +75,19 @@ void CXTreeDevice::OnFilterCommand(int32_t commandId)
             break;
         const uint32_t current = GetExpandDepth();
         const uint32_t depth = commandId == 51745 ? current + 1 : (current == 0 ? 0 : current - 1);
+        if (commandId == 51746)
+            m_Filter.NoteShallower(static_cast<int>(current));
         ExpandNode(root, depth);
-        // The expansions on the way note their own levels; the toolbar's depth is the one asked for.
-        SetExpandDepth(depth);
         ShowNode(root, false, true);
+        askedDepth = depth;
         break;
     }
     }
     RefreshVisibleItems();
+    // The expansions on the way, and those of the refresh, note their own
+    // levels; the toolbar's depth is the one asked for.
+    if (askedDepth)
+        SetExpandDepth(*askedDepth);
 }
 
 void CXTreeDevice::RefreshVisibleItems()

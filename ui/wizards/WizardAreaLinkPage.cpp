@@ -1,6 +1,7 @@
 #include "ui/wizards/WizardAreaLinkPage.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QVBoxLayout>
 
@@ -18,6 +19,8 @@ CWizardAreaLinkPage::CWizardAreaLinkPage(CWizardAreaLinkState& state, CWizardShe
     m_Links.header()->setDefaultAlignment(Qt::AlignLeft);
     m_Links.setColumnWidth(0, 130);
     m_Links.setColumnWidth(1, 140);
+    // The heading is a sentence: it wraps to the page's width.
+    m_Heading.setWordWrap(true);
     m_Note.setText(WizardText(3240, true));
     m_Note.setWordWrap(true);
     m_Note.setVisible(false);
@@ -137,8 +140,13 @@ void CWizardAreaLinkPage::OnCorridorChosen(int index)
 
 bool CWizardAreaLinkPage::eventFilter(QObject* watched, QEvent* event)
 {
-    // The drop-down is filled as it opens, so that it lists the groups as they are now.
-    if (watched == &m_Corridor && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::FocusIn))
+    // The drop-down is filled as it opens, so that it lists the groups as they
+    // are now; not when its own list closes and gives the focus back, which
+    // would empty it under the choice just made.
+    const bool opens = event->type() == QEvent::MouseButtonPress ||
+                       (event->type() == QEvent::FocusIn &&
+                        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason);
+    if (watched == &m_Corridor && opens)
         FillCorridorChoices();
     return CWizardPage::eventFilter(watched, event);
 }

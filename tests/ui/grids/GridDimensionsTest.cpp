@@ -324,6 +324,17 @@ TEST(GridDimensions, StoredTextEdgeCases)
          head + "<NoCustomWidths> 3 <ColWidths> 41 42 43 <NoCustomHeights> 5 <RowHeights> 31 32 33 34 35 " +
              transposed + "<TransposeStatus> 1 <ColSorts> 1 2 ",
          {41, 42, 43}, {31, 32, 33, 34, 35}, {61, 62, 63, 64, 65}, true, 1, 100},
+        // Such texts were written by grids whose transposed lists differ in
+        // length from the other orientation's.
+        {"a longer transposed list is read up to its keyword",
+         head + "<NoCustomWidths> 3 <ColWidths> 41 42 43 <NoCustomHeights> 5 <RowHeights> 31 32 33 34 35 " +
+             "<ColTransposeWidths> 61 62 63 64 65 66 67 <RowTransposeHeights> 22 22 22 22 <TransposeStatus> 0 "
+             "<ColSorts> 1 2 ",
+         {41, 42, 43}, {31, 32, 33, 34, 35}, {61, 62, 63, 64, 65}, false, 1, 100},
+        {"a shorter transposed list sets the sizes it holds",
+         head + "<NoCustomWidths> 3 <ColWidths> 41 42 43 <NoCustomHeights> 5 <RowHeights> 31 32 33 34 35 " +
+             "<ColTransposeWidths> 61 62 <RowTransposeHeights> 22 <TransposeStatus> 0 <ColSorts> 1 2 ",
+         {41, 42, 43}, {31, 32, 33, 34, 35}, {61, 62, 35, 35, 35}, false, 1, 100},
         {"without the sort section the sort stays",
          head + "<NoCustomWidths> 3 <ColWidths> 41 42 43 <NoCustomHeights> 5 <RowHeights> 31 32 33 34 35 ",
          {41, 42, 43}, {31, 32, 33, 34, 35}, {35, 35, 35, 35, 35}, false, 0, 0},

@@ -69,6 +69,33 @@ TEST(GridHitTestTest, PointsResolveToCellsZonesAndBeyondFlags)
     }
 }
 
+// With several header lines a border is taken in each of them, never in the data.
+TEST(GridHitTestTest, EveryHeaderLineHasTheResizeZones)
+{
+    TableSizes sizes = HitSizes();
+    sizes.fixedColumns = 2;
+    sizes.fixedRows = 2;
+    // Columns 0 and 1 are 40 wide, the others 50 (edges 40, 80, 130, 180);
+    // rows 0 and 1 are 20 high, the others 18 (edges 20, 40, 58, 76).
+    sizes.widths = {40, 40, 50};
+    sizes.heights = {20, 20, 18};
+    const struct {
+        const char* what;
+        int x, y, zone;
+    } cases[] = {
+        {"a column border in the first header row", 127, 5, 1},
+        {"a column border in the second header row", 127, 30, 1},
+        {"a column border in the data", 127, 50, 0},
+        {"a row border in the first header column", 10, 55, 2},
+        {"a row border in the second header column", 60, 55, 2},
+        {"a row border in the data", 100, 55, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(GridHitTest::HitTestPoint(sizes, 0, 0, kData, false, c.x, c.y).zone, c.zone);
+    }
+}
+
 TEST(GridHitTestTest, NothingIsFoundPastTheLastColumnTheWalkReaches)
 {
     TableSizes sizes = HitSizes(); // 250 columns end at 40 + 249 * 50

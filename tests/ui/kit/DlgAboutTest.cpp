@@ -63,7 +63,8 @@ TEST(DlgAboutState, TheTextEndsWithTheLevelOfTheUserMode)
         EXPECT_EQ(text.find("&"), std::string::npos) << text;
     }
     const std::string text = state.Text(kLevel1);
-    EXPECT_EQ(text.rfind(GetLang().GetText(1269) + " Version 5.5.7.2\nBuilt 10:15:00 Dec 31 2026\n", 0), 0u) << text;
+    // The language text names the version once, the number follows.
+    EXPECT_EQ(text.rfind(GetLang().GetText(1269) + " 5.5.7.2\nBuilt 10:15:00 Dec 31 2026\n", 0), 0u) << text;
     EXPECT_NE(text.find("2026\n"), std::string::npos);
 }
 

@@ -20,6 +20,7 @@
 #include "model/ApplicationState.h"
 #include "settings/SecurityProfile.h"
 #include "tests/support/QtApp.h"
+#include "tests/support/TextsFit.h"
 #include "ui/shell/PasswordManager.h"
 #include "ui/shell/QtPasswordPrompt.h"
 #include "ui/shell/TessaryTaskDlg.h"
@@ -154,6 +155,33 @@ TEST(DlgPasswordEntry, ConfirmModeHandsBackTheNewPasswordTypedTwice)
     w.ok->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.GetPassword(), HexEncodeText("n\xc3\xa9w one"));
+}
+
+// Every prompt shows whole, its first line too, in both modes and at every
+// level (the wrapped prompt was given one line's height and lost its top).
+TEST(DlgPasswordEntry, ThePromptAndTheLabelsShowWhole)
+{
+    TestQtApp();
+    static std::atomic<uint32_t> keys{3}; // the hint's longest text
+    CDlgPasswordEntry::SetKeyStateReader([] { return keys.load(); });
+    struct Case {
+        int32_t level;
+        bool confirm;
+    };
+    for (const Case c : {Case{1, false}, Case{2, false}, Case{3, false}, Case{4, false}, Case{5, false},
+                         Case{1, true}, Case{3, true}}) {
+        SCOPED_TRACE(std::to_string(c.level) + (c.confirm ? " confirm" : " entry"));
+        CDlgPasswordEntryDerived dialog(nullptr, c.level);
+        dialog.m_bConfirmMode = c.confirm;
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        Widgets w(dialog);
+        ASSERT_NE(w.prompt, nullptr);
+        EXPECT_FALSE(w.prompt->text().isEmpty());
+        EXPECT_EQ(LabelsCut(dialog), "");
+        EXPECT_GE(dialog.height(), dialog.minimumSizeHint().height());
+    }
+    CDlgPasswordEntry::SetKeyStateReader(nullptr);
 }
 
 TEST(DlgPasswordEntry, TheKeyHintFollowsCapsLockWhileTheDialogIsOpen)

@@ -10,6 +10,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "tests/ui/shell/SampleFrameTest.h"
 #include "ui/grids/GridHitTest.h"
 #include "ui/grids/RoutingView.h"
+#include "ui/grids/SchedulerView.h"
 #include "ui/kit/DlgFilter.h"
 #include "ui/kit/ObjectRefs.h"
 #include "ui/shell/PaneManager.h"
@@ -193,6 +196,52 @@ TEST_F(RoutingPaneFrameTest, TheRoutingPaneListsFiltersSortsRenamesAndFollowsADr
 
     // A reference to a routing entry selects its row.
     EXPECT_TRUE(frame->GoToReference("R.1", true));
+    frame->CloseFrame();
+}
+
+// The routing and scheduler panes keep their column widths when their windows
+// are made again: a width the user set and the built-in ones survive Restore
+// Default Layout (their stored text was read back as broken, which left every
+// column at the grid's narrow default width).
+TEST_F(RoutingPaneFrameTest, ColumnWidthsSurviveRestoreDefaultLayout)
+{
+    auto frame = OpenSample();
+    ASSERT_TRUE(frame);
+    frame->resize(1400, 900);
+    struct Pane {
+        int32_t id;
+        std::function<CGridViewBase*()> view;
+    };
+    const Pane panes[] = {
+        {CRoutingView::kPaneId, [&frame]() -> CGridViewBase* { return frame->RoutingView(); }},
+        {CSchedulerView::kPaneId, [&frame]() -> CGridViewBase* { return frame->SchedulerView(); }},
+    };
+    std::vector<std::vector<int32_t>> before;
+    for (const Pane& pane : panes) {
+        ASSERT_TRUE(frame->ShowPane(pane.id));
+        CGridViewBase* view = pane.view();
+        ASSERT_NE(view, nullptr);
+        view->SetColumnWidth(1, 250); // as a drag of the column's border does
+        std::vector<int32_t> widths;
+        for (int column = 0; column < 8; ++column)
+            widths.push_back(view->OwnDimensions().GetColumnWidth(column));
+        EXPECT_EQ(widths[1], 250);
+        EXPECT_GT(widths[2], 40) << "the built-in width, not the grid's default";
+        before.push_back(widths);
+    }
+
+    dialogs.answer = DA_Yes;
+    frame->OnCommand(51861);
+    for (size_t i = 0; i < std::size(panes); ++i) {
+        SCOPED_TRACE(panes[i].id);
+        ASSERT_TRUE(frame->ShowPane(panes[i].id));
+        CGridViewBase* view = panes[i].view();
+        ASSERT_NE(view, nullptr);
+        std::vector<int32_t> widths;
+        for (int column = 0; column < 8; ++column)
+            widths.push_back(view->OwnDimensions().GetColumnWidth(column));
+        EXPECT_EQ(widths, before[i]);
+    }
     frame->CloseFrame();
 }
 

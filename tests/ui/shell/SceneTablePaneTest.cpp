@@ -6,6 +6,7 @@
 #include <QDropEvent>
 #include <QImage>
 #include <QItemSelectionModel>
+#include <QMouseEvent>
 #include <QMimeData>
 #include <QTest>
 #include <QTreeView>
@@ -179,6 +180,69 @@ TEST_F(SceneTablePaneTest, ALevelTypedIntoTheFirstSceneIsStoredAndSaved)
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->GetEditSceneLevel(firstScene, colour, true), 25600);
     reopened->CloseFrame();
+}
+
+// Every level on screen shows whole, "100" and "100.0" too (they showed
+// "1..."), and a column's border is dragged in the header row of the names,
+// not only in the first header row.
+TEST_F(SceneTablePaneTest, LevelsShowWholeAndColumnBordersDragInEveryHeaderRow)
+{
+    auto frame = OpenSample();
+    ASSERT_NE(frame, nullptr);
+    frame->OnCommand(CSceneTable::kPaneId);
+    CSceneTable* table = frame->GetSceneTable();
+    ASSERT_NE(table, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return table->GetColumnCount() > 1 && table->isVisible(); }));
+    frame->resize(1600, 1200);
+    QDockWidget* dock = frame->Panes().FindPane(CSceneTable::kPaneId);
+    ASSERT_NE(dock, nullptr);
+    dock->setFloating(true);
+    dock->resize(900, 700);
+    ASSERT_TRUE(PumpUntil([&] { return table->viewport()->height() > 400; }));
+
+    const int32_t fixedColumns = table->FixedDisplayColumns();
+    const int32_t fixedRows = table->FixedDisplayRows();
+    const bool decimals = CSceneTable::ShowsDecimals();
+    for (const bool withDecimals : {false, true}) {
+        SCOPED_TRACE(withDecimals ? "decimals" : "whole percentages");
+        CSceneTable::SetShowsDecimals(withDecimals);
+        table->Layout();
+        table->Paint(false, true);
+        int full = 0;
+        for (int32_t row = fixedRows; row < fixedRows + 20; ++row) {
+            for (int32_t column = fixedColumns; column < fixedColumns + 3; ++column) {
+                const GridCellHit hit = table->HitAt(column, row, true);
+                std::string text;
+                table->GetCellTextData(&text, nullptr, hit.modelColumn, hit.modelRow, 0, 0);
+                full += text == (withDecimals ? "100.0" : "100") ? 1 : 0;
+                GridCellFormat* format = table->OwnDimensions().GetCellFormat(column, row);
+                ASSERT_NE(format, nullptr);
+                EXPECT_EQ(format->truncated, 0) << "\"" << text << "\" at " << column << "," << row << " in "
+                                                << table->OwnDimensions().GetColumnWidth(column) << " pixels";
+            }
+        }
+        EXPECT_GT(full, 0) << "the sample has full levels on screen";
+    }
+    CSceneTable::SetShowsDecimals(decimals);
+
+    // The border between the first two device columns, in the names' header row.
+    const QPoint name = GridCellCentre(*table, fixedColumns, fixedRows - 1);
+    ASSERT_FALSE(name.isNull());
+    int border = name.x();
+    while (table->HitTestPoint(QPoint(border, name.y())).displayColumn == fixedColumns)
+        ++border;
+    const QPoint grab(border - 2, name.y());
+    ASSERT_EQ(table->HitTestPoint(grab).zone, GridHitTest::ZoneColumnBorder);
+    const int32_t before = table->OwnDimensions().GetColumnWidth(fixedColumns);
+    QTest::mousePress(table->viewport(), Qt::LeftButton, Qt::NoModifier, grab);
+    QMouseEvent move(QEvent::MouseMove, QPointF(grab + QPoint(30, 0)), QPointF(table->viewport()->mapToGlobal(grab + QPoint(30, 0))),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(table->viewport(), &move);
+    QTest::mouseRelease(table->viewport(), Qt::LeftButton, Qt::NoModifier, grab + QPoint(30, 0));
+    EXPECT_EQ(table->OwnDimensions().GetColumnWidth(fixedColumns), before + 30);
+    // The layout is stored as the window goes: the next tests find the width as it was.
+    table->SetColumnWidth(fixedColumns, before);
+    frame->CloseFrame();
 }
 
 TEST_F(SceneTablePaneTest, ASceneColourShowsAsASwatchOfItsCieDiagramColour)

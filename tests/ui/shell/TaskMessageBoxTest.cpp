@@ -214,6 +214,53 @@ TEST(TaskMessageBox, TheBoxShowsItsButtonsAndAnswersTheOneClicked)
     }
 }
 
+// Enter answers the command link that has the keyboard focus: the
+// pre-selected one at first, the one Tab or Shift+Tab moved to after that (it
+// answered the pre-selected link whichever link had the focus).
+TEST(TaskMessageBox, EnterAnswersTheLinkWithTheFocus)
+{
+    TestQtApp();
+    struct Case {
+        uint32_t style;
+        std::vector<Qt::Key> moves;
+        int32_t answer;
+    };
+    const Case cases[] = {
+        {0x24, {}, 7},
+        {0x24, {Qt::Key_Backtab}, 6},
+        {0x23, {Qt::Key_Tab}, 2},
+        {0x23, {Qt::Key_Backtab}, 6},
+        {0x21, {Qt::Key_Tab}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        auto* timer = new QTimer;
+        auto tries = std::make_shared<int>(0);
+        std::vector<int32_t> focused;
+        QObject::connect(timer, &QTimer::timeout, [timer, tries, &c, &focused] {
+            auto* dialog = qobject_cast<CTessaryTaskDlg*>(QApplication::activeModalWidget());
+            if (dialog == nullptr && ++*tries < 500)
+                return;
+            timer->stop();
+            timer->deleteLater();
+            if (dialog == nullptr)
+                return;
+            dialog->activateWindow();
+            for (Qt::Key key : c.moves)
+                QTest::keyClick(dialog->focusWidget() != nullptr ? dialog->focusWidget() : dialog, key);
+            QWidget* target = dialog->focusWidget() != nullptr ? dialog->focusWidget() : dialog;
+            if (auto* link = qobject_cast<QCommandLinkButton*>(target))
+                focused.push_back(link->property("taskAnswer").toInt());
+            QTest::keyClick(target, Qt::Key_Return);
+            if (dialog->isVisible())
+                dialog->done(-1);
+        });
+        timer->start(10);
+        EXPECT_EQ(ShowTaskMessageBox(nullptr, "Instruction", "Content", c.style), c.answer) << std::hex << c.style;
+        EXPECT_EQ(focused, std::vector<int32_t>{c.answer}) << "the focus is on the link that answers";
+    }
+}
+
 TEST(TaskMessageBox, ContentOnlyBoxAndIconlessStyle)
 {
     TestQtApp();

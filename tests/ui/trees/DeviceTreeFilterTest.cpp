@@ -114,4 +114,12 @@ TEST_F(DeviceTreeFilterTest, ToolbarChecksFollowTheFilterWordAndTheDepthLimit)
     EXPECT_EQ(filter.StateOf(51745, 2).enabled, true);
     EXPECT_EQ(filter.StateOf(51745, 3).enabled, false);
     EXPECT_FALSE(filter.StateOf(51746, 3).enabled.has_value()) << "shallower stays as it is";
+    // A Shallower from a depth the user opened by hand: Deeper leads back there.
+    filter.NoteShallower(5);
+    filter.NoteShallower(4);
+    EXPECT_EQ(filter.StateOf(51745, 3).enabled, true);
+    EXPECT_EQ(filter.StateOf(51745, 4).enabled, true);
+    EXPECT_EQ(filter.StateOf(51745, 5).enabled, false);
+    filter.Reset();
+    EXPECT_EQ(filter.StateOf(51745, 3).enabled, false) << "a new root forgets it";
 }

@@ -1,0 +1,121 @@
+// The corridor wizard as the main window runs it on the sample design: the
+// corridor group is picked in the drop-down's open list, and the
+// link page then shows its heading and every other text whole.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+#include <string>
+
+#include "tests/support/TextsFit.h"
+#include "tests/ui/shell/SampleFrameTest.h"
+#include "ui/shell/CmdHandler.h"
+#include "ui/wizards/WizardAreaLinkPage.h"
+#include "ui/wizards/WizardIntroPage.h"
+#include "ui/wizards/WizardSheet.h"
+
+namespace {
+
+using CorridorWizardFrameTest = SampleFrameTest<>;
+
+constexpr int32_t kCorridorCommand = 51918;
+
+// What the walk saw on the link page.
+struct SeenLinkPage {
+    bool reached = false;
+    bool chosen = false;
+    std::string heading;
+    std::string cutBefore = "not looked at";
+    std::string cutAfter = "not looked at";
+};
+
+// Walks the sheet one step per turn: Next on the intro, then on the link page
+// the drop-down's list opened and its corridor chosen there, then Cancel.
+void WalkToTheLinkPage(QObject& owner, SeenLinkPage& seen)
+{
+    auto* timer = new QTimer(&owner);
+    auto step = std::make_shared<int>(0);
+    auto turns = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, step, turns, &seen] {
+        auto* sheet = qobject_cast<CWizardSheet*>(QApplication::activeModalWidget());
+        if (sheet == nullptr)
+            return;
+        if (++*turns > 3000) { // bounded: the sheet goes whatever the walk reached
+            timer->stop();
+            sheet->reject();
+            return;
+        }
+        auto* page = qobject_cast<CWizardPage*>(sheet->currentPage());
+        if (page == nullptr || page->HasPostedButtons())
+            return;
+        if (qobject_cast<CWizardIntroPage*>(page) != nullptr) {
+            sheet->button(QWizard::NextButton)->click();
+            return;
+        }
+        auto* link = qobject_cast<CWizardAreaLinkPage*>(page);
+        if (link == nullptr)
+            return;
+        seen.reached = true;
+        CComboBoxAutocomplete& corridor = link->Corridor();
+        QAbstractItemView* list = corridor.view();
+        switch (*step) {
+        case 0:
+            seen.cutBefore = LabelsCut(*sheet);
+            QApplication::setActiveWindow(sheet);
+            corridor.setFocus(Qt::MouseFocusReason);
+            // A press on the drop-down fills it, as the user's first click does.
+            QTest::mousePress(&corridor, Qt::LeftButton, {}, QPoint(corridor.width() - 8, corridor.height() / 2));
+            QTest::mouseRelease(&corridor, Qt::LeftButton, {}, QPoint(corridor.width() - 8, corridor.height() / 2));
+            if (!list->isVisible())
+                corridor.showPopup();
+            ++*step;
+            return;
+        case 1: {
+            if (!list->isVisible())
+                return;
+            const int row = corridor.findText(QStringLiteral("Sample corridor"));
+            if (row < 0)
+                return;
+            // Chosen in the open list (Enter there, as a click does): the list
+            // closes and gives the focus back before the choice is reported.
+            list->setCurrentIndex(list->model()->index(row, 0));
+            QTest::keyClick(list, Qt::Key_Return);
+            ++*step;
+            return;
+        }
+        default:
+            if (list->isVisible())
+                return;
+            seen.chosen = link->Candidates().isVisible();
+            seen.heading = link->Heading().text().toStdString();
+            seen.cutAfter = LabelsCut(*sheet);
+            timer->stop();
+            timer->deleteLater();
+            sheet->reject();
+            return;
+        }
+    });
+    timer->start(10);
+}
+
+TEST_F(CorridorWizardFrameTest, TheCorridorIsPickedInTheListAndTheLinkPageShowsItsTextsWhole)
+{
+    auto frame = OpenSample();
+    ASSERT_TRUE(frame);
+    SeenLinkPage seen;
+    WalkToTheLinkPage(*frame, seen);
+    frame->OnCommand(kCorridorCommand);
+    EXPECT_TRUE(seen.reached);
+    EXPECT_EQ(seen.cutBefore, "");
+    EXPECT_TRUE(seen.chosen) << "the choice made in the list stays made";
+    EXPECT_FALSE(seen.heading.empty());
+    EXPECT_EQ(seen.cutAfter, "") << "the heading over the lists: " << seen.heading;
+    frame->CloseFrame();
+}
+
+} // namespace
