@@ -44,6 +44,9 @@
 #include "ui/trees/XListModel.h"
 
 namespace {
+using sampleframe::CollectCommands;
+using sampleframe::InsertMenuCommands;
+using sampleframe::Choose;
 
 using GroupsListFrameTest = SampleFrameTest<>;
 using sampleframe::RowNamed;
@@ -97,36 +100,8 @@ void LetDelayedEditCome()
     ASSERT_TRUE(QTest::qWaitFor([&passed] { return passed; }, 30000));
 }
 
-// Makes the tree the active pane with its item current.
-void Choose(CCmdHandler& frame, CXTree& tree, QTreeWidgetItem* item)
-{
-    tree.setCurrentItem(item);
-    frame.activateWindow();
-    QApplication::setActiveWindow(&frame);
-    tree.setFocus();
-}
 
-void CollectCommands(const QMenu& menu, std::vector<int32_t>& ids)
-{
-    for (QAction* action : menu.actions()) {
-        if (action->isSeparator())
-            continue;
-        if (action->menu() != nullptr)
-            CollectCommands(*action->menu(), ids);
-        else if (action->isEnabled())
-            ids.push_back(CCommandRegistry::CommandIdOf(*action));
-    }
-}
 
-// The enabled commands the main menu's Insert popup offers for the active pane's node.
-std::vector<int32_t> InsertMenuCommands(CCmdHandler& frame)
-{
-    QMenu menu;
-    frame.Bars().FillInsertMenu(menu);
-    std::vector<int32_t> ids;
-    CollectCommands(menu, ids);
-    return ids;
-}
 
 std::vector<uint32_t> GroupNumbers(const CXParent* groups)
 {

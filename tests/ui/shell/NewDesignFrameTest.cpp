@@ -48,6 +48,8 @@
 #include "ui/trees/XTreeUpload.h"
 
 namespace {
+using sampleframe::CollectCommands;
+using sampleframe::InsertMenuCommands;
 
 using nodesearch::ChildrenOf;
 using nodesearch::NewChildren;
@@ -121,27 +123,7 @@ bool Select(CCmdHandler& frame, CXNode* node)
     return true;
 }
 
-void CollectCommands(const QMenu& menu, std::vector<int32_t>& ids)
-{
-    for (QAction* action : menu.actions()) {
-        if (action->isSeparator())
-            continue;
-        if (action->menu() != nullptr)
-            CollectCommands(*action->menu(), ids);
-        else if (action->isEnabled())
-            ids.push_back(CCommandRegistry::CommandIdOf(*action));
-    }
-}
 
-// The enabled commands of the main menu's Insert popup for the active pane's node.
-std::vector<int32_t> InsertMenuCommands(CCmdHandler& frame)
-{
-    QMenu menu;
-    frame.Bars().FillInsertMenu(menu);
-    std::vector<int32_t> ids;
-    CollectCommands(menu, ids);
-    return ids;
-}
 
 // The routers the Insert menu offers on the system root, by command.
 std::vector<std::pair<int32_t, const CRouterProductInfo*>> OfferedRouters(CCmdHandler& frame)

@@ -28,6 +28,9 @@
 #include "ui/trees/DeviceTreeDockingFrame.h"
 
 namespace {
+using sampleframe::CollectCommands;
+using sampleframe::InsertMenuCommands;
+using sampleframe::Choose;
 
 using nodesearch::ChildrenOf;
 using nodesearch::NewChildren;
@@ -43,37 +46,8 @@ CXNode* CurrentNode(CXTree& tree)
     return tree.currentItem() != nullptr ? tree.GetItemNode(tree.currentItem()) : nullptr;
 }
 
-// Makes the tree the active pane with its item current.
-void Choose(CCmdHandler& frame, CXTree& tree, QTreeWidgetItem* item)
-{
-    tree.setCurrentItem(item);
-    frame.activateWindow();
-    QApplication::setActiveWindow(&frame);
-    tree.setFocus();
-}
 
-// Every command entry of a filled menu and of its nested menus, in menu order.
-void CollectCommands(const QMenu& menu, std::vector<int32_t>& ids)
-{
-    for (QAction* action : menu.actions()) {
-        if (action->isSeparator())
-            continue;
-        if (action->menu() != nullptr)
-            CollectCommands(*action->menu(), ids);
-        else if (action->isEnabled())
-            ids.push_back(CCommandRegistry::CommandIdOf(*action));
-    }
-}
 
-// The enabled commands the main menu's Insert popup offers for the active pane's node.
-std::vector<int32_t> InsertMenuCommands(CCmdHandler& frame)
-{
-    QMenu menu;
-    frame.Bars().FillInsertMenu(menu);
-    std::vector<int32_t> ids;
-    CollectCommands(menu, ids);
-    return ids;
-}
 
 } // namespace
 

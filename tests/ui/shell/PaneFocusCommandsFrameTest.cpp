@@ -32,23 +32,12 @@
 #include "ui/trees/DeviceTreeDockingFrame.h"
 
 namespace {
+using sampleframe::CollectCommands;
 
 using sampleframe::FirstLine;
 
 using PaneFocusCommandsFrameTest = SampleFrameTest<>;
 
-// The enabled commands of a menu and of its nested menus, in menu order.
-void CollectCommands(const QMenu& menu, std::vector<int32_t>& ids)
-{
-    for (QAction* action : menu.actions()) {
-        if (action->isSeparator())
-            continue;
-        if (action->menu() != nullptr)
-            CollectCommands(*action->menu(), ids);
-        else if (action->isEnabled())
-            ids.push_back(CCommandRegistry::CommandIdOf(*action));
-    }
-}
 
 bool AnyProductCommand(const std::vector<int32_t>& ids)
 {

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTimer>
 #include <QWidget>
 
@@ -26,7 +27,9 @@
 #include "tests/ui/shell/ShellFileFakes.h"
 #include "ui/kit/DlgInsertNode.h"
 #include "ui/shell/CmdHandler.h"
+#include "ui/shell/CommandRegistry.h"
 #include "ui/trees/XList.h"
+#include "ui/trees/XTree.h"
 #include "ui/trees/XListModel.h"
 
 template <typename Dialogs = RecordingDialogs>
@@ -125,6 +128,38 @@ inline void AnswerInsertDialog(const QString& count, const QString& description,
         timer->deleteLater();
     });
     timer->start(10);
+}
+
+// Every enabled command entry of a filled menu and of its nested menus, in menu order.
+inline void CollectCommands(const QMenu& menu, std::vector<int32_t>& ids)
+{
+    for (QAction* action : menu.actions()) {
+        if (action->isSeparator())
+            continue;
+        if (action->menu() != nullptr)
+            CollectCommands(*action->menu(), ids);
+        else if (action->isEnabled())
+            ids.push_back(CCommandRegistry::CommandIdOf(*action));
+    }
+}
+
+// The enabled commands the main menu's Insert popup offers for the active pane's node.
+inline std::vector<int32_t> InsertMenuCommands(CCmdHandler& frame)
+{
+    QMenu menu;
+    frame.Bars().FillInsertMenu(menu);
+    std::vector<int32_t> ids;
+    CollectCommands(menu, ids);
+    return ids;
+}
+
+// Makes the tree the active pane with its item current.
+inline void Choose(CCmdHandler& frame, CXTree& tree, QTreeWidgetItem* item)
+{
+    tree.setCurrentItem(item);
+    frame.activateWindow();
+    QApplication::setActiveWindow(&frame);
+    tree.setFocus();
 }
 
 } // namespace sampleframe
