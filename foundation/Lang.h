@@ -1,7 +1,8 @@
 #pragma once
-// The process-wide language table: every user-visible text by number, 3304 of
-// them (ids 0 to 3303). The English file is read when the table is built and a
-// chosen language is read over it, so a text that the chosen language leaves out
+// The process-wide language table: every user-visible text by number, 3306 of
+// them (ids 0 to 3305; the last two are this program's own, past the maker's
+// 3304). The English file is read when the table is built and a chosen
+// language is read over it, so a text that the chosen language leaves out
 // stays English. Windows observe the table (every observer registered with the
 // notification registry is attached to it) and hear ONT_LanguageChanged after
 // every language file read.
@@ -34,14 +35,14 @@ public:
     CLang& operator=(const CLang&) = delete;
 
     // Texts by reference into the table (a later language load changes them in
-    // place). An id of 3304 or more reports an assertion and gives the shared empty text.
+    // place). An id of kTextCount or more reports an assertion and gives the shared empty text.
     const std::string& GetText(uint32_t id) const;
     const std::string& GetTextA(uint32_t id) const;
     // The text, or the built-in wording when the table has none for the id
     // (an empty entry or an id out of range, without a report).
     std::string GetTextOr(uint32_t id, const char* builtIn) const;
     // The text as the English file gave it, whatever language is current; an
-    // id of 3304 or more reports an assertion and gives the shared empty text.
+    // id of kTextCount or more reports an assertion and gives the shared empty text.
     const std::string& GetEnglishText(uint32_t id) const;
     // An id out of range gives an empty entry.
     const LangEntry& GetEntry(uint32_t id) const;
