@@ -600,6 +600,24 @@ uint32_t DropObjectRefs(const QMimeData* data, uint32_t targetRef, bool perform,
 
 uint32_t PasteObjectRefs(const QMimeData* data, uint32_t targetRef, bool perform)
 {
+    // Nodes copied from a design that has been closed since are gone: the
+    // paste says so instead of doing nothing.
+    std::vector<uint32_t> refs;
+    uint32_t sourceWindow = 0;
+    if (perform && targetRef != ObjectRefs::kNone && data != nullptr &&
+        CClipboardDataWrapper::Get().ReadObjectRefs(data, refs, sourceWindow) && !refs.empty()) {
+        bool anyLive = false;
+        {
+            CCSLockGuard guard(&CXNode::GetGlobalLock(), "PasteObjectRefs");
+            anyLive = std::any_of(refs.begin(), refs.end(),
+                                  [](uint32_t ref) { return ObjectRefs::Resolve(ref) != nullptr; });
+        }
+        if (!anyLive) {
+            NodeCopier::Refuse(NodeCopier::kParameterError, "Parameter error: the copied nodes are gone");
+            ReportCopyFailure(true);
+            return 0;
+        }
+    }
     return DropObjectRefs(data, targetRef, perform, true);
 }
 

@@ -410,6 +410,58 @@ TEST_F(PasteAndDropFrameTest, ARefusedPasteSaysWhyAndAPasteOnALineAddsOrReplaces
     GetSystemOptions().SetMorePreferences(preferences);
 }
 
+// Nodes copied in a design that was closed since (the design opened again
+// from its file) are gone: Ctrl+V says so and changes nothing.
+TEST_F(PasteAndDropFrameTest, APasteOfNodesFromADesignClosedSinceSaysTheyAreGone)
+{
+    const uint32_t preferences = GetSystemOptions().GetMorePreferences();
+    SetCopyConfirmation(true);
+    SetCopyFailureReport(true);
+    auto frame = OpenSample();
+    ASSERT_NE(frame, nullptr);
+    frame->OnCommand(51440);
+    ASSERT_NE(frame->DeviceTreeFrame(), nullptr);
+    CXTreeDevice& tree = frame->DeviceTreeFrame()->Tree();
+    const auto click = [&](CXNode* node) {
+        Activate(*frame, tree);
+        ASSERT_TRUE(tree.ShowNode(node, false, false));
+        QTreeWidgetItem* item = tree.FindNodeItem(node);
+        ASSERT_NE(item, nullptr);
+        tree.scrollToItem(item);
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier, tree.visualItemRect(item).center());
+        ASSERT_EQ(tree.GetFirstSelectedNode(), node);
+    };
+    const auto key = [](Qt::Key letter) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, letter, Qt::ControlModifier);
+    };
+    ASSERT_NE(FirstLine(), nullptr);
+    click(FirstLine()->GetChild(0));
+    key(Qt::Key_C);
+
+    ASSERT_EQ(frame->FileCommands().OpenDesignFile(sample, AppRoot()), 0u);
+    CXParent* line = FirstLine();
+    ASSERT_NE(line, nullptr);
+    const uint32_t devices = line->GetChildCount();
+    const size_t notices = GetUserNotifications().GetNotifications().size();
+    dialogs.buttonQuestions.clear();
+    dialogs.buttonAnswers = {2};
+    click(line);
+    key(Qt::Key_V);
+
+    const std::string reason = GetLang().GetText(NodeCopier::kParameterError);
+    ASSERT_FALSE(reason.empty());
+    ASSERT_EQ(dialogs.buttonQuestions.size(), 1u) << "only the report: there is nothing to confirm";
+    EXPECT_EQ(dialogs.buttonQuestions[0].text, reason);
+    const std::vector<UserNotification> all = GetUserNotifications().GetNotifications();
+    ASSERT_EQ(all.size(), notices + 1);
+    EXPECT_NE(all.back().Message.find(reason), std::string::npos) << all.back().Message;
+    EXPECT_EQ(line->GetChildCount(), devices);
+    frame->CloseFrame();
+    GetSystemOptions().SetMorePreferences(preferences);
+}
+
 namespace {
 
 // What a router holds, by child: its name and, for a container, its children's names.
