@@ -119,6 +119,28 @@ bool SameProductPair(CXParent* line, CXNode*& source, CXNode*& target)
     return false;
 }
 
+
+// The user clicks the node's item in the tree, as a desktop brings the window
+// forward first; the keys then go wherever the focus is.
+void ClickNode(CCmdHandler& frame, CXTreeDevice& tree, CXNode* node)
+{
+    Activate(frame, tree);
+    ASSERT_TRUE(tree.ShowNode(node, false, false));
+    QTreeWidgetItem* item = tree.FindNodeItem(node);
+    ASSERT_NE(item, nullptr);
+    tree.scrollToItem(item);
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier, tree.visualItemRect(item).center());
+    ASSERT_EQ(tree.GetFirstSelectedNode(), node);
+}
+
+// Ctrl with the letter, where the focus is.
+void PressCtrl(Qt::Key letter)
+{
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, letter, Qt::ControlModifier);
+}
+
 } // namespace
 
 TEST_F(PasteAndDropFrameTest, APastedDeviceTakesTheSettingsAndADroppedOneJoinsTheGroupAndBothAreSaved)
@@ -305,28 +327,15 @@ TEST_F(PasteAndDropFrameTest, ARefusedPasteSaysWhyAndAPasteOnALineAddsOrReplaces
 
     // The user clicks the source, copies, clicks the target and pastes; the
     // keys go wherever the focus is.
-    const auto click = [&](CXNode* node) {
-        Activate(*frame, tree);
-        ASSERT_TRUE(tree.ShowNode(node, false, false));
-        QTreeWidgetItem* item = tree.FindNodeItem(node);
-        ASSERT_NE(item, nullptr);
-        tree.scrollToItem(item);
-        QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier, tree.visualItemRect(item).center());
-        ASSERT_EQ(tree.GetFirstSelectedNode(), node);
-    };
-    const auto key = [](Qt::Key letter) {
-        QWidget* focus = QApplication::focusWidget();
-        ASSERT_NE(focus, nullptr);
-        QTest::keyClick(focus, letter, Qt::ControlModifier);
-    };
+    const auto click = [&](CXNode* node) { ClickNode(*frame, tree, node); };
     const auto copyAndPaste = [&](CXNode* source, CXNode* target, std::vector<int32_t> answers) {
         dialogs.buttonQuestions.clear();
         dialogs.buttonAnswers = std::move(answers);
         click(source);
-        key(Qt::Key_C);
+        PressCtrl(Qt::Key_C);
         click(target);
         EXPECT_TRUE(tree.hasFocus()) << "the tree keeps the focus once its node is selected";
-        key(Qt::Key_V);
+        PressCtrl(Qt::Key_V);
     };
 
     const struct {
@@ -422,23 +431,10 @@ TEST_F(PasteAndDropFrameTest, APasteOfNodesFromADesignClosedSinceSaysTheyAreGone
     frame->OnCommand(51440);
     ASSERT_NE(frame->DeviceTreeFrame(), nullptr);
     CXTreeDevice& tree = frame->DeviceTreeFrame()->Tree();
-    const auto click = [&](CXNode* node) {
-        Activate(*frame, tree);
-        ASSERT_TRUE(tree.ShowNode(node, false, false));
-        QTreeWidgetItem* item = tree.FindNodeItem(node);
-        ASSERT_NE(item, nullptr);
-        tree.scrollToItem(item);
-        QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier, tree.visualItemRect(item).center());
-        ASSERT_EQ(tree.GetFirstSelectedNode(), node);
-    };
-    const auto key = [](Qt::Key letter) {
-        QWidget* focus = QApplication::focusWidget();
-        ASSERT_NE(focus, nullptr);
-        QTest::keyClick(focus, letter, Qt::ControlModifier);
-    };
+    const auto click = [&](CXNode* node) { ClickNode(*frame, tree, node); };
     ASSERT_NE(FirstLine(), nullptr);
     click(FirstLine()->GetChild(0));
-    key(Qt::Key_C);
+    PressCtrl(Qt::Key_C);
 
     ASSERT_EQ(frame->FileCommands().OpenDesignFile(sample, AppRoot()), 0u);
     CXParent* line = FirstLine();
@@ -448,7 +444,7 @@ TEST_F(PasteAndDropFrameTest, APasteOfNodesFromADesignClosedSinceSaysTheyAreGone
     dialogs.buttonQuestions.clear();
     dialogs.buttonAnswers = {2};
     click(line);
-    key(Qt::Key_V);
+    PressCtrl(Qt::Key_V);
 
     const std::string reason = GetLang().GetText(NodeCopier::kParameterError);
     ASSERT_FALSE(reason.empty());
