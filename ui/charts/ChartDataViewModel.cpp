@@ -491,8 +491,10 @@ bool CChartDataViewModel::MatchPicks(bool byXAlone)
         for (const auto& [index, pick] : m_Picks) {
             if (pick.x < low || pick.x > high)
                 continue;
+            // A lambda may not name a structured binding in every compiler.
+            const auto& picked = pick;
             const auto found = std::find_if(m_Points.begin(), m_Points.end(), [&](const ChartPoint& p) {
-                return p.x == pick.x && (byXAlone || p.y == pick.y);
+                return p.x == picked.x && (byXAlone || p.y == picked.y);
             });
             if (found != m_Points.end())
                 kept.emplace(static_cast<int32_t>(found - m_Points.begin()), *found);
