@@ -1,5 +1,6 @@
 #include "settings/ColourProfile.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <exception>
@@ -157,6 +158,24 @@ std::string CColourProfile::FindEntryByPosition(int32_t position, uint32_t kind,
             return MakeJsonPointer({kColourRoot, name});
     }
     return {};
+}
+
+std::vector<int32_t> CColourProfile::GetEntryPositions(uint32_t kind)
+{
+    std::vector<int32_t> positions;
+    const char* kindMember = ColourPresetKindMember(kind);
+    rapidjson::Document presets;
+    if (kindMember == nullptr || !m_colourCache.AsyncGet(MakeJsonPointer({kColourRoot}), presets).get() ||
+        !presets.IsObject())
+        return positions;
+    for (const auto& preset : presets.GetObject()) {
+        int32_t at = -1;
+        if (ReadPosition(preset.value, at) && at >= 0 && preset.value.HasMember(kindMember))
+            positions.push_back(at);
+    }
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    return positions;
 }
 
 bool CColourProfile::GetEntry(uint32_t kind, int32_t position, Guid& guid, std::string& name, bool& predefined,

@@ -44,6 +44,9 @@ public:
     // The pointer of the preset of that kind at that position, or "". guid is
     // meaningful only when a pointer is returned.
     std::string FindEntryByPosition(int32_t position, uint32_t kind, Guid& guid);
+    // The positions (0 or more) that presets of that kind hold, in ascending
+    // order, each once; a hand-edited or repaired file may leave gaps.
+    std::vector<int32_t> GetEntryPositions(uint32_t kind);
     // The preset of that kind at that position: x and y, or the kelvin or percentage
     // in both values. Outputs whose members are absent are left as they were.
     bool GetEntry(uint32_t kind, int32_t position, Guid& guid, std::string& name, bool& predefined, double& value1,

@@ -62,15 +62,19 @@ void CPickerFavourites::Load(const std::vector<ColourPreset>& builtIn, bool name
 {
     m_Items.clear();
     m_Mark = kNoMark;
-    for (int32_t position = 0;; ++position) {
+    // Every stored position in order, across any gap, so that no preset after
+    // a gap drops out of the list; the close then writes the indexes back.
+    for (const int32_t position : m_Profile.GetEntryPositions(m_Kind)) {
         ColourPreset preset;
         bool predefined = false;
         if (!m_Profile.GetEntry(m_Kind, position, preset.guid, preset.name, predefined, preset.value1,
                                 preset.value2))
-            break;
+            continue;
         preset.predefined = predefined ? 1 : 0;
         preset.pickerFlag = 1;
-        preset.position = position;
+        preset.position = static_cast<int32_t>(m_Items.size());
+        if (position != preset.position)
+            m_bChanged = true;
         preset.kind = m_Kind;
         if (namesFromTable && predefined) {
             const auto row = std::find_if(builtIn.begin(), builtIn.end(),
@@ -90,6 +94,9 @@ void CPickerFavourites::Load(const std::vector<ColourPreset>& builtIn, bool name
         preset.kind = m_Kind;
         const size_t at = appendMissing ? m_Items.size() : std::min(row, m_Items.size());
         preset.position = static_cast<int32_t>(at);
+        // The items after it move down one: their stored positions are written back on close.
+        if (at < m_Items.size())
+            m_bChanged = true;
         m_Profile.AddEntry(preset.guid, preset.name, preset.position, true, m_Kind, preset.value1, preset.value2,
                            false);
         m_Items.insert(m_Items.begin() + static_cast<std::ptrdiff_t>(at), std::move(preset));

@@ -33,8 +33,8 @@ public:
     CPickerFavourites(const CPickerFavourites&) = delete;
     CPickerFavourites& operator=(const CPickerFavourites&) = delete;
 
-    // The pane's presets from the profile, positions 0, 1, ... until one is
-    // missing; then every built-in row (fixed identifier, predefined) whose
+    // The pane's presets from the profile in the order of their positions
+    // (gaps closed: the close writes the indexes back); then every built-in row (fixed identifier, predefined) whose
     // identifier the profile lacks is inserted at the row's index and stored,
     // and the profile saved once when any was. With namesFromTable a
     // predefined entry shows its table row's name (the language text).

@@ -274,6 +274,9 @@ bool CGCLatLongAbstractBase::SetDMS(const std::string& hemisphere, unsigned degr
     if (degrees > static_cast<unsigned>(m_MaxDegrees) || minutes > 59 || !std::isfinite(seconds) || seconds < 0.0F ||
         seconds > m_MaxSeconds || !IsHemisphereText(hemisphere))
         return false;
+    // The maximum degrees is the whole angle, as typing and SetValue hold it.
+    if (degrees == static_cast<unsigned>(m_MaxDegrees) && (minutes != 0 || seconds != 0.0F))
+        return false;
     m_pHemisphere->SelectItem(Upper(hemisphere));
     m_pDegrees->SetValue(static_cast<int32_t>(degrees));
     m_pMinutes->SetValue(static_cast<int32_t>(minutes));

@@ -288,6 +288,57 @@ TEST_F(PickerFavouritesTest, MovesSwapWithTheNeighbourAndThePositionsWrittenBack
         EXPECT_EQ(reopened.Items()[i].position, static_cast<int32_t>(i));
 }
 
+// A hand-edited or repaired profile leaves gaps between positions: every preset
+// still loads, in position order, and the close writes the indexes back so the
+// next start shows the same list.
+TEST_F(PickerFavouritesTest, PositionsWithGapsKeepTheOrderAcrossARestart)
+{
+    const std::vector<ColourPreset> table = Table();
+    const auto restart = [this] {
+        profile->Save();
+        profile.reset();
+        profile = std::make_unique<CountingProfile>();
+        ASSERT_EQ(profile->Start(), 0);
+    };
+    const auto loadAndClose = [&](bool withTable) {
+        CPickerFavourites favourites(*profile, kColourPresetXy);
+        favourites.Load(withTable ? table : std::vector<ColourPreset>{}, false, nullptr);
+        return Names(favourites);
+    };
+    {
+        auto favourites = WithUserPresets({"A", "B", "C", "D"});
+    }
+    // C and D moved on by hand, leaving gaps at 2, 3, 5 and 6.
+    const std::vector<std::string> users{"A", "B", "C", "D"};
+    {
+        CPickerFavourites loaded(*profile, kColourPresetXy);
+        loaded.Load({}, false, nullptr);
+        const ColourPreset c = loaded.Items()[2];
+        const ColourPreset d = loaded.Items()[3];
+        profile->AddEntry(c.guid, c.name, 4, false, kColourPresetXy, c.value1, c.value2, false);
+        profile->AddEntry(d.guid, d.name, 7, false, kColourPresetXy, d.value1, d.value2, false);
+    }
+    restart();
+    EXPECT_EQ(loadAndClose(false), users);
+    EXPECT_EQ(Stored(), users); // written back as 0..3
+    restart();
+    EXPECT_EQ(loadAndClose(false), users);
+
+    // The table's first row lost: the rest start at 1 and the row comes back at 0.
+    {
+        CPickerFavourites withTable(*profile, kColourPresetXy);
+        withTable.Load(table, false, nullptr);
+    }
+    ASSERT_TRUE(profile->RemoveEntry(table[0].guid));
+    restart();
+    const std::vector<std::string> shown = loadAndClose(true);
+    ASSERT_EQ(shown.size(), table.size() + users.size());
+    EXPECT_EQ(shown.front(), table[0].name);
+    restart();
+    EXPECT_EQ(loadAndClose(true), shown);
+    EXPECT_EQ(Stored(), shown);
+}
+
 TEST_F(PickerFavouritesTest, AProfileValueOutOfThePanesRangeIsClampedWhenApplied)
 {
     const struct {

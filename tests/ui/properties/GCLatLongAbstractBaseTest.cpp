@@ -142,6 +142,8 @@ TEST(GCLatLongAbstractBase, SetDMSTakesAHemisphereOfTheControlAndNumbersInRange)
         {"N", 51, 30, -1.0F, false},
         {"N", 51, 30, std::numeric_limits<float>::quiet_NaN(), false},
         {"s", 90, 0, 0.0F, true},
+        {"S", 90, 1, 0.0F, false}, // beyond the pole
+        {"N", 90, 0, 0.5F, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.hemisphere) + " " + std::to_string(c.degrees) + " " + std::to_string(c.minutes) +
