@@ -38,10 +38,12 @@ test: build-test build-tsan
 	@cd $(TSAN_DIR) && ctest --output-on-failure -j $(JOBS)
 
 # Every reader of outside input under libFuzzer, FUZZ_SECONDS each (clang, in build/fuzz).
+# FUZZ_SEED fixes libFuzzer's random seed (CI's short runs); unset, each run picks its own.
 FUZZ_SECONDS ?= 60
+FUZZ_SEED ?=
 fuzz: deps
 	@bash tools/install-deps.sh clang libclang-rt-14-dev
-	@bash tools/fuzz.sh $(FUZZ_SECONDS)
+	@FUZZ_SEED=$(FUZZ_SEED) bash tools/fuzz.sh $(FUZZ_SECONDS)
 
 clean:
 	rm -rf build

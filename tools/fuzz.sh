@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang's libFuzzer (ASan and UBSan) in their own
 # build folder and runs each for a while: `tools/fuzz.sh [seconds] [target...]`
-# (60 s each and every target by default). Each target's corpus grows in the
+# (60 s each and every target by default; FUZZ_SEED fixes the random seed). Each target's corpus grows in the
 # build folder from its seeds (tests/fuzz/seeds/<target>) and the program's
 # resources; an input that breaks a reader is kept under build/fuzz/findings,
 # to be added to tests/fuzz/regressions/<target>/ once the reader is mended.
@@ -26,6 +26,8 @@ fi
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$root/tests/fuzz/ubsan.supp"
 # The targets' homes (profiles saved entry by entry) in memory where there is room.
 if [[ -d /dev/shm && -w /dev/shm ]]; then export TMPDIR=/dev/shm; fi
+seed=()
+[[ -n "${FUZZ_SEED:-}" ]] && seed=(-seed="$FUZZ_SEED")
 failed=0
 for target in "${targets[@]}"; do
   corpus="$build/corpus/$target"
@@ -38,7 +40,7 @@ for target in "${targets[@]}"; do
   echo "== $target for ${seconds}s"
   # One process; the summary line gives executions and coverage.
   if ! "$build/tests/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-      -artifact_prefix="$findings/" -print_final_stats=1 "$corpus" "${seeds[@]}" 2>"$build/$target.log"; then
+      -artifact_prefix="$findings/" -print_final_stats=1 "${seed[@]}" "$corpus" "${seeds[@]}" 2>"$build/$target.log"; then
     echo "!! $target found a failing input (see $findings and $build/$target.log)"
     failed=1
   fi
