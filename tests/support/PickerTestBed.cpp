@@ -70,7 +70,7 @@ PickerTestBed::PickerTestBed()
                             CDaliColourDE::kFeatureColourTemperature, false);
     }
     SceneViewFilter::filterFlags = 0;
-    SceneViewFilter::editing = 0;
+    SceneViewFilter::SetEditing(false);
     SceneViewFilter::SetSceneContext(SceneViewFilter::kNoScene);
     SetPickerFrame(&frame);
 }

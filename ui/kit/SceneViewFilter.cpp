@@ -1,6 +1,7 @@
 #include "ui/kit/SceneViewFilter.h"
 
 #include "devices/Device.h"
+#include "model/NodeServices.h"
 #include "model/XNode.h"
 
 namespace {
@@ -15,6 +16,12 @@ uint32_t SceneViewFilter::GetSceneContext()
 void SceneViewFilter::SetSceneContext(uint32_t sceneWord)
 {
     SetCurrentViewScene(sceneWord);
+}
+
+void SceneViewFilter::SetEditing(bool on)
+{
+    editing = on ? 1 : 0;
+    SetOfflineSceneEditActive(on);
 }
 
 bool SceneViewFilter::IsValid()

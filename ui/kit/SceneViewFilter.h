@@ -28,6 +28,9 @@ struct SceneViewFilter {
     static inline CXNode* filterNode = nullptr;
     static uint32_t GetSceneContext();
     static void SetSceneContext(uint32_t sceneWord);
+    // Starts or ends the scene edit: editing, and the node core's edit-state
+    // flag that holds back fixed-light and constant-light recalls meanwhile.
+    static void SetEditing(bool on);
 
     // While set the filter setters ignore unforced changes and the main frame
     // stops following recalled scenes; the frame reads it on the thread of a

@@ -217,7 +217,7 @@ void CViewManager::BeginEditState(uint32_t sceneWord)
         return;
     BigSceneType scene(sceneWord);
     scene.SetAction(0);
-    SceneViewFilter::editing = 1;
+    SceneViewFilter::SetEditing(true);
     SceneViewFilter::SetSceneContext(scene.Word());
 }
 
@@ -448,7 +448,7 @@ bool CViewManager::TriggerEndEditState(const uint32_t* word, bool keepSameScene,
         for (uint32_t index = 0; index < m_ColumnCount; ++index)
             if (CDevice* device = GetColumnDevice(index))
                 device->ClearPendingScene();
-        SceneViewFilter::editing = 0;
+        SceneViewFilter::SetEditing(false);
         DropSceneFromContext();
         if (CXNode* root = CXNode::GetAppRoot())
             root->NotifyObservers(ONT_Rebuild, 0);
@@ -494,7 +494,7 @@ bool CViewManager::TriggerEndEditState(const uint32_t* word, bool keepSameScene,
         FinishEdit(true, false);
         return true;
     }
-    SceneViewFilter::editing = 0;
+    SceneViewFilter::SetEditing(false);
     DropSceneFromContext();
     root->NotifyObservers(kEditsStored, 0);
     FinishEdit(true, false);

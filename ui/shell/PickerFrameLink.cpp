@@ -22,7 +22,7 @@ bool CPickerFrameLink::IsSceneEditFlagSet()
 
 void CPickerFrameLink::SetSceneEditFlag()
 {
-    SceneViewFilter::editing = 1;
+    SceneViewFilter::SetEditing(true);
 }
 
 uint16_t CPickerFrameLink::GetFilterFlags()

@@ -103,7 +103,7 @@ protected:
         SceneViewFilter::filterFlags = 0;
         SceneViewFilter::filterNode = nullptr;
         SceneViewFilter::filterLocked = 1;
-        SceneViewFilter::editing = 0;
+        SceneViewFilter::SetEditing(false);
         SceneViewFilter::groupOnly = 0;
         SceneViewFilter::SetSceneContext(SceneViewFilter::kNoScene);
     }

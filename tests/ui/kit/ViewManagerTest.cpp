@@ -36,7 +36,7 @@ void ResetFilter()
     SceneViewFilter::filterNodeKind = SceneViewFilter::kNoFamily;
     SceneViewFilter::SetSceneContext(SceneViewFilter::kNoScene);
     SceneViewFilter::groupOnly = 0;
-    SceneViewFilter::editing = 0;
+    SceneViewFilter::SetEditing(false);
     SceneViewFilter::filterNode = nullptr;
     SceneViewFilter::filterLocked = 1;
     SceneViewFilter::tableDirty = 0;
@@ -469,7 +469,7 @@ TEST_F(ViewManagerTest, EndingAChangedEditStoresDiscardsOrCancels)
         SCOPED_TRACE(c.what);
         for (RecordingDevice* device : {first, second, third})
             device->PutSceneEntry(3, kept);
-        SceneViewFilter::editing = 0;
+        SceneViewFilter::SetEditing(false);
         GetSystemOptions().SetPreferences(c.prompt ? 0x10 : 0);
         prompter.asked.clear();
         prompter.answer = c.pressed;

@@ -42,7 +42,7 @@ protected:
     void TearDown() override
     {
         // The scene views' state is process-wide: the next test starts from its first state.
-        SceneViewFilter::editing = 0;
+        SceneViewFilter::SetEditing(false);
         SceneViewFilter::filterFlags = 0;
         SceneViewFilter::filterNode = nullptr;
         SampleFrameTest<>::TearDown();

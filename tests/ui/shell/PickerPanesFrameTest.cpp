@@ -53,7 +53,7 @@ protected:
         GetDiagnostics().SetFeatureEntry(kTransportTrace, m_Saved);
         // The scene views' state is process-wide: the next test starts from its first state.
         SceneViewFilter::filterLocked = m_Locked;
-        SceneViewFilter::editing = 0;
+        SceneViewFilter::SetEditing(false);
         SceneViewFilter::filterFlags = 0;
         SceneViewFilter::groupOnly = 0;
         SceneViewFilter::filterNode = nullptr;

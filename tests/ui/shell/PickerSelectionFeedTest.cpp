@@ -46,7 +46,7 @@ protected:
     {
         ClearGridShellHooks(&calls);
         GetApplicationState().SetStartUpMode(m_StartUpMode);
-        SceneViewFilter::editing = 0;
+        SceneViewFilter::SetEditing(false);
         SceneViewFilter::filterFlags = 0;
         SceneViewFilter::groupOnly = 0;
         SceneViewFilter::filterNode = nullptr;

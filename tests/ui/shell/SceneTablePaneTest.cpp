@@ -20,6 +20,7 @@
 #include "foundation/ObserverNotification.h"
 #include "model/ApplicationState.h"
 #include "model/BigSceneType.h"
+#include "model/NodeServices.h"
 #include "model/SystemOptions.h"
 #include "model/XParent.h"
 #include "model/queue/XQueue.h"
@@ -62,7 +63,7 @@ protected:
         GetApplicationState().SetStartUpMode(m_StartUpMode);
         // The filter is process-wide: the next test starts from its first state.
         SceneViewFilter::filterLocked = m_Locked;
-        SceneViewFilter::editing = 0;
+        SceneViewFilter::SetEditing(false);
         SceneViewFilter::filterFlags = 0;
         SceneViewFilter::groupOnly = 0;
         SceneViewFilter::filterNode = nullptr;
@@ -421,6 +422,7 @@ TEST_F(SceneTablePaneTest, EditingASceneHoldsLevelsPendingUntilStored)
     EXPECT_TRUE(table->CanBeginEdit(hit, QPoint(), std::string(), QRect()));
     ASSERT_EQ(SceneViewFilter::editing, 1);
     EXPECT_EQ(SceneViewFilter::GetSceneContext(), scene);
+    EXPECT_TRUE(IsOfflineSceneEditActive()) << "fixed-light and constant-light recalls wait for the edit's end";
 
     struct Case {
         const char* text;
@@ -513,6 +515,7 @@ TEST_F(SceneTablePaneTest, EditingASceneHoldsLevelsPendingUntilStored)
 
     ASSERT_TRUE(table->RunCommand(CSceneTable::kCmdDiscard));
     EXPECT_EQ(SceneViewFilter::editing, 0);
+    EXPECT_FALSE(IsOfflineSceneEditActive());
     EXPECT_EQ(luminaire->GetEditSceneLevel(scene, colour, false), 51202) << "the pending levels are gone";
     frame->CloseFrame();
 }
