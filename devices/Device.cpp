@@ -574,16 +574,6 @@ bool CDevice::SetTemporaryAbsoluteMaxLevel(uint32_t level, bool send)
     return SetLevelParameter(kTempAbsMaxWord, level, send);
 }
 
-bool CDevice::SetTemporaryAbsoluteMinLevel(uint32_t level)
-{
-    return SetTemporaryAbsoluteMinLevel(level, true);
-}
-
-bool CDevice::SetTemporaryAbsoluteMaxLevel(uint32_t level)
-{
-    return SetTemporaryAbsoluteMaxLevel(level, true);
-}
-
 bool CDevice::SetTemporaryScalingPercentage(uint32_t value, bool send)
 {
     if (!HasLevelParameters() || value < GetLevelLimit())

@@ -247,16 +247,14 @@ public:
     bool IsGenericNode() const override { return false; }
     std::string GetFullName() const override;
     bool IsUploadable() const override;
-    bool SetTemporaryAbsoluteMinLevel(uint32_t level) override;
-    bool SetTemporaryAbsoluteMaxLevel(uint32_t level) override;
     bool DeleteChildUsingIndex(uint32_t address, uint32_t reason) override;
     bool DeleteChildByID(uint32_t address, uint32_t reason) override;
     // With loadsOnly a device counts itself when it is a load; otherwise the parent's count.
     uint32_t GetDescendantCount(uint32_t mask, bool loadsOnly) const;
     using CXParent::GetDescendantCount;
     // The field 12 writers with the send flag of the property and JSON paths.
-    bool SetTemporaryAbsoluteMinLevel(uint32_t level, bool send);
-    bool SetTemporaryAbsoluteMaxLevel(uint32_t level, bool send);
+    bool SetTemporaryAbsoluteMinLevel(uint32_t level, bool send = true) override;
+    bool SetTemporaryAbsoluteMaxLevel(uint32_t level, bool send = true) override;
 
     // -- Text-protocol queries (DeviceQueries.cpp)
     bool ServiceBrenikNetQuery(BrenikNetMsg& query, uint8_t* reply, uint32_t& replyLength) override;

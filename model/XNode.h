@@ -460,8 +460,9 @@ public:
     // Appends the emergency units' report lines for the option word (see
     // EmergencyReportEntry); parents forward to their children.
     virtual void CheckEmergencyTestTimes(std::vector<EmergencyReportEntry>& /*list*/, uint32_t /*options*/) {}
-    virtual bool SetTemporaryAbsoluteMinLevel(uint32_t /*level*/) { return false; }
-    virtual bool SetTemporaryAbsoluteMaxLevel(uint32_t /*level*/) { return false; }
+    // send: mark the changed level for the next upload (a design being read passes its own flag).
+    virtual bool SetTemporaryAbsoluteMinLevel(uint32_t /*level*/, bool /*send*/ = true) { return false; }
+    virtual bool SetTemporaryAbsoluteMaxLevel(uint32_t /*level*/, bool /*send*/ = true) { return false; }
     virtual void RemoveRouterMember(uint32_t /*member*/) {}
     virtual void RemoveClusterMember(uint32_t /*member*/) {}
     virtual void CleanUpNonSiblingMembers() {}

@@ -174,8 +174,8 @@ public:
     void PushNodeData(uint16_t mask) override;
     // The children hear of a status change only when it has the Missing bit (4).
     void NodeStatusChangeUpdates(uint32_t status) override;
-    bool SetTemporaryAbsoluteMinLevel(uint32_t level) override;
-    bool SetTemporaryAbsoluteMaxLevel(uint32_t level) override;
+    bool SetTemporaryAbsoluteMinLevel(uint32_t level, bool send = true) override;
+    bool SetTemporaryAbsoluteMaxLevel(uint32_t level, bool send = true) override;
     void RemoveRouterMember(uint32_t member) override;
     void RemoveClusterMember(uint32_t member) override;
     void CleanUpNonSiblingMembers() override;

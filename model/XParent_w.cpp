@@ -386,17 +386,17 @@ void CXParent::NodeStatusChangeUpdates(uint32_t status)
     ForEachChild(*this, [status](CXNode* child) { child->NodeStatusChangeUpdates(status); });
 }
 
-bool CXParent::SetTemporaryAbsoluteMinLevel(uint32_t level)
+bool CXParent::SetTemporaryAbsoluteMinLevel(uint32_t level, bool send)
 {
     CCSLockGuard guard(GetLock(), "CXParent::SetTemporaryAbsoluteMinLevel");
-    ForEachChild(*this, [level](CXNode* child) { child->SetTemporaryAbsoluteMinLevel(level); });
+    ForEachChild(*this, [level, send](CXNode* child) { child->SetTemporaryAbsoluteMinLevel(level, send); });
     return true;
 }
 
-bool CXParent::SetTemporaryAbsoluteMaxLevel(uint32_t level)
+bool CXParent::SetTemporaryAbsoluteMaxLevel(uint32_t level, bool send)
 {
     CCSLockGuard guard(GetLock(), "CXParent::SetTemporaryAbsoluteMaxLevel");
-    ForEachChild(*this, [level](CXNode* child) { child->SetTemporaryAbsoluteMaxLevel(level); });
+    ForEachChild(*this, [level, send](CXNode* child) { child->SetTemporaryAbsoluteMaxLevel(level, send); });
     return true;
 }
 

@@ -1949,10 +1949,10 @@ void CXDomain::Deserialize(const rapidjson::Value& object, bool update)
         levels != nullptr && levels->IsObject()) {
         if (const rapidjson::Value* level = JSONObject::FindMemberValue(*levels, "temporaryAbsoluteMinLevel");
             level != nullptr && level->IsUint())
-            SetTemporaryAbsoluteMinLevel(level->GetUint());
+            SetTemporaryAbsoluteMinLevel(level->GetUint(), update);
         if (const rapidjson::Value* level = JSONObject::FindMemberValue(*levels, "temporaryAbsoluteMaxLevel");
             level != nullptr && level->IsUint())
-            SetTemporaryAbsoluteMaxLevel(level->GetUint());
+            SetTemporaryAbsoluteMaxLevel(level->GetUint(), update);
     }
 }
 

@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "comms/DiscoMsg.h"
+#include "devices/Device.h"
 #include "comms/NetTypes.h"
 #include "comms/NetworkSettings.h"
 #include "foundation/Crc32.h"
 #include "foundation/tables/SubFamilyNames.h"
 #include "model/ApplicationState.h"
+#include "model/NodeData.h"
 #include "model/PropertyDefinitions.h"
 #include "model/PropsItemState.h"
 #include "model/SystemOptions.h"
@@ -378,6 +380,55 @@ TEST_F(RouterPropertiesTest, TheFlatLayoutIsReadInTheSameSense)
     EXPECT_EQ(router.GetUniqueID(), id) << "a serial number that is no number changes nothing";
     EXPECT_EQ(router.SetBroadcastDiscovery(true), CXDomain::kJsonSame);
     EXPECT_EQ(router.SetBroadcastDiscovery(false), CXDomain::kJsonStored);
+}
+
+// A JSON edit read into a router marks what it changed for the next upload,
+// whichever key it is: the record's keys the router, the levels its devices.
+TEST_F(RouterPropertiesTest, EveryKeyOfAJsonEditIsMarkedForTheNextUpload)
+{
+    CXDomain& router = Router0();
+    CDevice* device = nullptr;
+    for (CXNode* node : sampledesign::LineDevices(&router))
+        if (auto* candidate = dynamic_cast<CDevice*>(node); device == nullptr && candidate != nullptr &&
+                                                              candidate->HasLevelParameters())
+            device = candidate;
+    ASSERT_NE(device, nullptr);
+    constexpr uint16_t kRecordField = 1u << 3;
+    constexpr uint16_t kLevelsField = 1u << CDevice::kLevelParameterField;
+    const struct {
+        const char* json;
+        bool levels; // marked on the devices rather than the router
+    } cases[] = {
+        {R"({"ipSettings": {"subnetMask": "255.255.0.0"}})", false},
+        {R"({"ipSettings": {"ipV4Gateway": "10.1.2.3"}})", false},
+        {R"({"ipSettings": {"clusterUDPPort": 60020}})", false},
+        {R"({"ipSettings": {"MulticastAddress": "239.1.2.3"}})", false},
+        {R"({"ipSettings": {"BroadcastDiscoveryMessage": false}})", false},
+        {R"({"levels": {"temporaryAbsoluteMinLevel": 51200}})", true},
+        {R"({"levels": {"temporaryAbsoluteMaxLevel": 40000}})", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        rapidjson::Document json;
+        json.Parse(c.json);
+        ASSERT_FALSE(json.HasParseError());
+        router.ClearModified();
+        device->ClearModified();
+        router.Deserialize(json, true);
+        if (c.levels)
+            EXPECT_NE(device->GetNodeData()->GetChangedMask() & kLevelsField, 0);
+        else
+            EXPECT_NE(router.GetNodeData()->GetChangedMask() & kRecordField, 0);
+    }
+    EXPECT_EQ(device->GetTemporaryAbsoluteMaxLevel(), 40000u);
+
+    // A design being read stores the levels without marking them.
+    rapidjson::Document json;
+    json.Parse(R"({"levels": {"temporaryAbsoluteMaxLevel": 30000}})");
+    device->ClearModified();
+    router.Deserialize(json, false);
+    EXPECT_EQ(device->GetTemporaryAbsoluteMaxLevel(), 30000u);
+    EXPECT_EQ(device->GetNodeData()->GetChangedMask() & kLevelsField, 0);
 }
 
 // The transport root's additions, reached as its overrides reach them.
