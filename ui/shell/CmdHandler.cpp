@@ -2758,9 +2758,8 @@ void CCmdHandler::ObserverNotify(uint32_t low, uint32_t high, void* payload)
         m_pChannelGraph->DisplayScene(SceneViewFilter::GetSceneContext(), false);
     if ((low & kSceneContextChanged) != 0 && m_pSceneTable != nullptr)
         m_pSceneTable->DisplayScene(1, false);
-    if ((low & (kSceneContextChanged | kNetworkSettingsChanged)) != 0)
-        DIAG_LOG(DF_UI, DL_DETAIL, 0, "Notification 0x%08x: the views it concerns are not there yet",
-                 static_cast<unsigned>(low));
+    if ((low & kNetworkSettingsChanged) != 0)
+        RestartNetwork();
     UpdateCommandStates();
 }
 
@@ -2781,6 +2780,17 @@ bool CCmdHandler::FollowRecalledScene(void* payload)
     DIAG_LOG(DF_UI, DL_DETAIL, 0, "ObserverNotify SetGroupBlockSceneToFilterBy 0x%08x, pRoot: 0x%08x",
              static_cast<unsigned>(scene), static_cast<unsigned>(reinterpret_cast<uintptr_t>(root)));
     return true;
+}
+
+void CCmdHandler::RestartNetwork()
+{
+    // A stand-alone program watches no network: it has nothing to restart.
+    if (!m_bWatchingNetwork)
+        return;
+    const CDiscoMsg own = ::GetLocalNode().CopyDiscoMsg();
+    GetDisco().RestartOnInterface(own.GetIPv4Address(), own.GetMulticastAddress());
+    if (auto* root = dynamic_cast<CSysXRoot*>(CXNode::GetAppRoot()))
+        root->RestartTransport();
 }
 
 void CCmdHandler::PopUpNewNotifications()

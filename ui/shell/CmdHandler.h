@@ -406,6 +406,8 @@ private:
     // The system's history log of a root; null without one.
     static CHistoryBaseDE* RootHistoryOf(CSysXRoot* root);
     void PopUpNewNotifications();
+    // The chosen adapter changed: discovery and the root's transport start again on it.
+    void RestartNetwork();
     // A root's report of a recalled scene (any thread): whether the scene views follow it.
     bool FollowRecalledScene(void* payload);
     static CXNode* ConditionsOf(CSysXRoot* root);

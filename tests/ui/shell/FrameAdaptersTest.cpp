@@ -6,7 +6,13 @@
 // pairs of the test's, so nothing reaches the machine's networks.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +20,8 @@
 #include "comms/DiscoMsg.h"
 #include "comms/NetworkSettings.h"
 #include "foundation/IPv4.h"
+#include "foundation/ObserverNotification.h"
+#include "model/PropertyDefinitions.h"
 #include "system/XDomain.h"
 #include "tests/ui/shell/OnlineFrameTest.h"
 #include "ui/shell/FrameTimerWork.h"
@@ -52,6 +60,22 @@ bool AddVethPair(const std::string& first, const std::string& firstAddress, cons
         }
     }
     return true;
+}
+
+// Whether a UDP socket of this namespace is bound to the address and port
+// (the kernel's socket table, /proc/net/udp, as hexadecimal address:port).
+bool UdpBound(const std::string& address, uint16_t port)
+{
+    // The network-order bytes read as a little-endian word.
+    const uint32_t stored = __builtin_bswap32(IPv4::Parse(address).Get());
+    char wanted[16];
+    std::snprintf(wanted, sizeof wanted, "%08X:%04X", static_cast<unsigned>(stored), static_cast<unsigned>(port));
+    std::ifstream table("/proc/net/udp");
+    std::string line;
+    while (std::getline(table, line))
+        if (line.find(std::string(" ") + wanted + " ") != std::string::npos)
+            return true;
+    return false;
 }
 
 class FrameAdaptersTest : public OnlineFrameTest {
@@ -128,6 +152,51 @@ TEST_F(FrameAdaptersTest, TheStartGoesOnlineOnTheChosenInterfaceAndTheMinuteTime
         EXPECT_FALSE(adapters.IsAttached(GetDisco().GetNetworkObserver())) << "the close detaches it";
     }
     EXPECT_EQ(CXNode::GetAppRoot(), nullptr);
+}
+
+// Another address of the chosen adapter picked in the root's properties: the
+// frame starts discovery and the root's transport again on it, so discovery's
+// records and the router link come from the new address.
+TEST_F(FrameAdaptersTest, AnAddressChosenForTheRoutersRestartsDiscoveryAndTheTransportOnIt)
+{
+    StartRouter();
+    CCmdHandler frame(services.Services(), &fileDialog, folder / "layouts.ini");
+    ASSERT_TRUE(frame.Create());
+    CSysXRoot* root = StartOnline(frame, kWorkgroup);
+    ASSERT_NE(root, nullptr);
+    ASSERT_TRUE(simulator->WaitFor([&] { return simulator->HandshakeDone(); }, 30s));
+
+    constexpr const char* kSecond = "10.7.0.5";
+    std::string output;
+    ASSERT_TRUE(nettest::CommandHere({"ip", "address", "add", std::string(kSecond) + "/24", "dev", "va"}, &output))
+        << output;
+    frame.TimerWork().ProcessTimer(CFrameTimerWork::kAdapterTimer);
+    ASSERT_TRUE(NetworkSettings().HasInterfaceFor(IPv4::Parse(kSecond)));
+    const unsigned connections = simulator->ConnectionsAccepted();
+    const auto discoveryOnSecond = [&] { return UdpBound(kSecond, GetDisco().GetPorts().discovery); };
+    ASSERT_FALSE(discoveryOnSecond());
+
+    // The notification pump of the running program, until done or a generous bound.
+    const auto pumped = [&](const std::function<bool()>& done) {
+        const auto until = std::chrono::steady_clock::now() + 30s;
+        while (!done() && std::chrono::steady_clock::now() < until) {
+            GetObserverNotification().DispatchPending();
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+        return done();
+    };
+    const uint32_t word = IPv4::Parse(kSecond).Get();
+    EXPECT_EQ(root->SetProperty(19, &word, GetPropertyDefinition(19)), 1u);
+    EXPECT_EQ(IPv4Text(GetLocalNode().CopyDiscoMsg().GetIPv4Address()), kSecond);
+    EXPECT_TRUE(pumped(discoveryOnSecond)) << "discovery listens and sends on the address chosen";
+    EXPECT_TRUE(pumped([&] {
+        const std::optional<CDiscoMsg> pc = simulator->PcRecord();
+        return simulator->ConnectionsAccepted() > connections && pc.has_value() &&
+               IPv4Text(pc->GetIPv4Address()) == kSecond;
+    })) << "the root's transport connected again, declaring the new address";
+
+    dialogs.answer = DA_No;
+    EXPECT_TRUE(frame.CloseFrame());
 }
 
 } // namespace
