@@ -17,6 +17,7 @@
 #include "model/XParent.h"
 #include "opc/OpcCodes.h"
 #include "opc/OpcFrame.h"
+#include "opc/NameFilter.h"
 #include "opc/OpcServerApp.h"
 #include "opc/Property.h"
 #include "opc/Tag.h"
@@ -93,70 +94,6 @@ void ForEachLastSceneItem(Add add)
             add(std::string(name));
         }
     }
-}
-
-bool MatchesFrom(const char* name, const char* filter)
-{
-    for (; *filter != '\0'; ++filter) {
-        switch (*filter) {
-        case '*':
-            while (filter[1] == '*')
-                ++filter;
-            if (filter[1] == '\0')
-                return true;
-            for (const char* rest = name; *rest != '\0'; ++rest)
-                if (MatchesFrom(rest, filter + 1))
-                    return true;
-            return false;
-        case '?':
-            if (*name == '\0')
-                return false;
-            ++name;
-            break;
-        case '#':
-            if (*name < '0' || *name > '9')
-                return false;
-            ++name;
-            break;
-        case '[': {
-            const char* end = filter + 1;
-            while (*end != '\0' && *end != ']')
-                ++end;
-            if (*end == '\0') { // no closing bracket: a plain character
-                if (*name != '[')
-                    return false;
-                ++name;
-                break;
-            }
-            if (*name == '\0')
-                return false;
-            const char* p = filter + 1;
-            const bool negate = *p == '!';
-            if (negate)
-                ++p;
-            bool found = false;
-            for (; p < end; ++p) {
-                if (p + 2 < end && p[1] == '-') {
-                    found = found || (*name >= p[0] && *name <= p[2]);
-                    p += 2;
-                } else {
-                    found = found || *name == *p;
-                }
-            }
-            if (found == negate)
-                return false;
-            ++name;
-            filter = end;
-            break;
-        }
-        default:
-            if (*name != *filter)
-                return false;
-            ++name;
-            break;
-        }
-    }
-    return *name == '\0';
 }
 
 } // namespace
@@ -322,15 +259,16 @@ uint32_t CServer::GetPropertyIdByItemName(const std::string& /*itemId*/, const s
 
 bool CServer::MatchesFilter(const std::string& name, const std::string& filter)
 {
-    return filter.empty() || MatchesFrom(name.c_str(), filter.c_str());
+    return CNameFilter(filter).Matches(name);
 }
 
 std::vector<std::string> CServer::GetChildNamesOfNode(const std::string& itemId, uint32_t browseType,
                                                       const std::string& filter) const
 {
     std::vector<std::string> names;
+    const CNameFilter accepts(filter);
     auto add = [&](const std::string& name) {
-        if (MatchesFilter(name, filter))
+        if (accepts.Matches(name))
             names.push_back(name);
     };
     const bool leaves = browseType == kOpcBrowseLeaves || browseType == kOpcBrowseBoth;
@@ -360,7 +298,7 @@ std::vector<std::string> CServer::GetChildNamesOfNode(const std::string& itemId,
     const uint16_t level = node->GetLevel();
     if (level == kDeviceLevel && browseType == kOpcBrowseLeaves) {
         for (const OpcItemRow* row = kOpcItemCaptions; row->id != 0; ++row)
-            if (OpcItemAppliesTo(*row, *node) && MatchesFilter(row->caption, filter))
+            if (OpcItemAppliesTo(*row, *node) && accepts.Matches(row->caption))
                 names.push_back(row->placeholder);
     } else if (level == kSubnetLevel && browseType == kOpcBrowseLeaves) {
         for (const CXNode* child : ChildrenOf(*node))
@@ -380,8 +318,9 @@ std::vector<OpcBrowseElement> CServer::BrowseChildren(const std::string& itemId,
     std::vector<OpcBrowseElement> list;
     const bool items = (flags & kOpcBrowseFlagItems) != 0;
     const bool branches = (flags & kOpcBrowseFlagBranches) != 0;
+    const CNameFilter accepts(filter);
     auto add = [&](const std::string& name, uint32_t elementFlags) {
-        if (MatchesFilter(name, filter))
+        if (accepts.Matches(name))
             list.push_back({name, Join(itemId, name), elementFlags});
     };
     CCSLockGuard guard(&CXNode::GetGlobalLock(), "CServer::BrowseChildren");
@@ -398,7 +337,7 @@ std::vector<OpcBrowseElement> CServer::BrowseChildren(const std::string& itemId,
     } else if (itemId == kLastSceneBranch) {
         if (items && maximum != 0)
             ForEachLastSceneItem([&](const std::string& name) {
-                if (list.size() < maximum && MatchesFilter(name, filter))
+                if (list.size() < maximum && accepts.Matches(name))
                     list.push_back({name, name, kOpcElementIsItem});
             });
     } else if (const CXNode* node = FindNodeByItemPath(itemId, root)) {

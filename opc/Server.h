@@ -77,9 +77,8 @@ public:
     std::string GetBrowsePosition() const;
     // The item ID of the name at the browse position; false when it names no tag or node.
     bool GetQualifiedItemId(const std::string& name, std::string& out) const;
-    // The filter's wildcards: "*" any text, "?" one character, "#" one digit,
-    // "[...]" one of the characters (ranges "a-z", "!" first for none of them).
-    // An empty filter accepts every name.
+    // Whether the filter (CNameFilter's wildcards) accepts the name; an empty
+    // filter accepts every name.
     static bool MatchesFilter(const std::string& name, const std::string& filter);
 
     // ---- Start-up ------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "foundation/tables/SubFamilyNames.h"
 #include "model/BigSceneType.h"
 #include "model/ProcessGlobals.h"
+#include "opc/NameFilter.h"
 #include "opc/OpcCodes.h"
 #include "foundation/CSLockGuard.h"
 #include "foundation/ExLock.h"
@@ -263,9 +264,37 @@ TEST(OpcFilterTest, Wildcards)
         {"A\\B", "A*B", true},
         {"Last Scene In Block For Group 1 Block 8", "Last Scene*Group # Block [1-8]", true},
         {"Last Scene In Block For Group 1 Block 9", "Last Scene*Group # Block [1-8]", false},
+        // Filters that a matcher trying every split of the name at each "*"
+        // would not finish in a lifetime.
+        {"Last Scene In Block For Group 1 Block 8", "*?*?*?*?*?*?*?*?*?*?*?*?*?*?!", false},
+        {"Last Scene In Block For Group 1 Block 8", "*?*?*?*?*?*?*?*?*?*?*?*?*?*?8", true},
+        {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "*a*a*a*a*a*a*a*a*a*a*a*a*a*a*b", false},
+        {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab", "*a*a*a*a*a*a*a*a*a*a*a*a*a*a*b", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CServer::MatchesFilter(c.name, c.filter), c.matches) << c.name << " / " << c.filter;
+}
+
+TEST(OpcFilterTest, AFilterOfAMegabyteIsReadOnceForEveryName)
+{
+    std::string stars;
+    for (int i = 0; i < 512 * 1024; ++i)
+        stars += "*?";
+    const CNameFilter longer(stars + "x");
+    // No "]" closes them: each is a plain "[".
+    const CNameFilter sets(std::string(1024 * 1024, '['));
+    std::string name(4096, 'x');
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_FALSE(longer.Matches(name));
+        EXPECT_FALSE(sets.Matches(name));
+    }
+    // As many bytes as "?"s, then the "x".
+    EXPECT_TRUE(longer.Matches(std::string(512 * 1024 + 1, 'x')));
+    EXPECT_TRUE(sets.Matches(std::string(1024 * 1024, '[')));
+    // The first "[" opens one set of every byte up to the "]".
+    const CNameFilter oneSet(std::string(1024 * 1024, '[') + "x]");
+    EXPECT_TRUE(oneSet.Matches("x"));
+    EXPECT_FALSE(oneSet.Matches("[x"));
 }
 
 } // namespace
