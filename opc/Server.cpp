@@ -109,7 +109,7 @@ std::string CServer::GetItemName(const CXNode& node)
 
 CXNode* CServer::FindNodeByItemPath(const std::string& itemId, CXNode* node)
 {
-    if (node == nullptr)
+    if (node == nullptr || IsOverlong(itemId))
         return nullptr;
     const std::string name = GetItemName(*node);
     if (itemId.compare(0, name.size(), name) != 0)
@@ -136,6 +136,8 @@ CXNode* CServer::FindNodeByItemPath(const std::string& itemId, CXNode* node)
 
 bool CServer::IsTagName(const std::string& itemId) const
 {
+    if (IsOverlong(itemId))
+        return false;
     bool alone = false;
     if (StartsWithLastSceneBranch(itemId, alone))
         return !alone;
@@ -153,6 +155,8 @@ bool CServer::IsTagName(const std::string& itemId) const
 
 bool CServer::IsNodeName(const std::string& itemId) const
 {
+    if (IsOverlong(itemId))
+        return false;
     bool alone = false;
     if (StartsWithLastSceneBranch(itemId, alone))
         return alone;
@@ -169,6 +173,8 @@ uint16_t CServer::GetTagDatatype(const std::string& itemId) const
 
 uint32_t CServer::GetAccessRightsByItemId(const std::string& itemId) const
 {
+    if (IsOverlong(itemId))
+        return kOpcAccessNone;
     const OpcItemRow* row = FindOpcItemInItemId(itemId);
     return row != nullptr ? row->accessRights : kOpcAccessNone;
 }
@@ -176,6 +182,8 @@ uint32_t CServer::GetAccessRightsByItemId(const std::string& itemId) const
 uint32_t CServer::GetItemElement(const std::string& itemId, std::shared_ptr<COpcItem>& element)
 {
     element.reset();
+    if (IsOverlong(itemId))
+        return kOpcUnknownItemId;
     if (FindOpcItemInItemId(itemId) != nullptr) {
         const size_t open = itemId.rfind('<');
         std::string parent = itemId.substr(0, open);
@@ -246,6 +254,8 @@ uint32_t CServer::GetPropertyItemId(const std::string& itemId, uint32_t property
     const OpcItemRow* row = FindOpcItemById(propertyId);
     if (row == nullptr)
         return kOpcInvalidPropertyId;
+    if (IsOverlong(itemId))
+        return kOpcUnknownItemId;
     out = itemId + row->placeholder;
     return kOpcOk;
 }

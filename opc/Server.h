@@ -4,6 +4,7 @@
 // call works on the loaded system (CXNode::GetAppRoot) at that moment, under
 // the global system lock. One CServer per client; it keeps only that client's
 // browse position.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -35,6 +36,13 @@ struct OpcPropertyData {
 class CServer {
 public:
     // ---- Item IDs ----------------------------------------------------------
+    // No item ID is longer: one names at most a node five levels down and a
+    // property, each level a name of at most 63 bytes (or a catalogue type
+    // name) and an address of a few numbers. A longer one names nothing and
+    // is answered as unknown at once, before anything is made for it.
+    static constexpr size_t kMaxItemIdLength = 4096;
+    static bool IsOverlong(const std::string& itemId) { return itemId.size() > kMaxItemIdLength; }
+
     // The node the item ID names below the node (a property item ID names its
     // node), or null. The caller holds the global system lock.
     static CXNode* FindNodeByItemPath(const std::string& itemId, CXNode* node);
@@ -54,7 +62,8 @@ public:
     // ---- Properties --------------------------------------------------------
     std::vector<OpcPropertyData> GetItemProperties(const std::string& itemId) const;
     static bool IsKnownPropertyId(uint32_t propertyId);
-    // S_OK with the property's item ID; kOpcInvalidPropertyId for an id without a row.
+    // S_OK with the property's item ID; kOpcInvalidPropertyId for an id without
+    // a row, kOpcUnknownItemId for an over-long item ID.
     static uint32_t GetPropertyItemId(const std::string& itemId, uint32_t propertyId, std::string& out);
     // The id of the row with exactly that item name ("<output level>"), else 0.
     static uint32_t GetPropertyIdByItemName(const std::string& itemId, const std::string& propertyName);
