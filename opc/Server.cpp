@@ -96,6 +96,18 @@ void ForEachLastSceneItem(Add add)
     }
 }
 
+bool IsLocalNodeLiveNow()
+{
+    CCSLockGuard guard(&CXNode::GetGlobalLock(), "CServer::WaitForNameSpaceStartup");
+    const CXNode* local = GetLocalNodeOrNull();
+    return local != nullptr && local->IsLive();
+}
+
+bool NeedsNoConnection()
+{
+    return IsLocalNodeLiveNow() || (GetSystemOptions().GetPreferences() & 1) == 0;
+}
+
 } // namespace
 
 // ---- Item IDs ----------------------------------------------------------------
@@ -407,25 +419,32 @@ bool CServer::GetQualifiedItemId(const std::string& name, std::string& out) cons
 
 // ---- Start-up ------------------------------------------------------------------
 
-uint32_t CServer::WaitForNameSpaceStartup()
+bool CServer::IsNameSpaceReady()
+{
+    return CXNode::GetAppRoot() != nullptr && NeedsNoConnection();
+}
+
+uint32_t CServer::WaitForNameSpaceStartup(const std::atomic<bool>* cancelled)
 {
     COpcServerApp& app = GetOpcServerApp();
+    auto pause = [&] {
+        if (cancelled != nullptr && cancelled->load(std::memory_order_acquire))
+            return false;
+        app.Sleep(kStartupPause);
+        return true;
+    };
     int tries = kStartupTries;
     while (CXNode::GetAppRoot() == nullptr) {
         if (tries == 0)
             return kOpcFail;
         --tries;
-        app.Sleep(kStartupPause);
+        if (!pause())
+            return kOpcFail;
     }
-    bool live = false;
-    {
-        CCSLockGuard guard(&CXNode::GetGlobalLock(), "CServer::WaitForNameSpaceStartup");
-        const CXNode* local = GetLocalNodeOrNull();
-        live = local != nullptr && local->IsLive();
-    }
-    if (live || (GetSystemOptions().GetPreferences() & 1) == 0)
+    if (NeedsNoConnection())
         return kOpcOk;
-    app.Sleep(kStartupPause);
+    if (!pause())
+        return kOpcFail;
     GetApplicationState().SetUserMode(kConnectUserLevel);
     IOpcFrame* frame = GetOpcFrame();
     if (frame == nullptr) {
@@ -445,7 +464,8 @@ uint32_t CServer::WaitForNameSpaceStartup()
         if (tries == 0)
             return kOpcFail;
         --tries;
-        app.Sleep(kStartupPause);
+        if (!pause())
+            return kOpcFail;
     }
 }
 

@@ -4,6 +4,7 @@
 // call works on the loaded system (CXNode::GetAppRoot) at that moment, under
 // the global system lock. One CServer per client; it keeps only that client's
 // browse position.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -92,8 +93,12 @@ public:
 
     // ---- Start-up ------------------------------------------------------------
     // Waits for the loaded system before a client uses the address space
-    // (sleeps through COpcServerApp's sleep); S_OK or E_FAIL.
-    uint32_t WaitForNameSpaceStartup();
+    // (sleeps through COpcServerApp's sleep); S_OK or E_FAIL. A wait that
+    // finds cancelled set before a pause gives up with E_FAIL.
+    uint32_t WaitForNameSpaceStartup(const std::atomic<bool>* cancelled = nullptr);
+    // Whether that wait would answer S_OK at once, without a pause or a
+    // question to the main window.
+    static bool IsNameSpaceReady();
 
     // ---- Reads and writes ----------------------------------------------------
     // Queues a read of the item into the server's request list; completion runs
