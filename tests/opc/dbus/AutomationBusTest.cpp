@@ -717,6 +717,26 @@ TEST_F(AutomationBusStartupTest, ASystemThatNeverComesFailsTheWaitingCallsAlone)
     QDBusConnection::disconnectFromBus("hopeful client");
 }
 
+TEST_F(AutomationBusStartupTest, ACallerMayHaveSoManyCallsWaitingAndNoMore)
+{
+    QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "eager client");
+    ASSERT_TRUE(client.isConnected());
+    std::vector<QDBusPendingCall> calls;
+    for (int i = 0; i < 65; ++i)
+        calls.push_back(Ask(client, "IsTagName", {QStringLiteral("Software Version")}));
+    // The one past the bound is refused at once; the others wait.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls.back().isFinished(); }, 30000));
+    EXPECT_EQ(calls.back().error().name(), QStringLiteral("com.brenik.OPC.Pantrel.DA.Error.Fail"));
+    EXPECT_FALSE(calls.front().isFinished());
+    CXNode::SetAppRoot(root.get());
+    LetPausesGo();
+    for (size_t i = 0; i + 1 < calls.size(); ++i) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return calls[i].isFinished(); }, 30000)) << i;
+        EXPECT_TRUE(calls[i].reply().arguments().value(0).toBool()) << i;
+    }
+    QDBusConnection::disconnectFromBus("eager client");
+}
+
 } // namespace
 
 #include "AutomationBusTest.moc"
