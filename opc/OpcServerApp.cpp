@@ -1,9 +1,11 @@
 #include "opc/OpcServerApp.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <system_error>
 
 #include "foundation/Diagnostics.h"
@@ -168,8 +170,8 @@ int COpcServerApp::ProcessCommandLine(const std::string& firstArgument)
 
 bool COpcServerApp::CreateRequestList()
 {
-    std::lock_guard<std::mutex> guard(m_TagMutex);
-    m_bTagCacheCreated = true;
+    std::lock_guard<std::mutex> guard(m_pTagCache->mutex);
+    m_pTagCache->created = true;
     return true;
 }
 
@@ -285,8 +287,9 @@ void COpcServerApp::EndIoThread(std::thread thread, const std::shared_ptr<IoThre
 
 void COpcServerApp::RemovePublicGroups()
 {
-    std::lock_guard<std::mutex> guard(m_TagMutex);
-    m_Tags.clear();
+    // Only weak entries: no tag is deleted under the lock.
+    std::lock_guard<std::mutex> guard(m_pTagCache->mutex);
+    m_pTagCache->tags.clear();
 }
 
 void COpcServerApp::SetAddressSpaceChanged()
@@ -332,13 +335,16 @@ void COpcServerApp::AddRequest(std::shared_ptr<COpcRequest> request)
 
 void COpcServerApp::RemoveCompletedRequests()
 {
+    // Out of the list under its lock, released after it: a request may hold
+    // the last reference of its tag.
+    std::vector<std::shared_ptr<COpcRequest>> completed;
     {
         std::lock_guard<std::mutex> guard(m_Mutex);
-        std::erase_if(m_Requests, [](const std::shared_ptr<COpcRequest>& r) { return r->IsCompleted(); });
+        const auto open = std::stable_partition(m_Requests.begin(), m_Requests.end(),
+                                                [](const std::shared_ptr<COpcRequest>& r) { return !r->IsCompleted(); });
+        completed.assign(std::make_move_iterator(open), std::make_move_iterator(m_Requests.end()));
+        m_Requests.erase(open, m_Requests.end());
     }
-    // A tag lives while something but the cache holds it.
-    std::lock_guard<std::mutex> guard(m_TagMutex);
-    std::erase_if(m_Tags, [](const auto& entry) { return entry.second.use_count() == 1; });
 }
 
 size_t COpcServerApp::GetOpenRequestCount() const
@@ -426,26 +432,63 @@ void COpcServerApp::SetShutdownNotice(ShutdownNotice notice)
 
 // ---- The tag cache --------------------------------------------------------------------
 
-std::shared_ptr<CTag> COpcServerApp::GetOrCreateTag(const std::string& itemId)
+void COpcServerApp::TagRelease::operator()(CTag* tag) const
 {
     {
-        std::lock_guard<std::mutex> guard(m_TagMutex);
-        if (auto found = m_Tags.find(itemId); found != m_Tags.end())
-            return found->second;
+        std::lock_guard<std::mutex> guard(cache->mutex);
+        // The entry may already name a newer tag of the same item ID.
+        const auto entry = cache->tags.find(tag->GetItemId());
+        if (entry != cache->tags.end() && entry->second.expired())
+            cache->tags.erase(entry);
     }
+    delete tag;
+}
+
+std::shared_ptr<CTag> COpcServerApp::GetOrCreateTag(const std::string& itemId)
+{
+    // Every strong reference taken under the lock is dropped after it: the
+    // last one's release takes the lock.
+    std::shared_ptr<CTag> held;
+    {
+        std::lock_guard<std::mutex> guard(m_pTagCache->mutex);
+        if (const auto entry = m_pTagCache->tags.find(itemId); entry != m_pTagCache->tags.end())
+            held = entry->second.lock();
+    }
+    if (held)
+        return held;
     // Set up outside the cache's lock: it walks the tree under the model's lock.
-    auto tag = std::make_shared<CTag>(itemId);
+    std::shared_ptr<CTag> tag(new CTag(itemId), TagRelease{m_pTagCache});
     tag->InitFromItemId();
-    std::lock_guard<std::mutex> guard(m_TagMutex);
-    auto [entry, added] = m_Tags.emplace(itemId, tag);
-    return entry->second;
+    {
+        std::lock_guard<std::mutex> guard(m_pTagCache->mutex);
+        std::weak_ptr<CTag>& entry = m_pTagCache->tags[itemId];
+        held = entry.lock();
+        if (!held)
+            entry = tag;
+    }
+    // Another thread made the same tag meanwhile: both callers share the first.
+    return held ? held : tag;
 }
 
 std::shared_ptr<CTag> COpcServerApp::FindTag(const std::string& itemId) const
 {
-    std::lock_guard<std::mutex> guard(m_TagMutex);
-    const auto found = m_Tags.find(itemId);
-    return found != m_Tags.end() ? found->second : nullptr;
+    std::shared_ptr<CTag> held;
+    {
+        std::lock_guard<std::mutex> guard(m_pTagCache->mutex);
+        if (const auto entry = m_pTagCache->tags.find(itemId); entry != m_pTagCache->tags.end())
+            held = entry->second.lock();
+    }
+    return held;
+}
+
+size_t COpcServerApp::GetTagCount() const
+{
+    std::lock_guard<std::mutex> guard(m_pTagCache->mutex);
+    size_t held = 0;
+    for (const auto& [itemId, tag] : m_pTagCache->tags)
+        if (!tag.expired())
+            ++held;
+    return held;
 }
 
 // ---- Hooks ------------------------------------------------------------------------------

@@ -92,10 +92,15 @@ public:
     void SetShutdownNotice(ShutdownNotice notice);
 
     // ---- The tag cache -------------------------------------------------------------
-    // The tag of the item ID, made and set up on first use.
+    // The tag of the item ID, made and set up when no one holds one. The cache
+    // holds no tag itself: a tag leaves it when its last holder (a request, a
+    // property, a caller's call) lets go, so item IDs a caller only names
+    // never pile up.
     std::shared_ptr<CTag> GetOrCreateTag(const std::string& itemId);
-    // The cached tag or null.
+    // The held tag of the item ID or null.
     std::shared_ptr<CTag> FindTag(const std::string& itemId) const;
+    // How many tags are held now.
+    size_t GetTagCount() const;
 
     // ---- Registration ----------------------------------------------------------------
     // The program the activation files start; the running program's when empty.
@@ -148,9 +153,18 @@ private:
     std::atomic<bool> m_bSystemLoaded{false};
     std::atomic<bool> m_bStopping{false};
 
-    mutable std::mutex m_TagMutex; // guards the tag cache
-    std::map<std::string, std::shared_ptr<CTag>> m_Tags;
-    bool m_bTagCacheCreated = false;
+    // Shared with every tag's release, which may come after the server has gone.
+    struct TagCache {
+        std::mutex mutex;
+        std::map<std::string, std::weak_ptr<CTag>> tags;
+        bool created = false;
+    };
+    // Takes the tag's entry out of the cache, then deletes the tag (outside the lock).
+    struct TagRelease {
+        std::shared_ptr<TagCache> cache;
+        void operator()(CTag* tag) const;
+    };
+    const std::shared_ptr<TagCache> m_pTagCache = std::make_shared<TagCache>();
 
     mutable std::mutex m_ClientMutex; // guards the client count
     std::condition_variable m_ClientsGone;

@@ -17,6 +17,7 @@
 #include "model/XParent.h"
 #include "opc/OpcCodes.h"
 #include "opc/OpcFrame.h"
+#include "opc/NameFilter.h"
 #include "opc/OpcServerApp.h"
 #include "opc/Property.h"
 #include "opc/Tag.h"
@@ -95,68 +96,16 @@ void ForEachLastSceneItem(Add add)
     }
 }
 
-bool MatchesFrom(const char* name, const char* filter)
+bool IsLocalNodeLiveNow()
 {
-    for (; *filter != '\0'; ++filter) {
-        switch (*filter) {
-        case '*':
-            while (filter[1] == '*')
-                ++filter;
-            if (filter[1] == '\0')
-                return true;
-            for (const char* rest = name; *rest != '\0'; ++rest)
-                if (MatchesFrom(rest, filter + 1))
-                    return true;
-            return false;
-        case '?':
-            if (*name == '\0')
-                return false;
-            ++name;
-            break;
-        case '#':
-            if (*name < '0' || *name > '9')
-                return false;
-            ++name;
-            break;
-        case '[': {
-            const char* end = filter + 1;
-            while (*end != '\0' && *end != ']')
-                ++end;
-            if (*end == '\0') { // no closing bracket: a plain character
-                if (*name != '[')
-                    return false;
-                ++name;
-                break;
-            }
-            if (*name == '\0')
-                return false;
-            const char* p = filter + 1;
-            const bool negate = *p == '!';
-            if (negate)
-                ++p;
-            bool found = false;
-            for (; p < end; ++p) {
-                if (p + 2 < end && p[1] == '-') {
-                    found = found || (*name >= p[0] && *name <= p[2]);
-                    p += 2;
-                } else {
-                    found = found || *name == *p;
-                }
-            }
-            if (found == negate)
-                return false;
-            ++name;
-            filter = end;
-            break;
-        }
-        default:
-            if (*name != *filter)
-                return false;
-            ++name;
-            break;
-        }
-    }
-    return *name == '\0';
+    CCSLockGuard guard(&CXNode::GetGlobalLock(), "CServer::WaitForNameSpaceStartup");
+    const CXNode* local = GetLocalNodeOrNull();
+    return local != nullptr && local->IsLive();
+}
+
+bool NeedsNoConnection()
+{
+    return IsLocalNodeLiveNow() || (GetSystemOptions().GetPreferences() & 1) == 0;
 }
 
 } // namespace
@@ -172,7 +121,7 @@ std::string CServer::GetItemName(const CXNode& node)
 
 CXNode* CServer::FindNodeByItemPath(const std::string& itemId, CXNode* node)
 {
-    if (node == nullptr)
+    if (node == nullptr || IsOverlong(itemId))
         return nullptr;
     const std::string name = GetItemName(*node);
     if (itemId.compare(0, name.size(), name) != 0)
@@ -199,6 +148,8 @@ CXNode* CServer::FindNodeByItemPath(const std::string& itemId, CXNode* node)
 
 bool CServer::IsTagName(const std::string& itemId) const
 {
+    if (IsOverlong(itemId))
+        return false;
     bool alone = false;
     if (StartsWithLastSceneBranch(itemId, alone))
         return !alone;
@@ -216,6 +167,8 @@ bool CServer::IsTagName(const std::string& itemId) const
 
 bool CServer::IsNodeName(const std::string& itemId) const
 {
+    if (IsOverlong(itemId))
+        return false;
     bool alone = false;
     if (StartsWithLastSceneBranch(itemId, alone))
         return alone;
@@ -232,6 +185,8 @@ uint16_t CServer::GetTagDatatype(const std::string& itemId) const
 
 uint32_t CServer::GetAccessRightsByItemId(const std::string& itemId) const
 {
+    if (IsOverlong(itemId))
+        return kOpcAccessNone;
     const OpcItemRow* row = FindOpcItemInItemId(itemId);
     return row != nullptr ? row->accessRights : kOpcAccessNone;
 }
@@ -239,6 +194,8 @@ uint32_t CServer::GetAccessRightsByItemId(const std::string& itemId) const
 uint32_t CServer::GetItemElement(const std::string& itemId, std::shared_ptr<COpcItem>& element)
 {
     element.reset();
+    if (IsOverlong(itemId))
+        return kOpcUnknownItemId;
     if (FindOpcItemInItemId(itemId) != nullptr) {
         const size_t open = itemId.rfind('<');
         std::string parent = itemId.substr(0, open);
@@ -309,6 +266,8 @@ uint32_t CServer::GetPropertyItemId(const std::string& itemId, uint32_t property
     const OpcItemRow* row = FindOpcItemById(propertyId);
     if (row == nullptr)
         return kOpcInvalidPropertyId;
+    if (IsOverlong(itemId))
+        return kOpcUnknownItemId;
     out = itemId + row->placeholder;
     return kOpcOk;
 }
@@ -322,15 +281,16 @@ uint32_t CServer::GetPropertyIdByItemName(const std::string& /*itemId*/, const s
 
 bool CServer::MatchesFilter(const std::string& name, const std::string& filter)
 {
-    return filter.empty() || MatchesFrom(name.c_str(), filter.c_str());
+    return CNameFilter(filter).Matches(name);
 }
 
 std::vector<std::string> CServer::GetChildNamesOfNode(const std::string& itemId, uint32_t browseType,
                                                       const std::string& filter) const
 {
     std::vector<std::string> names;
+    const CNameFilter accepts(filter);
     auto add = [&](const std::string& name) {
-        if (MatchesFilter(name, filter))
+        if (accepts.Matches(name))
             names.push_back(name);
     };
     const bool leaves = browseType == kOpcBrowseLeaves || browseType == kOpcBrowseBoth;
@@ -360,7 +320,7 @@ std::vector<std::string> CServer::GetChildNamesOfNode(const std::string& itemId,
     const uint16_t level = node->GetLevel();
     if (level == kDeviceLevel && browseType == kOpcBrowseLeaves) {
         for (const OpcItemRow* row = kOpcItemCaptions; row->id != 0; ++row)
-            if (OpcItemAppliesTo(*row, *node) && MatchesFilter(row->caption, filter))
+            if (OpcItemAppliesTo(*row, *node) && accepts.Matches(row->caption))
                 names.push_back(row->placeholder);
     } else if (level == kSubnetLevel && browseType == kOpcBrowseLeaves) {
         for (const CXNode* child : ChildrenOf(*node))
@@ -380,8 +340,9 @@ std::vector<OpcBrowseElement> CServer::BrowseChildren(const std::string& itemId,
     std::vector<OpcBrowseElement> list;
     const bool items = (flags & kOpcBrowseFlagItems) != 0;
     const bool branches = (flags & kOpcBrowseFlagBranches) != 0;
+    const CNameFilter accepts(filter);
     auto add = [&](const std::string& name, uint32_t elementFlags) {
-        if (MatchesFilter(name, filter))
+        if (accepts.Matches(name))
             list.push_back({name, Join(itemId, name), elementFlags});
     };
     CCSLockGuard guard(&CXNode::GetGlobalLock(), "CServer::BrowseChildren");
@@ -398,7 +359,7 @@ std::vector<OpcBrowseElement> CServer::BrowseChildren(const std::string& itemId,
     } else if (itemId == kLastSceneBranch) {
         if (items && maximum != 0)
             ForEachLastSceneItem([&](const std::string& name) {
-                if (list.size() < maximum && MatchesFilter(name, filter))
+                if (list.size() < maximum && accepts.Matches(name))
                     list.push_back({name, name, kOpcElementIsItem});
             });
     } else if (const CXNode* node = FindNodeByItemPath(itemId, root)) {
@@ -458,25 +419,32 @@ bool CServer::GetQualifiedItemId(const std::string& name, std::string& out) cons
 
 // ---- Start-up ------------------------------------------------------------------
 
-uint32_t CServer::WaitForNameSpaceStartup()
+bool CServer::IsNameSpaceReady()
+{
+    return CXNode::GetAppRoot() != nullptr && NeedsNoConnection();
+}
+
+uint32_t CServer::WaitForNameSpaceStartup(const std::atomic<bool>* cancelled)
 {
     COpcServerApp& app = GetOpcServerApp();
+    auto pause = [&] {
+        if (cancelled != nullptr && cancelled->load(std::memory_order_acquire))
+            return false;
+        app.Sleep(kStartupPause);
+        return true;
+    };
     int tries = kStartupTries;
     while (CXNode::GetAppRoot() == nullptr) {
         if (tries == 0)
             return kOpcFail;
         --tries;
-        app.Sleep(kStartupPause);
+        if (!pause())
+            return kOpcFail;
     }
-    bool live = false;
-    {
-        CCSLockGuard guard(&CXNode::GetGlobalLock(), "CServer::WaitForNameSpaceStartup");
-        const CXNode* local = GetLocalNodeOrNull();
-        live = local != nullptr && local->IsLive();
-    }
-    if (live || (GetSystemOptions().GetPreferences() & 1) == 0)
+    if (NeedsNoConnection())
         return kOpcOk;
-    app.Sleep(kStartupPause);
+    if (!pause())
+        return kOpcFail;
     GetApplicationState().SetUserMode(kConnectUserLevel);
     IOpcFrame* frame = GetOpcFrame();
     if (frame == nullptr) {
@@ -496,7 +464,8 @@ uint32_t CServer::WaitForNameSpaceStartup()
         if (tries == 0)
             return kOpcFail;
         --tries;
-        app.Sleep(kStartupPause);
+        if (!pause())
+            return kOpcFail;
     }
 }
 

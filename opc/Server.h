@@ -4,6 +4,8 @@
 // call works on the loaded system (CXNode::GetAppRoot) at that moment, under
 // the global system lock. One CServer per client; it keeps only that client's
 // browse position.
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -35,6 +37,13 @@ struct OpcPropertyData {
 class CServer {
 public:
     // ---- Item IDs ----------------------------------------------------------
+    // No item ID is longer: one names at most a node five levels down and a
+    // property, each level a name of at most 63 bytes (or a catalogue type
+    // name) and an address of a few numbers. A longer one names nothing and
+    // is answered as unknown at once, before anything is made for it.
+    static constexpr size_t kMaxItemIdLength = 4096;
+    static bool IsOverlong(const std::string& itemId) { return itemId.size() > kMaxItemIdLength; }
+
     // The node the item ID names below the node (a property item ID names its
     // node), or null. The caller holds the global system lock.
     static CXNode* FindNodeByItemPath(const std::string& itemId, CXNode* node);
@@ -54,7 +63,8 @@ public:
     // ---- Properties --------------------------------------------------------
     std::vector<OpcPropertyData> GetItemProperties(const std::string& itemId) const;
     static bool IsKnownPropertyId(uint32_t propertyId);
-    // S_OK with the property's item ID; kOpcInvalidPropertyId for an id without a row.
+    // S_OK with the property's item ID; kOpcInvalidPropertyId for an id without
+    // a row, kOpcUnknownItemId for an over-long item ID.
     static uint32_t GetPropertyItemId(const std::string& itemId, uint32_t propertyId, std::string& out);
     // The id of the row with exactly that item name ("<output level>"), else 0.
     static uint32_t GetPropertyIdByItemName(const std::string& itemId, const std::string& propertyName);
@@ -77,15 +87,18 @@ public:
     std::string GetBrowsePosition() const;
     // The item ID of the name at the browse position; false when it names no tag or node.
     bool GetQualifiedItemId(const std::string& name, std::string& out) const;
-    // The filter's wildcards: "*" any text, "?" one character, "#" one digit,
-    // "[...]" one of the characters (ranges "a-z", "!" first for none of them).
-    // An empty filter accepts every name.
+    // Whether the filter (CNameFilter's wildcards) accepts the name; an empty
+    // filter accepts every name.
     static bool MatchesFilter(const std::string& name, const std::string& filter);
 
     // ---- Start-up ------------------------------------------------------------
     // Waits for the loaded system before a client uses the address space
-    // (sleeps through COpcServerApp's sleep); S_OK or E_FAIL.
-    uint32_t WaitForNameSpaceStartup();
+    // (sleeps through COpcServerApp's sleep); S_OK or E_FAIL. A wait that
+    // finds cancelled set before a pause gives up with E_FAIL.
+    uint32_t WaitForNameSpaceStartup(const std::atomic<bool>* cancelled = nullptr);
+    // Whether that wait would answer S_OK at once, without a pause or a
+    // question to the main window.
+    static bool IsNameSpaceReady();
 
     // ---- Reads and writes ----------------------------------------------------
     // Queues a read of the item into the server's request list; completion runs

@@ -54,7 +54,7 @@ void CAddressSpaceBusThread::run()
     {
         QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName);
         // The object lives on this thread, so the bus delivers its calls here.
-        CServerBusObject object(bus, &m_Clients);
+        CServerBusObject object(bus, &m_Clients, &m_Waiting);
         const bool registered =
             bus.isConnected() && bus.registerObject(QString::fromLatin1(kServerObjectPath), &object);
         const bool named = registered && bus.interface() != nullptr &&

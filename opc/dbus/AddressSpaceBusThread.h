@@ -22,6 +22,8 @@ public:
     void StopServing();
     // How many callers have a server of their own now.
     size_t ClientCount() const { return m_Clients.load(); }
+    // How many callers wait for the address space to start.
+    size_t WaitingCount() const { return m_Waiting.load(); }
 
 protected:
     void run() override;
@@ -34,4 +36,5 @@ private:
     std::condition_variable m_Changed;
     Outcome m_Outcome = Outcome::Pending;
     std::atomic<size_t> m_Clients{0};
+    std::atomic<size_t> m_Waiting{0};
 };

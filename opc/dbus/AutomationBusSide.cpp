@@ -75,3 +75,8 @@ size_t CAutomationBusSide::ClientCount() const
 {
     return m_pAddressSpace ? m_pAddressSpace->ClientCount() : 0;
 }
+
+size_t CAutomationBusSide::WaitingCallerCount() const
+{
+    return m_pAddressSpace ? m_pAddressSpace->WaitingCount() : 0;
+}

@@ -23,6 +23,8 @@ public:
     void Stop() override;
     // How many callers of the address space have a server of their own now.
     size_t ClientCount() const;
+    // How many callers of the address space wait for it to start.
+    size_t WaitingCallerCount() const;
 
 private:
     std::unique_ptr<CBrenikBusObject> m_pBrenik;

@@ -1,10 +1,12 @@
 #include "opc/dbus/ServerBusObject.h"
 
 #include <string>
+#include <utility>
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 
+#include "foundation/ThreadName.h"
 #include "opc/OpcCodes.h"
 #include "opc/OpcRequest.h"
 #include "opc/OpcServerApp.h"
@@ -13,6 +15,7 @@
 #include "opc/dbus/BusNames.h"
 #include "opc/dbus/OpcBusErrors.h"
 #include "opc/dbus/OpcBusValue.h"
+#include "platform/Thread.h"
 #include "serveradaptor.h"
 
 namespace {
@@ -57,10 +60,14 @@ COpcRequest::Completion ReplyWhenServed(const QDBusConnection& bus, const QDBusM
     };
 }
 
+constexpr const char* kWaiterThreadName = "Brenik OPC start-up";
+
 } // namespace
 
-CServerBusObject::CServerBusObject(const QDBusConnection& bus, std::atomic<size_t>* clients)
-    : m_Bus(bus), m_Watcher(QString(), bus, QDBusServiceWatcher::WatchForUnregistration), m_pClients(clients)
+CServerBusObject::CServerBusObject(const QDBusConnection& bus, std::atomic<size_t>* clients,
+                                   std::atomic<size_t>* waiting)
+    : m_Bus(bus), m_Watcher(QString(), bus, QDBusServiceWatcher::WatchForUnregistration), m_pClients(clients),
+      m_pWaiting(waiting)
 {
     new ServerAdaptor(this);
     connect(&m_Watcher, &QDBusServiceWatcher::serviceUnregistered, this, &CServerBusObject::Forget);
@@ -74,6 +81,15 @@ CServerBusObject::CServerBusObject(const QDBusConnection& bus, std::atomic<size_
 CServerBusObject::~CServerBusObject()
 {
     GetOpcServerApp().SetShutdownNotice(nullptr);
+    // The wait gives up at its next pause; its end, posted to this object, is dropped with it.
+    m_bStopWaiting.store(true, std::memory_order_release);
+    if (m_Waiter.joinable())
+        m_Waiter.join();
+    for (const auto& [sender, calls] : m_Waiting)
+        for (const WaitingCall& waiting : calls)
+            m_Bus.send(Error(waiting.call, kOpcFail, QStringLiteral("The server stops")));
+    m_Waiting.clear();
+    CountWaiting();
     for (size_t i = 0; i < m_Servers.size(); ++i)
         GetOpcServerApp().ReleaseClient();
     m_Servers.clear();
@@ -94,202 +110,278 @@ void CServerBusObject::NotifyShutdown(const QString& reason)
     }
 }
 
-CServer* CServerBusObject::Caller()
+void CServerBusObject::Serve(Work work)
 {
     if (!calledFromDBus())
-        return nullptr;
-    const QString sender = message().service();
-    const auto known = m_Servers.find(sender);
-    if (known != m_Servers.end())
-        return known->second.get();
+        return;
+    // Every call is answered here or later by a message of its own.
+    setDelayedReply(true);
+    const QDBusMessage call = message();
+    const QString sender = call.service();
+    if (const auto known = m_Servers.find(sender); known != m_Servers.end()) {
+        Run(*known->second, call, work);
+        return;
+    }
+    if (const auto waiting = m_Waiting.find(sender); waiting != m_Waiting.end()) {
+        // After the caller's first call, in the order they came.
+        if (waiting->second.size() >= kMaxWaitingCalls) {
+            m_Bus.send(Error(call, kOpcFail, QStringLiteral("Too many calls wait for the system to load")));
+            return;
+        }
+        waiting->second.push_back({call, std::move(work)});
+        return;
+    }
     // A unique name is never given to another connection, so the check of
     // its first call holds for all that follow.
-    if (!CBusCallerCheck::Admit(connection(), message())) {
-        setDelayedReply(true);
-        return nullptr;
+    if (!CBusCallerCheck::Admit(m_Bus, call))
+        return;
+    if (CServer::IsNameSpaceReady()) {
+        Run(AddServer(sender), call, work);
+        return;
     }
-    auto server = std::make_unique<CServer>();
-    // A new caller first waits for the loaded system, as any client of the
-    // address space does; this thread serves no other caller meanwhile.
-    if (const uint32_t result = server->WaitForNameSpaceStartup(); result != kOpcOk) {
-        Fail(result, QStringLiteral("No system is loaded"));
-        return nullptr;
-    }
+    // A caller that leaves while it waits is forgotten with its calls.
     m_Watcher.addWatchedService(sender);
-    CServer* caller = server.get();
-    m_Servers.emplace(sender, std::move(server));
+    m_Waiting[sender].push_back({call, std::move(work)});
+    CountWaiting();
+    StartWaiting();
+}
+
+void CServerBusObject::Run(CServer& server, const QDBusMessage& call, const Work& work)
+{
+    if (const std::optional<QDBusMessage> reply = work(server, call))
+        m_Bus.send(*reply);
+}
+
+CServer& CServerBusObject::AddServer(const QString& sender)
+{
+    m_Watcher.addWatchedService(sender);
+    CServer& server = *m_Servers.emplace(sender, std::make_unique<CServer>()).first->second;
     GetOpcServerApp().AddClient();
     if (m_pClients != nullptr)
         m_pClients->store(m_Servers.size());
     // A caller that left before it was watched is forgotten after this call.
-    if (QDBusConnectionInterface* daemon = connection().interface();
+    if (QDBusConnectionInterface* daemon = m_Bus.interface();
         daemon != nullptr && !daemon->isServiceRegistered(sender).value())
         QMetaObject::invokeMethod(this, [this, sender] { Forget(sender); }, Qt::QueuedConnection);
-    return caller;
+    return server;
 }
 
-void CServerBusObject::Fail(uint32_t code, const QString& text)
+void CServerBusObject::StartWaiting()
 {
-    sendErrorReply(QString::fromLatin1(OpcBusErrorName(code)), text);
+    if (m_bWaiting)
+        return;
+    // The last wait has posted its end, its last act: it is over or about to be.
+    if (m_Waiter.joinable())
+        m_Waiter.join();
+    m_bWaiting = true;
+    m_Waiter = std::thread([this] {
+        SetThreadName(platform::CurrentThreadId(), kWaiterThreadName);
+        // As any client of the address space does before it uses it.
+        const uint32_t result = CServer().WaitForNameSpaceStartup(&m_bStopWaiting);
+        QMetaObject::invokeMethod(this, [this, result] { WaitEnded(result); }, Qt::QueuedConnection);
+    });
+}
+
+void CServerBusObject::WaitEnded(uint32_t result)
+{
+    m_bWaiting = false;
+    std::map<QString, std::vector<WaitingCall>> waiting;
+    waiting.swap(m_Waiting);
+    CountWaiting();
+    for (auto& [sender, calls] : waiting) {
+        if (result != kOpcOk) {
+            m_Watcher.removeWatchedService(sender);
+            for (const WaitingCall& call : calls)
+                m_Bus.send(Error(call.call, result, QStringLiteral("No system is loaded")));
+            continue;
+        }
+        CServer& server = AddServer(sender);
+        for (const WaitingCall& call : calls)
+            Run(server, call.call, call.work);
+    }
+}
+
+void CServerBusObject::CountWaiting()
+{
+    if (m_pWaiting != nullptr)
+        m_pWaiting->store(m_Waiting.size());
+}
+
+QDBusMessage CServerBusObject::Error(const QDBusMessage& call, uint32_t code, const QString& text)
+{
+    return call.createErrorReply(QString::fromLatin1(OpcBusErrorName(code)), text);
 }
 
 void CServerBusObject::Forget(const QString& name)
 {
     m_Watcher.removeWatchedService(name);
+    m_Waiting.erase(name);
+    CountWaiting();
     if (m_Servers.erase(name) != 0)
         GetOpcServerApp().ReleaseClient();
     if (m_pClients != nullptr)
         m_pClients->store(m_Servers.size());
 }
 
+// Each method hands its work to Serve and answers through it; the values it
+// returns to the adaptor are never sent.
+
 bool CServerBusObject::IsTagName(const QString& ItemID)
 {
-    CServer* server = Caller();
-    return server != nullptr && server->IsTagName(Utf8(ItemID));
+    Serve([itemId = Utf8(ItemID)](CServer& server, const QDBusMessage& call) -> std::optional<QDBusMessage> {
+        return call.createReply(QVariant(server.IsTagName(itemId)));
+    });
+    return false;
 }
 
 bool CServerBusObject::IsNodeName(const QString& ItemID)
 {
-    CServer* server = Caller();
-    return server != nullptr && server->IsNodeName(Utf8(ItemID));
+    Serve([itemId = Utf8(ItemID)](CServer& server, const QDBusMessage& call) -> std::optional<QDBusMessage> {
+        return call.createReply(QVariant(server.IsNodeName(itemId)));
+    });
+    return false;
 }
 
 ushort CServerBusObject::GetTagDatatype(const QString& ItemID)
 {
-    CServer* server = Caller();
-    return server != nullptr ? server->GetTagDatatype(Utf8(ItemID)) : 0;
+    Serve([itemId = Utf8(ItemID)](CServer& server, const QDBusMessage& call) -> std::optional<QDBusMessage> {
+        return call.createReply(QVariant::fromValue(static_cast<ushort>(server.GetTagDatatype(itemId))));
+    });
+    return 0;
 }
 
 uint CServerBusObject::GetAccessRightsByItemId(const QString& ItemID)
 {
-    CServer* server = Caller();
-    return server != nullptr ? server->GetAccessRightsByItemId(Utf8(ItemID)) : 0;
+    Serve([itemId = Utf8(ItemID)](CServer& server, const QDBusMessage& call) -> std::optional<QDBusMessage> {
+        return call.createReply(QVariant::fromValue(static_cast<uint>(server.GetAccessRightsByItemId(itemId))));
+    });
+    return 0;
 }
 
-QList<uint> CServerBusObject::GetItemProperties(const QString& ItemID, QList<ushort>& DataTypes,
-                                                QStringList& Descriptions)
+QList<uint> CServerBusObject::GetItemProperties(const QString& ItemID, QList<ushort>& /*DataTypes*/,
+                                                QStringList& /*Descriptions*/)
 {
-    QList<uint> ids;
-    CServer* server = Caller();
-    if (server == nullptr)
-        return ids;
-    for (const OpcPropertyData& property : server->GetItemProperties(Utf8(ItemID))) {
-        ids.push_back(property.id);
-        DataTypes.push_back(property.dataType);
-        Descriptions.push_back(QString::fromStdString(property.description));
-    }
-    return ids;
+    Serve([itemId = Utf8(ItemID)](CServer& server, const QDBusMessage& call) -> std::optional<QDBusMessage> {
+        QList<uint> ids;
+        QList<ushort> dataTypes;
+        QStringList descriptions;
+        for (const OpcPropertyData& property : server.GetItemProperties(itemId)) {
+            ids.push_back(property.id);
+            dataTypes.push_back(property.dataType);
+            descriptions.push_back(QString::fromStdString(property.description));
+        }
+        return call.createReply(
+            {QVariant::fromValue(ids), QVariant::fromValue(dataTypes), QVariant::fromValue(descriptions)});
+    });
+    return {};
 }
 
 QString CServerBusObject::GetPropertyItemId(const QString& ItemID, uint PropertyID)
 {
-    CServer* server = Caller();
-    if (server == nullptr)
-        return {};
-    std::string itemId;
-    if (const uint32_t result = CServer::GetPropertyItemId(Utf8(ItemID), PropertyID, itemId); result != kOpcOk) {
-        Fail(result, QStringLiteral("No property has the id %1").arg(PropertyID));
-        return {};
-    }
-    return QString::fromStdString(itemId);
+    Serve([itemId = Utf8(ItemID), PropertyID](CServer&, const QDBusMessage& call) -> std::optional<QDBusMessage> {
+        std::string propertyItemId;
+        if (const uint32_t result = CServer::GetPropertyItemId(itemId, PropertyID, propertyItemId);
+            result != kOpcOk)
+            return Error(call, result, QStringLiteral("No property has the id %1").arg(PropertyID));
+        return call.createReply(QVariant(QString::fromStdString(propertyItemId)));
+    });
+    return {};
 }
 
 uint CServerBusObject::GetPropertyIdByItemName(const QString& ItemID, const QString& PropertyName)
 {
-    CServer* server = Caller();
-    return server != nullptr ? CServer::GetPropertyIdByItemName(Utf8(ItemID), Utf8(PropertyName)) : 0;
+    Serve([itemId = Utf8(ItemID), name = Utf8(PropertyName)](CServer&,
+                                                              const QDBusMessage& call) -> std::optional<QDBusMessage> {
+        return call.createReply(QVariant::fromValue(static_cast<uint>(CServer::GetPropertyIdByItemName(itemId, name))));
+    });
+    return 0;
 }
 
 QStringList CServerBusObject::GetChildNamesOfNode(const QString& ItemID, uint BrowseType, const QString& Filter)
 {
-    CServer* server = Caller();
-    if (server == nullptr)
-        return {};
-    return ToList(server->GetChildNamesOfNode(Utf8(ItemID), BrowseType, Utf8(Filter)));
+    Serve([itemId = Utf8(ItemID), BrowseType, filter = Utf8(Filter)](
+              CServer& server, const QDBusMessage& call) -> std::optional<QDBusMessage> {
+        return call.createReply(QVariant(ToList(server.GetChildNamesOfNode(itemId, BrowseType, filter))));
+    });
+    return {};
 }
 
 QStringList CServerBusObject::BrowseChildren(const QString& ItemID, uint BrowseFlags, const QString& Filter,
-                                             uint MaxElements, QStringList& ItemIDs, QList<uint>& Flags,
+                                             uint MaxElements, QStringList& /*ItemIDs*/, QList<uint>& /*Flags*/,
                                              bool& MoreElements)
 {
     MoreElements = false;
-    QStringList names;
-    CServer* server = Caller();
-    if (server == nullptr)
-        return names;
-    bool more = false;
-    for (const OpcBrowseElement& element :
-         server->BrowseChildren(Utf8(ItemID), BrowseFlags, Utf8(Filter), MaxElements, more)) {
-        names.push_back(QString::fromStdString(element.name));
-        ItemIDs.push_back(QString::fromStdString(element.itemId));
-        Flags.push_back(element.flags);
-    }
-    MoreElements = more;
-    return names;
+    Serve([itemId = Utf8(ItemID), BrowseFlags, filter = Utf8(Filter), MaxElements](
+              CServer& server, const QDBusMessage& call) -> std::optional<QDBusMessage> {
+        QStringList names;
+        QStringList itemIds;
+        QList<uint> flags;
+        bool more = false;
+        for (const OpcBrowseElement& element : server.BrowseChildren(itemId, BrowseFlags, filter, MaxElements, more)) {
+            names.push_back(QString::fromStdString(element.name));
+            itemIds.push_back(QString::fromStdString(element.itemId));
+            flags.push_back(element.flags);
+        }
+        return call.createReply({QVariant::fromValue(names), QVariant::fromValue(itemIds), QVariant::fromValue(flags),
+                                 QVariant(more)});
+    });
+    return {};
 }
 
 void CServerBusObject::ChangeBrowsePosition(uint Direction, const QString& Name)
 {
-    CServer* server = Caller();
-    if (server == nullptr)
-        return;
-    if (const uint32_t result = server->ChangeBrowsePosition(Direction, Utf8(Name)); result != kOpcOk)
-        Fail(result, QStringLiteral("The browse position stays"));
+    Serve([Direction, name = Utf8(Name)](CServer& server, const QDBusMessage& call) -> std::optional<QDBusMessage> {
+        if (const uint32_t result = server.ChangeBrowsePosition(Direction, name); result != kOpcOk)
+            return Error(call, result, QStringLiteral("The browse position stays"));
+        return call.createReply();
+    });
 }
 
 QString CServerBusObject::GetQualifiedItemId(const QString& Name)
 {
-    CServer* server = Caller();
-    if (server == nullptr)
-        return {};
-    std::string itemId;
-    if (!server->GetQualifiedItemId(Utf8(Name), itemId)) {
-        Fail(kOpcUnknownItemId, QStringLiteral("The name is no item or branch here"));
-        return {};
-    }
-    return QString::fromStdString(itemId);
+    Serve([name = Utf8(Name)](CServer& server, const QDBusMessage& call) -> std::optional<QDBusMessage> {
+        std::string itemId;
+        if (!server.GetQualifiedItemId(name, itemId))
+            return Error(call, kOpcUnknownItemId, QStringLiteral("The name is no item or branch here"));
+        return call.createReply(QVariant(QString::fromStdString(itemId)));
+    });
+    return {};
 }
 
 QDBusVariant CServerBusObject::Read(const QString& ItemID, uchar& Quality)
 {
     Quality = 0;
-    CServer* server = Caller();
-    if (server == nullptr)
-        return {};
-    setDelayedReply(true);
-    if (const uint32_t result = server->Read(Utf8(ItemID), ReplyWhenServed(connection(), message(), true));
-        result != kOpcOk)
-        Fail(result, QStringLiteral("The item cannot be read"));
+    Serve([bus = m_Bus, itemId = Utf8(ItemID)](CServer& server,
+                                               const QDBusMessage& call) -> std::optional<QDBusMessage> {
+        if (const uint32_t result = server.Read(itemId, ReplyWhenServed(bus, call, true)); result != kOpcOk)
+            return Error(call, result, QStringLiteral("The item cannot be read"));
+        return std::nullopt;
+    });
     return {};
 }
 
 QDBusVariant CServerBusObject::ReadProperty(const QString& ItemID, uint PropertyID, uchar& Quality)
 {
     Quality = 0;
-    CServer* server = Caller();
-    if (server == nullptr)
-        return {};
-    setDelayedReply(true);
-    if (const uint32_t result =
-            server->ReadProperty(Utf8(ItemID), PropertyID, ReplyWhenServed(connection(), message(), true));
-        result != kOpcOk)
-        Fail(result, QStringLiteral("The item has no such property"));
+    Serve([bus = m_Bus, itemId = Utf8(ItemID), PropertyID](CServer& server,
+                                                           const QDBusMessage& call) -> std::optional<QDBusMessage> {
+        if (const uint32_t result = server.ReadProperty(itemId, PropertyID, ReplyWhenServed(bus, call, true));
+            result != kOpcOk)
+            return Error(call, result, QStringLiteral("The item has no such property"));
+        return std::nullopt;
+    });
     return {};
 }
 
 uchar CServerBusObject::Write(const QString& ItemID, const QDBusVariant& Value)
 {
-    CServer* server = Caller();
-    if (server == nullptr)
-        return 0;
-    const std::optional<OpcValue> value = FromBusValue(Value);
-    if (!value) {
-        Fail(kOpcInvalidArgument, QStringLiteral("Values are of the types y, q, u, s or aq"));
-        return 0;
-    }
-    setDelayedReply(true);
-    if (const uint32_t result = server->Write(Utf8(ItemID), *value, ReplyWhenServed(connection(), message(), false));
-        result != kOpcOk)
-        Fail(result, QStringLiteral("The item cannot be written"));
+    Serve([bus = m_Bus, itemId = Utf8(ItemID), value = FromBusValue(Value)](
+              CServer& server, const QDBusMessage& call) -> std::optional<QDBusMessage> {
+        if (!value)
+            return Error(call, kOpcInvalidArgument, QStringLiteral("Values are of the types y, q, u, s or aq"));
+        if (const uint32_t result = server.Write(itemId, *value, ReplyWhenServed(bus, call, false)); result != kOpcOk)
+            return Error(call, result, QStringLiteral("The item cannot be written"));
+        return std::nullopt;
+    });
     return 0;
 }

@@ -308,6 +308,29 @@ TEST_F(NameSpaceStartupTest, NoSystemFailsAfterThirtyTries)
     EXPECT_EQ(sleeps, std::vector<std::chrono::milliseconds>(30, std::chrono::milliseconds(2000)));
 }
 
+TEST_F(NameSpaceStartupTest, ACancelledWaitGivesUpBeforeItsNextPause)
+{
+    CXNode::SetAppRoot(nullptr);
+    EXPECT_FALSE(CServer::IsNameSpaceReady());
+    std::atomic<bool> cancelled{true};
+    EXPECT_EQ(server.WaitForNameSpaceStartup(&cancelled), kOpcFail);
+    EXPECT_TRUE(sleeps.empty());
+    // Cancelled during the third pause: no fourth.
+    cancelled = false;
+    GetOpcServerApp().SetSleepFunction([&](std::chrono::milliseconds pause) {
+        sleeps.push_back(pause);
+        if (sleeps.size() == 3)
+            cancelled = true;
+    });
+    EXPECT_EQ(server.WaitForNameSpaceStartup(&cancelled), kOpcFail);
+    EXPECT_EQ(sleeps.size(), 3u);
+    CXNode::SetAppRoot(design.get());
+    GetSystemOptions().SetPreferences(0x8000A090);
+    EXPECT_TRUE(CServer::IsNameSpaceReady());
+    GetSystemOptions().SetPreferences(0x8000A091);
+    EXPECT_FALSE(CServer::IsNameSpaceReady()) << "not live, and asked to connect";
+}
+
 TEST_F(NameSpaceStartupTest, ConnectionPreferenceConnectsAtLevelThree)
 {
     GetSystemOptions().SetPreferences(0x8000A090);
@@ -338,6 +361,29 @@ TEST_F(NameSpaceStartupTest, ConnectionPreferenceConnectsAtLevelThree)
     server.WaitForNameSpaceStartup();
     std::lock_guard<std::mutex> guard(exitMutex);
     EXPECT_EQ(exitCodes, std::vector<int>{0xFFFF});
+}
+
+TEST_F(OpcServerAppTest, TagsHeldOnManyThreadsAreSharedAndLeaveWithTheirLastHolder)
+{
+    COpcServerApp& app = GetOpcServerApp();
+    const std::vector<std::string> itemIds = {"Software Version", "Online", "Live",
+                                              "Last Scene In Block For Group 1 Block 2"};
+    std::atomic<int> unshared{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 2000; ++i) {
+                const std::string& itemId = itemIds[static_cast<size_t>(i + t) % itemIds.size()];
+                const std::shared_ptr<CTag> tag = app.GetOrCreateTag(itemId);
+                const std::shared_ptr<CTag> again = app.GetOrCreateTag(itemId);
+                if (tag != again || tag->GetItemId() != itemId)
+                    ++unshared;
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(unshared.load(), 0);
+    EXPECT_EQ(app.GetTagCount(), 0u);
 }
 
 class RegistrationTest : public ::testing::Test {

@@ -6,6 +6,7 @@
 #include "foundation/tables/SubFamilyNames.h"
 #include "model/BigSceneType.h"
 #include "model/ProcessGlobals.h"
+#include "opc/NameFilter.h"
 #include "opc/OpcCodes.h"
 #include "foundation/CSLockGuard.h"
 #include "foundation/ExLock.h"
@@ -204,21 +205,96 @@ TEST(OpcFilterTest, Wildcards)
     };
     const Case cases[] = {
         {"Scene Recall", "", true},
+        {"", "", true},
         {"Scene Recall", "Scene*", true},
         {"Scene Recall", "*Recall", true},
+        {"Recall", "*Recall", true},
+        {"Recall", "Recall*", true},
         {"Scene Recall CL", "*Recall", false},
+        {"Heartbeat", "Heart", false},
+        {"Heart", "Heartbeat", false},
+        {"live", "Live", false},
+        {"", "*", true},
+        {"", "***", true},
+        {"abc", "a**c", true},
+        {"abc", "*b*", true},
+        {"aXbYc", "a*b*c", true},
+        {"acb", "a*b*c", false},
+        {"abcabd", "*abd", true},
+        {"abcabc", "*abd", false},
+        // "?" is one byte, "#" one digit.
         {"GBS Recall", "?BS*", true},
+        {"", "?", false},
+        {"abcd", "*?", true},
+        {"", "*?", false},
+        {"abc", "abc?", false},
+        {"\xc3\xa9", "?", false},
+        {"\xc3\xa9", "??", true},
         {"Group 5", "Group #", true},
         {"Group X", "Group #", false},
+        {"Group", "Group#", false},
+        {"Group 12", "Group *#", true},
+        {"Group 1x", "Group *#", false},
+        // A set is one byte of it; "!" first takes the others; "a-z" is a range.
         {"Live", "[LM]ive", true},
+        {"Mive", "[LM]ive", true},
         {"Live", "[!L]ive", false},
+        {"Kive", "[!L]ive", true},
         {"Online", "[a-z]nline", false},
         {"online", "[a-z]nline", true},
-        {"Heartbeat", "Heart", false},
-        {"", "*", true},
+        {"7", "[0-36-9]", true},
+        {"5", "[0-36-9]", false},
+        {"-", "[!a-z]", true},
+        {"!", "[a!]", true},
+        // A "-" without a last byte is itself.
+        {"a", "[a-]", true},
+        {"-", "[a-]", true},
+        {"b", "[a-]", false},
+        // An empty set takes no byte; "[!]" takes any one.
+        {"]", "[]", false},
+        {"x", "[]x", false},
+        {"x", "[!]", true},
+        {"", "[!]", false},
+        // A "[" never closed is a plain "[".
+        {"[ab", "[ab", true},
+        {"a", "[a", false},
+        {"x[", "*[", true},
+        // The delimiter is a plain byte.
+        {"A\\B", "A\\*", true},
+        {"A\\B", "A*B", true},
+        {"Last Scene In Block For Group 1 Block 8", "Last Scene*Group # Block [1-8]", true},
+        {"Last Scene In Block For Group 1 Block 9", "Last Scene*Group # Block [1-8]", false},
+        // Filters that a matcher trying every split of the name at each "*"
+        // would not finish in a lifetime.
+        {"Last Scene In Block For Group 1 Block 8", "*?*?*?*?*?*?*?*?*?*?*?*?*?*?!", false},
+        {"Last Scene In Block For Group 1 Block 8", "*?*?*?*?*?*?*?*?*?*?*?*?*?*?8", true},
+        {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "*a*a*a*a*a*a*a*a*a*a*a*a*a*a*b", false},
+        {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab", "*a*a*a*a*a*a*a*a*a*a*a*a*a*a*b", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CServer::MatchesFilter(c.name, c.filter), c.matches) << c.name << " / " << c.filter;
+}
+
+TEST(OpcFilterTest, AFilterOfAMegabyteIsReadOnceForEveryName)
+{
+    std::string stars;
+    for (int i = 0; i < 512 * 1024; ++i)
+        stars += "*?";
+    const CNameFilter longer(stars + "x");
+    // No "]" closes them: each is a plain "[".
+    const CNameFilter sets(std::string(1024 * 1024, '['));
+    std::string name(4096, 'x');
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_FALSE(longer.Matches(name));
+        EXPECT_FALSE(sets.Matches(name));
+    }
+    // As many bytes as "?"s, then the "x".
+    EXPECT_TRUE(longer.Matches(std::string(512 * 1024 + 1, 'x')));
+    EXPECT_TRUE(sets.Matches(std::string(1024 * 1024, '[')));
+    // The first "[" opens one set of every byte up to the "]".
+    const CNameFilter oneSet(std::string(1024 * 1024, '[') + "x]");
+    EXPECT_TRUE(oneSet.Matches("x"));
+    EXPECT_FALSE(oneSet.Matches("[x"));
 }
 
 } // namespace

@@ -333,3 +333,76 @@ TEST_F(ServerItemsTest, ItemsOfAGoneNode)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ServerItemsTest, ItemIdsOnlyNamedLeaveNoTagsBehind)
+{
+    // Each names a tag ("Last Scene In Block" and more text) that no request holds.
+    for (int i = 0; i < 500; ++i) {
+        const std::string itemId = "Last Scene In Block " + std::string(1000, 'x') + std::to_string(i);
+        ASSERT_EQ(server.GetItemProperties(itemId).size(), 6u) << i;
+        EXPECT_NE(server.CreateProperty(itemId, 5007), nullptr) << i;
+        std::shared_ptr<COpcItem> element;
+        EXPECT_EQ(server.GetItemElement(itemId + "\\<is missing>", element), kOpcOk) << i;
+    }
+    EXPECT_EQ(GetOpcServerApp().GetTagCount(), 0u);
+
+    // A tag held is shared while held, and gone with its last holder.
+    std::shared_ptr<CTag> held = GetOpcServerApp().GetOrCreateTag("Software Version");
+    EXPECT_EQ(GetOpcServerApp().GetOrCreateTag("Software Version"), held);
+    EXPECT_EQ(GetOpcServerApp().FindTag("Software Version"), held);
+    EXPECT_EQ(GetOpcServerApp().GetTagCount(), 1u);
+    held.reset();
+    EXPECT_EQ(GetOpcServerApp().FindTag("Software Version"), nullptr);
+    EXPECT_EQ(GetOpcServerApp().GetTagCount(), 0u);
+
+    // Served reads and property reads let their tags go.
+    for (int i = 0; i < 50; ++i) {
+        const std::string itemId = "Last Scene In Block For Group 1 Block 1 #" + std::to_string(i);
+        EXPECT_TRUE(Serve(itemId).completed) << i;
+        EXPECT_TRUE(ServeProperty(itemId, 5).completed) << i;
+    }
+    EXPECT_TRUE(WaitUntil([] { return GetOpcServerApp().GetTagCount() == 0; }));
+}
+
+TEST_F(ServerItemsTest, AnItemIdLongerThanAnyPathIsUnknown)
+{
+    const std::string dimmer = DimmerId();
+    const std::string overlong[] = {
+        "Last Scene In Block" + std::string(CServer::kMaxItemIdLength, 'x'),
+        dimmer + "\\" + std::string(CServer::kMaxItemIdLength, 'x'),
+        std::string(CServer::kMaxItemIdLength + 1, 'x'),
+    };
+    for (const std::string& itemId : overlong) {
+        EXPECT_FALSE(server.IsTagName(itemId));
+        EXPECT_FALSE(server.IsNodeName(itemId));
+        EXPECT_TRUE(server.GetItemProperties(itemId).empty());
+        std::shared_ptr<COpcItem> element;
+        EXPECT_EQ(server.GetItemElement(itemId, element), kOpcUnknownItemId);
+        EXPECT_EQ(server.GetItemElement(itemId + "<is missing>", element), kOpcUnknownItemId);
+        std::string propertyItemId;
+        EXPECT_EQ(CServer::GetPropertyItemId(itemId, 5007, propertyItemId), kOpcUnknownItemId);
+        EXPECT_EQ(Serve(itemId).queued, kOpcUnknownItemId);
+        EXPECT_EQ(Serve(itemId, OpcValue(uint8_t{50})).queued, kOpcUnknownItemId);
+        EXPECT_EQ(ServeProperty(itemId, 2).queued, kOpcUnknownItemId);
+        EXPECT_EQ(ServeProperty(itemId, 5007).queued, kOpcUnknownItemId);
+        EXPECT_TRUE(server.GetChildNamesOfNode(itemId, kOpcBrowseLeaves, "").empty());
+    }
+    EXPECT_EQ(GetOpcServerApp().GetTagCount(), 0u);
+
+    // The longest item ID allowed still resolves as before, and ordinary ones
+    // read and write.
+    const std::string longest = "Last Scene In Block" + std::string(CServer::kMaxItemIdLength - 19, 'x');
+    EXPECT_TRUE(server.IsTagName(longest));
+    EXPECT_TRUE(Serve(longest).completed);
+    const RequestOutcome written = Serve(dimmer, OpcValue(uint8_t{50}));
+    ASSERT_TRUE(written.completed);
+    EXPECT_EQ(written.quality, kOpcQualityGood);
+    const RequestOutcome read = Serve(dimmer);
+    ASSERT_TRUE(read.completed);
+    EXPECT_EQ(read.quality, kOpcQualityGood);
+    EXPECT_TRUE(Serve("Software Version").completed);
+}
+
+} // namespace

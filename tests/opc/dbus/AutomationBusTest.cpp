@@ -10,7 +10,10 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusArgument>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusVariant>
 #include <QFile>
 #include <QObject>
 #include <QString>
@@ -534,6 +537,204 @@ TEST_F(AutomationBusTest, AnItemsStandardPropertiesAreListedAndRead)
     }
     const GDBusOutcome refused = CallServer("ReadProperty", {"'Software Version'", "7"});
     EXPECT_NE(refused.err.find("com.brenik.OPC.Pantrel.DA.Error.InvalidPID"), std::string::npos) << refused.err;
+}
+
+TEST_F(AutomationBusTest, APathologicalFilterIsAnsweredAtOnce)
+{
+    QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "filtering client");
+    ASSERT_TRUE(client.isConnected());
+    struct Case {
+        QString filter;
+        QStringList names;
+    };
+    // Fourteen "*?" against the names of 42 bytes: a matcher trying every
+    // split would not finish.
+    const Case cases[] = {
+        {QStringLiteral("*?*?*?*?*?*?*?*?*?*?*?*?*?*?!"), {}},
+        {QStringLiteral("*?*?*?*?*?*?*?*?*?*?*?*?*?*?8"),
+         {QStringLiteral("Last Scene In Block For Group 1 Block 8"),
+          QStringLiteral("Last Scene In Block For Group 2 Block 8")}},
+    };
+    for (const Case& c : cases) {
+        const QDBusMessage reply =
+            CallOn(client, "GetChildNamesOfNode", {QStringLiteral("Last Scene In Block"), 16u, c.filter});
+        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        EXPECT_EQ(reply.arguments().value(0).toStringList(), c.names) << c.filter.toStdString();
+    }
+    QDBusConnection::disconnectFromBus("filtering client");
+}
+
+TEST_F(AutomationBusTest, ItemIdsACallerOnlyNamesLeaveNoTagsAndOverlongOnesAreUnknown)
+{
+    QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "naming client");
+    ASSERT_TRUE(client.isConnected());
+    // Each a tag's name ("Last Scene In Block" and more) that nothing reads.
+    for (int i = 0; i < 300; ++i) {
+        const QString itemId = QStringLiteral("Last Scene In Block ") + QString(1000, QLatin1Char('x')) +
+                               QString::number(i);
+        const QDBusMessage listed = CallOn(client, "GetItemProperties", {itemId});
+        ASSERT_EQ(listed.type(), QDBusMessage::ReplyMessage) << listed.errorMessage().toStdString();
+        ASSERT_EQ(qdbus_cast<QList<uint>>(listed.arguments().value(0)).size(), 6) << i;
+    }
+    EXPECT_EQ(GetOpcServerApp().GetTagCount(), 0u);
+
+    const QString overlong = QStringLiteral("Last Scene In Block") +
+                             QString(static_cast<qsizetype>(CServer::kMaxItemIdLength), QLatin1Char('x'));
+    const QDBusMessage read = CallOn(client, "Read", {overlong});
+    EXPECT_EQ(read.type(), QDBusMessage::ErrorMessage);
+    EXPECT_EQ(read.errorName(), QLatin1String(kUnknownItem));
+    const QDBusMessage readProperty = CallOn(client, "ReadProperty", {overlong, 2u});
+    EXPECT_EQ(readProperty.errorName(), QLatin1String(kUnknownItem));
+    const QDBusMessage listed = CallOn(client, "GetItemProperties", {overlong});
+    ASSERT_EQ(listed.type(), QDBusMessage::ReplyMessage) << listed.errorMessage().toStdString();
+    EXPECT_TRUE(qdbus_cast<QList<uint>>(listed.arguments().value(0)).isEmpty());
+    const QDBusMessage isTag = CallOn(client, "IsTagName", {overlong});
+    EXPECT_FALSE(isTag.arguments().value(0).toBool());
+    EXPECT_EQ(GetOpcServerApp().GetTagCount(), 0u);
+
+    // Ordinary items are read and written as before.
+    const QDBusMessage version = CallOn(client, "Read", {QStringLiteral("Software Version")});
+    ASSERT_EQ(version.type(), QDBusMessage::ReplyMessage) << version.errorMessage().toStdString();
+    EXPECT_EQ(version.arguments().value(0).value<QDBusVariant>().variant().toUInt(), 5050702u);
+    std::string luminaire;
+    {
+        CCSLockGuard global(&CXNode::GetGlobalLock(), "test");
+        luminaire = ItemIdOf(FirstLuminaire());
+    }
+    const QDBusMessage written = CallOn(client, "Write", {QString::fromStdString(luminaire),
+                                                          QVariant::fromValue(QDBusVariant(QVariant::fromValue(uchar{50})))});
+    ASSERT_EQ(written.type(), QDBusMessage::ReplyMessage) << written.errorMessage().toStdString();
+    EXPECT_EQ(written.arguments().value(0).value<uchar>(), uchar{0xC0});
+    QDBusConnection::disconnectFromBus("naming client");
+}
+
+// The application root is away at first; the start-up wait's pauses hold
+// until the test lets them go.
+class AutomationBusStartupTest : public AutomationBusTestBed {
+protected:
+    void SetUp() override
+    {
+        AutomationBusTestBed::SetUp();
+        GetOpcServerApp().SetSleepFunction([this](std::chrono::milliseconds) {
+            std::unique_lock<std::mutex> lock(mutex);
+            ++pauses;
+            changed.notify_all();
+            // Bounded, so a fault cannot hold the test for ever.
+            changed.wait_for(lock, std::chrono::seconds(60), [this] { return pausesGo; });
+        });
+        CXNode::SetAppRoot(nullptr);
+    }
+    void TearDown() override
+    {
+        LetPausesGo();
+        CXNode::SetAppRoot(root.get());
+        AutomationBusTestBed::TearDown();
+        GetOpcServerApp().SetSleepFunction(nullptr);
+    }
+    void LetPausesGo()
+    {
+        const std::lock_guard<std::mutex> hold(mutex);
+        pausesGo = true;
+        changed.notify_all();
+    }
+    int Pauses()
+    {
+        const std::lock_guard<std::mutex> hold(mutex);
+        return pauses;
+    }
+    static QDBusPendingCall Ask(QDBusConnection& connection, const char* method, const QVariantList& arguments)
+    {
+        QDBusMessage call = QDBusMessage::createMethodCall("com.brenik.OPC.Pantrel.DA", "/com/brenik/OPC/Pantrel/DA",
+                                                           "com.brenik.OPC.Pantrel.DA.Server", method);
+        call.setArguments(arguments);
+        return connection.asyncCall(call, 60000);
+    }
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    int pauses = 0;
+    bool pausesGo = false;
+};
+
+TEST_F(AutomationBusStartupTest, ACallerWaitingForTheStartHoldsUpNoOtherCaller)
+{
+    QDBusConnection first = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "first waiting client");
+    QDBusConnection second = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "second waiting client");
+    QDBusConnection late = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "late client");
+    ASSERT_TRUE(first.isConnected() && second.isConnected() && late.isConnected());
+
+    // The first caller's calls wait for the start, in their order; so does a
+    // second caller's that comes while nothing is loaded.
+    QDBusPendingCall firstTag = Ask(first, "IsTagName", {QStringLiteral("Software Version")});
+    QDBusPendingCall firstRead = Ask(first, "Read", {QStringLiteral("Software Version")});
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Pauses() >= 1; }, 30000));
+    QDBusPendingCall secondTag = Ask(second, "IsTagName", {QStringLiteral("Scene Recall")});
+    ASSERT_TRUE(QTest::qWaitFor([this] { return bus.WaitingCallerCount() == 2; }, 30000));
+
+    // Once the system is there, a caller that comes is answered at once,
+    // while the wait still pauses.
+    CXNode::SetAppRoot(root.get());
+    QDBusPendingCall lateTag = Ask(late, "IsTagName", {QStringLiteral("Online")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lateTag.isFinished(); }, 30000));
+    ASSERT_FALSE(lateTag.isError()) << lateTag.error().message().toStdString();
+    EXPECT_TRUE(lateTag.reply().arguments().value(0).toBool());
+    EXPECT_FALSE(firstTag.isFinished());
+    EXPECT_FALSE(firstRead.isFinished());
+    EXPECT_FALSE(secondTag.isFinished());
+    EXPECT_EQ(bus.ClientCount(), 1u);
+
+    // The pause ends: the waiting callers are answered.
+    LetPausesGo();
+    for (QDBusPendingCall* call : {&firstTag, &firstRead, &secondTag}) {
+        ASSERT_TRUE(QTest::qWaitFor([call] { return call->isFinished(); }, 30000));
+        ASSERT_FALSE(call->isError()) << call->error().message().toStdString();
+    }
+    EXPECT_TRUE(firstTag.reply().arguments().value(0).toBool());
+    EXPECT_EQ(firstRead.reply().arguments().value(0).value<QDBusVariant>().variant().toUInt(), 5050702u);
+    EXPECT_TRUE(secondTag.reply().arguments().value(0).toBool());
+    EXPECT_EQ(bus.ClientCount(), 3u);
+    EXPECT_EQ(bus.WaitingCallerCount(), 0u);
+    QDBusConnection::disconnectFromBus("first waiting client");
+    QDBusConnection::disconnectFromBus("second waiting client");
+    QDBusConnection::disconnectFromBus("late client");
+}
+
+TEST_F(AutomationBusStartupTest, ASystemThatNeverComesFailsTheWaitingCallsAlone)
+{
+    LetPausesGo();
+    QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "hopeful client");
+    ASSERT_TRUE(client.isConnected());
+    QDBusPendingCall call = Ask(client, "IsNodeName", {QStringLiteral("")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return call.isFinished(); }, 30000));
+    EXPECT_EQ(call.error().name(), QStringLiteral("com.brenik.OPC.Pantrel.DA.Error.Fail"));
+    EXPECT_EQ(Pauses(), 30);
+    EXPECT_EQ(bus.ClientCount(), 0u);
+    // With the system there, the same caller is served.
+    CXNode::SetAppRoot(root.get());
+    const QDBusMessage again = CallOn(client, "IsTagName", {QStringLiteral("Software Version")});
+    ASSERT_EQ(again.type(), QDBusMessage::ReplyMessage) << again.errorMessage().toStdString();
+    EXPECT_TRUE(again.arguments().value(0).toBool());
+    QDBusConnection::disconnectFromBus("hopeful client");
+}
+
+TEST_F(AutomationBusStartupTest, ACallerMayHaveSoManyCallsWaitingAndNoMore)
+{
+    QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "eager client");
+    ASSERT_TRUE(client.isConnected());
+    std::vector<QDBusPendingCall> calls;
+    for (int i = 0; i < 65; ++i)
+        calls.push_back(Ask(client, "IsTagName", {QStringLiteral("Software Version")}));
+    // The one past the bound is refused at once; the others wait.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls.back().isFinished(); }, 30000));
+    EXPECT_EQ(calls.back().error().name(), QStringLiteral("com.brenik.OPC.Pantrel.DA.Error.Fail"));
+    EXPECT_FALSE(calls.front().isFinished());
+    CXNode::SetAppRoot(root.get());
+    LetPausesGo();
+    for (size_t i = 0; i + 1 < calls.size(); ++i) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return calls[i].isFinished(); }, 30000)) << i;
+        EXPECT_TRUE(calls[i].reply().arguments().value(0).toBool()) << i;
+    }
+    QDBusConnection::disconnectFromBus("eager client");
 }
 
 } // namespace
