@@ -36,6 +36,10 @@ packages=(
   # The automation tests run a session bus of their own and call it with gdbus.
   dbus
   libglib2.0-bin
+  # The error reporter's tests send to loopback FTPS and SMTPS services of their own.
+  python3-pyftpdlib
+  python3-openssl
+  python3-cryptography
 )
 
 # Further packages a target needs of its own (the fuzzing build's compiler, say).

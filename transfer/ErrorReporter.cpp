@@ -1,6 +1,7 @@
 #include "transfer/ErrorReporter.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -98,8 +99,9 @@ size_t ReadText(char* buffer, size_t size, size_t count, void* data)
     return n;
 }
 
-// The credentials come from the user's netrc file for the account named, and
-// only the protocols the setting is meant for are followed.
+// The password comes from the user's netrc file for the account that the URL
+// names (libcurl reads no netrc password for a name given as CURLOPT_USERNAME),
+// and only the protocols the setting is meant for are followed.
 void SetCommonOptions(CURL* curl, const ErrorReportService& service, const char* protocols, char* errorBuffer)
 {
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
@@ -108,8 +110,27 @@ void SetCommonOptions(CURL* curl, const ErrorReportService& service, const char*
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
     curl_easy_setopt(curl, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_OPTIONAL));
-    if (!service.account.empty())
-        curl_easy_setopt(curl, CURLOPT_USERNAME, service.account.c_str());
+    if (!service.trustedCertificates.empty())
+        curl_easy_setopt(curl, CURLOPT_CAINFO, service.trustedCertificates.c_str());
+}
+
+// RFC 3986's unreserved characters stay; every other byte is %XX.
+std::string PercentEncoded(const std::string& text)
+{
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string encoded;
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || c == '-' || c == '.' ||
+            c == '_' || c == '~') {
+            encoded += c;
+        } else {
+            encoded += '%';
+            encoded += kDigits[u >> 4];
+            encoded += kDigits[u & 0x0F];
+        }
+    }
+    return encoded;
 }
 
 std::string CurlFailure(CURLcode code, const char* errorBuffer)
@@ -280,6 +301,23 @@ std::string CErrorReporter::UrlForLog(const std::string& url)
     return url.substr(0, hostStart) + url.substr(at + 1);
 }
 
+std::string CErrorReporter::UrlWithAccount(const std::string& url, const std::string& account)
+{
+    const size_t scheme = url.find("://");
+    if (account.empty() || scheme == std::string::npos)
+        return url;
+    std::string name = url.substr(0, scheme);
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (name == "file")
+        return url;
+    const size_t hostStart = scheme + 3;
+    const size_t authorityEnd = std::min(url.find_first_of("/?#", hostStart), url.size());
+    if (url.find('@', hostStart) < authorityEnd)
+        return url;
+    return url.substr(0, hostStart) + PercentEncoded(account) + "@" + url.substr(hostStart);
+}
+
 std::string CErrorReporter::BuildMailMessage() const
 {
     std::string body;
@@ -348,7 +386,8 @@ bool CErrorReporter::ErrorReportMailSender()
     TextSource source{&message};
     const std::string from = "<" + m_service.account + ">";
     CurlList recipients(curl_slist_append(nullptr, ("<" + m_service.mailRecipient + ">").c_str()));
-    curl_easy_setopt(curl.get(), CURLOPT_URL, m_service.mailServer.c_str());
+    const std::string url = UrlWithAccount(m_service.mailServer, m_service.account);
+    curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl.get(), CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
     curl_easy_setopt(curl.get(), CURLOPT_MAIL_FROM, from.c_str());
     curl_easy_setopt(curl.get(), CURLOPT_MAIL_RCPT, recipients.get());
@@ -385,7 +424,8 @@ bool CErrorReporter::UploadPackage()
     SetCommonOptions(curl.get(), m_service, "ftp,ftps,file", errorBuffer);
     std::error_code error;
     const auto size = fs::file_size(path, error);
-    curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
+    const std::string login = UrlWithAccount(url, m_service.account);
+    curl_easy_setopt(curl.get(), CURLOPT_URL, login.c_str());
     curl_easy_setopt(curl.get(), CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(curl.get(), CURLOPT_READDATA, file);
     if (!error)

@@ -5,7 +5,8 @@
 // service's addresses and account are settings without a built-in value; until
 // they are set the package is built and kept, and the run ends in
 // ERS_NotConfigured. The account's password is never a setting: libcurl takes
-// it from the user's netrc file, so it is neither stored here nor logged.
+// it from the user's netrc file (the account being the URL's user), so it is
+// neither stored here nor logged.
 #include <atomic>
 #include <mutex>
 #include <string>
@@ -20,6 +21,9 @@ struct ErrorReportService {
     std::string mailRecipient; // the service's address
     std::string uploadAddress; // "ftp://host/folder/" (or ftps://, file://)
     std::string account;       // the login on both; also the mail's sender
+    // A PEM file of the certificates the service's own are checked against;
+    // empty: the system's store.
+    std::string trustedCertificates;
     // Both addresses and the account are needed to send.
     bool IsComplete() const;
     // From the user profile's "Error reporting ..." entries.
@@ -49,6 +53,10 @@ public:
     static bool IsValidEmail(const std::string& address);
     // The URL with any "user:password@" taken out, for the log.
     static std::string UrlForLog(const std::string& url);
+    // The URL with the account as its user, percent-encoded, so that libcurl
+    // takes that login's password from the netrc file. A URL that names a user
+    // of its own, and a file URL, are left as they are.
+    static std::string UrlWithAccount(const std::string& url, const std::string& account);
 
 private:
     bool IsExcluded(const std::string& relative) const;

@@ -1,17 +1,25 @@
 #include "transfer/ErrorReporter.h"
 
 #include <algorithm>
-#include <cstring>
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -332,6 +340,199 @@ TEST_F(ErrorReporterTest, AnFtpServerWithoutTlsGetsNoLogin)
         EXPECT_NE(command.rfind("USER", 0), 0u) << command;
         EXPECT_NE(command.rfind("PASS", 0), 0u) << command;
     }
+}
+
+// One of the TLS services of tls_service.py on the loopback address, with a
+// certificate of its own, run for one test: the lines it prints are its events.
+class TlsService {
+public:
+    explicit TlsService(const std::vector<std::string>& arguments) : m_Folder("tls-service")
+    {
+        int pipe[2];
+        if (::pipe2(pipe, O_CLOEXEC) != 0)
+            return;
+        std::vector<std::string> words = {"/usr/bin/python3", std::string(TESSARY_TRANSFER_TEST_DIR) + "/tls_service.py"};
+        words.push_back(arguments.front());
+        words.push_back(m_Folder.path);
+        words.insert(words.end(), arguments.begin() + 1, arguments.end());
+        std::vector<char*> argv;
+        for (std::string& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipe[1], STDOUT_FILENO);
+        const std::string log = m_Folder / "service.log";
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (posix_spawn(&m_Pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+            m_Pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(pipe[1]);
+        m_Output = pipe[0];
+        const std::string port = WaitForLine("PORT ");
+        if (!port.empty())
+            m_Port = std::atoi(port.c_str() + 5);
+    }
+    ~TlsService()
+    {
+        if (m_Pid > 0) {
+            kill(m_Pid, SIGTERM);
+            waitpid(m_Pid, nullptr, 0);
+        }
+        if (m_Output >= 0)
+            close(m_Output);
+    }
+    TlsService(const TlsService&) = delete;
+    TlsService& operator=(const TlsService&) = delete;
+
+    int Port() const { return m_Port; }
+    std::string Folder() const { return m_Folder.path; }
+    std::string Certificate() const { return m_Folder / "cert.pem"; }
+    // Every event line so far, once the line with the prefix has come (within
+    // a generous bound).
+    std::vector<std::string> EventsUntil(const std::string& prefix)
+    {
+        WaitForLine(prefix);
+        return m_Lines;
+    }
+
+private:
+    // The first line with the prefix, waiting up to 30 s for it; "" if none came.
+    std::string WaitForLine(const std::string& prefix)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        for (size_t next = 0;;) {
+            for (; next < m_Lines.size(); ++next) {
+                if (m_Lines[next].rfind(prefix, 0) == 0)
+                    return m_Lines[next];
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                                    std::chrono::steady_clock::now());
+            pollfd entry{m_Output, POLLIN, 0};
+            if (m_Output < 0 || left.count() <= 0 || poll(&entry, 1, static_cast<int>(left.count())) != 1)
+                return {};
+            char buffer[512];
+            const ssize_t got = read(m_Output, buffer, sizeof buffer);
+            if (got <= 0)
+                return {};
+            m_Pending.append(buffer, static_cast<size_t>(got));
+            for (size_t end; (end = m_Pending.find('\n')) != std::string::npos; m_Pending.erase(0, end + 1))
+                m_Lines.push_back(m_Pending.substr(0, end));
+        }
+    }
+
+    TempFolder m_Folder;
+    pid_t m_Pid = -1;
+    int m_Output = -1;
+    int m_Port = 0;
+    std::string m_Pending;
+    std::vector<std::string> m_Lines;
+};
+
+constexpr const char* kAccount = "installer@example.com";
+// Characters that a URL or the netrc file would take for their own.
+constexpr const char* kAccountPassword = "s3cr:t p@ss/#";
+
+// The account's password only in the netrc file of this test's own home.
+class NetrcFile {
+public:
+    explicit NetrcFile(const std::string& text) : m_Path(std::string(std::getenv("HOME")) + "/.netrc")
+    {
+        std::ofstream(m_Path) << text;
+        chmod(m_Path.c_str(), 0600);
+    }
+    ~NetrcFile() { std::filesystem::remove(m_Path); }
+    NetrcFile(const NetrcFile&) = delete;
+    NetrcFile& operator=(const NetrcFile&) = delete;
+
+private:
+    std::string m_Path;
+};
+
+std::string NetrcLine(const std::string& password)
+{
+    return std::string("machine 127.0.0.1 login ") + kAccount + " password \"" + password + "\"\n";
+}
+
+TEST_F(ErrorReporterTest, TheAccountsNetrcPasswordLogsInAndThePackageArrives)
+{
+    TlsService server({"ftps", kAccount, kAccountPassword});
+    ASSERT_NE(server.Port(), 0) << "no FTPS service (python3-pyftpdlib)";
+    struct Case {
+        const char* name;
+        std::string password;
+        bool arrives;
+    };
+    const Case cases[] = {
+        {"the right password", kAccountPassword, true},
+        {"another password", "s3cr:t p@sS/#", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const NetrcFile netrc(NetrcLine(c.password));
+        ErrorReportService service = LocalService();
+        service.uploadAddress = "ftp://127.0.0.1:" + std::to_string(server.Port()) + "/";
+        service.trustedCertificates = server.Certificate();
+        CErrorReporter reporter(repository.path, service, "user@example.com");
+        reporter.SetExclusions(kDefaultExclusions, false);
+        reporter.Run();
+        const std::string name = fs::path(reporter.GetPackagePath()).filename().string();
+        const std::string uploaded = server.Folder() + "/upload/" + name;
+        if (c.arrives) {
+            // The mail server is not there, so the run stops at the mail.
+            EXPECT_EQ(reporter.GetState(), static_cast<uint32_t>(ERS_MailFailed)) << reporter.GetErrorText();
+            const std::vector<std::string> events = server.EventsUntil("LOGIN ");
+            EXPECT_NE(std::find(events.begin(), events.end(), std::string("LOGIN ") + kAccount), events.end());
+            ASSERT_TRUE(fs::exists(uploaded));
+            EXPECT_EQ(ReadText(uploaded), ReadText(reporter.GetPackagePath()));
+        } else {
+            EXPECT_EQ(reporter.GetState(), static_cast<uint32_t>(ERS_UploadFailed));
+            const std::vector<std::string> events = server.EventsUntil("REFUSED ");
+            EXPECT_NE(std::find(events.begin(), events.end(), std::string("REFUSED ") + kAccount), events.end());
+            EXPECT_FALSE(fs::exists(uploaded));
+        }
+    }
+    for (const std::string& line : TestReader().Lines())
+        EXPECT_EQ(line.find("s3cr"), std::string::npos) << line;
+}
+
+TEST_F(ErrorReporterTest, TheMailLogsInWithTheAccountsNetrcPassword)
+{
+    TlsService mail({"smtps"});
+    ASSERT_NE(mail.Port(), 0) << "no SMTPS service";
+    const NetrcFile netrc(NetrcLine(kAccountPassword));
+    ErrorReportService service = LocalService();
+    service.mailServer = "smtps://127.0.0.1:" + std::to_string(mail.Port());
+    service.trustedCertificates = mail.Certificate();
+    CErrorReporter reporter(repository.path, service, "user@example.com");
+    reporter.SetDescription("lights flicker");
+    reporter.Run();
+    EXPECT_EQ(reporter.GetState(), static_cast<uint32_t>(ERS_Sent)) << reporter.GetErrorText();
+    const std::vector<std::string> events = mail.EventsUntil("DATA ");
+    // SASL PLAIN: no authorisation identity, the login, the password.
+    EXPECT_NE(std::find(events.begin(), events.end(), std::string("AUTH |") + kAccount + "|" + kAccountPassword),
+              events.end());
+    EXPECT_NE(std::find(events.begin(), events.end(), std::string("FROM <") + kAccount + ">"), events.end());
+    EXPECT_NE(std::find(events.begin(), events.end(), "RCPT <service@example.com>"), events.end());
+    for (const std::string& line : TestReader().Lines())
+        EXPECT_EQ(line.find("s3cr"), std::string::npos) << line;
+}
+
+TEST(ErrorReporterUrl, TheAccountBecomesTheUrlsUserUnlessItNamesOne)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"ftp://ftp.example.com/in/", "ftp://installer%40example.com@ftp.example.com/in/"},
+        {"ftps://127.0.0.1:2121", "ftps://installer%40example.com@127.0.0.1:2121"},
+        {"smtps://mail.example.com:465", "smtps://installer%40example.com@mail.example.com:465"},
+        {"ftp://other@ftp.example.com/in/", "ftp://other@ftp.example.com/in/"},
+        {"ftp://ftp.example.com/in/a@b.zip", "ftp://installer%40example.com@ftp.example.com/in/a@b.zip"},
+        {"file:///tmp/drop/", "file:///tmp/drop/"},
+        {"no scheme", "no scheme"},
+    };
+    for (const auto& [url, expected] : cases)
+        EXPECT_EQ(CErrorReporter::UrlWithAccount(url, kAccount), expected) << url;
+    EXPECT_EQ(CErrorReporter::UrlWithAccount("ftp://h/", "a b:c/d"), "ftp://a%20b%3Ac%2Fd@h/");
+    EXPECT_EQ(CErrorReporter::UrlWithAccount("ftp://h/", ""), "ftp://h/");
 }
 
 TEST_F(ErrorReporterTest, OnlyTheTransfersOwnProtocolsAreFollowed)

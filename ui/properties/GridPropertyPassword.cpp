@@ -9,13 +9,7 @@ CGridPropertyPassword::CGridPropertyPassword(const std::string& caption, const s
 
 std::string CGridPropertyPassword::GetDisplayValue() const
 {
-    size_t characters = 0;
-    for (const char c : GetValue()) {
-        // Continuation bytes of UTF-8 start no character.
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
-            ++characters;
-    }
-    return std::string(characters, kMaskCharacter);
+    return std::string(kMaskLength, kMaskCharacter);
 }
 
 bool CGridPropertyPassword::AskNewPassword(std::string& text)

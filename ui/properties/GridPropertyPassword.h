@@ -2,7 +2,9 @@
 // The password of one access level (1 to 5) as a grid item. It is never
 // edited in place: a request to edit first has the level granted, then asks
 // for the new password; the value is the password in the password store's
-// text form, shown masked.
+// text form, shown as a mask of fixed length, so the row tells nothing of the
+// password, not even its length or whether the store could give it.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -23,12 +25,13 @@ public:
     };
 
     static constexpr char kMaskCharacter = '*';
+    static constexpr size_t kMaskLength = 8;
 
     // Without a prompt the item cannot be changed.
     CGridPropertyPassword(const std::string& caption, const std::string& text, int32_t level, IPrompt* prompt);
 
     int32_t GetLevel() const { return m_Level; }
-    // One mask character per character of the value.
+    // The same mask whatever the value.
     std::string GetDisplayValue() const override;
     // Runs the level's check and then the new-password question: true with
     // the new password; false, having asked nothing, when the level is refused.

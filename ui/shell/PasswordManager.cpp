@@ -113,11 +113,55 @@ bool DecodeScrambled(const std::string& value, int32_t level, std::string& text)
     return true;
 }
 
-bool IsWellFormedHash(const std::string& value)
+// Reads a decimal field of the encoded string at `at`: 1 to 10 digits, as a
+// 32-bit field of the encoding has at most.
+bool ReadCostField(const std::string& value, size_t& at, const char* name, uint64_t& number)
 {
+    const size_t nameLength = std::char_traits<char>::length(name);
+    if (value.compare(at, nameLength, name) != 0)
+        return false;
+    at += nameLength;
+    const size_t first = at;
+    number = 0;
+    while (at < value.size() && value[at] >= '0' && value[at] <= '9' && at - first < 10)
+        number = number * 10 + static_cast<uint64_t>(value[at++] - '0');
+    return at > first && (at == value.size() || value[at] < '0' || value[at] > '9');
+}
+
+enum class HashCheck { Unreadable, TooCostly, Readable };
+
+// Whether the encoded string can be verified here. Its memory and time costs
+// are the string's own, so a hand-edited profile could make one access check
+// take gigabytes or minutes: costs above this program's own are refused
+// before anything is hashed.
+HashCheck CheckHash(const std::string& value)
+{
+    if (value.rfind(CPasswordManager::kHashPrefix, 0) != 0)
+        return HashCheck::Unreadable;
+    size_t at = std::char_traits<char>::length(CPasswordManager::kHashPrefix);
+    if (value.compare(at, 2, "v=") == 0) {
+        uint64_t version = 0;
+        if (!ReadCostField(value, at, "v=", version) || value.compare(at, 1, "$") != 0)
+            return HashCheck::Unreadable;
+        ++at;
+    }
+    uint64_t memoryKiB = 0;
+    uint64_t passes = 0;
+    uint64_t lanes = 0;
+    if (!ReadCostField(value, at, "m=", memoryKiB) || !ReadCostField(value, at, ",t=", passes) ||
+        !ReadCostField(value, at, ",p=", lanes) || value.compare(at, 1, "$") != 0)
+        return HashCheck::Unreadable;
+    if (memoryKiB > kMemLimit / 1024 || passes > kOpsLimit)
+        return HashCheck::TooCostly;
     // -1: not a string this library can read.
-    return value.rfind(CPasswordManager::kHashPrefix, 0) == 0 &&
-           crypto_pwhash_str_needs_rehash(value.c_str(), kOpsLimit, kMemLimit) != -1;
+    return crypto_pwhash_str_needs_rehash(value.c_str(), kOpsLimit, kMemLimit) == -1 ? HashCheck::Unreadable
+                                                                                     : HashCheck::Readable;
+}
+
+// A readable hash made with other costs than this program's (necessarily lower).
+bool IsWeakerHash(const std::string& value)
+{
+    return crypto_pwhash_str_needs_rehash(value.c_str(), kOpsLimit, kMemLimit) == 1;
 }
 
 bool HashMatches(const std::string& hash, const std::string& text)
@@ -222,10 +266,14 @@ CPasswordManager::Stored CPasswordManager::ReadStored(int32_t level)
         stored.value = CSecurityProfile::GetDefaultStoredPassword(static_cast<unsigned>(level));
     }
     if (stored.value.rfind(kHashPrefix, 0) == 0) {
-        if (IsWellFormedHash(stored.value)) {
+        const HashCheck check = CheckHash(stored.value);
+        if (check == HashCheck::Readable) {
             stored.kind = StoredKind::Hash;
             return stored;
         }
+        if (check == HashCheck::TooCostly)
+            DIAG_LOG(DF_UI, DL_ERROR, 0, "The stored password of access level %d asks for more memory or time "
+                                         "than this program allows", static_cast<int>(level));
     } else if (DecodeScrambled(stored.value, level, stored.text)) {
         stored.kind = StoredKind::Scrambled;
         return stored;
@@ -251,17 +299,44 @@ bool CPasswordManager::Matches(const Stored& stored, const std::string& text) co
     return false;
 }
 
-bool CPasswordManager::IsOpenValue(int32_t level, const Stored& stored)
+bool CPasswordManager::IsOpenValue(int32_t level, const Stored& stored, std::string* openText)
 {
     if (stored.kind == StoredKind::Unreadable)
         return false;
-    const auto found = m_OpenCache.find(level);
-    if (found != m_OpenCache.end() && found->second.first == stored.value)
-        return found->second.second;
-    // The shared default of levels 1 to 3 opens every level, as it always has.
-    const bool open = Matches(stored, "") || Matches(stored, GetDefaultAccessLevelPassword(1));
-    m_OpenCache[level] = {stored.value, open};
-    return open;
+    auto found = m_OpenCache.find(level);
+    if (found == m_OpenCache.end() || found->second.value != stored.value) {
+        OpenEntry entry;
+        entry.value = stored.value;
+        // The shared default of levels 1 to 3 opens every level, as it always has.
+        for (const std::string& text : {std::string(), GetDefaultAccessLevelPassword(1)}) {
+            if (Matches(stored, text)) {
+                entry.open = true;
+                entry.text = text;
+                break;
+            }
+        }
+        found = m_OpenCache.insert_or_assign(level, std::move(entry)).first;
+    }
+    if (found->second.open && openText != nullptr)
+        *openText = found->second.text;
+    return found->second.open;
+}
+
+void CPasswordManager::StoreInCurrentForm(int32_t level, const Stored& stored, const std::string& text, bool asked)
+{
+    if (stored.kind == StoredKind::Scrambled) {
+        // The untouched default, granted without a question, is what a reset
+        // restores anyway: it stays as the default document has it.
+        if (!asked && stored.value == CSecurityProfile::GetDefaultStoredPassword(static_cast<unsigned>(level)))
+            return;
+    } else if (stored.kind != StoredKind::Hash || !IsWeakerHash(stored.value)) {
+        return;
+    }
+    if (!StoreHash(text, level))
+        return;
+    // The profile's backup is the file as it was before this write, the older
+    // value with it: one more write makes the backup a copy of the new file.
+    m_Profile.Save();
 }
 
 bool CPasswordManager::Ask(int32_t level)
@@ -278,8 +353,10 @@ bool CPasswordManager::CheckAccessLevelPassword(int32_t level, bool remember, in
         const Stored stored = ReadStored(level);
         if (stored.kind == StoredKind::Unreadable)
             return false;
-        if (Matches(stored, ""))
+        if (Matches(stored, "")) {
+            StoreInCurrentForm(level, stored, "", false);
             return true;
+        }
         if (!Ask(level))
             return false;
         if (remember)
@@ -298,7 +375,9 @@ bool CPasswordManager::CheckAccessLevelPassword(int32_t level, bool remember, in
     const Stored stored = ReadStored(level);
     if (stored.kind == StoredKind::Unreadable)
         return false;
-    if (IsOpenValue(level, stored)) {
+    std::string openText;
+    if (IsOpenValue(level, stored, &openText)) {
+        StoreInCurrentForm(level, stored, openText, false);
         SetCurrentAccessLevel(level);
         return true;
     }
@@ -335,16 +414,24 @@ bool CPasswordManager::GetAccessLevelPassword(int32_t level, std::string& text)
 
 void CPasswordManager::SetAccessLevelPassword(const std::string& text, int32_t level)
 {
+    StoreHash(text, level);
+}
+
+bool CPasswordManager::StoreHash(const std::string& text, int32_t level)
+{
     char hash[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(hash, text.data(), text.size(), kOpsLimit, kMemLimit) != 0) {
         // Never kept in a readable form instead.
         DIAG_LOG(DF_UI, DL_ERROR, 0, "The new password of access level %d cannot be hashed: not stored",
                  static_cast<int>(level));
-        return;
+        return false;
     }
-    if (!m_Profile.SetString(GetAccessLevelKey(level), hash))
+    if (!m_Profile.SetString(GetAccessLevelKey(level), hash)) {
         DIAG_LOG(DF_UI, DL_ERROR, 0, "The new password of access level %d cannot be stored",
                  static_cast<int>(level));
+        return false;
+    }
+    return true;
 }
 
 PasswordAnswer CPasswordManager::VerifyAccessLevelPassword(int32_t level, const std::string& text)
@@ -354,7 +441,6 @@ PasswordAnswer CPasswordManager::VerifyAccessLevelPassword(int32_t level, const 
         return PasswordAnswer::Unreadable;
     if (!Matches(stored, text))
         return PasswordAnswer::Wrong;
-    if (stored.kind == StoredKind::Scrambled)
-        SetAccessLevelPassword(text, level);
+    StoreInCurrentForm(level, stored, text, true);
     return PasswordAnswer::Right;
 }

@@ -9,7 +9,9 @@
 // salted Argon2id string of that text, never in a form it can be read back
 // from. A value in the older scrambled form (the default document, an
 // installation's "Default Level1" to "Default Level5") is read by its marker
-// and check byte and becomes a hash once its password has been proved.
+// and check byte and becomes a hash once its password has been proved; so does
+// a hash with lower costs than the program's. A hash with higher costs is
+// unreadable, so a profile cannot make a check take gigabytes or minutes.
 // Nothing secret, neither a password nor a stored value, is ever logged.
 #include <cstdint>
 #include <functional>
@@ -84,8 +86,14 @@ private:
     // The level's stored password; an unreadable one resets the security
     // profile to its defaults (the value moved aside as ".corrupted").
     Stored ReadStored(int32_t level);
-    // Empty or the shared default of levels 1 to 3: granted without a prompt.
-    bool IsOpenValue(int32_t level, const Stored& stored);
+    // Empty or the shared default of levels 1 to 3: granted without a prompt;
+    // openText, when given, receives which of the two it is.
+    bool IsOpenValue(int32_t level, const Stored& stored, std::string* openText = nullptr);
+    // After a right password (text): a value in the older form, or a hash
+    // with lower costs than this program's, is stored again as its hash.
+    // asked: the password was typed, not granted as an open value.
+    void StoreInCurrentForm(int32_t level, const Stored& stored, const std::string& text, bool asked);
+    bool StoreHash(const std::string& text, int32_t level);
     bool Matches(const Stored& stored, const std::string& text) const;
     bool DeveloperModeGrants() const;
     bool Ask(int32_t level);
@@ -98,5 +106,10 @@ private:
     int32_t m_CurrentOperationLevel = 0;
     // Whether a stored value is open, per level and stored value: a hash
     // takes two slow verifications to tell.
-    std::map<int32_t, std::pair<std::string, bool>> m_OpenCache;
+    struct OpenEntry {
+        std::string value;
+        bool open = false;
+        std::string text; // the open text it matched: empty or the shared default
+    };
+    std::map<int32_t, OpenEntry> m_OpenCache;
 };

@@ -71,12 +71,11 @@ TEST(GridPropertyPassword, NeverEditsInPlaceAndChangesOnlyThroughAGrantedLevelAn
     EXPECT_TRUE(prompt.granted.empty());
 }
 
-TEST(GridPropertyPassword, ShowsOneMaskCharacterPerCharacter)
+TEST(GridPropertyPassword, ShowsTheSameMaskWhateverThePasswordsLength)
 {
-    const std::pair<std::string, std::string> cases[] = {
-        {"", ""}, {"abc", "***"}, {"p\xC3\xA4sswort", "********"}, {"\xE2\x82\xAC\xF0\x9F\x94\x91", "**"}};
-    for (const auto& [value, shown] : cases)
-        EXPECT_EQ(CGridPropertyPassword("Level 2", value, 2, nullptr).GetDisplayValue(), shown) << value;
+    const std::string values[] = {"", "6f", "616263", "70c3a4737377", std::string(60, 'e')};
+    for (const std::string& value : values)
+        EXPECT_EQ(CGridPropertyPassword("Level 2", value, 2, nullptr).GetDisplayValue(), "********") << value;
 }
 
 TEST(PropertyGridItemBool, ShowsAndTakesTheLanguagesWordsOnly)

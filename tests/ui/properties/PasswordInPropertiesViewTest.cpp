@@ -120,9 +120,10 @@ TEST_F(PasswordInPropertiesView, ThePlainTextStaysInTheItemAndIsShownAndCopiedMa
     EXPECT_EQ(item->GetLevel(), 0);
     QTreeWidgetItem* row = RowOf(*view.Tree(), *item);
     ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->text(1), QString("*******"));
+    // The mask tells nothing of the password, not even its length.
+    EXPECT_EQ(row->text(1), QString("********"));
     const std::string copied = view.OnCopy(false);
-    EXPECT_NE(copied.find("\"*******\""), std::string::npos) << copied;
+    EXPECT_NE(copied.find("\"********\""), std::string::npos) << copied;
     ExpectNowhere(kPlain, *view.Tree(), copied);
 
     // A refused level opens nothing: no editor and no question.
@@ -138,11 +139,11 @@ TEST_F(PasswordInPropertiesView, ThePlainTextStaysInTheItemAndIsShownAndCopiedMa
     // A granted level asks for the new password, which becomes an edit to apply.
     grant = true;
     view.Tree()->editItem(row, 1);
-    propertiespane::WaitFor([&] { return row->text(1) == QString("***"); });
+    propertiespane::WaitFor([&] { return item->GetValue() == kNewPlain; });
     EXPECT_EQ(asked, std::vector<int32_t>{0});
     EXPECT_EQ(view.Tree()->viewport()->findChild<QLineEdit*>(), nullptr);
     EXPECT_EQ(item->GetValue(), kNewPlain);
-    EXPECT_EQ(row->text(1), QString("***"));
+    EXPECT_EQ(row->text(1), QString("********"));
     EXPECT_TRUE(view.CheckGridItemsForChanges());
     ExpectNowhere(kNewPlain, *view.Tree(), view.OnCopy(true));
 }

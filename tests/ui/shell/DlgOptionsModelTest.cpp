@@ -559,7 +559,7 @@ TEST_F(DlgOptionsModelTest, PasswordsComeFromTheStoreAndChangedOnesGoBackInLevel
     const auto model = Build(kUserLevelHighest);
     ASSERT_NE(model->FindPassword(1), nullptr);
     EXPECT_EQ(model->FindPassword(1)->GetValue(), "6F6E65");
-    EXPECT_EQ(model->FindPassword(1)->GetDisplayValue(), "******");
+    EXPECT_EQ(model->FindPassword(1)->GetDisplayValue(), "********");
     // A level the store cannot give shows an empty text.
     EXPECT_EQ(model->FindPassword(3)->GetValue(), "");
 

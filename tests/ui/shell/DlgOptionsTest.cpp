@@ -124,7 +124,7 @@ TEST_F(DlgOptionsTest, ALevelsPasswordChangesOnlyOnceItsLevelIsGranted)
     ASSERT_NE(dialog, nullptr);
     QTreeWidgetItem* row = dialog->RowOf(dialog->Model().FindPassword(2));
     ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->text(1).toStdString(), "******");
+    EXPECT_EQ(row->text(1).toStdString(), "********");
 
     // Refused: no question, nothing changed, no editor.
     dialog->Grid()->editItem(row, 1);

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -340,6 +341,32 @@ TEST_F(OptionsPasswordsFrameTest, ANewPasswordSetInTheOptionsGuardsItsUserMode)
         QTest::mouseClick(dialog->CancelButton(), Qt::LeftButton);
         EXPECT_TRUE(Closed(*frame));
     }
+    frame->Shutdown();
+}
+
+TEST_F(OptionsPasswordsFrameTest, NoPasswordRowTellsThePasswordsLength)
+{
+    // The defaults of 5, 10 and 12 characters in the older form, and a hash.
+    store->SetAccessLevelPassword(HexEncodeText("a hashed password"), 3);
+    ASSERT_EQ(security.GetString("Level3", "").rfind(CPasswordManager::kHashPrefix, 0), 0u);
+    GetApplicationState().SetUserMode(kUserLevelHighest);
+    auto frame = OpenSample();
+    ASSERT_NE(frame, nullptr);
+    CDlgOptions* dialog = OpenOptions(*frame);
+    ASSERT_NE(dialog, nullptr);
+    std::vector<std::string> shown;
+    for (int32_t level = 1; level <= 5; ++level) {
+        SCOPED_TRACE(level);
+        QTreeWidgetItem* row = dialog->RowOf(dialog->Model().FindPassword(level));
+        ASSERT_NE(row, nullptr);
+        EXPECT_FALSE(row->isHidden());
+        EXPECT_EQ(row->text(1).toStdString(), "********");
+        EXPECT_TRUE(row->toolTip(1).isEmpty()) << row->toolTip(1).toStdString();
+        shown.push_back(row->text(1).toStdString());
+    }
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), shown.front()), 5);
+    QTest::mouseClick(dialog->CancelButton(), Qt::LeftButton);
+    EXPECT_TRUE(Closed(*frame));
     frame->Shutdown();
 }
 

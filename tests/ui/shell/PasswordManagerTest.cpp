@@ -1,6 +1,7 @@
 #include "ui/shell/PasswordManager.h"
 
 #include <gtest/gtest.h>
+#include <sodium.h>
 
 #include <deque>
 #include <filesystem>
@@ -65,6 +66,22 @@ std::string ReadFile(const std::string& path)
         std::fclose(file);
     }
     return text;
+}
+
+// A hash made with lower costs than the program's, as a hand-edited profile may hold.
+std::string WeakHash(const std::string& password)
+{
+    const std::string text = HexEncodeText(password);
+    char hash[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(hash, text.data(), text.size(), crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN) != 0)
+        return {};
+    return hash;
+}
+
+// The program's own costs, as its hashes name them.
+bool HasTheProgramsCosts(const std::string& value)
+{
+    return value.rfind("$argon2id$v=19$m=65536,t=2,p=1$", 0) == 0;
 }
 
 class PasswordManagerTest : public ::testing::Test {
@@ -311,7 +328,10 @@ TEST_F(PasswordManagerTest, APasswordInTheOlderFormBecomesAHashOnceProved)
 
     prompt.typed = {"abc"};
     EXPECT_TRUE(Store().CheckAccessLevelPassword(2, true, 0));
-    EXPECT_EQ(StoredValue(2).rfind("$argon2id$", 0), 0u);
+    EXPECT_TRUE(HasTheProgramsCosts(StoredValue(2))) << StoredValue(2);
+    // Nor does the profile's backup keep the older form.
+    EXPECT_EQ(ReadFile(security.GetFilePath()).find(older), std::string::npos);
+    EXPECT_EQ(ReadFile(security.GetFilePath() + ".bak").find(older), std::string::npos);
     Store().SetCurrentAccessLevel(0);
     prompt.typed = {"abd", "abc"};
     EXPECT_TRUE(Store().CheckAccessLevelPassword(2, true, 0));
@@ -321,6 +341,26 @@ TEST_F(PasswordManagerTest, APasswordInTheOlderFormBecomesAHashOnceProved)
     // The default document's shared default is proved without a prompt, and stays as it is.
     EXPECT_TRUE(Store().CheckAccessLevelPassword(1, true, 0));
     EXPECT_EQ(StoredValue(1), CSecurityProfile::GetDefaultStoredPassword(1));
+
+    // Any other older value granted without a prompt is converted all the same:
+    // the shared default stored for level 4 by hand, an empty password of level 5.
+    const std::string olderShared = Scrambled(kShared, 4);
+    const std::string olderEmpty = Scrambled("", 5);
+    ASSERT_TRUE(security.SetString("Level4", olderShared));
+    ASSERT_TRUE(security.SetString("Level5", olderEmpty));
+    prompt = ScriptedPrompt{};
+    Store().SetCurrentAccessLevel(0);
+    EXPECT_TRUE(Store().CheckAccessLevelPassword(4, true, 0));
+    EXPECT_TRUE(Store().CheckAccessLevelPassword(5, true, 1));
+    EXPECT_TRUE(prompt.asked.empty());
+    EXPECT_TRUE(HasTheProgramsCosts(StoredValue(4))) << StoredValue(4);
+    EXPECT_TRUE(HasTheProgramsCosts(StoredValue(5))) << StoredValue(5);
+    EXPECT_EQ(Store().VerifyAccessLevelPassword(4, HexEncodeText(kShared)), PasswordAnswer::Right);
+    EXPECT_EQ(Store().VerifyAccessLevelPassword(5, ""), PasswordAnswer::Right);
+    for (const std::string& gone : {olderShared, olderEmpty}) {
+        EXPECT_EQ(ReadFile(security.GetFilePath()).find(gone), std::string::npos);
+        EXPECT_EQ(ReadFile(security.GetFilePath() + ".bak").find(gone), std::string::npos);
+    }
 }
 
 TEST_F(PasswordManagerTest, AnUnreadableValueResetsTheStoreWhichThenChecksAgainstTheDefaults)
@@ -331,12 +371,29 @@ TEST_F(PasswordManagerTest, AnUnreadableValueResetsTheStoreWhichThenChecksAgains
     };
     std::string altered = CSecurityProfile::GetDefaultStoredPassword(4);
     altered[5] = altered[5] == '0' ? '1' : '0';
+    // The right password's own hash with its costs raised: a string libsodium
+    // would verify, at the cost it names.
+    Store().SetAccessLevelPassword(HexEncodeText(kLevel4), 4);
+    const std::string hash = StoredValue(4);
+    const std::string costs = "m=65536,t=2,";
+    ASSERT_NE(hash.find(costs), std::string::npos) << hash;
+    const auto withCosts = [&](const std::string& raised) {
+        std::string value = hash;
+        return value.replace(value.find(costs), costs.size(), raised);
+    };
     const std::vector<Damage> damages = {
         {"one digit altered", altered},
         {"another level's stored form", Scrambled(kLevel4, 3)},
         {"too short", "7433"},
         {"a broken hash", "$argon2id$v=19$m=65536,t=2,p=1$broken"},
         {"not hexadecimal", "not a password"},
+        // Refused before anything is hashed: computed, these would take
+        // gigabytes of memory and hours.
+        {"more memory than the program's", withCosts("m=131072,t=2,")},
+        {"more passes than the program's", withCosts("m=65536,t=3,")},
+        {"gigabytes and billions of passes", withCosts("m=4194304,t=4294967295,")},
+        {"a cost too large for its field", withCosts("m=99999999999,t=2,")},
+        {"a cost of no digits", withCosts("m=,t=2,")},
     };
     for (const Damage& d : damages) {
         SCOPED_TRACE(d.name);
@@ -359,6 +416,48 @@ TEST_F(PasswordManagerTest, AnUnreadableValueResetsTheStoreWhichThenChecksAgains
         Store().SetCurrentAccessLevel(0);
     }
     EXPECT_FALSE(LinesContaining("cannot be read: the security profile is reset").empty());
+    EXPECT_EQ(LinesContaining("asks for more memory or time than this program allows").size(), 3u);
+}
+
+TEST_F(PasswordManagerTest, AWeakerHashIsStoredAgainWithTheProgramsCostsOnTheNextRightCheck)
+{
+    ASSERT_GE(sodium_init(), 0);
+    struct Case {
+        const char* name;
+        int32_t level;
+        int32_t mode;
+        std::string password;
+        std::vector<std::string> typed;
+    };
+    const std::vector<Case> cases = {
+        {"typed, mode 0", 3, 0, "s3cret", {"wrong", "s3cret"}},
+        {"typed, mode 1", 5, 1, "operate", {"operate"}},
+        {"the shared default, granted without a prompt", 2, 0, kShared, {}},
+        {"an empty password, mode 1", 5, 1, "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.reset();
+        prompt = ScriptedPrompt{};
+        const std::string weak = WeakHash(c.password);
+        ASSERT_NE(weak.find("m=8,t=1,"), std::string::npos) << weak;
+        ASSERT_TRUE(security.SetString(GetAccessLevelKey(c.level), weak));
+
+        // A wrong answer stores nothing.
+        if (!c.typed.empty()) {
+            prompt.typed = {"wrong"};
+            EXPECT_FALSE(Store().CheckAccessLevelPassword(c.level, false, c.mode));
+            EXPECT_EQ(StoredValue(c.level), weak);
+        }
+        prompt.typed.assign(c.typed.begin(), c.typed.end());
+        EXPECT_TRUE(Store().CheckAccessLevelPassword(c.level, false, c.mode));
+        const std::string upgraded = StoredValue(c.level);
+        EXPECT_TRUE(HasTheProgramsCosts(upgraded)) << upgraded;
+        EXPECT_EQ(Store().VerifyAccessLevelPassword(c.level, HexEncodeText(c.password)), PasswordAnswer::Right);
+        EXPECT_EQ(StoredValue(c.level), upgraded) << "a hash of the program's own costs stays";
+        EXPECT_EQ(ReadFile(security.GetFilePath() + ".bak").find(weak), std::string::npos);
+    }
+    EXPECT_FALSE(std::filesystem::exists(security.GetFilePath() + ".corrupted"));
 }
 
 TEST_F(PasswordManagerTest, AnEmptyValueIsReadAsTheLevelsDefault)
