@@ -318,14 +318,24 @@ bool COpcServerApp::IsRunning() const
 
 void COpcServerApp::AddRequest(std::shared_ptr<COpcRequest> request)
 {
+    bool full = false;
+    bool stopped = false;
     {
         std::lock_guard<std::mutex> guard(m_Mutex);
-        if (!m_bStopEvent) {
+        full = m_Requests.size() >= kMaxOpenRequests;
+        stopped = m_bStopEvent;
+        if (!stopped && !full) {
             m_Requests.push_back(std::move(request));
             m_bIoEvent = true;
         }
     }
     if (request) {
+        if (full && !stopped) {
+            DIAG_LOG(DF_UI, DL_WARNING, 0, "OPC request for %s refused: %u requests are waiting already",
+                     request->GetItemId().c_str(), static_cast<unsigned>(kMaxOpenRequests));
+            request->Complete(kOpcFail, OpcValue(), kOpcQualityUncertain);
+            return;
+        }
         // The server has stopped: no thread would ever serve it.
         request->Complete(kOpcAborted, OpcValue(), kOpcQualityUncertain);
         return;

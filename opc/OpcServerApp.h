@@ -73,6 +73,10 @@ public:
 
     // ---- Requests ----------------------------------------------------------------
     // Enters a request and wakes the I/O thread.
+    // At most this many requests wait for the I/O thread: while no system is
+    // loaded nothing serves them, and callers must not hold memory without
+    // bound. A request beyond it is answered at once with kOpcFail.
+    static constexpr size_t kMaxOpenRequests = 4096;
     void AddRequest(std::shared_ptr<COpcRequest> request);
     void RemoveCompletedRequests();
     size_t GetOpenRequestCount() const;

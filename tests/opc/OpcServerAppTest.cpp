@@ -71,6 +71,30 @@ TEST_F(OpcServerAppTest, RequestsWaitForALoadedSystem)
     ASSERT_TRUE(WaitUntil([&] { return app.GetOpenRequestCount() == 0; }));
 }
 
+// While no system is loaded nothing serves a read: a caller's reads beyond the
+// bound are answered at once instead of held, and the ones held are still served.
+TEST_F(OpcServerAppTest, ReadsBeyondTheBoundAreRefusedWhileNothingServesThem)
+{
+    COpcServerApp& app = GetOpcServerApp();
+    app.ClearAddressSpaceChanged();
+    std::atomic<size_t> served{0};
+    std::atomic<size_t> refused{0};
+    const auto count = [&](const COpcRequest& request) {
+        (request.GetResult() == kOpcOk ? served : refused)++;
+    };
+    const size_t sent = COpcServerApp::kMaxOpenRequests + 50;
+    for (size_t i = 0; i < sent; ++i)
+        ASSERT_EQ(server.Read("Software Version", count), kOpcOk);
+    EXPECT_EQ(refused.load(), 50u);
+    EXPECT_EQ(app.GetOpenRequestCount(), COpcServerApp::kMaxOpenRequests);
+
+    app.SetAddressSpaceChanged();
+    ASSERT_TRUE(WaitUntil([&] { return served.load() == COpcServerApp::kMaxOpenRequests; }));
+    ASSERT_TRUE(WaitUntil([&] { return app.GetOpenRequestCount() == 0; }));
+    EXPECT_EQ(server.Read("Software Version", count), kOpcOk) << "room again";
+    ASSERT_TRUE(WaitUntil([&] { return served.load() == COpcServerApp::kMaxOpenRequests + 1; }));
+}
+
 TEST_F(OpcServerAppTest, StopEndsTheThreadAndAnswersOpenRequests)
 {
     COpcServerApp& app = GetOpcServerApp();
