@@ -297,8 +297,10 @@ uint32_t CLoTPresetFile::Read(const std::string& path, CChartContainerModel& con
     if (text.size() > kMaxPresetBytes)
         return kPresetTooLarge;
     rapidjson::Document document;
-    // Iterative: no depth of nesting can exhaust the stack.
-    document.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
+    // Iterative: no depth of nesting can exhaust the stack. Full precision:
+    // the quick conversion can miss the written double by a bit, and a colour
+    // coordinate truncated to 16 bits then loses one step on every load.
+    document.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag>(text.c_str(), text.size());
     if (document.HasParseError())
         return kPresetNotJson;
     try {

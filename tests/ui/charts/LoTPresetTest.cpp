@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -128,6 +129,35 @@ TEST_F(LoTPreset, ASavedCurveLoadsBackAsItWas)
     EXPECT_EQ(loaded.GetColourKind(), kColourXY);
     EXPECT_EQ(LinesContaining("LoadCharts from file " + path).size(), 1u);
     EXPECT_TRUE(LinesContaining("failed with reason").empty());
+}
+
+// Every chromaticity coordinate a point can hold comes back as it was saved,
+// however its double is written.
+TEST_F(LoTPreset, EveryColourCoordinateLoadsBackAsItWasSaved)
+{
+    constexpr uint32_t kHighest = 65534; // the coordinate's highest value, 0.99997
+    constexpr uint32_t kChartsPerFile = 25;
+    const auto points = static_cast<uint32_t>(CChartContainerModel::kMaxPoints);
+    uint32_t raw = 0;
+    for (int file = 0; raw <= kHighest; ++file) {
+        CChartContainerModel saved;
+        for (uint32_t chart = 0; chart < kChartsPerFile && raw <= kHighest; ++chart) {
+            std::vector<ChartPoint> curve;
+            for (uint32_t k = 0; k < points; ++k, ++raw) {
+                const uint32_t x = std::min(raw, kHighest);
+                curve.push_back(Point(k, 50, kColourXY, x / 65536.0, (kHighest - x) / 65536.0));
+            }
+            saved.AddChart(true, false, "C", "Y", 3, 0, 2, 0, 0xFF000000, curve, false);
+        }
+        const std::string path = folder / ("coordinates" + std::to_string(file) + ".json");
+        ASSERT_EQ(saved.SaveCharts(path, true), CChartContainerModel::kSaveWritten);
+        CChartContainerModel loaded;
+        ASSERT_EQ(loaded.LoadCharts(path), 0u) << path;
+        ExpectSameCharts(saved, loaded);
+        if (HasFailure())
+            return;
+    }
+    EXPECT_TRUE(dialogs.asked.empty());
 }
 
 TEST_F(LoTPreset, SavingAllTakesEveryVisibleChartAndOneTakesTheCurrent)
