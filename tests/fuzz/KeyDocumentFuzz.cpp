@@ -1,8 +1,9 @@
 // A keypad key's document as the design-document reader takes it in: JSON
 // text parsed by rapidjson (iteratively, as the templates are) and, when it is
-// an object, read into a key of a DALI control device on a router. What the key keeps it writes again, and
-// that document read into a second key gives the same key data: a key
-// exported and imported once more stays the key it was.
+// an object, read into a key of a DALI control device on a router. What the
+// key keeps it writes again, and that document read into a second key gives
+// the same key data: a key exported and imported once more stays the key it
+// was.
 #include <cstdio>
 #include <memory>
 
