@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <string>
 #include <vector>
 
 #include <rapidjson/error/en.h>
@@ -26,6 +27,50 @@ const char* const kTestDocumentFolder = "../Plomex/Tests/config";
 const char* const kTestRootSchemaPath = "../Plomex/Tests/schema/TestSchema.json";
 
 namespace {
+
+// Deeper than any document of the program; far below what the recursive walks
+// over a document (copying, comparing, writing) can take on a thread's stack.
+constexpr size_t kMaxJsonDepth = 512;
+
+// Where the text opens its first array or object deeper than kMaxJsonDepth,
+// or npos. Brackets inside strings do not count.
+size_t TooDeepAt(const char* text, size_t length)
+{
+    size_t depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < length; ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxJsonDepth)
+                return i;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return std::string::npos;
+}
+
+// Parses the text into the document as rapidjson does: on an error the
+// document keeps its value and carries the error. A text nested too deep is
+// refused as a parse error where it goes too deep; what comes before cannot
+// be a whole document.
+void ParseBounded(const char* text, size_t length, rapidjson::Document& document)
+{
+    const size_t tooDeep = TooDeepAt(text, length);
+    if (tooDeep != std::string::npos) {
+        DIAG_LOG(DF_FILES, DL_ERROR, 0, "JSON text nests deeper than %u levels at byte %u; it is not read",
+                 static_cast<unsigned>(kMaxJsonDepth), static_cast<unsigned>(tooDeep));
+        length = tooDeep;
+    }
+    document.Parse<rapidjson::kParseIterativeFlag>(text, length);
+}
 
 // The pretty text, or false when the writer refused a value (a NaN or an
 // infinite number), so that a half-written text never reaches a file.
@@ -137,7 +182,7 @@ bool LoadFile(const std::string& path, rapidjson::Document& document)
 bool ParseDocumentText(const std::string& text, rapidjson::Document& document)
 {
     // On an error rapidjson leaves the document's value as it was.
-    document.Parse(text.c_str(), text.size());
+    ParseBounded(text.c_str(), text.size(), document);
     if (document.HasParseError()) {
         std::printf("Document has parse errors. \n");
         return false;
@@ -333,7 +378,7 @@ bool ParseTestFile(const std::string& path, const char* label, rapidjson::Docume
     buffer.ReadFrom(file.Stream());
     if (buffer.Data() == nullptr)
         return false;
-    document.Parse(buffer.Data());
+    ParseBounded(buffer.Data(), std::strlen(buffer.Data()), document);
     if (document.HasParseError()) {
         DIAG_LOG(DF_INFO, DL_ERROR, 0, "<< Parsing of %s \"%s\" failed. %s >>", label, path.c_str(),
                  ParseErrorText(document));

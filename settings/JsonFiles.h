@@ -29,7 +29,8 @@ bool SaveFile(const std::string& path, const rapidjson::Document& document);
 
 // True when the text parsed and its root is an object. On a parse error the
 // document keeps what it held (and carries the error); a root that is no object
-// is taken in all the same.
+// is taken in all the same. A text nested more than 512 levels deep is logged
+// and refused as a parse error.
 bool ParseDocumentText(const std::string& text, rapidjson::Document& document);
 
 // The pretty-printed text of a document or value.

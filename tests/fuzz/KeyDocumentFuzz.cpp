@@ -1,8 +1,9 @@
 // A keypad key's document as the design-document reader takes it in: JSON
-// text parsed by rapidjson and, when it is an object, read into a key of a
-// DALI control device on a router. What the key keeps it writes again, and
-// that document read into a second key gives the same key data: a key
-// exported and imported once more stays the key it was.
+// text parsed by rapidjson (iteratively, as the templates are) and, when it is
+// an object, read into a key of a DALI control device on a router. What the
+// key keeps it writes again, and that document read into a second key gives
+// the same key data: a key exported and imported once more stays the key it
+// was.
 #include <cstdio>
 #include <memory>
 
@@ -99,7 +100,8 @@ rapidjson::Document Write(CKeyBase& key)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     rapidjson::Document input;
-    input.Parse(reinterpret_cast<const char*>(data), size);
+    // As the templates are read: iteratively, however deep the text nests.
+    input.Parse<rapidjson::kParseIterativeFlag>(reinterpret_cast<const char*>(data), size);
     if (input.HasParseError() || !input.IsObject())
         return 0;
     RegisterOnce();

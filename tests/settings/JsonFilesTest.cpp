@@ -121,6 +121,56 @@ TEST_F(JsonFiles, LoadTellsOpenFailureFromParseFailureAndKeepsTheDocument)
     EXPECT_NE(lines[0].find("cut.json"), std::string::npos);
 }
 
+// However deep a file nests, reading it costs a bounded stack: past 512
+// levels it is refused as a parse error where it goes too deep.
+TEST_F(JsonFiles, AFileNestedTooDeepIsRefusedWhereItGoesTooDeep)
+{
+    const auto nested = [](size_t levels, const char* open, const char* close) {
+        std::string text = "{\"a\":";
+        for (size_t i = 1; i < levels; ++i)
+            text += open;
+        text += "0";
+        for (size_t i = 1; i < levels; ++i)
+            text += close;
+        return text + "}";
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        size_t tooDeepAt; // npos: it parses
+    };
+    const std::string unclosed(100000, '[');
+    const Case cases[] = {
+        {"512 levels", nested(512, "[", "]"), std::string::npos},
+        {"511 levels of both kinds", nested(256, "[{\"b\":", "}]"), std::string::npos},
+        {"513 levels", nested(513, "[", "]"), 5 + 511},
+        {"a hundred thousand unclosed", unclosed, 512},
+        {"brackets in a string", "{\"a\":\"" + std::string(1000, '[') + "\\\"" + std::string(1000, '{') + "\"}",
+         std::string::npos},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CaptureLog();
+        const std::string path = temp / "deep.json";
+        WriteText(path, c.text);
+        rapidjson::Document document = Parsed(R"({"kept":1})");
+        ::testing::internal::CaptureStdout();
+        EXPECT_TRUE(JSONObject::LoadFile(path, document));
+        ::testing::internal::GetCapturedStdout();
+        const std::vector<std::string> refused = LinesContaining("nests deeper than 512 levels");
+        if (c.tooDeepAt == std::string::npos) {
+            EXPECT_FALSE(document.HasParseError());
+            EXPECT_TRUE(document.HasMember("a"));
+            EXPECT_TRUE(refused.empty());
+            continue;
+        }
+        EXPECT_TRUE(document.HasParseError());
+        EXPECT_TRUE(document.HasMember("kept"));
+        ASSERT_EQ(refused.size(), 1u);
+        EXPECT_NE(refused[0].find("at byte " + std::to_string(c.tooDeepAt) + ";"), std::string::npos) << refused[0];
+    }
+}
+
 TEST_F(JsonFiles, LoadReadsWhatSaveWrote)
 {
     const rapidjson::Document original =

@@ -76,11 +76,14 @@ int32_t CChartContainerModel::AddChart(bool visible, bool addFlag, const std::st
     const int32_t index = m_Charts.empty() ? 0 : m_Charts.rbegin()->first + 1;
     auto chart = std::make_unique<CLoTChart>();
     chart->SetIndex(index);
+    // The suffix is appended until the name is free, so that no two charts
+    // share a name: a chart file written from the container then reads back
+    // with the names it was written with.
     const std::string suffix = "_" + std::to_string(index);
-    if (name.empty())
-        chart->SetName("Cnart" + suffix);
-    else
-        chart->SetName(GetChartIndexByName(name) >= 0 ? name + suffix : name);
+    std::string unique = name.empty() ? "Cnart" + suffix : name;
+    while (GetChartIndexByName(unique) >= 0)
+        unique += suffix;
+    chart->SetName(unique);
     chart->SetVisible(visible);
     chart->SetAddFlag(addFlag);
     chart->SetAxisYName(axisYName);

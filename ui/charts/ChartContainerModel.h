@@ -71,7 +71,8 @@ public:
 
     // Adds a Light-over-Time chart one above the highest index (0 for the
     // first) and answers its index. An empty name becomes "Cnart_" and the
-    // index, a name already taken gets "_" and the index appended. The points
+    // index; a name already taken gets "_" and the index appended, as often
+    // as it takes to make it free, so names stay unique. The points
     // are sorted by X; the X range runs from the first to the last point, the
     // Y range is 0..100.
     int32_t AddChart(bool visible, bool addFlag, const std::string& name, const std::string& axisYName,

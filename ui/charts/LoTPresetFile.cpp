@@ -1,11 +1,17 @@
 #include "ui/charts/LoTPresetFile.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <string>
 #include <system_error>
 #include <vector>
 
 #include <rapidjson/document.h>
+#include <rapidjson/encodedstream.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
 
 #include "settings/JsonFiles.h"
 #include "ui/charts/ChartContainerModel.h"
@@ -25,6 +31,75 @@ constexpr double kLowestSpecialLevel = 51201.0;
 constexpr double kHighestSpecialLevel = 65535.0;
 constexpr double kMaxKelvin = 1.0e6;
 constexpr int kMaxPointType = 2;
+
+// Hands the reader's events on to a document, converting the numbers from
+// their text itself: rapidjson's quick conversion of a fraction can miss the
+// double that was written by a bit, so that a curve saved and loaded again
+// drifts (and a colour coordinate, truncated to 16 bits, loses a step), and
+// its exact conversion faults on some texts. from_chars reads a decimal point
+// whatever the locale. Integers take the kinds rapidjson gives them; a number
+// beyond the range of a double ends the parse.
+class ExactNumbers {
+public:
+    explicit ExactNumbers(rapidjson::Document& document) : m_Document(document) {}
+
+    bool Null() { return m_Document.Null(); }
+    bool Bool(bool value) { return m_Document.Bool(value); }
+    bool Int(int value) { return m_Document.Int(value); }
+    bool Uint(unsigned value) { return m_Document.Uint(value); }
+    bool Int64(int64_t value) { return m_Document.Int64(value); }
+    bool Uint64(uint64_t value) { return m_Document.Uint64(value); }
+    bool Double(double value) { return m_Document.Double(value); }
+    bool RawNumber(const char* text, rapidjson::SizeType length, bool)
+    {
+        const char* const end = text + length;
+        if (std::find_if(text, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) == end) {
+            if (*text == '-') {
+                int64_t value = 0;
+                if (std::from_chars(text, end, value).ec == std::errc())
+                    return m_Document.Int64(value);
+            } else {
+                uint64_t value = 0;
+                if (std::from_chars(text, end, value).ec == std::errc())
+                    return m_Document.Uint64(value);
+            }
+            // Beyond 64 bits: a double, as rapidjson makes it.
+        }
+        double value = 0;
+        const std::from_chars_result converted = std::from_chars(text, end, value);
+        return converted.ec == std::errc() && converted.ptr == end && m_Document.Double(value);
+    }
+    bool String(const char* text, rapidjson::SizeType length, bool copy)
+    {
+        return m_Document.String(text, length, copy);
+    }
+    bool StartObject() { return m_Document.StartObject(); }
+    bool Key(const char* text, rapidjson::SizeType length, bool copy) { return m_Document.Key(text, length, copy); }
+    bool EndObject(rapidjson::SizeType members) { return m_Document.EndObject(members); }
+    bool StartArray() { return m_Document.StartArray(); }
+    bool EndArray(rapidjson::SizeType elements) { return m_Document.EndArray(elements); }
+
+private:
+    rapidjson::Document& m_Document;
+};
+
+// Parses the text into the document through ExactNumbers; false when it is
+// no JSON. Iterative: no depth of nesting can exhaust the stack.
+bool ParseExact(const std::string& text, rapidjson::Document& document)
+{
+    bool parsed = false;
+    auto generator = [&text, &parsed](rapidjson::Document& target) {
+        rapidjson::MemoryStream memory(text.data(), text.size());
+        rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> stream(memory);
+        ExactNumbers handler(target);
+        rapidjson::Reader reader;
+        constexpr unsigned kFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
+        parsed = !reader.Parse<kFlags>(stream, handler).IsError();
+        return parsed;
+    };
+    document.Populate(generator);
+    return parsed;
+}
 
 // A refusal while reading, with its reason; never leaves Read.
 struct Refusal {
@@ -297,9 +372,7 @@ uint32_t CLoTPresetFile::Read(const std::string& path, CChartContainerModel& con
     if (text.size() > kMaxPresetBytes)
         return kPresetTooLarge;
     rapidjson::Document document;
-    // Iterative: no depth of nesting can exhaust the stack.
-    document.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
-    if (document.HasParseError())
+    if (!ParseExact(text, document))
         return kPresetNotJson;
     try {
         ReadDocument(document, container);

@@ -104,6 +104,45 @@ TEST_F(ChartFileTest, OfChartsOfOneNameTheFirstCounts)
     EXPECT_EQ(read.GetChart(1)->GetName(), "Warm_1");
 }
 
+// Names made for nameless or taken names may already be in the file; the
+// charts read still have names of their own and come back with them.
+TEST_F(ChartFileTest, ChartsReadHaveUniqueNamesThatSurviveASaveAndReload)
+{
+    struct Case {
+        std::vector<std::string> inFile;
+        std::vector<std::string> read;
+    };
+    const Case cases[] = {
+        {{"Cnart_1", ""}, {"Cnart_1", "Cnart_1_1"}},
+        {{"", "Cnart_0"}, {"Cnart_0", "Cnart_0_1"}},
+        {{"A", "A_2", "A"}, {"A", "A_2", "A_2_2"}},
+        {{"Cnart_2", "Cnart_2_2", ""}, {"Cnart_2", "Cnart_2_2", "Cnart_2_2_2"}},
+        {{"", "", "Cnart_1"}, {"Cnart_0", "Cnart_1", "Cnart_1_2"}},
+    };
+    const std::string point = R"(<Pnt X="1" Y="2" ColourType="16" ColourX="0.3" ColourY="0.3"/>)";
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(n);
+        std::string charts;
+        for (const std::string& name : c.inFile)
+            charts += ChartText(name, point);
+        CChartContainerModel read;
+        ASSERT_EQ(ReadChartFile(Write("names" + std::to_string(n) + ".xml", ChartsText(kContainer + charts)), read),
+                  0);
+        std::vector<std::string> names;
+        for (const auto& [index, chart] : read.GetCharts())
+            names.push_back(chart->GetName());
+        EXPECT_EQ(names, c.read);
+
+        const std::string again = folder / ("again" + std::to_string(n++) + ".xml");
+        ASSERT_EQ(SaveChartFile(again, read, "", true), 0);
+        CChartContainerModel reread;
+        ASSERT_EQ(ReadChartFile(again, reread), 0);
+        ExpectSameCharts(reread, read);
+    }
+    EXPECT_TRUE(dialogs.asked.empty());
+}
+
 TEST_F(ChartFileTest, ImportAddsTheSelectedChartsWithTheSelectionsColours)
 {
     CChartContainerModel written;

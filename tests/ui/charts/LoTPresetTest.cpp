@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -130,6 +132,71 @@ TEST_F(LoTPreset, ASavedCurveLoadsBackAsItWas)
     EXPECT_TRUE(LinesContaining("failed with reason").empty());
 }
 
+// Every chromaticity coordinate a point can hold comes back as it was saved,
+// however its double is written.
+TEST_F(LoTPreset, EveryColourCoordinateLoadsBackAsItWasSaved)
+{
+    constexpr uint32_t kHighest = 65534; // the coordinate's highest value, 0.99997
+    constexpr uint32_t kChartsPerFile = 25;
+    const auto points = static_cast<uint32_t>(CChartContainerModel::kMaxPoints);
+    uint32_t raw = 0;
+    for (int file = 0; raw <= kHighest; ++file) {
+        CChartContainerModel saved;
+        for (uint32_t chart = 0; chart < kChartsPerFile && raw <= kHighest; ++chart) {
+            std::vector<ChartPoint> curve;
+            for (uint32_t k = 0; k < points; ++k, ++raw) {
+                const uint32_t x = std::min(raw, kHighest);
+                curve.push_back(Point(k, 50, kColourXY, x / 65536.0, (kHighest - x) / 65536.0));
+            }
+            saved.AddChart(true, false, "C", "Y", 3, 0, 2, 0, 0xFF000000, curve, false);
+        }
+        const std::string path = folder / ("coordinates" + std::to_string(file) + ".json");
+        ASSERT_EQ(saved.SaveCharts(path, true), CChartContainerModel::kSaveWritten);
+        CChartContainerModel loaded;
+        ASSERT_EQ(loaded.LoadCharts(path), 0u) << path;
+        ExpectSameCharts(saved, loaded);
+        if (HasFailure())
+            return;
+    }
+    EXPECT_TRUE(dialogs.asked.empty());
+}
+
+// Times and levels with every digit a double has come back as they were saved,
+// whatever number texts the preset holds.
+TEST_F(LoTPreset, TimesAndLevelsLoadBackAsTheyWereSaved)
+{
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> time(0, 1440);
+    std::uniform_real_distribution<double> level(0, 100);
+    CChartContainerModel saved;
+    for (int chart = 0; chart < 10; ++chart) {
+        std::vector<double> times;
+        for (size_t k = 0; k < CChartContainerModel::kMaxPoints; ++k)
+            times.push_back(time(random));
+        std::sort(times.begin(), times.end());
+        std::vector<ChartPoint> curve;
+        for (const double x : times)
+            curve.push_back(Point(x, level(random), kColourIgnore));
+        saved.AddChart(true, false, "C", "Y", 3, 0, 2, 0, 0xFF000000, curve, false);
+    }
+    const std::string path = folder / "digits.json";
+    ASSERT_EQ(saved.SaveCharts(path, true), CChartContainerModel::kSaveWritten);
+    CChartContainerModel loaded;
+    ASSERT_EQ(loaded.LoadCharts(path), 0u);
+    ExpectSameCharts(saved, loaded);
+
+    // Texts of numbers that a parse of the library gets wrong in one way or
+    // another: a zero with a large exponent is a zero.
+    std::string text = ReadText(path);
+    const std::string tension = "\"Tension\": 0.0";
+    ASSERT_NE(text.find(tension), std::string::npos);
+    text.replace(text.find(tension), tension.size(), "\"Tension\": 0e100");
+    WriteText(path, text);
+    ASSERT_EQ(loaded.LoadCharts(path), 0u);
+    EXPECT_EQ(loaded.GetChart(0)->GetTension(), 0.0f);
+    EXPECT_TRUE(dialogs.asked.empty());
+}
+
 TEST_F(LoTPreset, SavingAllTakesEveryVisibleChartAndOneTakesTheCurrent)
 {
     CChartContainerModel saved;
@@ -240,6 +307,13 @@ TEST_F(LoTPreset, AMalformedOrMissingPresetKeepsTheChartShown)
     const auto erase = [](const char* pointer) {
         return Edit([pointer](rapidjson::Document& d) { rapidjson::Pointer(pointer).Erase(d); });
     };
+    // The good preset with another text for the first chart's tension.
+    const auto withTension = [&goodText](const std::string& number) {
+        const std::string tension = "\"Tension\": 0.25";
+        std::string text = goodText;
+        EXPECT_NE(text.find(tension), std::string::npos);
+        return text.replace(text.find(tension), tension.size(), "\"Tension\": " + number);
+    };
     struct Case {
         const char* what;
         Edit edit;           // on the good preset
@@ -311,6 +385,9 @@ TEST_F(LoTPreset, AMalformedOrMissingPresetKeepsTheChartShown)
          "", kPresetPointCount},
         {"too large", {}, goodText + std::string(CLoTPresetFile::kMaxPresetBytes, ' '), kPresetTooLarge},
         {"deeply nested", {}, std::string(100000, '[') + std::string(100000, ']'), kPresetLayout},
+        {"a tension beyond a double", {}, withTension("1e400"), kPresetNotJson},
+        {"a tension below a double's range", {}, withTension("128.74836467836484838364836483643636483648e-336"),
+         kPresetNotJson},
     };
     CChartContainerModel shown;
     const std::vector<ChartPoint> curve = {Point(0, 10, kColourXY, 0.2, 0.2), Point(10, 20, kColourXY, 0.3, 0.2)};
