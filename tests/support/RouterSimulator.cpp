@@ -214,6 +214,7 @@ RouterSimulator::RouterSimulator(Config config) : m_Config(std::move(config))
 {
     m_Record = MakeRecord(m_Config.identity, m_Config.address);
     m_DiscoIntervalMs = m_Config.discoIntervalMs;
+    m_DiscoTarget = m_Config.discoTarget;
 }
 
 RouterSimulator::~RouterSimulator()
@@ -361,9 +362,9 @@ void RouterSimulator::Main()
     while (!m_Stop) {
         RunDueActions();
         const auto now = Clock::now();
-        if (m_DiscoIntervalMs != 0 && !m_Config.discoTarget.empty() && now >= m_NextDisco) {
+        if (m_DiscoIntervalMs != 0 && !m_DiscoTarget.empty() && now >= m_NextDisco) {
             if (!m_Silent)
-                SendRecordLocked(m_Config.discoTarget, m_Config.discoTargetPort);
+                SendRecordLocked(m_DiscoTarget, m_Config.discoTargetPort);
             ++m_DiscoRounds;
             m_NextDisco = std::max(m_NextDisco + std::chrono::milliseconds(m_DiscoIntervalMs), now);
         }
@@ -383,7 +384,7 @@ void RouterSimulator::Main()
         auto wakeAt = now + std::chrono::milliseconds(200);
         if (!m_Actions.empty())
             wakeAt = std::min(wakeAt, m_Actions.begin()->first);
-        if (m_DiscoIntervalMs != 0 && !m_Config.discoTarget.empty())
+        if (m_DiscoIntervalMs != 0 && !m_DiscoTarget.empty())
             wakeAt = std::min(wakeAt, m_NextDisco);
         const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(wakeAt - now).count();
         const int timeout = static_cast<int>(std::max<long long>(0, wait) + (wakeAt > now ? 1 : 0));
@@ -499,6 +500,19 @@ bool RouterSimulator::SendOlderRecordNow(const std::string& address, uint16_t po
     const sockaddr_in to = SocketAddress(address, port);
     return sendto(m_Disco, older.Bytes(), CDiscoMsg42x::kSize, 0, reinterpret_cast<const sockaddr*>(&to),
                   sizeof(to)) == static_cast<ssize_t>(CDiscoMsg42x::kSize);
+}
+
+bool RouterSimulator::SetDiscoTarget(const std::string& address)
+{
+    if (!AllowedAddress(address))
+        return false;
+    {
+        std::lock_guard lock(m_Mutex);
+        m_DiscoTarget = address;
+        m_NextDisco = Clock::now();
+    }
+    Wake();
+    return true;
 }
 
 void RouterSimulator::SetDiscoInterval(uint32_t milliseconds)

@@ -199,6 +199,9 @@ public:
     // The same in the older generation's 344-byte form.
     bool SendOlderRecordNow(const std::string& address, uint16_t port);
     void SetDiscoInterval(uint32_t milliseconds);
+    // Where the announcements go from now on (a PC that moved to another
+    // address); false for an address the simulator may not send to.
+    bool SetDiscoTarget(const std::string& address);
     std::vector<ReceivedRecord> ReceivedRecords() const;
     uint32_t RecordsSent() const;
     // The periodic records' rounds so far, those kept back while silent too.
@@ -307,6 +310,7 @@ private:
 
     CDiscoMsg m_Record;
     uint32_t m_DiscoIntervalMs = 0;
+    std::string m_DiscoTarget; // the announcements' address: the configured one until moved
     Clock::time_point m_NextDisco;
     uint32_t m_RecordsSent = 0;
     uint32_t m_DiscoRounds = 0;

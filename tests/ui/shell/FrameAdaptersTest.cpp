@@ -188,12 +188,16 @@ TEST_F(FrameAdaptersTest, AnAddressChosenForTheRoutersRestartsDiscoveryAndTheTra
     const uint32_t word = IPv4::Parse(kSecond).Get();
     EXPECT_EQ(root->SetProperty(19, &word, GetPropertyDefinition(19)), 1u);
     EXPECT_EQ(IPv4Text(GetLocalNode().CopyDiscoMsg().GetIPv4Address()), kSecond);
+    // The router hears of the move and announces itself to the new address.
+    ASSERT_TRUE(simulator->SetDiscoTarget(kSecond));
     EXPECT_TRUE(pumped(discoveryOnSecond)) << "discovery listens and sends on the address chosen";
     EXPECT_TRUE(pumped([&] {
         const std::optional<CDiscoMsg> pc = simulator->PcRecord();
         return simulator->ConnectionsAccepted() > connections && pc.has_value() &&
                IPv4Text(pc->GetIPv4Address()) == kSecond;
-    })) << "the root's transport connected again, declaring the new address";
+    })) << "the root's transport connected again, declaring the new address: " << connections << " -> "
+        << simulator->ConnectionsAccepted() << " connections, open " << simulator->OpenConnections() << ", record "
+        << (simulator->PcRecord() ? IPv4Text(simulator->PcRecord()->GetIPv4Address()) : std::string("none"));
 
     dialogs.answer = DA_No;
     EXPECT_TRUE(frame.CloseFrame());
