@@ -38,10 +38,13 @@ for target in "${targets[@]}"; do
     [[ -d "$place" ]] && seeds+=("$place")
   done
   echo "== $target for ${seconds}s"
-  # One process; the summary line gives executions and coverage.
+  # One process; the summary line gives executions and coverage. What the
+  # readers print (a chart reader names each attribute it cannot read) goes to
+  # the log with it, not to the terminal.
   if ! "$build/tests/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-      -artifact_prefix="$findings/" -print_final_stats=1 "${seed[@]}" "$corpus" "${seeds[@]}" 2>"$build/$target.log"; then
+      -artifact_prefix="$findings/" -print_final_stats=1 "${seed[@]}" "$corpus" "${seeds[@]}" >"$build/$target.log" 2>&1; then
     echo "!! $target found a failing input (see $findings and $build/$target.log)"
+    tail -n 40 "$build/$target.log"
     failed=1
   fi
   grep -E "^stat::number_of_executed_units|^#[0-9]+.*DONE" "$build/$target.log" | tail -2 || true
