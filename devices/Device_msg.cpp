@@ -7,6 +7,7 @@
 
 #include "foundation/Diagnostics.h"
 #include "model/ApplicationState.h"
+#include "model/BigSceneType.h"
 #include "model/NodeData.h"
 #include "model/SysXMessageNames.h"
 #include "model/SysXMessageWrapper.h"
@@ -68,17 +69,21 @@ uint32_t SceneWordOf(uint32_t index)
     return kAnyGroupAnyAction | ((index & 0xFF) << 8);
 }
 
-// The scene word of a store command: the scene index of the parameter in
-// byte 1, the message's group in bytes 2-3 (0xFFFF for a message to the
-// device). False when the parameter cannot be a scene index.
-// Stands in for the control logic's BigSceneType::SetByXMsg.
-bool SceneWordFromMessage(const CXMsg& msg, uint32_t& word)
+// The scene word of a store of pending levels: the message read as the
+// control logic reads a scene word (its group), with the scene index of the
+// parameter, which the trace shows as the scene stored. The logic's reading
+// expresses no store command and would leave every store in scene 0. False
+// when the parameter cannot be a scene index.
+bool StoreSceneWordFromMessage(const CXMsg& msg, uint32_t& word)
 {
     const uint16_t index = msg.GetParameter();
     if (index > 0xFF)
         return false;
-    const uint32_t group = msg.IsGroupMessage() ? (msg.GetGroup() & 0xFFFF) : 0xFFFF;
-    word = (group << 16) | (static_cast<uint32_t>(index) << 8) | 0xFF;
+    BigSceneType scene;
+    // A message to the device names no group: the word keeps group 0.
+    scene.SetByXMsg(msg);
+    scene.SetSceneByte(static_cast<uint8_t>(index));
+    word = scene.Word();
     return true;
 }
 
@@ -169,7 +174,7 @@ bool CDevice::HandleLightingMessage(CXMsg& msg, uint32_t firstCommand)
         return CallSceneWithLastLevel(p, fade, firstCommand);
     case SysXStoreSceneFromTempLevels: {
         uint32_t sceneWord = 0;
-        if (!SceneWordFromMessage(msg, sceneWord)) {
+        if (!StoreSceneWordFromMessage(msg, sceneWord)) {
             DIAG_LOG(kFeatureLighting, DL_WARNING, 0,
                      "CDevice::HandleLightingMessage() SysXStoreSceneFromTempLevels: no scene %u", p);
             return false;

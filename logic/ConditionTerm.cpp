@@ -1,5 +1,7 @@
 #include "logic/ConditionTerm.h"
 
+#include <arpa/inet.h>
+
 #include <algorithm>
 #include <ctime>
 #include <initializer_list>
@@ -678,6 +680,20 @@ void CConditionTerm::LightLevel(uint32_t group, uint32_t level)
     else
         m_CurrentInputValue = static_cast<uint16_t>((level + m_CurrentInputValue) / 2);
     IsMet(MyTimeNow(false, true), 0, false, nullptr);
+}
+
+uint16_t CConditionTerm::FillAddressWithRouter(SysXMsg* buffer, bool addChildLevel) const
+{
+    if (buffer == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        return 0;
+    }
+    const uint16_t bytes = BuildAddress(buffer, addChildLevel);
+    const uint32_t router = ntohl(GetSourceRouter()) & SYSX_ADDR_ROUTER_MASK;
+    // Word 1 exists only below the root.
+    if (router != 0 && bytes >= 2 * sizeof(SysXMsg))
+        buffer[1] = (buffer[1] & ~SYSX_ADDR_ROUTER_MASK) | router;
+    return bytes;
 }
 
 bool CConditionTerm::IsTermOperationSupported() const

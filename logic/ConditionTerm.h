@@ -169,6 +169,10 @@ public:
     void LeaveAllGroups();
 
     // ---- Router copies --------------------------------------------------------------------------
+    // The term's address (BuildAddress) as it lives in the router it came
+    // from: address word 1 carries that router. A term no router sent keeps
+    // the word of its own router. The address bytes written, 0 without a buffer.
+    uint16_t FillAddressWithRouter(SysXMsg* buffer, bool addChildLevel) const;
     // A changed reference kept in the router's copy (router null: the local-domain copy).
     void ModifySynchedConditionRef(uint32_t oldReference, uint32_t newReference, CXNode* router);
 

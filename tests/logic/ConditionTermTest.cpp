@@ -789,6 +789,38 @@ TEST_F(TermInContainerTest, AReferenceTermEvaluatesTheConditionItNames)
     }
 }
 
+TEST_F(TermInContainerTest, ATermIsAddressedInTheRouterThatSentIt)
+{
+    CCondition* condition = bed->AddCondition(conditionstest::kAnd, 1);
+    ASSERT_NE(condition, nullptr);
+    CConditionTerm* term = bed->AddTerm(condition, Term_Switch, 4);
+    ASSERT_NE(term, nullptr);
+    SysXMsgBuffer own{};
+    const uint16_t bytes = term->BuildAddress(own.data(), false);
+    ASSERT_GE(bytes, 2 * sizeof(SysXMsg));
+
+    SysXMsgBuffer filled{};
+    EXPECT_EQ(term->FillAddressWithRouter(filled.data(), false), bytes);
+    EXPECT_EQ(filled, own) << "a term no router sent keeps its own router";
+
+    // The same term as router 0x000123 sends it.
+    SysXMsgBuffer sent = own;
+    sent[1] = (sent[1] & ~SYSX_ADDR_ROUTER_MASK) | 0x000123;
+    term->SetSourceRouter(CXMsg(sent.data()));
+    ASSERT_NE(term->GetSourceRouter(), 0u);
+    EXPECT_EQ(term->FillAddressWithRouter(filled.data(), true), term->BuildAddress(own.data(), true));
+    EXPECT_EQ(filled[1], (own[1] & ~SYSX_ADDR_ROUTER_MASK) | 0x000123) << "the flags of word 1 stay";
+    for (size_t k = 0; k < filled.size(); ++k) {
+        if (k != 1) {
+            EXPECT_EQ(filled[k], own[k]) << "word " << k;
+        }
+    }
+
+    const size_t before = TermAsserts();
+    EXPECT_EQ(term->FillAddressWithRouter(nullptr, false), 0u);
+    EXPECT_EQ(TermAsserts(), before + 1);
+}
+
 TEST_F(TermInContainerTest, TheContainersMessagesFeedTheInputAndLightLevelTerms)
 {
     CCondition* condition = bed->AddCondition(conditionstest::kAnd, 1);
