@@ -93,6 +93,8 @@ void CFrameRoots::StartupOpen(bool createUploadRoot, const std::string& named)
         CSysXRoot* root = CreateRoot(false, false, std::string(), false);
         if (root == nullptr)
             ReportAssert("CTMainFrame", 2030);
+        else if (!m_Model.PrepareStandAloneRoot(root))
+            ReportAssert("CTMainFrame", 2034);
         else if (!port.empty())
             (void)m_Model.ConnectStandAloneLine(
                 root, port, GetUserProfile().GetUInt("Dali Discovery Type", kDefaultDiscoverType));

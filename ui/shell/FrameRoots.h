@@ -37,6 +37,10 @@ public:
     virtual bool IsConnectAtStartup() = 0;
     virtual std::string ConnectToSystemName() = 0;
     virtual bool IsLocalNodeLive() = 0;
+    // A new stand-alone root at start-up: its DALI line (the local node's
+    // first child) takes the line's own name, the root is not connected and
+    // its construction is closed. False when the root has no line.
+    virtual bool PrepareStandAloneRoot(CSysXRoot* root) = 0;
     // The stand-alone root's DALI line is named after the serial port, the
     // port opened and, when it opened, the line's discovery started: the
     // port's connect code (0 opened, 2 the port could not be opened, 5 a

@@ -4,6 +4,7 @@
 #include "comms/Workgroup.h"
 #include "foundation/CSLockGuard.h"
 #include "foundation/Diagnostics.h"
+#include "foundation/Lang.h"
 #include "model/ApplicationState.h"
 #include "model/SystemOptions.h"
 #include "model/XNode.h"
@@ -94,6 +95,18 @@ std::string CSystemRootModel::ConnectToSystemName()
 bool CSystemRootModel::IsLocalNodeLive()
 {
     return ::IsLocalNodeLive();
+}
+
+bool CSystemRootModel::PrepareStandAloneRoot(CSysXRoot* root)
+{
+    CXDomain* local = root != nullptr ? root->GetLocalDomain() : nullptr;
+    CXNode* line = local != nullptr ? local->GetChild(local->GetFirstChildAddress()) : nullptr;
+    if (line == nullptr)
+        return false;
+    line->SetName(GetLang().GetText(1776), false);
+    root->SetFlag(CXNode::Live, false);
+    root->ClearBuildingFlag();
+    return true;
 }
 
 uint32_t CSystemRootModel::ConnectStandAloneLine(CSysXRoot* root, const std::string& port, uint32_t discoverType)

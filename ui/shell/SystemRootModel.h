@@ -22,6 +22,7 @@ public:
     bool IsConnectAtStartup() override;
     std::string ConnectToSystemName() override;
     bool IsLocalNodeLive() override;
+    bool PrepareStandAloneRoot(CSysXRoot* root) override;
     uint32_t ConnectStandAloneLine(CSysXRoot* root, const std::string& port, uint32_t discoverType) override;
     std::string RootName(CSysXRoot* root) override;
     void PushWentOffline(const std::string& name) override;

@@ -57,6 +57,7 @@ public:
     {
         return real.CreateConnectingRoot(name, pc);
     }
+    bool PrepareStandAloneRoot(CSysXRoot* /*root*/) override { return true; }
     uint32_t ConnectStandAloneLine(CSysXRoot* root, const std::string& port, uint32_t discoverType) override
     {
         return real.ConnectStandAloneLine(root, port, discoverType);

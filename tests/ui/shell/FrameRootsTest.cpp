@@ -60,6 +60,11 @@ public:
     bool IsConnectAtStartup() override { return connectAtStartup; }
     std::string ConnectToSystemName() override { return connectName; }
     bool IsLocalNodeLive() override { return live; }
+    bool PrepareStandAloneRoot(CSysXRoot* root) override
+    {
+        log.push_back("stand-alone line of " + names[root]);
+        return hasLine;
+    }
     uint32_t ConnectStandAloneLine(CSysXRoot* root, const std::string& port, uint32_t discoverType) override
     {
         log.push_back("connect " + port + " on " + names[root] +
@@ -92,6 +97,7 @@ public:
     CSysXRoot* upload = nullptr;
     bool failCreate = false;
     bool standAlone = false;
+    bool hasLine = true;
     bool textProtocol = false;
     bool connectAtStartup = false;
     bool live = false;
@@ -321,13 +327,13 @@ TEST_F(FrameRootsTest, StartupOpenPaths)
          true,
          "",
          {"create upload", "address space changed", "upload tree root", "create app", "address space changed",
-          "panes root"}},
+          "stand-alone line of app2", "panes root"}},
         {"stand-alone mode on a port: the line opens it before the panes show the root",
          false,
          true,
          "/dev/ttyUSB0",
          {"create upload", "address space changed", "upload tree root", "create app", "address space changed",
-          "connect /dev/ttyUSB0 on app2", "panes root"}},
+          "stand-alone line of app2", "connect /dev/ttyUSB0 on app2", "panes root"}},
         {"stand-alone mode with a design file: no port",
          false,
          true,
@@ -374,6 +380,17 @@ TEST_F(FrameRootsTest, ReplacingTheApplicationRootDeletesTheOldOneAfterThePanesL
     EXPECT_LT(IndexOf(log, "panes null"), IndexOf(log, "delete app1"));
     EXPECT_LT(IndexOf(log, "delete app1"), IndexOf(log, "create app"));
     EXPECT_EQ(log.back(), "panes root");
+}
+
+TEST_F(FrameRootsTest, AStandAloneRootWithoutItsLineIsReportedAndStillShown)
+{
+    CaptureLog();
+    model.standAlone = true;
+    model.hasLine = false;
+    roots.StartupOpen(false, "/dev/ttyUSB0");
+    EXPECT_EQ(IndexOf(log, "connect /dev/ttyUSB0 on app1"), log.size()) << "no line, no port to open";
+    EXPECT_EQ(log.back(), "panes root");
+    EXPECT_EQ(LinesContaining("Assert in file CTMainFrame line 2034").size(), 1u);
 }
 
 TEST_F(FrameRootsTest, ARootThatCannotBeMadeLeavesThePanesWithout)

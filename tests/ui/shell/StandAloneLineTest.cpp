@@ -10,6 +10,7 @@
 #include "foundation/CSLockGuard.h"
 
 #include "comms/Workgroup.h"
+#include "foundation/Lang.h"
 #include "model/ApplicationState.h"
 #include "settings/UserProfile.h"
 #include "subnets/Win32DaliSubnet.h"
@@ -70,6 +71,21 @@ protected:
     CSystemRootModel model{nullptr};
     CSysXRoot* root = nullptr;
 };
+
+TEST_F(StandAloneLineTest, AtStartUpTheLineTakesItsOwnNameAndTheRootIsNotConnected)
+{
+    ASSERT_TRUE(GetLang().ReadLanguageFile(CLang::GetLanguageFolder() + "/en.LNG"));
+    root->SetFlag(CXNode::Live, true);
+    ASSERT_TRUE(model.PrepareStandAloneRoot(root));
+    ASSERT_NE(Line(), nullptr);
+    EXPECT_EQ(Line()->GetName(0), GetLang().GetText(1776));
+    EXPECT_FALSE(GetLang().GetText(1776).empty());
+    EXPECT_FALSE(root->HasFlag(CXNode::Live));
+    EXPECT_FALSE(root->HasFlag(CXNode::Building));
+    // Opening the port then names the line after it.
+    EXPECT_EQ(model.ConnectStandAloneLine(root, pty.PortName(), 0), CWin32DaliSubnet::kConnected);
+    EXPECT_EQ(Line()->GetName(0), pty.PortName());
+}
 
 TEST_F(StandAloneLineTest, TheLineOpensItsPortAndDiscoversTheGear)
 {
