@@ -46,6 +46,7 @@
 #include "ui/kit/PromptInsertOptions.h"
 #include "ui/trees/ClipboardDataWrapper.h"
 #include "ui/trees/ClipboardRules.h"
+#include "ui/trees/NodeCopier.h"
 #include "ui/trees/PasteContext.h"
 
 namespace {
@@ -615,7 +616,17 @@ void CRoutingEntryView::PasteObjectRefs()
     uint8_t state = 0;
     for (const uint32_t ref : refs) {
         if (!DropObjectRef(ref, static_cast<uint32_t>(refs.size()), true, 1, &state)) {
-            ReportCopyFailure(true);
+            // The refusal names the node that was to take the references.
+            NodeCopier::SetLastCopyError(0);
+            std::string target;
+            {
+                CCSLockGuard global(&CXNode::GetGlobalLock(), "CRoutingEntryView::PasteObjectRefs");
+                const CXNode* node = GetSelectedNode();
+                if (node == nullptr)
+                    node = ObservedNode();
+                target = node != nullptr ? node->GetName(0) : std::string();
+            }
+            ReportIncompatibleTargetNamed(target);
             return;
         }
     }

@@ -372,7 +372,12 @@ void ReportCopyFailure(bool notify, bool partial)
 
 void ReportIncompatibleTarget(const CXNode* target)
 {
-    const std::string text = FillTextFormat(Text(kIncompatibleTarget), NameOf(target));
+    ReportIncompatibleTargetNamed(NameOf(target));
+}
+
+void ReportIncompatibleTargetNamed(const std::string& targetName)
+{
+    const std::string text = FillTextFormat(Text(kIncompatibleTarget), targetName);
     GetUserNotifications().Notify(kPasteNotification, text.c_str());
     if (!IsQuiet() && IsCopyFailureReportOn())
         ShowFailureBox(text);

@@ -45,6 +45,9 @@ std::string BuildCopyConfirmationText(const CXNode* source, const CXNode* target
 void ReportCopyFailure(bool notify, bool partial = false);
 // Tells the user that the target cannot take the copy.
 void ReportIncompatibleTarget(const CXNode* target);
+// The same by the target's name, for a caller that must not hold the global
+// lock while the box is up.
+void ReportIncompatibleTargetNamed(const std::string& targetName);
 
 // The rule operations of the table, and the two container copies that
 // PasteNodeOntoNode uses.

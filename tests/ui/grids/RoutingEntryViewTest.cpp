@@ -28,6 +28,10 @@
 #include "system/XDomain.h"
 #include "tests/support/DistributionTestBed.h"
 #include "tests/support/QtApp.h"
+#include "tests/support/RecordingDialogs.h"
+#include "ui/trees/ClipboardRules.h"
+#include "settings/UserNotification.h"
+#include "foundation/UserDialogs.h"
 #include "tests/support/TempFolder.h"
 #include "ui/grids/GridShellHooks.h"
 #include "ui/grids/RoutingView.h"
@@ -433,6 +437,49 @@ TEST_F(RoutingEntryViewTest, ADroppedRouterShowsItsEntriesAndAnEntryOfTheOtherKi
                                             GetLang().GetText(CRoutingView::kTitleText) + " - " + router->GetFullName()));
     GetObserverNotification().DispatchPending();
     EXPECT_EQ(RowNamed("Sample design entry"), -1);
+}
+
+TEST_F(RoutingEntryViewTest, ARefusedPasteNamesTheNodeThatWasToTakeIt)
+{
+    CXEvent* entry = AddLink(10, 1, 2, "Sample paste target");
+    ASSERT_NE(entry, nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenRoutingView());
+    CSchedule* schedule = bed.AddSchedule(5, SK_Schedule, {9, 1u << 8, 3});
+    ASSERT_NE(schedule, nullptr);
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "test");
+        CClipboardDataWrapper::Get().AttachObjectRefList({ObjectRefs::RefFor(schedule)}, 0);
+    }
+    RecordingDialogs dialogs;
+    SetUserDialogs(&dialogs);
+    SetCopyFailureReport(true);
+    struct Case {
+        const char* what;
+        bool selectEntry;
+        std::string target;
+    };
+    const Case cases[] = {
+        {"nothing selected: the view's container", false, bed.designRoutings->GetName(0)},
+        {"the selected entry", true, "Sample paste target"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.selectEntry) {
+            view->Selection().SelectCellAt(0, RowNamed("Sample paste target") + 1, false, false, false, 0, true);
+            ASSERT_EQ(view->GetSelectedNode(), entry);
+        }
+        dialogs.buttonQuestions.clear();
+        dialogs.buttonAnswers = {2};
+        const size_t before = GetUserNotifications().GetNotifications().size();
+        view->PasteObjectRefs();
+        const std::string text = FillTextFormat(GetLang().GetText(3184), c.target);
+        const auto notices = GetUserNotifications().GetNotifications();
+        ASSERT_EQ(notices.size(), before + 1);
+        EXPECT_EQ(notices.back().Message, FillTextFormat(GetLang().GetText(3160), text));
+        ASSERT_EQ(dialogs.buttonQuestions.size(), 1u);
+        EXPECT_EQ(dialogs.buttonQuestions[0].text, text);
+    }
+    SetUserDialogs(nullptr);
 }
 
 TEST_F(RoutingEntryViewTest, TheSchedulerViewSortsByAddressAndColoursSchedulesWithoutAGroup)
