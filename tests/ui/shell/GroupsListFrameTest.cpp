@@ -333,6 +333,27 @@ TEST_F(GroupsListFrameTest, AGroupMadeAndNumberedInThePaneIsThereAfterSavingAndO
     EXPECT_GT(list->Model().rowCount(), 0);
     EXPECT_LE(static_cast<size_t>(list->Model().rowCount()), members);
     EXPECT_TRUE(buttons[CListToolbar::kShowKeysIndex]->isVisible());
+    // Show keys lists the group's keys too, and a second click hides them.
+    const auto shownKeys = [&] {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "GroupsListFrameTest");
+        int shown = 0;
+        for (CXNode* member : groups->GetChild(sampledesign::kSampleGroups[0])->GetAssociatedNodes())
+            if (member != nullptr && member->GetFamily() == 24 && list->RowOf(member) >= 0)
+                ++shown;
+        return shown;
+    };
+    EXPECT_EQ(shownKeys(), 0);
+    const int withoutKeys = list->Model().rowCount();
+    QWidget* showKeys = dock->Toolbar()->widgetForAction(buttons[CListToolbar::kShowKeysIndex]);
+    ASSERT_NE(showKeys, nullptr);
+    QTest::mouseClick(showKeys, Qt::LeftButton);
+    ASSERT_TRUE(Follows([&] { return list->Model().rowCount() > withoutKeys; }));
+    EXPECT_GT(shownKeys(), 0) << "the sample's offices have keys";
+    EXPECT_EQ(list->Model().rowCount(), withoutKeys + shownKeys());
+    EXPECT_TRUE(buttons[CListToolbar::kShowKeysIndex]->isChecked());
+    QTest::mouseClick(showKeys, Qt::LeftButton);
+    ASSERT_TRUE(Follows([&] { return list->Model().rowCount() == withoutKeys; }));
+    EXPECT_EQ(shownKeys(), 0);
     EXPECT_TRUE(dock->FindToolbarControl(52912)->isEnabled());
     EXPECT_FALSE(dock->FindToolbarControl(52911)->isEnabled()) << "no groups are made inside a group";
     QTest::mouseClick(dock->Toolbar()->widgetForAction(dock->FindToolbarControl(52912)), Qt::LeftButton);

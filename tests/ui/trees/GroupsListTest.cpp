@@ -339,7 +339,27 @@ TEST_F(GroupsListTest, AGroupShowsItsMembersInFourColumnsAndKeysOnlyWithShowKeys
     list->OnCommandUI(52921);
     EXPECT_TRUE(list->ShowsKeys());
     EXPECT_EQ(list->GetCommandState(52921), (CXListRules::CommandState{true, true}));
-    EXPECT_GE(list->Model().rowCount(), static_cast<int>(listed));
+    // Every key of the group is listed now, and only while Show keys is on.
+    const auto keysShown = [&] {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "GroupsListTest");
+        size_t keys = 0;
+        size_t shownKeys = 0;
+        for (CXNode* member : members) {
+            if (member->GetFamily() != 24)
+                continue;
+            ++keys;
+            shownKeys += list->RowOf(member) >= 0 ? 1 : 0;
+        }
+        return std::make_pair(keys, shownKeys);
+    };
+    const auto [keys, shownKeys] = keysShown();
+    ASSERT_GT(keys, 0u) << "the sample's offices have keys";
+    EXPECT_EQ(shownKeys, keys);
+    EXPECT_EQ(list->Model().rowCount(), static_cast<int>(listed + keys));
+    list->OnCommandUI(52921);
+    EXPECT_FALSE(list->ShowsKeys());
+    EXPECT_EQ(keysShown().second, 0u);
+    EXPECT_EQ(list->Model().rowCount(), static_cast<int>(listed));
 
     list->Back();
     EXPECT_FALSE(groupsFrame.keysButton);
