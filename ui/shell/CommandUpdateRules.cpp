@@ -12,7 +12,7 @@ CCommandUpdateRules::Handler CCommandUpdateRules::Route(int32_t id)
         return Handler::Insert;
     if (id >= 51402 && id <= 52881)
         return Handler::General;
-    if (id == 57616)
+    if (id >= 57616 && id <= 57632)
         return Handler::RecentFile;
     return Handler::None;
 }
@@ -23,7 +23,7 @@ CommandUpdate CCommandUpdateRules::Update(int32_t id, const CommandUpdateState& 
     case Handler::General: return GeneralUpdate(id, state);
     case Handler::View: return ViewUpdate(id, state);
     case Handler::Insert: return InsertUpdate(id, state);
-    case Handler::RecentFile:
+    case Handler::RecentFile: return RecentFileUpdate(state);
     case Handler::None: break;
     }
     return {};
@@ -38,6 +38,18 @@ void Set(CommandUpdate& u, bool enabled, bool checked)
 }
 
 } // namespace
+
+CommandUpdate CCommandUpdateRules::RecentFileUpdate(const CommandUpdateState& state)
+{
+    CommandUpdate u;
+    // Opening a file would close the live system, or the design a long
+    // operation works on: the entries wait, under one caption.
+    if (state.online || state.busy) {
+        u.enabled = false;
+        u.textId = kRecentFilesClosedText;
+    }
+    return u;
+}
 
 CommandUpdate CCommandUpdateRules::GeneralUpdate(int32_t id, const CommandUpdateState& s)
 {

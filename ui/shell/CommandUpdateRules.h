@@ -69,6 +69,8 @@ public:
     static constexpr uint32_t kOptionUploading = 0x40000;
     static constexpr uint32_t kOptionSuppressChanged = 0x80000;
     static constexpr uint32_t kNodeFlagChanged = 0x400000;
+    // The caption of the recent-file entries while they cannot be opened.
+    static constexpr int32_t kRecentFilesClosedText = 789;
 
     enum class Handler { None, General, View, Insert, RecentFile };
     static Handler Route(int32_t commandId);
@@ -79,6 +81,8 @@ public:
     static CommandUpdate GeneralUpdate(int32_t commandId, const CommandUpdateState& state);
     static CommandUpdate InsertUpdate(int32_t commandId, const CommandUpdateState& state);
     static CommandUpdate ViewUpdate(int32_t commandId, const CommandUpdateState& state);
+    // The recent-file entries 57616 to 57632.
+    static CommandUpdate RecentFileUpdate(const CommandUpdateState& state);
 
     static bool IsUploading(const CommandUpdateState& state) { return (state.applicationOptions & kOptionUploading) != 0; }
     static bool IsRootChanged(uint32_t nodeFlags, const CommandUpdateState& state)

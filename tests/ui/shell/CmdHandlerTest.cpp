@@ -41,6 +41,7 @@
 #include "model/XParent.h"
 #include "platform/Thread.h"
 #include "settings/ProgressInfo.h"
+#include "ui/shell/MenuBuilder.h"
 #include "settings/UserProfile.h"
 #include "foundation/Lang.h"
 #include "system/RootFactory.h"
@@ -198,6 +199,26 @@ TEST_F(CmdHandlerTest, MenusAreFilledFromTheirGroupsWhenTheyOpen)
     // Opening twice gives one set of entries.
     frame->Bars().FillGroupMenu(*file, 52007);
     EXPECT_EQ(CommandIds(file->actions()), ids);
+    // While a long operation runs the recent files wait under one caption,
+    // and come back with their names when it ends.
+    const auto recent = [&]() -> QAction* {
+        for (QAction* action : file->actions())
+            if (CCommandRegistry::CommandIdOf(*action) == 57616)
+                return action;
+        return nullptr;
+    };
+    GetProgressInfo().StartWithLimit(1496, 8);
+    GetProgressInfo().SetState(PS_Start);
+    frame->Bars().FillGroupMenu(*file, 52007);
+    ASSERT_NE(recent(), nullptr);
+    EXPECT_FALSE(recent()->isEnabled());
+    EXPECT_EQ(recent()->text().toStdString(), CMenuBuilder::LanguageTitle(789));
+    EXPECT_FALSE(recent()->text().isEmpty());
+    GetProgressInfo().SetState(PS_Idle);
+    frame->Bars().FillGroupMenu(*file, 52007);
+    ASSERT_NE(recent(), nullptr);
+    EXPECT_TRUE(recent()->isEnabled());
+    EXPECT_TRUE(recent()->text().endsWith("Sample.tessary"));
 
     QMenu* view = frame->Bars().Popup(2);
     frame->Bars().FillGroupMenu(*view, 51886);

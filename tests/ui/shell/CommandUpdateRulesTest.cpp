@@ -44,6 +44,7 @@ TEST(CommandUpdateRules, RoutingTakesTheFirstMatchingRow)
         {57634, Handler::General}, {57637, Handler::General}, {51402, Handler::View},   {51500, Handler::View},
         {51501, Handler::General}, {52881, Handler::General}, {52882, Handler::None},   {40192, Handler::Insert},
         {40968, Handler::Insert},  {40969, Handler::None},    {57616, Handler::RecentFile}, {51401, Handler::None},
+        {57632, Handler::RecentFile}, {57633, Handler::None},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CCommandUpdateRules::Route(c.id), c.handler) << c.id;
@@ -205,6 +206,38 @@ TEST(CommandUpdateRules, InsertCommandsAreDisabledOnlyWhileBusy)
     EXPECT_EQ(CCommandUpdateRules::Update(40192, s).enabled, false);
     EXPECT_EQ(CCommandUpdateRules::Update(40968, s).enabled, false);
     EXPECT_FALSE(CCommandUpdateRules::Update(40969, s).enabled.has_value());
+}
+
+TEST(CommandUpdateRules, RecentFilesWaitWhileOnlineOrBusy)
+{
+    struct Case {
+        const char* what;
+        bool online;
+        bool busy;
+        bool waits;
+    };
+    const Case cases[] = {
+        {"offline and idle: the entries keep their names", false, false, false},
+        {"online", true, false, true},
+        {"a long operation runs", false, true, true},
+        {"both", true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CommandUpdateState s = Offline(0x1000000);
+        s.online = c.online;
+        s.busy = c.busy;
+        for (const int32_t id : {57616, 57619}) {
+            const CommandUpdate u = CCommandUpdateRules::Update(id, s);
+            if (c.waits) {
+                EXPECT_EQ(u.enabled, false) << id;
+                EXPECT_EQ(u.textId, 789) << id;
+            } else {
+                EXPECT_FALSE(u.enabled.has_value()) << id;
+                EXPECT_FALSE(u.textId.has_value()) << id;
+            }
+        }
+    }
 }
 
 TEST(CommandUpdateRules, EmergencyResultsAndFilterCommands)
