@@ -392,6 +392,11 @@ void CCmdHandler::InstallGridHooks()
         if (m_pLoTFrame != nullptr)
             m_pLoTFrame->OnRoutingEntrySelected(node);
     };
+    hooks.showLoTView = [this] {
+        // Any grid's Light-over-Time command shows the routing view's selected entry.
+        if (CRoutingView* routing = RoutingView())
+            routing->ShowLoTViewAndUpdate(routing->GetSelectedNode());
+    };
     hooks.showLoTEntry = [this](CXNode* node) {
         ShowPane(CLightOverTimeDockingFrame::kPaneId);
         if (m_pLoTFrame != nullptr)

@@ -31,6 +31,8 @@
 #include "ui/colour/ColourPickerView.h"
 #include "ui/colour/PickerViewModel.h"
 #include "ui/grids/GridShellHooks.h"
+#include "ui/grids/RoutingView.h"
+#include "ui/grids/SceneTable.h"
 #include "ui/kit/SceneViewFilter.h"
 #include "ui/properties/PropertiesView.h"
 #include "ui/shell/PaneManager.h"
@@ -277,6 +279,38 @@ TEST_F(LightOverTimePaneTest, ThePaneWithTheFocusShowsItsEntryInThePropertiesVie
 
     sampleframe::Activate(*frame, *lot->View());
     EXPECT_TRUE(Pump([&] { return shown() == entry; })) << shown().size() << " nodes shown";
+    frame->CloseFrame();
+}
+
+// The Light-over-Time command of another grid shows the routing view's
+// selected entry in the pane.
+TEST_F(LightOverTimePaneTest, AnyGridsCommandShowsTheRoutingViewsSelectedEntry)
+{
+    auto frame = OpenSample();
+    ASSERT_NE(frame, nullptr);
+    frame->OnCommand(CRoutingView::kPaneId);
+    CRoutingView* routing = frame->RoutingView();
+    ASSERT_NE(routing, nullptr);
+    CXEventBase* curve = DayCurve();
+    ASSERT_NE(curve, nullptr);
+    // A click on the curve's row, once the view lists it.
+    ASSERT_TRUE(Pump([&] { return routing->SelectNode(curve); }));
+    ASSERT_EQ(routing->GetSelectedNode(), curve);
+
+    frame->OnCommand(CSceneTable::kPaneId);
+    CSceneTable* table = frame->GetSceneTable();
+    ASSERT_NE(table, nullptr);
+    sampleframe::Activate(*frame, *table);
+    ASSERT_TRUE(Pump([&] { return frame->GetActivePaneWnd() == table; }));
+    ASSERT_EQ(frame->LoTFrame() != nullptr && frame->LoTFrame()->isVisible(), false) << "not shown yet";
+    // The Edit command the context menus offer for a colour-temperature sequencer.
+    frame->OnCommand(51516);
+    ASSERT_TRUE(Pump([&] { return frame->LoTFrame() != nullptr && frame->LoTFrame()->isVisible(); }));
+    QDockWidget* dock = frame->Panes().FindPane(CLightOverTimeDockingFrame::kPaneId);
+    ASSERT_NE(dock, nullptr);
+    EXPECT_TRUE(Pump([&] {
+        return dock->windowTitle().indexOf(QString::fromStdString(sampledesign::kSampleLoTName)) != -1;
+    })) << dock->windowTitle().toStdString();
     frame->CloseFrame();
 }
 
