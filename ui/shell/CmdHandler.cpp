@@ -1145,6 +1145,16 @@ void CCmdHandler::ProcessCmd(int32_t commandId)
     case 51631:
         ShowPane(51451);
         return;
+    case 51635:
+        ShowTreeSelectionInSceneViews();
+        return;
+    case 51866:
+        // The active pane is asked for its selection first, as for every
+        // selection command; the routers view upgrades its own selection.
+        (void)GetActivePaneSelection();
+        if (m_pRoutersFrame != nullptr && m_pRoutersFrame->View() != nullptr)
+            m_pRoutersFrame->View()->OnRoutersCommand(51866);
+        return;
     case 51632:
         CViewManager::ToggleFilterFlags(SceneViewFilter::FilterByGroup, true);
         return;
@@ -2289,6 +2299,20 @@ void CCmdHandler::EndUploadWorker()
 bool CCmdHandler::OpenDevicePanel(CXNode* /*node*/)
 {
     return false;
+}
+
+void CCmdHandler::ShowTreeSelectionInSceneViews()
+{
+    if (m_pDeviceTreeFrame == nullptr)
+        return;
+    CXTree& tree = m_pDeviceTreeFrame->Tree();
+    CXNode* node = nullptr;
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "CCmdHandler::ShowTreeSelectionInSceneViews");
+        node = tree.GetSingleSelectedNode();
+    }
+    if (node != nullptr)
+        tree.ShowNodeInSceneViews(node);
 }
 
 void CCmdHandler::ShowNodeInSceneViews(CXNode* node)

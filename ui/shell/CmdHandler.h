@@ -281,6 +281,8 @@ public:
     void ShowMenuBarPopup(int index, bool show) override { m_Bars.ShowMenuBarPopup(index, show); }
     bool OpenDevicePanel(CXNode* node) override;
     void ShowNodeInSceneViews(CXNode* node) override;
+    // Command 51635: the device tree's single selected node becomes the scene views' subject.
+    void ShowTreeSelectionInSceneViews();
 
     // ---- The colour pickers
     // The intensity pane, and the other two unless intensityOnly, edit these

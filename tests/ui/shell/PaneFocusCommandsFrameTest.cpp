@@ -30,6 +30,7 @@
 #include "ui/shell/ProductCommandMap.h"
 #include "ui/trees/ClipboardDataWrapper.h"
 #include "ui/trees/DeviceTreeDockingFrame.h"
+#include "ui/kit/SceneViewFilter.h"
 
 namespace {
 using sampleframe::CollectCommands;
@@ -313,5 +314,26 @@ TEST_F(PaneFocusCommandsFrameTest, GoingBackToAPaneShowsItsSelectionInThePropert
     propertiespane::WaitFor(shows(line));
     EXPECT_TRUE(shows(line)()) << "back in the tree, its line again";
     EXPECT_EQ(frame->GetActivePaneSelectedNode(), line);
+    frame->CloseFrame();
+}
+
+// The tree's context command makes its selected node the scene views' subject.
+TEST_F(PaneFocusCommandsFrameTest, ShowInSceneViewsTakesTheTreesSelectedNode)
+{
+    auto frame = OpenSample();
+    ASSERT_NE(frame, nullptr);
+    frame->OnCommand(51440);
+    ASSERT_NE(frame->DeviceTreeFrame(), nullptr);
+    CXTreeDevice& tree = frame->DeviceTreeFrame()->Tree();
+    CXNode* line = FirstLine();
+    ASSERT_NE(line, nullptr);
+    ASSERT_TRUE(frame->ShowNodeInDeviceTree(line, true));
+    sampleframe::Choose(*frame, tree, tree.currentItem());
+    ASSERT_EQ(frame->GetActivePaneSelectedNode(), line);
+    SceneViewFilter::filterNode = nullptr;
+    frame->OnCommand(51635);
+    EXPECT_EQ(SceneViewFilter::filterNode, line);
+    SceneViewFilter::filterNode = nullptr;
+    SceneViewFilter::filterFlags = 0;
     frame->CloseFrame();
 }

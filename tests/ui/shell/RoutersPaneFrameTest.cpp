@@ -263,4 +263,26 @@ TEST_F(ProgramRoutersFrameTest, TheCommandOnTheDesignRootReachesTheRoutersPanesD
     EXPECT_TRUE(LinesContaining("there is no routers view").empty());
 }
 
+// The firmware upgrade chosen where the device tree has the focus still
+// reaches the Routers pane's view, which first asks for the access level.
+TEST_F(ProgramRoutersFrameTest, TheFirmwareUpgradeReachesTheRoutersViewFromAnyPane)
+{
+    FakeAccessLevelCheck access;
+    auto frame = OpenSample();
+    ASSERT_NE(frame, nullptr);
+    frame->OnCommand(CRoutersViewDockingFrame::kPaneId);
+    ASSERT_NE(frame->RoutersFrame(), nullptr);
+    frame->OnCommand(51440);
+    ASSERT_NE(frame->DeviceTreeFrame(), nullptr);
+    CXTreeDevice& tree = frame->DeviceTreeFrame()->Tree();
+    ASSERT_GT(tree.topLevelItemCount(), 0);
+    tree.setCurrentItem(tree.topLevelItem(0));
+    frame->activateWindow();
+    QApplication::setActiveWindow(frame.get());
+    tree.setFocus();
+    ASSERT_EQ(frame->GetActivePaneSelectedNode(), CXNode::GetAppRoot()) << "the device tree is the active pane";
+    frame->OnCommand(51866);
+    EXPECT_EQ(access.checked, std::vector<int32_t>{5}) << "refused there, so nothing follows";
+}
+
 } // namespace
