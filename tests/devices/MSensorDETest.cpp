@@ -612,6 +612,26 @@ TEST(MSensorDETest, SimulationSendsTheSensorValuesThroughTheKeys)
     EXPECT_TRUE(LinesContaining("Assert in file MSensorDE").empty());
 }
 
+TEST(MSensorDETest, TheSimulatedOccupantIsSeenOnlyInSimulationKind1)
+{
+    struct Case {
+        uint32_t kind;
+        uint8_t state;
+    };
+    for (const Case& c : {Case{1, CMSensorDE::kOccupiedToAnnounce}, Case{0, CMSensorDE::kUnoccupied}}) {
+        SCOPED_TRACE(c.kind);
+        SensorBed b;
+        b.AimPresenceInputs();
+        b.SetRecordByte(1, 0, 0x80); // input 1 enabled again
+        b.Frame(kTarget, 30);        // unoccupied
+        ASSERT_EQ(b.device->GetPresenceState(), CMSensorDE::kUnoccupied);
+        b.device->Simulate(c.kind, 0);
+        EXPECT_EQ(b.device->GetPresenceState(), c.state);
+        // The values go out either way.
+        EXPECT_EQ(b.Key(1)->specials.size(), 1u);
+    }
+}
+
 TEST(MSensorDETest, ThePanelSimulatesLightOnlyInRouterModeAndSeesPresenceOnlyInMode0)
 {
     SensorBed b;
