@@ -132,6 +132,8 @@ protected:
     {
         if (line != nullptr)
             line->KillThreadAndEvents();
+        for (const std::string& text : LinesContaining("Assert in file"))
+            ADD_FAILURE() << text;
         tree.reset();
         GetNodeFactory().ClearForTests();
     }
