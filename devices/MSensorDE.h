@@ -8,9 +8,10 @@
 //
 // It carries the control-device model with the multisensor's row, and adds
 // its keys (panel, presence and light), its memory defaults, its presence
-// machine (followed on the frames of the line, announced by the transmit
-// step) and its node-level behaviour: light level and presence values for
-// panels and simulation, and copying configuration between product variants.
+// machine (followed on the frames of the line, timed by the line's presence
+// tick, announced by the transmit step) and its node-level behaviour: light
+// level and presence values for panels and simulation, and copying
+// configuration between product variants.
 //
 // The class's definitions span MSensorDE.cpp (the device and its model hooks)
 // and MSensorDE_w.cpp (what the device panel asks of it).

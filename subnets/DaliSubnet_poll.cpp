@@ -1,7 +1,8 @@
 // The line kept under watch between commands: the poll timer with its
 // foreground polls of the devices and its background scan of the addresses,
 // the search for unaddressed devices at the end of each pass, the ping
-// countdown and the watchdog that restarts a driver that stays busy.
+// countdown, the watchdog that restarts a driver that stays busy, and the
+// presence tick that times the line's multisensors.
 #include "subnets/DaliSubnet.h"
 
 #include <vector>
