@@ -794,6 +794,9 @@ void CMSensorDE::CountPresenceTick()
 
 bool CMSensorDE::IsPresenceTimeRunning() const
 {
+    // A disabled machine keeps its time but never counts it.
+    if (m_PresenceState == kPresenceOff)
+        return false;
     if (m_TimeOut != 0)
         return true;
     const bool holding = m_PresenceState == kSwitchedOffByOthers || m_PresenceState == kOccupied;

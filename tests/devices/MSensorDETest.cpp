@@ -518,6 +518,38 @@ TEST(MSensorDETest, DetectionsTakeTheStatesTheirWay)
     }
 }
 
+TEST(MSensorDETest, TheLineCountsTicksOnlyWhileAPresenceTimeRuns)
+{
+    struct Case {
+        const char* what;
+        uint8_t frameData; // sets the state first
+        int ticks;
+        bool disable;      // memory byte 38 bit 2 set afterwards
+        bool running;
+    };
+    const Case cases[] = {
+        {"a hold time set, to start at the next tick", 5, 0, false, true},
+        {"the hold time running", 5, 1, false, true},
+        {"the hold time over", 5, 1201, false, false},
+        {"switched off by others", 0, 1, false, true},
+        {"unoccupied, the start-up exit delay over", 30, 60, false, false},
+        {"presence disabled while a time runs", 5, 1, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SensorBed b(131, 0, false);
+        b.AimPresenceInputs();
+        b.Frame(kTarget, c.frameData);
+        for (int n = 0; n < c.ticks; ++n)
+            b.device->CountPresenceTick();
+        if (c.disable) {
+            b.SetE2(38, static_cast<uint8_t>(b.E2(38) | 0x04));
+            b.device->CountPresenceTick();
+        }
+        EXPECT_EQ(b.device->IsPresenceTimeRunning(), c.running);
+    }
+}
+
 TEST(MSensorDETest, ThePollIsAskedForExceptWhileSettled)
 {
     SensorBed b(131, 0, false);
