@@ -79,6 +79,8 @@ constexpr uint32_t kPresenceMode = CKeyBase::KM_PIR;
 constexpr uint32_t kLightMode = CKeyBase::KM_LightSensor;
 constexpr uint32_t kSensorValue = 6000;
 constexpr uint32_t kRetriggerStep = 2000;
+// The simulation kind in which someone is there to be seen.
+constexpr uint32_t kSimulatePresence = 1;
 
 // Frames and tags.
 constexpr uint8_t kQueryActualLevel = 160;
@@ -388,10 +390,12 @@ void CMSensorDE::StorePollReply(uint32_t query, uint32_t answer)
     key->SendSpecialValue(kLightMode, answer);
 }
 
-void CMSensorDE::Simulate(uint32_t /*kind*/, uint32_t /*value*/)
+void CMSensorDE::Simulate(uint32_t kind, uint32_t /*value*/)
 {
     CountSensorTicks();
     SendSensorValue();
+    if (kind == kSimulatePresence)
+        DetectPresence();
 }
 
 void CMSensorDE::MessageIn(CXMsg& msg, uint8_t* replyBuffer)
@@ -703,7 +707,7 @@ void CMSensorDE::RunStateMachines(CDaliControlModel& m)
     }
 }
 
-// ---- Presence transitions that need an event source ---------------------------------------------
+// ---- Presence transitions from the simulation and the line's tick ---------------------------------------------
 
 void CMSensorDE::DetectPresence()
 {
@@ -786,6 +790,17 @@ void CMSensorDE::CountPresenceTick()
     default:
         break;
     }
+}
+
+bool CMSensorDE::IsPresenceTimeRunning() const
+{
+    // A disabled machine keeps its time but never counts it.
+    if (m_PresenceState == kPresenceOff)
+        return false;
+    if (m_TimeOut != 0)
+        return true;
+    const bool holding = m_PresenceState == kSwitchedOffByOthers || m_PresenceState == kOccupied;
+    return holding && m_HoldTime != 0;
 }
 
 // ---- Registration ------------------------------------------------------------------------------

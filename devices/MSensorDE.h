@@ -8,9 +8,10 @@
 //
 // It carries the control-device model with the multisensor's row, and adds
 // its keys (panel, presence and light), its memory defaults, its presence
-// machine (followed on the frames of the line, announced by the transmit
-// step) and its node-level behaviour: light level and presence values for
-// panels and simulation, and copying configuration between product variants.
+// machine (followed on the frames of the line, timed by the line's presence
+// tick, announced by the transmit step) and its node-level behaviour: light
+// level and presence values for panels and simulation, and copying
+// configuration between product variants.
 //
 // The class's definitions span MSensorDE.cpp (the device and its model hooks)
 // and MSensorDE_w.cpp (what the device panel asks of it).
@@ -77,6 +78,7 @@ public:
 
     // ---- The node ----------------------------------------------------------------------
     void MessageIn(CXMsg& msg, uint8_t* replyBuffer) override;
+    // Kind 1 is the simulated occupant: the sensor also detects presence.
     void Simulate(uint32_t kind, uint32_t value) override;
     uint32_t GetFailureStatus() const override;
     uint32_t GetCurrentConsumption() const override;
@@ -98,11 +100,15 @@ public:
     void ResetToDefaults(CDaliControlModel& model) override;
     void RunStateMachines(CDaliControlModel& model) override;
 
-    // ---- Presence transitions without an event source in the model -------------------------
-    // An occupancy detection.
+    // ---- Presence transitions from outside the frames of the line ---------------------------
+    // An occupancy detection (the simulation's, Simulate kind 1).
     void DetectPresence();
-    // One tick of the presence times (20 to a unit of the memory's time bytes).
+    // One tick of the presence times (20 to a unit of the memory's time bytes),
+    // given by the device's line every 50 ms.
     void CountPresenceTick();
+    // Whether a presence time runs, or starts at the next tick: the line then
+    // counts ticks for the device.
+    bool IsPresenceTimeRunning() const;
 
     // ---- Registers ------------------------------------------------------------------------
     uint8_t GetPresenceState() const { return m_PresenceState; }

@@ -395,6 +395,13 @@ public:
     void PollTick();
     // One step of the background poll over the line's addresses.
     void DoPoll();
+    // The presence times of the line's multisensors: every 50 ms, while one of
+    // them has a time running, a tick for each; the ticks a late service step
+    // missed are counted from the clock, at most kMaxPresenceCatchUp at once.
+    // Lowers the queue's wait so that the thread wakes for the next tick.
+    void PresenceTick(uint32_t now);
+    static constexpr uint32_t kPresenceTickMs = 50;
+    static constexpr uint32_t kMaxPresenceCatchUp = kWatchdogMs / kPresenceTickMs;
     uint16_t GetPollAddress() const { return m_PollAddress; }
     uint16_t GetPollIndex() const { return m_PollIndex; }
     bool IsPollRoundFlagSet() const { return m_PollRoundFlag != 0; }
@@ -560,6 +567,9 @@ private:
     uint8_t m_PhysicalSelection = 0;
     uint8_t m_PollRoundFlag = 1;
     uint8_t m_RestartPoll = 0;
+    // Set while the presence tick runs; the due time of its next tick.
+    uint8_t m_PresenceTickArmed = 0;
+    uint32_t m_PresenceTickDue = 0;
     CCorvantisMessageArray m_ColourCapture;
     uint16_t m_ColourX = 0;
     uint16_t m_ColourY = 0;

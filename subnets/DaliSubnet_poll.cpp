@@ -1,10 +1,14 @@
 // The line kept under watch between commands: the poll timer with its
 // foreground polls of the devices and its background scan of the addresses,
 // the search for unaddressed devices at the end of each pass, the ping
-// countdown and the watchdog that restarts a driver that stays busy.
+// countdown, the watchdog that restarts a driver that stays busy, and the
+// presence tick that times the line's multisensors.
 #include "subnets/DaliSubnet.h"
 
+#include <vector>
+
 #include "devices/BaseDaliDE.h"
+#include "devices/MSensorDE.h"
 #include "foundation/Diagnostics.h"
 #include "foundation/DiagnosticsTypes.h"
 #include "platform/Tick.h"
@@ -33,6 +37,8 @@ uint32_t CDaliSubnet::GetPollPeriodMs() const
 void CDaliSubnet::ServiceDriver()
 {
     const uint32_t now = platform::TickCount32();
+    // Before the transmit step, so that what a tick announces goes out now.
+    PresenceTick(now);
     if (m_bTickDeadline.load() && static_cast<int32_t>(m_TickDeadline.load() - now) <= 0) {
         m_bTickDeadline.store(false);
         const bool idle = m_PendingCount == 0 && !m_pOperation && m_CurrentAddress == kNoAddress &&
@@ -151,4 +157,45 @@ void CDaliSubnet::DoPoll()
         child->Simulate(1, 0);
     }
     ++m_PollAddress;
+}
+
+void CDaliSubnet::PresenceTick(uint32_t now)
+{
+    std::vector<CMSensorDE*> sensors;
+    bool running = false;
+    for (CXNode* child : ChildNodes()) {
+        if (auto* sensor = dynamic_cast<CMSensorDE*>(child)) {
+            sensors.push_back(sensor);
+            running = running || sensor->IsPresenceTimeRunning();
+        }
+    }
+    if (!running) {
+        m_PresenceTickArmed = 0;
+        return;
+    }
+    if (m_PresenceTickArmed == 0) {
+        // A time that starts now has its first tick one period on.
+        m_PresenceTickArmed = 1;
+        m_PresenceTickDue = now + kPresenceTickMs;
+    }
+    const auto late = static_cast<int32_t>(now - m_PresenceTickDue);
+    if (late >= 0) {
+        uint32_t ticks = static_cast<uint32_t>(late) / kPresenceTickMs + 1;
+        if (ticks > kMaxPresenceCatchUp) {
+            Log(0, DL_WARNING, "Presence tick %u ms late: %u ticks counted", static_cast<unsigned>(late),
+                static_cast<unsigned>(kMaxPresenceCatchUp));
+            ticks = kMaxPresenceCatchUp;
+            m_PresenceTickDue = now + kPresenceTickMs;
+        } else {
+            m_PresenceTickDue += ticks * kPresenceTickMs;
+        }
+        for (CMSensorDE* sensor : sensors) {
+            for (uint32_t n = 0; n < ticks; ++n)
+                sensor->CountPresenceTick();
+        }
+    }
+    // The queue's wait counts 10 ms units, rounded up so as not to wake early.
+    const uint32_t units = (m_PresenceTickDue - now + 9) / 10;
+    if (GetEventTimeOut() > units)
+        SetEventTimeOut(units);
 }

@@ -518,6 +518,38 @@ TEST(MSensorDETest, DetectionsTakeTheStatesTheirWay)
     }
 }
 
+TEST(MSensorDETest, TheLineCountsTicksOnlyWhileAPresenceTimeRuns)
+{
+    struct Case {
+        const char* what;
+        uint8_t frameData; // sets the state first
+        int ticks;
+        bool disable;      // memory byte 38 bit 2 set afterwards
+        bool running;
+    };
+    const Case cases[] = {
+        {"a hold time set, to start at the next tick", 5, 0, false, true},
+        {"the hold time running", 5, 1, false, true},
+        {"the hold time over", 5, 1201, false, false},
+        {"switched off by others", 0, 1, false, true},
+        {"unoccupied, the start-up exit delay over", 30, 60, false, false},
+        {"presence disabled while a time runs", 5, 1, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SensorBed b(131, 0, false);
+        b.AimPresenceInputs();
+        b.Frame(kTarget, c.frameData);
+        for (int n = 0; n < c.ticks; ++n)
+            b.device->CountPresenceTick();
+        if (c.disable) {
+            b.SetE2(38, static_cast<uint8_t>(b.E2(38) | 0x04));
+            b.device->CountPresenceTick();
+        }
+        EXPECT_EQ(b.device->IsPresenceTimeRunning(), c.running);
+    }
+}
+
 TEST(MSensorDETest, ThePollIsAskedForExceptWhileSettled)
 {
     SensorBed b(131, 0, false);
@@ -610,6 +642,26 @@ TEST(MSensorDETest, SimulationSendsTheSensorValuesThroughTheKeys)
     light.device->Simulate(0, 0);
     EXPECT_EQ(light.Key(4)->specials.size(), 1u);
     EXPECT_TRUE(LinesContaining("Assert in file MSensorDE").empty());
+}
+
+TEST(MSensorDETest, TheSimulatedOccupantIsSeenOnlyInSimulationKind1)
+{
+    struct Case {
+        uint32_t kind;
+        uint8_t state;
+    };
+    for (const Case& c : {Case{1, CMSensorDE::kOccupiedToAnnounce}, Case{0, CMSensorDE::kUnoccupied}}) {
+        SCOPED_TRACE(c.kind);
+        SensorBed b;
+        b.AimPresenceInputs();
+        b.SetRecordByte(1, 0, 0x80); // input 1 enabled again
+        b.Frame(kTarget, 30);        // unoccupied
+        ASSERT_EQ(b.device->GetPresenceState(), CMSensorDE::kUnoccupied);
+        b.device->Simulate(c.kind, 0);
+        EXPECT_EQ(b.device->GetPresenceState(), c.state);
+        // The values go out either way.
+        EXPECT_EQ(b.Key(1)->specials.size(), 1u);
+    }
 }
 
 TEST(MSensorDETest, ThePanelSimulatesLightOnlyInRouterModeAndSeesPresenceOnlyInMode0)
