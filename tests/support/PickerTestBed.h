@@ -46,7 +46,7 @@ public:
     void SetSceneEditFlag() override { editFlag = true; }
     uint16_t GetFilterFlags() override { return filterFlags; }
     void ClearFilterFlags(uint16_t bits) override { filterFlags = static_cast<uint16_t>(filterFlags & ~bits); }
-    uint32_t GetCurrentScene() override { return currentScene; }
+    void SetCurrentScene(uint32_t sceneWord) override { currentScene = sceneWord; }
     void BroadcastViewChange(uint32_t kind, uint32_t) override { broadcasts.push_back(kind); }
     bool SetPaneTitle(int32_t paneId, const std::string& text) override
     {

@@ -19,8 +19,8 @@ public:
     // The scene views' filter flags.
     virtual uint16_t GetFilterFlags() = 0;
     virtual void ClearFilterFlags(uint16_t bits) = 0;
-    // The scene the scene views show.
-    virtual uint32_t GetCurrentScene() = 0;
+    // Makes the scene the scene views show (their scene context).
+    virtual void SetCurrentScene(uint32_t sceneWord) = 0;
     virtual void BroadcastViewChange(uint32_t kind, uint32_t value) = 0;
     // A docking pane's caption; false when the pane does not exist.
     virtual bool SetPaneTitle(int32_t paneId, const std::string& text) = 0;

@@ -232,7 +232,9 @@ void CPickerViewModel::NotifyObserved(uint16_t level, bool hasLevel, const Colou
         !frame->IsSceneEditFlagSet()) {
         frame->SetSceneEditFlag();
         frame->ClearFilterFlags(kFilterNodeBit);
-        m_SceneWord = frame->GetCurrentScene();
+        // The pane's scene becomes the views' scene; a pane that shows no scene leaves theirs.
+        if (m_SceneWord != kNoSceneWord)
+            frame->SetCurrentScene(m_SceneWord);
         frame->BroadcastViewChange(kViewChangeSceneEdit, 0);
     }
     std::vector<Entry> entries;

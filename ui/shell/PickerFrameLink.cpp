@@ -39,9 +39,9 @@ void CPickerFrameLink::ClearFilterFlags(uint16_t bits)
     SceneViewFilter::graphDirty = 1;
 }
 
-uint32_t CPickerFrameLink::GetCurrentScene()
+void CPickerFrameLink::SetCurrentScene(uint32_t sceneWord)
 {
-    return SceneViewFilter::GetSceneContext();
+    SceneViewFilter::SetSceneContext(sceneWord);
 }
 
 void CPickerFrameLink::BroadcastViewChange(uint32_t kind, uint32_t value)

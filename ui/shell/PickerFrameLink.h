@@ -18,7 +18,7 @@ public:
     void SetSceneEditFlag() override;
     uint16_t GetFilterFlags() override;
     void ClearFilterFlags(uint16_t bits) override;
-    uint32_t GetCurrentScene() override;
+    void SetCurrentScene(uint32_t sceneWord) override;
     void BroadcastViewChange(uint32_t kind, uint32_t value) override;
     bool SetPaneTitle(int32_t paneId, const std::string& text) override;
     int32_t AskTaskQuestion(const std::string& title, const std::string& content, uint32_t flags) override;

@@ -101,7 +101,7 @@ public:
     void SetSceneEditFlag() override {}
     uint16_t GetFilterFlags() override { return 0; }
     void ClearFilterFlags(uint16_t) override {}
-    uint32_t GetCurrentScene() override { return 0; }
+    void SetCurrentScene(uint32_t /*sceneWord*/) override {}
     void BroadcastViewChange(uint32_t, uint32_t) override {}
     bool SetPaneTitle(int32_t, const std::string&) override { return true; }
     int32_t AskTaskQuestion(const std::string&, const std::string&, uint32_t) override { return 7; }

@@ -240,19 +240,20 @@ TEST_F(PickerViewModelTest, ASceneEditWriteStoresThePendingSceneValueAndSendsOnl
     }
 }
 
-TEST_F(PickerViewModelTest, TheFirstOfflineSceneWriteStartsTheSceneViewsEditOfTheirScene)
+TEST_F(PickerViewModelTest, TheFirstOfflineSceneWriteStartsTheSceneViewsEditOfThePanesScene)
 {
-    const uint32_t shown = PickerTestBed::ViewScene(5);
-    bed.frame.currentScene = shown;
+    const uint32_t edited = PickerTestBed::ViewScene(3);
+    bed.frame.currentScene = PickerTestBed::ViewScene(5);
     bed.frame.filterFlags = 0x3;
     auto model = Pane(Kind::kIntensityPane);
-    model->SetPickerObjRefs(bed.Refs({PickerTestBed::kDimmer}), PickerTestBed::ViewScene(3), 0);
+    model->SetPickerObjRefs(bed.Refs({PickerTestBed::kDimmer}), edited, 0);
 
     model->NotifyObserved(5120, true, ColourValue(), false, 1, -1);
     EXPECT_TRUE(bed.frame.editFlag);
     EXPECT_EQ(bed.frame.filterFlags, 0x1);
     EXPECT_EQ(bed.frame.broadcasts, std::vector<uint32_t>{4});
-    EXPECT_EQ(model->GetSceneWord(), shown);
+    EXPECT_EQ(bed.frame.currentScene, edited) << "the views edit the scene the pane edits";
+    EXPECT_EQ(model->GetSceneWord(), edited);
     EXPECT_EQ(bed.Device(PickerTestBed::kDimmer)->GetPendingSceneLevel(), 5120);
 
     // Once the edit runs, later writes leave the views alone.
