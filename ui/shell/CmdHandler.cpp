@@ -257,7 +257,8 @@ CCmdHandler::CCmdHandler(const ShellServices& services, IFileDialog* fileDialog,
       m_FramePanes(*services.panes, {[this] { CloseHistoryPanes(); }, [this](CSysXRoot* root) { SetRootInTrees(root); },
                                          [this](CSysXRoot* root) { SetRootInUploadTree(root); },
                                          [this](CXNode* node) { ShowNodeHistoryPane(node); },
-                                         [this] { ClearLists(); }}),
+                                         [this] { ClearLists(); },
+                                         [this](const std::vector<const void*>& nodes) { RepaintBlinkingItems(nodes); }}),
       m_QtFileDialog(this),
       m_OpenDialog(fileDialog != nullptr ? *fileDialog : static_cast<IFileDialog&>(m_QtFileDialog)),
       m_FileMngr(fileDialog != nullptr ? *fileDialog : static_cast<IFileDialog&>(m_QtFileDialog), DesignFileSettings()),
@@ -782,6 +783,35 @@ void CCmdHandler::UpdatePaletteForNode(CXNode* node)
 {
     if (m_pPalette != nullptr && node != nullptr)
         m_pPalette->SetSelectedNode(node);
+}
+
+bool CCmdHandler::RepaintTreeItem(const CXNode* node, bool force)
+{
+    if (node == nullptr || (!force && !node->HasPendingState()))
+        return false;
+    CXTree* tree = nullptr;
+    if (node->GetRootNode() != nullptr && node->GetRootNode() == CXNode::GetUploadRoot())
+        tree = m_pUploadTree.data();
+    else if (m_pDeviceTreeFrame != nullptr)
+        tree = &m_pDeviceTreeFrame->Tree();
+    QTreeWidgetItem* item = tree != nullptr ? tree->FindNodeItem(node) : nullptr;
+    if (item == nullptr)
+        return false;
+    tree->viewport()->update(tree->visualItemRect(item));
+    return true;
+}
+
+void CCmdHandler::RepaintBlinkingItems(const std::vector<const void*>& nodes)
+{
+    CCSLockGuard guard(&CXNode::GetGlobalLock(), "CCmdHandler::RepaintBlinkingItems");
+    for (const void* entry : nodes) {
+        // The timer kept only registered nodes; a node may have gone since.
+        const CXNode* node = IsNodeAlive(static_cast<CXNode*>(const_cast<void*>(entry)));
+        if (node == nullptr)
+            continue;
+        RepaintTreeItem(node, true);
+        RepaintTreeItem(node->GetMatchedNode(), true);
+    }
 }
 
 uint32_t CCmdHandler::ShowTemplateFileDialog(const FileDialogSettings& settings, std::string& path)

@@ -266,6 +266,12 @@ public:
     void ShowHistoryOfActiveSelection() override;
     void UpdatePaletteForNode(CXNode* node) override;
     uint32_t ShowTemplateFileDialog(const FileDialogSettings& settings, std::string& path) override;
+    void AddBlinkingNode(const CXNode* node) override { m_TimerWork.AddBlinkingNode(node); }
+    // Invalidates the node's item in its tree (the upload tree for a node of
+    // the upload root); unless forced, only for a node in a pending state.
+    bool RepaintTreeItem(const CXNode* node, bool force);
+    // The blink timer's repaint: each node's item and its matched node's item.
+    void RepaintBlinkingItems(const std::vector<const void*>& nodes);
     DevicePalette* Palette() const { return m_pPalette.data(); }
     void StepProgress() override;
     void RemoveProgressFromStatusBar() override;

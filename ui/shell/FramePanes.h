@@ -18,6 +18,8 @@ public:
         std::function<void(CXNode*)> showNodeHistoryPane;
         // The frame's own lists lose every row.
         std::function<void()> clearLists;
+        // The frame's own trees repaint the items of the blinking nodes.
+        std::function<void(const std::vector<const void*>&)> repaintBlinkingItems;
     };
     CFramePanes(IFramePanes& plugIn, OwnPanes own) : m_PlugIn(plugIn), m_Own(std::move(own)) {}
     void SetRootInPanes(CSysXRoot* root) override;
@@ -25,7 +27,12 @@ public:
     void ClearTreesAndLists() override;
     void CloseHistoryPanes() override;
     void ShowNodeHistoryPane(CXNode* node) override;
-    void RepaintBlinkingItems(const std::vector<const void*>& nodes) override { m_PlugIn.RepaintBlinkingItems(nodes); }
+    void RepaintBlinkingItems(const std::vector<const void*>& nodes) override
+    {
+        if (m_Own.repaintBlinkingItems)
+            m_Own.repaintBlinkingItems(nodes);
+        m_PlugIn.RepaintBlinkingItems(nodes);
+    }
 
 private:
     IFramePanes& m_PlugIn;

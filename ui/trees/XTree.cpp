@@ -271,6 +271,8 @@ void CXTree::DressItem(QTreeWidgetItem& item, const CXNode& node)
         item.setBackground(0, QBrush(FromColourWord(dress.emphasis->backColour)));
     }
     item.setToolTip(0, QString::fromStdString(CTreeToolTip::BuildToolTipText(facts, look)));
+    if (dress.joinsBlinkingList && m_pFrame != nullptr)
+        m_pFrame->AddBlinkingNode(&node);
     // Conditions stay in name order under their container.
     if (dress.sortsSiblings)
         if (QTreeWidgetItem* parent = item.parent())

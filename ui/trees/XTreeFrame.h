@@ -61,4 +61,6 @@ public:
     // The file dialog of the node templates (settings.mode 1 open, 0 save): 0
     // with the chosen path, 1 when the dialog failed, 2 when the user cancelled.
     virtual uint32_t ShowTemplateFileDialog(const FileDialogSettings& settings, std::string& path) = 0;
+    // A parent in a pending state joins the frame's blinking list (once).
+    virtual void AddBlinkingNode(const CXNode* node) = 0;
 };

@@ -17,11 +17,14 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "foundation/CSLockGuard.h"
+#include "foundation/ObserverNotification.h"
+#include "tests/support/WaitUntil.h"
 #include "model/XNode.h"
 #include "tests/support/PropertiesPaneTest.h"
 #include "tests/ui/shell/SampleFrameTest.h"
@@ -335,5 +338,45 @@ TEST_F(PaneFocusCommandsFrameTest, ShowInSceneViewsTakesTheTreesSelectedNode)
     EXPECT_EQ(SceneViewFilter::filterNode, line);
     SceneViewFilter::filterNode = nullptr;
     SceneViewFilter::filterFlags = 0;
+    frame->CloseFrame();
+}
+
+// A line in a pending state joins the frame's blinking list when the tree
+// shows it, its item is repainted at each blink, and it leaves the list once
+// the state is over.
+TEST_F(PaneFocusCommandsFrameTest, APendingLineBlinksInTheDeviceTreeUntilItsStateEnds)
+{
+    auto frame = OpenSample();
+    ASSERT_NE(frame, nullptr);
+    frame->OnCommand(51440);
+    ASSERT_NE(frame->DeviceTreeFrame(), nullptr);
+    CXNode* line = FirstLine();
+    ASSERT_NE(line, nullptr);
+    ASSERT_TRUE(frame->ShowNodeInDeviceTree(line, true));
+    const auto blinking = [&] {
+        const auto& nodes = frame->TimerWork().GetBlinkingNodes();
+        return std::find(nodes.begin(), nodes.end(), static_cast<const void*>(line)) != nodes.end();
+    };
+    EXPECT_FALSE(blinking());
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "PaneFocusCommandsFrameTest");
+        line->SetNodeStatus(0x10, 0);
+        ASSERT_TRUE(line->HasPendingState());
+    }
+    ASSERT_TRUE(WaitUntil([&] {
+        GetObserverNotification().DispatchPending();
+        QApplication::processEvents();
+        return blinking();
+    })) << "the tree's item update put the line on the list";
+    EXPECT_TRUE(frame->RepaintTreeItem(line, false)) << "its item is in the device tree";
+    frame->TimerWork().ProcessTimer(CFrameTimerWork::kBlinkTimer);
+    EXPECT_TRUE(blinking()) << "still pending: it keeps its place";
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "PaneFocusCommandsFrameTest");
+        line->ClearNodeStatus(0x10, 0);
+        ASSERT_FALSE(line->HasPendingState());
+    }
+    frame->TimerWork().ProcessTimer(CFrameTimerWork::kBlinkTimer);
+    EXPECT_FALSE(blinking());
     frame->CloseFrame();
 }

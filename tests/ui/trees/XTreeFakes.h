@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 // A stand-in main frame for the tree tests, and walks over a design.
 #include <deque>
 #include <functional>
@@ -14,6 +15,12 @@
 
 class RecordingTreeFrame : public IXTreeFrame {
 public:
+    void AddBlinkingNode(const CXNode* node) override
+    {
+        if (std::find(blinking.begin(), blinking.end(), node) == blinking.end())
+            blinking.push_back(node);
+    }
+    std::vector<const CXNode*> blinking;
     void SetSelectionSourceWnd(CXTree* tree, bool force) override
     {
         sources.push_back(tree);
