@@ -279,11 +279,19 @@ constexpr unsigned kPrefixTopUser = 17;
 constexpr uint32_t kUserModeTop = 0x10000000;
 } // namespace
 
-bool CXDomain::DiscoveryMaySendSettings(const CDiscoMsg& record) const
+bool CXDomain::DiscoveryMaySendSettings(const CDisco& disco, const CDiscoMsg& record) const
 {
-    // Two routers must not end up on one address.
+    if (!disco.CheckDomainsForIdenticalIPChangesAndTFTPDownload(this))
+        return false;
+    // Two routers must not end up on one address: a move onto an address that
+    // another router announces is not sent. Routers that already share one (two
+    // new routers on their factory address) still take their settings, so the
+    // clash can be mended by moving one of them.
+    const IPv4 previous = record.GetPreviousAddress();
+    if (previous.Get() == 0 || previous == record.GetIPv4Address())
+        return true;
     std::vector<CXNode*> holders;
-    GetDisco().GetDomainsByIP(record.GetIPv4Address(), holders);
+    disco.GetDomainsByIP(record.GetIPv4Address(), holders);
     return std::all_of(holders.begin(), holders.end(), [this](const CXNode* node) { return node == this; });
 }
 
@@ -292,7 +300,9 @@ void CXDomain::SendSettingsThroughDiscovery()
     CDiscoMsg copy = CopyDiscoMsg();
     if (GetApplicationState().GetUserMode() >= kUserModeTop)
         copy.GetPrefixWord().SetBit(kPrefixTopUser);
-    if (!DiscoveryMaySendSettings(copy))
+    // The discovery node that holds the entry decides.
+    const auto* parent = dynamic_cast<const CDisco*>(GetParent());
+    if (!DiscoveryMaySendSettings(parent != nullptr ? *parent : GetDisco(), copy))
         return;
     copy.SetCommand(kDiscoSetNetworkSettings);
     // The router still answers on the address it had before the change.

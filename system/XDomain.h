@@ -30,6 +30,7 @@
 #include "model/GroupLinkRecord.h"
 #include "model/queue/XQueue.h"
 
+class CDisco;
 class CNodeFactory;
 class CRouterProductInfo;
 class CSysXRoot;
@@ -580,8 +581,9 @@ private:
     void CreateDefaultSubnets();
     // A discovery entry's changed record goes to the router through discovery.
     void SendSettingsThroughDiscovery();
-    // No other router of discovery holds the record's address.
-    bool DiscoveryMaySendSettings(const CDiscoMsg& record) const;
+    // Discovery agrees to send the record, and it moves the router onto no
+    // address that another router of discovery holds.
+    bool DiscoveryMaySendSettings(const CDisco& disco, const CDiscoMsg& record) const;
     // A new child of the kind at the id, placed with the reason; null when it
     // cannot be made or placed (nothing is left behind then).
     CXParent* PlaceNewChild(uint32_t kind, uint32_t id, bool live, uint32_t reason);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -409,6 +410,78 @@ TEST_F(DiscoProcessingTest, ARouterSharingItsAddressWithAChangedDebuggingRouterM
             otherRouter->MarkFieldsChanged(1);
         EXPECT_EQ(disco->CheckDomainsForIdenticalIPChangesAndTFTPDownload(ownRouter), c.expected);
     }
+}
+
+// New network settings of a discovered router go out through discovery unless
+// discovery holds them back or they would move the router onto an address
+// another router announces. Routers that already share an address still take
+// settings, so that the clash can be mended.
+TEST_F(DiscoProcessingTest, ADiscoveredRoutersNewSettingsGoOutUnlessDiscoveryHoldsThemBack)
+{
+    static std::vector<CDiscoMsg> sent;
+    const CXDomain::DesignServices saved = CXDomain::GetDesignServices();
+    CXDomain::DesignServices recording = saved;
+    recording.sendDiscoRecord = [](const CDiscoMsg& record, IPv4, int&) {
+        sent.push_back(record);
+        return true;
+    };
+    CXDomain::SetDesignServices(recording);
+
+    const IPv4 own = Address(10, 0, 9, 1);
+    const IPv4 free = Address(10, 0, 9, 3);
+    struct Case {
+        const char* name;
+        IPv4 otherAddress;
+        bool otherChanged;
+        bool otherDebugging;
+        const IPv4* moveTo; // null: only the workgroup name changes
+        bool expectSent;
+    };
+    const IPv4 shared = own;
+    const IPv4 other = Address(10, 0, 9, 2);
+    const Case cases[] = {
+        {"a name, the address shared with an unchanged router", shared, false, false, nullptr, true},
+        {"a name, the address shared with a changed router", shared, true, false, nullptr, true},
+        {"a name, the address shared with a changed debugging router", shared, true, true, nullptr, false},
+        {"a name, the other router elsewhere", other, true, true, nullptr, true},
+        {"a move onto the other router's address", other, false, false, &other, false},
+        {"a move onto a free address", other, false, false, &free, true},
+    };
+    uint32_t serial = 3000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        disco->ClearRouters();
+        sent.clear();
+        CDiscoMsg ownRecord = RouterRecord(own, ++serial);
+        CDiscoMsg otherRecord = RouterRecord(c.otherAddress, ++serial);
+        otherRecord.GetBSPFlags().SetBit4(c.otherDebugging);
+        ASSERT_TRUE(Feed(ownRecord));
+        ASSERT_TRUE(Feed(otherRecord, c.otherAddress));
+        CXDomain* router = Router(ownRecord.GetSerialNumber());
+        CXDomain* otherRouter = Router(otherRecord.GetSerialNumber());
+        ASSERT_NE(router, nullptr);
+        ASSERT_NE(otherRouter, nullptr);
+        otherRouter->GetNodeData()->ResetChanges();
+        if (otherRouter->GetVarLenFields() != nullptr)
+            otherRouter->GetVarLenFields()->ClearAllChanged();
+        if (c.otherChanged)
+            otherRouter->MarkFieldsChanged(1);
+
+        CXDomain::NetworkSettings settings;
+        settings.address = c.moveTo;
+        std::strncpy(settings.workgroupName, "North", sizeof settings.workgroupName - 1);
+        EXPECT_TRUE(router->SetNetworkSettings(settings));
+        ASSERT_EQ(sent.size(), c.expectSent ? 1u : 0u);
+        if (c.expectSent) {
+            EXPECT_EQ(sent[0].GetCommand(), 0x18);
+            EXPECT_EQ(sent[0].GetWorkgroupName(), "North");
+            EXPECT_EQ(sent[0].GetSerialNumber(), ownRecord.GetSerialNumber());
+            EXPECT_EQ(router->GetIntegrity(), 0) << "the entry waits for the router's next record";
+        } else {
+            EXPECT_NE(router->GetIntegrity(), 0) << "nothing was sent to wait for";
+        }
+    }
+    CXDomain::SetDesignServices(saved);
 }
 
 TEST_F(DiscoProcessingTest, NoRouterToCheckIsReportedAndLetThrough)
