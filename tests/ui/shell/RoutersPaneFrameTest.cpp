@@ -228,23 +228,29 @@ TEST_F(RoutersPaneFrameTest, F12ListsTheRoutersAndCtrlEErasesTheOneSelected)
 
 using ProgramRoutersFrameTest = SampleFrameTest<>;
 
+// The sample with the Routers pane made, and the device tree active on the design's root.
+void OpenRoutersPaneAndSelectTheRoot(CCmdHandler& frame)
+{
+    frame.OnCommand(CRoutersViewDockingFrame::kPaneId);
+    ASSERT_NE(frame.RoutersFrame(), nullptr);
+    frame.OnCommand(51440);
+    ASSERT_NE(frame.DeviceTreeFrame(), nullptr);
+    CXTreeDevice& tree = frame.DeviceTreeFrame()->Tree();
+    ASSERT_GT(tree.topLevelItemCount(), 0);
+    tree.setCurrentItem(tree.topLevelItem(0));
+    frame.activateWindow();
+    QApplication::setActiveWindow(&frame);
+    tree.setFocus();
+    ASSERT_EQ(frame.GetActivePaneSelectedNode(), CXNode::GetAppRoot()) << "the design's root is selected";
+}
+
 // Program routers on the design's root asks the Routers pane's view, whose
 // operations ask first which routers to program; cancelled, nothing follows.
 TEST_F(ProgramRoutersFrameTest, TheCommandOnTheDesignRootReachesTheRoutersPanesDialog)
 {
     auto frame = OpenSample();
     ASSERT_NE(frame, nullptr);
-    frame->OnCommand(CRoutersViewDockingFrame::kPaneId);
-    ASSERT_NE(frame->RoutersFrame(), nullptr);
-    frame->OnCommand(51440);
-    ASSERT_NE(frame->DeviceTreeFrame(), nullptr);
-    CXTreeDevice& tree = frame->DeviceTreeFrame()->Tree();
-    ASSERT_GT(tree.topLevelItemCount(), 0);
-    tree.setCurrentItem(tree.topLevelItem(0));
-    frame->activateWindow();
-    QApplication::setActiveWindow(frame.get());
-    tree.setFocus();
-    ASSERT_EQ(frame->GetActivePaneSelectedNode(), CXNode::GetAppRoot()) << "the design's root is selected";
+    ASSERT_NO_FATAL_FAILURE(OpenRoutersPaneAndSelectTheRoot(*frame));
 
     int asked = 0;
     auto* timer = new QTimer;
@@ -270,17 +276,7 @@ TEST_F(ProgramRoutersFrameTest, TheFirmwareUpgradeReachesTheRoutersViewFromAnyPa
     FakeAccessLevelCheck access;
     auto frame = OpenSample();
     ASSERT_NE(frame, nullptr);
-    frame->OnCommand(CRoutersViewDockingFrame::kPaneId);
-    ASSERT_NE(frame->RoutersFrame(), nullptr);
-    frame->OnCommand(51440);
-    ASSERT_NE(frame->DeviceTreeFrame(), nullptr);
-    CXTreeDevice& tree = frame->DeviceTreeFrame()->Tree();
-    ASSERT_GT(tree.topLevelItemCount(), 0);
-    tree.setCurrentItem(tree.topLevelItem(0));
-    frame->activateWindow();
-    QApplication::setActiveWindow(frame.get());
-    tree.setFocus();
-    ASSERT_EQ(frame->GetActivePaneSelectedNode(), CXNode::GetAppRoot()) << "the device tree is the active pane";
+    ASSERT_NO_FATAL_FAILURE(OpenRoutersPaneAndSelectTheRoot(*frame));
     frame->OnCommand(51866);
     EXPECT_EQ(access.checked, std::vector<int32_t>{5}) << "refused there, so nothing follows";
 }
