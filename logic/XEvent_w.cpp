@@ -235,11 +235,7 @@ bool IsReadOnly(Prop prop)
     case Prop::LightReading:
     case Prop::SunStatus:
     case Prop::SunElevation:
-    case Prop::Word11:
-    case Prop::Word12:
     case Prop::SceneHeading:
-    case Prop::CommandByte:
-    case Prop::PositionByte:
         return true;
     default:
         return false;
@@ -281,6 +277,9 @@ int32_t SignedByte(uint8_t byte)
 }
 
 CXEvents::QuestionState g_TargetQuestions[2];
+
+// A Somfy destination is an address (0), a group (1) or every blind (2).
+constexpr uint32_t kLastDestinationType = 2;
 
 uint32_t WritePropertyValue(CXEvent& e, const Classified& c, const void* value)
 {
@@ -522,6 +521,26 @@ uint32_t WritePropertyValue(CXEvent& e, const Classified& c, const void* value)
         else
             byte = static_cast<uint8_t>(static_cast<int8_t>(signedWord));
         e.SetElevationProfile(index, byte, true);
+        break;
+    }
+    // The blinds entries' destination and scene commands: the grid offers
+    // them for editing, so an edit must reach the record or be refused.
+    case Prop::Word11:
+        if (word > kLastDestinationType)
+            return refuse("destination type");
+        e.SetDestinationType(word, true);
+        break;
+    case Prop::Word12:
+        e.SetSomfyDestination(word, true);
+        break;
+    case Prop::CommandByte:
+    case Prop::PositionByte: {
+        if (!byteValue(byte))
+            return refuse(prop == Prop::CommandByte ? "command" : "position");
+        if (prop == Prop::CommandByte)
+            e.SetCommandByte(index, byte, true);
+        else
+            e.SetPositionByte(index, byte, true);
         break;
     }
     case Prop::InterfaceId:

@@ -180,6 +180,10 @@ TEST_F(RoutingEntryPropertiesTest, WrittenValuesAreBroughtIntoTheirRange)
     ASSERT_NE(sun, nullptr);
     ASSERT_NE(redirect, nullptr);
     ASSERT_NE(presence, nullptr);
+    CXEvent* somfy = bed.NextEntry(RE_BlindsControlSomfy, Word(5, 0, 0, 14), Word(5, 0, 0, 85));
+    CXEvent* qmotion = bed.NextEntry(RE_BlindsControlQMotion, Word(5, 0, 0, 14), Word(5, 0, 0, 96));
+    ASSERT_NE(somfy, nullptr);
+    ASSERT_NE(qmotion, nullptr);
     struct Case {
         CXEvent* entry;
         uint32_t id;
@@ -195,6 +199,11 @@ TEST_F(RoutingEntryPropertiesTest, WrittenValuesAreBroughtIntoTheirRange)
     auto fovFrom = [](const CXEvent& e) -> uint32_t { return e.GetFieldOfViewFrom(); };
     auto inhibit = [](const CXEvent& e) -> uint32_t { return e.GetConstantLightTargetLevel(0); };
     auto block = [](const CXEvent& e) -> uint32_t { return BigSceneType(e.GetTrigger()).GetBlock(); };
+    auto destinationType = [](const CXEvent& e) -> uint32_t { return e.GetDestinationType(); };
+    auto destination = [](const CXEvent& e) -> uint32_t { return e.GetSomfyDestination(); };
+    auto command0 = [](const CXEvent& e) -> uint32_t { return e.GetCommandByte(0); };
+    auto command16 = [](const CXEvent& e) -> uint32_t { return e.GetCommandByte(16); };
+    auto position1 = [](const CXEvent& e) -> uint32_t { return e.GetPositionByte(1); };
     const Case cases[] = {
         {sun, 458, 120, 1, 90, elevation0},
         {sun, 458, -100, 1, 165, elevation0},
@@ -208,6 +217,16 @@ TEST_F(RoutingEntryPropertiesTest, WrittenValuesAreBroughtIntoTheirRange)
         {redirect, 338, 16, 0x10000, 2, block},
         {presence, 375, 150, 1, 150, inhibit},
         {presence, 375, 300, 0x10000, 150, inhibit},
+        // The blinds entries' destination and scene commands, as the pane's lists write them.
+        {somfy, 494, 1, 1, 1, destinationType},
+        {somfy, 494, 3, 0x10000, 1, destinationType},
+        {somfy, 496, 0x1234567, 1, 0xFFFFFF, destination},
+        {somfy, 498, 5, 1, 5, command0},
+        {somfy, 498, 256, 0x10000, 5, command0},
+        {somfy, 562, 4, 1, 4, command16},
+        {somfy, 503, 60, 1, 60, position1},
+        {qmotion, 568, 3, 1, 3, command0},
+        {qmotion, 572, 300, 0x10000, 14, position1}, // its default position kept
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "id " << c.id << ", value " << c.written);

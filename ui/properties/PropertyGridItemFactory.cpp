@@ -15,6 +15,7 @@
 #include "foundation/IPv4.h"
 #include "foundation/MyTime.h"
 #include "logic/GroupListText.h"
+#include "logic/XGroup.h"
 #include "logic/XGroups.h"
 #include "foundation/TimeHelper.h"
 #include "model/PropertyItem.h"
@@ -154,6 +155,15 @@ std::string NumberListText(const CPropertyItem& property)
     std::string text;
     FormatNumberList(RawList(property), text);
     return text;
+}
+
+// A group's last-scenes record read from the raw value, never beyond its
+// end; a short value leaves the rest as a new group has it.
+LastScenesRecord RawLastScenes(const CPropertyItem& property)
+{
+    LastScenesRecord record = LastScenesRecord::Initial();
+    std::memcpy(record.bytes, property.GetValue(), std::min<size_t>(property.GetSize(), sizeof(record.bytes)));
+    return record;
 }
 
 int32_t KeyType(const GridItemContext& context)
@@ -302,6 +312,12 @@ std::unique_ptr<CXTPPropertyGridItem> MakeItem(CPropertyItem& property, const Gr
         return std::make_unique<CGridPropertyDateRangePart>(caption, DateOf(raw));
     case PUI_Password:
         return std::make_unique<CGridPropertyPassword>(caption, RawText(property), 0, context.passwordPrompt);
+    case PUI_LastScenes:
+        return std::make_unique<CGridPropertyText>(caption, CXGroup::GetLastScenesText(RawLastScenes(property)),
+                                                   property.GetSize());
+    case PUI_LastScene:
+        return std::make_unique<CGridPropertyText>(caption, CXGroup::GetLastSceneText(RawLastScenes(property)),
+                                                   property.GetSize());
     case PUI_NetIfaceDesc: case PUI_NetIfaceDescB: {
         CNetworkSettings& settings = context.networkSettings != nullptr ? *context.networkSettings : NetworkSettings();
         // The first kind offers the automatic choice, the second only the interfaces.

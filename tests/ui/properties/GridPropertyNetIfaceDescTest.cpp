@@ -9,6 +9,7 @@
 
 #include "comms/Win32NetworkSettings.h"
 #include "foundation/Lang.h"
+#include "model/PropertyDefinitions.h"
 #include "model/PropertyDescriptor.h"
 #include "model/PropertyItem.h"
 #include "platform/NetworkAdapters.h"
@@ -207,3 +208,38 @@ TEST_F(GridPropertyNetIfaceDescTest, TheGridMakesBothKindsFromTheRawAddressAndWr
 }
 
 } // namespace
+
+// The system root's Ethernet adapter row makes the interface list without
+// the automatic choice (the root needs a real interface), showing the
+// stored interface, and the chosen interface's address is what is written.
+TEST_F(GridPropertyNetIfaceDescTest, TheEthernetAdapterRowListsOnlyTheInterfacesAndWritesTheChosenAddress)
+{
+    constexpr uint32_t kEthernetAdapter = 19;
+    TwoInterfaces();
+    const PropertyDescriptor* definition = GetPropertyDefinition(kEthernetAdapter);
+    ASSERT_NE(definition, nullptr);
+    CPropertyItem property(kEthernetAdapter, definition->GetSize());
+    property.ApplyDescriptor(*definition);
+    const int32_t stored = Data(Address(198, 51, 100, 20));
+    std::memcpy(property.GetValue(), &stored, sizeof(stored));
+    property.SetResult(0x1F000C01);
+    GridItemContext context;
+    context.networkSettings = &settings;
+
+    auto* item = dynamic_cast<CGridPropertyNetIfaceDesc*>(
+        PropertyGridItemFactory::CreateGridItem(&category, property, context));
+    ASSERT_NE(item, nullptr);
+    std::vector<int32_t> choices;
+    for (const PropertyGridChoice& choice : item->GetChoices())
+        choices.push_back(choice.data);
+    EXPECT_EQ(choices, (std::vector<int32_t>{Data(Address(192, 0, 2, 10)), stored}));
+    EXPECT_EQ(item->GetValue(), "198.51.100.20 - eth1 adapter");
+
+    ASSERT_TRUE(item->CommitEdit("192.0.2.10 - eth0 adapter"));
+    std::vector<uint8_t> written;
+    ASSERT_TRUE(PropertyValueConverter::ToRawValue(*item, written));
+    ASSERT_EQ(written.size(), 4u);
+    int32_t address = 0;
+    std::memcpy(&address, written.data(), sizeof(address));
+    EXPECT_EQ(address, Data(Address(192, 0, 2, 10)));
+}
