@@ -20,24 +20,34 @@
 namespace {
 constexpr int kIdRole = Qt::UserRole;
 
-// Language texts of the dialog.
-constexpr uint32_t kTitleText = 3306;
-constexpr uint32_t kCategoriesText = 3307;
-constexpr uint32_t kCommandsText = 3308;
-constexpr uint32_t kButtonsText = 3309;
-constexpr uint32_t kAddText = 3310;
-constexpr uint32_t kRemoveText = 3311;
-constexpr uint32_t kUpText = 3312;
-constexpr uint32_t kDownText = 3313;
-constexpr uint32_t kGroupText = 3314;
-constexpr uint32_t kResetText = 3315;
-constexpr uint32_t kAllCommandsText = 3316;
-constexpr uint32_t kOkText = 161;
-constexpr uint32_t kCancelText = 1247;
+// Language texts of the dialog, with the English ones for before the table is read.
+struct DialogText {
+    uint32_t id;
+    const char* english;
+};
+constexpr DialogText kTitleText{3306, "Customize"};
+constexpr DialogText kCategoriesText{3307, "Categories:"};
+constexpr DialogText kCommandsText{3308, "Commands:"};
+constexpr DialogText kButtonsText{3309, "Toolbar buttons:"};
+constexpr DialogText kAddText{3310, "&Add >"};
+constexpr DialogText kRemoveText{3311, "< &Remove"};
+constexpr DialogText kUpText{3312, "Move &Up"};
+constexpr DialogText kDownText{3313, "Move &Down"};
+constexpr DialogText kGroupText{3314, "Begin a &Group"};
+constexpr DialogText kResetText{3315, "Re&set"};
+constexpr DialogText kAllCommandsText{3316, "All Commands"};
+constexpr DialogText kOkText{161, "OK"};
+constexpr DialogText kCancelText{1247, "Cancel"};
 
-QString Text(uint32_t id)
+std::string TextOf(const DialogText& text)
 {
-    return QString::fromStdString(GetLang().GetText(id));
+    const std::string& table = GetLang().GetText(text.id);
+    return table.empty() ? text.english : table;
+}
+
+QString Text(const DialogText& text)
+{
+    return QString::fromStdString(TextOf(text));
 }
 
 int32_t IdOf(const QListWidgetItem* item)
@@ -49,7 +59,7 @@ int32_t IdOf(const QListWidgetItem* item)
 CDlgCustomiseBars::CDlgCustomiseBars(CCommandBarCustomisation customisation, QWidget* parent)
     : QDialog(parent), m_Customisation(std::move(customisation))
 {
-    setWindowTitle(QString::fromStdString(WithoutMnemonic(GetLang().GetText(kTitleText))));
+    setWindowTitle(QString::fromStdString(WithoutMnemonic(TextOf(kTitleText))));
     m_pCategories = new QListWidget(this);
     m_pCommands = new QListWidget(this);
     m_pButtons = new QListWidget(this);
