@@ -17,6 +17,9 @@ constexpr char kGroupMark = '*';
 // The recent-file entries change with every file opened.
 constexpr int32_t kFirstRecentFile = 57616;
 constexpr int32_t kLastRecentFile = 57632;
+// The entries that only say that a menu has nothing to offer now.
+constexpr int32_t kFirstNothingEntry = 51802;
+constexpr int32_t kLastNothingEntry = 51805;
 
 bool ParseId(const std::string& text, int32_t& id)
 {
@@ -36,7 +39,7 @@ bool CCommandBarCustomisation::IsPlaceable(const Command& command) const
     const int32_t id = command.commandId;
     if (id <= 0 || command.caption.empty())
         return false;
-    if (id >= kFirstRecentFile && id <= kLastRecentFile)
+    if ((id >= kFirstRecentFile && id <= kLastRecentFile) || (id >= kFirstNothingEntry && id <= kLastNothingEntry))
         return false;
     return !CMenuGroups::IsPlaceholder(id) && id != CMenuBuilder::kInsertGroup;
 }

@@ -29,8 +29,8 @@ public:
     explicit CCommandBarCustomisation(std::vector<Button> defaults);
 
     // A menu's commands become a category; a command that cannot go on a bar
-    // (a separator, a menu of its own, a recent-file entry, one without a
-    // caption) is left out, and a repeated one listed once.
+    // (a separator, a menu of its own, a recent-file entry, an entry saying
+    // the menu has nothing to offer, one without a caption) is left out, and a repeated one listed once.
     void AddCategory(const std::string& name, const std::vector<Command>& commands);
     const std::vector<Category>& Categories() const { return m_Categories; }
     // The caption of a command that sits in no category (a button of the bar's own).

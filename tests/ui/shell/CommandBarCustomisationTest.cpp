@@ -38,6 +38,7 @@ TEST(CommandBarCustomisationTest, CategoriesHoldOnlyCommandsABarCanCarry)
                                  {51517, "the Insert menu"},
                                  {57616, "1 Sample.tessary"},
                                  {57632, "17 Other.tessary"},
+                                 {51804, "(No edit commands)"},
                                  {51502, ""},
                                  {51504, "Save"},
                                  {51504, "Save again"},
@@ -46,7 +47,7 @@ TEST(CommandBarCustomisationTest, CategoriesHoldOnlyCommandsABarCanCarry)
     ASSERT_EQ(bar.Categories().size(), 1u);
     EXPECT_EQ(bar.Categories()[0].name, "&File");
     EXPECT_EQ(bar.Categories()[0].commands, (std::vector<Command>{{51504, "Save"}, {51505, "Save As..."}}));
-    for (int32_t id : {0, 52007, 51517, 57616, 51502})
+    for (int32_t id : {0, 52007, 51517, 57616, 51804, 51502})
         EXPECT_FALSE(bar.MayHold(id)) << id;
     // The bar's own buttons may always come back, captioned or not.
     EXPECT_TRUE(bar.MayHold(51501));
