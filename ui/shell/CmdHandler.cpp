@@ -72,6 +72,7 @@
 #include "ui/kit/SceneViewFilter.h"
 #include "ui/kit/ViewManager.h"
 #include "ui/shell/ControlWizards.h"
+#include "ui/shell/DlgCustomiseBars.h"
 #include "ui/wizards/ConfigurationWizards.h"
 #include "ui/shell/Accelerators.h"
 #include "ui/shell/AccessLevelCheck.h"
@@ -452,6 +453,7 @@ bool CCmdHandler::Create()
         return false;
     for (const Accelerator& key : CAccelerators::Table())
         m_Registry.AddShortcut(key.commandId, QKeySequence::fromString(QString::fromUtf8(key.keys)));
+    m_Bars.RestoreState(m_SettingsFile);
 
     m_pTabClient = new QMdiArea(this);
     m_pTabClient->setViewMode(QMdiArea::TabbedView);
@@ -1016,9 +1018,12 @@ void CCmdHandler::OnCommand(int32_t commandId)
                 window->setFocus();
         }
         break;
-    case CCommandRouting::Route::Customise:
-        DIAG_LOG(DF_UI, DL_DETAIL, 0, "Command %u: its handler is not there yet", static_cast<unsigned>(commandId));
+    case CCommandRouting::Route::Customise: {
+        CDlgCustomiseBars dialog(m_Bars.Customisation(), this);
+        if (dialog.exec() == QDialog::Accepted)
+            m_Bars.ApplyButtons(dialog.Customisation().Buttons());
         break;
+    }
     case CCommandRouting::Route::None:
         break;
     }
@@ -2965,6 +2970,7 @@ bool CCmdHandler::CloseFrame()
     m_Tray.RemoveIcon();
     if (m_pLayouts)
         m_pLayouts->Save(CPaneLayouts::kNormalLayout);
+    m_Bars.SaveState(m_SettingsFile);
     // The roots' threads end inside Shutdown, before their nodes are freed.
     Shutdown();
     m_bClosed = true;

@@ -17,6 +17,7 @@
 #include "foundation/MnemonicText.h"
 #include "foundation/Diagnostics.h"
 #include "ui/shell/CommandBarTables.h"
+#include "ui/kit/RegMgr.h"
 #include "ui/shell/CommandRegistry.h"
 #include "ui/shell/ControlMenuBarInsert.h"
 #include "ui/shell/MenuBuilder.h"
@@ -26,6 +27,8 @@
 namespace {
 constexpr const char* kModule = "CmdHandler";
 constexpr const char* kGroupProperty = "placeholderId";
+constexpr const char* kStateKey = "CommandBars";
+constexpr const char* kToolbarValue = "Toolbar";
 
 // The few commands that have a fitting picture in every Qt style; the others show their caption.
 QIcon StandardIcon(int32_t commandId)
@@ -109,33 +112,7 @@ bool CCommandBars::Create(bool toolbarVisible)
     m_Toolbar = m_Window.addToolBar(QStringLiteral("Toolbar"));
     m_Toolbar->setObjectName(QStringLiteral("Toolbar"));
     m_Toolbar->setIconSize(QSize(32, 32));
-    for (const CommandBarTables::ToolbarButton& button : CommandBarTables::ToolbarButtons()) {
-        if (button.beginGroup && !m_Toolbar->actions().isEmpty())
-            m_Toolbar->addSeparator();
-        // A button that starts hidden is the bar's own, so that the command keeps its keys.
-        const bool startsHidden = CommandBarTables::StartsHidden(button.commandId);
-        QAction* action = startsHidden ? m_Registry.HideableButton(button.commandId, *m_Toolbar)
-                                       : m_Registry.Action(button.commandId);
-        const QIcon icon = StandardIcon(button.commandId);
-        if (!icon.isNull())
-            m_Registry.Action(button.commandId)->setIcon(icon);
-        m_Toolbar->addAction(action);
-        if (const auto placeholder = CommandBarTables::SplitMenuPlaceholder(button.commandId)) {
-            auto* menu = new QMenu(m_Toolbar);
-            const int32_t id = *placeholder;
-            QObject::connect(menu, &QMenu::aboutToShow, menu, [this, menu, id] { FillGroupMenu(*menu, id); });
-            QObject::connect(menu, &QMenu::triggered, menu, [this](QAction* entry) {
-                const int32_t command = CCommandRegistry::CommandIdOf(*entry);
-                if (command != 0 && entry->menu() == nullptr)
-                    m_Registry.Run(command);
-            });
-            action->setMenu(menu);
-            if (auto* tool = qobject_cast<QToolButton*>(m_Toolbar->widgetForAction(action)))
-                tool->setPopupMode(QToolButton::MenuButtonPopup);
-        }
-        if (startsHidden)
-            action->setVisible(false);
-    }
+    ApplyButtons(DefaultButtons());
     // The user-mode popup shows the current level's picture (the update pass
     // takes it from the level's command), so every level has one.
     for (size_t i = 0; i < std::size(kLevelCommands); ++i) {
@@ -275,4 +252,127 @@ void CCommandBars::SetCommandCaption(int32_t commandId, int32_t textId)
     const std::string caption = CMenuBuilder::LanguageTitle(textId);
     action->setText(QString::fromStdString(caption));
     action->setToolTip(QString::fromStdString(WithoutMnemonic(caption)));
+}
+
+void CCommandBars::AddToolbarButton(const CCommandBarCustomisation::Button& button, const std::string& caption)
+{
+    if (button.beginGroup && !m_Toolbar->actions().isEmpty())
+        m_Toolbar->addSeparator();
+    // A button that starts hidden is the bar's own, so that the command keeps its keys.
+    const bool startsHidden = CommandBarTables::StartsHidden(button.commandId);
+    QAction* action = startsHidden ? m_Registry.HideableButton(button.commandId, *m_Toolbar)
+                                   : m_Registry.Action(button.commandId);
+    const QIcon icon = StandardIcon(button.commandId);
+    if (!icon.isNull())
+        m_Registry.Action(button.commandId)->setIcon(icon);
+    // A menu command put on the bar shows its menu caption.
+    if (action->text().isEmpty() && !caption.empty()) {
+        action->setText(QString::fromStdString(caption));
+        action->setToolTip(QString::fromStdString(caption));
+    }
+    m_Toolbar->addAction(action);
+    if (const auto placeholder = CommandBarTables::SplitMenuPlaceholder(button.commandId)) {
+        if (action->menu() == nullptr) {
+            auto* menu = new QMenu(m_Toolbar);
+            const int32_t id = *placeholder;
+            QObject::connect(menu, &QMenu::aboutToShow, menu, [this, menu, id] { FillGroupMenu(*menu, id); });
+            QObject::connect(menu, &QMenu::triggered, menu, [this](QAction* entry) {
+                const int32_t command = CCommandRegistry::CommandIdOf(*entry);
+                if (command != 0 && entry->menu() == nullptr)
+                    m_Registry.Run(command);
+            });
+            action->setMenu(menu);
+        }
+        if (auto* tool = qobject_cast<QToolButton*>(m_Toolbar->widgetForAction(action)))
+            tool->setPopupMode(QToolButton::MenuButtonPopup);
+    }
+    // Hidden once, when the bar is first built; later the program shows or hides it.
+    if (startsHidden && !m_bBuilt)
+        action->setVisible(false);
+}
+
+std::vector<CCommandBarCustomisation::Button> CCommandBars::DefaultButtons()
+{
+    std::vector<CCommandBarCustomisation::Button> buttons;
+    for (const CommandBarTables::ToolbarButton& button : CommandBarTables::ToolbarButtons())
+        buttons.push_back({button.commandId, button.beginGroup});
+    return buttons;
+}
+
+namespace {
+// The commands of a menu's list and of the nested lists it opens, with their captions.
+void CollectCommands(const std::vector<MenuItem>& items, const MenuGroupState& state, int depth,
+                     std::vector<CCommandBarCustomisation::Command>& commands)
+{
+    constexpr int kDeepest = 3;
+    for (const MenuEntry& entry : CMenuBuilder::Build(items)) {
+        if (entry.kind == MenuEntry::Kind::NestedGroup) {
+            if (depth >= kDeepest)
+                continue;
+            if (const auto nested = CMenuGroups::Items(entry.commandId, state))
+                CollectCommands(*nested, state, depth + 1, commands);
+        } else if (entry.commandId != 0 && entry.controlType == MenuItem::kButton) {
+            commands.push_back({entry.commandId, WithoutMnemonic(entry.caption)});
+        }
+    }
+}
+} // namespace
+
+CCommandBarCustomisation CCommandBars::Customisation() const
+{
+    CCommandBarCustomisation customisation(DefaultButtons());
+    const MenuGroupState state = m_Hooks.menuState ? m_Hooks.menuState() : MenuGroupState{};
+    for (const CommandBarTables::Popup& popup : CommandBarTables::MenuBarPopups()) {
+        if (popup.placeholderId == CMenuBuilder::kInsertGroup)
+            continue; // the products of the catalogue, not commands of their own
+        const auto items = CMenuGroups::Items(popup.placeholderId, state);
+        if (!items)
+            continue;
+        std::vector<CCommandBarCustomisation::Command> commands;
+        CollectCommands(*items, state, 0, commands);
+        const std::string caption = CMenuBuilder::LanguageTitle(popup.captionTextId);
+        customisation.AddCategory(caption.empty() ? popup.fallbackCaption : caption, commands);
+    }
+    for (const CommandBarTables::ToolbarButton& button : CommandBarTables::ToolbarButtons()) {
+        const QAction* action = m_Registry.Find(button.commandId);
+        const std::string text = action != nullptr ? WithoutMnemonic(action->text().toStdString()) : std::string{};
+        customisation.KnowCaption({button.commandId, text});
+    }
+    customisation.SetButtons(m_Buttons);
+    return customisation;
+}
+
+void CCommandBars::ApplyButtons(const std::vector<CCommandBarCustomisation::Button>& buttons)
+{
+    if (m_Toolbar == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        return;
+    }
+    const CCommandBarCustomisation known = m_bBuilt ? Customisation() : CCommandBarCustomisation({});
+    for (QAction* action : m_Toolbar->actions()) {
+        m_Toolbar->removeAction(action);
+        if (action->isSeparator())
+            action->deleteLater();
+    }
+    for (const CCommandBarCustomisation::Button& button : buttons)
+        AddToolbarButton(button, known.CaptionOf(button.commandId));
+    m_Buttons = buttons;
+    m_bBuilt = true;
+}
+
+void CCommandBars::RestoreState(const std::string& settingsFile)
+{
+    CCommandBarCustomisation customisation = Customisation();
+    CRegMgr store(kStateKey, settingsFile);
+    if (customisation.Read(store.GetString(kToolbarValue)))
+        ApplyButtons(customisation.Buttons());
+}
+
+bool CCommandBars::SaveState(const std::string& settingsFile) const
+{
+    CRegMgr store(kStateKey, settingsFile);
+    const bool saved = store.SetString(kToolbarValue, Customisation().Stored()) == 0;
+    if (!saved)
+        DIAG_LOG(DF_UI, DL_ERROR, 0, "CCommandBars::SaveState: toolbar not kept");
+    return saved;
 }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+#include "ui/shell/CommandBarCustomisation.h"
 #include "ui/shell/CommandUpdateRules.h"
 #include "ui/shell/MenuGroupState.h"
 
@@ -50,7 +51,20 @@ public:
     void SetCommandVisible(int32_t commandId, bool visible);
     void SetCommandCaption(int32_t commandId, int32_t textId);
 
+    // The toolbar's buttons as built, before any customisation.
+    static std::vector<CCommandBarCustomisation::Button> DefaultButtons();
+    // The toolbar as it is now, with every command the menus offer for it.
+    CCommandBarCustomisation Customisation() const;
+    // Rebuilds the toolbar with these buttons.
+    void ApplyButtons(const std::vector<CCommandBarCustomisation::Button>& buttons);
+    const std::vector<CCommandBarCustomisation::Button>& Buttons() const { return m_Buttons; }
+    // The toolbar kept under "CommandBars" of the settings (settingsFile: the
+    // store's file, empty for the user's own settings).
+    void RestoreState(const std::string& settingsFile);
+    bool SaveState(const std::string& settingsFile) const;
+
 private:
+    void AddToolbarButton(const CCommandBarCustomisation::Button& button, const std::string& caption);
     void ConnectNestedGroups(QMenu& menu);
     void FillInsertPlaceholder(QMenu& menu);
 
@@ -60,4 +74,6 @@ private:
     std::vector<QPointer<QMenu>> m_Popups;
     std::vector<QPointer<QAction>> m_PopupActions;
     QPointer<QToolBar> m_Toolbar;
+    std::vector<CCommandBarCustomisation::Button> m_Buttons;
+    bool m_bBuilt = false;
 };

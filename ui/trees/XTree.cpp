@@ -23,6 +23,7 @@
 #include "foundation/Lang.h"
 #include "foundation/UserDialogs.h"
 #include "foundation/TimeState.h"
+#include "devices/KeyBase.h"
 #include "logic/Condition.h"
 #include "model/ApplicationState.h"
 #include "model/ClipboardFormats.h"
@@ -1000,8 +1001,12 @@ bool CXTree::OpenDevicePanel(CXNode* node)
     switch (CXTreeCommands::DevicePanelFor(node->GetSubFamily(), node->IsLoadDevice(), node->IsControlDevice(),
                                            GetApplicationState().GetUserMode())) {
     case CXTreeCommands::PanelAction::ReleaseKey:
-        // The key is released whatever its panel does: the double click is used.
-        m_pFrame->OpenDevicePanel(node);
+        // A press of the key as its device would see it: the key's own release
+        // hands it to the device's model. The double click is used either way.
+        if (auto* key = dynamic_cast<CKeyBase*>(node))
+            key->KeyUp(0, 0, 0);
+        else
+            DIAG_LOG(DF_UI, DL_WARNING, 0, "CXTree::OpenDevicePanel: node %s is no key", node->GetName(0).c_str());
         return true;
     case CXTreeCommands::PanelAction::OpenPanel:
         return m_pFrame->OpenDevicePanel(node);

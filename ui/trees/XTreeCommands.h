@@ -37,7 +37,7 @@ public:
     // What a double click on a node opens.
     enum class PanelAction {
         None,
-        // A keypad key: the frame's panel call releases it.
+        // A keypad key: its release is sent, as a press of the key would.
         ReleaseKey,
         OpenPanel,
     };

@@ -299,7 +299,8 @@ TEST_F(XTreeInteractionTest, DoubleClickOpensPanelsOfKeysAndDevicesElseExpands)
         bool panelOpens;
         bool asked;
     } cases[] = {
-        {"key", 96, false, false, false, true},
+        // A key is pressed, not opened: the frame is not asked (the sample frame test sees the press).
+        {"key", 96, false, false, false, false},
         {"load at the highest mode", 89, true, false, true, true},
         {"control device", 130, false, true, true, true},
         {"subnet", 7, false, false, true, false},
