@@ -1,7 +1,7 @@
 #pragma once
-// The process-wide language table: every user-visible text by number, 3306 of
-// them (ids 0 to 3305; the last two are this program's own, past the maker's
-// 3304). The English file is read when the table is built and a chosen
+// The process-wide language table: every user-visible text by number, 3317 of
+// them (ids 0 to 3316; those from 3304 are this program's own, past the
+// maker's 3304). The English file is read when the table is built and a chosen
 // language is read over it, so a text that the chosen language leaves out
 // stays English. Windows observe the table (every observer registered with the
 // notification registry is attached to it) and hear ONT_LanguageChanged after
@@ -22,7 +22,7 @@ struct LangEntry {
 
 class CLang : public CSubject {
 public:
-    static constexpr uint32_t kTextCount = 3306;
+    static constexpr uint32_t kTextCount = 3317;
     // Shown, with the highest user level, for an id that the file read leaves empty.
     static constexpr const char* kUntranslatedText = "UNTRANSLATED";
     // The multi-line text fetched with CR LF breaks.
