@@ -1006,7 +1006,6 @@ bool CXParent::CreateOrReplaceChild(CXMsg& msg, uint8_t* replyBuffer, uint32_t l
         return true;
     }
 
-    std::vector<std::unique_ptr<CXNode>> savedVersions;
     CXNode* existing = GetChild(lower);
     if (existing != nullptr) {
         const uint32_t family = existing->GetFamily();
@@ -1015,6 +1014,32 @@ bool CXParent::CreateOrReplaceChild(CXMsg& msg, uint8_t* replyBuffer, uint32_t l
                              (hasGtin && GtinOf(existing) != gtin);
         if (keepsNode || !differs)
             return false;
+    }
+    if (GetRootNode() == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        return true;
+    }
+    // The new node is made and its record checked before the one there goes:
+    // a record that makes no node leaves the child (and all below it) as it was.
+    bool refused = false;
+    CXNode* child = CreateChildFromMessage(msg, productId, lower, IsLive(), refused);
+    if (refused)
+        return true;
+    if (child == nullptr) {
+        DIAG_LOG(0x1000E, DL_ERROR, 0, "PMIn - %s: Could not create object with family \"%s\" unrecognized",
+                 GetAddressPath().c_str(), name.c_str());
+        ReportAssert(kModule, __LINE__);
+        return true;
+    }
+    if (!CanAddChildType(child->GetFamily())) {
+        DIAG_LOG(0x1000E, DL_ERROR, 0, "PMIn - %s: a record of %s @%u names a kind that cannot be placed here; refused",
+                 GetAddressPath().c_str(), productId.ToString().c_str(), static_cast<unsigned>(lower));
+        DestroyChild(child);
+        return true;
+    }
+
+    std::vector<std::unique_ptr<CXNode>> savedVersions;
+    if (existing != nullptr) {
         if (DiagShouldLog(0x1000E, DL_INFO)) {
             const std::string had = existing->GetProductInfo() != nullptr ? existing->GetProductId().ToString()
                                                                           : std::string();
@@ -1024,6 +1049,7 @@ bool CXParent::CreateOrReplaceChild(CXMsg& msg, uint8_t* replyBuffer, uint32_t l
         }
         savedVersions = existing->ForgetVersions();
         if (!DeleteChildByID(lower, command)) {
+            DestroyChild(child);
             // The old child stays: it takes the message and the product the GTIN names.
             existing->SetVersions(std::move(savedVersions));
             existing->MessageIn(msg, replyBuffer);
@@ -1037,20 +1063,8 @@ bool CXParent::CreateOrReplaceChild(CXMsg& msg, uint8_t* replyBuffer, uint32_t l
         }
     }
 
-    if (GetRootNode() == nullptr) {
-        ReportAssert(kModule, __LINE__);
-        return true;
-    }
-    bool refused = false;
-    CXNode* child = CreateChildFromMessage(msg, productId, lower, IsLive(), replyBuffer, refused);
-    if (refused)
-        return true;
-    if (child == nullptr) {
-        DIAG_LOG(0x1000E, DL_ERROR, 0, "PMIn - %s: Could not create object with family \"%s\" unrecognized",
-                 GetAddressPath().c_str(), name.c_str());
-        ReportAssert(kModule, __LINE__);
-        return true;
-    }
+    // The new node takes its fields from the payload before it is placed.
+    child->MessageIn(msg, replyBuffer);
     if (!AddChildFromMessage(msg, child)) {
         // Not placed: nobody else would ever free it.
         DestroyChild(child);
@@ -1083,7 +1097,7 @@ bool CXParent::HandleGroupMsg(CXMsg& msg)
 }
 
 CXNode* CXParent::CreateChildFromMessage(CXMsg& msg, const CProductId& productId, uint32_t address, bool live,
-                                         uint8_t* replyBuffer, bool& refused)
+                                         bool& refused)
 {
     refused = false;
     CXNode* node = nullptr;
@@ -1129,8 +1143,6 @@ CXNode* CXParent::CreateChildFromMessage(CXMsg& msg, const CProductId& productId
         refused = true;
         return nullptr;
     }
-    // The new node takes its fields from the payload before it is placed.
-    node->MessageIn(msg, replyBuffer);
     return node;
 }
 

@@ -563,6 +563,76 @@ TEST_F(DesignFileRoundTripTest, SaveLoadAndSaveAgainGiveTheSameRecords)
     ExpectSameDesign(ShippedSamplePath(), sample);
 }
 
+// A file record of the node as the saver makes it, uncompressed, with another
+// kind's name in place of the node's and the payload cut to size bytes (0
+// keeps it whole).
+std::string RecordOfAnotherKind(CXNode& node, const char* kind, uint16_t size)
+{
+    SysXMsgBuffer words{};
+    node.BuildFileRecord(words.data());
+    CXMsg msg;
+    if (!msg.ChangeTree(words.data(), false) || msg.GetPayloadSize() < kNameBytes) {
+        ADD_FAILURE() << "no record of " << node.GetNameAtAddress();
+        return std::string();
+    }
+    std::memset(msg.GetPayload(), 0, kNameBytes);
+    std::memcpy(msg.GetPayload(), kind, std::strlen(kind));
+    if (size != 0)
+        msg.SetPayloadLength(size);
+    return std::string(reinterpret_cast<const char*>(words.data()), words[0] & SYSX_HDR_LENGTH);
+}
+
+// A record of another kind for a node that is there replaces the node only
+// when it makes a node of that kind that can be placed there. One whose
+// fields do not fit the kind, or whose kind the parent cannot hold, is
+// refused, and the node there stays with everything below it.
+TEST_F(DesignFileRoundTripTest, ARecordOfAnotherKindThatMakesNoNodeLeavesTheNodeThere)
+{
+    Open(ShippedSamplePath());
+    const std::string sound = folder / "sound.tessary";
+    SaveTo(sound);
+    CXDomain* router = root->GetRouters().at(0);
+    ASSERT_GT(router->GetGroupsContainer()->GetChildCount(), 0u);
+    ASSERT_GT(root->GetLocalDomain()->GetGroupsContainer()->GetChildCount(), 0u);
+    constexpr const char* kDoesNotFit = "does not fit the fields of its kind; refused";
+    constexpr const char* kNotPlaced = "names a kind that cannot be placed here; refused";
+    const struct {
+        const char* what;
+        CXNode* node;
+        const char* kind;
+        uint16_t size; // 0: the node's whole record
+        const char* refusal;
+    } cases[] = {
+        // A groups container's record that names a group and ends early.
+        {"local groups cut short", root->GetLocalDomain()->GetGroupsContainer(), "Group", 13, kDoesNotFit},
+        // A group takes a container's fields, but a router holds no group.
+        {"router's groups whole", router->GetGroupsContainer(), "Group", 0, kNotPlaced},
+        {"a line with its devices", Child(router, 0), "Groups", 0, kDoesNotFit},
+    };
+    std::string damaged = ReadText(sound);
+    for (const auto& c : cases) {
+        ASSERT_NE(c.node, nullptr) << c.what;
+        damaged += RecordOfAnotherKind(*c.node, c.kind, c.size);
+    }
+    const std::string path = folder / "damaged.tessary";
+    WriteText(path, damaged);
+    DestroyFactoryRoot(root);
+
+    CaptureLog();
+    Open(path);
+    for (const char* refusal : {kDoesNotFit, kNotPlaced}) {
+        const auto expected = std::count_if(std::begin(cases), std::end(cases),
+                                            [refusal](const auto& c) { return c.refusal == refusal; });
+        EXPECT_EQ(LinesContaining(refusal).size(), static_cast<size_t>(expected)) << refusal;
+    }
+    EXPECT_TRUE(LinesContaining("Had to delete child").empty());
+    ASSERT_NE(root->GetRouters().at(0)->GetGroupsContainer(), nullptr);
+    EXPECT_EQ(root->GetRouters().at(0)->GetGroupsContainer()->GetChildCount(), std::size(kSampleGroups));
+    const std::string again = folder / "again.tessary";
+    SaveTo(again);
+    ExpectSameDesign(sound, again);
+}
+
 // The node a record addresses in the loaded tree; null when there is none.
 CXNode* NodeAt(CSysXRoot& root, const CXMsg& msg)
 {
