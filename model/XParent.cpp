@@ -27,6 +27,7 @@
 #include "model/SysXMsgTrace.h"
 #include "model/VarLenFields.h"
 #include "model/NodeCatalogue.h"
+#include "foundation/tables/NodeFamilies.h"
 #include "model/records/Entity.h"
 #include "model/records/NodeSubFamily.h"
 #include "settings/ProgressInfo.h"
@@ -79,6 +80,14 @@ bool IsBroadcastEnd(uint32_t value)
 bool IsLogicContainer(uint32_t subFamily)
 {
     return subFamily == kSubFamilyConditions || subFamily == kSubFamilyScheduler || subFamily == kSubFamilyRoutings;
+}
+
+// A router's four logic containers are made with the router at their own ids:
+// a record of another kind never takes the place of one, and of what it holds.
+bool IsRouterContainer(uint32_t family)
+{
+    return family == NF_RouterRoot || family == NF_ConditionRoot || family == NF_GroupsRoot ||
+           family == NF_SchedulerRoot;
 }
 
 bool IsBrowseGetCommand(uint16_t command)
@@ -1014,6 +1023,12 @@ bool CXParent::CreateOrReplaceChild(CXMsg& msg, uint8_t* replyBuffer, uint32_t l
                              (hasGtin && GtinOf(existing) != gtin);
         if (keepsNode || !differs)
             return false;
+        if (IsRouterContainer(family)) {
+            DIAG_LOG(0x1000E, DL_ERROR, 0, "PMIn - %s: a record of %s @%u would take the place of the %s there; refused",
+                     GetAddressPath().c_str(), productId.ToString().c_str(), static_cast<unsigned>(lower),
+                     existing->GetTypeName().c_str());
+            return true;
+        }
     }
     if (GetRootNode() == nullptr) {
         ReportAssert(kModule, __LINE__);

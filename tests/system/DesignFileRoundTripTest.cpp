@@ -564,14 +564,15 @@ TEST_F(DesignFileRoundTripTest, SaveLoadAndSaveAgainGiveTheSameRecords)
 }
 
 // A file record of the node as the saver makes it, uncompressed, with another
-// kind's name in place of the node's and the payload cut to size bytes (0
-// keeps it whole).
-std::string RecordOfAnotherKind(CXNode& node, const char* kind, uint16_t size)
+// kind's name in place of the node's, the payload cut to size bytes (0 keeps
+// it whole), and addressed to the sibling at id.
+std::string RecordOfAnotherKind(CXNode& node, const char* kind, uint16_t size, uint32_t id)
 {
     SysXMsgBuffer words{};
     node.BuildFileRecord(words.data());
     CXMsg msg;
-    if (!msg.ChangeTree(words.data(), false) || msg.GetPayloadSize() < kNameBytes) {
+    if (!msg.ChangeTree(words.data(), false) || msg.GetPayloadSize() < kNameBytes ||
+        !msg.SetAddressValue(static_cast<uint16_t>(msg.GetChainWordCount() - 1), id)) {
         ADD_FAILURE() << "no record of " << node.GetNameAtAddress();
         return std::string();
     }
@@ -583,44 +584,53 @@ std::string RecordOfAnotherKind(CXNode& node, const char* kind, uint16_t size)
 }
 
 // A record of another kind for a node that is there replaces the node only
-// when it makes a node of that kind that can be placed there. One whose
-// fields do not fit the kind, or whose kind the parent cannot hold, is
-// refused, and the node there stays with everything below it.
+// when it makes a node of that kind that can be placed there, and never a
+// router's logic container. Any other is refused, and the node there stays
+// with everything below it.
 TEST_F(DesignFileRoundTripTest, ARecordOfAnotherKindThatMakesNoNodeLeavesTheNodeThere)
 {
     Open(ShippedSamplePath());
     const std::string sound = folder / "sound.tessary";
     SaveTo(sound);
     CXDomain* router = root->GetRouters().at(0);
-    ASSERT_GT(router->GetGroupsContainer()->GetChildCount(), 0u);
-    ASSERT_GT(root->GetLocalDomain()->GetGroupsContainer()->GetChildCount(), 0u);
+    CXParent* localGroups = root->GetLocalDomain()->GetGroupsContainer();
+    CXParent* routerGroups = router->GetGroupsContainer();
+    CXParent* line = Child(router, 0);
+    ASSERT_NE(localGroups, nullptr);
+    ASSERT_NE(routerGroups, nullptr);
+    ASSERT_NE(line, nullptr);
+    ASSERT_GT(localGroups->GetChildCount(), 0u);
+    ASSERT_EQ(routerGroups->GetChildCount(), std::size(kSampleGroups));
+    constexpr const char* kContainerStays = "would take the place of the";
     constexpr const char* kDoesNotFit = "does not fit the fields of its kind; refused";
     constexpr const char* kNotPlaced = "names a kind that cannot be placed here; refused";
     const struct {
         const char* what;
-        CXNode* node;
+        CXNode* node; // whose record is changed
         const char* kind;
         uint16_t size; // 0: the node's whole record
+        uint32_t at;
         const char* refusal;
     } cases[] = {
-        // A groups container's record that names a group and ends early.
-        {"local groups cut short", root->GetLocalDomain()->GetGroupsContainer(), "Group", 13, kDoesNotFit},
+        {"a groups container's record naming a group, cut short", localGroups, "Group", 13, localGroups->GetID(),
+         kContainerStays},
+        // Another container's kind fits a container's fields.
+        {"a groups container's record naming conditions", routerGroups, "Conditions", 0, routerGroups->GetID(),
+         kContainerStays},
+        {"a line's record naming a groups container", line, "Groups", 0, line->GetID(), kDoesNotFit},
         // A group takes a container's fields, but a router holds no group.
-        {"router's groups whole", router->GetGroupsContainer(), "Group", 0, kNotPlaced},
-        {"a line with its devices", Child(router, 0), "Groups", 0, kDoesNotFit},
+        {"a container's fields as a group at a line", routerGroups, "Group", 0, line->GetID(), kNotPlaced},
     };
     std::string damaged = ReadText(sound);
-    for (const auto& c : cases) {
-        ASSERT_NE(c.node, nullptr) << c.what;
-        damaged += RecordOfAnotherKind(*c.node, c.kind, c.size);
-    }
+    for (const auto& c : cases)
+        damaged += RecordOfAnotherKind(*c.node, c.kind, c.size, c.at);
     const std::string path = folder / "damaged.tessary";
     WriteText(path, damaged);
     DestroyFactoryRoot(root);
 
     CaptureLog();
     Open(path);
-    for (const char* refusal : {kDoesNotFit, kNotPlaced}) {
+    for (const char* refusal : {kContainerStays, kDoesNotFit, kNotPlaced}) {
         const auto expected = std::count_if(std::begin(cases), std::end(cases),
                                             [refusal](const auto& c) { return c.refusal == refusal; });
         EXPECT_EQ(LinesContaining(refusal).size(), static_cast<size_t>(expected)) << refusal;
