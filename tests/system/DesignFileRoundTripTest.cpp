@@ -583,10 +583,24 @@ std::string RecordOfAnotherKind(CXNode& node, const char* kind, uint16_t size, u
     return std::string(reinterpret_cast<const char*>(words.data()), words[0] & SYSX_HDR_LENGTH);
 }
 
+// The node's file record with an empty field mask.
+std::string RecordWithoutFields(CXNode& node)
+{
+    SysXMsgBuffer words{};
+    node.BuildFileRecord(words.data());
+    CXMsg msg;
+    if (!msg.ChangeTree(words.data(), false)) {
+        ADD_FAILURE() << "no record of " << node.GetNameAtAddress();
+        return std::string();
+    }
+    msg.SetOperation(SysXMakeOperation(SysXUIBrowseFile, 0));
+    return std::string(reinterpret_cast<const char*>(words.data()), words[0] & SYSX_HDR_LENGTH);
+}
+
 // A record of another kind for a node that is there replaces the node only
 // when it makes a node of that kind that can be placed there, and never a
-// router's logic container. Any other is refused, and the node there stays
-// with everything below it.
+// router's logic container; a record without fields deletes nothing. Any
+// other is refused, and the node there stays with everything below it.
 TEST_F(DesignFileRoundTripTest, ARecordOfAnotherKindThatMakesNoNodeLeavesTheNodeThere)
 {
     Open(ShippedSamplePath());
@@ -604,33 +618,37 @@ TEST_F(DesignFileRoundTripTest, ARecordOfAnotherKindThatMakesNoNodeLeavesTheNode
     constexpr const char* kContainerStays = "would take the place of the";
     constexpr const char* kDoesNotFit = "does not fit the fields of its kind; refused";
     constexpr const char* kNotPlaced = "names a kind that cannot be placed here; refused";
+    constexpr const char* kNoRecord = "is no node's record";
     const struct {
         const char* what;
-        CXNode* node; // whose record is changed
-        const char* kind;
-        uint16_t size; // 0: the node's whole record
-        uint32_t at;
+        std::string record;
         const char* refusal;
     } cases[] = {
-        {"a groups container's record naming a group, cut short", localGroups, "Group", 13, localGroups->GetID(),
-         kContainerStays},
+        {"a groups container's record naming a group, cut short",
+         RecordOfAnotherKind(*localGroups, "Group", 13, localGroups->GetID()), kContainerStays},
         // Another container's kind fits a container's fields.
-        {"a groups container's record naming conditions", routerGroups, "Conditions", 0, routerGroups->GetID(),
-         kContainerStays},
-        {"a line's record naming a groups container", line, "Groups", 0, line->GetID(), kDoesNotFit},
+        {"a groups container's record naming conditions",
+         RecordOfAnotherKind(*routerGroups, "Conditions", 0, routerGroups->GetID()), kContainerStays},
+        {"a line's record naming a groups container", RecordOfAnotherKind(*line, "Groups", 0, line->GetID()),
+         kDoesNotFit},
         // A group takes a container's fields, but a router holds no group.
-        {"a container's fields as a group at a line", routerGroups, "Group", 0, line->GetID(), kNotPlaced},
+        {"a container's fields as a group at a line", RecordOfAnotherKind(*routerGroups, "Group", 0, line->GetID()),
+         kNotPlaced},
+        // It would delete the line and its devices.
+        {"a line's record without fields", RecordWithoutFields(*line), kNoRecord},
     };
     std::string damaged = ReadText(sound);
-    for (const auto& c : cases)
-        damaged += RecordOfAnotherKind(*c.node, c.kind, c.size, c.at);
+    for (const auto& c : cases) {
+        ASSERT_FALSE(c.record.empty()) << c.what;
+        damaged += c.record;
+    }
     const std::string path = folder / "damaged.tessary";
     WriteText(path, damaged);
     DestroyFactoryRoot(root);
 
     CaptureLog();
     Open(path);
-    for (const char* refusal : {kContainerStays, kDoesNotFit, kNotPlaced}) {
+    for (const char* refusal : {kContainerStays, kDoesNotFit, kNotPlaced, kNoRecord}) {
         const auto expected = std::count_if(std::begin(cases), std::end(cases),
                                             [refusal](const auto& c) { return c.refusal == refusal; });
         EXPECT_EQ(LinesContaining(refusal).size(), static_cast<size_t>(expected)) << refusal;

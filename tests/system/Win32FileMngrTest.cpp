@@ -397,6 +397,43 @@ TEST_F(Win32FileMngrTest, BadRecordStopsTheLoadAndKeepsWhatCameBefore)
     }
 }
 
+// A design file holds nodes' records and their variable-length fields'
+// records; any other message in one is skipped with a log line, and what
+// comes before and after it loads.
+TEST_F(Win32FileMngrTest, RecordsThatAreNoNodesRecordsAreSkipped)
+{
+    // A message of router 5 with the operation and four bytes of payload.
+    const auto message = [](uint32_t operation) {
+        return Buffer({Hdr(16, kChain | kOp), 5, operation});
+    };
+    const struct {
+        const char* name;
+        SysXMsgBuffer record;
+        bool kept;
+    } cases[] = {
+        // Read as a deletion of the node at its address.
+        {"a node's record without fields", Record(0), false},
+        {"a set-fields message", message(SysXMakeOperation(SysXUIBrowseSet, 1)), false},
+        {"an action", message(SysXMakeOperation(SysXAction, 0)), false},
+        {"the record of variable-length field 0", message(SysXMakeOperation(SysXBrowseFileVarLenField, 0)), true},
+    };
+    const SysXMsgBuffer first = Record(1);
+    const SysXMsgBuffer after = Record(3);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CaptureLog();
+        Root().arrivals.clear();
+        EXPECT_EQ(Load(FileHeader(0x05050702) + RecordBytes(first.data()) + RecordBytes(c.record.data()) +
+                       RecordBytes(after.data())),
+                  0u);
+        ASSERT_EQ(Root().arrivals.size(), c.kept ? 3u : 2u);
+        EXPECT_EQ(Root().arrivals.front().bytes, AsDelivered(first));
+        EXPECT_EQ(Root().arrivals.back().bytes, AsDelivered(after));
+        EXPECT_EQ(LinesContaining("LoadRecords - record 1 at offset 24 is no node's record").size(), c.kept ? 0u : 1u);
+        EXPECT_EQ(manager->GetLoadProblem().kind, DesignFileProblem::None);
+    }
+}
+
 TEST_F(Win32FileMngrTest, SavedTreeArrivesRecordByRecordWhenLoaded)
 {
     StandInTree tree;
