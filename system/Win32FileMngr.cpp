@@ -173,6 +173,18 @@ void SyncFolder(const std::string& target)
     close(fd);
 }
 
+// Every address level of the message names one node: no range, no broadcast.
+bool AddressesOneNode(const CXMsg& msg)
+{
+    for (uint16_t level = 1; level < msg.GetChainWordCount(); ++level) {
+        uint32_t start = 0;
+        uint32_t end = 0;
+        if (!msg.GetAddress(level, start, end) || start != end)
+            return false;
+    }
+    return true;
+}
+
 // A record's position as the log lines show it.
 unsigned Offset(long long offset) { return static_cast<unsigned>(offset); }
 
@@ -438,6 +450,13 @@ bool CWin32FileMngr::LoadRecords(CSysXRoot* root)
             DIAG_LOG(DF_FILES, DL_ERROR, 0,
                      "LoadRecords - record %u at offset %u is no node's record (command %u, parameter 0x%04x); skipped",
                      index, Offset(offset), static_cast<unsigned>(command), static_cast<unsigned>(msg.GetParameter()));
+            offset += length;
+            continue;
+        }
+        // Each record is one node's: one for many would write its fields into each of them.
+        if (!AddressesOneNode(msg)) {
+            DIAG_LOG(DF_FILES, DL_ERROR, 0, "LoadRecords - record %u at offset %u addresses more than one node; skipped",
+                     index, Offset(offset));
             offset += length;
             continue;
         }
