@@ -27,6 +27,7 @@
 #include "model/SysXMsgTrace.h"
 #include "model/VarLenFields.h"
 #include "model/NodeCatalogue.h"
+#include "foundation/tables/NodeFamilies.h"
 #include "model/records/Entity.h"
 #include "model/records/NodeSubFamily.h"
 #include "settings/ProgressInfo.h"
@@ -79,6 +80,14 @@ bool IsBroadcastEnd(uint32_t value)
 bool IsLogicContainer(uint32_t subFamily)
 {
     return subFamily == kSubFamilyConditions || subFamily == kSubFamilyScheduler || subFamily == kSubFamilyRoutings;
+}
+
+// A router's four logic containers are made with the router at their own ids:
+// a record of another kind never takes the place of one, and of what it holds.
+bool IsRouterContainer(uint32_t family)
+{
+    return family == NF_RouterRoot || family == NF_ConditionRoot || family == NF_GroupsRoot ||
+           family == NF_SchedulerRoot;
 }
 
 bool IsBrowseGetCommand(uint16_t command)
@@ -1006,7 +1015,6 @@ bool CXParent::CreateOrReplaceChild(CXMsg& msg, uint8_t* replyBuffer, uint32_t l
         return true;
     }
 
-    std::vector<std::unique_ptr<CXNode>> savedVersions;
     CXNode* existing = GetChild(lower);
     if (existing != nullptr) {
         const uint32_t family = existing->GetFamily();
@@ -1015,6 +1023,38 @@ bool CXParent::CreateOrReplaceChild(CXMsg& msg, uint8_t* replyBuffer, uint32_t l
                              (hasGtin && GtinOf(existing) != gtin);
         if (keepsNode || !differs)
             return false;
+        if (IsRouterContainer(family)) {
+            DIAG_LOG(0x1000E, DL_ERROR, 0, "PMIn - %s: a record of %s @%u would take the place of the %s there; refused",
+                     GetAddressPath().c_str(), productId.ToString().c_str(), static_cast<unsigned>(lower),
+                     existing->GetTypeName().c_str());
+            return true;
+        }
+    }
+    if (GetRootNode() == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        return true;
+    }
+    // The new node is made and its record checked before the one there goes:
+    // a record that makes no node leaves the child (and all below it) as it was.
+    bool refused = false;
+    CXNode* child = CreateChildFromMessage(msg, productId, lower, IsLive(), refused);
+    if (refused)
+        return true;
+    if (child == nullptr) {
+        DIAG_LOG(0x1000E, DL_ERROR, 0, "PMIn - %s: Could not create object with family \"%s\" unrecognized",
+                 GetAddressPath().c_str(), name.c_str());
+        ReportAssert(kModule, __LINE__);
+        return true;
+    }
+    if (!CanAddChildType(child->GetFamily())) {
+        DIAG_LOG(0x1000E, DL_ERROR, 0, "PMIn - %s: a record of %s @%u names a kind that cannot be placed here; refused",
+                 GetAddressPath().c_str(), productId.ToString().c_str(), static_cast<unsigned>(lower));
+        DestroyChild(child);
+        return true;
+    }
+
+    std::vector<std::unique_ptr<CXNode>> savedVersions;
+    if (existing != nullptr) {
         if (DiagShouldLog(0x1000E, DL_INFO)) {
             const std::string had = existing->GetProductInfo() != nullptr ? existing->GetProductId().ToString()
                                                                           : std::string();
@@ -1024,6 +1064,7 @@ bool CXParent::CreateOrReplaceChild(CXMsg& msg, uint8_t* replyBuffer, uint32_t l
         }
         savedVersions = existing->ForgetVersions();
         if (!DeleteChildByID(lower, command)) {
+            DestroyChild(child);
             // The old child stays: it takes the message and the product the GTIN names.
             existing->SetVersions(std::move(savedVersions));
             existing->MessageIn(msg, replyBuffer);
@@ -1037,20 +1078,8 @@ bool CXParent::CreateOrReplaceChild(CXMsg& msg, uint8_t* replyBuffer, uint32_t l
         }
     }
 
-    if (GetRootNode() == nullptr) {
-        ReportAssert(kModule, __LINE__);
-        return true;
-    }
-    bool refused = false;
-    CXNode* child = CreateChildFromMessage(msg, productId, lower, IsLive(), replyBuffer, refused);
-    if (refused)
-        return true;
-    if (child == nullptr) {
-        DIAG_LOG(0x1000E, DL_ERROR, 0, "PMIn - %s: Could not create object with family \"%s\" unrecognized",
-                 GetAddressPath().c_str(), name.c_str());
-        ReportAssert(kModule, __LINE__);
-        return true;
-    }
+    // The new node takes its fields from the payload before it is placed.
+    child->MessageIn(msg, replyBuffer);
     if (!AddChildFromMessage(msg, child)) {
         // Not placed: nobody else would ever free it.
         DestroyChild(child);
@@ -1083,7 +1112,7 @@ bool CXParent::HandleGroupMsg(CXMsg& msg)
 }
 
 CXNode* CXParent::CreateChildFromMessage(CXMsg& msg, const CProductId& productId, uint32_t address, bool live,
-                                         uint8_t* replyBuffer, bool& refused)
+                                         bool& refused)
 {
     refused = false;
     CXNode* node = nullptr;
@@ -1129,8 +1158,6 @@ CXNode* CXParent::CreateChildFromMessage(CXMsg& msg, const CProductId& productId
         refused = true;
         return nullptr;
     }
-    // The new node takes its fields from the payload before it is placed.
-    node->MessageIn(msg, replyBuffer);
     return node;
 }
 

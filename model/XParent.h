@@ -303,11 +303,12 @@ public:
 
     // True when the message was a group message of depth 2 and has gone to the members.
     bool HandleGroupMsg(CXMsg& msg);
-    // Builds the child a message describes and lets it take its fields from
-    // the message; not yet placed. Null when it cannot be made, and also (with
-    // refused set) when the message's field data does not fit the kind's fields.
+    // Builds the child a message describes, its record checked against the
+    // kind's fields; not yet placed and not yet given the record's fields. Null
+    // when it cannot be made, and also (with refused set) when the message's
+    // field data does not fit the kind's fields.
     CXNode* CreateChildFromMessage(CXMsg& msg, const CProductId& productId, uint32_t address, bool live,
-                                   uint8_t* replyBuffer, bool& refused);
+                                   bool& refused);
     // Places a child built by CreateChildFromMessage.
     bool AddChildFromMessage(const CXMsg& msg, CXNode* node);
     // The receiver of SysXRecursiveFieldsReply: the fields of many children at once.

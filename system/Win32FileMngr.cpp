@@ -21,6 +21,7 @@
 #include "foundation/TimeState.h"
 #include "foundation/UserDialogs.h"
 #include "model/ApplicationState.h"
+#include "model/SysXMessageNames.h"
 #include "model/SysXMessageWrapper.h"
 #include "model/SysXMsgCoding.h"
 #include "foundation/tables/VersionConstants.h"
@@ -170,6 +171,18 @@ void SyncFolder(const std::string& target)
         return;
     fsync(fd);
     close(fd);
+}
+
+// Every address level of the message names one node: no range, no broadcast.
+bool AddressesOneNode(const CXMsg& msg)
+{
+    for (uint16_t level = 1; level < msg.GetChainWordCount(); ++level) {
+        uint32_t start = 0;
+        uint32_t end = 0;
+        if (!msg.GetAddress(level, start, end) || start != end)
+            return false;
+    }
+    return true;
 }
 
 // A record's position as the log lines show it.
@@ -427,6 +440,25 @@ bool CWin32FileMngr::LoadRecords(CSysXRoot* root)
             DIAG_LOG(DF_FILES, DL_ERROR, 0, "LoadRecords - record %u at offset %u does not parse; loading stops",
                      index, Offset(offset));
             return Stopped(DesignFileProblem::DoesNotParse, index, offset);
+        }
+        // A design file holds the nodes' records and their variable-length
+        // fields' records. Any other message would act on the design as it is
+        // read (a node's record without fields deletes the node, a logic
+        // container's thread with it, under the locks that thread needs to end).
+        const uint16_t command = msg.OperationCommandOrNone();
+        if (!((command == SysXUIBrowseFile && msg.GetParameter() != 0) || command == SysXBrowseFileVarLenField)) {
+            DIAG_LOG(DF_FILES, DL_ERROR, 0,
+                     "LoadRecords - record %u at offset %u is no node's record (command %u, parameter 0x%04x); skipped",
+                     index, Offset(offset), static_cast<unsigned>(command), static_cast<unsigned>(msg.GetParameter()));
+            offset += length;
+            continue;
+        }
+        // Each record is one node's: one for many would write its fields into each of them.
+        if (!AddressesOneNode(msg)) {
+            DIAG_LOG(DF_FILES, DL_ERROR, 0, "LoadRecords - record %u at offset %u addresses more than one node; skipped",
+                     index, Offset(offset));
+            offset += length;
+            continue;
         }
         {
             CCSLockGuard system(&CXNode::GetGlobalLock(), kLockHint);

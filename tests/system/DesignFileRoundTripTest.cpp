@@ -563,6 +563,104 @@ TEST_F(DesignFileRoundTripTest, SaveLoadAndSaveAgainGiveTheSameRecords)
     ExpectSameDesign(ShippedSamplePath(), sample);
 }
 
+// A file record of the node as the saver makes it, uncompressed, with another
+// kind's name in place of the node's, the payload cut to size bytes (0 keeps
+// it whole), and addressed to the sibling at id.
+std::string RecordOfAnotherKind(CXNode& node, const char* kind, uint16_t size, uint32_t id)
+{
+    SysXMsgBuffer words{};
+    node.BuildFileRecord(words.data());
+    CXMsg msg;
+    if (!msg.ChangeTree(words.data(), false) || msg.GetPayloadSize() < kNameBytes ||
+        !msg.SetAddressValue(static_cast<uint16_t>(msg.GetChainWordCount() - 1), id)) {
+        ADD_FAILURE() << "no record of " << node.GetNameAtAddress();
+        return std::string();
+    }
+    std::memset(msg.GetPayload(), 0, kNameBytes);
+    std::memcpy(msg.GetPayload(), kind, std::strlen(kind));
+    if (size != 0)
+        msg.SetPayloadLength(size);
+    return std::string(reinterpret_cast<const char*>(words.data()), words[0] & SYSX_HDR_LENGTH);
+}
+
+// The node's file record with an empty field mask.
+std::string RecordWithoutFields(CXNode& node)
+{
+    SysXMsgBuffer words{};
+    node.BuildFileRecord(words.data());
+    CXMsg msg;
+    if (!msg.ChangeTree(words.data(), false)) {
+        ADD_FAILURE() << "no record of " << node.GetNameAtAddress();
+        return std::string();
+    }
+    msg.SetOperation(SysXMakeOperation(SysXUIBrowseFile, 0));
+    return std::string(reinterpret_cast<const char*>(words.data()), words[0] & SYSX_HDR_LENGTH);
+}
+
+// A record of another kind for a node that is there replaces the node only
+// when it makes a node of that kind that can be placed there, and never a
+// router's logic container; a record without fields deletes nothing. Any
+// other is refused, and the node there stays with everything below it.
+TEST_F(DesignFileRoundTripTest, ARecordOfAnotherKindThatMakesNoNodeLeavesTheNodeThere)
+{
+    Open(ShippedSamplePath());
+    const std::string sound = folder / "sound.tessary";
+    SaveTo(sound);
+    CXDomain* router = root->GetRouters().at(0);
+    CXParent* localGroups = root->GetLocalDomain()->GetGroupsContainer();
+    CXParent* routerGroups = router->GetGroupsContainer();
+    CXParent* line = Child(router, 0);
+    ASSERT_NE(localGroups, nullptr);
+    ASSERT_NE(routerGroups, nullptr);
+    ASSERT_NE(line, nullptr);
+    ASSERT_GT(localGroups->GetChildCount(), 0u);
+    ASSERT_EQ(routerGroups->GetChildCount(), std::size(kSampleGroups));
+    constexpr const char* kContainerStays = "would take the place of the";
+    constexpr const char* kDoesNotFit = "does not fit the fields of its kind; refused";
+    constexpr const char* kNotPlaced = "names a kind that cannot be placed here; refused";
+    constexpr const char* kNoRecord = "is no node's record";
+    const struct {
+        const char* what;
+        std::string record;
+        const char* refusal;
+    } cases[] = {
+        {"a groups container's record naming a group, cut short",
+         RecordOfAnotherKind(*localGroups, "Group", 13, localGroups->GetID()), kContainerStays},
+        // Another container's kind fits a container's fields.
+        {"a groups container's record naming conditions",
+         RecordOfAnotherKind(*routerGroups, "Conditions", 0, routerGroups->GetID()), kContainerStays},
+        {"a line's record naming a groups container", RecordOfAnotherKind(*line, "Groups", 0, line->GetID()),
+         kDoesNotFit},
+        // A group takes a container's fields, but a router holds no group.
+        {"a container's fields as a group at a line", RecordOfAnotherKind(*routerGroups, "Group", 0, line->GetID()),
+         kNotPlaced},
+        // It would delete the line and its devices.
+        {"a line's record without fields", RecordWithoutFields(*line), kNoRecord},
+    };
+    std::string damaged = ReadText(sound);
+    for (const auto& c : cases) {
+        ASSERT_FALSE(c.record.empty()) << c.what;
+        damaged += c.record;
+    }
+    const std::string path = folder / "damaged.tessary";
+    WriteText(path, damaged);
+    DestroyFactoryRoot(root);
+
+    CaptureLog();
+    Open(path);
+    for (const char* refusal : {kContainerStays, kDoesNotFit, kNotPlaced, kNoRecord}) {
+        const auto expected = std::count_if(std::begin(cases), std::end(cases),
+                                            [refusal](const auto& c) { return c.refusal == refusal; });
+        EXPECT_EQ(LinesContaining(refusal).size(), static_cast<size_t>(expected)) << refusal;
+    }
+    EXPECT_TRUE(LinesContaining("Had to delete child").empty());
+    ASSERT_NE(root->GetRouters().at(0)->GetGroupsContainer(), nullptr);
+    EXPECT_EQ(root->GetRouters().at(0)->GetGroupsContainer()->GetChildCount(), std::size(kSampleGroups));
+    const std::string again = folder / "again.tessary";
+    SaveTo(again);
+    ExpectSameDesign(sound, again);
+}
+
 // The node a record addresses in the loaded tree; null when there is none.
 CXNode* NodeAt(CSysXRoot& root, const CXMsg& msg)
 {

@@ -397,6 +397,55 @@ TEST_F(Win32FileMngrTest, BadRecordStopsTheLoadAndKeepsWhatCameBefore)
     }
 }
 
+// A design file holds nodes' records and their variable-length fields'
+// records, each for one node; any other message in one is skipped with a log
+// line, and what comes before and after it loads.
+TEST_F(Win32FileMngrTest, RecordsThatAreNoNodesRecordsAreSkipped)
+{
+    // A message of router 5 with the operation and four bytes of payload.
+    const auto message = [](uint32_t operation) {
+        return Buffer({Hdr(16, kChain | kOp), 5, operation});
+    };
+    // A node's record of router 5 whose child level is the value.
+    const auto child = [](uint32_t value) {
+        return Buffer({Hdr(20, kChain | kOp), More(5), value, SysXMakeOperation(SysXUIBrowseFile, 1)});
+    };
+    constexpr const char* kNoRecord = "LoadRecords - record 1 at offset 24 is no node's record";
+    constexpr const char* kMany = "LoadRecords - record 1 at offset 24 addresses more than one node; skipped";
+    const struct {
+        const char* name;
+        SysXMsgBuffer record;
+        const char* skipped; // nullptr: loaded
+    } cases[] = {
+        // Read as a deletion of the node at its address.
+        {"a node's record without fields", Record(0), kNoRecord},
+        {"a set-fields message", message(SysXMakeOperation(SysXUIBrowseSet, 1)), kNoRecord},
+        {"an action", message(SysXMakeOperation(SysXAction, 0)), kNoRecord},
+        {"the record of variable-length field 0", message(SysXMakeOperation(SysXBrowseFileVarLenField, 0)), nullptr},
+        // Read as the record of every child, or of every router.
+        {"a record of all children", child(SYSX_BROADCAST), kMany},
+        {"a record of all routers", Buffer({Hdr(16, kChain | kOp), SYSX_BROADCAST, SysXMakeOperation(SysXUIBrowseFile, 1)}),
+         kMany},
+        {"a record of one child", child(7), nullptr},
+    };
+    const SysXMsgBuffer first = Record(1);
+    const SysXMsgBuffer after = Record(3);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CaptureLog();
+        Root().arrivals.clear();
+        EXPECT_EQ(Load(FileHeader(0x05050702) + RecordBytes(first.data()) + RecordBytes(c.record.data()) +
+                       RecordBytes(after.data())),
+                  0u);
+        ASSERT_EQ(Root().arrivals.size(), c.skipped == nullptr ? 3u : 2u);
+        EXPECT_EQ(Root().arrivals.front().bytes, AsDelivered(first));
+        EXPECT_EQ(Root().arrivals.back().bytes, AsDelivered(after));
+        for (const char* skipped : {kNoRecord, kMany})
+            EXPECT_EQ(LinesContaining(skipped).size(), skipped == c.skipped ? 1u : 0u) << skipped;
+        EXPECT_EQ(manager->GetLoadProblem().kind, DesignFileProblem::None);
+    }
+}
+
 TEST_F(Win32FileMngrTest, SavedTreeArrivesRecordByRecordWhenLoaded)
 {
     StandInTree tree;
