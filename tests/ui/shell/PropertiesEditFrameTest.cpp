@@ -23,6 +23,7 @@
 #include "foundation/ObserverNotification.h"
 #include "devices/Device.h"
 #include "tests/support/PropertiesPaneTest.h"
+#include "tests/ui/shell/PropertiesFrameTest.h"
 #include "tests/ui/shell/SampleFrameTest.h"
 #include "ui/properties/PropertiesView.h"
 #include "ui/trees/DeviceTreeDockingFrame.h"
@@ -31,32 +32,12 @@
 
 namespace {
 
-constexpr int32_t kDeviceTreePane = 51440;
 constexpr int32_t kConditionsPane = 51445;
 // Insert > AND condition, with the conditions container chosen.
 constexpr int32_t kInsertAndCondition = 40704;
 
-class PropertiesEditFrameTest : public SampleFrameTest<> {
+class PropertiesEditFrameTest : public PropertiesFrameTest {
 protected:
-    void SetUp() override
-    {
-        SampleFrameTest<>::SetUp();
-        frame = OpenSample();
-        ASSERT_NE(frame, nullptr);
-        frame->OnCommand(kDeviceTreePane);
-        frame->OnCommand(CPropertiesView::kPaneId);
-        ASSERT_NE(frame->DeviceTreeFrame(), nullptr);
-        view = frame->PropertiesView();
-        ASSERT_NE(view, nullptr);
-    }
-    void TearDown() override
-    {
-        if (frame != nullptr)
-            frame->CloseFrame();
-        frame.reset();
-        SampleFrameTest<>::TearDown();
-    }
-
     // The node of the sample design chosen in the device tree, as a click
     // chooses it, and shown in the properties pane (null when it never was).
     CXNode* ChooseNamed(const std::string& name)
@@ -68,7 +49,7 @@ protected:
         }
         if (node == nullptr || !frame->DeviceTreeFrame()->Tree().OnSelectTreeItem(node))
             return nullptr;
-        return WaitUntilShown(node) ? node : nullptr;
+        return WaitUntilShown(node, 1) ? node : nullptr;
     }
     // The conditions container chosen in its tree and an AND condition
     // inserted under it, as the Insert menu does; the new condition shown.
@@ -89,17 +70,7 @@ protected:
         }
         if (inserted == nullptr || inserted == CXNode::GetAppRoot())
             return nullptr;
-        return WaitUntilShown(inserted) ? inserted : nullptr;
-    }
-    bool WaitUntilShown(CXNode* node)
-    {
-        const auto shown = [&] {
-            CCSLockGuard guard(&CXNode::GetGlobalLock(), "test");
-            return view->Model().GetSelection().LiveNodes() == std::vector<CXNode*>{node} &&
-                   view->Tree()->topLevelItemCount() > 1;
-        };
-        propertiespane::WaitFor(shown);
-        return shown();
+        return WaitUntilShown(inserted, 1) ? inserted : nullptr;
     }
     QTreeWidgetItem* RowNamed(const std::string& name) const
     {
@@ -161,8 +132,6 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    std::unique_ptr<CCmdHandler> frame;
-    CPropertiesView* view = nullptr;
 };
 
 // What a user does in an open editor before the grid is rebuilt under it.

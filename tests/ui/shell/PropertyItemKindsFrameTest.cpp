@@ -25,6 +25,7 @@
 #include "foundation/Observer.h"
 #include "foundation/ObserverNotification.h"
 #include "tests/support/PropertiesPaneTest.h"
+#include "tests/ui/shell/PropertiesFrameTest.h"
 #include "tests/ui/shell/SampleFrameTest.h"
 #include "ui/grids/RoutingView.h"
 #include "ui/properties/GridItemText.h"
@@ -43,7 +44,6 @@
 
 namespace {
 
-constexpr int32_t kDeviceTreePane = 51440;
 constexpr int32_t kGroupsPane = 51451;
 // The role under which the pane keeps a row's grid item.
 constexpr int kItemRole = Qt::UserRole + 1;
@@ -57,42 +57,13 @@ constexpr uint32_t kQMotionFirstCommand = 568;
 constexpr uint32_t kLastScenes = 734;
 constexpr uint32_t kLastScene = 735;
 
-class PropertyItemKindsFrameTest : public SampleFrameTest<> {
+class PropertyItemKindsFrameTest : public PropertiesFrameTest {
 protected:
-    void SetUp() override
-    {
-        SampleFrameTest<>::SetUp();
-        frame = OpenSample();
-        ASSERT_NE(frame, nullptr);
-        frame->OnCommand(kDeviceTreePane);
-        frame->OnCommand(CPropertiesView::kPaneId);
-        ASSERT_NE(frame->DeviceTreeFrame(), nullptr);
-        view = frame->PropertiesView();
-        ASSERT_NE(view, nullptr);
-    }
-    void TearDown() override
-    {
-        if (frame != nullptr)
-            frame->CloseFrame();
-        frame.reset();
-        SampleFrameTest<>::TearDown();
-    }
-
     // The node chosen in the device tree, as a click chooses it; false when
     // the pane never showed it.
     bool ChooseInDeviceTree(CXNode* node)
     {
         return node != nullptr && frame->DeviceTreeFrame()->Tree().OnSelectTreeItem(node) && WaitUntilShown(node);
-    }
-    bool WaitUntilShown(CXNode* node)
-    {
-        const auto shown = [&] {
-            CCSLockGuard guard(&CXNode::GetGlobalLock(), "test");
-            return view->Model().GetSelection().LiveNodes() == std::vector<CXNode*>{node} &&
-                   view->Tree()->topLevelItemCount() > 0;
-        };
-        propertiespane::WaitFor(shown);
-        return shown();
     }
     // The grid item of the key, or null.
     CXTPPropertyGridItem* ItemOf(uint32_t key)
@@ -179,8 +150,6 @@ protected:
         return value;
     }
 
-    std::unique_ptr<CCmdHandler> frame;
-    CPropertiesView* view = nullptr;
 };
 
 // The first key of the sample keypad.
