@@ -92,18 +92,10 @@ protected:
             rows[(*it)->text(0).toStdString()] = (*it)->text(1).toStdString();
         return rows;
     }
-    // A double click on the row's value, as a user opens its editor.
-    QWidget* DoubleClickValue(QTreeWidgetItem& row)
+    // The editor a double click on the row's value opens, or null.
+    QWidget* OpenValueEditor(QTreeWidgetItem& row)
     {
-        QTreeWidget* grid = view->Tree();
-        grid->scrollToItem(&row);
-        // From a row not yet chosen, so that the first click only chooses it.
-        grid->setCurrentItem(nullptr);
-        grid->clearSelection();
-        const QRect cell = grid->visualItemRect(&row);
-        const QPoint at(grid->columnWidth(0) + 12, cell.center().y());
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+        DoubleClickValue(row);
         QWidget* editor = nullptr;
         propertiespane::WaitFor([&] {
             editor = OpenEditor();
@@ -161,7 +153,7 @@ TEST_F(PropertiesEditFrameTest, AnOpenEditorKeepsItsRowWhileTheShownNodeChangesA
         ASSERT_NE(node, nullptr);
         QTreeWidgetItem* row = RowNamed(c.row);
         ASSERT_NE(row, nullptr);
-        QPointer<QWidget> editor = DoubleClickValue(*row);
+        QPointer<QWidget> editor = OpenValueEditor(*row);
         ASSERT_FALSE(editor.isNull()) << "an editor opened";
         auto* combo = qobject_cast<QComboBox*>(editor.data());
         if (c.use == EditorUse::OpenList) {
@@ -207,7 +199,7 @@ TEST_F(PropertiesEditFrameTest, ChoosingAnotherNodeWhileANameIsTypedOffersTheTyp
         propertiespane::WaitFor([&] { return !view->Throttle().IsArmed(); });
         QTreeWidgetItem* row = RowNamed("Name");
         ASSERT_NE(row, nullptr);
-        auto* editor = qobject_cast<QLineEdit*>(DoubleClickValue(*row));
+        auto* editor = qobject_cast<QLineEdit*>(OpenValueEditor(*row));
         ASSERT_NE(editor, nullptr);
         editor->selectAll();
         QTest::keyClicks(editor, "Hall luminaire");
@@ -284,7 +276,7 @@ TEST_F(PropertiesEditFrameTest, ARefusedMinimumLevelChangesNothingElse)
         dialogs.asked.clear();
         QTreeWidgetItem* row = RowNamed("Minimum level");
         ASSERT_NE(row, nullptr);
-        auto* editor = qobject_cast<QLineEdit*>(DoubleClickValue(*row));
+        auto* editor = qobject_cast<QLineEdit*>(OpenValueEditor(*row));
         ASSERT_NE(editor, nullptr);
         editor->selectAll();
         QTest::keyClicks(editor, QString::fromStdString(c.typed));
@@ -328,7 +320,7 @@ TEST_F(PropertiesEditFrameTest, ANameTooLongIsCutWhenEnteredAndTheNodeGetsWhatIs
     dialogs.asked.clear();
     QTreeWidgetItem* row = RowNamed("Name");
     ASSERT_NE(row, nullptr);
-    auto* editor = qobject_cast<QLineEdit*>(DoubleClickValue(*row));
+    auto* editor = qobject_cast<QLineEdit*>(OpenValueEditor(*row));
     ASSERT_NE(editor, nullptr);
     editor->setMaxLength(32767);
     editor->setText(QString::fromStdString(typed)); // pasted

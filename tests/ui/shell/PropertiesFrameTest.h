@@ -1,6 +1,9 @@
 #pragma once
 // The main window on the sample design with the device tree and the
 // properties pane open: what the frame tests of the properties pane start from.
+#include <QTest>
+#include <QTreeWidget>
+
 #include <memory>
 #include <vector>
 
@@ -45,6 +48,20 @@ protected:
         };
         propertiespane::WaitFor(shown);
         return shown();
+    }
+
+    // A click and a double click on the row's value, as a user opens its
+    // editor; from no chosen row, so that the first click only chooses it.
+    void DoubleClickValue(QTreeWidgetItem& row)
+    {
+        QTreeWidget* grid = view->Tree();
+        grid->scrollToItem(&row);
+        grid->setCurrentItem(nullptr);
+        grid->clearSelection();
+        const QRect cell = grid->visualItemRect(&row);
+        const QPoint at(grid->columnWidth(0) + 12, cell.center().y());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
     }
 
     std::unique_ptr<CCmdHandler> frame;

@@ -90,14 +90,7 @@ protected:
     // opens it; null when no list opened.
     QComboBox* OpenList(QTreeWidgetItem& row)
     {
-        QTreeWidget* grid = view->Tree();
-        grid->scrollToItem(&row);
-        grid->setCurrentItem(nullptr);
-        grid->clearSelection();
-        const QRect cell = grid->visualItemRect(&row);
-        const QPoint at(grid->columnWidth(0) + 12, cell.center().y());
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+        DoubleClickValue(row);
         QComboBox* list = nullptr;
         propertiespane::WaitFor([&] {
             list = OpenEditor();
