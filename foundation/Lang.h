@@ -22,7 +22,7 @@ struct LangEntry {
 
 class CLang : public CSubject {
 public:
-    static constexpr uint32_t kTextCount = 3317;
+    static constexpr uint32_t kTextCount = 3517;
     // Shown, with the highest user level, for an id that the file read leaves empty.
     static constexpr const char* kUntranslatedText = "UNTRANSLATED";
     // The multi-line text fetched with CR LF breaks.
