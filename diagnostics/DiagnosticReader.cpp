@@ -241,25 +241,45 @@ void CDiagnosticReader::Shutdown()
     SetDiagnosticsSuppressed();
 }
 
+namespace {
+DiagnosticsMessage MessageOf(const ByteBagEntry& entry)
+{
+    DiagnosticsMessage message;
+    message.sequence = entry.tag1;
+    message.featureWord = entry.tag2;
+    message.level = entry.tag3;
+    message.origin = entry.tag4;
+    message.time = static_cast<uint32_t>(entry.time);
+    message.reserved = entry.tag5;
+    message.notificationType = entry.tag6;
+    message.text.assign(reinterpret_cast<const char*>(entry.bytes), entry.byteCount);
+    message.routerAddress = entry.address2;
+    return message;
+}
+} // namespace
+
 std::vector<DiagnosticsMessage> CDiagnosticReader::GetMessages() const
+{
+    uint32_t next = 0;
+    return GetMessagesFrom(0, next);
+}
+
+std::vector<DiagnosticsMessage> CDiagnosticReader::GetMessagesFrom(uint32_t first, uint32_t& next) const
 {
     std::vector<DiagnosticsMessage> messages;
     CCSLockGuard guard(m_pcsDiag.get(), "CDiagnosticReader::GetMessages");
-    for (uint32_t i = 0; i < m_Store.GetCount(); ++i) {
+    next = m_Store.GetNextSequence();
+    // The store numbers its entries in arrival order and drops only its
+    // oldest, so the numbers it holds run on without a gap.
+    const ByteBagEntry* oldest = m_Store.GetEntry(0);
+    uint32_t i = oldest != nullptr && first > oldest->sequence ? first - oldest->sequence : 0;
+    for (; i < m_Store.GetCount(); ++i) {
         const ByteBagEntry* entry = m_Store.GetEntry(i);
         if (entry == nullptr)
             break;
-        DiagnosticsMessage message;
-        message.sequence = entry->tag1;
-        message.featureWord = entry->tag2;
-        message.level = entry->tag3;
-        message.origin = entry->tag4;
-        message.time = static_cast<uint32_t>(entry->time);
-        message.reserved = entry->tag5;
-        message.notificationType = entry->tag6;
-        message.text.assign(reinterpret_cast<const char*>(entry->bytes), entry->byteCount);
-        message.routerAddress = entry->address2;
-        messages.push_back(std::move(message));
+        if (entry->sequence < first)
+            continue;
+        messages.push_back(MessageOf(*entry));
     }
     return messages;
 }

@@ -95,6 +95,12 @@ public:
 
     // The stored messages, oldest first, and how many there are.
     std::vector<DiagnosticsMessage> GetMessages() const;
+    // The stored messages from running number first on, oldest first; the
+    // store numbers the messages it keeps in arrival order, from 0, and does
+    // not number them again when it drops its oldest. next becomes the number
+    // the next message will have, so that a reader that keeps up is handed
+    // each message once, and one that fell behind gets the oldest still kept.
+    std::vector<DiagnosticsMessage> GetMessagesFrom(uint32_t first, uint32_t& next) const;
     uint32_t GetMessageCount() const;
 
     // Set by the application shell when the program runs without windows:

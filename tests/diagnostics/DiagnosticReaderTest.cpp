@@ -191,6 +191,46 @@ TEST(DiagnosticReader, TheStoreKeepsTheNewestUpToItsMaximum)
     EXPECT_EQ(texts.back(), "m7");
 }
 
+// A console that keeps up is handed each message once, also while the store
+// drops its oldest, and one that fell behind resumes at the oldest kept.
+TEST(DiagnosticReader, MessagesFromARunningNumberAreEachHandedOnceAcrossDrops)
+{
+    CDiagnosticReader reader;
+    uint32_t maximum = 8;
+    ASSERT_EQ(reader.SetProperty(CDiagnostics::kPropertyMaxMessages, &maximum, nullptr), 1u);
+    const auto add = [&reader](uint32_t from, uint32_t to) {
+        for (uint32_t i = from; i < to; ++i) {
+            std::string text = "m" + std::to_string(i);
+            reader.AddEntry(i + 1, DF_NODES, DL_ERROR, 1, 0, 0, 0, text.data(), 0);
+        }
+    };
+    const auto take = [&reader](uint32_t& next) {
+        std::vector<std::string> texts;
+        for (const DiagnosticsMessage& m : reader.GetMessagesFrom(next, next))
+            texts.push_back(m.text);
+        return texts;
+    };
+    uint32_t next = 0;
+    EXPECT_TRUE(take(next).empty());
+    EXPECT_EQ(next, 0u);
+    add(0, 3);
+    EXPECT_EQ(take(next), (std::vector<std::string>{"m0", "m1", "m2"}));
+    EXPECT_EQ(next, 3u);
+    EXPECT_TRUE(take(next).empty()) << "nothing new, nothing again";
+    // The eighth message makes the store drop its two oldest.
+    add(3, 8);
+    EXPECT_EQ(take(next), (std::vector<std::string>{"m3", "m4", "m5", "m6", "m7"}));
+    EXPECT_EQ(next, 8u);
+
+    uint32_t behind = 1;
+    add(8, 16);
+    const std::vector<std::string> resumed = take(behind);
+    ASSERT_FALSE(resumed.empty());
+    EXPECT_EQ(resumed.front(), Texts(reader).front()) << "the oldest still kept";
+    EXPECT_EQ(resumed.back(), "m15");
+    EXPECT_EQ(behind, 16u);
+}
+
 TEST(DiagnosticReader, WithoutWindowsEveryStoredLineGoesToStandardError)
 {
     CDiagnosticReader reader;

@@ -4,6 +4,7 @@
 #include "devices/HistoryBaseDE.h"
 #include "system/RootServices.h"
 #include "ui/charts/LightOverTimeDockingFrame.h"
+#include "ui/diagnostics/DiagnosticConsoleView.h"
 #include "ui/grids/ChannelGraph.h"
 #include "ui/grids/GridShellHooks.h"
 #include "ui/grids/HistoryDockingFrame.h"
@@ -664,6 +665,17 @@ QWidget* CCmdHandler::MakePaneWindow(int paneId)
             return CPanePlaceholder::Make(paneId);
         }
         m_pRoutersFrame = frame;
+        return frame;
+    }
+    case CConsoleDockingFrame::kPaneId: {
+        auto* frame = m_pConsoleFrame.data();
+        if (frame == nullptr) {
+            frame = new CConsoleDockingFrame;
+            frame->SetPaneId(paneId);
+            frame->SetConsoleView(new CDiagnosticConsoleView);
+            m_pConsoleFrame = frame;
+        }
+        frame->AttachDiagnostics();
         return frame;
     }
     case PaneTable::kIdentifyPane: {

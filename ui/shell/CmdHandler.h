@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "model/WfmAction.h"
+#include "ui/diagnostics/ConsoleDockingFrame.h"
 #include "ui/grids/SceneTable.h"
 #include "ui/grids/HistoryDockingFrame.h"
 #include "ui/grids/HistoryPaneHost.h"
@@ -135,6 +136,7 @@ public:
     CRoutingView* RoutingView() const { return m_pRoutingView.data(); }
     CSchedulerView* SchedulerView() const { return m_pSchedulerView.data(); }
     CRoutersViewDockingFrame* RoutersFrame() const { return m_pRoutersFrame.data(); }
+    CConsoleDockingFrame* ConsoleFrame() const { return m_pConsoleFrame.data(); }
     // Pane 51472's frame, null while the pane is not made.
     CLightOverTimeDockingFrame* LoTFrame() const;
     CChannelGraph* ChannelGraph() const;
@@ -477,6 +479,7 @@ private:
     bool m_bTranslateAccelerators = true;
     QPointer<CDeviceTreeDockingFrame> m_pDeviceTreeFrame;
     QPointer<CHistoryDockingFrame> m_pHistoryFrame; // the main history pane's
+    QPointer<CConsoleDockingFrame> m_pConsoleFrame; // pane 51471's
     QPointer<CXTreeConditions> m_pConditionsTree;
     QPointer<CXTreeUpload> m_pUploadTree;
     QPointer<CPropertiesView> m_pPropertiesView;
