@@ -772,6 +772,22 @@ void CXDomain::SetIPv4(IPv4 address)
     ChangeDiscoMsg([address](CDiscoMsg& record) { return record.SetIPv4Address(address); }, false);
 }
 
+void CXDomain::KeepRecordAddress()
+{
+    // The file's records address this router and its children by the id its
+    // record came under; an address naming another router id would save the
+    // router apart from its children. The record's id holds; the address keeps
+    // its first octet.
+    if (IsLocalNode() || IsDiscoveryEntry() || GetRouterId() == (GetID() & kRouterIdMask))
+        return;
+    const IPv4 stored = GetIPv4();
+    const IPv4 kept((stored.Get() & ~kRouterIdMask) | (GetID() & kRouterIdMask));
+    DIAG_LOG(DF_INFO, DL_ERROR, 0, "Router record 0x%06x names address %s of router 0x%06x: the address is taken as %s",
+             static_cast<unsigned>(GetID() & kRouterIdMask), IPv4Text(stored).c_str(),
+             static_cast<unsigned>(GetRouterId()), IPv4Text(kept).c_str());
+    SetIPv4(kept);
+}
+
 IPv4 CXDomain::GetClusterMask() const
 {
     return IPv4::FromStored(m_PublishedClusterMask.load(std::memory_order_acquire));
@@ -1148,6 +1164,8 @@ bool CXDomain::HandleDomainMessage(CXMsg& msg, uint8_t* replyBuffer)
         if (!msg.IsAtNodeDepth(this))
             return false;
         CXParent::MessageIn(msg, replyBuffer);
+        if (msg.OperationCommandOrNone() == SysXUIBrowseFile)
+            KeepRecordAddress();
         NotifyObservers(ONT_UpdateNode, 0);
         EnsureRouterMemberId();
         return true;

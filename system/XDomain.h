@@ -391,6 +391,8 @@ public:
     // published copy of the whole record (CopyDiscoMsg) on such threads.
     IPv4 GetIPv4() const { return IPv4::FromStored(m_PublishedAddress.load(std::memory_order_acquire)); }
     void SetIPv4(IPv4 address);
+    // A design-file record's address brought to the id the record came under.
+    void KeepRecordAddress();
     void FieldBytesWritten(uint16_t first, uint16_t last) override;
     IPv4 GetClusterMask() const;
     void SetClusterMask(IPv4 mask);

@@ -661,6 +661,46 @@ TEST_F(DesignFileRoundTripTest, ARecordOfAnotherKindThatMakesNoNodeLeavesTheNode
     ExpectSameDesign(sound, again);
 }
 
+// A router record whose address names another router id than the one it is
+// filed under: its children follow it under the filed id, so that id holds and
+// the address takes it; a save then reloads with every child in place.
+TEST_F(DesignFileRoundTripTest, ARouterRecordWhoseAddressNamesAnotherIdKeepsItsChildren)
+{
+    Open(ShippedSamplePath());
+    const std::string sound = folder / "sound.tessary";
+    SaveTo(sound);
+    CXDomain* router = root->GetRouters().at(0);
+    const uint32_t id = router->GetID();
+    const uint32_t children = router->GetChildCount();
+    ASSERT_GT(children, 0u);
+    const IPv4 address = router->GetIPv4();
+    router->SetIPv4(IPv4((address.Get() & 0xFF000000u) | 0x00FFFDEDu));
+    SysXMsgBuffer words{};
+    router->BuildFileRecord(words.data());
+    CXMsg msg;
+    ASSERT_TRUE(msg.ChangeTree(words.data(), false));
+    ASSERT_TRUE(msg.SetAddressValue(static_cast<uint16_t>(msg.GetChainWordCount() - 1), id));
+    const std::string path = folder / "damaged.tessary";
+    WriteText(path, ReadText(sound) + std::string(reinterpret_cast<const char*>(words.data()),
+                                                  words[0] & SYSX_HDR_LENGTH));
+    DestroyFactoryRoot(root);
+
+    CaptureLog();
+    Open(path);
+    EXPECT_EQ(LinesContaining("names address 192.255.253.237 of router 0xfffded").size(), 1u);
+    ASSERT_EQ(root->GetRouters().at(0)->GetID(), id);
+    EXPECT_EQ(root->GetRouters().at(0)->GetIPv4(), address);
+    const std::string first = folder / "first.tessary";
+    SaveTo(first);
+    DestroyFactoryRoot(root);
+    Open(first);
+    ASSERT_EQ(root->GetRouters().at(0)->GetID(), id);
+    EXPECT_EQ(root->GetRouters().at(0)->GetChildCount(), children);
+    const std::string again = folder / "again.tessary";
+    SaveTo(again);
+    ExpectSameDesign(sound, again);
+}
+
 // The node a record addresses in the loaded tree; null when there is none.
 CXNode* NodeAt(CSysXRoot& root, const CXMsg& msg)
 {
