@@ -94,8 +94,9 @@ TEST_F(CustomiseBarsFrameTest, ButtonsAddedRemovedAndMovedShowOnTheToolbarAndAft
         [&added](CDlgCustomiseBars& dialog) {
             // Every command of the menus: the first one the bar does not hold goes on it, after the first button.
             QListWidget* categories = dialog.CategoryList();
-            categories->setCurrentRow(categories->count() - 1);
-            EXPECT_EQ(categories->currentItem()->text().toStdString(), "All Commands");
+            const QList<QListWidgetItem*> all = categories->findItems("All Commands", Qt::MatchExactly);
+            ASSERT_EQ(all.size(), 1);
+            categories->setCurrentItem(all.front());
             QListWidget* commands = dialog.CommandList();
             for (int row = 0; row < commands->count() && added == 0; ++row) {
                 const int32_t id = commands->item(row)->data(Qt::UserRole).toInt();
