@@ -48,7 +48,7 @@ constexpr DialogText kCategoryText{3345, "Category:"};
 constexpr DialogText kCurrentKeysText{3346, "Current keys:"};
 constexpr DialogText kNewKeysText{3347, "Press new shortcut key:"};
 constexpr DialogText kAssignedToText{3348, "Currently assigned to:"};
-constexpr DialogText kUnassignedText{3349, "[Unassigned]"};
+constexpr DialogText kUnassignedText{3349, "(Unassigned)"};
 constexpr DialogText kAssignText{3350, "A&ssign"};
 constexpr DialogText kRemoveKeyText{3351, "Remo&ve"};
 constexpr DialogText kResetKeysText{3352, "Reset A&ll"};
@@ -60,7 +60,7 @@ constexpr DialogText kMenuNameText{3357, "&Name:"};
 constexpr DialogText kMenuCommandsText{3358, "Menu commands:"};
 constexpr DialogText kAddToMenuText{3359, "Add to &Menu"};
 constexpr DialogText kRemoveFromMenuText{3360, "Remove from M&enu"};
-constexpr DialogText kOtherCommandText{3361, "[A command without a menu entry]"};
+constexpr DialogText kOtherCommandText{3361, "(A command without a menu entry)"};
 constexpr DialogText kOkText{161, "OK"};
 constexpr DialogText kCancelText{1247, "Cancel"};
 
