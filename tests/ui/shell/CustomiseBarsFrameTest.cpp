@@ -24,7 +24,9 @@
 #include <memory>
 #include <vector>
 
+#include "tests/support/LogCapture.h"
 #include "tests/ui/shell/SampleFrameTest.h"
+#include "ui/kit/RegMgr.h"
 #include "ui/shell/CommandBars.h"
 #include "ui/shell/PaneManager.h"
 #include "ui/shell/CommandRegistry.h"
@@ -427,4 +429,38 @@ TEST_F(CustomiseBarsFrameTest, ANewMenuOnTheToolbarOffersTheCommandsPutInItAfter
     ASSERT_NE(third, nullptr);
     EXPECT_EQ(menuOf(*third), nullptr);
     third->CloseFrame();
+}
+
+TEST_F(CustomiseBarsFrameTest, BadKeptCustomisationIsLoggedAndTheGoodPartsTakeEffect)
+{
+    {
+        CRegMgr store("CommandBars", settings);
+        ASSERT_EQ(store.SetString("Keyboard", "1;51451=Ctrl+T,51442=NoSuchKey,x=Ctrl+Q"), 0);
+        ASSERT_EQ(store.SetString("Options", "1;LargeIcons=0,ScreenTips=maybe"), 0);
+        ASSERT_EQ(store.SetString("Menus", "1;35100=Kept:51505/oops,35101=:51505"), 0);
+        ASSERT_EQ(store.SetString("Toolbar", "1;51506,35100,35101,99999999999"), 0);
+    }
+    CaptureLog();
+    auto frame = OpenSample();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->Registry().Find(51451)->shortcuts(), QList<QKeySequence>{QKeySequence("Ctrl+T")});
+    EXPECT_FALSE(LinesContaining("CKeyboardCustomisation::Read: key entry 'x=Ctrl+Q' skipped").empty());
+    EXPECT_FALSE(LinesContaining("CKeyboardCustomisation::Read: key entry '51442=NoSuchKey' skipped").empty());
+    EXPECT_TRUE(frame->Registry().Find(51442) == nullptr || frame->Registry().Find(51442)->shortcuts().isEmpty())
+        << "the keys kept are the whole table";
+    QToolBar* bar = frame->Bars().Toolbar();
+    EXPECT_EQ(bar->iconSize(), QSize(16, 16));
+    EXPECT_FALSE(LinesContaining("CCommandBarOptions::Read: option 'ScreenTips=maybe' skipped").empty());
+    EXPECT_FALSE(LinesContaining("CCommandBarCustomisation::ReadMenus").empty());
+    EXPECT_FALSE(LinesContaining("CCommandBarCustomisation::Read: toolbar entry").empty());
+    const std::vector<Shown> shown = ToolbarButtons(*bar);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].commandId, 51506);
+    EXPECT_EQ(shown[1].commandId, CCommandBarCustomisation::kFirstNewMenu);
+    QAction* menu = bar->actions().back();
+    EXPECT_EQ(menu->text().toStdString(), "Kept");
+    ASSERT_NE(menu->menu(), nullptr);
+    ASSERT_EQ(menu->menu()->actions().size(), 1);
+    EXPECT_EQ(CCommandRegistry::CommandIdOf(*menu->menu()->actions().front()), 51505);
+    frame->CloseFrame();
 }
