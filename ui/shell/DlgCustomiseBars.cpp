@@ -261,6 +261,9 @@ QWidget* CDlgCustomiseBars::MakeKeyboardPage()
     buttons->addWidget(m_pResetKeys);
     buttons->addStretch();
     grid->addLayout(buttons, 1, 2, 7, 1);
+    // The lists take the room; the labels stay by what they name.
+    grid->setRowStretch(3, 1);
+    grid->setRowStretch(7, 1);
 
     for (const CCommandBarCustomisation::Category& category : m_Customisation.Categories())
         m_pKeyCategories->addItem(QString::fromStdString(WithoutMnemonic(category.name)));
