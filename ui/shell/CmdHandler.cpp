@@ -75,7 +75,6 @@
 #include "ui/shell/ControlWizards.h"
 #include "ui/shell/DlgCustomiseBars.h"
 #include "ui/wizards/ConfigurationWizards.h"
-#include "ui/shell/Accelerators.h"
 #include "ui/shell/AccessLevelCheck.h"
 #include "ui/shell/ChangeNodeIDDlg.h"
 #include "ui/shell/DlgChatWindow.h"
@@ -452,8 +451,6 @@ bool CCmdHandler::Create()
     const bool toolbarVisible = GetUserProfile().GetUInt("Toolbar Visible", 1) != 0;
     if (!m_Bars.Create(toolbarVisible))
         return false;
-    for (const Accelerator& key : CAccelerators::Table())
-        m_Registry.AddShortcut(key.commandId, QKeySequence::fromString(QString::fromUtf8(key.keys)));
     m_Bars.RestoreState(m_SettingsFile);
 
     m_pTabClient = new QMdiArea(this);
@@ -1031,9 +1028,12 @@ void CCmdHandler::OnCommand(int32_t commandId)
         }
         break;
     case CCommandRouting::Route::Customise: {
-        CDlgCustomiseBars dialog(m_Bars.Customisation(), this);
-        if (dialog.exec() == QDialog::Accepted)
-            m_Bars.ApplyButtons(dialog.Customisation().Buttons());
+        CDlgCustomiseBars dialog(m_Bars.Customisation(), m_Bars.Keyboard(), m_Bars.Options(), this);
+        if (dialog.exec() == QDialog::Accepted) {
+            m_Bars.ApplyCustomisation(dialog.Customisation());
+            m_Bars.ApplyKeys(dialog.Keyboard().Assignments());
+            m_Bars.ApplyOptions(dialog.Options());
+        }
         break;
     }
     case CCommandRouting::Route::None:

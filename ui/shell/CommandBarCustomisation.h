@@ -2,7 +2,8 @@
 // What the user may do to the main toolbar in the customisation dialog: which
 // commands it may hold, their order and group starts, and the text the
 // buttons are kept as between runs. Bad stored text is logged and leaves the
-// bar as it was, entry by entry where it can.
+// bar as it was, entry by entry where it can. The user's own menus ("New
+// Menu") are buttons of the bar that open a named list of commands.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -24,6 +25,19 @@ public:
         std::string name;
         std::vector<Command> commands;
     };
+    // A menu of the user's own on the bar: its button's id, name and commands.
+    struct Menu {
+        int32_t id = 0;
+        std::string name; // UTF-8
+        std::vector<int32_t> commands;
+        bool operator==(const Menu&) const = default;
+    };
+    // The ids the user's menus take; no command of the program has them.
+    static constexpr int32_t kFirstNewMenu = 35100;
+    static constexpr int32_t kLastNewMenu = 35163;
+    static constexpr size_t kMaxMenuName = 100;
+    static constexpr size_t kMaxMenuCommands = 100;
+    static bool IsNewMenu(int32_t id) { return id >= kFirstNewMenu && id <= kLastNewMenu; }
 
     // defaults: the bar as the program builds it; its commands may always be held.
     explicit CCommandBarCustomisation(std::vector<Button> defaults);
@@ -51,7 +65,26 @@ public:
     bool Move(size_t from, size_t to);
     bool SetBeginGroup(size_t index, bool beginGroup);
     void SetButtons(std::vector<Button> buttons) { m_Buttons = std::move(buttons); }
-    void Reset() { m_Buttons = m_Defaults; }
+    // Back to the program's bar, without menus of the user's own.
+    void Reset()
+    {
+        m_Buttons = m_Defaults;
+        m_Menus.clear();
+    }
+
+    // A new empty menu of that name as a button at the position (past the
+    // end appends); its id, 0 when the name is empty or every id is taken.
+    int32_t AddNewMenu(const std::string& name, size_t position);
+    const std::vector<Menu>& Menus() const { return m_Menus; }
+    void SetMenus(std::vector<Menu> menus) { m_Menus = std::move(menus); }
+    const Menu* FindMenu(int32_t id) const;
+    // False for no such menu or an empty name.
+    bool RenameMenu(int32_t id, const std::string& name);
+    // A command the bar may hold (not a menu) goes at the end of the menu,
+    // once; false, changing nothing, otherwise.
+    bool AddToMenu(int32_t menuId, int32_t commandId);
+    bool RemoveFromMenu(int32_t menuId, size_t index);
+    bool MoveInMenu(int32_t menuId, size_t from, size_t to);
 
     // The kept form: a version, then the buttons in order, '*' before a group start.
     std::string Stored() const;
@@ -60,14 +93,23 @@ public:
     // is logged and skipped.
     bool Read(const std::string& text);
 
+    // The user's menus' kept form: a version, then id=name:command/command
+    // per menu. Read it before the buttons, which name the menus by id.
+    std::string StoredMenus() const;
+    // As Read, for the menus; a bad menu, or a bad command of a menu, is
+    // logged and skipped.
+    bool ReadMenus(const std::string& text);
+
     // A kept form longer than this is not read.
     static constexpr size_t kMaxStoredLength = 16384;
 
 private:
     bool IsPlaceable(const Command& command) const;
+    Menu* MenuOf(int32_t id);
 
     std::vector<Button> m_Defaults;
     std::vector<Button> m_Buttons;
     std::vector<Category> m_Categories;
     std::vector<Command> m_Captions;
+    std::vector<Menu> m_Menus;
 };

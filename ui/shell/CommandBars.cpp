@@ -10,12 +10,14 @@
 #include <QPixmap>
 #include <QStyle>
 #include <QToolBar>
+#include <QKeySequence>
 #include <QToolButton>
 
 #include <iterator>
 
 #include "foundation/MnemonicText.h"
 #include "foundation/Diagnostics.h"
+#include "ui/shell/Accelerators.h"
 #include "ui/shell/CommandBarTables.h"
 #include "ui/kit/RegMgr.h"
 #include "ui/shell/CommandRegistry.h"
@@ -23,12 +25,16 @@
 #include "ui/shell/MenuBuilder.h"
 #include "ui/shell/MenuGroups.h"
 #include "ui/shell/QtMenuFiller.h"
+#include "ui/shell/ToolbarTips.h"
 
 namespace {
 constexpr const char* kModule = "CmdHandler";
 constexpr const char* kGroupProperty = "placeholderId";
 constexpr const char* kStateKey = "CommandBars";
 constexpr const char* kToolbarValue = "Toolbar";
+constexpr const char* kMenusValue = "Menus";
+constexpr const char* kKeyboardValue = "Keyboard";
+constexpr const char* kOptionsValue = "Options";
 
 // The few commands that have a fitting picture in every Qt style; the others show their caption.
 QIcon StandardIcon(int32_t commandId)
@@ -111,8 +117,10 @@ bool CCommandBars::Create(bool toolbarVisible)
 
     m_Toolbar = m_Window.addToolBar(QStringLiteral("Toolbar"));
     m_Toolbar->setObjectName(QStringLiteral("Toolbar"));
-    m_Toolbar->setIconSize(QSize(32, 32));
+    m_Toolbar->setIconSize(QSize(m_Options.IconSize(), m_Options.IconSize()));
+    m_pTips = new CToolbarTips([this](int32_t id, const std::string& caption) { return TipOf(id, caption); }, m_Toolbar);
     ApplyButtons(DefaultButtons());
+    ApplyKeys(DefaultKeys());
     // The user-mode popup shows the current level's picture (the update pass
     // takes it from the level's command), so every level has one.
     for (size_t i = 0; i < std::size(kLevelCommands); ++i) {
@@ -271,6 +279,8 @@ void CCommandBars::AddToolbarButton(const CCommandBarCustomisation::Button& butt
         action->setToolTip(QString::fromStdString(caption));
     }
     m_Toolbar->addAction(action);
+    if (QWidget* widget = m_Toolbar->widgetForAction(action))
+        widget->installEventFilter(m_pTips);
     if (const auto placeholder = CommandBarTables::SplitMenuPlaceholder(button.commandId)) {
         if (action->menu() == nullptr) {
             auto* menu = new QMenu(m_Toolbar);
@@ -338,6 +348,7 @@ CCommandBarCustomisation CCommandBars::Customisation() const
         const std::string text = action != nullptr ? WithoutMnemonic(action->text().toStdString()) : std::string{};
         customisation.KnowCaption({button.commandId, text});
     }
+    customisation.SetMenus(m_Menus);
     customisation.SetButtons(m_Buttons);
     return customisation;
 }
@@ -351,28 +362,137 @@ void CCommandBars::ApplyButtons(const std::vector<CCommandBarCustomisation::Butt
     const CCommandBarCustomisation known = m_bBuilt ? Customisation() : CCommandBarCustomisation({});
     for (QAction* action : m_Toolbar->actions()) {
         m_Toolbar->removeAction(action);
-        if (action->isSeparator())
+        if (action->isSeparator() || CCommandBarCustomisation::IsNewMenu(CCommandRegistry::CommandIdOf(*action)))
             action->deleteLater();
     }
-    for (const CCommandBarCustomisation::Button& button : buttons)
-        AddToolbarButton(button, known.CaptionOf(button.commandId));
+    for (const CCommandBarCustomisation::Button& button : buttons) {
+        if (!CCommandBarCustomisation::IsNewMenu(button.commandId)) {
+            AddToolbarButton(button, known.CaptionOf(button.commandId));
+            continue;
+        }
+        const auto menu = std::find_if(m_Menus.begin(), m_Menus.end(),
+                                       [&button](const CCommandBarCustomisation::Menu& m) { return m.id == button.commandId; });
+        if (menu == m_Menus.end())
+            continue;
+        if (button.beginGroup && !m_Toolbar->actions().isEmpty())
+            m_Toolbar->addSeparator();
+        AddMenuButton(*menu, known);
+    }
     m_Buttons = buttons;
     m_bBuilt = true;
 }
 
+void CCommandBars::AddMenuButton(const CCommandBarCustomisation::Menu& menu, const CCommandBarCustomisation& known)
+{
+    auto* action = new QAction(QString::fromStdString(menu.name), m_Toolbar);
+    action->setData(menu.id);
+    action->setToolTip(QString::fromStdString(menu.name));
+    auto* popup = new QMenu(m_Toolbar);
+    QObject::connect(action, &QObject::destroyed, popup, &QObject::deleteLater);
+    for (const int32_t commandId : menu.commands) {
+        // The command's own action, so that its state, keys and dispatch are those of the bars.
+        QAction* command = m_Registry.Action(commandId);
+        if (command->text().isEmpty()) {
+            const std::string caption = known.CaptionOf(commandId);
+            if (caption.empty())
+                continue;
+            command->setText(QString::fromStdString(caption));
+            command->setToolTip(QString::fromStdString(caption));
+        }
+        popup->addAction(command);
+    }
+    action->setMenu(popup);
+    m_Toolbar->addAction(action);
+    if (auto* tool = qobject_cast<QToolButton*>(m_Toolbar->widgetForAction(action))) {
+        tool->setPopupMode(QToolButton::InstantPopup);
+        tool->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        tool->installEventFilter(m_pTips);
+    }
+}
+
+void CCommandBars::ApplyCustomisation(const CCommandBarCustomisation& customisation)
+{
+    m_Menus = customisation.Menus();
+    ApplyButtons(customisation.Buttons());
+}
+
+std::vector<CKeyboardCustomisation::Assignment> CCommandBars::DefaultKeys()
+{
+    std::vector<CKeyboardCustomisation::Assignment> keys;
+    for (const Accelerator& key : CAccelerators::Table())
+        keys.push_back({key.commandId, CanonicalKeys(key.keys)});
+    return keys;
+}
+
+std::string CCommandBars::CanonicalKeys(const std::string& keys)
+{
+    const QKeySequence sequence = QKeySequence::fromString(QString::fromStdString(keys), QKeySequence::PortableText);
+    if (sequence.count() != 1 || sequence[0].key() == Qt::Key_unknown || sequence[0].key() == 0)
+        return {};
+    return sequence.toString(QKeySequence::PortableText).toStdString();
+}
+
+CKeyboardCustomisation CCommandBars::Keyboard() const
+{
+    CKeyboardCustomisation keyboard(DefaultKeys());
+    keyboard.SetAssignments(m_Keys);
+    return keyboard;
+}
+
+void CCommandBars::ApplyKeys(const std::vector<CKeyboardCustomisation::Assignment>& keys)
+{
+    CKeyboardCustomisation next(DefaultKeys());
+    next.SetAssignments(keys);
+    for (const int32_t commandId : next.ChangedCommands(m_Keys)) {
+        QList<QKeySequence> sequences;
+        for (const std::string& text : next.KeysOf(commandId))
+            sequences.append(QKeySequence::fromString(QString::fromStdString(text), QKeySequence::PortableText));
+        m_Registry.SetShortcuts(commandId, sequences);
+    }
+    m_Keys = next.Assignments();
+}
+
+void CCommandBars::ApplyOptions(const CCommandBarOptions& options)
+{
+    m_Options = options;
+    if (m_Toolbar != nullptr)
+        m_Toolbar->setIconSize(QSize(m_Options.IconSize(), m_Options.IconSize()));
+}
+
+std::string CCommandBars::TipOf(int32_t commandId, const std::string& caption) const
+{
+    std::vector<std::string> keys;
+    if (const QAction* action = m_Registry.Find(commandId))
+        for (const QKeySequence& sequence : action->shortcuts())
+            keys.push_back(sequence.toString(QKeySequence::NativeText).toStdString());
+    return m_Options.Tip(caption, keys);
+}
+
 void CCommandBars::RestoreState(const std::string& settingsFile)
 {
-    CCommandBarCustomisation customisation = Customisation();
     CRegMgr store(kStateKey, settingsFile);
+    CCommandBarCustomisation customisation = Customisation();
+    const std::string menus = store.GetString(kMenusValue);
+    customisation.ReadMenus(menus);
     if (customisation.Read(store.GetString(kToolbarValue)))
-        ApplyButtons(customisation.Buttons());
+        ApplyCustomisation(customisation);
+    CKeyboardCustomisation keyboard = Keyboard();
+    if (keyboard.Read(store.GetString(kKeyboardValue), &CanonicalKeys))
+        ApplyKeys(keyboard.Assignments());
+    CCommandBarOptions options = m_Options;
+    if (options.Read(store.GetString(kOptionsValue)))
+        ApplyOptions(options);
 }
 
 bool CCommandBars::SaveState(const std::string& settingsFile) const
 {
     CRegMgr store(kStateKey, settingsFile);
-    const bool saved = store.SetString(kToolbarValue, Customisation().Stored()) == 0;
+    const CCommandBarCustomisation customisation = Customisation();
+    const bool saved = store.SetString(kMenusValue, customisation.StoredMenus()) == 0 &&
+                       store.SetString(kToolbarValue, customisation.Stored()) == 0 &&
+                       store.SetString(kKeyboardValue, Keyboard().Stored()) == 0 &&
+                       store.SetString(kOptionsValue, m_Options.Stored()) == 0;
     if (!saved)
-        DIAG_LOG(DF_UI, DL_ERROR, 0, "CCommandBars::SaveState: toolbar not kept");
+        DIAG_LOG(DF_UI, DL_ERROR, 0, "CCommandBars::SaveState: command bars not kept");
     return saved;
 }

@@ -12,13 +12,14 @@
 #include <vector>
 
 #include "ui/shell/CommandBarCustomisation.h"
+#include "ui/shell/CommandBarOptions.h"
+#include "ui/shell/KeyboardCustomisation.h"
 #include "ui/shell/CommandUpdateRules.h"
 #include "ui/shell/MenuGroupState.h"
 
 class CCommandRegistry;
+class CToolbarTips;
 class QMainWindow;
-
-
 
 class CCommandBars {
 public:
@@ -58,13 +59,31 @@ public:
     // Rebuilds the toolbar with these buttons.
     void ApplyButtons(const std::vector<CCommandBarCustomisation::Button>& buttons);
     const std::vector<CCommandBarCustomisation::Button>& Buttons() const { return m_Buttons; }
-    // The toolbar kept under "CommandBars" of the settings (settingsFile: the
-    // store's file, empty for the user's own settings).
+    // Rebuilds the toolbar with the buttons and the user's own menus.
+    void ApplyCustomisation(const CCommandBarCustomisation& customisation);
+
+    // The keys as the program has them.
+    static std::vector<CKeyboardCustomisation::Assignment> DefaultKeys();
+    // A key text's canonical form; empty when it names no single key combination.
+    static std::string CanonicalKeys(const std::string& keys);
+    // The keys as they are now.
+    CKeyboardCustomisation Keyboard() const;
+    // Gives the window's commands these keys.
+    void ApplyKeys(const std::vector<CKeyboardCustomisation::Assignment>& keys);
+
+    const CCommandBarOptions& Options() const { return m_Options; }
+    void ApplyOptions(const CCommandBarOptions& options);
+
+    // The toolbar, its menus, the keys and the options kept under
+    // "CommandBars" of the settings (settingsFile: the store's file, empty
+    // for the user's own settings).
     void RestoreState(const std::string& settingsFile);
     bool SaveState(const std::string& settingsFile) const;
 
 private:
     void AddToolbarButton(const CCommandBarCustomisation::Button& button, const std::string& caption);
+    void AddMenuButton(const CCommandBarCustomisation::Menu& menu, const CCommandBarCustomisation& known);
+    std::string TipOf(int32_t commandId, const std::string& caption) const;
     void ConnectNestedGroups(QMenu& menu);
     void FillInsertPlaceholder(QMenu& menu);
 
@@ -75,5 +94,9 @@ private:
     std::vector<QPointer<QAction>> m_PopupActions;
     QPointer<QToolBar> m_Toolbar;
     std::vector<CCommandBarCustomisation::Button> m_Buttons;
+    std::vector<CCommandBarCustomisation::Menu> m_Menus;
+    std::vector<CKeyboardCustomisation::Assignment> m_Keys;
+    CCommandBarOptions m_Options;
+    QPointer<CToolbarTips> m_pTips;
     bool m_bBuilt = false;
 };

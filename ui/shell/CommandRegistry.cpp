@@ -85,6 +85,14 @@ void CCommandRegistry::AddShortcut(int32_t commandId, const QKeySequence& keys)
     m_Owner.addAction(action);
 }
 
+void CCommandRegistry::SetShortcuts(int32_t commandId, const QList<QKeySequence>& keys)
+{
+    QAction* action = Action(commandId);
+    action->setShortcuts(keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    m_Owner.addAction(action);
+}
+
 void CCommandRegistry::Apply(QAction& action, const CommandUpdate& update)
 {
     if (update.enabled)

@@ -29,6 +29,8 @@ public:
 
     // Keys that run the command wherever the focus is in the window.
     void AddShortcut(int32_t commandId, const QKeySequence& keys);
+    // Replaces the command's keys; none takes them all away.
+    void SetShortcuts(int32_t commandId, const QList<QKeySequence>& keys);
 
     // A toolbar button of the command that can be hidden on its own: a hidden
     // action takes no keys (and reads as disabled), so the bar gets a button
