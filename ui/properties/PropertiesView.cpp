@@ -25,6 +25,7 @@
 #include "ui/properties/GridPropertyTime.h"
 #include "ui/properties/PropertiesItemDelegate.h"
 #include "ui/properties/XTPPropertyGridItem.h"
+#include "ui/properties/XTPPropertyGridItemEnum.h"
 
 namespace {
 
@@ -556,7 +557,11 @@ void CPropertiesView::ShowItemState(QTreeWidgetItem* row, const CXTPPropertyGrid
     row->setText(1, QString::fromStdString(item.GetDisplayValue()));
     row->setHidden(item.IsHidden());
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (!item.GetReadOnly() && item.GetChildren().empty())
+    // An item with children is edited in them, unless it has a choice of its
+    // own above them (a key's function over its target, an interface over
+    // its addresses).
+    const bool ownChoice = dynamic_cast<const CXTPPropertyGridItemEnum*>(&item) != nullptr;
+    if (!item.GetReadOnly() && (item.GetChildren().empty() || ownChoice))
         flags |= Qt::ItemIsEditable;
     row->setFlags(flags);
     row->setForeground(1, palette().brush(item.GetReadOnly() ? QPalette::Disabled : QPalette::Active,

@@ -390,6 +390,7 @@ std::unique_ptr<CXTPPropertyGridItem> MakeItem(CPropertyItem& property, const Gr
         std::memcpy(property.GetValue(), &action, sizeof(action));
         auto item = std::make_unique<CGridPropertyKeyFuncAction>(caption, action, KeyType(context));
         AddChoices(context, *item, subtype, raw);
+        item->TakeChoicesAsFunctions();
         return item;
     }
     case PUI_AutoHideBool:

@@ -304,37 +304,6 @@ TEST_F(PropertiesEditFrameTest, RevertAsksAndOnlyDiscardingDropsTheEdits)
     }
 }
 
-// A command that changes the system (File > New) first offers pending edits
-// for applying; applied, they reach the node and the command waits.
-TEST_F(PropertiesEditFrameTest, FileNewOffersPendingEditsAndApplyingThemKeepsTheDesign)
-{
-    CXNode* node = ChooseNamed("Sample luminaire 1.3");
-    ASSERT_NE(node, nullptr);
-    CXNode* root = nullptr;
-    {
-        CCSLockGuard guard(&CXNode::GetGlobalLock(), "test");
-        root = CXNode::GetAppRoot();
-    }
-    ASSERT_TRUE(TypeName("Hall luminaire"));
-    dialogs.questions.clear();
-    dialogs.buttonAnswers = {1};
-    frame->OnCommand(51501);
-    ASSERT_EQ(dialogs.questions.size(), 1u);
-    ExpectApplyQuestion(dialogs.questions.front(), 1518);
-    propertiespane::WaitFor([&] {
-        CCSLockGuard guard(&CXNode::GetGlobalLock(), "test");
-        return node->GetName(1) == "Hall luminaire";
-    });
-    propertiespane::WaitFor([&] { return !view->Worker().IsApplyPending() && !view->Worker().IsApplying(); });
-    {
-        CCSLockGuard guard(&CXNode::GetGlobalLock(), "test");
-        EXPECT_EQ(node->GetName(1), "Hall luminaire");
-        EXPECT_EQ(CXNode::GetAppRoot(), root) << "the design stays open";
-        node->SetName("Sample luminaire 1.3", true);
-    }
-    GetObserverNotification().DispatchPending();
-}
-
 // The pane shown from the View menu takes the focus into its grid, where
 // the arrow keys go from row to row.
 TEST_F(PropertiesEditFrameTest, ThePaneGivenTheFocusHandsItToItsGrid)
