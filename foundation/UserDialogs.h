@@ -22,6 +22,16 @@ struct DialogButton {
     bool operator==(const DialogButton&) const = default;
 };
 
+// A question of AskQuestion.
+struct DialogQuestion {
+    std::string title;
+    std::string instruction;
+    std::string content;
+    DialogIcon icon = DialogIcon::None;
+    std::vector<DialogButton> buttons;
+    int32_t defaultAnswer = 0;
+};
+
 class IUserDialogs {
 public:
     virtual ~IUserDialogs() = default;
@@ -36,6 +46,18 @@ public:
                                int32_t defaultAnswer)
     {
         return defaultAnswer;
+    }
+    // A question with a title, an instruction above its text, an icon and
+    // the caller's buttons, in their order; the default answer's button is
+    // preselected, and it is what a dialog that cannot be shown, or is
+    // closed without a button, answers. Without windows of their own the
+    // answers put the instruction and the text to AskButtons.
+    virtual int32_t AskQuestion(const DialogQuestion& question)
+    {
+        const std::string text = question.instruction.empty() ? question.content
+                                 : question.content.empty()   ? question.instruction
+                                                              : question.instruction + "\n" + question.content;
+        return AskButtons(text, question.buttons, question.defaultAnswer);
     }
     // The default system beep, sounded on the main thread without waiting;
     // nothing without windows.

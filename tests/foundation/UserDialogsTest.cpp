@@ -92,3 +92,19 @@ TEST_F(UserDialogsTest, AnotherThreadHoldingTheGlobalLockIsNoFaultOfTheAsker)
 }
 
 } // namespace
+
+// Without windows a titled question takes its default answer at once and
+// leaves its instruction and text in the log.
+TEST(UserDialogsDefault, ATitledQuestionWithoutWindowsTakesItsDefaultAnswer)
+{
+    CaptureLog();
+    SetUserDialogs(nullptr);
+    DialogQuestion question;
+    question.title = "Unsaved";
+    question.instruction = "Changed.";
+    question.content = "Apply or discard?";
+    question.buttons = {{"Apply", 1}, {"Discard", 2}};
+    question.defaultAnswer = 2;
+    EXPECT_EQ(GetUserDialogs().AskQuestion(question), 2);
+    EXPECT_EQ(LinesContaining("Changed.\nApply or discard? (answered 2 without asking)").size(), 1u);
+}

@@ -36,7 +36,19 @@ public:
         }
         return defaultAnswer;
     }
+    // The titled questions are answered from the same turns as the custom-button ones.
+    int32_t AskQuestion(const DialogQuestion& question) override
+    {
+        questions.push_back(question);
+        if (!buttonAnswers.empty()) {
+            const int32_t next = buttonAnswers.front();
+            buttonAnswers.erase(buttonAnswers.begin());
+            return next;
+        }
+        return question.defaultAnswer;
+    }
     std::optional<DialogAnswer> answer;
+    std::vector<DialogQuestion> questions;
     std::vector<Question> asked;
     // The answers of the custom-button questions, in turn; the default once they run out.
     std::vector<int32_t> buttonAnswers;

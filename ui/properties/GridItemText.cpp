@@ -16,6 +16,23 @@ const std::string& GridItemText::Lang(uint32_t id)
     return GetLang().GetTextA(id);
 }
 
+std::string GridItemText::ChoiceText(const std::string& languageText)
+{
+    const std::string name = languageText.substr(0, languageText.find('\\'));
+    std::string text;
+    text.reserve(name.size());
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (name[i] != '&')
+            text += name[i];
+        else if (i + 1 < name.size() && name[i + 1] == '&')
+            text += name[++i];
+    }
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 bool GridItemText::IsLangText(const std::string& text, uint32_t id)
 {
     const std::string& lang = Lang(id);

@@ -12,6 +12,10 @@ public:
     static constexpr uint32_t kMultipleValuesTextId = 1520;
 
     static const std::string& Lang(uint32_t id);
+    // A language text as a choice of a list shows it: a command's text gives
+    // its name, the part before the backslash that starts its detail, without
+    // the marks of its access key ("&&" stays one "&").
+    static std::string ChoiceText(const std::string& languageText);
     // Whether the text is the language text of the id. An empty language text
     // matches nothing, so an empty entry is never taken for a special word.
     static bool IsLangText(const std::string& text, uint32_t id);

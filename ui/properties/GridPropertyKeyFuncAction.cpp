@@ -1,5 +1,6 @@
 #include "ui/properties/GridPropertyKeyFuncAction.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "foundation/Diagnostics.h"
@@ -120,6 +121,24 @@ void CGridPropertyKeyFuncAction::DecodeKeyAction(int32_t actionCode, int32_t& fu
             target = CGridPropertyKeyFuncTarget::kGroup;
             return;
         }
+    }
+}
+
+void CGridPropertyKeyFuncAction::TakeChoicesAsFunctions()
+{
+    const std::vector<PropertyGridChoice> codes = GetChoices();
+    RemoveAllChoices();
+    std::vector<int32_t> taken;
+    for (const PropertyGridChoice& choice : codes) {
+        constexpr int32_t kNone = -2;
+        int32_t function = kNone;
+        int32_t target = 0;
+        DecodeKeyAction(choice.data, function, target);
+        if (function == kNone || function == kMixedFunction ||
+            std::find(taken.begin(), taken.end(), function) != taken.end())
+            continue;
+        taken.push_back(function);
+        AddChoice(choice.caption, function);
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // A key's action code as a function (the enumeration's data word) and, for
 // the functions that can address a group, a block or a scene, a target item
-// below it. The choices are the key functions the creator adds.
+// below it. The choices are the key functions, named by the actions of the
+// list the creator adds.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -30,6 +31,11 @@ public:
     static void DecodeKeyAction(int32_t actionCode, int32_t& function, int32_t& target);
     static bool TakesTarget(int32_t function);
 
+    // The choices added by the creator name action codes, as the lists of
+    // the other action items do; this item chooses functions, so each choice
+    // becomes its code's function (the first of a function kept, a code of
+    // no function dropped).
+    void TakeChoicesAsFunctions();
     void SetActionCode(int32_t actionCode);
     uint32_t GetActionCode() const;
     CGridPropertyKeyFuncTarget* GetTarget() const { return m_pTarget; }

@@ -25,6 +25,7 @@
 #include "ui/properties/GridPropertyTime.h"
 #include "ui/properties/PropertiesItemDelegate.h"
 #include "ui/properties/XTPPropertyGridItem.h"
+#include "ui/properties/XTPPropertyGridItemEnum.h"
 
 namespace {
 
@@ -38,6 +39,14 @@ constexpr uint32_t kApplyQuestionDetailTextId = 1519;
 constexpr uint32_t kRevertTitleTextId = 1509;
 constexpr uint32_t kRevertQuestionTextId = 1510;
 constexpr uint32_t kRevertQuestionDetailTextId = 1511;
+constexpr uint32_t kKeepChangesTextId = 1512;
+constexpr uint32_t kDiscardChangesTextId = 1513;
+constexpr uint32_t kApplyChangesTextId = 1515;
+// The answers of the two questions' buttons.
+constexpr int32_t kAnswerApply = 1;
+constexpr int32_t kAnswerDiscard = 2;
+constexpr int32_t kAnswerRevert = 1;
+constexpr int32_t kAnswerKeep = 2;
 constexpr uint32_t kHelpTextId = 1268;
 constexpr uint32_t kHelpTextIdB = 1499;
 constexpr uint32_t kRefreshTextId = 1502;
@@ -152,6 +161,8 @@ CPropertiesView::CPropertiesView(IPropertiesSelectionSource* source, QWidget* pa
     // rows are made again once it has done: nothing is edited meanwhile.
     m_pDelegate->SetMayEditHook([this] { return !m_pWorker->IsApplyPending(); });
     m_pTree->setItemDelegate(m_pDelegate);
+    // The pane given the focus hands it to its grid, so that the keys move through the rows.
+    setFocusProxy(m_pTree);
     connect(m_pTree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* row) {
         if (CXTPPropertyGridItem* item = ItemOfRow(row); item != nullptr && !m_bFilling)
             m_Model.SetExpanded(*item, true);
@@ -389,10 +400,16 @@ void CPropertiesView::ForgetSource(IPropertiesSelectionSource* source)
 
 bool CPropertiesView::AskApplyChanges(uint32_t titleTextId)
 {
-    const std::string text =
-        GridItemText::Lang(kApplyQuestionTextId) + "\n" + GridItemText::Lang(kApplyQuestionDetailTextId);
-    return GetUserDialogs().Ask(text, GridItemText::Lang(titleTextId), DialogIcon::Warning, DB_YesNo, DA_No) ==
-           DA_Yes;
+    DialogQuestion question;
+    question.title = GridItemText::Lang(titleTextId);
+    question.instruction = GridItemText::Lang(kApplyQuestionTextId);
+    question.content = GridItemText::Lang(kApplyQuestionDetailTextId);
+    question.icon = DialogIcon::Warning;
+    question.buttons = {{GridItemText::Lang(kApplyChangesTextId), kAnswerApply},
+                        {GridItemText::Lang(kDiscardChangesTextId), kAnswerDiscard}};
+    // A question that cannot be shown writes nothing the user did not see.
+    question.defaultAnswer = kAnswerDiscard;
+    return GetUserDialogs().AskQuestion(question) == kAnswerApply;
 }
 
 bool CPropertiesView::RequestRebuild(const CPropertiesRebuildThrottle::Request& request)
@@ -540,7 +557,11 @@ void CPropertiesView::ShowItemState(QTreeWidgetItem* row, const CXTPPropertyGrid
     row->setText(1, QString::fromStdString(item.GetDisplayValue()));
     row->setHidden(item.IsHidden());
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (!item.GetReadOnly() && item.GetChildren().empty())
+    // An item with children is edited in them, unless it has a choice of its
+    // own above them (a key's function over its target, an interface over
+    // its addresses).
+    const bool ownChoice = dynamic_cast<const CXTPPropertyGridItemEnum*>(&item) != nullptr;
+    if (!item.GetReadOnly() && (item.GetChildren().empty() || ownChoice))
         flags |= Qt::ItemIsEditable;
     row->setFlags(flags);
     row->setForeground(1, palette().brush(item.GetReadOnly() ? QPalette::Disabled : QPalette::Active,
@@ -638,10 +659,15 @@ void CPropertiesView::OnPanePropertiesRevert()
 {
     if (m_pWorker->IsApplying())
         return;
-    const std::string text =
-        GridItemText::Lang(kRevertQuestionTextId) + "\n" + GridItemText::Lang(kRevertQuestionDetailTextId);
-    if (GetUserDialogs().Ask(text, GridItemText::Lang(kRevertTitleTextId), DialogIcon::Warning, DB_YesNo, DA_No) !=
-        DA_Yes)
+    DialogQuestion question;
+    question.title = GridItemText::Lang(kRevertTitleTextId);
+    question.instruction = GridItemText::Lang(kRevertQuestionTextId);
+    question.content = GridItemText::Lang(kRevertQuestionDetailTextId);
+    question.icon = DialogIcon::Warning;
+    question.buttons = {{GridItemText::Lang(kKeepChangesTextId), kAnswerKeep},
+                        {GridItemText::Lang(kDiscardChangesTextId), kAnswerRevert}};
+    question.defaultAnswer = kAnswerKeep;
+    if (GetUserDialogs().AskQuestion(question) != kAnswerRevert)
         return;
     QMetaObject::invokeMethod(this, [this] { DoUpdatePropertyGridContent(); }, Qt::QueuedConnection);
 }

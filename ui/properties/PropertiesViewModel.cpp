@@ -106,6 +106,10 @@ bool AnyChanged(const CPropertiesViewModel::Items& items)
         if (!item->GetChildren().empty()) {
             if (AnyChanged(item->GetChildren()))
                 return true;
+            // A choice of its own above the children (a key's function over
+            // its target) changes without them.
+            if (dynamic_cast<const CXTPPropertyGridItemEnum*>(item.get()) != nullptr && item->IsValueChanged())
+                return true;
         } else if (item->IsValueChanged()) {
             return true;
         }

@@ -46,7 +46,8 @@ Choice Fixed(const char* caption, int32_t data)
 void Add(CXTPPropertyGridItemEnum& item, std::initializer_list<Choice> choices)
 {
     for (const Choice& choice : choices)
-        item.AddChoice(choice.literal != nullptr ? std::string(choice.literal) : GridItemText::Lang(choice.text),
+        item.AddChoice(choice.literal != nullptr ? std::string(choice.literal)
+                                                 : GridItemText::ChoiceText(GridItemText::Lang(choice.text)),
                        choice.data);
 }
 

@@ -17,6 +17,7 @@
 #include "logic/GroupListText.h"
 #include "logic/XGroup.h"
 #include "logic/XGroups.h"
+#include "model/ApplicationState.h"
 #include "foundation/TimeHelper.h"
 #include "model/PropertyItem.h"
 #include "ui/properties/GridGroupsSource.h"
@@ -283,9 +284,16 @@ std::unique_ptr<CXTPPropertyGridItem> MakeItem(CPropertyItem& property, const Gr
             caption, raw <= kFullLevel ? static_cast<int32_t>(raw / 512) : signedRaw, 0, 100);
     case PUI_IPv4:
         return std::make_unique<CGridPropertyIPv4>(caption, IPv4(raw));
-    case PUI_Version:
-        return std::make_unique<CXTPPropertyGridItem>(
-            caption, AppVersion(raw).ToString((subtype & 0xFF) != kVersionWithoutLeadingZero));
+    case PUI_Version: {
+        const bool leadingZero = (subtype & 0xFF) != kVersionWithoutLeadingZero;
+        std::string text = AppVersion(raw).ToString(leadingZero);
+        // How a version was read is traced for the highest user level only.
+        if (GetApplicationState().GetUserMode() == kUserLevelHighest)
+            DIAG_LOG(DF_UI | 0x800000, DL_DETAIL, 0,
+                     "PUI_Version - bLeadingZero: %u, pPropInfo->itemGeneralType: %u, version: 0x%08x:%s",
+                     leadingZero ? 1u : 0u, static_cast<unsigned>(subtype), static_cast<unsigned>(raw), text.c_str());
+        return std::make_unique<CXTPPropertyGridItem>(caption, std::move(text));
+    }
     case PUI_Latitude:
         return std::make_unique<CGridPropertyLatitude>(caption, GeoCoordinate(signedRaw));
     case PUI_Longitude:
@@ -382,6 +390,7 @@ std::unique_ptr<CXTPPropertyGridItem> MakeItem(CPropertyItem& property, const Gr
         std::memcpy(property.GetValue(), &action, sizeof(action));
         auto item = std::make_unique<CGridPropertyKeyFuncAction>(caption, action, KeyType(context));
         AddChoices(context, *item, subtype, raw);
+        item->TakeChoicesAsFunctions();
         return item;
     }
     case PUI_AutoHideBool:

@@ -61,6 +61,33 @@ int32_t CQtUserDialogs::AskButtons(const std::string& text, const std::vector<Di
     return CMsgBoxDlg::Ask(text, taskButtons, defaultAnswer);
 }
 
+int32_t CQtUserDialogs::AskQuestion(const DialogQuestion& question)
+{
+    const TaskDialogSpec spec = SpecOf(question);
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+        DIAG_LOG(DF_UI, DL_ERROR, 0, "%s: %s %s (answered %d without asking)", spec.title.c_str(),
+                 question.instruction.c_str(), question.content.c_str(), static_cast<int>(spec.defaultId));
+        return spec.defaultId;
+    }
+    return RunTaskDialog(spec, [&spec](QWidget* owner) {
+        CTessaryTaskDlg dialog(spec, owner);
+        return dialog.DoModal();
+    });
+}
+
+TaskDialogSpec CQtUserDialogs::SpecOf(const DialogQuestion& question)
+{
+    // The icon and the title as a standard box has them; the buttons are the caller's.
+    TaskDialogSpec spec = SpecOf(question.content, question.title, question.icon, DB_OK);
+    spec.instruction = question.instruction;
+    spec.content = question.content;
+    spec.buttons.clear();
+    for (const DialogButton& button : question.buttons)
+        spec.buttons.push_back({button.text, button.answer});
+    spec.defaultId = question.defaultAnswer;
+    return spec;
+}
+
 TaskDialogSpec CQtUserDialogs::SpecOf(const std::string& text, const std::string& caption, DialogIcon icon,
                                       DialogButtons buttons)
 {

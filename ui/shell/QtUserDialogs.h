@@ -12,6 +12,9 @@ public:
     // A warning with the caller's buttons as command links (CMsgBoxDlg).
     int32_t AskButtons(const std::string& text, const std::vector<DialogButton>& buttons,
                        int32_t defaultAnswer) override;
+    // A task dialog of its own title, instruction, text and icon, the
+    // caller's buttons as command links.
+    int32_t AskQuestion(const DialogQuestion& question) override;
     void Beep() override;
 
     // The message-box style of a question.
@@ -19,4 +22,5 @@ public:
     // The box that shows a question: an empty caption is the product name.
     static TaskDialogSpec SpecOf(const std::string& text, const std::string& caption, DialogIcon icon,
                                  DialogButtons buttons);
+    static TaskDialogSpec SpecOf(const DialogQuestion& question);
 };

@@ -9,6 +9,8 @@
 #include <typeinfo>
 #include <vector>
 
+#include "diagnostics/Diagnostics.h"
+#include "model/ApplicationState.h"
 #include "model/PropertyDescriptor.h"
 #include "model/PropertyItem.h"
 #include "tests/support/LogCapture.h"
@@ -315,3 +317,39 @@ TEST_F(GridItemCreationTest, EnumerationsGetTheirChoicesFromTheSubtypesList)
 }
 
 } // namespace
+
+// How a version was read is traced for the highest user level alone.
+TEST_F(GridItemCreationTest, AVersionIsTracedOnlyForTheHighestUserLevel)
+{
+    CDiagnostics& diagnostics = GetDiagnostics();
+    const DiagnosticsFeatureEntry saved = diagnostics.GetFeatureEntry(DF_UI);
+    DiagnosticsFeatureEntry entry = saved;
+    entry.enabled = 1;
+    entry.maxLevel = DL_DETAIL;
+    entry.subFeatureMask = kDiagAllSubFeatures;
+    diagnostics.SetFeatureEntry(DF_UI, entry);
+    const uint32_t savedMode = GetApplicationState().GetUserMode();
+    struct Case {
+        uint32_t userMode;
+        uint32_t subtype;
+        std::vector<std::string> traced;
+    } cases[] = {
+        {kUserLevelHighest, 0, {"PUI_Version - bLeadingZero: 1, pPropInfo->itemGeneralType: 0, version: 0x05050002:5.5.0.2"}},
+        {kUserLevelHighest, 6, {"PUI_Version - bLeadingZero: 0, pPropInfo->itemGeneralType: 6, version: 0x05050002:5.5.0.2"}},
+        {kUserLevelHighest >> 1, 0, {}},
+        {kUserLevelLowest, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.userMode);
+        GetApplicationState().SetUserMode(c.userMode);
+        TestReader().Clear();
+        auto property = Word(24, 0x05050002, c.subtype);
+        ASSERT_NE(Create(*property), nullptr);
+        std::vector<std::string> traced = LinesContaining("PUI_Version");
+        for (std::string& line : traced)
+            line = line.substr(line.find("PUI_Version"));
+        EXPECT_EQ(traced, c.traced);
+    }
+    GetApplicationState().SetUserMode(savedMode);
+    diagnostics.SetFeatureEntry(DF_UI, saved);
+}

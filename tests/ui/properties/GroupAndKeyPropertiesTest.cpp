@@ -53,9 +53,13 @@ protected:
         groupstest::Record(bed.localGroups, 5, {}, {}, "Office");
         groupstest::Record(bed.localGroups, 12, {}, {}, "Stairs");
         GridGroupsSource::SetContainer(bed.localGroups);
+        // The key actions' list names action codes: one per function, named by it.
         context.addChoices = [](CXTPPropertyGridItemEnum& item, uint32_t, uint32_t) {
             for (int32_t function = 0; function <= 49; ++function)
-                item.AddChoice("F" + std::to_string(function), function);
+                if (function != CGridPropertyKeyFuncAction::kMixedFunction)
+                    item.AddChoice("F" + std::to_string(function),
+                                   static_cast<int32_t>(CGridPropertyKeyFuncAction::EncodeKeyAction(
+                                       function, CGridPropertyKeyFuncTarget::kGroup)));
         };
         context.keyType = [] { return 124; };
     }

@@ -13,6 +13,7 @@
 #include "ui/properties/GridPropertyKeyFuncAction.h"
 #include "ui/properties/GridPropertyKeyFuncTarget.h"
 #include "ui/properties/GridPropertyKeyMode.h"
+#include "ui/properties/PropertyEnumConstraints.h"
 
 namespace {
 
@@ -214,3 +215,66 @@ TEST(KeyItemsTest, TargetIsReadOnlyWithItsAction)
 }
 
 } // namespace
+
+namespace {
+
+// An action item with the key actions' own list, as the properties pane makes it.
+struct ListedAction {
+    explicit ListedAction(int32_t code)
+    {
+        auto made = std::make_unique<Action>("Action", code, 114);
+        CPropertyEnumConstraints::AddEnumConstraints(made.get(), kKeyActionList, static_cast<uint32_t>(code), nullptr);
+        made->TakeChoicesAsFunctions();
+        action = static_cast<Action*>(parent.AddChildItem(std::move(made)));
+    }
+    static constexpr uint32_t kKeyActionList = 28;
+    CXTPPropertyGridItem parent{"Key"};
+    Action* action = nullptr;
+};
+
+} // namespace
+
+// The list names actions; the item offers their functions under those names,
+// shows the stored action's function by name and writes what is chosen.
+TEST(KeyItemsTest, TheActionListOffersFunctionsByTheirActionsNames)
+{
+    ListedAction plain(16);
+    EXPECT_EQ(ChoiceData(*plain.action), (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 10, 11, 8, 9, 18, 19, 20, 21, 22,
+                                                               23, 24, 35, 36, 37, 38, 0}));
+    for (const PropertyGridChoice& choice : plain.action->GetChoices()) {
+        EXPECT_EQ(choice.caption.find_first_of("&\\"), std::string::npos) << choice.caption;
+        EXPECT_FALSE(choice.caption.empty()) << choice.data;
+    }
+    struct Shown {
+        int32_t code;
+        std::string text;
+        int32_t target;
+    } shown[] = {
+        {16, GridItemText::Lang(1096), CGridPropertyKeyFuncTarget::kGroup},
+        {58, GridItemText::Lang(1096), CGridPropertyKeyFuncTarget::kBlock},
+        {14, GridItemText::Lang(1114), 0},
+        {34, GridItemText::Lang(1101), 0},
+        {71, "Start Function Test", 0},
+    };
+    for (const Shown& c : shown) {
+        SCOPED_TRACE(c.code);
+        ListedAction listed(c.code);
+        EXPECT_EQ(listed.action->GetValue(), c.text);
+        EXPECT_FALSE(listed.action->IsValueChanged());
+        EXPECT_EQ(listed.action->GetTarget() != nullptr ? listed.action->GetTarget()->GetEnum() : 0, c.target);
+        EXPECT_EQ(listed.action->GetActionCode(), static_cast<uint32_t>(c.code)) << "written back unchanged";
+    }
+
+    // Chosen by name: Minimum of the group, then Down of the block.
+    ListedAction chosen(14);
+    chosen.action->OnValueChanged(GridItemText::Lang(1097));
+    EXPECT_TRUE(chosen.action->IsValueChanged());
+    ASSERT_NE(chosen.action->GetTarget(), nullptr);
+    EXPECT_EQ(chosen.action->GetActionCode(), 17u);
+    chosen.action->GetTarget()->SetEnum(CGridPropertyKeyFuncTarget::kBlock);
+    chosen.action->OnValueChanged(GridItemText::Lang(1064));
+    EXPECT_EQ(chosen.action->GetActionCode(), 44u);
+    chosen.action->OnValueChanged(GridItemText::Lang(1119));
+    EXPECT_EQ(chosen.action->GetTarget(), nullptr);
+    EXPECT_EQ(chosen.action->GetActionCode(), 27u) << "Store Scene";
+}

@@ -196,6 +196,10 @@ TEST_F(PropertyEnumConstraintsTest, ChoicesKeepTheirOrderCaptionsAndData)
         {166, 14, "1700 K", 1700, 15},
         {168, 3, "4 " + L(972), 4, 11},
         {161, 14, "15", 15, 15},
+        // Command texts are shown by their names alone.
+        {28, 11, "Start Function Test", 71, 23},
+        {28, 13, "Stop Emergency Test", 73, 23},
+        {76, 16, "Emergency Rest", 77, 22},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.list);
@@ -250,3 +254,20 @@ TEST_F(PropertyEnumConstraintsTest, GroupListOffersTheSystemsGroups)
 }
 
 } // namespace
+
+// A choice shows a command's text by its name: no detail, no access-key marks.
+TEST(GridItemChoiceText, IsTheNameWithoutItsAccessKeyMarks)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"Start &Function Test\\Start the emergency function test", "Start Function Test"},
+        {"S&top Emergency Test\\", "Stop Emergency Test"},
+        {"Light && Shade", "Light & Shade"},
+        {"Plain", "Plain"},
+        {" Padded \\detail", "Padded"},
+        {"&\\only detail", ""},
+        {"", ""},
+        {"Ends with &", "Ends with"},
+    };
+    for (const auto& [text, shown] : cases)
+        EXPECT_EQ(GridItemText::ChoiceText(text), shown) << text;
+}

@@ -926,10 +926,11 @@ TEST_F(CmdHandlerTest, AGuardedCommandIsDroppedWhileAPropertyEditIsApplied)
 
     ASSERT_TRUE(propertiespane::TypeIntoRow(*grid, *nameRow, "Lobby Router"));
     ASSERT_TRUE(view.CheckGridItemsForChanges());
-    dialogs.answer = DA_Yes;
+    dialogs.buttonAnswers = {1}; // Apply changes
     frame->OnCommand(51501); // File New
-    ASSERT_EQ(dialogs.asked.size(), 1u);
-    EXPECT_EQ(dialogs.asked.front().caption, GetLang().GetText(1518)) << "the apply question";
+    ASSERT_EQ(dialogs.questions.size(), 1u);
+    EXPECT_EQ(dialogs.questions.front().title, GetLang().GetText(1518)) << "the apply question";
+    EXPECT_TRUE(dialogs.asked.empty());
     propertiespane::WaitFor([&] { return !view.Worker().IsApplying() && !view.CheckGridItemsForChanges(); });
     EXPECT_EQ(CXNode::GetAppRoot(), design) << "New was dropped";
     {
@@ -945,11 +946,13 @@ TEST_F(CmdHandlerTest, AGuardedCommandIsDroppedWhileAPropertyEditIsApplied)
     ASSERT_NE(nameRow, nullptr);
     ASSERT_TRUE(propertiespane::TypeIntoRow(*grid, *nameRow, "Hall Router"));
     ASSERT_TRUE(view.CheckGridItemsForChanges());
+    dialogs.buttonAnswers = {2}; // Discard changes
     dialogs.answer = DA_No;
+    dialogs.questions.clear();
     dialogs.asked.clear();
     frame->OnCommand(51501);
-    ASSERT_FALSE(dialogs.asked.empty());
-    EXPECT_EQ(dialogs.asked.front().caption, GetLang().GetText(1518));
+    ASSERT_EQ(dialogs.questions.size(), 1u);
+    EXPECT_EQ(dialogs.questions.front().title, GetLang().GetText(1518));
     EXPECT_NE(CXNode::GetAppRoot(), design) << "New ran";
     EXPECT_FALSE(view.Worker().IsApplying());
     frame->CloseFrame();

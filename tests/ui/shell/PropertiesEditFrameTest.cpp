@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -123,6 +124,31 @@ protected:
         GetObserverNotification().DispatchPending();
         QCoreApplication::processEvents();
     }
+    // The name typed into the Name row and taken with Enter, not applied yet.
+    bool TypeName(const std::string& name)
+    {
+        QTreeWidgetItem* row = RowNamed("Name");
+        if (row == nullptr)
+            return false;
+        auto* editor = qobject_cast<QLineEdit*>(OpenValueEditor(*row));
+        if (editor == nullptr)
+            return false;
+        editor->selectAll();
+        QTest::keyClicks(editor, QString::fromStdString(name));
+        QTest::keyClick(editor, Qt::Key_Return);
+        propertiespane::WaitFor([&] { return OpenEditor() == nullptr && ValueOf("Name") == name; });
+        return ValueOf("Name") == name && view->CheckGridItemsForChanges();
+    }
+    // The question that offers pending edits for applying, under its title.
+    static void ExpectApplyQuestion(const DialogQuestion& question, uint32_t titleTextId)
+    {
+        EXPECT_EQ(question.title, GetLang().GetText(titleTextId));
+        EXPECT_EQ(question.instruction, GetLang().GetText(1516));
+        EXPECT_EQ(question.content, GetLang().GetText(1519));
+        EXPECT_EQ(question.icon, DialogIcon::Warning);
+        EXPECT_EQ(question.buttons, (std::vector<DialogButton>{{GetLang().GetText(1515), 1}, {GetLang().GetText(1513), 2}}));
+        EXPECT_EQ(question.defaultAnswer, 2) << "a question nobody sees writes nothing";
+    }
 
 };
 
@@ -187,10 +213,11 @@ TEST_F(PropertiesEditFrameTest, AnOpenEditorKeepsItsRowWhileTheShownNodeChangesA
 // taken first and offered for applying; applied, it reaches its own node.
 TEST_F(PropertiesEditFrameTest, ChoosingAnotherNodeWhileANameIsTypedOffersTheTypedName)
 {
+    // The question's buttons: "Apply changes" answers 1, "Discard changes" 2.
     struct Case {
-        DialogAnswer answer;
+        int32_t answer;
         bool applied;
-    } cases[] = {{DA_Yes, true}, {DA_No, false}};
+    } cases[] = {{1, true}, {2, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.applied ? "applied" : "discarded");
         CXNode* edited = ChooseNamed("Sample luminaire 1.3");
@@ -204,13 +231,15 @@ TEST_F(PropertiesEditFrameTest, ChoosingAnotherNodeWhileANameIsTypedOffersTheTyp
         editor->selectAll();
         QTest::keyClicks(editor, "Hall luminaire");
 
-        dialogs.answer = c.answer;
+        dialogs.buttonAnswers = {c.answer};
+        dialogs.questions.clear();
         dialogs.asked.clear();
         CXNode* other = ChooseNamed("Sample luminaire 1.1");
         ASSERT_NE(other, nullptr) << "the other node is shown";
         propertiespane::WaitFor([&] { return !view->Worker().IsApplyPending(); });
-        ASSERT_EQ(dialogs.asked.size(), 1u);
-        EXPECT_EQ(dialogs.asked.front().caption, GetLang().GetText(1508));
+        ASSERT_EQ(dialogs.questions.size(), 1u);
+        EXPECT_TRUE(dialogs.asked.empty());
+        ExpectApplyQuestion(dialogs.questions.front(), 1508);
         EXPECT_EQ(ValueOf("Name"), "Sample luminaire 1.1");
         EXPECT_EQ(OpenEditor(), nullptr);
         {
@@ -224,6 +253,71 @@ TEST_F(PropertiesEditFrameTest, ChoosingAnotherNodeWhileANameIsTypedOffersTheTyp
         }
         GetObserverNotification().DispatchPending();
     }
+}
+
+// Revert asks first: keeping the changes leaves the typed name in the pane,
+// discarding them shows the node's own name again; the node keeps its name.
+TEST_F(PropertiesEditFrameTest, RevertAsksAndOnlyDiscardingDropsTheEdits)
+{
+    // "Keep my changes" answers 2, "Discard changes" 1.
+    struct Case {
+        const char* what;
+        int32_t answer;
+        bool dropped;
+    } cases[] = {{"kept", 2, false}, {"discarded", 1, true}, {"not answered", 0, false}};
+    CXNode* node = ChooseNamed("Sample luminaire 1.3");
+    ASSERT_NE(node, nullptr);
+    QAction* revert = view->FindToolbarControl(CPropertiesView::kRevertCommand);
+    ASSERT_NE(revert, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!view->CheckGridItemsForChanges()) {
+            ASSERT_TRUE(TypeName("Hall luminaire"));
+        }
+        ASSERT_TRUE(revert->isEnabled());
+        dialogs.questions.clear();
+        dialogs.buttonAnswers.clear();
+        if (c.answer != 0)
+            dialogs.buttonAnswers = {c.answer};
+        revert->trigger();
+        ASSERT_EQ(dialogs.questions.size(), 1u);
+        const DialogQuestion& question = dialogs.questions.front();
+        EXPECT_EQ(question.title, GetLang().GetText(1509));
+        EXPECT_EQ(question.instruction, GetLang().GetText(1510));
+        EXPECT_EQ(question.content, GetLang().GetText(1511));
+        EXPECT_EQ(question.icon, DialogIcon::Warning);
+        EXPECT_EQ(question.buttons,
+                  (std::vector<DialogButton>{{GetLang().GetText(1512), 2}, {GetLang().GetText(1513), 1}}));
+        EXPECT_EQ(question.defaultAnswer, 2);
+        const std::string shown = c.dropped ? "Sample luminaire 1.3" : "Hall luminaire";
+        propertiespane::WaitFor([&] { return ValueOf("Name") == shown; });
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ValueOf("Name"), shown);
+        EXPECT_EQ(view->CheckGridItemsForChanges(), !c.dropped);
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "test");
+        EXPECT_EQ(node->GetName(1), "Sample luminaire 1.3") << "nothing is written";
+    }
+    if (view->CheckGridItemsForChanges()) {
+        dialogs.buttonAnswers = {1};
+        revert->trigger();
+        propertiespane::WaitFor([&] { return !view->CheckGridItemsForChanges(); });
+    }
+}
+
+// The pane shown from the View menu takes the focus into its grid, where
+// the arrow keys go from row to row.
+TEST_F(PropertiesEditFrameTest, ThePaneGivenTheFocusHandsItToItsGrid)
+{
+    ASSERT_NE(ChooseNamed("Sample luminaire 1.3"), nullptr);
+    sampleframe::Activate(*frame, frame->DeviceTreeFrame()->Tree());
+    frame->OnCommand(CPropertiesView::kPaneId);
+    QTreeWidget* grid = view->Tree();
+    propertiespane::WaitFor([&] { return QApplication::focusWidget() == grid; });
+    ASSERT_EQ(QApplication::focusWidget(), grid);
+    grid->setCurrentItem(grid->topLevelItem(0));
+    QTreeWidgetItem* before = grid->currentItem();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_NE(grid->currentItem(), before) << "the key reached the grid";
 }
 
 // The rows that change by themselves when anything is applied.

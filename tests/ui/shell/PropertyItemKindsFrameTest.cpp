@@ -5,6 +5,7 @@
 // as their text.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -312,3 +314,44 @@ TEST_F(PropertyItemKindsFrameTest, AGroupShowsTheScenesItsBlocksLastRecalled)
 }
 
 } // namespace
+
+// The action row names the key's function, its list offers the functions by
+// their actions' names, and the one chosen reaches the key with its target.
+TEST_F(PropertyItemKindsFrameTest, AKeysActionIsShownByNameAndAChosenFunctionReachesTheKey)
+{
+    CKeyBase* key = SampleKey();
+    ASSERT_NE(key, nullptr);
+    {
+        // Single press, function 0 at Maximum of its group.
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "test");
+        key->SetKeyMode(0, false);
+        uint32_t maximum = 16;
+        ASSERT_EQ(key->SetProperty(kFirstAction, &maximum, GetPropertyDefinition(kFirstAction)) & 1u, 1u);
+    }
+    ASSERT_TRUE(ChooseInDeviceTree(key));
+    EXPECT_EQ(ValueOf(kFirstAction), GridItemText::Lang(1096)) << "Maximum, by name";
+
+    QTreeWidgetItem* row = RowOf(kFirstAction);
+    ASSERT_NE(row, nullptr);
+    QComboBox* list = OpenList(*row);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->currentText().toStdString(), GridItemText::Lang(1096));
+    std::vector<std::string> names;
+    for (int i = 0; i < list->count(); ++i)
+        names.push_back(list->itemText(i).toStdString());
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Start Function Test"), 1) << "a command's name alone";
+    const int minimum = list->findText(QString::fromStdString(GridItemText::Lang(1097)));
+    ASSERT_GE(minimum, 0);
+    list->setCurrentIndex(minimum);
+    QTest::keyClick(list, Qt::Key_Return);
+    propertiespane::WaitFor([&] { return OpenEditor() == nullptr && ValueOf(kFirstAction) == GridItemText::Lang(1097); });
+    EXPECT_EQ(ValueOf(kFirstAction), GridItemText::Lang(1097));
+    EXPECT_TRUE(view->CheckGridItemsForChanges()) << "the function changed, its target not";
+    QAction* apply = view->FindToolbarControl(CPropertiesView::kApplyCommand);
+    ASSERT_NE(apply, nullptr);
+    EXPECT_TRUE(apply->isEnabled());
+    apply->trigger();
+    propertiespane::WaitFor([&] { return !view->Worker().IsApplyPending() && !view->Worker().IsApplying(); });
+    CCSLockGuard guard(&CXNode::GetGlobalLock(), "test");
+    EXPECT_EQ(key->GetFunctionWord(0, 0) & 0xFF, 17u) << "Minimum of the group kept as the target";
+}

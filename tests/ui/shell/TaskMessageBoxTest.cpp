@@ -358,6 +358,42 @@ TEST(QtUserDialogs, AQuestionFromAnotherThreadIsAskedOnTheMainThread)
     EXPECT_EQ(seen.title, "Files");
 }
 
+// A titled question shows its own title, texts, icon and buttons in their
+// order; Enter takes the default answer's button, a click the clicked one.
+TEST(QtUserDialogs, AQuestionOfItsOwnShowsItsTitleTextsAndButtons)
+{
+    TestQtApp();
+    CQtUserDialogs dialogs;
+    DialogQuestion question;
+    question.title = "Unsaved";
+    question.instruction = "Changed.";
+    question.content = "Apply or discard?";
+    question.icon = DialogIcon::Warning;
+    question.buttons = {{"Apply", 1}, {"Discard", 2}};
+    question.defaultAnswer = 2;
+    const TaskDialogSpec spec = CQtUserDialogs::SpecOf(question);
+    EXPECT_EQ(spec.title, "Unsaved");
+    EXPECT_EQ(spec.instruction, "Changed.");
+    EXPECT_EQ(spec.content, "Apply or discard?");
+    EXPECT_EQ(spec.icon, TaskIcon::Warning);
+    EXPECT_EQ(spec.buttons, (std::vector<TaskButton>{{"Apply", 1}, {"Discard", 2}}));
+    EXPECT_EQ(spec.defaultId, 2);
+    struct Case {
+        int32_t click; // 0: Enter
+        int32_t answer;
+    } cases[] = {{0, 2}, {1, 1}, {2, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.click);
+        Seen seen;
+        AnswerWhenShown(c.click, seen);
+        EXPECT_EQ(dialogs.AskQuestion(question), c.answer);
+        EXPECT_TRUE(seen.shown);
+        EXPECT_EQ(seen.title, "Unsaved");
+        EXPECT_EQ(seen.ids, (std::vector<int32_t>{1, 2}));
+        EXPECT_EQ(seen.captions, (std::vector<std::string>{"Apply", "Discard"}));
+    }
+}
+
 TEST(QtUserDialogs, QuestionsBecomeTheirStyles)
 {
     EXPECT_EQ(CQtUserDialogs::StyleOf(DialogIcon::Question, DB_YesNo), 0x24u);
