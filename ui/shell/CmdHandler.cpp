@@ -89,6 +89,7 @@
 #include "ui/shell/NewPasswordDialog.h"
 #include "ui/shell/NodeCommands.h"
 #include "ui/shell/OpenFilters.h"
+#include "ui/shell/ConsoleDockingFrame.h"
 #include "ui/shell/PaneLayouts.h"
 #include "ui/kit/BrenikPopupControl.h"
 #include "ui/shell/PaneManager.h"
@@ -665,6 +666,14 @@ QWidget* CCmdHandler::MakePaneWindow(int paneId)
         }
         m_pRoutersFrame = frame;
         return frame;
+    }
+    case CConsoleDockingFrame::kPaneId: {
+        auto* console = new CConsoleDockingFrame;
+        // The console pane is no pane whose activation supplies a selection:
+        // the window hands over the diagnostics node itself when turned to.
+        console->SetActivatedHook(
+            [this](CConsoleDockingFrame& window) { SetWindowSelectionSource(&window, &window, true); });
+        return console;
     }
     case PaneTable::kIdentifyPane: {
         auto* view = new CIdentifyView;
