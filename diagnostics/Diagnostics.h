@@ -60,6 +60,13 @@ public:
     void UpdateHardware(bool updateTimeStamp, bool updateVersions) override;
     uint32_t GetProperty(uint32_t id, void* value, const PropertyDescriptor* descriptor, bool first) override;
     uint32_t SetProperty(uint32_t id, const void* value, const PropertyDescriptor* descriptor) override;
+    // The node has none of the base node's properties (name, address, type
+    // and the others): its grid is its own settings alone, which the
+    // properties pane lists from the definition table.
+    void BuildProperties(CPropertyList& list) override;
+    // The settings the node only reports (740, 741, 743) are shown read-only:
+    // a write of them changes nothing.
+    void NotifyProperty(uint32_t id, uint32_t value, bool apply, ShowHideVector& states) override;
 
     // ---- The operations the diagnostics classes add, in their fixed order ---
     virtual int Initialise() = 0;

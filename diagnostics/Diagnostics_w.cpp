@@ -6,6 +6,7 @@
 
 #include "diagnostics/DiagnosticReader.h"
 #include "diagnostics/Diagnostics.h"
+#include "model/PropsItemState.h"
 #include "model/BigSceneType.h"
 #include "foundation/StringUtils.h"
 #include "settings/ProfileKeys.h"
@@ -188,4 +189,13 @@ uint32_t CDiagnostics::SetProperty(uint32_t id, const void* value, const Propert
     default:
         return 1;
     }
+}
+
+void CDiagnostics::BuildProperties(CPropertyList& /*list*/) {}
+
+void CDiagnostics::NotifyProperty(uint32_t id, uint32_t value, bool apply, ShowHideVector& states)
+{
+    CXNode::NotifyProperty(id, value, apply, states);
+    for (const uint32_t reported : {kPropertyActivateConsoleOnError, kPropertyBroadcastStartStop, kPropertyKeepLogsFor})
+        states.push_back({reported, true, true, false, 0});
 }

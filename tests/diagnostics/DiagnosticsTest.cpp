@@ -12,6 +12,7 @@
 #include "foundation/Subject.h"
 #include "foundation/tables/NodeFamilies.h"
 #include "model/BigSceneType.h"
+#include "model/PropertyDefinitions.h"
 #include "model/SysXMessageNames.h"
 #include "model/SysXMsgTrace.h"
 #include "products/NodeFactory.h"
@@ -645,6 +646,40 @@ TEST_F(DiagnosticsTest, PropertyWritesChangeTheNodeTheReaderAndTheProfile)
 
     EXPECT_EQ(writer.SetProperty(739, &maximum, Descriptor(word)), 1u) << "read-only: nothing changes";
     EXPECT_EQ(writer.SetProperty(744, nullptr, nullptr), 1u) << "accepted";
+}
+
+TEST_F(DiagnosticsTest, EverySettingTheNodeAnswersHasADefinitionItsValueFits)
+{
+    // The properties pane shows the node's settings by the definition table:
+    // a setting without a definition is never shown, and one whose length
+    // differs from the node's value is refused as a size mismatch (2).
+    CDiagnostics& writer = GetDiagnostics();
+    std::vector<uint32_t> answered;
+    for (uint32_t id = 0; id <= 809; ++id)
+        if (writer.GetProperty(id, nullptr, nullptr, true) & 1)
+            answered.push_back(id);
+    EXPECT_EQ(answered, (std::vector<uint32_t>{739, 740, 741, 743, 744, 745, 747, 748}));
+    for (const uint32_t id : answered) {
+        SCOPED_TRACE(id);
+        const PropertyDescriptor* definition = GetPropertyDefinition(id);
+        ASSERT_NE(definition, nullptr);
+        std::vector<uint8_t> value(definition->GetSize(), 0);
+        ASSERT_FALSE(value.empty());
+        const uint32_t result = writer.GetProperty(id, value.data(), definition, true);
+        if (id == 747 || id == 748)
+            EXPECT_EQ(result, 0u) << "only written";
+        else
+            EXPECT_EQ(result, CDiagnostics::kPropertyValueCopied);
+    }
+    EXPECT_TRUE(LinesContaining("Assert in file").empty());
+
+    // A text of the definition's length is written whole.
+    const PropertyDescriptor* capture = GetPropertyDefinition(747);
+    std::vector<char> text(capture->GetSize(), 0);
+    const std::string filter = "10.1.*,!10.1.2.3";
+    std::memcpy(text.data(), filter.data(), filter.size());
+    EXPECT_EQ(writer.SetProperty(747, text.data(), capture), 1u);
+    EXPECT_EQ(GetUserProfile().GetString("Diagnostics Address Capture Filter", ""), filter);
 }
 
 // ---- A system message and its trace ---------------------------------------------------------

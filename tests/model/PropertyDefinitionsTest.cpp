@@ -177,7 +177,10 @@ TEST(PropertyDefinitionsTest, EveryDefinitionHasALengthThatOccursAndFieldsInRang
         EXPECT_TRUE(lengths.count(PropertyValueLengthOf(definition)) != 0) << id;
         EXPECT_LE(PropertyValueTypeOf(definition), 82u) << id;
         EXPECT_LE(PropertyItemGeneralTypeOf(definition), 0xFFu) << id;
-        EXPECT_LE(PropertyNameTextOf(definition), 3293u) << id;
+        // The maker's table names its properties with texts 0-3293; a sample
+        // row may use one of the program's own texts (3304 on).
+        const uint32_t name = PropertyNameTextOf(definition);
+        EXPECT_TRUE(name <= 3293u || (name >= 3304u && name < CLang::kTextCount)) << id;
         const uint32_t section = PropertySectionOf(definition);
         EXPECT_TRUE(section < kPropertySectionRuleCount || section == kNoSection) << id;
         // A heading counts the selection in a word; a double is 8 bytes.

@@ -89,6 +89,7 @@
 #include "ui/shell/NewPasswordDialog.h"
 #include "ui/shell/NodeCommands.h"
 #include "ui/shell/OpenFilters.h"
+#include "ui/shell/ConsoleSelectionSource.h"
 #include "ui/shell/PaneLayouts.h"
 #include "ui/kit/BrenikPopupControl.h"
 #include "ui/shell/PaneManager.h"
@@ -670,6 +671,12 @@ QWidget* CCmdHandler::MakePaneWindow(int paneId)
             frame = new CConsoleDockingFrame;
             frame->SetPaneId(paneId);
             frame->SetConsoleView(new CDiagnosticConsoleView);
+            // The console pane is no pane whose activation supplies a selection:
+            // turned to, it hands over the diagnostics node itself.
+            auto* source = new CConsoleSelectionSource(*frame);
+            source->SetActivatedHook([this, frame](CConsoleSelectionSource& turnedTo) {
+                SetWindowSelectionSource(frame, &turnedTo, true);
+            });
             m_pConsoleFrame = frame;
         }
         frame->AttachDiagnostics();
