@@ -242,10 +242,13 @@ TEST_F(PickerPanesFrameTest, AColourPaneOpenedAfterTheChoiceShowsTheChosenLumina
     ASSERT_NE(frame->DeviceTreeFrame(), nullptr);
     CXTreeDevice& tree = frame->DeviceTreeFrame()->Tree();
     ASSERT_TRUE(tree.OnSelectTreeItem(luminaire));
-    frame->activateWindow();
-    QApplication::setActiveWindow(frame.get());
-    tree.setFocus();
-    ASSERT_TRUE(Pump([&] { return QApplication::focusWidget() == &tree; }));
+    // The focus asked for again until the window has it, whatever window had it before.
+    ASSERT_TRUE(Pump([&] {
+        frame->activateWindow();
+        QApplication::setActiveWindow(frame.get());
+        tree.setFocus();
+        return QApplication::focusWidget() == &tree;
+    }));
     QTest::keyClick(&tree, Qt::Key_F, Qt::NoModifier);
     auto* intensity = dynamic_cast<CIntensityPickerView*>(frame->PickerPane(CPickerViewModel::kIntensityPaneId));
     ASSERT_NE(intensity, nullptr);
