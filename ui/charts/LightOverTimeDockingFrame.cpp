@@ -17,6 +17,7 @@
 #include "model/ApplicationState.h"
 #include "model/XNode.h"
 #include "ui/charts/LightOverTimeView.h"
+#include "ui/charts/LightOverTimeViewModel.h"
 #include "ui/charts/LoTChart.h"
 #include "ui/charts/LoTChartContainer.h"
 #include "ui/charts/LoTFrame.h"
@@ -240,6 +241,19 @@ void CLightOverTimeDockingFrame::CollectObjectRefs(std::vector<uint32_t>& refs) 
     CCSLockGuard global(&CXNode::GetGlobalLock(), "CLightOverTimeDockingFrame::CollectObjectRefs");
     if (CXNode* node = IsNodeAlive(m_pView->Model().GetLoTNode()))
         refs.push_back(ObjectRefs::RefFor(node));
+}
+
+std::vector<uint32_t> CLightOverTimeDockingFrame::GetPaneSelection()
+{
+    std::vector<uint32_t> refs;
+    CollectObjectRefs(refs);
+    return refs;
+}
+
+uint32_t CLightOverTimeDockingFrame::GetViewType(const void*& node)
+{
+    node = nullptr;
+    return static_cast<uint32_t>(CLightOverTimeViewModel::kViewType);
 }
 
 void CLightOverTimeDockingFrame::ShowColourKindIndex(int index)

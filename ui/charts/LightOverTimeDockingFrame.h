@@ -14,12 +14,16 @@
 #include "foundation/Observer.h"
 #include "ui/charts/LightOverTimeDockingFrameModel.h"
 #include "ui/kit/BrenikFrameWnd.h"
+#include "ui/kit/PaneCommandTarget.h"
 
 class CLightOverTimeView;
 class QComboBox;
 class QTimer;
 
-class CLightOverTimeDockingFrame : public CBrenikFrameWnd, public CObserver, public ILightOverTimeDockingFrameHost {
+class CLightOverTimeDockingFrame : public CBrenikFrameWnd,
+                                   public CObserver,
+                                   public ILightOverTimeDockingFrameHost,
+                                   public IPaneCommandTarget {
     Q_OBJECT
 public:
     static constexpr int kPaneId = CLightOverTimeDockingFrameModel::kPaneId;
@@ -51,6 +55,13 @@ public:
     void UpdateToolbarStates();
     // The entry shown, for the frame's object references.
     void CollectObjectRefs(std::vector<uint32_t>& refs) const;
+
+    // As the frame's active pane: its selection is the entry shown and its
+    // view type the view's; it takes no forwarded commands.
+    void OnForwardCommand(int32_t /*wParam*/, int32_t /*lParam*/) override {}
+    void OnPaneCommand(int32_t /*commandId*/) override {}
+    std::vector<uint32_t> GetPaneSelection() override;
+    uint32_t GetViewType(const void*& node) override;
 
     QComboBox* ColourKindBox() const;
     QComboBox* PresetBox() const;

@@ -30,18 +30,33 @@ void CPickerPanes::Adopt(int paneId, CPickerView* pane, CXNode* root)
     switch (paneId) {
     case CPickerViewModel::kIntensityPaneId:
         m_pIntensity = pane;
-        if (pane != nullptr)
+        if (pane != nullptr) {
             pane->Model().SetObservedNode(root);
+            CatchUp(*pane, false);
+        }
         break;
     case CPickerViewModel::kChromaticityPaneId:
         m_pChromaticity = pane;
+        if (pane != nullptr)
+            CatchUp(*pane, true);
         break;
     case CPickerViewModel::kColourTemperaturePaneId:
         m_pTemperature = pane;
+        if (pane != nullptr)
+            CatchUp(*pane, true);
         break;
     default:
         break;
     }
+}
+
+void CPickerPanes::CatchUp(CPickerView& pane, bool colourPane) const
+{
+    if (m_LastAttachment)
+        pane.SetLoTAttachment(m_LastAttachment->first, m_LastAttachment->second);
+    const std::optional<Selection>& last = colourPane ? m_LastColourSelection : m_LastSelection;
+    if (last)
+        pane.SetPickerSelection(last->refs, last->sceneWord, last->colourType);
 }
 
 CPickerView* CPickerPanes::Pane(int paneId) const
@@ -61,6 +76,9 @@ CPickerView* CPickerPanes::Pane(int paneId) const
 int CPickerPanes::SetPickersSelection(const std::vector<uint32_t>& refs, uint32_t sceneWord, int colourType,
                                       bool intensityOnly)
 {
+    m_LastSelection = Selection{refs, sceneWord, colourType};
+    if (!intensityOnly)
+        m_LastColourSelection = m_LastSelection;
     int result = 0;
     if (m_pIntensity != nullptr)
         result = m_pIntensity->SetPickerSelection(refs, sceneWord, colourType);
@@ -75,6 +93,7 @@ int CPickerPanes::SetPickersSelection(const std::vector<uint32_t>& refs, uint32_
 
 void CPickerPanes::SetPickersLoTAttachment(bool sceneEditMode, int lotSource)
 {
+    m_LastAttachment = std::make_pair(sceneEditMode, lotSource);
     for (CPickerView* pane : {m_pIntensity.data(), m_pChromaticity.data(), m_pTemperature.data()})
         if (pane != nullptr)
             pane->SetLoTAttachment(sceneEditMode, lotSource);
@@ -92,6 +111,9 @@ void CPickerPanes::RefreshPickers()
 
 void CPickerPanes::SetRoot(CXNode* root)
 {
+    // What was chosen belongs to the old root.
+    m_LastSelection.reset();
+    m_LastColourSelection.reset();
     for (CPickerView* pane : {m_pIntensity.data(), m_pChromaticity.data(), m_pTemperature.data()})
         if (pane != nullptr)
             pane->Model().SetObservedNode(root);

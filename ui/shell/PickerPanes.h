@@ -5,6 +5,8 @@
 #include <QPointer>
 
 #include <cstdint>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "ui/colour/PickerView.h"
@@ -18,6 +20,8 @@ public:
     static CPickerView* Make(int paneId);
 
     // A made pane is kept (and observes the root when it is the intensity pane).
+    // A pane made after the first selection takes the last attachment and the
+    // last selection meant for it, so that it shows what the others show.
     void Adopt(int paneId, CPickerView* pane, CXNode* root);
     CPickerView* Pane(int paneId) const;
 
@@ -31,7 +35,18 @@ public:
     void SetRoot(CXNode* root);
 
 private:
+    struct Selection {
+        std::vector<uint32_t> refs;
+        uint32_t sceneWord = 0;
+        int colourType = 0;
+    };
+    void CatchUp(CPickerView& pane, bool colourPane) const;
+
     QPointer<CPickerView> m_pIntensity;
     QPointer<CPickerView> m_pChromaticity;
     QPointer<CPickerView> m_pTemperature;
+    // The last calls, for panes made later; none before the first.
+    std::optional<Selection> m_LastSelection;       // the intensity pane's
+    std::optional<Selection> m_LastColourSelection; // the colour panes'
+    std::optional<std::pair<bool, int>> m_LastAttachment;
 };

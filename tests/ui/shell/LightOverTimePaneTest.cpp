@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "foundation/CSLockGuard.h"
 #include "foundation/Lang.h"
@@ -33,8 +34,10 @@
 #include "ui/grids/GridShellHooks.h"
 #include "ui/grids/RoutingView.h"
 #include "ui/grids/SceneTable.h"
+#include "ui/kit/ObjectRefs.h"
 #include "ui/kit/SceneViewFilter.h"
 #include "ui/properties/PropertiesView.h"
+#include "ui/shell/ContextHelp.h"
 #include "ui/shell/PaneManager.h"
 
 namespace {
@@ -279,6 +282,40 @@ TEST_F(LightOverTimePaneTest, ThePaneWithTheFocusShowsItsEntryInThePropertiesVie
 
     sampleframe::Activate(*frame, *lot->View());
     EXPECT_TRUE(Pump([&] { return shown() == entry; })) << shown().size() << " nodes shown";
+    frame->CloseFrame();
+}
+
+// Help with the Light-over-Time pane active opens the pane's own topic, and
+// the frame's commands on the active pane's selection reach the entry shown.
+TEST_F(LightOverTimePaneTest, TheActivePaneOffersItsEntryAndItsHelpTopic)
+{
+    struct RecordingHelp : IContextHelp {
+        RecordingHelp() { SetContextHelp(this); }
+        ~RecordingHelp() override { SetContextHelp(nullptr); }
+        void ShowContextHelp(uint32_t topicGroup, const void* /*node*/) override { shown.push_back(topicGroup); }
+        std::vector<uint32_t> shown;
+    } help;
+    auto frame = OpenSample();
+    ASSERT_NE(frame, nullptr);
+    CLightOverTimeDockingFrame* lot = ShowDayCurve(*frame);
+    ASSERT_NE(lot, nullptr);
+    sampleframe::Activate(*frame, *lot->View());
+    ASSERT_TRUE(Pump([&] { return frame->GetActivePaneWnd() == lot; }));
+
+    CXEventBase* curve = DayCurve();
+    ASSERT_NE(curve, nullptr);
+    uint32_t ref = 0;
+    {
+        CCSLockGuard global(&CXNode::GetGlobalLock(), "LightOverTimePaneTest");
+        ref = ObjectRefs::RefFor(curve);
+    }
+    EXPECT_EQ(frame->GetActivePaneSelection(), std::vector<uint32_t>{ref});
+    frame->OnCommand(51533);
+    EXPECT_EQ(help.shown, std::vector<uint32_t>{56});
+
+    // Without an entry the pane offers nothing to act on.
+    lot->ClearLoTView();
+    EXPECT_TRUE(frame->GetActivePaneSelection().empty());
     frame->CloseFrame();
 }
 

@@ -28,6 +28,7 @@
 #include "ui/colour/LuminositySlider.h"
 #include "ui/kit/ColorStaticST.h"
 #include "ui/kit/ColourRef.h"
+#include "ui/kit/ObjectRefs.h"
 #include "ui/kit/CtrlEditDouble.h"
 #include "ui/kit/SceneViewFilter.h"
 #include "ui/kit/StringPlus.h"
@@ -218,6 +219,53 @@ TEST_F(PickerPanesFrameTest, APickedColourAndADraggedLevelReachTheColourLuminair
     const QColor expected = FromColourRef(GetCieDiagram().GetColourAtXY(picked.GetX(), picked.GetY()));
     EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() * 3 / 4).rgb(), expected.rgb());
 
+    frame->CloseFrame();
+}
+
+// The Colour pane first brought to the front after the user chose the colour
+// luminaire in the device tree shows that luminaire, not the prompt to choose one.
+TEST_F(PickerPanesFrameTest, AColourPaneOpenedAfterTheChoiceShowsTheChosenLuminaire)
+{
+    auto frame = OpenSample();
+    ASSERT_NE(frame, nullptr);
+    frame->resize(1600, 1200);
+    ASSERT_EQ(frame->PickerPane(CPickerViewModel::kChromaticityPaneId), nullptr)
+        << "the layout opens the Colour pane only when it is first shown";
+
+    CDaliColourDE* luminaire = nullptr;
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "PickerPanesFrameTest");
+        luminaire = dynamic_cast<CDaliColourDE*>(FindNamed(CXNode::GetAppRoot(), "Sample luminaire 1.3"));
+    }
+    ASSERT_NE(luminaire, nullptr);
+    frame->OnCommand(51440);
+    ASSERT_NE(frame->DeviceTreeFrame(), nullptr);
+    CXTreeDevice& tree = frame->DeviceTreeFrame()->Tree();
+    ASSERT_TRUE(tree.OnSelectTreeItem(luminaire));
+    // The focus asked for again until the window has it, whatever window had it before.
+    ASSERT_TRUE(Pump([&] {
+        frame->activateWindow();
+        QApplication::setActiveWindow(frame.get());
+        tree.setFocus();
+        return QApplication::focusWidget() == &tree;
+    }));
+    QTest::keyClick(&tree, Qt::Key_F, Qt::NoModifier);
+    auto* intensity = dynamic_cast<CIntensityPickerView*>(frame->PickerPane(CPickerViewModel::kIntensityPaneId));
+    ASSERT_NE(intensity, nullptr);
+    ASSERT_TRUE(Pump([&] { return intensity->Slider()->isVisible(); })) << "the open Intensity pane shows it";
+
+    // A click on the Colour tab beside the Intensity pane brings it to the front.
+    QDockWidget* dock = frame->Panes().FindPane(CPickerViewModel::kChromaticityPaneId);
+    ASSERT_NE(dock, nullptr);
+    dock->raise();
+    CColourPickerView* colour = nullptr;
+    ASSERT_TRUE(Pump([&] {
+        colour = dynamic_cast<CColourPickerView*>(frame->PickerPane(CPickerViewModel::kChromaticityPaneId));
+        return colour != nullptr && colour->isVisible();
+    }));
+    EXPECT_TRUE(colour->Diagram()->isVisible());
+    EXPECT_FALSE(colour->Caption()->isVisible());
+    EXPECT_EQ(colour->Model().GetDeviceRef(), ObjectRefs::RefFor(luminaire));
     frame->CloseFrame();
 }
 

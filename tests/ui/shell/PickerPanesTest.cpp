@@ -32,10 +32,12 @@ TEST(PickerPanes, TheIntensityPaneAlwaysGetsTheSelectionAndTheColourPanesUnlessI
     EXPECT_EQ(panes.SetPickersSelection({8}, 0x12340400u, 0, true), 1);
     ASSERT_EQ(intensity.selections.size(), 3u);
     EXPECT_EQ(colour.selections.size(), 2u);
-    EXPECT_EQ(temperature.selections.size(), 1u);
+    // The pane made late first took the selection made before it.
+    ASSERT_EQ(temperature.selections.size(), 2u);
+    EXPECT_EQ(temperature.selections.front().refs, (std::vector<uint32_t>{7, 9}));
     EXPECT_EQ(intensity.selections.back().refs, std::vector<uint32_t>{8});
     EXPECT_EQ(colour.selections.front().refs, (std::vector<uint32_t>{7, 9}));
-    EXPECT_EQ(temperature.selections.front().colourType, 1);
+    EXPECT_EQ(temperature.selections.back().colourType, 1);
 
     panes.SetPickersLoTAttachment(false, 0);
     for (const RecordingPickerPane* pane : {&intensity, &colour, &temperature})
@@ -47,6 +49,51 @@ TEST(PickerPanes, TheIntensityPaneAlwaysGetsTheSelectionAndTheColourPanesUnlessI
     closing.reset();
     EXPECT_EQ(panes.Pane(51449), nullptr);
     EXPECT_EQ(panes.SetPickersSelection({}, 0, 0, false), 3);
+}
+
+// A pane made after the user chose something shows that choice, as the
+// panes made before it do: the last attachment first, then the last selection
+// meant for it (an intensity-only one reaches only the intensity pane).
+TEST(PickerPanes, APaneMadeLaterTakesTheLastAttachmentAndTheSelectionMeantForIt)
+{
+    TestQtApp();
+    CPickerPanes panes;
+    {
+        RecordingPickerPane early(CPickerViewModel::kIntensityPane, 1);
+        panes.Adopt(51448, &early, nullptr);
+        EXPECT_TRUE(early.selections.empty() && early.attachments.empty()) << "nothing chosen yet";
+    }
+    panes.SetPickersLoTAttachment(true, 1);
+    panes.SetPickersSelection({42}, 0xFFFFFFFFu, 2, false);
+    panes.SetPickersSelection({43}, 0xFFFFFFFFu, 0, true);
+
+    struct Case {
+        int paneId;
+        CPickerViewModel::PaneKind kind;
+        uint32_t ref;
+        int colourType;
+    };
+    const Case cases[] = {
+        {51448, CPickerViewModel::kIntensityPane, 43, 0},
+        {51449, CPickerViewModel::kChromaticityPane, 42, 2},
+        {51450, CPickerViewModel::kColourTemperaturePane, 42, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.paneId);
+        RecordingPickerPane late(c.kind, 0);
+        panes.Adopt(c.paneId, &late, nullptr);
+        EXPECT_EQ(late.attachments, (std::vector<std::pair<bool, int>>{{true, 1}}));
+        ASSERT_EQ(late.selections.size(), 1u);
+        EXPECT_EQ(late.selections[0].refs, std::vector<uint32_t>{c.ref});
+        EXPECT_EQ(late.selections[0].sceneWord, 0xFFFFFFFFu);
+        EXPECT_EQ(late.selections[0].colourType, c.colourType);
+    }
+
+    // What was chosen belongs to the root it was chosen in.
+    panes.SetRoot(nullptr);
+    RecordingPickerPane afterNewRoot(CPickerViewModel::kChromaticityPane, 0);
+    panes.Adopt(51449, &afterNewRoot, nullptr);
+    EXPECT_TRUE(afterNewRoot.selections.empty());
 }
 
 } // namespace

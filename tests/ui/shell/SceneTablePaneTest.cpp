@@ -32,11 +32,13 @@
 #include "tests/ui/shell/SampleFrameTest.h"
 #include "tests/ui/colour/ProgramCieDiagram.h"
 #include "ui/colour/CieDiagram.h"
+#include "ui/colour/IntensityPickerView.h"
 #include "ui/grids/GridShellHooks.h"
 #include "ui/grids/IdentifyView.h"
 #include "ui/grids/SceneTable.h"
 #include "ui/grids/SceneTableRules.h"
 #include "ui/kit/ColourRef.h"
+#include "ui/kit/CtrlEditDouble.h"
 #include "ui/kit/GridViewState.h"
 #include "ui/kit/ObjectRefs.h"
 #include "ui/kit/PictureResources.h"
@@ -517,6 +519,72 @@ TEST_F(SceneTablePaneTest, EditingASceneHoldsLevelsPendingUntilStored)
     EXPECT_EQ(SceneViewFilter::editing, 0);
     EXPECT_FALSE(IsOfflineSceneEditActive());
     EXPECT_EQ(luminaire->GetEditSceneLevel(scene, colour, false), 51202) << "the pending levels are gone";
+    frame->CloseFrame();
+}
+
+// A level set in the Intensity pane for a luminaire picked in the scene table
+// starts the scene views' edit of that cell's scene: the filter on one node
+// is let go, the row is marked as edited and the level waits to be stored.
+TEST_F(SceneTablePaneTest, ALevelSetInTheIntensityPaneStartsTheEditOfThePickedScene)
+{
+    auto frame = OpenSample();
+    ASSERT_NE(frame, nullptr);
+    CXNode* offices = nullptr;
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "SceneTablePaneTest");
+        offices = sampleframe::FindNamed(CXNode::GetAppRoot(), "Sample offices");
+    }
+    ASSERT_NE(offices, nullptr);
+    CViewManager::SetGroupToFilterBy(static_cast<uint16_t>(offices->GetID()), true);
+    frame->OnCommand(CSceneTable::kPaneId);
+    CSceneTable* table = frame->GetSceneTable();
+    ASSERT_NE(table, nullptr);
+    int32_t column = -1;
+    ASSERT_TRUE(PumpUntil([&] {
+        column = ColumnNamed(*table, "Sample luminaire 1.1");
+        return column >= 0 && table->isVisible();
+    }));
+    frame->resize(1600, 1200);
+    QDockWidget* dock = frame->Panes().FindPane(CSceneTable::kPaneId);
+    ASSERT_NE(dock, nullptr);
+    dock->setFloating(true);
+    dock->resize(900, 700);
+    ASSERT_TRUE(PumpUntil([&] { return table->viewport()->height() > 400; }));
+    table->SetModelColumnScroll(column);
+    table->SetModelRowScroll(0);
+    table->Layout();
+
+    // The second scene's cell of the luminaire, clicked.
+    const QPoint cell = GridCellCentre(*table, table->FixedDisplayColumns(), table->FixedDisplayRows() + 1);
+    ASSERT_FALSE(cell.isNull());
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
+    const uint32_t scene = table->SceneWordOfRow(1);
+    auto* intensity = dynamic_cast<CIntensityPickerView*>(frame->PickerPane(CPickerViewModel::kIntensityPaneId));
+    ASSERT_NE(intensity, nullptr);
+    CDevice* luminaire = DeviceNamed("Sample luminaire 1.1");
+    ASSERT_NE(luminaire, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return intensity->Model().GetDeviceRef() == ObjectRefs::RefFor(luminaire); }))
+        << "the click hands the luminaire to the pane";
+    EXPECT_EQ(SceneViewFilter::editing, 0) << "a pick alone edits nothing";
+    ColourValue colour;
+    const uint16_t stored = luminaire->GetEditSceneLevel(scene, colour, true);
+    ASSERT_NE(stored, 20480);
+
+    // The views filtered by one node, as the channel graph's filter leaves them.
+    SceneViewFilter::filterFlags = static_cast<uint16_t>(SceneViewFilter::filterFlags | 0x2);
+    intensity->PercentEdit()->selectAll();
+    QTest::keyClicks(intensity->PercentEdit(), "40");
+    QTest::keyClick(intensity->PercentEdit(), Qt::Key_Return);
+
+    EXPECT_EQ(SceneViewFilter::editing, 1);
+    EXPECT_EQ(SceneViewFilter::filterFlags & 0x2, 0);
+    EXPECT_EQ(SceneViewFilter::GetSceneContext(), scene);
+    EXPECT_EQ(luminaire->GetEditSceneLevel(scene, colour, false), 20480) << "pending while edited";
+    EXPECT_EQ(luminaire->GetEditSceneLevel(scene, colour, true), stored) << "nothing stored yet";
+    EXPECT_TRUE(PumpUntil([&] { return table->RowHeaderIcon(1) == CSceneTable::kIconEditing; }));
+
+    ASSERT_TRUE(table->RunCommand(CSceneTable::kCmdDiscard));
+    EXPECT_EQ(SceneViewFilter::editing, 0);
     frame->CloseFrame();
 }
 
