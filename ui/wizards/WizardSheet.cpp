@@ -75,8 +75,20 @@ void CWizardSheet::ApplyButtons(CWizardPage* target, int word)
 
 void CWizardSheet::OnCurrentIdChanged(int id)
 {
-    if (auto* current = qobject_cast<CWizardPage*>(page(id)))
+    if (auto* current = qobject_cast<CWizardPage*>(page(id))) {
         current->Activate();
+        QMetaObject::invokeMethod(this, &CWizardSheet::GrowToCurrentPage, Qt::QueuedConnection);
+    }
+}
+
+void CWizardSheet::GrowToCurrentPage()
+{
+    const QWidget* current = currentPage();
+    if (current == nullptr)
+        return;
+    const QSize missing = (current->minimumSizeHint() - current->size()).expandedTo(QSize(0, 0));
+    if (missing.width() > 0 || missing.height() > 0)
+        resize(size() + missing);
 }
 
 void CWizardSheet::OnBack()
