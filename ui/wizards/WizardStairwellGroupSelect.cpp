@@ -58,6 +58,9 @@ CWizardStairwellGroupSelect::CWizardStairwellGroupSelect(CWizardStairwellGroupSe
         m_EndBoxes[end].installEventFilter(this);
         connect(&m_EndBoxes[end], qOverload<int>(&QComboBox::activated), this,
                 [this, end](int index) { OnEndChosen(end, index); });
+        // A name typed and taken with Enter is a choice too.
+        connect(&m_EndBoxes[end], &CComboBoxAutocomplete::SelectionChangeReported, this,
+                [this, end](int index) { OnEndChosen(end, index); });
     }
     ends->addWidget(&m_Picture, 0, 2, 2, 1);
     layout->addLayout(ends);

@@ -1,11 +1,12 @@
 // The stairwell wizard as the main window runs it on the sample design: both
-// end groups are picked in their drop-downs' open lists, as the user picks
-// them, and the choices stay made.
+// end groups are picked as the user picks them, in their drop-downs' open
+// lists or by typing a name and Enter, and the choices stay made.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 
@@ -27,6 +28,9 @@ constexpr int32_t kStairwellCommand = 51917;
 
 using End = CWizardStairwellGroupSelect::End;
 
+// How the walk picks an end group.
+enum class Pick { InTheOpenList, ByTypingAndEnter };
+
 // What the walk saw on the floor choice.
 struct SeenFloorChoice {
     bool reached = false;
@@ -45,16 +49,17 @@ std::vector<std::string> EntriesOf(const QComboBox& box)
     return entries;
 }
 
-// Walks the sheet one step per turn: Next on the intro, then for each end its
-// drop-down pressed open and a group chosen in the open list (Enter there, as
-// a click does: the list closes and gives the focus back before the choice is
-// reported); then Cancel.
-void WalkTheEnds(QObject& owner, SeenFloorChoice& seen)
+// Walks the sheet one step per turn: Next on the intro, then for each end
+// either its drop-down pressed open and a group chosen in the open list (Enter
+// there, as a click does: the list closes and gives the focus back before the
+// choice is reported), or the start of the group's name typed into the box,
+// which completes it, and Enter; then Cancel.
+void WalkTheEnds(QObject& owner, Pick pick, SeenFloorChoice& seen)
 {
     auto* timer = new QTimer(&owner);
     auto step = std::make_shared<int>(0);
     auto turns = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, step, turns, &seen] {
+    QObject::connect(timer, &QTimer::timeout, [timer, pick, step, turns, &seen] {
         auto* sheet = qobject_cast<CWizardSheet*>(QApplication::activeModalWidget());
         if (sheet == nullptr)
             return;
@@ -78,6 +83,18 @@ void WalkTheEnds(QObject& owner, SeenFloorChoice& seen)
         const QString group = end == End::Upper ? QStringLiteral("Sample offices") : QStringLiteral("Sample corridor");
         CComboBoxAutocomplete& box = floors->EndBox(end);
         QAbstractItemView* list = box.view();
+        if (pick == Pick::ByTypingAndEnter && *step < 4) {
+            QApplication::setActiveWindow(sheet);
+            box.setFocus(Qt::TabFocusReason);
+            if (end == End::Lower)
+                seen.lowerOffered = EntriesOf(box);
+            QLineEdit* edit = box.lineEdit();
+            edit->clear();
+            QTest::keyClicks(edit, group.left(8));
+            QTest::keyClick(edit, Qt::Key_Return);
+            *step += 2;
+            return;
+        }
         switch (*step) {
         case 0:
         case 2: {
@@ -127,21 +144,28 @@ void WalkTheEnds(QObject& owner, SeenFloorChoice& seen)
     timer->start(10);
 }
 
-TEST_F(StairwellWizardFrameTest, EndGroupsPickedInTheOpenListsStayChosenAndShowTheFloors)
+TEST_F(StairwellWizardFrameTest, EndGroupsPickedEitherWayStayChosenAndShowTheFloors)
 {
-    auto frame = OpenSample();
-    ASSERT_TRUE(frame);
-    SeenFloorChoice seen;
-    WalkTheEnds(*frame, seen);
-    frame->OnCommand(kStairwellCommand);
-    EXPECT_TRUE(seen.reached);
-    EXPECT_EQ(seen.upper, "Sample offices") << "the choice made in the list stays made";
-    EXPECT_EQ(seen.lowerOffered, std::vector<std::string>{"Sample corridor"})
-        << "the upper end is not offered again below";
-    EXPECT_EQ(seen.lower, "Sample corridor");
-    EXPECT_TRUE(seen.floorsShown);
-    EXPECT_TRUE(seen.nextEnabled);
-    frame->CloseFrame();
+    const struct {
+        Pick pick;
+        const char* name;
+    } cases[] = {{Pick::InTheOpenList, "in the open list"}, {Pick::ByTypingAndEnter, "by typing and Enter"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto frame = OpenSample();
+        ASSERT_TRUE(frame);
+        SeenFloorChoice seen;
+        WalkTheEnds(*frame, c.pick, seen);
+        frame->OnCommand(kStairwellCommand);
+        EXPECT_TRUE(seen.reached);
+        EXPECT_EQ(seen.upper, "Sample offices") << "the choice made stays made";
+        EXPECT_EQ(seen.lowerOffered, std::vector<std::string>{"Sample corridor"})
+            << "the upper end is not offered again below";
+        EXPECT_EQ(seen.lower, "Sample corridor");
+        EXPECT_TRUE(seen.floorsShown);
+        EXPECT_TRUE(seen.nextEnabled);
+        frame->CloseFrame();
+    }
 }
 
 } // namespace
