@@ -16,8 +16,8 @@ namespace {
 constexpr uint32_t kInstructionText = 3246;
 constexpr uint32_t kSearchPicture = 1300;
 // The widest a room list or a condition drop-down grows to show its entries
-// whole; longer names are cut, so that the page stays on the screen.
-constexpr int kMaxChoiceWidth = 320;
+// whole; longer names are cut, so that three rooms stay on the screen.
+constexpr int kMaxChoiceWidth = 220;
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "ui/wizards/WizardSheet.h"
 
 #include <QAbstractButton>
+#include <QScreen>
 #include <algorithm>
 #include <vector>
 
@@ -87,8 +88,12 @@ void CWizardSheet::GrowToCurrentPage()
     if (current == nullptr)
         return;
     const QSize missing = (current->minimumSizeHint() - current->size()).expandedTo(QSize(0, 0));
-    if (missing.width() > 0 || missing.height() > 0)
-        resize(size() + missing);
+    if (missing.width() <= 0 && missing.height() <= 0)
+        return;
+    QSize grown = size() + missing;
+    if (const QScreen* shown = screen())
+        grown = grown.boundedTo(shown->availableGeometry().size());
+    resize(grown.expandedTo(size()));
 }
 
 void CWizardSheet::OnBack()

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -205,12 +206,13 @@ std::string ChoicesCut(CWizardRoomPartitionRoomsPage& page, size_t rooms, size_t
 
 // Walks to the three-room page and waits, bounded, for it to show its
 // choices whole; notes what it still shows cut, and cancels.
-void WalkToTheThreeRooms(QObject& owner, bool& reached, std::string& cut)
+void WalkToTheThreeRooms(QObject& owner, bool& reached, std::string& cut, QSize* sheetSize = nullptr,
+                         QSize* screenSize = nullptr)
 {
     auto* timer = new QTimer(&owner);
     auto turns = std::make_shared<int>(0);
     auto onPage = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, turns, onPage, &reached, &cut] {
+    QObject::connect(timer, &QTimer::timeout, [timer, turns, onPage, &reached, &cut, sheetSize, screenSize] {
         auto* sheet = qobject_cast<CWizardSheet*>(QApplication::activeModalWidget());
         if (sheet == nullptr)
             return;
@@ -236,6 +238,10 @@ void WalkToTheThreeRooms(QObject& owner, bool& reached, std::string& cut)
                        ", needs " + std::to_string(needed.width()) + "x" + std::to_string(needed.height()) + "\n";
             if (!cut.empty() && ++*onPage < 300) // a while for the sheet to grow
                 return;
+            if (sheetSize != nullptr)
+                *sheetSize = sheet->size();
+            if (screenSize != nullptr && sheet->screen() != nullptr)
+                *screenSize = sheet->screen()->availableGeometry().size();
             timer->stop();
             timer->deleteLater();
             sheet->reject();
@@ -387,4 +393,30 @@ TEST_F(AreaWizardFrameTest, TheThreeRoomPageShowsEveryRoomsLabelAndTheNoConditio
     ASSERT_TRUE(reached);
     // A label ends in the group's number, which tells groups of one name apart.
     EXPECT_EQ(cut, "");
+}
+
+TEST_F(AreaWizardFrameTest, AGroupsLongNameIsCutRatherThanPushingTheWizardOffTheScreen)
+{
+    auto frame = OpenSample();
+    ASSERT_NE(frame, nullptr);
+    auto* app = dynamic_cast<CSysXRoot*>(CXNode::GetAppRoot());
+    ASSERT_NE(app, nullptr);
+    auto* groups = dynamic_cast<CXGroups*>(app->GetLocalDomain()->GetGroupsContainer());
+    ASSERT_NE(groups, nullptr);
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "AreaWizardFrameTest");
+        CXGroup* group = groups->AddGroup(3, true);
+        ASSERT_NE(group, nullptr);
+        group->SetNameW(std::string(200, 'W'), true);
+    }
+    bool reached = false;
+    std::string cut;
+    QSize sheet;
+    QSize screen;
+    WalkToTheThreeRooms(*frame, reached, cut, &sheet, &screen);
+    frame->OnCommand(kRoomPartitionCommand);
+    ASSERT_TRUE(reached);
+    ASSERT_TRUE(screen.isValid());
+    EXPECT_LE(sheet.width(), screen.width()) << cut;
+    EXPECT_LE(sheet.height(), screen.height()) << cut;
 }
