@@ -43,6 +43,9 @@ CWizardAreaLinkPage::CWizardAreaLinkPage(CWizardAreaLinkState& state, CWizardShe
         layout->addWidget(&m_SubjectName);
         m_Corridor.installEventFilter(this);
         connect(&m_Corridor, qOverload<int>(&QComboBox::activated), this, &CWizardAreaLinkPage::OnCorridorChosen);
+        // A name typed and taken with Enter is a choice too.
+        connect(&m_Corridor, &CComboBoxAutocomplete::SelectionChangeReported, this,
+                &CWizardAreaLinkPage::OnCorridorChosen);
     }
     layout->addWidget(&m_Candidates, 1);
     layout->addWidget(&m_Links, 1);

@@ -3,7 +3,9 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "foundation/Lang.h"
 #include "ui/wizards/WizardPageFonts.h"
@@ -13,6 +15,9 @@ namespace {
 
 constexpr uint32_t kInstructionText = 3246;
 constexpr uint32_t kSearchPicture = 1300;
+// The widest a room list or a condition drop-down grows to show its entries
+// whole; longer names are cut, so that three rooms stay on the screen.
+constexpr int kMaxChoiceWidth = 220;
 
 } // namespace
 
@@ -60,6 +65,8 @@ CWizardRoomPartitionRoomsPage::CWizardRoomPartitionRoomsPage(CWizardRoomPartitio
         partition->label.setWordWrap(true);
         const int column = static_cast<int>(i) * 2 + 1;
         grid->addWidget(&partition->label, 1, column);
+        partition->combo.setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        partition->combo.setMaximumWidth(kMaxChoiceWidth);
         grid->addWidget(&partition->combo, 2, column, Qt::AlignTop);
         connect(&partition->combo, qOverload<int>(&QComboBox::currentIndexChanged), this, [this, i](int entry) {
             m_RoomsState.SelectCondition(i, entry);
@@ -92,6 +99,11 @@ void CWizardRoomPartitionRoomsPage::FillList(size_t room)
         item->setData(Qt::UserRole, entry.value);
     }
     list.setCurrentRow(state.selected);
+    // Wide enough for its labels, whose group numbers end them; it does not
+    // narrow again while a filter hides entries.
+    const int needed = list.sizeHintForColumn(0) + 2 * list.frameWidth() +
+                       list.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &list);
+    list.setMinimumWidth(std::min(std::max(list.minimumWidth(), needed), kMaxChoiceWidth));
 }
 
 void CWizardRoomPartitionRoomsPage::FillConditions()
@@ -103,5 +115,6 @@ void CWizardRoomPartitionRoomsPage::FillConditions()
         for (const WizardListEntry& entry : m_RoomsState.GetConditionChoices())
             combo.addItem(QString::fromStdString(entry.text), entry.value);
         combo.setCurrentIndex(m_RoomsState.GetConditionSelection(i));
+        combo.setMinimumWidth(std::min(combo.sizeHint().width(), kMaxChoiceWidth));
     }
 }

@@ -1,6 +1,7 @@
 #include "ui/wizards/WizardSheet.h"
 
 #include <QAbstractButton>
+#include <QScreen>
 #include <algorithm>
 #include <vector>
 
@@ -75,8 +76,24 @@ void CWizardSheet::ApplyButtons(CWizardPage* target, int word)
 
 void CWizardSheet::OnCurrentIdChanged(int id)
 {
-    if (auto* current = qobject_cast<CWizardPage*>(page(id)))
+    if (auto* current = qobject_cast<CWizardPage*>(page(id))) {
         current->Activate();
+        QMetaObject::invokeMethod(this, &CWizardSheet::GrowToCurrentPage, Qt::QueuedConnection);
+    }
+}
+
+void CWizardSheet::GrowToCurrentPage()
+{
+    const QWidget* current = currentPage();
+    if (current == nullptr)
+        return;
+    const QSize missing = (current->minimumSizeHint() - current->size()).expandedTo(QSize(0, 0));
+    if (missing.width() <= 0 && missing.height() <= 0)
+        return;
+    QSize grown = size() + missing;
+    if (const QScreen* shown = screen())
+        grown = grown.boundedTo(shown->availableGeometry().size());
+    resize(grown.expandedTo(size()));
 }
 
 void CWizardSheet::OnBack()

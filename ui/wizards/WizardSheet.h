@@ -40,6 +40,10 @@ public:
 
 private:
     void OnCurrentIdChanged(int id);
+    // A page whose lists grew to show their entries whole may need more room
+    // than the sheet has: once its layout has settled, the sheet grows to it
+    // (it never shrinks).
+    void GrowToCurrentPage();
     void OnBack();
 
     CWizard& m_Wizard;

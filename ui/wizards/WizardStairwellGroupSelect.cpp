@@ -1,6 +1,7 @@
 #include "ui/wizards/WizardStairwellGroupSelect.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QSignalBlocker>
@@ -56,6 +57,9 @@ CWizardStairwellGroupSelect::CWizardStairwellGroupSelect(CWizardStairwellGroupSe
         ends->addWidget(&m_EndBoxes[end], static_cast<int>(end), 1);
         m_EndBoxes[end].installEventFilter(this);
         connect(&m_EndBoxes[end], qOverload<int>(&QComboBox::activated), this,
+                [this, end](int index) { OnEndChosen(end, index); });
+        // A name typed and taken with Enter is a choice too.
+        connect(&m_EndBoxes[end], &CComboBoxAutocomplete::SelectionChangeReported, this,
                 [this, end](int index) { OnEndChosen(end, index); });
     }
     ends->addWidget(&m_Picture, 0, 2, 2, 1);
@@ -170,10 +174,14 @@ void CWizardStairwellGroupSelect::OnEndChosen(End end, int index)
 
 bool CWizardStairwellGroupSelect::eventFilter(QObject* watched, QEvent* event)
 {
-    // A drop-down is filled as it opens, without the other end or the floors.
+    // A drop-down is filled as it opens, without the other end or the floors;
+    // not when its own list closes and gives the focus back, which would empty
+    // it under the choice just made.
+    const bool opens = event->type() == QEvent::MouseButtonPress ||
+                       (event->type() == QEvent::FocusIn &&
+                        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason);
     for (End end : {State::Upper, State::Lower})
-        if (watched == &m_EndBoxes[end] &&
-            (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::FocusIn)) {
+        if (watched == &m_EndBoxes[end] && opens) {
             m_Stairwell.OpenEndBox(end);
             FillEndBox(end);
         }

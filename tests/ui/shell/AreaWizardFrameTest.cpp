@@ -7,6 +7,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QLineEdit>
+#include <QScreen>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -31,6 +33,7 @@
 #include "ui/wizards/WizardAuxConfigPage.h"
 #include "ui/wizards/WizardIntroPage.h"
 #include "ui/wizards/WizardRoomPartition2Room.h"
+#include "ui/wizards/WizardRoomPartition3Room.h"
 #include "ui/wizards/WizardRoomPartitionSelection.h"
 #include "ui/wizards/WizardSheet.h"
 #include "ui/wizards/WizardStairwellGroupSelect.h"
@@ -177,6 +180,78 @@ void WalkTheSheet(QObject& owner, SeenSummary& seen)
     timer->start(10);
 }
 
+// The entries of a page's room lists and the texts of its condition
+// drop-downs that the page shows cut, one line each; empty when all fit.
+std::string ChoicesCut(CWizardRoomPartitionRoomsPage& page, size_t rooms, size_t partitions)
+{
+    std::string cut;
+    for (size_t room = 0; room < rooms; ++room) {
+        QListWidget& list = page.List(room);
+        for (int row = 0; row < list.count(); ++row) {
+            QListWidgetItem* item = list.item(row);
+            const int needed = list.fontMetrics().horizontalAdvance(item->text());
+            if (list.visualItemRect(item).left() + needed > list.viewport()->width())
+                cut += "room " + std::to_string(room + 1) + ": \"" + item->text().toStdString() + "\"\n";
+        }
+    }
+    for (size_t partition = 0; partition < partitions; ++partition) {
+        QComboBox& box = page.Partition(partition);
+        const QLineEdit* edit = box.lineEdit();
+        const int room = edit != nullptr ? edit->width() : box.width();
+        if (box.fontMetrics().horizontalAdvance(box.currentText()) > room)
+            cut += "partition " + std::to_string(partition + 1) + ": \"" + box.currentText().toStdString() + "\"\n";
+    }
+    return cut;
+}
+
+// Walks to the three-room page and waits, bounded, for it to show its
+// choices whole; notes what it still shows cut, and cancels.
+void WalkToTheThreeRooms(QObject& owner, bool& reached, std::string& cut, QSize* sheetSize = nullptr,
+                         QSize* screenSize = nullptr)
+{
+    auto* timer = new QTimer(&owner);
+    auto turns = std::make_shared<int>(0);
+    auto onPage = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, turns, onPage, &reached, &cut, sheetSize, screenSize] {
+        auto* sheet = qobject_cast<CWizardSheet*>(QApplication::activeModalWidget());
+        if (sheet == nullptr)
+            return;
+        if (++*turns > 3000) { // bounded: the sheet goes whatever the walk reached
+            timer->stop();
+            sheet->reject();
+            return;
+        }
+        auto* page = qobject_cast<CWizardPage*>(sheet->currentPage());
+        if (page == nullptr || page->HasPostedButtons())
+            return;
+        if (auto* layout = qobject_cast<CWizardRoomPartitionSelection*>(page)) {
+            layout->LayoutButton(1).click();
+        } else if (auto* rooms = qobject_cast<CWizardRoomPartition3Room*>(page)) {
+            if (rooms->List(0).count() == 0)
+                return;
+            reached = true;
+            cut = ChoicesCut(*rooms, 3, 2);
+            // The sheet gives the page the room it needs, so that nothing overlaps.
+            const QSize needed = rooms->minimumSizeHint();
+            if (rooms->width() < needed.width() || rooms->height() < needed.height())
+                cut += "the page has " + std::to_string(rooms->width()) + "x" + std::to_string(rooms->height()) +
+                       ", needs " + std::to_string(needed.width()) + "x" + std::to_string(needed.height()) + "\n";
+            if (!cut.empty() && ++*onPage < 300) // a while for the sheet to grow
+                return;
+            if (sheetSize != nullptr)
+                *sheetSize = sheet->size();
+            if (screenSize != nullptr && sheet->screen() != nullptr)
+                *screenSize = sheet->screen()->availableGeometry().size();
+            timer->stop();
+            timer->deleteLater();
+            sheet->reject();
+        } else if (qobject_cast<CWizardIntroPage*>(page) != nullptr) {
+            sheet->button(QWizard::NextButton)->click();
+        }
+    });
+    timer->start(10);
+}
+
 std::vector<CXNode*> ChildrenOf(const CXNode* parent)
 {
     std::vector<CXNode*> children;
@@ -305,4 +380,43 @@ TEST_F(AreaWizardFrameTest, AStairwellNamesEveryGroupItMakesAndKeepsTheNameOfOne
     const CXNode* kept = groups->GetChild(10004);
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(kept->GetName(), "Plant room");
+}
+
+TEST_F(AreaWizardFrameTest, TheThreeRoomPageShowsEveryRoomsLabelAndTheNoConditionEntryWhole)
+{
+    auto frame = OpenSample();
+    ASSERT_NE(frame, nullptr);
+    bool reached = false;
+    std::string cut = "not looked at";
+    WalkToTheThreeRooms(*frame, reached, cut);
+    frame->OnCommand(kRoomPartitionCommand);
+    ASSERT_TRUE(reached);
+    // A label ends in the group's number, which tells groups of one name apart.
+    EXPECT_EQ(cut, "");
+}
+
+TEST_F(AreaWizardFrameTest, AGroupsLongNameIsCutRatherThanPushingTheWizardOffTheScreen)
+{
+    auto frame = OpenSample();
+    ASSERT_NE(frame, nullptr);
+    auto* app = dynamic_cast<CSysXRoot*>(CXNode::GetAppRoot());
+    ASSERT_NE(app, nullptr);
+    auto* groups = dynamic_cast<CXGroups*>(app->GetLocalDomain()->GetGroupsContainer());
+    ASSERT_NE(groups, nullptr);
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "AreaWizardFrameTest");
+        CXGroup* group = groups->AddGroup(3, true);
+        ASSERT_NE(group, nullptr);
+        group->SetNameW(std::string(200, 'W'), true);
+    }
+    bool reached = false;
+    std::string cut;
+    QSize sheet;
+    QSize screen;
+    WalkToTheThreeRooms(*frame, reached, cut, &sheet, &screen);
+    frame->OnCommand(kRoomPartitionCommand);
+    ASSERT_TRUE(reached);
+    ASSERT_TRUE(screen.isValid());
+    EXPECT_LE(sheet.width(), screen.width()) << cut;
+    EXPECT_LE(sheet.height(), screen.height()) << cut;
 }

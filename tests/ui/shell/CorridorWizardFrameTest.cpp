@@ -1,11 +1,13 @@
 // The corridor wizard as the main window runs it on the sample design: the
-// corridor group is picked in the drop-down's open list, and the
-// link page then shows its heading and every other text whole.
+// corridor group is picked in the drop-down's open list, or by typing its
+// name and Enter, and the link page then shows its heading and every other
+// text whole.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 
@@ -34,14 +36,18 @@ struct SeenLinkPage {
     std::string cutAfter = "not looked at";
 };
 
+// How the walk picks the corridor group.
+enum class Pick { InTheOpenList, ByTypingAndEnter };
+
 // Walks the sheet one step per turn: Next on the intro, then on the link page
-// the drop-down's list opened and its corridor chosen there, then Cancel.
-void WalkToTheLinkPage(QObject& owner, SeenLinkPage& seen)
+// the drop-down's list opened and its corridor chosen there, or the start of
+// its name typed into the box, which completes it, and Enter; then Cancel.
+void WalkToTheLinkPage(QObject& owner, Pick pick, SeenLinkPage& seen)
 {
     auto* timer = new QTimer(&owner);
     auto step = std::make_shared<int>(0);
     auto turns = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, step, turns, &seen] {
+    QObject::connect(timer, &QTimer::timeout, [timer, pick, step, turns, &seen] {
         auto* sheet = qobject_cast<CWizardSheet*>(QApplication::activeModalWidget());
         if (sheet == nullptr)
             return;
@@ -63,6 +69,15 @@ void WalkToTheLinkPage(QObject& owner, SeenLinkPage& seen)
         seen.reached = true;
         CComboBoxAutocomplete& corridor = link->Corridor();
         QAbstractItemView* list = corridor.view();
+        if (pick == Pick::ByTypingAndEnter && *step == 0) {
+            seen.cutBefore = LabelsCut(*sheet);
+            QApplication::setActiveWindow(sheet);
+            corridor.setFocus(Qt::TabFocusReason);
+            QTest::keyClicks(corridor.lineEdit(), QStringLiteral("Sample c"));
+            QTest::keyClick(corridor.lineEdit(), Qt::Key_Return);
+            *step = 2;
+            return;
+        }
         switch (*step) {
         case 0:
             seen.cutBefore = LabelsCut(*sheet);
@@ -103,19 +118,26 @@ void WalkToTheLinkPage(QObject& owner, SeenLinkPage& seen)
     timer->start(10);
 }
 
-TEST_F(CorridorWizardFrameTest, TheCorridorIsPickedInTheListAndTheLinkPageShowsItsTextsWhole)
+TEST_F(CorridorWizardFrameTest, TheCorridorIsPickedEitherWayAndTheLinkPageShowsItsTextsWhole)
 {
-    auto frame = OpenSample();
-    ASSERT_TRUE(frame);
-    SeenLinkPage seen;
-    WalkToTheLinkPage(*frame, seen);
-    frame->OnCommand(kCorridorCommand);
-    EXPECT_TRUE(seen.reached);
-    EXPECT_EQ(seen.cutBefore, "");
-    EXPECT_TRUE(seen.chosen) << "the choice made in the list stays made";
-    EXPECT_FALSE(seen.heading.empty());
-    EXPECT_EQ(seen.cutAfter, "") << "the heading over the lists: " << seen.heading;
-    frame->CloseFrame();
+    const struct {
+        Pick pick;
+        const char* name;
+    } cases[] = {{Pick::InTheOpenList, "in the open list"}, {Pick::ByTypingAndEnter, "by typing and Enter"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto frame = OpenSample();
+        ASSERT_TRUE(frame);
+        SeenLinkPage seen;
+        WalkToTheLinkPage(*frame, c.pick, seen);
+        frame->OnCommand(kCorridorCommand);
+        EXPECT_TRUE(seen.reached);
+        EXPECT_EQ(seen.cutBefore, "");
+        EXPECT_TRUE(seen.chosen) << "the choice made stays made";
+        EXPECT_FALSE(seen.heading.empty());
+        EXPECT_EQ(seen.cutAfter, "") << "the heading over the lists: " << seen.heading;
+        frame->CloseFrame();
+    }
 }
 
 } // namespace

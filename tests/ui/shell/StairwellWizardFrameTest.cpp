@@ -1,0 +1,171 @@
+// The stairwell wizard as the main window runs it on the sample design: both
+// end groups are picked as the user picks them, in their drop-downs' open
+// lists or by typing a name and Enter, and the choices stay made.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/ui/shell/SampleFrameTest.h"
+#include "ui/shell/CmdHandler.h"
+#include "ui/wizards/WizardIntroPage.h"
+#include "ui/wizards/WizardSheet.h"
+#include "ui/wizards/WizardStairwellGroupSelect.h"
+
+namespace {
+
+using StairwellWizardFrameTest = SampleFrameTest<>;
+
+constexpr int32_t kStairwellCommand = 51917;
+
+using End = CWizardStairwellGroupSelect::End;
+
+// How the walk picks an end group.
+enum class Pick { InTheOpenList, ByTypingAndEnter };
+
+// What the walk saw on the floor choice.
+struct SeenFloorChoice {
+    bool reached = false;
+    std::string upper;
+    std::string lower;
+    std::vector<std::string> lowerOffered; // the lower list as it opened
+    bool floorsShown = false;
+    bool nextEnabled = false;
+};
+
+std::vector<std::string> EntriesOf(const QComboBox& box)
+{
+    std::vector<std::string> entries;
+    for (int row = 0; row < box.count(); ++row)
+        entries.push_back(box.itemText(row).toStdString());
+    return entries;
+}
+
+// Walks the sheet one step per turn: Next on the intro, then for each end
+// either its drop-down pressed open and a group chosen in the open list (Enter
+// there, as a click does: the list closes and gives the focus back before the
+// choice is reported), or the start of the group's name typed into the box,
+// which completes it, and Enter; then Cancel.
+void WalkTheEnds(QObject& owner, Pick pick, SeenFloorChoice& seen)
+{
+    auto* timer = new QTimer(&owner);
+    auto step = std::make_shared<int>(0);
+    auto turns = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, pick, step, turns, &seen] {
+        auto* sheet = qobject_cast<CWizardSheet*>(QApplication::activeModalWidget());
+        if (sheet == nullptr)
+            return;
+        if (++*turns > 3000) { // bounded: the sheet goes whatever the walk reached
+            timer->stop();
+            sheet->reject();
+            return;
+        }
+        auto* page = qobject_cast<CWizardPage*>(sheet->currentPage());
+        if (page == nullptr || page->HasPostedButtons())
+            return;
+        if (qobject_cast<CWizardIntroPage*>(page) != nullptr) {
+            sheet->button(QWizard::NextButton)->click();
+            return;
+        }
+        auto* floors = qobject_cast<CWizardStairwellGroupSelect*>(page);
+        if (floors == nullptr)
+            return;
+        seen.reached = true;
+        const End end = *step < 2 ? End::Upper : End::Lower;
+        const QString group = end == End::Upper ? QStringLiteral("Sample offices") : QStringLiteral("Sample corridor");
+        CComboBoxAutocomplete& box = floors->EndBox(end);
+        QAbstractItemView* list = box.view();
+        if (pick == Pick::ByTypingAndEnter && *step < 4) {
+            QApplication::setActiveWindow(sheet);
+            box.setFocus(Qt::TabFocusReason);
+            if (end == End::Lower)
+                seen.lowerOffered = EntriesOf(box);
+            QLineEdit* edit = box.lineEdit();
+            edit->clear();
+            QTest::keyClicks(edit, group.left(8));
+            QTest::keyClick(edit, Qt::Key_Return);
+            *step += 2;
+            return;
+        }
+        switch (*step) {
+        case 0:
+        case 2: {
+            if (list->isVisible())
+                return;
+            QApplication::setActiveWindow(sheet);
+            box.setFocus(Qt::MouseFocusReason);
+            // A press on the drop-down fills it, as the user's first click does.
+            const QPoint arrow(box.width() - 8, box.height() / 2);
+            QTest::mousePress(&box, Qt::LeftButton, {}, arrow);
+            QTest::mouseRelease(&box, Qt::LeftButton, {}, arrow);
+            if (!list->isVisible())
+                box.showPopup();
+            ++*step;
+            return;
+        }
+        case 1:
+        case 3: {
+            if (!list->isVisible())
+                return;
+            if (end == End::Lower)
+                seen.lowerOffered = EntriesOf(box);
+            const int row = box.findText(group);
+            if (row < 0) {
+                box.hidePopup();
+                *step = 4;
+                return;
+            }
+            list->setCurrentIndex(list->model()->index(row, 0));
+            QTest::keyClick(list, Qt::Key_Return);
+            ++*step;
+            return;
+        }
+        default:
+            if (floors->EndBox(End::Upper).view()->isVisible() || floors->EndBox(End::Lower).view()->isVisible())
+                return;
+            seen.upper = floors->EndBox(End::Upper).currentText().toStdString();
+            seen.lower = floors->EndBox(End::Lower).currentText().toStdString();
+            seen.floorsShown = floors->Available().isVisible();
+            seen.nextEnabled = sheet->button(QWizard::NextButton)->isEnabled();
+            timer->stop();
+            timer->deleteLater();
+            sheet->reject();
+            return;
+        }
+    });
+    timer->start(10);
+}
+
+TEST_F(StairwellWizardFrameTest, EndGroupsPickedEitherWayStayChosenAndShowTheFloors)
+{
+    const struct {
+        Pick pick;
+        const char* name;
+    } cases[] = {{Pick::InTheOpenList, "in the open list"}, {Pick::ByTypingAndEnter, "by typing and Enter"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto frame = OpenSample();
+        ASSERT_TRUE(frame);
+        SeenFloorChoice seen;
+        WalkTheEnds(*frame, c.pick, seen);
+        frame->OnCommand(kStairwellCommand);
+        EXPECT_TRUE(seen.reached);
+        EXPECT_EQ(seen.upper, "Sample offices") << "the choice made stays made";
+        EXPECT_EQ(seen.lowerOffered, std::vector<std::string>{"Sample corridor"})
+            << "the upper end is not offered again below";
+        EXPECT_EQ(seen.lower, "Sample corridor");
+        EXPECT_TRUE(seen.floorsShown);
+        EXPECT_TRUE(seen.nextEnabled);
+        frame->CloseFrame();
+    }
+}
+
+} // namespace
