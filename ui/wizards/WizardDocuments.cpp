@@ -3,6 +3,8 @@
 // the model holds already is kept out of the events document.
 #include "ui/wizards/Wizard.h"
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "foundation/ExLock.h"
 #include "logic/RoutingEntryTypeTexts.h"
 #include "logic/XEventBase.h"
+#include "model/NodeData.h"
 #include "model/XNode.h"
 #include "model/XParent.h"
 #include "model/records/ProductId.h"
@@ -33,7 +36,6 @@ constexpr uint32_t kAnyNodeId = 0xFFFF;
 constexpr uint32_t kPresenceRedirectSubFamily = 52;
 
 // The members of a node's JSON form that say which node it is, not what it does.
-constexpr const char* kIdentityMembers[] = {"address", "id", "version", "name"};
 
 CXDomain* LocalNode()
 {
@@ -83,23 +85,53 @@ void AddGroupAddress(rapidjson::Value& object, const char* name, uint32_t group,
     JSONObject::AddMember(object, name, address, allocator);
 }
 
-void RemoveMember(rapidjson::Value& object, const char* name)
-{
-    if (object.IsObject())
-        object.RemoveMember(name);
-}
-
 // Replaces (or adds) member name of target with a copy of source's, or removes
 // it when source has none.
 void TakeMember(rapidjson::Value& target, const rapidjson::Value& source, const char* name,
                 rapidjson::Document::AllocatorType& allocator)
 {
-    RemoveMember(target, name);
+    if (target.IsObject())
+        target.RemoveMember(name);
     const rapidjson::Value* value = JSONObject::FindMemberValue(source, name);
     if (value == nullptr)
         return;
     rapidjson::Value copy(*value, allocator);
     JSONObject::AddMember(target, name, copy, allocator);
+}
+
+// The temporary entry takes over all of the existing one that is not its
+// configuration (its place, name, GUID and reference number, CRC, change record and
+// flags), so that only configuration tells the two apart; both then carry the
+// newer of their two version stamps.
+void TakeOverIdentity(CXEventBase& temporary, CXEventBase& existing)
+{
+    NodeData* mine = temporary.GetNodeData();
+    const NodeData* theirs = existing.GetNodeData();
+    if (mine != nullptr && theirs != nullptr) {
+        const auto copyField = [&](unsigned field, uint16_t bytes) {
+            if ((theirs->GetPresentMask() & (1u << field)) == 0 || (mine->GetPresentMask() & (1u << field)) == 0)
+                return;
+            const uint16_t size = std::min({bytes, mine->GetFieldLength(field), theirs->GetFieldLength(field)});
+            std::memcpy(mine->GetFieldData(field), theirs->GetFieldData(field), size);
+        };
+        // Field 13: the node's GUID and its reference number, which the
+        // serialisation gives as its id.
+        copyField(13, 0xFFFF);
+        copyField(14, 4);
+        mine->m_ChangedMask = theirs->m_ChangedMask;
+        mine->m_ChangedFirst = theirs->m_ChangedFirst;
+        mine->m_ChangedLast = theirs->m_ChangedLast;
+    }
+    temporary.SetName(existing.GetName(), false);
+    temporary.SetID(existing.GetID());
+    temporary.SetParent(existing.GetParent());
+    temporary.SetRoot(existing.GetRoot());
+    temporary.SetSystemRoot(existing.GetSystemRoot());
+    temporary.SetFlag(~0u, false);
+    temporary.SetFlag(existing.GetFlags(), true);
+    const uint32_t stamp = std::max(temporary.GetTimeStamp(), existing.GetTimeStamp());
+    temporary.UpdateTimeStamp(stamp);
+    existing.UpdateTimeStamp(stamp);
 }
 
 // The term list of the condition numbered condition; null when there is none.
@@ -262,8 +294,8 @@ bool CWizard::CheckDuplicateRoutingEntries(const rapidjson::Document& document)
         ReportAssert(kModule, __LINE__);
         return false;
     }
-    // The temporary entry never has a parent: it stays out of the container's
-    // maps and out of the groups' member lists.
+    // The temporary entry is never the container's child: it stays out of the
+    // container's maps and out of the groups' member lists.
     entry->SetDefaults(0);
     entry->Deserialize(document, false);
     if (conditionId != CXNode::kConditionAlways)
@@ -272,25 +304,26 @@ bool CWizard::CheckDuplicateRoutingEntries(const rapidjson::Document& document)
     entry->SetRoot(container->GetRoot());
     entry->SetSystemRoot(container->GetSystemRoot());
 
-    rapidjson::Document candidate(rapidjson::kObjectType);
-    entry->Serialize(candidate, candidate.GetAllocator(), {});
-    for (const char* member : kIdentityMembers)
-        RemoveMember(candidate, member);
-
     bool duplicate = false;
     for (CXNode* other : existing) {
         auto* otherEntry = dynamic_cast<CXEventBase*>(IsNodeAlive(other));
         if (otherEntry == nullptr)
             continue;
+        TakeOverIdentity(*entry, *otherEntry);
+        rapidjson::Document candidate(rapidjson::kObjectType);
+        entry->Serialize(candidate, candidate.GetAllocator(), {});
+        // The parent is only borrowed for the entry's address.
+        entry->SetParent(nullptr);
         rapidjson::Document theirs(rapidjson::kObjectType);
         otherEntry->Serialize(theirs, theirs.GetAllocator(), {});
-        rapidjson::Document compared;
-        compared.CopyFrom(candidate, compared.GetAllocator());
         if (otherEntry->GetSubFamily() == kPresenceRedirectSubFamily) {
-            TakeMember(compared, theirs, "action", compared.GetAllocator());
-            TakeMember(compared, theirs, "enableLEDTellback", compared.GetAllocator());
+            // A presence redirect is the same entry whatever it acts on. Taken
+            // over in the entry's form, not its record: an action set on the
+            // entry would make it a member of the action's group.
+            TakeMember(candidate, theirs, "action", candidate.GetAllocator());
+            TakeMember(candidate, theirs, "enableLEDTellback", candidate.GetAllocator());
         }
-        if (JSONObject::ContainsSameMembers(compared, theirs, true)) {
+        if (JSONObject::ContainsSameMembers(candidate, theirs, true)) {
             duplicate = true;
             break;
         }
@@ -298,3 +331,4 @@ bool CWizard::CheckDuplicateRoutingEntries(const rapidjson::Document& document)
     entry->SetRoot(nullptr);
     return duplicate;
 }
+

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <rapidjson/document.h>
+
 #include "logic/XEvents.h"
 #include "model/XNode.h"
 
@@ -199,6 +201,62 @@ TEST_F(WizardDocumentsTest, NoRoutingContainerFindsNoDuplicate)
     EXPECT_EQ(WizardAsserts(), 1u);
     EXPECT_FALSE(wizard.m_GeneratedItems.at(0).exists);
     EXPECT_EQ(wizard.m_EventsDocument["operations"].Size(), 1u);
+}
+
+// Only configuration tells a new entry from one the model holds: its name,
+// reference number and place are taken from the entry it is compared with,
+// and a presence redirect's action and tellback too, but only by another
+// presence redirect.
+TEST_F(WizardDocumentsTest, TheCheckComparesConfigurationAlone)
+{
+    ApplyEntry(kGroupRedirect, 112, 11, 0);
+    ApplyEntry(kPresenceDetection, 5, 5, 0);
+    const std::string model = Contents(routings);
+    struct Case {
+        const char* what;
+        const char* json;
+        bool duplicate;
+    };
+    constexpr const char* kRedirect = R"("type":"Group Redirect","conditionRef":0,"cancelTriggerSceneRecall":false,)"
+                                      R"("enableLEDTellback":true,"allowFurtherRouting":true,)"
+                                      R"("trigger":{"G":112,"B":1,"S":1},"action":{"G":11,"B":1,"S":1})";
+    const std::string redirect = kRedirect;
+    const std::string withName = std::string("{\"name\":\"another\",") + kRedirect + "}";
+    const std::string withId = std::string("{\"name\":\"x\",\"id\":77,") + kRedirect + "}";
+    const auto changed = [&](const std::string& from, const std::string& to) {
+        std::string json = "{" + redirect + "}";
+        json.replace(json.find(from), from.size(), to);
+        return json;
+    };
+    const std::string noFurther = changed("\"allowFurtherRouting\":true", "\"allowFurtherRouting\":false");
+    const std::string cancels = changed("\"cancelTriggerSceneRecall\":false", "\"cancelTriggerSceneRecall\":true");
+    const std::string noTellback = changed("\"enableLEDTellback\":true", "\"enableLEDTellback\":false");
+    const std::string otherScene = changed("\"action\":{\"G\":11,\"B\":1,\"S\":1}", "\"action\":{\"G\":11,\"B\":1,\"S\":2}");
+    const std::string likePresence = changed("\"trigger\":{\"G\":112", "\"trigger\":{\"G\":5");
+    const std::string presence = R"({"type":"Presence Detection","conditionRef":0,"enableLEDTellback":false,)"
+                                 R"("trigger":{"G":5,"B":1,"S":1},"action":{"G":9,"B":1,"S":1}})";
+    const std::string presenceElsewhere = R"({"type":"Presence Detection","conditionRef":0,)"
+                                          R"("trigger":{"G":6,"B":1,"S":1},"action":{"G":5,"B":1,"S":1}})";
+    const Case cases[] = {
+        {"another name", withName.c_str(), true},
+        {"another reference number", withId.c_str(), true},
+        {"no further routing", noFurther.c_str(), false},
+        {"cancelling the trigger's scene recall", cancels.c_str(), false},
+        {"without tellback", noTellback.c_str(), false},
+        {"another action scene", otherScene.c_str(), false},
+        {"a presence redirect acting on another group, without tellback", presence.c_str(), true},
+        {"a presence redirect triggered by another group", presenceElsewhere.c_str(), false},
+        // The presence entry's action is not a group redirect's to take.
+        {"a group redirect triggered by the presence entry's group", likePresence.c_str(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rapidjson::Document document;
+        ASSERT_FALSE(document.Parse(c.json).HasParseError());
+        CWizard wizard("rooms");
+        EXPECT_EQ(wizard.CheckDuplicateRoutingEntries(document), c.duplicate);
+        EXPECT_EQ(Contents(routings), model);
+    }
 }
 
 } // namespace
