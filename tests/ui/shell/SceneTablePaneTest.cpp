@@ -812,6 +812,26 @@ TEST_F(SceneTablePaneTest, ARecalledBroadcastSceneShowsTheLuminairesOfTheWholeSy
     for (const Case& c : cases)
         EXPECT_GE(ColumnNamed(*table, c.luminaire), 0) << c.luminaire;
     table->OnGridCommand(35000, 1);
+
+    // A level typed for the corridor's luminaire in the broadcast scene is held, then stored.
+    const int32_t corridor = ColumnNamed(*table, "Sample luminaire 1.4");
+    ASSERT_GE(corridor, 0);
+    CDevice* luminaire = DeviceNamed("Sample luminaire 1.4");
+    ASSERT_NE(luminaire, nullptr);
+    GridCellHit hit;
+    hit.kind = GCK_Data;
+    hit.modelColumn = corridor;
+    hit.modelRow = row;
+    EXPECT_TRUE(table->CanBeginEdit(hit, QPoint(), std::string(), QRect()));
+    ASSERT_EQ(SceneViewFilter::editing, 1);
+    EXPECT_EQ(SceneViewFilter::GetSceneContext(), broadcast.Word());
+    table->SetCellText("40", corridor, row, 0, 0, 1);
+    ColourValue colour;
+    EXPECT_EQ(luminaire->GetEditSceneLevel(broadcast.Word(), colour, false), 20480) << "pending while edited";
+    EXPECT_EQ(luminaire->GetEditSceneLevel(broadcast.Word(), colour, true), 12800) << "not stored yet";
+    ASSERT_TRUE(table->RunCommand(CSceneTable::kCmdStore));
+    EXPECT_EQ(SceneViewFilter::editing, 0);
+    EXPECT_EQ(luminaire->GetEditSceneLevel(broadcast.Word(), colour, true), 20480) << "stored";
     frame->CloseFrame();
 }
 
