@@ -45,6 +45,7 @@ public:
     static constexpr uint16_t kPowerOnSceneBase = 51712; // power on to the level of scene entry n: 51712 + n
     static constexpr uint16_t kPowerOnSceneLast = kPowerOnSceneBase + 131;
     static constexpr uint16_t kNoPendingScene = 0xFFFF;
+    static constexpr uint32_t kBroadcastGroup = 0xFFFF;  // the group of every device
     static constexpr uint16_t kProportionNeutral = 25600;
     static constexpr uint16_t kScalingLowerBoundDefault = 10240; // 20 percent
 

@@ -17,6 +17,7 @@ namespace {
 constexpr uint16_t kGroup = 5;
 constexpr uint32_t kSceneZeroOfGroup = (uint32_t{kGroup} << 16) | 0x0000; // block 0, scene 0
 constexpr uint32_t kSceneZeroUngrouped = 0x0000;
+constexpr uint32_t kSceneZeroBroadcast = 0xFFFF0000; // the group of every device
 
 // root -> router -> subnet A (ids 11-16) and subnet B (id 21): loads in group
 // 5 and ungrouped, a device that is no load and a load without level
@@ -92,6 +93,9 @@ TEST_F(DeviceChannelsTest, TheFilterCopyChoosesTheLoadsOfTheWholeSystem)
         {"no filter: every load with level parameters", 0, kSceneZeroOfGroup, false, false, 0, "8 11 12 21"},
         {"by group: the group's loads on every subnet", byGroup, kSceneZeroOfGroup, false, false, 0, "8 11 21"},
         {"by group 0: the loads in no group", byGroup, kSceneZeroUngrouped, false, false, 0, "12"},
+        {"by the broadcast group: every load", byGroup, kSceneZeroBroadcast, false, false, 0, "8 11 12 21"},
+        {"by the broadcast group with a level", byGroup, kSceneZeroBroadcast, true, false, 0, "8 11 12"},
+        {"by node and the broadcast group", byNode | byGroup, kSceneZeroBroadcast, false, true, 0, "8 11 12"},
         {"with a level: stored at most 51201, or pending", byGroup, kSceneZeroOfGroup, true, false, 0, "8 11"},
         {"with a level, no group filter: 51201 counts", 0, kSceneZeroOfGroup, true, false, 0, "8 11 12"},
         {"by node: the other subnet is skipped", byNode | byGroup, kSceneZeroOfGroup, false, true, 0, "8 11"},

@@ -298,6 +298,49 @@ TEST_F(ChannelGraphTest, SceneModeShowsTheDevicesWithALevelInTheSceneBesideTheir
     EXPECT_EQ(graph->TitleLine2(), GetLang().GetText(79));
 }
 
+// A broadcast scene addresses every luminaire of the system: the graph shows
+// those with a level in it, whatever their group, and none without.
+TEST_F(ChannelGraphTest, ABroadcastSceneShowsTheLuminairesOfEveryGroupWithALevelInIt)
+{
+    const uint32_t broadcast = 0xFFFF0000u | (3u << 8);
+    struct Case {
+        const char* luminaire; // 1.1 lights the offices, 1.4 the corridor, 1.7 no group
+        uint16_t level;        // 0 stores nothing
+    };
+    const Case cases[] = {
+        {"Sample luminaire 1.1", 25600},
+        {"Sample luminaire 1.4", 12800},
+        {"Sample luminaire 1.7", 51200},
+        {"Sample luminaire 1.2", 0},
+    };
+    for (const Case& c : cases) {
+        CDevice* device = Luminaire(c.luminaire);
+        ASSERT_NE(device, nullptr) << c.luminaire;
+        if (c.level != 0) {
+            ASSERT_TRUE(device->StoreSceneLevel(broadcast, c.level, nullptr, false));
+        }
+    }
+    // As the main frame follows a recalled scene: the scene and its group.
+    SceneViewFilter::filterLocked = 0;
+    MakeGraph();
+    CViewManager::SetCurrentScene(broadcast, true);
+    CViewManager::SetFilterFlags(SceneViewFilter::FilterByGroup, false);
+    graph->SwitchView(Rules::kSceneMode);
+    graph->DisplayScene(broadcast, false);
+    ASSERT_EQ(graph->ViewMode(), Rules::kSceneMode);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.luminaire);
+        const int row = RowOf(Luminaire(c.luminaire));
+        if (c.level == 0) {
+            EXPECT_EQ(row, -1) << "no level in the scene";
+            continue;
+        }
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(graph->BarLevel(row, 0), c.level);
+    }
+    EXPECT_TRUE(graph->TitleLine2().empty()) << graph->TitleLine2();
+}
+
 TEST_F(ChannelGraphTest, KeysAndTheWheelScrollTheRowsAPointFinds)
 {
     MakeGraph();

@@ -18,10 +18,28 @@ void StartFilter(bool locked)
     SceneViewFilter::filterLocked = locked ? 1 : 0;
 }
 
+// The filter is process-wide: the tests after these find it as they left it.
+class RecalledSceneFollowerTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        SceneViewFilter::filterFlags = m_Flags;
+        SceneViewFilter::SetSceneContext(m_Scene);
+        SceneViewFilter::groupOnly = m_GroupOnly;
+        SceneViewFilter::filterLocked = m_Locked;
+    }
+
+private:
+    const uint16_t m_Flags = SceneViewFilter::filterFlags;
+    const uint32_t m_Scene = SceneViewFilter::GetSceneContext();
+    const uint8_t m_GroupOnly = SceneViewFilter::groupOnly;
+    const uint8_t m_Locked = SceneViewFilter::filterLocked;
+};
+
 // Unlocked, the views follow every recalled scene and filter by its group;
 // locked, only a scene the root forces becomes theirs, the filter flags stay
 // and the views are not redisplayed.
-TEST(RecalledSceneFollowerTest, TheViewsFollowRecalledScenesOnlyWhileUnlockedOrWhenForced)
+TEST_F(RecalledSceneFollowerTest, TheViewsFollowRecalledScenesOnlyWhileUnlockedOrWhenForced)
 {
     struct Case {
         bool locked;
@@ -51,7 +69,7 @@ TEST(RecalledSceneFollowerTest, TheViewsFollowRecalledScenesOnlyWhileUnlockedOrW
 }
 
 // A scene is applied once: the user's own choice afterwards stays.
-TEST(RecalledSceneFollowerTest, AReportIsAppliedOnce)
+TEST_F(RecalledSceneFollowerTest, AReportIsAppliedOnce)
 {
     StartFilter(false);
     CRecalledSceneFollower follower;

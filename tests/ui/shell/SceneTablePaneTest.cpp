@@ -26,7 +26,10 @@
 #include "model/queue/XQueue.h"
 #include "logic/XEventBase.h"
 #include "logic/XEvents.h"
+#include "model/SysXMessageNames.h"
+#include "system/SysXRoot.h"
 #include "system/XDomain.h"
+#include "tests/support/HistoryMessages.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/ui/grids/GridCellCentre.h"
 #include "tests/ui/shell/SampleFrameTest.h"
@@ -812,6 +815,91 @@ TEST_F(SceneTablePaneTest, GoingToADeviceScrollsTheTableToIt)
             shown = shown || table->GetColumnObject(static_cast<uint32_t>(column)) == device;
         EXPECT_TRUE(shown) << "columns " << visible.firstColumn << ".." << visible.lastColumn;
     }
+    frame->CloseFrame();
+}
+
+// A broadcast scene recalled while the filter is unlocked is what the table
+// shows: the luminaires of every group and of none, each at its level.
+TEST_F(SceneTablePaneTest, ARecalledBroadcastSceneShowsTheLuminairesOfTheWholeSystem)
+{
+    auto frame = OpenSample();
+    ASSERT_NE(frame, nullptr);
+    CSceneTable* table = OfficesTable(*frame);
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(ColumnNamed(*table, "Sample luminaire 1.4"), -1) << "the corridor's luminaire is not an office's";
+    struct Case {
+        const char* luminaire; // 1.1 lights the offices, 1.4 the corridor, 1.7 no group
+        uint16_t level;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"Sample luminaire 1.1", 25600, "50"},
+        {"Sample luminaire 1.4", 12800, "25"},
+        {"Sample luminaire 1.7", 51201, "L"},
+    };
+    const BigSceneType broadcast(0xFFFF, 0, 5, 0);
+    for (const Case& c : cases) {
+        CDevice* device = DeviceNamed(c.luminaire);
+        ASSERT_NE(device, nullptr) << c.luminaire;
+        ASSERT_TRUE(device->StoreSceneLevel(broadcast.Word(), c.level, nullptr, false));
+    }
+    SceneViewFilter::filterLocked = 1;
+    frame->OnCommand(51634); // the lock button: the views follow recalled scenes
+    ASSERT_EQ(SceneViewFilter::filterLocked, 0);
+    // The root hears a recall of the broadcast group's scene 5, as from a wall panel.
+    auto* root = dynamic_cast<CSysXRoot*>(CXNode::GetAppRoot());
+    ASSERT_NE(root, nullptr);
+    HistoryMessage recall(GroupAddress(0xFFFF), SysXCallSceneLastTP, 0x05);
+    recall.msg.SetLocallyOriginated(true);
+    root->LogToHistory(recall.msg);
+    ASSERT_TRUE(PumpUntil([&] { return SceneViewFilter::GetSceneContext() == broadcast.Word(); }))
+        << std::hex << SceneViewFilter::GetSceneContext();
+    ASSERT_TRUE(PumpUntil([&] { return ColumnNamed(*table, "Sample luminaire 1.4") >= 0; }));
+    const int32_t row = 5;
+    EXPECT_EQ(table->SceneWordOfRow(row), broadcast.Word());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.luminaire);
+        const int32_t column = ColumnNamed(*table, c.luminaire);
+        ASSERT_GE(column, 0);
+        std::string text;
+        table->GetCellTextData(&text, nullptr, column, row, 0, 0);
+        text.erase(0, text.find_first_not_of(' ')); // levels are right-aligned in three places
+        EXPECT_EQ(text, c.shown);
+    }
+
+    // Showing only the devices with a level on screen keeps the other groups' luminaires.
+    QDockWidget* dock = frame->Panes().FindPane(CSceneTable::kPaneId);
+    ASSERT_NE(dock, nullptr);
+    dock->setFloating(true);
+    dock->resize(900, 700);
+    ASSERT_TRUE(PumpUntil([&] { return table->viewport()->height() > 400; }));
+    table->SetModelRowScroll(0);
+    ASSERT_EQ(table->OnGridCommand(35001, 1), 1);
+    table->Paint(false, true);
+    ASSERT_GE(table->GetVisibleRange().lastRow, row);
+    for (const Case& c : cases)
+        EXPECT_GE(ColumnNamed(*table, c.luminaire), 0) << c.luminaire;
+    table->OnGridCommand(35000, 1);
+
+    // A level typed for the corridor's luminaire in the broadcast scene is held, then stored.
+    const int32_t corridor = ColumnNamed(*table, "Sample luminaire 1.4");
+    ASSERT_GE(corridor, 0);
+    CDevice* luminaire = DeviceNamed("Sample luminaire 1.4");
+    ASSERT_NE(luminaire, nullptr);
+    GridCellHit hit;
+    hit.kind = GCK_Data;
+    hit.modelColumn = corridor;
+    hit.modelRow = row;
+    EXPECT_TRUE(table->CanBeginEdit(hit, QPoint(), std::string(), QRect()));
+    ASSERT_EQ(SceneViewFilter::editing, 1);
+    EXPECT_EQ(SceneViewFilter::GetSceneContext(), broadcast.Word());
+    table->SetCellText("40", corridor, row, 0, 0, 1);
+    ColourValue colour;
+    EXPECT_EQ(luminaire->GetEditSceneLevel(broadcast.Word(), colour, false), 20480) << "pending while edited";
+    EXPECT_EQ(luminaire->GetEditSceneLevel(broadcast.Word(), colour, true), 12800) << "not stored yet";
+    ASSERT_TRUE(table->RunCommand(CSceneTable::kCmdStore));
+    EXPECT_EQ(SceneViewFilter::editing, 0);
+    EXPECT_EQ(luminaire->GetEditSceneLevel(broadcast.Word(), colour, true), 20480) << "stored";
     frame->CloseFrame();
 }
 
