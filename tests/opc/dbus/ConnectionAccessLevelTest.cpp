@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -20,8 +21,20 @@
 
 #include "model/ApplicationState.h"
 #include "model/SystemOptions.h"
-#include "tests/opc/dbus/AutomationBusTestBed.h"
+#include "opc/OpcServerApp.h"
+#include "opc/Server.h"
+#include "opc/dbus/AutomationBusSide.h"
+#include "system/SysXRoot.h"
+#include "system/Win32FileMngr.h"
+#include "tests/opc/dbus/GDBusRun.h"
+#include "tests/support/FactoryRoots.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/SampleDesign.h"
+#include "tests/support/TempFolder.h"
 #include "ui/shell/OpcFrameLink.h"
+#ifndef TESSARY_TEST_CORE_APP
+#include "tests/support/QtApp.h"
+#endif
 
 namespace {
 
@@ -77,11 +90,34 @@ public:
     bool onMainThread = true;
 };
 
-class ConnectionAccessLevelTest : public AutomationBusTestBed {
+// The Qt application the bus side needs: the widget tests' own where there
+// is one; the thread sanitizer's build has no windows.
+QCoreApplication& TestCoreApp()
+{
+#ifdef TESSARY_TEST_CORE_APP
+    static int argc = 1;
+    static char name[] = "tessary-tests";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    return app;
+#else
+    return TestQtApp();
+#endif
+}
+
+class ConnectionAccessLevelTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        AutomationBusTestBed::SetUp();
+        // Never the bus of the user running the tests.
+        ASSERT_EQ(qgetenv("TESSARY_OWN_TEST_BUS"), "1") << "run through tests/opc/dbus/run-on-own-bus.sh";
+        TestCoreApp();
+        CaptureLog();
+        sampledesign::LoadBuiltInProducts(data.path);
+        root.reset(sampledesign::CreateSampleAppRoot());
+        ASSERT_NE(root, nullptr);
+        CWin32FileMngr file(sampledesign::ShippedSamplePath());
+        ASSERT_EQ(file.StartThread(root.get(), false), 0u);
         savedPreferences = GetSystemOptions().GetPreferences();
         savedUserMode = GetApplicationState().GetUserMode();
         // The pauses of the wait pass at once.
@@ -89,15 +125,24 @@ protected:
         GetApplicationState().SetOptionBitsTo(kOptionCachingFinished, false);
         GetApplicationState().SetUserMode(kUserLevelLowest);
         link.Attach(window);
+        COpcServerApp& server = GetOpcServerApp();
+        ASSERT_TRUE(server.CreateRequestList());
+        ASSERT_TRUE(server.Start());
+        server.SetAddressSpaceChanged();
+        ASSERT_TRUE(bus.Start());
     }
     void TearDown() override
     {
+        bus.Stop();
+        GetOpcServerApp().Stop();
+        GetOpcServerApp().RemovePublicGroups();
         link.Detach();
-        AutomationBusTestBed::TearDown();
         GetOpcServerApp().SetSleepFunction(nullptr);
         GetSystemOptions().SetPreferences(savedPreferences);
         GetApplicationState().SetOptionBitsTo(kOptionCachingFinished, false);
         GetApplicationState().SetUserMode(savedUserMode);
+        DestroyFactoryRoot(root);
+        sampledesign::UnloadProducts();
     }
 
     // Runs gdbus's call to completion, with the main thread serving the link
@@ -128,6 +173,9 @@ protected:
         return outcome;
     }
 
+    TempFolder data{"tessary-connection-level"};
+    std::unique_ptr<CSysXRoot> root;
+    CAutomationBusSide bus;
     uint32_t savedPreferences = 0;
     uint32_t savedUserMode = 0;
     MainQueue queue;

@@ -223,9 +223,7 @@ TEST_F(MainWindowBusTest, ScriptsBrowseReadAndRecallThroughTheMainWindow)
         ASSERT_EQ(description.exitCode, 0) << description.err;
         EXPECT_EQ(description.out, "(<'" + typeName + "'>, byte 0xc0)");
 
-        // Online with the router: the window connects to the system named,
-        // at the level an automation client's connection runs at.
-        GetApplicationState().SetUserMode(kUserLevelLowest << 2);
+        // Online with the router: the window connects to the system named.
         GetUserProfile().SetString("Connect To System", kWorkgroup);
         frame.ConnectToLastSystem();
         ASSERT_TRUE(frame.IsLocalNodeLive());
@@ -251,7 +249,9 @@ TEST_F(MainWindowBusTest, ScriptsBrowseReadAndRecallThroughTheMainWindow)
             ASSERT_NE(live, nullptr);
             ASSERT_TRUE(PlaceLiveGroup(*live, 4));
         }
-        // Operating the live system, as a user at that level switches to it.
+        // Operating the live system blind, as a user whose mode is level 2
+        // (an automation client's connection leaves the user mode alone).
+        GetApplicationState().SetUserMode(kUserLevelLowest << 2);
         frame.UserModes().SetOperationFlag(0, true);
         ASSERT_EQ(GetApplicationState().GetOperationFlag(), 0);
         const size_t before = simulator->Datagrams().size();
