@@ -34,8 +34,8 @@ constexpr uint32_t kBlocks = 8;
 constexpr int kStartupTries = 30;
 constexpr auto kStartupPause = std::chrono::milliseconds(2000);
 constexpr auto kConnectTimeout = std::chrono::milliseconds(20000);
-// The user level a client's connection runs the system at.
-constexpr uint32_t kConnectUserLevel = kUserLevelLowest << 2;
+// The password store's access level a client's connection runs the system at.
+constexpr int32_t kConnectAccessLevel = 3;
 
 bool IsContainerFamily(uint32_t family)
 {
@@ -445,11 +445,11 @@ uint32_t CServer::WaitForNameSpaceStartup(const std::atomic<bool>* cancelled)
         return kOpcOk;
     if (!pause())
         return kOpcFail;
-    GetApplicationState().SetUserMode(kConnectUserLevel);
     IOpcFrame* frame = GetOpcFrame();
     if (frame == nullptr) {
         ReportAssert(kModule, __LINE__);
     } else {
+        frame->SetCurrentAccessLevel(kConnectAccessLevel);
         const std::optional<uint32_t> answer = frame->ConnectToLastSystem(kConnectTimeout);
         if (!answer) {
             app.ExitProcess(kOpcUnansweredExitCode);

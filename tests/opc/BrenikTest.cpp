@@ -48,6 +48,7 @@ public:
         directLevels.push_back({sceneWord, fadeTime, routable, false, value});
         return true;
     }
+    void SetCurrentAccessLevel(int32_t) override {}
     std::optional<uint32_t> Ping(std::chrono::milliseconds) override { return kAcknowledge; }
     std::optional<uint32_t> ConnectToLastSystem(std::chrono::milliseconds) override { return kAcknowledge; }
 

@@ -60,10 +60,16 @@ public:
         std::lock_guard<std::mutex> guard(mutex);
         return pingAnswer;
     }
+    void SetCurrentAccessLevel(int32_t level) override
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        connection.push_back("access level " + std::to_string(level));
+    }
     std::optional<uint32_t> ConnectToLastSystem(std::chrono::milliseconds timeout) override
     {
         std::lock_guard<std::mutex> guard(mutex);
         connectTimeouts.push_back(timeout);
+        connection.push_back("connect");
         return connectAnswer;
     }
 
@@ -73,6 +79,8 @@ public:
     int pings = 0;
     bool pingWaitsForStop = false;
     std::vector<std::chrono::milliseconds> connectTimeouts;
+    // The access levels set and the connections asked for, in their order.
+    std::vector<std::string> connection;
     std::optional<uint32_t> pingAnswer = kAcknowledge;
     std::optional<uint32_t> connectAnswer = kAcknowledge;
 };

@@ -361,14 +361,18 @@ TEST_F(NameSpaceStartupTest, ConnectionPreferenceConnectsAtLevelThree)
     EXPECT_EQ(server.WaitForNameSpaceStartup(), kOpcOk) << "bit 0 clear: no connection";
     EXPECT_TRUE(sleeps.empty());
 
+    // The password store's level 3 is asked for before the connection; the
+    // user mode is left as the user set it.
     GetSystemOptions().SetPreferences(0x8000A091);
+    GetApplicationState().SetUserMode(kUserLevelLowest);
     cachedAfterSleeps = 3;
     EXPECT_EQ(server.WaitForNameSpaceStartup(), kOpcOk);
     EXPECT_EQ(sleeps.size(), 3u);
-    EXPECT_EQ(GetApplicationState().GetUserMode(), kUserLevelLowest << 2);
+    EXPECT_EQ(GetApplicationState().GetUserMode(), kUserLevelLowest);
     {
         std::lock_guard<std::mutex> guard(frame.mutex);
         EXPECT_EQ(frame.connectTimeouts, std::vector<std::chrono::milliseconds>{std::chrono::milliseconds(20000)});
+        EXPECT_EQ(frame.connection, (std::vector<std::string>{"access level 3", "connect"}));
     }
     // Never cached: the tries run out.
     GetApplicationState().SetOptionBitsTo(kOptionCachingFinished, false);

@@ -2456,6 +2456,12 @@ bool CCmdHandler::SendDirectLevel(uint32_t sceneWord, uint32_t fadeTime, bool ro
     return SendToWorkgroup(DirectLevelAction(sceneWord, fadeTime, routable, level));
 }
 
+void CCmdHandler::SetCurrentAccessLevel(int32_t level)
+{
+    // The password store's level, as the About box's level keys set it.
+    CCTMainFrame::SetCurrentAccessLevel(level);
+}
+
 void CCmdHandler::ConnectToLastSystem()
 {
     (void)m_Roots.ConnectToLastSystem(*m_pOnlineHost);

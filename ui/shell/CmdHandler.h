@@ -192,6 +192,9 @@ public:
     bool RecallScene(uint32_t sceneWord, uint32_t fadeTime, bool routable, bool constantLight) override;
     bool SendDirectLevel(uint32_t sceneWord, uint32_t fadeTime, bool routable, uint16_t level) override;
     // The automation side's connection request: the system last connected to.
+    // The automation side's access level for its connection; the same as
+    // the window's own.
+    void SetCurrentAccessLevel(int32_t level) override;
     void ConnectToLastSystem() override;
     static std::optional<WfmAction> SceneRecallAction(uint32_t sceneWord, uint32_t fadeTime, bool routable,
                                                       bool constantLight);

@@ -69,6 +69,16 @@ bool COpcFrameLink::SendDirectLevel(uint32_t sceneWord, uint32_t fadeTime, bool 
     return HandOver([=](IOperations& frame) { frame.SendDirectLevel(sceneWord, fadeTime, routable, value); });
 }
 
+void COpcFrameLink::SetCurrentAccessLevel(int32_t level)
+{
+    if (m_IsMainThread()) {
+        if (m_pFrame != nullptr)
+            m_pFrame->SetCurrentAccessLevel(level);
+        return;
+    }
+    (void)HandOver([level](IOperations& frame) { frame.SetCurrentAccessLevel(level); });
+}
+
 std::optional<uint32_t> COpcFrameLink::Ping(std::chrono::milliseconds timeout)
 {
     return Ask([](IOperations&) {}, timeout);

@@ -26,6 +26,9 @@ public:
         virtual ~IOperations() = default;
         virtual bool RecallScene(uint32_t sceneWord, uint32_t fadeTime, bool routable, bool constantLight) = 0;
         virtual bool SendDirectLevel(uint32_t sceneWord, uint32_t fadeTime, bool routable, uint16_t value) = 0;
+        // The password store's current access level, as the user-level
+        // switches set it.
+        virtual void SetCurrentAccessLevel(int32_t level) = 0;
         // Connects to the system the user last connected to.
         virtual void ConnectToLastSystem() = 0;
     };
@@ -47,6 +50,9 @@ public:
     // when the call was handed over to an attached window.
     bool RecallScene(uint32_t sceneWord, uint32_t fadeTime, bool routable, bool constantLight) override;
     bool SendDirectLevel(uint32_t sceneWord, uint32_t fadeTime, bool routable, uint16_t value) override;
+    // Handed over in the order of the calls, so a question asked afterwards
+    // finds the level set.
+    void SetCurrentAccessLevel(int32_t level) override;
     std::optional<uint32_t> Ping(std::chrono::milliseconds timeout) override;
     std::optional<uint32_t> ConnectToLastSystem(std::chrono::milliseconds timeout) override;
 

@@ -56,6 +56,7 @@ public:
         Record({"SendDirectLevel", sceneWord, fadeTime, routable, value});
         return true;
     }
+    void SetCurrentAccessLevel(int32_t) override {}
     std::optional<uint32_t> Ping(std::chrono::milliseconds) override { return kAcknowledge; }
     std::optional<uint32_t> ConnectToLastSystem(std::chrono::milliseconds) override { return kAcknowledge; }
 

@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -82,11 +84,26 @@ public:
         levels.push_back(value);
         return true;
     }
-    void ConnectToLastSystem() override { ++connects; }
+    void SetCurrentAccessLevel(int32_t level) override
+    {
+        connection.push_back("access level " + std::to_string(level));
+        onMainThread = onMainThread && std::this_thread::get_id() == mainThread;
+    }
+    void ConnectToLastSystem() override
+    {
+        ++connects;
+        connection.push_back("connect");
+        onMainThread = onMainThread && std::this_thread::get_id() == mainThread;
+    }
 
+    const std::thread::id mainThread = std::this_thread::get_id();
     std::vector<uint32_t> recalls;
     std::vector<uint16_t> levels;
     int connects = 0;
+    // The access levels set and the connections made, in their order, and
+    // whether each ran on the main thread.
+    std::vector<std::string> connection;
+    bool onMainThread = true;
     bool recallResult = true;
 };
 
@@ -132,6 +149,27 @@ TEST_F(OpcFrameLinkTest, TheRunningMainThreadAnswersBothQuestions)
     EXPECT_EQ(window.connects, 0);
     EXPECT_EQ(AskServed([](IOpcFrame& frame) { return frame.ConnectToLastSystem(60s); }), IOpcFrame::kAcknowledge);
     EXPECT_EQ(window.connects, 1) << "the connection is made before the answer";
+}
+
+TEST_F(OpcFrameLinkTest, TheConnectionsAccessLevelIsSetOnTheMainThreadBeforeItConnects)
+{
+    // From another thread, as an address-space client's start-up wait asks:
+    // handed over, not run on the asking thread, then the connection.
+    std::atomic<bool> levelSet{false};
+    EXPECT_EQ(AskServed([&](IOpcFrame& frame) {
+                  frame.SetCurrentAccessLevel(3);
+                  levelSet = true;
+                  return frame.ConnectToLastSystem(60s);
+              }),
+              IOpcFrame::kAcknowledge);
+    EXPECT_TRUE(levelSet.load());
+    EXPECT_EQ(window.connection, (std::vector<std::string>{"access level 3", "connect"}));
+    EXPECT_TRUE(window.onMainThread);
+
+    // On the main thread itself: at once.
+    link.SetCurrentAccessLevel(2);
+    EXPECT_EQ(window.connection.back(), "access level 2");
+    EXPECT_EQ(queue.Waiting(), 0u);
 }
 
 TEST_F(OpcFrameLinkTest, ABlockedMainThreadLeavesTheQuestionUnanswered)
@@ -198,7 +236,10 @@ TEST_F(OpcFrameLinkTest, SceneCallsRunOnTheMainThread)
 TEST_F(OpcFrameLinkTest, AWindowThatHasGoneIsSentNothing)
 {
     // Handed over while attached, run after the window went.
-    std::thread caller([&] { link.RecallScene(0x00050000, 100, true, false); });
+    std::thread caller([&] {
+        link.RecallScene(0x00050000, 100, true, false);
+        link.SetCurrentAccessLevel(3);
+    });
     caller.join();
     link.Detach();
     queue.RunPosted();
@@ -207,14 +248,17 @@ TEST_F(OpcFrameLinkTest, AWindowThatHasGoneIsSentNothing)
     // Asked after the window went: refused on either thread.
     EXPECT_FALSE(link.RecallScene(0x00050000, 100, true, false));
     EXPECT_FALSE(link.SendDirectLevel(0x00040024, 100, true, 25600));
+    link.SetCurrentAccessLevel(3);
     EXPECT_EQ(link.Ping(60s), std::nullopt);
     bool recalled = true;
     std::optional<uint32_t> answer = 0;
     std::thread late([&] {
         recalled = link.RecallScene(0x00050000, 100, true, false);
+        link.SetCurrentAccessLevel(3);
         answer = link.ConnectToLastSystem(60s);
     });
     late.join();
+    EXPECT_TRUE(window.connection.empty());
     EXPECT_FALSE(recalled);
     EXPECT_EQ(answer, std::nullopt);
     EXPECT_EQ(queue.Waiting(), 0u);

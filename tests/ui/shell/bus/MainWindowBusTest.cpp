@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -33,6 +34,8 @@
 #include "model/XParent.h"
 #include "model/records/ProductId.h"
 #include "model/u32xMemb.h"
+#include "model/SystemOptions.h"
+#include "opc/OpcServerApp.h"
 #include "opc/Server.h"
 #include "opc/dbus/AutomationBusSide.h"
 #include "settings/UserProfile.h"
@@ -43,6 +46,7 @@
 #include "tests/opc/dbus/IntrospectionSummary.h"
 #include "tests/support/SampleDesign.h"
 #include "tests/ui/shell/OnlineFrameTest.h"
+#include "tests/ui/shell/OptionsFakes.h"
 #include "ui/kit/DlgGotoRules.h"
 #include "ui/shell/AutomationServer.h"
 #include "ui/shell/OpcFrameLink.h"
@@ -223,9 +227,7 @@ TEST_F(MainWindowBusTest, ScriptsBrowseReadAndRecallThroughTheMainWindow)
         ASSERT_EQ(description.exitCode, 0) << description.err;
         EXPECT_EQ(description.out, "(<'" + typeName + "'>, byte 0xc0)");
 
-        // Online with the router: the window connects to the system named,
-        // at the level an automation client's connection runs at.
-        GetApplicationState().SetUserMode(kUserLevelLowest << 2);
+        // Online with the router: the window connects to the system named.
         GetUserProfile().SetString("Connect To System", kWorkgroup);
         frame.ConnectToLastSystem();
         ASSERT_TRUE(frame.IsLocalNodeLive());
@@ -251,7 +253,9 @@ TEST_F(MainWindowBusTest, ScriptsBrowseReadAndRecallThroughTheMainWindow)
             ASSERT_NE(live, nullptr);
             ASSERT_TRUE(PlaceLiveGroup(*live, 4));
         }
-        // Operating the live system, as a user at that level switches to it.
+        // Operating the live system blind, as a user whose mode is level 2
+        // (an automation client's connection leaves the user mode alone).
+        GetApplicationState().SetUserMode(kUserLevelLowest << 2);
         frame.UserModes().SetOperationFlag(0, true);
         ASSERT_EQ(GetApplicationState().GetOperationFlag(), 0);
         const size_t before = simulator->Datagrams().size();
@@ -379,6 +383,67 @@ TEST_F(MainWindowBusTest, OnAnOfflineDesignScriptsRecallScenesAndSendDirectLevel
         link.Detach();
     }
     automation.Stop();
+}
+
+// A password store that notes on which thread its level is set.
+class ThreadNotingAccessCheck final : public FakeAccessLevelCheck {
+public:
+    void SetCurrentAccessLevel(int32_t level) override
+    {
+        FakeAccessLevelCheck::SetCurrentAccessLevel(level);
+        setOnMainThread = setOnMainThread && QThread::currentThread() == QCoreApplication::instance()->thread();
+    }
+    bool setOnMainThread = true;
+};
+
+TEST_F(MainWindowBusTest, AClientWaitingForTheConnectionRaisesThePasswordStoresLevelOnTheMainThread)
+{
+    ThreadNotingAccessCheck access;
+    const uint32_t savedPreferences = GetSystemOptions().GetPreferences();
+    // The wait's pauses pass at once; the system counts as read in from the
+    // second on, after the connection was asked for.
+    std::atomic<int> pauses{0};
+    GetOpcServerApp().SetSleepFunction([&pauses](std::chrono::milliseconds) {
+        if (++pauses >= 2)
+            GetApplicationState().SetOptionBitsTo(kOptionCachingFinished, true);
+    });
+    COpcServerSteps steps;
+    CAutomationBusSide busSide;
+    CAutomationServer automation(steps, &busSide);
+    ASSERT_EQ(automation.Start({"tessary"}), CAutomationServer::kGoOn);
+    COpcFrameLink link([] { return QThread::currentThread() == QCoreApplication::instance()->thread(); },
+                       [](std::function<void()> call) {
+                           QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(call),
+                                                     Qt::QueuedConnection);
+                       });
+    ShellServices shell = services.Services();
+    shell.automation = &automation;
+    {
+        CCmdHandler frame(shell, &fileDialog, folder / "layouts.ini");
+        ASSERT_TRUE(frame.Create());
+        link.Attach(frame);
+        frame.StartupOpen(sample);
+        frame.show();
+        ASSERT_FALSE(frame.IsLocalNodeLive()) << "offline";
+        GetApplicationState().SetUserMode(kUserLevelLowest);
+        GetApplicationState().SetOptionBitsTo(kOptionCachingFinished, false);
+        GetSystemOptions().SetPreferences(SystemOptions::kDefaultPreferences | 1u);
+
+        const GDBusOutcome read = CallServer("Read", {"'Software Version'"});
+        ASSERT_TRUE(read.finished);
+        EXPECT_EQ(read.exitCode, 0) << read.err;
+        EXPECT_EQ(read.out, "(<uint32 5050702>, byte 0xc0)");
+        EXPECT_EQ(access.current, 3);
+        EXPECT_TRUE(access.setOnMainThread);
+        EXPECT_EQ(GetApplicationState().GetUserMode(), kUserLevelLowest) << "the user mode is the user's";
+
+        GetSystemOptions().SetPreferences(savedPreferences);
+        frame.CloseFrame();
+        link.Detach();
+    }
+    automation.Stop();
+    GetOpcServerApp().SetSleepFunction(nullptr);
+    GetApplicationState().SetOptionBitsTo(kOptionCachingFinished, false);
 }
 
 } // namespace
