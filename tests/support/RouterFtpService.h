@@ -28,6 +28,8 @@ public:
         std::string password;
         // Greets every connection with 421 and closes it.
         bool refuse = false;
+        // Ends every file it sends with 426 (the transfer broken off).
+        bool abort = false;
     };
 
     explicit RouterFtpService(const Config& config)
@@ -41,6 +43,8 @@ public:
                                           config.password};
         if (config.refuse)
             words.push_back("refuse");
+        else if (config.abort)
+            words.push_back("abort");
         std::vector<char*> argv;
         for (std::string& word : words)
             argv.push_back(word.data());

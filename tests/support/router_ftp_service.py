@@ -6,11 +6,12 @@
 import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.handlers import DTPHandler, FTPHandler
+from pyftpdlib.log import logger
 from pyftpdlib.servers import FTPServer
 
 address, port, root, user, password = sys.argv[1:6]
-refuse = len(sys.argv) > 6 and sys.argv[6] == "refuse"
+mode = sys.argv[6] if len(sys.argv) > 6 else ""
 
 authorizer = DummyAuthorizer()
 authorizer.add_user(user, password, root, perm="elradfmwMT")
@@ -22,7 +23,18 @@ class RefusingHandler(FTPHandler):
         self.close_when_done()
 
 
-handler = RefusingHandler if refuse else FTPHandler
+class AbortingDTPHandler(DTPHandler):
+    def handle_close(self):
+        if not self._closed and not self.receive:
+            self._resp = ("426 Connection closed; transfer aborted.", logger.debug)
+            self.close()
+            return
+        DTPHandler.handle_close(self)
+
+
+handler = RefusingHandler if mode == "refuse" else FTPHandler
+if mode == "abort":
+    handler.dtp_handler = AbortingDTPHandler
 handler.authorizer = authorizer
 server = FTPServer((address, int(port)), handler)
 print("PORT %d" % server.socket.getsockname()[1], flush=True)
