@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <sstream>
@@ -110,7 +111,7 @@ const char* CFtpScriptRun::OutcomeName(Outcome outcome)
 }
 
 CFtpScriptRun::Outcome CFtpScriptRun::Run(const std::string& script, const std::string& folder, uint32_t timeoutMs,
-                                          std::string* output)
+                                          std::string* output, const std::atomic<bool>* cancel)
 {
     int input[2] = {-1, -1};
     int printed[2] = {-1, -1};
@@ -169,12 +170,12 @@ CFtpScriptRun::Outcome CFtpScriptRun::Run(const std::string& script, const std::
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
                                                                                  std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
+        if (left.count() <= 0 || (cancel != nullptr && cancel->load())) {
             timedOut = true;
             break;
         }
         pollfd entry{printed[0], POLLIN, 0};
-        const int ready = ::poll(&entry, 1, static_cast<int>(left.count()));
+        const int ready = ::poll(&entry, 1, static_cast<int>(std::min<int64_t>(left.count(), 200)));
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready <= 0)

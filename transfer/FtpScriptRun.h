@@ -9,6 +9,7 @@
 // password after "open"; this client logs in only through its "user" command,
 // so the two lines that follow "open" become "user NAME PASSWORD". Every other
 // line reaches the client as written.
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -32,9 +33,10 @@ public:
 
     // Runs the client in folder with the script on its standard input and waits
     // for it, at most timeoutMs (then the client is ended and the outcome is
-    // NoAnswer). output, when given, gets what the client printed.
+    // NoAnswer). output, when given, gets what the client printed. When cancel
+    // turns true the client is ended within a fraction of a second.
     static Outcome Run(const std::string& script, const std::string& folder, uint32_t timeoutMs,
-                       std::string* output = nullptr);
+                       std::string* output = nullptr, const std::atomic<bool>* cancel = nullptr);
     // The client's program name; tests may put another on the PATH.
     static constexpr const char* kClient = "ftp";
 };

@@ -49,7 +49,11 @@ std::vector<std::string> FetchedFiles(const std::string& script, const std::stri
 
 } // namespace
 
-CRouterFileTransfer::~CRouterFileTransfer() { WaitForRuns(); }
+CRouterFileTransfer::~CRouterFileTransfer()
+{
+    m_bClosing = true;
+    WaitForRuns();
+}
 
 bool CRouterFileTransfer::UpgradeFirmware(const std::vector<CXNode*>& routers)
 {
@@ -83,7 +87,7 @@ bool CRouterFileTransfer::RunScript(uint32_t address, const std::string& scriptP
              IPv4Text(IPv4(NetU32(address))).c_str());
     std::lock_guard<std::mutex> guard(m_mutex);
     m_runs.emplace_back([this, address, script, folder, title, fresh] {
-        const CFtpScriptRun::Outcome outcome = CFtpScriptRun::Run(script, folder, kRunTimeoutMs);
+        const CFtpScriptRun::Outcome outcome = CFtpScriptRun::Run(script, folder, kRunTimeoutMs, nullptr, &m_bClosing);
         if (outcome != CFtpScriptRun::Outcome::Done) {
             for (const std::string& path : fresh) {
                 std::error_code error;
@@ -134,11 +138,12 @@ void CRouterFileTransfer::Finish(uint32_t address, const std::string& title, CFt
     QCoreApplication* application = QCoreApplication::instance();
     if (textId == 0 || application == nullptr)
         return;
-    const std::string content = GetLang().GetText(textId) + "\n" + router;
+    // The texts are read in the user-interface thread, which may change the language.
     QMetaObject::invokeMethod(
         application,
-        [title, content] {
-            GetAppMainWindow().ShowMessageBox(GetLang().GetText(kTitleText), title, content, 0x30);
+        [title, router, textId] {
+            GetAppMainWindow().ShowMessageBox(GetLang().GetText(kTitleText), title,
+                                              GetLang().GetText(textId) + "\n" + router, 0x30);
         },
         Qt::QueuedConnection);
 }

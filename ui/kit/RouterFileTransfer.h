@@ -5,6 +5,7 @@
 // connection refused, no answer) and a file the run fetched part-way is
 // removed. The firmware-upgrade dialog is not there yet: that request is
 // logged and answered false.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -21,7 +22,7 @@ public:
     static constexpr uint32_t kRunTimeoutMs = 120000;
 
     CRouterFileTransfer() = default;
-    // Waits for the runs still going.
+    // Ends the runs still going and waits for them.
     ~CRouterFileTransfer() override;
     CRouterFileTransfer(const CRouterFileTransfer&) = delete;
     CRouterFileTransfer& operator=(const CRouterFileTransfer&) = delete;
@@ -38,6 +39,7 @@ public:
 private:
     void Finish(uint32_t address, const std::string& title, CFtpScriptRun::Outcome outcome);
 
+    std::atomic<bool> m_bClosing{false};
     std::mutex m_mutex;
     std::vector<std::thread> m_runs;
 };
