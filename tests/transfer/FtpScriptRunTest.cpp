@@ -9,6 +9,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -147,6 +149,13 @@ TEST_F(FtpScriptRunServiceTest, AWrongPasswordARefusingServiceAndASilentOneAreTo
         EXPECT_EQ(CFtpScriptRun::Run(script, local.path, c.timeoutMs, &output), c.expected) << c.label << output;
         EXPECT_FALSE(fs::exists(root.path + "/LANG/En.lng")) << c.label;
     }
+
+    // A run that is cancelled (the program ends) stops at once, long before its time is up.
+    const std::atomic<bool> cancel{true};
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(CFtpScriptRun::Run(Open(silentPort) + "Brenik\npw\n", local.path, 600000, nullptr, &cancel),
+              Outcome::NoAnswer);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
     ::close(silent);
 
     // A file the router does not have.

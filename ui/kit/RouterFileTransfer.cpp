@@ -15,6 +15,8 @@
 namespace {
 
 constexpr uint32_t kTitleText = 3367;
+// The name beside a fetched file under which its earlier copy waits for the run's end.
+constexpr const char* kKeptSuffix = ".previous";
 
 // The local names of the script's "get" lines (the second word, with or without
 // double quotes), relative to folder.
@@ -75,24 +77,35 @@ bool CRouterFileTransfer::RunScript(uint32_t address, const std::string& scriptP
         return false;
     }
     const std::string script = text.str();
+    // A file the run fetches is written in place by the client: one that was
+    // there is set aside and put back if the run fails, so a failed run leaves
+    // neither a part of the new file nor the loss of the old one.
     std::vector<std::string> fetched = FetchedFiles(script, folder);
-    // Files the run replaces are only removed when the run made them.
-    std::vector<std::string> fresh;
+    std::vector<std::string> keptAside;
     for (const std::string& path : fetched) {
         std::error_code error;
-        if (!std::filesystem::exists(path, error))
-            fresh.push_back(path);
+        if (std::filesystem::exists(path, error)) {
+            std::filesystem::rename(path, path + kKeptSuffix, error);
+            if (!error)
+                keptAside.push_back(path);
+        }
     }
     DIAG_LOG(DF_INFO, DL_INFO, 0, "%s for %s: the FTP client starts", title.c_str(),
              IPv4Text(IPv4(NetU32(address))).c_str());
     std::lock_guard<std::mutex> guard(m_mutex);
-    m_runs.emplace_back([this, address, script, folder, title, fresh] {
+    m_runs.emplace_back([this, address, script, folder, title, fetched, keptAside] {
         const CFtpScriptRun::Outcome outcome = CFtpScriptRun::Run(script, folder, kRunTimeoutMs, nullptr, &m_bClosing);
-        if (outcome != CFtpScriptRun::Outcome::Done) {
-            for (const std::string& path : fresh) {
-                std::error_code error;
+        const bool done = outcome == CFtpScriptRun::Outcome::Done;
+        std::error_code error;
+        if (!done) {
+            for (const std::string& path : fetched)
                 std::filesystem::remove(path, error);
-            }
+        }
+        for (const std::string& path : keptAside) {
+            if (done)
+                std::filesystem::remove(path + kKeptSuffix, error);
+            else
+                std::filesystem::rename(path + kKeptSuffix, path, error);
         }
         Finish(address, title, outcome);
     });

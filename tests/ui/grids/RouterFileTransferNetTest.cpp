@@ -173,6 +173,19 @@ TEST_F(RouterFileTransferNetTest, EachFailedRunIsShownWithItsReasonAndLeavesNoFe
         fs::remove(ProfilingFile());
     }
     EXPECT_TRUE(LinesContaining("Quorin").empty()) << LinesContaining("Quorin")[0];
+
+    // The data of an earlier extraction survives a run that breaks off, and
+    // is replaced by one that succeeds.
+    for (const bool abort : {true, false}) {
+        SCOPED_TRACE(abort ? "broken off" : "whole");
+        MainWindowScope main;
+        WriteBytes(ProfilingFile(), "earlier data");
+        const auto service = Serve("Quorin849625", false, abort);
+        ASSERT_NE(service->Port(), 0);
+        RunCommand(kRouter, 51927);
+        EXPECT_EQ(ReadWhole(ProfilingFile()), abort ? std::string("earlier data") : memory);
+        EXPECT_FALSE(fs::exists(ProfilingFile() + ".previous"));
+    }
 }
 
 } // namespace
