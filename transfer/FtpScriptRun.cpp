@@ -42,7 +42,6 @@ std::string CFtpScriptRun::ClientScript(const std::string& script)
     std::string result;
     // 0: before "open"; 1: the user name is next; 2: the password; 3: the rest.
     int stage = 0;
-    std::string user;
     while (std::getline(in, line)) {
         const std::string command = Trimmed(line);
         if (stage == 0 && StartsWith(command, "open ")) {
@@ -51,20 +50,24 @@ std::string CFtpScriptRun::ClientScript(const std::string& script)
             continue;
         }
         if (stage == 1) {
-            user = command;
+            result += "user " + command + "\n";
             stage = 2;
             continue;
         }
         if (stage == 2) {
-            result += "user " + user + " " + command + "\n";
+            // Read by the client's password prompt as it stands: blanks and
+            // quotes need no escaping there.
+            // Only the indent goes: blanks at its end belong to the password.
+            std::string password = line.substr(std::min(line.size(), line.find_first_not_of(" \t")));
+            if (!password.empty() && password.back() == '\r')
+                password.pop_back();
+            result += password + "\n";
             stage = 3;
             continue;
         }
         if (!command.empty())
             result += command + "\n";
     }
-    if (stage == 2)
-        result += "user " + user + "\n";
     // The client ends at the end of its input; "quit" makes that plain.
     if (result.size() < 5 || result.compare(result.size() - 5, 5, "quit\n") != 0)
         result += "quit\n";
@@ -129,7 +132,8 @@ CFtpScriptRun::Outcome CFtpScriptRun::Run(const std::string& script, const std::
         ::dup2(printed[1], 2);
         if (!folder.empty() && ::chdir(folder.c_str()) != 0)
             ::_exit(126);
-        // A terminal would make the client ask; its input is the script alone.
+        // Without a controlling terminal the client's password prompt reads
+        // the script too.
         ::setsid();
         char* const argv[] = {const_cast<char*>(kClient), const_cast<char*>("-i"), const_cast<char*>("-n"),
                               const_cast<char*>("-v"), nullptr};

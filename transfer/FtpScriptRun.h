@@ -7,8 +7,9 @@
 //
 // The scripts are written for a client that asks for the user name and the
 // password after "open"; this client logs in only through its "user" command,
-// so the two lines that follow "open" become "user NAME PASSWORD". Every other
-// line reaches the client as written.
+// so the line after "open" becomes "user NAME", whose password prompt reads the
+// next line. Lines reach the client without their leading blanks and tabs, and
+// a "quit" ends the script when it has none.
 #include <atomic>
 #include <cstdint>
 #include <string>

@@ -1,6 +1,7 @@
 #pragma once
 // A router's FTP service for one test: Debian's pyftpdlib (router_ftp_service.py
-// beside this header) serving a folder of the test's own to one account on an
+// beside this header, found through TESSARY_TEST_SUPPORT_DIR, which the test's
+// source file is compiled with) serving a folder of the test's own to one account on an
 // address and port. It is started in the calling thread's network namespace:
 // build it inside NetNamespace::Run to serve an address of a namespace.
 #include <fcntl.h>
@@ -37,7 +38,7 @@ public:
         int pipe[2];
         if (::pipe2(pipe, O_CLOEXEC) != 0)
             return;
-        const std::string script = (std::filesystem::path(__FILE__).parent_path() / "router_ftp_service.py").string();
+        const std::string script = std::string(TESSARY_TEST_SUPPORT_DIR) + "/router_ftp_service.py";
         std::vector<std::string> words = {"/usr/bin/python3", script,           config.address,
                                           std::to_string(config.port), config.root, config.user,
                                           config.password};

@@ -26,7 +26,7 @@ using Outcome = CFtpScriptRun::Outcome;
 
 constexpr const char* kPassword = "Quorin627193";
 
-TEST(FtpScriptRunTest, TheClientLogsInWithOneUserLineAndReadsTheOtherLinesAsWritten)
+TEST(FtpScriptRunTest, TheClientLogsInWithAUserLineAndReadsTheOtherLinesAsWritten)
 {
     const struct {
         const char* label;
@@ -34,15 +34,15 @@ TEST(FtpScriptRunTest, TheClientLogsInWithOneUserLineAndReadsTheOtherLinesAsWrit
         std::string expected;
     } cases[] = {
         {"language upload", "open 10.1.0.2\nBrenik\nQuorin627193\ncd LANG\nput En.lng\n",
-         "open 10.1.0.2\nuser Brenik Quorin627193\ncd LANG\nput En.lng\nquit\n"},
+         "open 10.1.0.2\nuser Brenik\nQuorin627193\ncd LANG\nput En.lng\nquit\n"},
         {"profiling extraction, indented, no last line feed",
          "open 10.1.0.2\n \t\t\t\t\t\t\t\t\t\t\t\t   Brenik\n \t\t\t\t\t\t\t\t\t\t\t\t\tQuorin849625\n"
          " \t\t\t\t\t\t\t\t\t\t\t\t\tbinary\n \t\t\t\t\t\t\t\t\t\t\t\t\tput memory.bin\n"
          " \t\t\t\t\t\t\t\t\t\t\t\t\tget \"memory.bin 00300000,001E8480\" \"profiler_10.1.0.2.bin\"\n"
          " \t\t\t\t\t\t\t\t\t\t\t\t\tquit",
-         "open 10.1.0.2\nuser Brenik Quorin849625\nbinary\nput memory.bin\n"
+         "open 10.1.0.2\nuser Brenik\nQuorin849625\nbinary\nput memory.bin\n"
          "get \"memory.bin 00300000,001E8480\" \"profiler_10.1.0.2.bin\"\nquit\n"},
-        {"Windows line ends", "open 10.1.0.2\r\nBrenik\r\npw\r\nls\r\n", "open 10.1.0.2\nuser Brenik pw\nls\nquit\n"},
+        {"Windows line ends", "open 10.1.0.2\r\nBrenik\r\npw\r\nls\r\n", "open 10.1.0.2\nuser Brenik\npw\nls\nquit\n"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CFtpScriptRun::ClientScript(c.script), c.expected) << c.label;
@@ -101,6 +101,15 @@ TEST_F(FtpScriptRunServiceTest, TheLanguageFileArrivesAndTheMemoryComesBack)
                               "\n binary\n get \"memory.bin 00300000,001E8480\" \"profiler_10.1.0.2.bin\"\n quit";
     EXPECT_EQ(CFtpScriptRun::Run(fetch, local.path, 60000, &output), Outcome::Done) << output;
     EXPECT_EQ(ReadText(local.path + "/profiler_10.1.0.2.bin"), memory);
+
+    // A password the user set may hold blanks, quotes and backslashes.
+    config.password = "a b\"c\\d ";
+    RouterFtpService odd(config);
+    ASSERT_NE(odd.Port(), 0);
+    const std::string login = Open(odd.Port()) + "Brenik\n" + config.password + "\ncd LANG\nput En.lng\n";
+    fs::remove(root.path + "/LANG/En.lng");
+    EXPECT_EQ(CFtpScriptRun::Run(login, local.path, 60000, &output), Outcome::Done) << output;
+    EXPECT_TRUE(fs::exists(root.path + "/LANG/En.lng"));
 }
 
 TEST_F(FtpScriptRunServiceTest, AWrongPasswordARefusingServiceAndASilentOneAreToldApart)
@@ -177,7 +186,7 @@ TEST(FtpScriptRunClientTest, ThePasswordReachesTheClientOnItsInputOnly)
     setenv("PATH", savedPath.c_str(), 1);
     EXPECT_EQ(outcome, Outcome::Done);
     EXPECT_EQ(ReadText(client + ".args"), "-i -n -v\n");
-    EXPECT_EQ(ReadText(client + ".input"), "open 10.1.0.2\nuser Brenik secret-word\nput En.lng\nquit\n");
+    EXPECT_EQ(ReadText(client + ".input"), "open 10.1.0.2\nuser Brenik\nsecret-word\nput En.lng\nquit\n");
 
     setenv("PATH", bin.path.c_str(), 1);
     fs::remove(client);
