@@ -294,6 +294,18 @@ bool JsonCache::IsBackupEnabled() const
     return m_bBackup;
 }
 
+void JsonCache::SetOwnerOnly(bool ownerOnly)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_bOwnerOnly = ownerOnly;
+}
+
+bool JsonCache::IsOwnerOnly() const
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    return m_bOwnerOnly;
+}
+
 void JsonCache::ReplaceWorker(std::unique_ptr<JsonWorker> next)
 {
     {
@@ -404,7 +416,7 @@ bool JsonCache::EnsureFileLocked()
         return false;
     }
     std::printf("%s not found, creating file... ", m_strFilePath.c_str());
-    if (!JSONObject::SaveFile(m_strFilePath, m_document))
+    if (!JSONObject::SaveFile(m_strFilePath, m_document, m_bOwnerOnly))
         return false;
     rapidjson::Document created;
     if (!JSONObject::LoadFile(m_strFilePath, created) || created.HasParseError())
@@ -424,7 +436,7 @@ bool JsonCache::WriteFileLocked()
     try {
         if (m_bBackup)
             BackupFile(backupPath);
-        if (!JSONObject::SaveFile(m_strFilePath, m_document))
+        if (!JSONObject::SaveFile(m_strFilePath, m_document, m_bOwnerOnly))
             return false;
         m_bDirty = false;
         return true;
@@ -446,14 +458,14 @@ bool JsonCache::BackupFile(const std::string& backupPath)
                  static_cast<unsigned>(errno));
         return false;
     }
-    if (!JSONObject::WriteFileReplacing(backupPath, text)) {
+    if (!JSONObject::WriteFileReplacing(backupPath, text, m_bOwnerOnly)) {
         DIAG_LOG(DF_INFO, DL_ERROR, 0,
                  "JsonCache:ExceptionHandler(): Can't rename current file to temporary backup file. Reason: %u",
                  static_cast<unsigned>(errno));
         return false;
     }
     struct stat info {};
-    if (::stat(m_strFilePath.c_str(), &info) == 0)
+    if (!m_bOwnerOnly && ::stat(m_strFilePath.c_str(), &info) == 0)
         ::chmod(backupPath.c_str(), info.st_mode & 07777);
     return true;
 }
@@ -467,7 +479,7 @@ bool JsonCache::ExceptionHandler(const std::string& backupPath)
     if (JSONObject::LoadFile(m_strFilePath, current) && !current.HasParseError())
         return true;
     std::string text;
-    if (JSONObject::ReadWholeFile(backupPath, text) && JSONObject::WriteFileReplacing(m_strFilePath, text)) {
+    if (JSONObject::ReadWholeFile(backupPath, text) && JSONObject::WriteFileReplacing(m_strFilePath, text, m_bOwnerOnly)) {
         DIAG_LOG(DF_INFO, DL_ERROR, 0, "JsonCache:ExceptionHandler(): Backup restored");
         return true;
     }

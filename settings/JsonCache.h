@@ -79,6 +79,10 @@ public:
 
     void EnableBackup();
     bool IsBackupEnabled() const;
+    // The file holds secrets: it, its backup and its temporary copies are
+    // written readable by their owner only.
+    void SetOwnerOnly(bool ownerOnly);
+    bool IsOwnerOnly() const;
 
     // A new worker, replacing (after running its queued tasks) any previous one.
     void StartWorker();
@@ -127,6 +131,7 @@ private:
     bool m_bFileReady = false;
     bool m_bBackup = false;
     bool m_bDidNotParse = false;
+    bool m_bOwnerOnly = false;
     int m_holds = 0;
     mutable std::mutex m_mutex;
     // Guards the worker pointer only; where both are held m_mutex comes first.

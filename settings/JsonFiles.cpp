@@ -113,13 +113,14 @@ bool WriteAll(int fd, const std::string& text)
 }
 
 // A new file beside path that no other writer uses; -1 when none could be made.
-int CreateTemporaryBeside(const std::string& path, std::string& tempPath)
+int CreateTemporaryBeside(const std::string& path, std::string& tempPath, bool ownerOnly)
 {
     static std::atomic<unsigned> s_counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
         tempPath = path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(s_counter.fetch_add(1));
-        // 0666 so that the umask decides, as for a file made by fopen.
-        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // 0666 so that the umask decides, as for a file made by fopen; a file of
+        // secrets is never readable by others, not even while it is written.
+        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, ownerOnly ? 0600 : 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -205,7 +206,7 @@ std::string ToPrettyText(const rapidjson::Value& value)
     return text;
 }
 
-bool WriteFileReplacing(const std::string& requestedPath, const std::string& text)
+bool WriteFileReplacing(const std::string& requestedPath, const std::string& text, bool ownerOnly)
 {
     // A link stays a link: the file it points to is the one replaced.
     std::string path = requestedPath;
@@ -217,7 +218,7 @@ bool WriteFileReplacing(const std::string& requestedPath, const std::string& tex
         }
     }
     std::string tempPath;
-    const int fd = CreateTemporaryBeside(path, tempPath);
+    const int fd = CreateTemporaryBeside(path, tempPath, ownerOnly);
     if (fd < 0) {
         DIAG_LOG(DF_FILES, DL_WARNING, 0, "file for writing failed to open...");
         return false;
@@ -225,7 +226,9 @@ bool WriteFileReplacing(const std::string& requestedPath, const std::string& tex
     // The replacement keeps the permissions of the file it replaces (a shared
     // machine profile stays writable for the other users).
     struct stat old {};
-    if (::stat(path.c_str(), &old) == 0)
+    if (ownerOnly)
+        ::fchmod(fd, S_IRUSR | S_IWUSR);
+    else if (::stat(path.c_str(), &old) == 0)
         ::fchmod(fd, old.st_mode & 07777);
 
     bool ok = WriteAll(fd, text);
@@ -257,7 +260,20 @@ bool WriteFileReplacing(const std::string& requestedPath, const std::string& tex
     return true;
 }
 
-bool SaveFile(const std::string& path, const rapidjson::Document& document)
+bool RestrictToOwner(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return errno == ENOENT;
+    if ((info.st_mode & (S_IRWXG | S_IRWXO)) == 0)
+        return true;
+    if (::chmod(path.c_str(), info.st_mode & 07700) == 0)
+        return true;
+    DIAG_LOG(DF_FILES, DL_WARNING, 0, "%s stays readable by other users. Reason: %d", path.c_str(), errno);
+    return false;
+}
+
+bool SaveFile(const std::string& path, const rapidjson::Document& document, bool ownerOnly)
 {
     std::printf("saving to %s...\n", path.c_str());
     try {
@@ -267,7 +283,7 @@ bool SaveFile(const std::string& path, const rapidjson::Document& document)
                      path.c_str());
             return false;
         }
-        if (!WriteFileReplacing(path, text))
+        if (!WriteFileReplacing(path, text, ownerOnly))
             return false;
     } catch (const std::exception& error) {
         DIAG_LOG(DF_FILES, DL_WARNING, 0, "%s", error.what());

@@ -25,7 +25,9 @@ bool LoadFile(const std::string& path, rapidjson::Document& document);
 
 // True when the whole text reached the file. The old file stays untouched until
 // the new text is complete on disk.
-bool SaveFile(const std::string& path, const rapidjson::Document& document);
+// With ownerOnly the file is made readable and writable by its owner alone
+// (0600), whatever the mode of the file it replaces: it holds secrets.
+bool SaveFile(const std::string& path, const rapidjson::Document& document, bool ownerOnly = false);
 
 // True when the text parsed and its root is an object. On a parse error the
 // document keeps what it held (and carries the error); a root that is no object
@@ -40,9 +42,14 @@ std::string ToPrettyText(const rapidjson::Value& value);
 bool ReadWholeFile(const std::string& path, std::string& text);
 
 // Writes text to path through a temporary file in the same folder and a rename;
-// the file keeps the permissions of the one it replaces. False, with the old file
+// the file keeps the permissions of the one it replaces, or with ownerOnly is
+// 0600 (the temporary file too, from its creation). False, with the old file
 // untouched and no temporary file left, when any step fails.
-bool WriteFileReplacing(const std::string& path, const std::string& text);
+bool WriteFileReplacing(const std::string& path, const std::string& text, bool ownerOnly = false);
+
+// Takes the group's and the others' permissions off an existing file; true when
+// the file is absent or now owner-only.
+bool RestrictToOwner(const std::string& path);
 
 // Checks a document against a JSON schema with rapidjson's validator; a failure
 // logs where in the schema and the document it failed and which keyword.

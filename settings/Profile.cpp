@@ -136,6 +136,12 @@ CProfile::CProfile() : m_legacyDocument(kLegacyXmlProcessEntities, kLegacyXmlWhi
 
 CProfile::~CProfile() = default;
 
+void CProfile::SetOwnerOnly()
+{
+    m_bOwnerOnly = true;
+    m_cache.SetOwnerOnly(true);
+}
+
 void CProfile::TraceFileLocation()
 {
     DIAG_LOG(DF_INFO, DL_WARNING, 0, "Profile file name/location %s", m_strFilePath.c_str());
@@ -145,7 +151,7 @@ bool CProfile::CreateStubFile(const std::string& path) { return WriteStub(path, 
 
 bool CProfile::WriteStub(const std::string& path, const std::string& document)
 {
-    if (!JSONObject::WriteFileReplacing(path, document)) {
+    if (!JSONObject::WriteFileReplacing(path, document, m_bOwnerOnly)) {
         DIAG_LOG(DF_INFO, DL_ERROR, 0, "Stub file creation failed...");
         return false;
     }
@@ -159,6 +165,12 @@ int CProfile::Open(const std::string& fileName, bool machine)
     const int code = SetFileLocation(fileName, machine);
     if (code != 0)
         return code;
+    if (m_bOwnerOnly) {
+        // Files written before their secrets were kept private are closed now.
+        for (const char* suffix : {"", ".bak", ".corrupted"})
+            JSONObject::RestrictToOwner(m_strFilePath + suffix);
+        JSONObject::RestrictToOwner(WithExtension(m_strFilePath, ".xml"));
+    }
     m_bLoaded = false;
     m_cache.StartWorker();
     m_cache.EnableBackup();
@@ -196,7 +208,7 @@ bool CProfile::ConvertLegacyFile(tinyxml2::XMLDocument& xml, const std::string& 
     std::printf("parsing %s\n", xmlPath.c_str());
     rapidjson::Document json;
     ConvertLegacyDocument(xml, json);
-    JSONObject::SaveFile(jsonPath, json);
+    JSONObject::SaveFile(jsonPath, json, m_bOwnerOnly);
     return true;
 }
 
@@ -253,7 +265,8 @@ void CProfile::ExceptionHandler(const std::string& backupPath)
     if (JSONObject::LoadFile(m_strFilePath, current) && !current.HasParseError())
         return;
     std::string text;
-    if (!JSONObject::ReadWholeFile(backupPath, text) || !JSONObject::WriteFileReplacing(m_strFilePath, text)) {
+    if (!JSONObject::ReadWholeFile(backupPath, text) ||
+        !JSONObject::WriteFileReplacing(m_strFilePath, text, m_bOwnerOnly)) {
         DIAG_LOG(DF_INFO, DL_ERROR, 0,
                  "CProfile:ExceptionHandler():An error as occured while saving user data to file. A backup restore "
                  "was attempted but failed. When Tessary restarts default data will be used.");
@@ -264,7 +277,8 @@ bool CProfile::BackupFile(const std::string& backupPath)
 {
     // A copy, as the cache makes its own: the file stays in place meanwhile.
     std::string text;
-    if (!JSONObject::ReadWholeFile(m_strFilePath, text) || !JSONObject::WriteFileReplacing(backupPath, text)) {
+    if (!JSONObject::ReadWholeFile(m_strFilePath, text) ||
+        !JSONObject::WriteFileReplacing(backupPath, text, m_bOwnerOnly)) {
         DIAG_LOG(DF_INFO, DL_ERROR, 0,
                  "CProfile:BackupFile(): Can't rename current file to temporary backup file. Reason: %u",
                  static_cast<unsigned>(errno));
@@ -277,7 +291,10 @@ void CProfile::RecoverCorruptFile()
 {
     if (m_strFilePath.empty())
         return;
-    std::rename(m_strFilePath.c_str(), (m_strFilePath + ".corrupted").c_str());
+    const std::string corrupted = m_strFilePath + ".corrupted";
+    std::rename(m_strFilePath.c_str(), corrupted.c_str());
+    if (m_bOwnerOnly)
+        JSONObject::RestrictToOwner(corrupted);
     CreateStubFile(m_strFilePath);
     // The cache read the damaged file long ago: it must serve the new one.
     m_cache.Reload();

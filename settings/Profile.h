@@ -141,6 +141,12 @@ public:
     void SetSaveAfterAdd(bool save) { m_bSaveAfterAdd = save; }
 
 protected:
+    // The profile holds secrets: every file it writes (the file, its backup,
+    // temporary and converted copies) is readable by its user only. Called by
+    // the constructor of such a profile.
+    void SetOwnerOnly();
+    bool IsOwnerOnly() const { return m_bOwnerOnly; }
+
     // The entry's member ("value", "default", "documentation") into out; false when absent.
     bool ReadMember(const std::string& name, const char* member, rapidjson::Document& out);
     // Replaces one member (0 "value", 1 "default", 2 "documentation"), adding the
@@ -155,6 +161,7 @@ protected:
     bool m_bAllowAdd = true;
     bool m_bLoaded = false;
     bool m_bSaveAfterAdd = true;
+    bool m_bOwnerOnly = false;
     std::string m_strFilePath;
     tinyxml2::XMLDocument m_legacyDocument;
     JsonCache m_cache;

@@ -2,7 +2,8 @@
 // The access levels' passwords, "sLocalMachine.json" in the machine folder: entries
 // "Level1" to "Level5" in the stored form of the access-level service, which reads
 // and writes them as texts. A file that lacks any of them is rewritten from the
-// default document, so that all five return to their defaults together.
+// default document, so that all five return to their defaults together. The
+// file is readable by its user only.
 #include <string>
 
 #include "settings/Profile.h"
@@ -11,6 +12,8 @@ class CSecurityProfile : public CProfile {
 public:
     static constexpr const char* kFileName = "sLocalMachine.json";
     static constexpr unsigned kLevelCount = 5;
+
+    CSecurityProfile() { SetOwnerOnly(); }
 
     void ApplyDefaults() override { CheckPasswords(); }
     void CheckPasswords();

@@ -1,10 +1,13 @@
 #pragma once
-// The user's own settings, "CurrentUser.json" in the user folder.
+// The user's own settings, "CurrentUser.json" in the user folder. They include
+// the router FTP passwords, so the file is readable by its user only.
 #include "settings/Profile.h"
 
 class CUserProfile : public CProfile {
 public:
     static constexpr const char* kFileName = "CurrentUser.json";
+
+    CUserProfile() { SetOwnerOnly(); }
 
     void ApplyDefaults() override { AddDefaultEntries(); }
     // Adds the entries of kUserProfileDefaultEntries that the profile lacks.

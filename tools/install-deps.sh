@@ -36,7 +36,10 @@ packages=(
   # The automation tests run a session bus of their own and call it with gdbus.
   dbus
   libglib2.0-bin
-  # The error reporter's tests send to loopback FTPS and SMTPS services of their own.
+  # The routers pane runs its FTP scripts through the command-line FTP client.
+  ftp
+  # The error reporter's tests send to loopback FTPS and SMTPS services of their
+  # own; the router file-transfer tests run an FTP service in a network namespace.
   python3-pyftpdlib
   python3-openssl
   python3-cryptography

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -584,3 +587,82 @@ TEST_F(ProfileTest, DefaultPasswordsComeFromTheMachineProfileWhenItNamesThem)
 }
 
 } // namespace
+
+namespace {
+
+mode_t ModeOf(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return 07777;
+    return info.st_mode & 07777;
+}
+
+// Sets the umask for one test and puts the old one back.
+struct UmaskFor {
+    explicit UmaskFor(mode_t mask) : old(::umask(mask)) {}
+    ~UmaskFor() { ::umask(old); }
+    mode_t old;
+};
+
+} // namespace
+
+TEST_F(ProfileTest, ProfilesHoldingSecretsAreReadableByTheirUserOnly)
+{
+    const UmaskFor umask(022);
+    struct Case {
+        const char* label;
+        std::string file;
+        std::function<std::unique_ptr<CProfile>()> make;
+        std::function<int(CProfile&)> start;
+    };
+    const Case cases[] = {
+        {"user profile (router FTP passwords)", UserFile(), [] { return std::make_unique<CUserProfile>(); },
+         [](CProfile& p) { return static_cast<CUserProfile&>(p).Start(); }},
+        {"security profile (access-level hashes)", SecurityFile(),
+         [] { return std::make_unique<CSecurityProfile>(); },
+         [](CProfile& p) { return static_cast<CSecurityProfile&>(p).Start(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        {
+            // A fresh file, its first write and the backup that write keeps.
+            auto profile = c.make();
+            ASSERT_EQ(c.start(*profile), 0);
+            EXPECT_EQ(ModeOf(c.file), 0600u);
+            ASSERT_TRUE(profile->SetString("Some Secret", "1"));
+            ASSERT_TRUE(profile->SetString("Some Secret", "2"));
+            EXPECT_EQ(ModeOf(c.file), 0600u);
+            EXPECT_EQ(ModeOf(c.file + ".bak"), 0600u);
+
+            // A backup put back over a broken file, and a file moved aside as corrupted.
+            WriteText(c.file, "broken");
+            profile->ExceptionHandler(c.file + ".bak");
+            EXPECT_EQ(ModeOf(c.file), 0600u);
+            fs::permissions(c.file, fs::perms(0644));
+            profile->RecoverCorruptFile();
+            EXPECT_EQ(ModeOf(c.file + ".corrupted"), 0600u);
+            EXPECT_EQ(ModeOf(c.file), 0600u);
+            ASSERT_TRUE(profile->SetString("Some Secret", "2"));
+        }
+        // Files left readable by others by an earlier version are closed at the start.
+        for (const char* suffix : {"", ".bak", ".corrupted"})
+            fs::permissions(c.file + suffix, fs::perms(0644));
+        auto again = c.make();
+        ASSERT_EQ(c.start(*again), 0);
+        for (const char* suffix : {"", ".bak", ".corrupted"})
+            EXPECT_EQ(ModeOf(c.file + suffix), 0600u) << suffix;
+        EXPECT_EQ(again->GetString("Some Secret", "?"), "2");
+        // No temporary copy is left beside the file.
+        for (const auto& entry : fs::directory_iterator(fs::path(c.file).parent_path()))
+            EXPECT_EQ(entry.path().string().find(".tmp."), std::string::npos) << entry.path();
+    }
+
+    // A profile without secrets keeps the modes the umask gives, so an
+    // installation's shared machine profile stays readable.
+    auto machine = FreshMachine();
+    ASSERT_TRUE(machine->SetString("A", "1"));
+    ASSERT_TRUE(machine->SetString("A", "2"));
+    EXPECT_EQ(ModeOf(MachineFile()), 0644u);
+    EXPECT_EQ(ModeOf(MachineFile() + ".bak"), 0644u);
+}

@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "foundation/Diagnostics.h"
-#include "ui/kit/AbsentFileTransfer.h"
+#include "ui/kit/RouterFileTransfer.h"
 
 namespace {
 
@@ -81,8 +81,8 @@ uint32_t IAppMainWindow::ShowSaveFileDialog(const std::string& /*title*/, const 
 
 IFileTransfer& IAppMainWindow::FileTransfer()
 {
-    static CAbsentFileTransfer absent;
-    return absent;
+    static CRouterFileTransfer transfer;
+    return transfer;
 }
 
 void SetAppMainWindow(IAppMainWindow* window) { g_mainWindow.store(window); }

@@ -63,7 +63,7 @@ public:
     // Shows or hides the developer menu for the user level now set.
     virtual void UpdateDevMenuVisibility() = 0;
     // Router file transfer (firmware upgrades, FTP runs of scripts); the
-    // default is the stand-in that logs that it is not there.
+    // default is the FTP client runs of CRouterFileTransfer.
     virtual IFileTransfer& FileTransfer();
 };
 

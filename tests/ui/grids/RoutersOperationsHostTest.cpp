@@ -27,9 +27,11 @@ TEST(RoutersOperationsHostTest, WithoutAFrameOrMainWindowEveryRequestIsRefused)
     EXPECT_FALSE(host.ChooseScriptFile(FileDialogSettings{}).has_value());
     EXPECT_FALSE(host.FileTransfer().UpgradeFirmware({}));
     EXPECT_FALSE(host.FileTransfer().RunScript(0x0A010002, "/tmp/secret script.txt", "/tmp/", "Extract Profile Data"));
-    const std::vector<std::string> lines = LinesContaining("Router file transfer is not there");
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_NE(lines[1].find("Extract Profile Data for 10.1.0.2"), std::string::npos) << lines[1];
+    EXPECT_EQ(LinesContaining("The firmware-upgrade dialog is not there").size(), 1u);
+    // A script that is not there starts no client.
+    const std::vector<std::string> lines = LinesContaining("Extract Profile Data for 10.1.0.2");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("the script cannot be read"), std::string::npos) << lines[0];
     EXPECT_TRUE(LinesContaining("secret script").empty()) << "the script file is not named";
 }
 

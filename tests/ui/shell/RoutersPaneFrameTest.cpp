@@ -12,6 +12,8 @@
 #include <QTimer>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,7 +22,12 @@
 #include "foundation/CSLockGuard.h"
 #include "model/ApplicationState.h"
 #include "system/XDomain.h"
+#include "settings/UserProfile.h"
+#include "tests/support/FileText.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/NetNamespace.h"
+#include "tests/support/RouterFtpService.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/RouterSimulator.h"
 #include "tests/support/SampleDesign.h"
 #include "tests/ui/shell/OnlineFrameTest.h"
@@ -224,6 +231,57 @@ TEST_F(RoutersPaneFrameTest, F12ListsTheRoutersAndCtrlEErasesTheOneSelected)
     ASSERT_TRUE(routers[0]->WaitFor([&] { return ErasesHeard(*routers[0], kRouters[1].serial) == 1; }, 30000ms));
     EXPECT_EQ(ErasesHeard(*routers[0], kRouters[0].serial), 0u) << "the other router's record went nowhere";
     EXPECT_EQ(ErasesHeard(*routers[1], kRouters[1].serial), 1u);
+}
+
+// The profiling extraction from the pane fetches the selected router's memory
+// over FTP from the router's own address into the router's Profiling folder.
+TEST_F(RoutersPaneFrameTest, TheProfilingExtractionFetchesTheSelectedRoutersMemoryOverFtp)
+{
+    TempFolder serverRoot("tessary-router-ftp");
+    std::string memory(32 * 1024, '\0');
+    for (size_t i = 0; i < memory.size(); ++i)
+        memory[i] = static_cast<char>(i * 13 + 5);
+    std::ofstream(serverRoot.path + "/memory.bin 00300000,001E8480", std::ios::binary) << memory;
+    RouterFtpService::Config config;
+    config.address = kRouters[0].address;
+    config.port = 21;
+    config.root = serverRoot.path;
+    config.password = "Quorin849625";
+    RouterFtpService service(config);
+    ASSERT_NE(service.Port(), 0) << "no FTP service (python3-pyftpdlib)";
+
+    ASSERT_NO_FATAL_FAILURE(StartRouters());
+    CCmdHandler frame(services.Services(), &fileDialog, folder / "layouts.ini");
+    ASSERT_TRUE(frame.Create());
+    frame.StartupOpen(sampledesign::ShippedSamplePath());
+    frame.show();
+    frame.activateWindow();
+    QApplication::setActiveWindow(&frame);
+    frame.OnCommand(CRoutersViewDockingFrame::kPaneId);
+    ASSERT_NE(frame.RoutersFrame(), nullptr);
+    CRoutersView* view = frame.RoutersFrame()->View();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->GetRowCount() == 2; }, 30000));
+    const std::string profiling = GetUserProfile().GetRepositoryPath(kRouters[0].name) + "/Profiling/";
+    std::filesystem::create_directories(GetUserProfile().GetRepositoryPath(kRouters[0].name));
+    for (int32_t row = 0; row < view->GetRowCount(); ++row) {
+        if (CellText(*view, kNameColumn, row) != kRouters[0].name)
+            continue;
+        // The grid's first line is its header.
+        const QPoint cell = GridCellCentre(*view, kNameColumn, row + 1);
+        ASSERT_FALSE(cell.isNull());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
+    }
+    auto* selected = dynamic_cast<CXDomain*>(view->GetObjectRefOfSelectedItem());
+    ASSERT_NE(selected, nullptr);
+    ASSERT_EQ(selected->GetDiscoMsg().GetSerialNumber(), kRouters[0].serial);
+
+    view->OnRoutersCommand(51927);
+    const std::string fetched = profiling + "profiler_" + kRouters[0].address + ".bin";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ReadText(fetched) == memory; }, 60000)) << fetched;
+    EXPECT_FALSE(std::filesystem::exists(profiling + "Profiling Data " + kRouters[0].address + ".txt"))
+        << "the script with its password is gone";
+    EXPECT_TRUE(LinesContaining("Quorin").empty());
 }
 
 using ProgramRoutersFrameTest = SampleFrameTest<>;
