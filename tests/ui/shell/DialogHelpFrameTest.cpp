@@ -16,7 +16,6 @@
 #include "ui/shell/ChangeNodeIDDlg.h"
 #include "ui/shell/ContextHelp.h"
 #include "ui/shell/DlgChatWindow.h"
-#include "ui/shell/DlgGoOnline.h"
 
 namespace {
 
@@ -59,13 +58,6 @@ TEST_F(DialogHelpFrameTest, F1InADialogOpensItsOwnHelpTopic)
     auto frame = OpenSample();
     ASSERT_NE(frame, nullptr);
     const DialogCase cases[] = {
-        {"the connect dialog",
-         [](CCmdHandler& owner) {
-             auto dialog = std::make_unique<CDlgGoOnline>(&owner);
-             QWidget* focus = dialog->NameEdit();
-             return Opened{std::move(dialog), focus};
-         },
-         CDlgGoOnline::kHelpTopic},
         {"the change-number dialog of a device",
          [](CCmdHandler& owner) {
              CCSLockGuard guard(&CXNode::GetGlobalLock(), "DialogHelpFrameTest");

@@ -30,6 +30,7 @@
 #include "system/XDomain.h"
 #include "tests/ui/shell/OnlineFrameTest.h"
 #include "model/SysXMsg.h"
+#include "ui/shell/ContextHelp.h"
 #include "ui/shell/DlgChatWindow.h"
 #include "ui/shell/DlgGoOnline.h"
 #include "ui/shell/FrameOnlineHost.h"
@@ -196,6 +197,28 @@ TEST_F(GoOnlineTest, TheInterfaceControlsAreHiddenAtTheLowestLevel)
         EXPECT_EQ(!dialog.Interfaces()->isHidden(), shown);
     }
     state.SetUserMode(saved);
+}
+
+// F1 where the user types the system's name opens the dialog's own help.
+TEST_F(GoOnlineTest, F1InTheConnectDialogOpensItsHelpTopic)
+{
+    struct RecordingHelp : IContextHelp {
+        void ShowContextHelp(uint32_t topicGroup, const void* node) override
+        {
+            topics.push_back(topicGroup);
+            EXPECT_EQ(node, nullptr);
+        }
+        std::vector<uint32_t> topics;
+    } help;
+    SetContextHelp(&help);
+    {
+        CDlgGoOnline dialog(nullptr);
+        QTest::keyClick(dialog.NameEdit(), Qt::Key_F1);
+        EXPECT_EQ(help.topics, std::vector<uint32_t>{CDlgGoOnline::kHelpTopic});
+        QTest::keyClick(dialog.NameEdit(), Qt::Key_A);
+        EXPECT_EQ(help.topics.size(), 1u) << "other keys are the edit's";
+    }
+    SetContextHelp(nullptr);
 }
 
 TEST_F(GoOnlineTest, TheStandAloneModeOffersTheDaliDiscoveryChoice)
