@@ -227,6 +227,9 @@ TEST_F(GoOnlineTest, TheStandAloneModeOffersTheDaliDiscoveryChoice)
     CUserProfile& profile = GetUserProfile();
     const uint32_t savedType = profile.GetUInt("Dali Discovery Type", 1);
     profile.SetUInt("Dali Discovery Type", 1, false);
+    // A workgroup connected to before would be typed in and chosen, which is the normal mode.
+    const std::string savedWorkgroup = profile.GetString("Workgroup", "");
+    profile.SetString("Workgroup", "");
     auto checked = [](CDlgGoOnline& dialog) {
         std::vector<uint32_t> on;
         for (const State::DiscoveryControl control : {State::kNoDiscovery, State::kSimpleDiscovery,
@@ -260,6 +263,7 @@ TEST_F(GoOnlineTest, TheStandAloneModeOffersTheDaliDiscoveryChoice)
     dialog.DiscoveryButton(State::kWithDiscovery)->click();
     EXPECT_EQ(dialog.DiscoverType(), 0u) << "the box unchecked: no discovery";
     profile.SetUInt("Dali Discovery Type", savedType, false);
+    profile.SetString("Workgroup", savedWorkgroup);
 }
 
 TEST_F(GoOnlineTest, ConnectingToTheWorkgroupListsItsRouterInTheDeviceTree)
