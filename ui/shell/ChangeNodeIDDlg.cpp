@@ -3,6 +3,7 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -17,6 +18,7 @@
 #include "model/XParent.h"
 #include "subnets/XSubNet.h"
 #include "ui/kit/CustomIPv4Ctrl.h"
+#include "ui/shell/ContextHelp.h"
 
 namespace {
 } // namespace
@@ -129,4 +131,13 @@ bool CChangeNodeIDDlg::RunFor(CXNode& node, QWidget* parent)
 {
     CChangeNodeIDDlg dialog(node, parent);
     return dialog.exec() == QDialog::Accepted;
+}
+
+void CChangeNodeIDDlg::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1) {
+        GetContextHelp().ShowContextHelp(kHelpTopic, nullptr);
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

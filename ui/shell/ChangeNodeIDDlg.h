@@ -13,12 +13,16 @@
 class CCustomIPv4Ctrl;
 class CXNode;
 class QGroupBox;
+class QKeyEvent;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
 
 class CChangeNodeIDDlg : public QDialog {
 public:
+    // F1 opens the help of changing a node's number or address.
+    static constexpr uint32_t kHelpTopic = 18;
+
     CChangeNodeIDDlg(CXNode& node, QWidget* parent = nullptr);
 
     // Runs the dialog for the node; true when the parent was asked to change it.
@@ -32,6 +36,9 @@ public:
     QPushButton* OkButton() const { return m_pOk; }
     QRadioButton* SwapButton() const { return m_pSwap; }
     QRadioButton* MoveButton() const { return m_pMove; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     CXNode& m_Node;

@@ -276,6 +276,7 @@ CCmdHandler::CCmdHandler(const ShellServices& services, IFileDialog* fileDialog,
 {
     setAcceptDrops(true);
     m_Roots.SetPanes(m_FramePanes);
+    m_FileCommands.SetTitleUpdater([this] { UpdateFrameTitle(false); });
     m_pOnlineHost = std::make_unique<CFrameOnlineHost>(*this);
     m_IdleTimer.setInterval(kIdleUpdateMs);
     QObject::connect(&m_IdleTimer, &QTimer::timeout, this, [this] {
@@ -2067,8 +2068,11 @@ void CCmdHandler::SetTreesWideIndent(bool wide)
     const int indent = wide ? CXTree::kWideIndentation : CXTree::kIndentation;
     for (CXTree* tree : {static_cast<CXTree*>(m_pDeviceTreeFrame ? &m_pDeviceTreeFrame->Tree() : nullptr),
                          static_cast<CXTree*>(m_pUploadTree.data()), static_cast<CXTree*>(m_pConditionsTree.data())}) {
-        if (tree != nullptr)
+        if (tree != nullptr) {
             tree->setIndentation(indent);
+            // Their tooltips name the comparison only while it shows.
+            tree->RedressShownItems();
+        }
     }
     update();
 }

@@ -272,6 +272,7 @@ public:
     void UpdatePaletteForNode(CXNode* node) override;
     uint32_t ShowTemplateFileDialog(const FileDialogSettings& settings, std::string& path) override;
     void AddBlinkingNode(const CXNode* node) override { m_TimerWork.AddBlinkingNode(node); }
+    bool IsSpaceHeld() const override { return m_KeyState.IsSpaceHeld(); }
     // Invalidates the node's item in its tree (the upload tree for a node of
     // the upload root); unless forced, only for a node in a pending state.
     bool RepaintTreeItem(const CXNode* node, bool force);

@@ -108,10 +108,12 @@ void CDesignFileCommands::CloseRoot(CSysXRoot* root, bool upload)
 
 void CDesignFileCommands::HandOver(CSysXRoot* root, bool upload)
 {
-    if (upload)
+    if (upload) {
         m_Panes.SetRootInUploadTree(root);
-    else
+    } else {
         m_Roots.SetRootInPanes(root);
+        UpdateTitle();
+    }
 }
 
 uint32_t CDesignFileCommands::FileNew(CSysXRoot* root)
@@ -275,6 +277,7 @@ void CDesignFileCommands::TakeFailedLoad(CSysXRoot* root, const std::string& pat
         m_State.SetFilePath(root, std::string());
         if (!upload)
             m_Manager.SetFullPath(std::string());
+        UpdateTitle();
         GetUserDialogs().Ask(std::string(kNotOpenedInstruction) + "\n\n" + LoadProblemText(problem) + "\n\n" + path,
                              kNotOpenedCaption, DialogIcon::Warning, DB_OK, DA_OK);
         return;
@@ -294,6 +297,8 @@ void CDesignFileCommands::TakeFailedLoad(CSysXRoot* root, const std::string& pat
                        "\n\n" + kDamagedConsequence;
     if (copied)
         text += std::string("\n\n") + kDamagedCopyKept;
+    // While the user reads this the title names the damaged file, marked changed.
+    UpdateTitle();
     GetUserDialogs().Ask(text, kDamagedCaption, DialogIcon::Warning, DB_OK, DA_OK);
 }
 

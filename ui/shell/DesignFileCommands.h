@@ -114,7 +114,17 @@ public:
     using FolderOpener = std::function<void(const std::string& folder, const std::string& description)>;
     static void SetFolderOpener(FolderOpener opener);
 
+    // How the frame shows its title again once the application root or its
+    // file has changed; the commands call it before they tell the user
+    // anything about the file they opened.
+    void SetTitleUpdater(std::function<void()> updater) { m_TitleUpdater = std::move(updater); }
+
 private:
+    void UpdateTitle()
+    {
+        if (m_TitleUpdater)
+            m_TitleUpdater();
+    }
     CSysXRoot* OtherRoot(CSysXRoot* root);
     void CloseRoot(CSysXRoot* root, bool upload);
     void HandOver(CSysXRoot* root, bool upload);
@@ -133,4 +143,5 @@ private:
     // The root that holds a damaged file's design, and that file.
     CSysXRoot* m_pDamagedRoot = nullptr;
     std::string m_DamagedPath;
+    std::function<void()> m_TitleUpdater;
 };

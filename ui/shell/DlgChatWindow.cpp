@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -18,6 +19,7 @@
 #include "model/XNode.h"
 #include "system/SysXRoot.h"
 #include "system/XDomain.h"
+#include "ui/shell/ContextHelp.h"
 
 namespace {
 
@@ -136,4 +138,13 @@ void CDlgChatWindow::ShowRows()
             item->setForeground(Qt::blue);
     }
     m_pList->scrollToBottom();
+}
+
+void CDlgChatWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1) {
+        GetContextHelp().ShowContextHelp(kHelpTopic, nullptr);
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

@@ -9,12 +9,16 @@
 
 #include "ui/shell/ChatMessage.h"
 
+class QKeyEvent;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
 
 class CDlgChatWindow : public QDialog {
 public:
+    // F1 opens the help of the chat.
+    static constexpr uint32_t kHelpTopic = 9;
+
     explicit CDlgChatWindow(QWidget* frame);
 
     // Shows a message: sender known by its name, else by the address (host order).
@@ -28,6 +32,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void SetTexts();

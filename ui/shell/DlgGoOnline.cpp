@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,6 +29,7 @@
 #include "settings/UserNotification.h"
 #include "settings/UserProfile.h"
 #include "subnets/Win32DaliSubnet.h"
+#include "ui/shell/ContextHelp.h"
 #include "ui/shell/FrameRoots.h"
 #include "ui/shell/TaskMessageBox.h"
 
@@ -445,4 +447,13 @@ void CDlgGoOnline::ObserverNotify(uint32_t low, uint32_t high, void* payload)
     else if ((codes & CDlgGoOnlineState::kCodeWorkgroups) != 0)
         PopulateConnectionsList(false);
     ClearPendingCodes(low, high);
+}
+
+void CDlgGoOnline::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1) {
+        GetContextHelp().ShowContextHelp(kHelpTopic, nullptr);
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

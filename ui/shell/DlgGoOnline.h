@@ -14,6 +14,7 @@
 #include "ui/shell/GoOnlineHost.h"
 
 class QAbstractButton;
+class QKeyEvent;
 class QCheckBox;
 class QGroupBox;
 class QComboBox;
@@ -25,6 +26,9 @@ class QTreeWidgetItem;
 
 class CDlgGoOnline : public QDialog, public CObserver {
 public:
+    // F1 opens the help of connecting to a system.
+    static constexpr uint32_t kHelpTopic = 12;
+
     // prompts: the messages and questions of Connect (the task boxes when null).
     explicit CDlgGoOnline(QWidget* parent, CDlgGoOnlineState::IPrompts* prompts = nullptr);
     ~CDlgGoOnline() override;
@@ -48,6 +52,9 @@ public:
 
     void ObserverNotify(uint32_t low, uint32_t high, void* payload) override;
     void OnLanguageChange() override { SetTexts(); }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void SetTexts();

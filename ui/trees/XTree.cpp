@@ -235,10 +235,12 @@ QColor FromColourWord(uint32_t colour)
                   static_cast<int>((colour >> 16) & 0xFF));
 }
 
-TreeLookContext CurrentLook()
+TreeLookContext CurrentLook(const IXTreeFrame* frame)
 {
     const Qt::KeyboardModifiers keys = QApplication::queryKeyboardModifiers();
-    return TreeLookContext::Current((keys & Qt::ShiftModifier) != 0, false, false, false);
+    // The tooltip names the upload comparison while the trees show it.
+    return TreeLookContext::Current((keys & Qt::ShiftModifier) != 0, frame != nullptr && frame->IsSpaceHeld(),
+                                    CTreeDisplayState::GetBlinkPhase(), CTreeDisplayState::IsWideIndent());
 }
 
 // The node's answers with what the look takes from elsewhere in the model.
@@ -260,7 +262,7 @@ TreeItemFacts ItemFacts(const CXNode& node, const TreeLookContext& look)
 void CXTree::DressItem(QTreeWidgetItem& item, const CXNode& node)
 {
     // One reading of the node gives the label, the emphasis and the tooltip.
-    const TreeLookContext look = CurrentLook();
+    const TreeLookContext look = CurrentLook(m_pFrame);
     const TreeItemFacts facts = ItemFacts(node, look);
     const CTreeItemLook::Dress dress = CTreeItemLook::DressItem(facts, look);
     item.setText(0, QString::fromStdString(dress.label));
@@ -435,6 +437,11 @@ std::vector<uint32_t> CXTree::GetShownRefs() const
 }
 
 void CXTree::RefreshVisibleItems()
+{
+    RedressShownItems();
+}
+
+void CXTree::RedressShownItems()
 {
     const std::vector<uint32_t> refs = GetShownRefs();
     {

@@ -94,6 +94,9 @@ public:
     void UpdateParentStatus(QTreeWidgetItem* item);
     // Dresses every item that is shown (not under a collapsed item).
     virtual void RefreshVisibleItems();
+    // Only the shown items' labels, looks and tooltips, dressed again; no item
+    // comes or goes.
+    void RedressShownItems();
     // The access level changed: items that depend on it follow; the base
     // dresses the shown items again.
     virtual void OnUserModeChanged();

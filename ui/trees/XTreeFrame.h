@@ -63,4 +63,7 @@ public:
     virtual uint32_t ShowTemplateFileDialog(const FileDialogSettings& settings, std::string& path) = 0;
     // A parent in a pending state joins the frame's blinking list (once).
     virtual void AddBlinkingNode(const CXNode* node) = 0;
+    // Whether Space is held in the application's windows: the top access
+    // level's router labels then show the routing-entry counters.
+    virtual bool IsSpaceHeld() const { return false; }
 };

@@ -534,7 +534,9 @@ TEST_F(CmdHandlerTest, TimeChangeTakesTheRoutersPendingOffsetAndBusyShowsOnTheCu
 TEST_F(CmdHandlerTest, TheCacheCopyLivesInTheSystemsRepositoryFolder)
 {
     TempFolder repository{"tessary-cmd-repository"};
-    const std::string before = GetUserProfile().GetString("Repository Path");
+    // A profile without the value reads the default folder: that is what the tests after this one see again.
+    const std::string before =
+        GetUserProfile().GetString("Repository Path", GetUserProfile().GetDefaultRepositoryPath().c_str());
     GetUserProfile().SetString("Repository Path", repository.path);
     auto frame = MakeFrame();
     frame->StartupOpen(sample);

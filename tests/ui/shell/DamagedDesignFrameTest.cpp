@@ -1,6 +1,8 @@
 // A design file that does not load whole, opened in the main window as a user
 // opens it: at start-up or through File > Open.
 #include <QApplication>
+#include <QPointer>
+#include <QWidget>
 
 #include <cstdint>
 #include <cstring>
@@ -72,13 +74,42 @@ size_t AppRootNodes()
     return NodesBelow(CXNode::GetAppRoot());
 }
 
-class DamagedDesignFrameTest : public SampleFrameTest<RecordingDialogs> {
+// The questions, each with the main window's title while it was shown.
+class TitleRecordingDialogs : public RecordingDialogs {
+public:
+    DialogAnswer Ask(const std::string& text, const std::string& caption, DialogIcon icon, DialogButtons buttons,
+                     DialogAnswer defaultAnswer) override
+    {
+        titles.push_back(frame != nullptr ? frame->windowTitle().toStdString() : std::string());
+        return RecordingDialogs::Ask(text, caption, icon, buttons, defaultAnswer);
+    }
+    // The title of the question of the caption (the first one), or "" when none was asked.
+    std::string TitleDuring(const std::string& caption) const
+    {
+        for (size_t i = 0; i < asked.size() && i < titles.size(); ++i)
+            if (asked[i].caption == caption)
+                return titles[i];
+        return std::string();
+    }
+    // Null once the window has gone.
+    QPointer<QWidget> frame;
+    std::vector<std::string> titles;
+};
+
+class DamagedDesignFrameTest : public SampleFrameTest<TitleRecordingDialogs> {
 protected:
     std::unique_ptr<CCmdHandler> MakeFrame()
     {
         auto frame = std::make_unique<CCmdHandler>(services.Services(), &fileDialog, settings);
         EXPECT_TRUE(frame->Create());
+        dialogs.frame = frame.get();
+        dialogs.titles.clear();
         return frame;
+    }
+    void TearDown() override
+    {
+        dialogs.frame = nullptr;
+        SampleFrameTest<TitleRecordingDialogs>::TearDown();
     }
     // The questions of the caption, in order.
     std::vector<RecordingDialogs::Question> AskedWith(const std::string& caption) const
@@ -165,6 +196,9 @@ TEST_F(DamagedDesignFrameTest, ADesignCutShortSaysSoOpensChangedAndIsNeverSavedO
         EXPECT_GT(nodes, 0u);
         EXPECT_LT(nodes, wholeNodes);
         EXPECT_NE(frame->windowTitle().indexOf("Damaged.tessary*"), -1) << frame->windowTitle().toStdString();
+        // The title names that file already while the user reads about it.
+        const std::string during = dialogs.TitleDuring(CDesignFileCommands::kDamagedCaption);
+        EXPECT_NE(during.find("Damaged.tessary*"), std::string::npos) << during;
         // The damaged file is kept whole in the Backups folder beside it.
         const std::vector<std::string> copies = Backups();
         ASSERT_EQ(copies.size(), 1u);
@@ -253,6 +287,10 @@ TEST_F(DamagedDesignFrameTest, AFileOfWhichNothingCanBeReadLeavesAnUntitledDesig
             EXPECT_EQ(frame->windowTitle().indexOf("Unreadable"), -1) << frame->windowTitle().toStdString();
             EXPECT_NE(frame->windowTitle().indexOf(QString::fromStdString(GetLang().GetText(819))), -1)
                 << frame->windowTitle().toStdString();
+            // Already so while the user reads why: neither the file nor the sample before it.
+            const std::string during = dialogs.TitleDuring(CDesignFileCommands::kNotOpenedCaption);
+            EXPECT_NE(during.find(GetLang().GetText(819)), std::string::npos) << during;
+            EXPECT_EQ(during.find("Unreadable"), std::string::npos) << during;
             frame->CloseFrame();
             frame.reset();
             EXPECT_EQ(Bytes(path), c.bytes);

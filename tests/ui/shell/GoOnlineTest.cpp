@@ -30,6 +30,7 @@
 #include "system/XDomain.h"
 #include "tests/ui/shell/OnlineFrameTest.h"
 #include "model/SysXMsg.h"
+#include "ui/shell/ContextHelp.h"
 #include "ui/shell/DlgChatWindow.h"
 #include "ui/shell/DlgGoOnline.h"
 #include "ui/shell/FrameOnlineHost.h"
@@ -198,12 +199,37 @@ TEST_F(GoOnlineTest, TheInterfaceControlsAreHiddenAtTheLowestLevel)
     state.SetUserMode(saved);
 }
 
+// F1 where the user types the system's name opens the dialog's own help.
+TEST_F(GoOnlineTest, F1InTheConnectDialogOpensItsHelpTopic)
+{
+    struct RecordingHelp : IContextHelp {
+        void ShowContextHelp(uint32_t topicGroup, const void* node) override
+        {
+            topics.push_back(topicGroup);
+            EXPECT_EQ(node, nullptr);
+        }
+        std::vector<uint32_t> topics;
+    } help;
+    SetContextHelp(&help);
+    {
+        CDlgGoOnline dialog(nullptr);
+        QTest::keyClick(dialog.NameEdit(), Qt::Key_F1);
+        EXPECT_EQ(help.topics, std::vector<uint32_t>{CDlgGoOnline::kHelpTopic});
+        QTest::keyClick(dialog.NameEdit(), Qt::Key_A);
+        EXPECT_EQ(help.topics.size(), 1u) << "other keys are the edit's";
+    }
+    SetContextHelp(nullptr);
+}
+
 TEST_F(GoOnlineTest, TheStandAloneModeOffersTheDaliDiscoveryChoice)
 {
     using State = CDlgGoOnlineState;
     CUserProfile& profile = GetUserProfile();
     const uint32_t savedType = profile.GetUInt("Dali Discovery Type", 1);
     profile.SetUInt("Dali Discovery Type", 1, false);
+    // A workgroup connected to before would be typed in and chosen, which is the normal mode.
+    const std::string savedWorkgroup = profile.GetString("Workgroup", "");
+    profile.SetString("Workgroup", "");
     auto checked = [](CDlgGoOnline& dialog) {
         std::vector<uint32_t> on;
         for (const State::DiscoveryControl control : {State::kNoDiscovery, State::kSimpleDiscovery,
@@ -237,6 +263,7 @@ TEST_F(GoOnlineTest, TheStandAloneModeOffersTheDaliDiscoveryChoice)
     dialog.DiscoveryButton(State::kWithDiscovery)->click();
     EXPECT_EQ(dialog.DiscoverType(), 0u) << "the box unchecked: no discovery";
     profile.SetUInt("Dali Discovery Type", savedType, false);
+    profile.SetString("Workgroup", savedWorkgroup);
 }
 
 TEST_F(GoOnlineTest, ConnectingToTheWorkgroupListsItsRouterInTheDeviceTree)

@@ -31,6 +31,9 @@
 #include "ui/shell/PaneManager.h"
 #include "ui/shell/UploadOperations.h"
 #include "ui/trees/DeviceTreeDockingFrame.h"
+#include "ui/trees/TreeItemFacts.h"
+#include "ui/trees/TreeItemLook.h"
+#include "ui/trees/TreeToolTip.h"
 #include "ui/trees/UploadDockingFrame.h"
 #include "ui/trees/XTreeUpload.h"
 
@@ -314,9 +317,46 @@ TEST_F(UploadPaneFrameTest, TheUploadPaneIsAFrameWhoseToolbarRunsTheOperationsAn
     ASSERT_TRUE(QTest::qWaitFor([&] { return design->IsMatchedWith(live); }, 30000)) << "the button matched the roots";
     answerer.stop();
 
+    // While the comparison shows, a matched item's tooltip says how it compares.
+    auto toolTipOf = [&](const CXTree& tree, CXNode* node) {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "UploadPaneFrameTest");
+        const QTreeWidgetItem* item = tree.FindNodeItem(node);
+        return item != nullptr ? item->toolTip(0).toStdString() : std::string();
+    };
+    // The design root is matched with the live one.
+    std::string comparison;
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "UploadPaneFrameTest");
+        const TreeItemFacts facts = TreeItemFacts::FromNode(*design);
+        ASSERT_NE(facts.matchState, 0u);
+        const uint32_t textId = CTreeToolTip::UploadClassTextId(CTreeItemLook::GetUploadStatusClass(facts));
+        ASSERT_NE(textId, 0u) << "the matched root has a comparison to show";
+        comparison = GetLang().GetText(textId);
+    }
+    ASSERT_FALSE(comparison.empty());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return toolTipOf(pane->Tree(), design).find("\n" + comparison) != std::string::npos; }, 30000))
+        << toolTipOf(pane->Tree(), design);
+
     // Closed by the user: the window goes, the trees indent narrow, the Upload menu goes with it.
     frame->Panes().OnPaneClosedByUser(51459);
     EXPECT_EQ(device.indentation(), CXTree::kIndentation);
+    // and the device tree's tooltips no longer speak of the comparison.
+    {
+        CXNode* liveDevice = FirstDevice(live);
+        ASSERT_NE(liveDevice, nullptr);
+        {
+            CCSLockGuard guard(&CXNode::GetGlobalLock(), "UploadPaneFrameTest");
+            ASSERT_TRUE(frame->DeviceTreeFrame()->Tree().ShowNode(liveDevice, false, false));
+        }
+        const std::string tip = toolTipOf(frame->DeviceTreeFrame()->Tree(), liveDevice);
+        EXPECT_FALSE(tip.empty());
+        for (uint32_t uploadClass = 0; uploadClass <= 13; ++uploadClass) {
+            if (const uint32_t id = CTreeToolTip::UploadClassTextId(uploadClass); id != 0) {
+                EXPECT_EQ(tip.find(GetLang().GetText(id)), std::string::npos) << tip;
+            }
+        }
+    }
     ASSERT_TRUE(QTest::qWaitFor([&] { return pane.isNull(); }, 30000));
     EXPECT_EQ(frame->UploadTree(), nullptr);
     EXPECT_FALSE(frame->Bars().IsMenuBarPopupShown(4));
