@@ -11,6 +11,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "foundation/Lang.h"
 #include "foundation/tables/NodeFamilies.h"
 #include "foundation/tables/SubFamilyNames.h"
 #include "model/records/DaliDDpControlInfo.h"
@@ -131,7 +132,7 @@ TEST_F(ProductInfoTest, DisplayNames)
     std::vector<Case> cases;
     cases.push_back({"product without text", withText(-1), "Rotary", 0, 0});
     cases.push_back({"product with text", withText(100), "Colour", 0, 0});
-    cases.push_back({"product beyond the table", withText(3400), "", 0, 1});
+    cases.push_back({"product beyond the table", withText(static_cast<int32_t>(CLang::kTextCount)), "", 0, 1});
     cases.push_back({"kind with text", std::make_unique<CEntity>(CProductId(SF_Groups), NF_GroupsRoot, 100, 2),
                      "Colour", 0, 0});
     cases.push_back({"kind without text", std::make_unique<CEntity>(CProductId(SF_Groups), NF_GroupsRoot, -1, 2), "",
