@@ -141,9 +141,11 @@ void CGroupAccelerators::Create(CXNode* localNode, int32_t commandId, const std:
 
     std::vector<WizardResult> results;
     const uint32_t preferences = GetSystemOptions().GetDialogPreferences();
-    if ((preferences & kPermanentStrategyBit) != 0 && !shiftDown) {
-        const uint32_t strategy = GetUserProfile().GetUInt("DefaultEventStrategy", kStarStrategy);
-        results = AutomaticResults(selectedGroups, strategy, static_cast<uint8_t>(kind));
+    if ((preferences & kPermanentKindBit) != 0 && !shiftDown) {
+        if ((preferences & kPermanentStrategyBit) != 0) {
+            const uint32_t strategy = GetUserProfile().GetUInt("DefaultEventStrategy", kStarStrategy);
+            results = AutomaticResults(selectedGroups, strategy, static_cast<uint8_t>(kind));
+        }
     } else if (!GetGroupWizards().RunWizard(kEventWizard, kind, selectedGroups, results, kAcceleratorsTitle)) {
         return;
     }

@@ -17,10 +17,11 @@ public:
     static constexpr int32_t kWizardsCommand = 52923;
     // Option bit of the application state while the entries are being made.
     static constexpr uint32_t kOptionBulkCreation = 0x100000;
-    // "Dialog Preferences": the event wizard's strategy was made permanent,
-    // so the entries are made at once unless Shift is down. (Bit 1 is the
-    // drop wizard's permanent kind, which the accelerators do not read.)
+    // "Dialog Preferences": with the kind made permanent (bit 1) and Shift up
+    // the wizard is not shown; the entries are then made at once when the
+    // strategy was made permanent too (bit 0), else none.
     static constexpr uint32_t kPermanentStrategyBit = 0x1;
+    static constexpr uint32_t kPermanentKindBit = 0x2;
     // "DefaultEventStrategy": every entry starts at the first group (star),
     // or each at the group before it (chain).
     static constexpr uint32_t kStarStrategy = 1;

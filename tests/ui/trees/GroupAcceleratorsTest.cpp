@@ -147,7 +147,8 @@ protected:
     CXNode* Group(uint32_t number) const { return local->GetGroupsContainer()->GetChildNode(number); }
     void UseAutomaticEntries(uint32_t strategy)
     {
-        GetSystemOptions().SetDialogPreferences(CGroupAccelerators::kPermanentStrategyBit);
+        GetSystemOptions().SetDialogPreferences(CGroupAccelerators::kPermanentStrategyBit |
+                                                CGroupAccelerators::kPermanentKindBit);
         ASSERT_TRUE(GetUserProfile().SetUInt("DefaultEventStrategy", strategy, false));
     }
 
@@ -211,7 +212,7 @@ TEST_F(GroupAcceleratorsTest, WithoutTheWizardTheStrategyLinksTheGroupsWithEntri
     }
 }
 
-TEST_F(GroupAcceleratorsTest, APermanentStrategySkipsTheWizardUnlessShiftIsDown)
+TEST_F(GroupAcceleratorsTest, APermanentKindSkipsTheWizardUnlessShiftIsDown)
 {
     const WizardResult fromWizard{Word(9, kGroupRedirect), Word(5, kGroupRedirect), -1, "From the wizard"};
     const struct {
@@ -222,10 +223,11 @@ TEST_F(GroupAcceleratorsTest, APermanentStrategySkipsTheWizardUnlessShiftIsDown)
         const char* what;
     } cases[] = {
         {0, false, true, 1, "no preference: the wizard"},
-        {1, false, false, 2, "a permanent strategy, Shift up: made at once"},
-        {2, false, true, 1, "only the drop wizard's kind permanent: the wizard"},
+        {1, false, true, 1, "only the strategy permanent: the wizard"},
+        {2, false, false, 0, "only the kind permanent, Shift up: no wizard and nothing made"},
         {3, false, false, 2, "strategy and kind permanent, Shift up: made at once"},
-        {1, true, true, 1, "a permanent strategy with Shift: the wizard"},
+        {1, true, true, 1, "the strategy permanent with Shift: the wizard"},
+        {2, true, true, 1, "the kind permanent with Shift: the wizard"},
         {3, true, true, 1, "strategy and kind permanent with Shift: the wizard"},
     };
     for (const auto& c : cases) {
@@ -319,7 +321,7 @@ TEST_F(GroupAcceleratorsTest, TheCommPortWarningDoesNotStopTheAccelerators)
     const struct {
         uint32_t preferences;
         size_t entries;
-    } cases[] = {{1, 2}, {0, 1}, {2, 1}};
+    } cases[] = {{3, 2}, {0, 1}, {2, 0}};
     wizards.answer = {{Word(5, kGroupRedirect), Word(7, kGroupRedirect), -1, std::string()}};
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "preferences " << c.preferences);
