@@ -76,6 +76,17 @@ TEST_F(DialogHelpFrameTest, F1InADialogOpensItsOwnHelpTopic)
              return Opened{std::move(dialog), focus};
          },
          CChangeNodeIDDlg::kHelpTopic},
+        {"the change-address dialog of a router, in its address fields",
+         [](CCmdHandler& owner) {
+             CCSLockGuard guard(&CXNode::GetGlobalLock(), "DialogHelpFrameTest");
+             auto* root = dynamic_cast<CSysXRoot*>(CXNode::GetAppRoot());
+             if (root == nullptr || root->GetRouters().empty())
+                 return Opened{};
+             auto dialog = std::make_unique<CChangeNodeIDDlg>(*root->GetRouters()[0], &owner);
+             QWidget* focus = dialog->AddressEdit();
+             return Opened{std::move(dialog), focus};
+         },
+         CChangeNodeIDDlg::kHelpTopic},
         {"the chat window",
          [](CCmdHandler& owner) {
              auto dialog = std::make_unique<CDlgChatWindow>(&owner);
@@ -145,6 +156,13 @@ TEST_F(DialogHelpFrameTest, TypingARoutersAddressRestartsAFieldTypedPast255)
         if (std::string(c.address) == "192.0.2.10") {
             EXPECT_FALSE(dialog.OkButton()->isEnabled()) << "the router's own address is no change";
         }
+    }
+    {
+        CChangeNodeIDDlg dialog(*router, frame.get());
+        dialog.show();
+        QTest::keyClick(dialog.AddressEdit(), Qt::Key_Escape);
+        EXPECT_FALSE(dialog.isVisible()) << "Escape in the address fields cancels the dialog";
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
     }
     frame->CloseFrame();
 }
