@@ -17,7 +17,8 @@
 #include "model/XNode.h"
 #include "model/XParent.h"
 #include "subnets/XSubNet.h"
-#include "ui/kit/CustomIPv4Ctrl.h"
+#include "ui/properties/GCColorEdit.h"
+#include "ui/properties/MFEIPAddressCtrl.h"
 #include "ui/shell/ContextHelp.h"
 
 namespace {
@@ -39,15 +40,28 @@ CChangeNodeIDDlg::CChangeNodeIDDlg(CXNode& node, QWidget* parent)
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(CaptionText(2571), this));
     if (m_bRouter) {
-        m_pAddress = new CCustomIPv4Ctrl(this);
-        m_pAddress->SetAddress(IPv4(NetU32(CChangeNodeIDCheck::PresentAddress(node))));
-        m_pAddress->SetFieldChangedHandler([this] {
+        m_pAddress = std::make_unique<CMFEIPv4Ctrl>();
+        m_pAddressEdit = new CGCColorEdit(this);
+        m_pAddressEdit->setFocusPolicy(Qt::StrongFocus);
+        m_pAddressEdit->SetBkColour(palette().color(QPalette::Base));
+        m_pAddressEdit->SetTextColour(palette().color(QPalette::Text));
+        m_pAddressEdit->SetControl(m_pAddress.get());
+        m_pAddress->m_address = IPv4(NetU32(CChangeNodeIDCheck::PresentAddress(node)));
+        m_pAddress->m_bModified = false;
+        m_pAddress->SetAddress();
+        m_pAddressEdit->installEventFilter(this);
+        // The fields' text changes with every value the user gives a field.
+        connect(m_pAddressEdit, &QLineEdit::textChanged, this, [this] {
+            if (!m_pAddress->m_bModified)
+                return;
             DIAG_LOG(0, DL_DETAIL, 0, "CChangeNodeIDDlg::OnChangeIPv4\n");
-            m_Target = m_pAddress->GetAddress().Get();
+            IPv4 address;
+            m_pAddress->GetAddress(address);
+            m_Target = address.Get();
             m_bEntered = true;
             CheckAddress();
         });
-        row->addWidget(m_pAddress);
+        row->addWidget(m_pAddressEdit);
     } else {
         // Addresses are shown from 1.
         m_pNumber = new QSpinBox(this);
@@ -79,6 +93,30 @@ CChangeNodeIDDlg::CChangeNodeIDDlg(CXNode& node, QWidget* parent)
     m_pOk->setEnabled(false);
     connect(m_pOk, &QPushButton::clicked, this, [this] { OnOK(); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+CChangeNodeIDDlg::~CChangeNodeIDDlg()
+{
+    if (m_pAddressEdit != nullptr)
+        m_pAddressEdit->SetControl(nullptr);
+}
+
+bool CChangeNodeIDDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_pAddressEdit && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        switch (key->key()) {
+        case Qt::Key_F1:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+            keyPressEvent(key);
+            return true;
+        default:
+            break;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void CChangeNodeIDDlg::CheckAddress()

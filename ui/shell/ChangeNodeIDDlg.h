@@ -6,11 +6,13 @@
 #include <QDialog>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "ui/shell/ChangeNodeIDCheck.h"
 
-class CCustomIPv4Ctrl;
+class CGCColorEdit;
+class CMFEIPv4Ctrl;
 class CXNode;
 class QGroupBox;
 class QKeyEvent;
@@ -24,6 +26,7 @@ public:
     static constexpr uint32_t kHelpTopic = 18;
 
     CChangeNodeIDDlg(CXNode& node, QWidget* parent = nullptr);
+    ~CChangeNodeIDDlg() override;
 
     // Runs the dialog for the node; true when the parent was asked to change it.
     static bool RunFor(CXNode& node, QWidget* parent);
@@ -32,13 +35,17 @@ public:
     void OnOK();
 
     QSpinBox* NumberEdit() const { return m_pNumber; }
-    CCustomIPv4Ctrl* AddressEdit() const { return m_pAddress; }
+    // A router's address: the window of the four fields and the fields themselves.
+    CGCColorEdit* AddressEdit() const { return m_pAddressEdit; }
+    CMFEIPv4Ctrl* AddressControl() const { return m_pAddress.get(); }
     QPushButton* OkButton() const { return m_pOk; }
     QRadioButton* SwapButton() const { return m_pSwap; }
     QRadioButton* MoveButton() const { return m_pMove; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // The address window takes every key; F1, Return and Escape are the dialog's.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     CXNode& m_Node;
@@ -48,7 +55,8 @@ private:
     std::optional<CChangeNodeIDCheck::Facts> m_Facts;
     CChangeNodeIDCheck::Verdict m_Verdict;
     QSpinBox* m_pNumber = nullptr;
-    CCustomIPv4Ctrl* m_pAddress = nullptr;
+    std::unique_ptr<CMFEIPv4Ctrl> m_pAddress;
+    CGCColorEdit* m_pAddressEdit = nullptr;
     QGroupBox* m_pChoice = nullptr;
     QRadioButton* m_pSwap = nullptr;
     QRadioButton* m_pMove = nullptr;

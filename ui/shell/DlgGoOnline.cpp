@@ -244,8 +244,10 @@ void CDlgGoOnline::PopulateConnectionsList(bool clear)
         rows.push_back(std::move(row));
     }
     m_pExplanation->setText(CaptionText(rows.empty() ? 860 : 857));
-    if (clear)
+    if (clear) {
         m_pList->clear();
+        m_bSelected = false;
+    }
     m_pList->setSortingEnabled(false);
     for (const CDlgGoOnlineState::Row& row : rows) {
         const QString name = QString::fromStdString(row.name);
@@ -262,6 +264,14 @@ void CDlgGoOnline::PopulateConnectionsList(bool clear)
         item->setData(0, kPortRole, row.node == nullptr);
     }
     m_pList->setSortingEnabled(true);
+    // The selected system may have gone with the old rows: the typed name picks again.
+    if (clear) {
+        std::vector<std::string> texts;
+        for (int i = 0; i < m_pList->topLevelItemCount(); ++i)
+            texts.push_back(m_pList->topLevelItem(i)->text(0).toStdString());
+        if (const auto row = CDlgGoOnlineState::MatchRow(texts, m_pName->text().toStdString()))
+            SelectRow(m_pList->topLevelItem(static_cast<int>(*row)), true);
+    }
     UpdateControls();
 }
 
@@ -364,7 +374,11 @@ void CDlgGoOnline::UpdateControls()
 {
     const bool standAlone = GetApplicationState().IsStandAlone();
     m_pDiscoveryGroup->setVisible(standAlone);
-    m_pConnect->setEnabled(!m_pName->text().isEmpty());
+    // A Connect that could not act would do nothing when pressed.
+    const CDlgGoOnlineState::ConnectOffer offer =
+        CDlgGoOnlineState::OfferConnect(m_pName->text().toStdString(), m_bSelected);
+    m_pConnect->setEnabled(offer.enabled);
+    m_pConnect->setToolTip(offer.reason != 0 ? CaptionText(offer.reason) : QString());
 }
 
 QAbstractButton* CDlgGoOnline::DiscoveryButton(CDlgGoOnlineState::DiscoveryControl control) const

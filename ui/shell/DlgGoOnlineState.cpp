@@ -122,6 +122,15 @@ std::string CDlgGoOnlineState::InvalidNameText()
     return text;
 }
 
+CDlgGoOnlineState::ConnectOffer CDlgGoOnlineState::OfferConnect(const std::string& typed, bool rowSelected)
+{
+    if (typed.empty())
+        return {};
+    if (!rowSelected)
+        return {false, kNoMatchText};
+    return {true, 0};
+}
+
 bool CDlgGoOnlineState::CheckConnect(const ConnectFacts& facts, IPrompts& prompts)
 {
     const CLang& lang = GetLang();

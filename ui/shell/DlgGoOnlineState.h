@@ -45,6 +45,16 @@ public:
     // first whose text it begins with (letter case counts); none for an empty name.
     static std::optional<size_t> MatchRow(const std::vector<std::string>& rowTexts, const std::string& typed);
 
+    // Connect is offered only when it can act: a name is typed and it picked a
+    // row. reason: the text that says why it is not, 0 when the empty edit says so.
+    static constexpr uint32_t kNoMatchText = 3416;
+    struct ConnectOffer {
+        bool enabled = false;
+        uint32_t reason = 0;
+        bool operator==(const ConnectOffer&) const = default;
+    };
+    static ConnectOffer OfferConnect(const std::string& typed, bool rowSelected);
+
     // A name Connect refuses: one holding a character a file name may not
     // hold, or "." and "..", which name folders, not a system's own one.
     static bool IsRefusedName(const std::string& name);

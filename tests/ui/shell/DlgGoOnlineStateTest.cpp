@@ -98,6 +98,28 @@ TEST(DlgGoOnlineState, ATypedNameSelectsItsOwnRowBeforeARowItBeginsWith)
     }
 }
 
+// Connect is offered only when pressing it connects: a typed name that picked
+// no row leaves it disabled and says why.
+TEST(DlgGoOnlineState, ConnectIsOfferedOnlyForANameThatPickedARow)
+{
+    using Offer = CDlgGoOnlineState::ConnectOffer;
+    struct Case {
+        const char* typed;
+        bool rowSelected;
+        Offer offer;
+    };
+    const Case cases[] = {
+        {"", false, {false, 0}},
+        {"", true, {false, 0}},
+        {"Nowhere", false, {false, CDlgGoOnlineState::kNoMatchText}},
+        {"WG 1", true, {true, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.rowSelected ? ", row selected" : ""));
+        EXPECT_EQ(CDlgGoOnlineState::OfferConnect(c.typed, c.rowSelected), c.offer);
+    }
+}
+
 TEST(DlgGoOnlineState, ConnectChecksInOrder)
 {
     const uint32_t own = Own();

@@ -25,6 +25,7 @@
 #include "comms/Disco.h"
 #include "comms/DiscoMsg.h"
 #include "diagnostics/DiagnosticReader.h"
+#include "foundation/Lang.h"
 #include "foundation/TimeState.h"
 #include "foundation/CSLockGuard.h"
 #include "system/XDomain.h"
@@ -184,6 +185,59 @@ TEST_F(GoOnlineTest, TheConnectCommandConnectsAndTheDisconnectCommandGoesBackToA
         frame.CloseFrame();
     }
     EXPECT_EQ(CXNode::GetAppRoot(), nullptr);
+}
+
+// A typed name that picks no listed system leaves Connect disabled with the
+// reason on it, so that Connect never silently does nothing.
+TEST_F(GoOnlineTest, ConnectWaitsForATypedNameThatPicksAListedSystem)
+{
+    StartRouter();
+    CCmdHandler frame(services.Services(), &fileDialog, folder / "layouts.ini");
+    ASSERT_TRUE(frame.Create());
+    frame.StartupOpen(std::string());
+    KeptPrompts prompts;
+    frame.OnlineHost().SetConnectPrompts(&prompts);
+    dialogs.answer = DA_No;
+    frame.show();
+    struct Seen {
+        std::string typed;
+        bool enabled;
+        bool reasonShown;
+        bool open;
+    };
+    std::vector<Seen> seen;
+    const std::string noMatch = GetLang().GetText(CDlgGoOnlineState::kNoMatchText);
+    ASSERT_FALSE(noMatch.empty());
+    RunConnectDialog(frame, [&](CDlgGoOnline& dialog) {
+        const std::string workgroup = kWorkgroup;
+        // Each text is typed into an emptied edit, then Connect is pressed.
+        for (const std::string& typed : {std::string("Other workgroup"), std::string("sim workgroup"),
+                                         std::string("Sim"), std::string()}) {
+            dialog.NameEdit()->clear();
+            QTest::keyClicks(dialog.NameEdit(), QString::fromStdString(typed));
+            const bool enabled = dialog.ConnectButton()->isEnabled();
+            const bool reason = dialog.ConnectButton()->toolTip().toStdString() == noMatch;
+            QTest::mouseClick(dialog.ConnectButton(), Qt::LeftButton);
+            seen.push_back({typed, enabled, reason, dialog.isVisible()});
+        }
+        dialog.NameEdit()->clear();
+        QTest::keyClicks(dialog.NameEdit(), QString::fromStdString(workgroup));
+        seen.push_back({workgroup, dialog.ConnectButton()->isEnabled(), !dialog.ConnectButton()->toolTip().isEmpty(),
+                        dialog.isVisible()});
+        dialog.reject();
+    });
+    ASSERT_EQ(seen.size(), 5u) << "the dialog listed the workgroup";
+    const bool expectedReason[] = {true, true, true, false, false};
+    for (size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE("typed '" + seen[i].typed + "'");
+        const bool picks = seen[i].typed == kWorkgroup;
+        EXPECT_EQ(seen[i].enabled, picks);
+        EXPECT_EQ(seen[i].reasonShown, expectedReason[i]);
+        EXPECT_TRUE(seen[i].open) << "pressing a disabled Connect keeps the dialog open";
+    }
+    EXPECT_TRUE(prompts.told.empty()) << ::testing::PrintToString(prompts.told);
+    EXPECT_FALSE(frame.IsLocalNodeLive());
+    frame.CloseFrame();
 }
 
 TEST_F(GoOnlineTest, TheInterfaceControlsAreHiddenAtTheLowestLevel)
