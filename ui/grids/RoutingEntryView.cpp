@@ -122,8 +122,9 @@ int32_t CRoutingEntryView::Create(const QScreen* where)
 {
     if (!CreateGrid(&m_Metrics, GetColumnCount(), 0, &m_ViewName, kFirstColumnMinWidth, where))
         return -1;
-    SetCellCentred(0, 0, false, 0);
-    SetCellVAlign(0, 0, 1, 0);
+    // The whole header row, from column 0 on: aligned at the top, not centred.
+    SetCellCentred(0, 0, false, 1);
+    SetCellVAlign(0, 0, 0, 1);
     m_bCreated = true;
     RefreshRoutingEntries(false, false);
     m_Timer.start();

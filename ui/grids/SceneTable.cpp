@@ -17,6 +17,7 @@
 
 #include "devices/Device.h"
 #include "foundation/CSLockGuard.h"
+#include "foundation/Subject.h"
 #include "foundation/Diagnostics.h"
 #include "foundation/Lang.h"
 #include "foundation/ObserverNotification.h"
@@ -388,6 +389,27 @@ void CSceneTable::UpdatePickersFromSelection()
 }
 
 // ---- Rows and columns -------------------------------------------------------------------------
+
+int32_t CSceneTable::RowOfSceneContext()
+{
+    const uint8_t code = BigSceneType(SceneViewFilter::GetSceneContext()).SceneByte();
+    if (code == 0xFF)
+        return 0;
+    const int32_t rows = GetRowCount();
+    for (int32_t row = 0; row < rows; ++row)
+        if (BigSceneType(SceneWordOfRow(row)).SceneByte() == code)
+            return row;
+    return 0;
+}
+
+void CSceneTable::SelectModelCell(int32_t column, int32_t row)
+{
+    const int32_t displayColumn = column + FixedDisplayColumns();
+    const int32_t displayRow = row + FixedDisplayRows();
+    const bool transposed = IsTransposed();
+    Selection().SelectHit(HitAt(transposed ? displayRow : displayColumn, transposed ? displayColumn : displayRow, 0, 0),
+                          false, true, false, 0, true);
+}
 
 uint32_t CSceneTable::SceneWordOfRow(int32_t row) const
 {
@@ -828,7 +850,9 @@ void CSceneTable::ObserverNotify(uint32_t low, uint32_t high, void* payload)
             const bool group = nodes.size() == 1 && concerned != nullptr && concerned->GetFamily() == 12;
             pending |= (load || group) ? 2 : 4;
         }
-        if ((low & 0x20000000) != 0 && nodes.size() == 1 && nodes[0] != nullptr && nodes[0]->IsLoadDevice()) {
+        if ((low & 0x20000000) != 0 && nodes.size() == 1 && nodes[0] != nullptr && nodes[0]->IsLoadDevice() &&
+            (nodes[0]->GetSubject() == nullptr || !nodes[0]->GetSubject()->IsAttached(this))) {
+            CCSLockGuard own(&m_csNotify, "CSceneTable::ObserverNotify");
             m_pRememberedNode = nodes[0];
             pending |= 0x20000000;
         }
@@ -848,13 +872,15 @@ void CSceneTable::ObserverNotify(uint32_t low, uint32_t high, void* payload)
     GetPendingCodes(codes, pendingHigh);
     codes |= low;
     if ((codes & 0x20000000) != 0) {
+        CCSLockGuard own(&m_csNotify, "CSceneTable::ObserverNotify");
         CXNode* remembered = m_pRememberedNode;
-        m_pRememberedNode = nullptr;
         const int32_t count = GetColumnCount();
         for (int32_t column = 0; column < count; ++column)
             if (remembered != nullptr && GetColumnObject(static_cast<uint32_t>(column)) == remembered) {
+                SelectModelCell(column, RowOfSceneContext());
                 RebuildView(true);
                 ClearPendingCodes(0xFFFFFFFFu, high);
+                m_pRememberedNode = nullptr;
                 return;
             }
     }

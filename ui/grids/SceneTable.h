@@ -65,6 +65,10 @@ public:
     // scene: every column of the ranges that hold that row.
     void UpdatePickersFromSelection();
     uint32_t SceneWordOfRow(int32_t row) const;
+    // The row of the scene context's scene; row 0 when there is no scene.
+    int32_t RowOfSceneContext();
+    // Selects one data cell by model position, scrolling it into view.
+    void SelectModelCell(int32_t column, int32_t row);
     // The picture number the row header shows, 0 for none.
     uint32_t RowHeaderIcon(int32_t row) const;
     // A table command: true when the table took it.
@@ -165,7 +169,7 @@ private:
     uint8_t m_KeepSelection = 0;
     uint16_t m_LastShownCode = 0xFFFF;
     CXNode* m_pViewNode = nullptr;
-    CXNode* m_pRememberedNode = nullptr;
+    CXNode* m_pRememberedNode = nullptr; // under m_csNotify
     std::vector<int32_t> m_VisibleColumns;
     std::unique_ptr<CBitmapPainting> m_IconAvailable;
     std::unique_ptr<CBitmapPainting> m_IconEditing;

@@ -211,6 +211,23 @@ TEST_F(RoutingEntryViewTest, TheFilterKeepsTheEntriesOfItsGroupsConditionOrNameA
     EXPECT_EQ(ShownNames().size(), 4u) << "Escape shows every entry again";
 }
 
+TEST_F(RoutingEntryViewTest, EveryHeaderCellIsTopAlignedAndNotDrawnCentred)
+{
+    ASSERT_NE(AddLink(10, 1, 2, "Sample one"), nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenRoutingView());
+    CGridDimensions& dimensions = view->OwnDimensions();
+    for (int32_t column = 0; column < view->GetColumnCount(); ++column) {
+        const GridCellFormat* header = dimensions.GetCellFormat(column, 0);
+        ASSERT_NE(header, nullptr) << column;
+        EXPECT_EQ(header->verticalAlign, 0) << column;
+        EXPECT_EQ(header->drawnCentred, 0) << column;
+    }
+    // The data rows keep the grid's own alignment (bottom).
+    const GridCellFormat* data = dimensions.GetCellFormat(0, 1);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->verticalAlign, 2);
+}
+
 TEST_F(RoutingEntryViewTest, AHeaderDoubleClickSortsAndMarksTheHeader)
 {
     ASSERT_NE(AddLink(10, 1, 2, "Sample b"), nullptr);

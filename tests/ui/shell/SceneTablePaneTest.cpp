@@ -818,6 +818,62 @@ TEST_F(SceneTablePaneTest, GoingToADeviceScrollsTheTableToIt)
     frame->CloseFrame();
 }
 
+// A device announced to the table with the selection code gets its cell in
+// the shown scene selected, unless the table already watches it or does not
+// show it.
+TEST_F(SceneTablePaneTest, AnAnnouncedDeviceHasItsCellInTheShownSceneSelected)
+{
+    auto frame = OpenSample();
+    ASSERT_NE(frame, nullptr);
+    CSceneTable* table = OfficesTable(*frame);
+    ASSERT_NE(table, nullptr);
+    BigSceneType context(SceneViewFilter::GetSceneContext());
+    context.SetSceneByte(5);
+    SceneViewFilter::SetSceneContext(context.Word());
+    constexpr uint32_t kAnnounce = 0x20000000;
+
+    struct Case {
+        const char* name;
+        const char* device;
+        bool watched;  // the table is attached to the device already
+        bool selected; // its cell is selected afterwards
+    };
+    const Case cases[] = {
+        {"a shown device", "Sample luminaire 1.3", false, true},
+        {"a device of another group", "Sample luminaire 1.6", false, false},
+        {"a watched device", "Sample luminaire 1.1", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CXNode* device = DeviceNamed(c.device);
+        ASSERT_NE(device, nullptr);
+        table->ClearSelection();
+        if (c.watched)
+            table->AttachNodeToObserver(device);
+        else
+            device->DetachObserver(table);
+        std::vector<CXNode*> nodes{device};
+        table->ObserverNotify(kAnnounce, 0, &nodes);
+        GetObserverNotification().DispatchPending();
+        QApplication::processEvents();
+        const GridSelectionRange* range = table->Selection().ActiveRange();
+        if (!c.selected) {
+            EXPECT_EQ(range, nullptr);
+            continue;
+        }
+        ASSERT_NE(range, nullptr);
+        GridCellHit first;
+        GridCellHit last;
+        ASSERT_TRUE(table->Selection().GetRangeHits(range, &first, &last));
+        EXPECT_EQ(first.kind, GCK_Data);
+        EXPECT_EQ(table->GetColumnObject(static_cast<uint32_t>(first.modelColumn)), device);
+        EXPECT_EQ(BigSceneType(table->SceneWordOfRow(first.modelRow)).SceneByte(), 5);
+        EXPECT_EQ(first.modelColumn, last.modelColumn);
+        EXPECT_EQ(first.modelRow, last.modelRow);
+    }
+    frame->CloseFrame();
+}
+
 // A broadcast scene recalled while the filter is unlocked is what the table
 // shows: the luminaires of every group and of none, each at its level.
 TEST_F(SceneTablePaneTest, ARecalledBroadcastSceneShowsTheLuminairesOfTheWholeSystem)
