@@ -27,6 +27,7 @@
 #include "system/XDomain.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/ui/shell/SampleFrameTest.h"
+#include "tests/ui/shell/WizardSheetWalk.h"
 #include "ui/kit/ColourLine.h"
 #include "ui/shell/CmdHandler.h"
 #include "ui/trees/XTreeConditions.h"
@@ -209,47 +210,30 @@ std::string ChoicesCut(CWizardRoomPartitionRoomsPage& page, size_t rooms, size_t
 void WalkToTheThreeRooms(QObject& owner, bool& reached, std::string& cut, QSize* sheetSize = nullptr,
                          QSize* screenSize = nullptr)
 {
-    auto* timer = new QTimer(&owner);
-    auto turns = std::make_shared<int>(0);
     auto onPage = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, turns, onPage, &reached, &cut, sheetSize, screenSize] {
-        auto* sheet = qobject_cast<CWizardSheet*>(QApplication::activeModalWidget());
-        if (sheet == nullptr)
-            return;
-        if (++*turns > 3000) { // bounded: the sheet goes whatever the walk reached
-            timer->stop();
-            sheet->reject();
-            return;
-        }
-        auto* page = qobject_cast<CWizardPage*>(sheet->currentPage());
-        if (page == nullptr || page->HasPostedButtons())
-            return;
-        if (auto* layout = qobject_cast<CWizardRoomPartitionSelection*>(page)) {
+    WalkWizardSheet(owner, [onPage, &reached, &cut, sheetSize, screenSize](CWizardSheet& sheet, CWizardPage& page) {
+        if (auto* layout = qobject_cast<CWizardRoomPartitionSelection*>(&page)) {
             layout->LayoutButton(1).click();
-        } else if (auto* rooms = qobject_cast<CWizardRoomPartition3Room*>(page)) {
-            if (rooms->List(0).count() == 0)
-                return;
-            reached = true;
-            cut = ChoicesCut(*rooms, 3, 2);
-            // The sheet gives the page the room it needs, so that nothing overlaps.
-            const QSize needed = rooms->minimumSizeHint();
-            if (rooms->width() < needed.width() || rooms->height() < needed.height())
-                cut += "the page has " + std::to_string(rooms->width()) + "x" + std::to_string(rooms->height()) +
-                       ", needs " + std::to_string(needed.width()) + "x" + std::to_string(needed.height()) + "\n";
-            if (!cut.empty() && ++*onPage < 300) // a while for the sheet to grow
-                return;
-            if (sheetSize != nullptr)
-                *sheetSize = sheet->size();
-            if (screenSize != nullptr && sheet->screen() != nullptr)
-                *screenSize = sheet->screen()->availableGeometry().size();
-            timer->stop();
-            timer->deleteLater();
-            sheet->reject();
-        } else if (qobject_cast<CWizardIntroPage*>(page) != nullptr) {
-            sheet->button(QWizard::NextButton)->click();
+            return false;
         }
+        auto* rooms = qobject_cast<CWizardRoomPartition3Room*>(&page);
+        if (rooms == nullptr || rooms->List(0).count() == 0)
+            return false;
+        reached = true;
+        cut = ChoicesCut(*rooms, 3, 2);
+        // The sheet gives the page the room it needs, so that nothing overlaps.
+        const QSize needed = rooms->minimumSizeHint();
+        if (rooms->width() < needed.width() || rooms->height() < needed.height())
+            cut += "the page has " + std::to_string(rooms->width()) + "x" + std::to_string(rooms->height()) +
+                   ", needs " + std::to_string(needed.width()) + "x" + std::to_string(needed.height()) + "\n";
+        if (!cut.empty() && ++*onPage < 300) // a while for the sheet to grow
+            return false;
+        if (sheetSize != nullptr)
+            *sheetSize = sheet.size();
+        if (screenSize != nullptr && sheet.screen() != nullptr)
+            *screenSize = sheet.screen()->availableGeometry().size();
+        return true;
     });
-    timer->start(10);
 }
 
 std::vector<CXNode*> ChildrenOf(const CXNode* parent)

@@ -16,6 +16,7 @@
 
 #include "tests/support/TextsFit.h"
 #include "tests/ui/shell/SampleFrameTest.h"
+#include "tests/ui/shell/WizardSheetWalk.h"
 #include "ui/shell/CmdHandler.h"
 #include "ui/wizards/WizardAreaLinkPage.h"
 #include "ui/wizards/WizardIntroPage.h"
@@ -44,44 +45,27 @@ enum class Pick { InTheOpenList, ByTypingAndEnter };
 // its name typed into the box, which completes it, and Enter; then Cancel.
 void WalkToTheLinkPage(QObject& owner, Pick pick, SeenLinkPage& seen)
 {
-    auto* timer = new QTimer(&owner);
     auto step = std::make_shared<int>(0);
-    auto turns = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, pick, step, turns, &seen] {
-        auto* sheet = qobject_cast<CWizardSheet*>(QApplication::activeModalWidget());
-        if (sheet == nullptr)
-            return;
-        if (++*turns > 3000) { // bounded: the sheet goes whatever the walk reached
-            timer->stop();
-            sheet->reject();
-            return;
-        }
-        auto* page = qobject_cast<CWizardPage*>(sheet->currentPage());
-        if (page == nullptr || page->HasPostedButtons())
-            return;
-        if (qobject_cast<CWizardIntroPage*>(page) != nullptr) {
-            sheet->button(QWizard::NextButton)->click();
-            return;
-        }
-        auto* link = qobject_cast<CWizardAreaLinkPage*>(page);
+    WalkWizardSheet(owner, [pick, step, &seen](CWizardSheet& sheet, CWizardPage& page) {
+        auto* link = qobject_cast<CWizardAreaLinkPage*>(&page);
         if (link == nullptr)
-            return;
+            return false;
         seen.reached = true;
         CComboBoxAutocomplete& corridor = link->Corridor();
         QAbstractItemView* list = corridor.view();
         if (pick == Pick::ByTypingAndEnter && *step == 0) {
-            seen.cutBefore = LabelsCut(*sheet);
-            QApplication::setActiveWindow(sheet);
+            seen.cutBefore = LabelsCut(sheet);
+            QApplication::setActiveWindow(&sheet);
             corridor.setFocus(Qt::TabFocusReason);
             QTest::keyClicks(corridor.lineEdit(), QStringLiteral("Sample c"));
             QTest::keyClick(corridor.lineEdit(), Qt::Key_Return);
             *step = 2;
-            return;
+            return false;
         }
         switch (*step) {
         case 0:
-            seen.cutBefore = LabelsCut(*sheet);
-            QApplication::setActiveWindow(sheet);
+            seen.cutBefore = LabelsCut(sheet);
+            QApplication::setActiveWindow(&sheet);
             corridor.setFocus(Qt::MouseFocusReason);
             // A press on the drop-down fills it, as the user's first click does.
             QTest::mousePress(&corridor, Qt::LeftButton, {}, QPoint(corridor.width() - 8, corridor.height() / 2));
@@ -89,33 +73,29 @@ void WalkToTheLinkPage(QObject& owner, Pick pick, SeenLinkPage& seen)
             if (!list->isVisible())
                 corridor.showPopup();
             ++*step;
-            return;
+            return false;
         case 1: {
             if (!list->isVisible())
-                return;
+                return false;
             const int row = corridor.findText(QStringLiteral("Sample corridor"));
             if (row < 0)
-                return;
+                return false;
             // Chosen in the open list (Enter there, as a click does): the list
             // closes and gives the focus back before the choice is reported.
             list->setCurrentIndex(list->model()->index(row, 0));
             QTest::keyClick(list, Qt::Key_Return);
             ++*step;
-            return;
+            return false;
         }
         default:
             if (list->isVisible())
-                return;
+                return false;
             seen.chosen = link->Candidates().isVisible();
             seen.heading = link->Heading().text().toStdString();
-            seen.cutAfter = LabelsCut(*sheet);
-            timer->stop();
-            timer->deleteLater();
-            sheet->reject();
-            return;
+            seen.cutAfter = LabelsCut(sheet);
+            return true;
         }
     });
-    timer->start(10);
 }
 
 TEST_F(CorridorWizardFrameTest, TheCorridorIsPickedEitherWayAndTheLinkPageShowsItsTextsWhole)

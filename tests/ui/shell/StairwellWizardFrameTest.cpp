@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/ui/shell/SampleFrameTest.h"
+#include "tests/ui/shell/WizardSheetWalk.h"
 #include "ui/shell/CmdHandler.h"
 #include "ui/wizards/WizardIntroPage.h"
 #include "ui/wizards/WizardSheet.h"
@@ -56,35 +57,18 @@ std::vector<std::string> EntriesOf(const QComboBox& box)
 // which completes it, and Enter; then Cancel.
 void WalkTheEnds(QObject& owner, Pick pick, SeenFloorChoice& seen)
 {
-    auto* timer = new QTimer(&owner);
     auto step = std::make_shared<int>(0);
-    auto turns = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, pick, step, turns, &seen] {
-        auto* sheet = qobject_cast<CWizardSheet*>(QApplication::activeModalWidget());
-        if (sheet == nullptr)
-            return;
-        if (++*turns > 3000) { // bounded: the sheet goes whatever the walk reached
-            timer->stop();
-            sheet->reject();
-            return;
-        }
-        auto* page = qobject_cast<CWizardPage*>(sheet->currentPage());
-        if (page == nullptr || page->HasPostedButtons())
-            return;
-        if (qobject_cast<CWizardIntroPage*>(page) != nullptr) {
-            sheet->button(QWizard::NextButton)->click();
-            return;
-        }
-        auto* floors = qobject_cast<CWizardStairwellGroupSelect*>(page);
+    WalkWizardSheet(owner, [pick, step, &seen](CWizardSheet& sheet, CWizardPage& page) {
+        auto* floors = qobject_cast<CWizardStairwellGroupSelect*>(&page);
         if (floors == nullptr)
-            return;
+            return false;
         seen.reached = true;
         const End end = *step < 2 ? End::Upper : End::Lower;
         const QString group = end == End::Upper ? QStringLiteral("Sample offices") : QStringLiteral("Sample corridor");
         CComboBoxAutocomplete& box = floors->EndBox(end);
         QAbstractItemView* list = box.view();
         if (pick == Pick::ByTypingAndEnter && *step < 4) {
-            QApplication::setActiveWindow(sheet);
+            QApplication::setActiveWindow(&sheet);
             box.setFocus(Qt::TabFocusReason);
             if (end == End::Lower)
                 seen.lowerOffered = EntriesOf(box);
@@ -93,14 +77,14 @@ void WalkTheEnds(QObject& owner, Pick pick, SeenFloorChoice& seen)
             QTest::keyClicks(edit, group.left(8));
             QTest::keyClick(edit, Qt::Key_Return);
             *step += 2;
-            return;
+            return false;
         }
         switch (*step) {
         case 0:
         case 2: {
             if (list->isVisible())
-                return;
-            QApplication::setActiveWindow(sheet);
+                return false;
+            QApplication::setActiveWindow(&sheet);
             box.setFocus(Qt::MouseFocusReason);
             // A press on the drop-down fills it, as the user's first click does.
             const QPoint arrow(box.width() - 8, box.height() / 2);
@@ -109,39 +93,35 @@ void WalkTheEnds(QObject& owner, Pick pick, SeenFloorChoice& seen)
             if (!list->isVisible())
                 box.showPopup();
             ++*step;
-            return;
+            return false;
         }
         case 1:
         case 3: {
             if (!list->isVisible())
-                return;
+                return false;
             if (end == End::Lower)
                 seen.lowerOffered = EntriesOf(box);
             const int row = box.findText(group);
             if (row < 0) {
                 box.hidePopup();
                 *step = 4;
-                return;
+                return false;
             }
             list->setCurrentIndex(list->model()->index(row, 0));
             QTest::keyClick(list, Qt::Key_Return);
             ++*step;
-            return;
+            return false;
         }
         default:
             if (floors->EndBox(End::Upper).view()->isVisible() || floors->EndBox(End::Lower).view()->isVisible())
-                return;
+                return false;
             seen.upper = floors->EndBox(End::Upper).currentText().toStdString();
             seen.lower = floors->EndBox(End::Lower).currentText().toStdString();
             seen.floorsShown = floors->Available().isVisible();
-            seen.nextEnabled = sheet->button(QWizard::NextButton)->isEnabled();
-            timer->stop();
-            timer->deleteLater();
-            sheet->reject();
-            return;
+            seen.nextEnabled = sheet.button(QWizard::NextButton)->isEnabled();
+            return true;
         }
     });
-    timer->start(10);
 }
 
 TEST_F(StairwellWizardFrameTest, EndGroupsPickedEitherWayStayChosenAndShowTheFloors)

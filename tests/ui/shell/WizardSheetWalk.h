@@ -1,0 +1,48 @@
+#pragma once
+// Drives the modal wizard sheet from a timer, one step a turn, as a user
+// would: a page still posting its buttons is waited for, the intro page is
+// passed with Next, and every other page goes to the walk's step, which
+// answers true once the walk is done; the sheet is then cancelled. Bounded:
+// after 3000 turns the sheet is cancelled whatever the walk reached.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTimer>
+#include <QWizard>
+
+#include <functional>
+#include <memory>
+
+#include "ui/wizards/WizardIntroPage.h"
+#include "ui/wizards/WizardPage.h"
+#include "ui/wizards/WizardSheet.h"
+
+using WizardWalkStep = std::function<bool(CWizardSheet& sheet, CWizardPage& page)>;
+
+inline void WalkWizardSheet(QObject& owner, WizardWalkStep step)
+{
+    auto* timer = new QTimer(&owner);
+    auto turns = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, turns, step = std::move(step)] {
+        auto* sheet = qobject_cast<CWizardSheet*>(QApplication::activeModalWidget());
+        if (sheet == nullptr)
+            return;
+        if (++*turns > 3000) {
+            timer->stop();
+            sheet->reject();
+            return;
+        }
+        auto* page = qobject_cast<CWizardPage*>(sheet->currentPage());
+        if (page == nullptr || page->HasPostedButtons())
+            return;
+        if (qobject_cast<CWizardIntroPage*>(page) != nullptr) {
+            sheet->button(QWizard::NextButton)->click();
+            return;
+        }
+        if (!step(*sheet, *page))
+            return;
+        timer->stop();
+        timer->deleteLater();
+        sheet->reject();
+    });
+    timer->start(10);
+}
