@@ -120,6 +120,31 @@ CDevice* DeviceNamed(const std::string& name)
     return dynamic_cast<CDevice*>(sampleframe::FindNamed(CXNode::GetAppRoot(), name));
 }
 
+// The table of the offices, shown, with the column of their first luminaire
+// in column when asked for; null when it never showed them.
+CSceneTable* OfficesTable(CCmdHandler& frame, int32_t* column = nullptr)
+{
+    CXNode* offices = nullptr;
+    {
+        CCSLockGuard guard(&CXNode::GetGlobalLock(), "SceneTablePaneTest");
+        offices = sampleframe::FindNamed(CXNode::GetAppRoot(), "Sample offices");
+    }
+    if (offices == nullptr)
+        return nullptr;
+    CViewManager::SetGroupToFilterBy(static_cast<uint16_t>(offices->GetID()), true);
+    frame.OnCommand(CSceneTable::kPaneId);
+    CSceneTable* table = frame.GetSceneTable();
+    int32_t found = -1;
+    if (table == nullptr || !PumpUntil([&] {
+            found = ColumnNamed(*table, "Sample luminaire 1.1");
+            return found >= 0 && table->isVisible();
+        }))
+        return nullptr;
+    if (column != nullptr)
+        *column = found;
+    return table;
+}
+
 TEST_F(SceneTablePaneTest, ALevelTypedIntoTheFirstSceneIsStoredAndSaved)
 {
     auto frame = OpenSample();
@@ -398,21 +423,9 @@ TEST_F(SceneTablePaneTest, EditingASceneHoldsLevelsPendingUntilStored)
 {
     auto frame = OpenSample();
     ASSERT_NE(frame, nullptr);
-    CXNode* offices = nullptr;
-    {
-        CCSLockGuard guard(&CXNode::GetGlobalLock(), "SceneTablePaneTest");
-        offices = sampleframe::FindNamed(CXNode::GetAppRoot(), "Sample offices");
-    }
-    ASSERT_NE(offices, nullptr);
-    CViewManager::SetGroupToFilterBy(static_cast<uint16_t>(offices->GetID()), true);
-    frame->OnCommand(CSceneTable::kPaneId);
-    CSceneTable* table = frame->GetSceneTable();
-    ASSERT_NE(table, nullptr);
     int32_t column = -1;
-    ASSERT_TRUE(PumpUntil([&] {
-        column = ColumnNamed(*table, "Sample luminaire 1.1");
-        return column >= 0;
-    }));
+    CSceneTable* table = OfficesTable(*frame, &column);
+    ASSERT_NE(table, nullptr);
     CDevice* luminaire = DeviceNamed("Sample luminaire 1.1");
     ASSERT_NE(luminaire, nullptr);
     const uint32_t scene = table->SceneWordOfRow(0);
@@ -532,21 +545,9 @@ TEST_F(SceneTablePaneTest, ALevelSetInTheIntensityPaneStartsTheEditOfThePickedSc
 {
     auto frame = OpenSample();
     ASSERT_NE(frame, nullptr);
-    CXNode* offices = nullptr;
-    {
-        CCSLockGuard guard(&CXNode::GetGlobalLock(), "SceneTablePaneTest");
-        offices = sampleframe::FindNamed(CXNode::GetAppRoot(), "Sample offices");
-    }
-    ASSERT_NE(offices, nullptr);
-    CViewManager::SetGroupToFilterBy(static_cast<uint16_t>(offices->GetID()), true);
-    frame->OnCommand(CSceneTable::kPaneId);
-    CSceneTable* table = frame->GetSceneTable();
-    ASSERT_NE(table, nullptr);
     int32_t column = -1;
-    ASSERT_TRUE(PumpUntil([&] {
-        column = ColumnNamed(*table, "Sample luminaire 1.1");
-        return column >= 0 && table->isVisible();
-    }));
+    CSceneTable* table = OfficesTable(*frame, &column);
+    ASSERT_NE(table, nullptr);
     frame->resize(1600, 1200);
     QDockWidget* dock = frame->Panes().FindPane(CSceneTable::kPaneId);
     ASSERT_NE(dock, nullptr);
@@ -589,24 +590,6 @@ TEST_F(SceneTablePaneTest, ALevelSetInTheIntensityPaneStartsTheEditOfThePickedSc
     ASSERT_TRUE(table->RunCommand(CSceneTable::kCmdDiscard));
     EXPECT_EQ(SceneViewFilter::editing, 0);
     frame->CloseFrame();
-}
-
-// The table of the offices, shown.
-CSceneTable* OfficesTable(CCmdHandler& frame)
-{
-    CXNode* offices = nullptr;
-    {
-        CCSLockGuard guard(&CXNode::GetGlobalLock(), "SceneTablePaneTest");
-        offices = sampleframe::FindNamed(CXNode::GetAppRoot(), "Sample offices");
-    }
-    if (offices == nullptr)
-        return nullptr;
-    CViewManager::SetGroupToFilterBy(static_cast<uint16_t>(offices->GetID()), true);
-    frame.OnCommand(CSceneTable::kPaneId);
-    CSceneTable* table = frame.GetSceneTable();
-    if (table == nullptr || !PumpUntil([&] { return ColumnNamed(*table, "Sample luminaire 1.1") >= 0; }))
-        return nullptr;
-    return table;
 }
 
 TEST_F(SceneTablePaneTest, AClearedSceneNameGoesOnlyWhenItsEntryMayBeDeleted)
