@@ -53,8 +53,6 @@ int32_t CHistoryUIView::Create(const QScreen* screen)
         return -1;
     }
     LoadLogDimensions(screen, true);
-    // The header row turns its texts when a header cell is tall and narrow.
-    SetCellRotation(0, 0, kAutomaticRotation, 1);
     m_bCreated = true;
     RecalcLayout(true);
     m_Link.SendStreamRequest(HistoryViewRules::kStreamOn);
@@ -229,6 +227,9 @@ void CHistoryUIView::LoadLogDimensions(const QScreen* where, bool create)
         CreateGrid(&m_Metrics, columns, 0, &name, kFirstColumnMinWidth, where);
     else
         LoadDimensions(&m_Metrics, columns, 0, &name, kFirstColumnMinWidth, where);
+    // The header row turns its texts when a header cell is tall and narrow.
+    // A reload builds new cell formats, so another log's headers turn too.
+    SetCellRotation(0, 0, kAutomaticRotation, 1);
 }
 
 void CHistoryUIView::GetCellTextData(std::string* text, QColor* colour, int32_t col, int32_t row,

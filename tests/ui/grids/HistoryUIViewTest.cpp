@@ -348,6 +348,30 @@ TEST_F(HistoryUIViewTest, SwitchingTheLogStopsTheFirstLogsNotifications)
     frame.reset(); // before the other log goes
 }
 
+TEST_F(HistoryUIViewTest, TheHeaderRowTurnsItsTextsForEveryLogItShows)
+{
+    Open(nullptr, log.get());
+    auto other = CHistoryDaliDE::MakeForSubnet("Other", "Router 1 Line 2");
+    const auto headersTurn = [this](const char* when) {
+        CGridDimensions& dimensions = view->OwnDimensions();
+        for (int column = 0; column < view->GetColumnCount(); ++column) {
+            const GridCellFormat* header = dimensions.GetCellFormat(column, 0);
+            ASSERT_NE(header, nullptr) << when;
+            EXPECT_EQ(header->rotation, 666) << when << ", column " << column;
+            const GridCellFormat* data = dimensions.GetCellFormat(column, 1);
+            ASSERT_NE(data, nullptr) << when;
+            EXPECT_EQ(data->rotation, 0) << when << ", column " << column;
+        }
+    };
+    ASSERT_GT(view->GetColumnCount(), 0);
+    headersTurn("at creation");
+    frame->SetHistoryNode(other.get());
+    headersTurn("after switching to another log");
+    frame->SetHistoryNode(log.get());
+    headersTurn("after switching back");
+    frame.reset(); // before the other log goes
+}
+
 // A grid whose first cell paint lets a model thread start deleting the log.
 class DeletingDuringPaint : public CHistoryUIViewDali {
 public:
