@@ -66,12 +66,7 @@ void WalkToTheLinkPage(QObject& owner, Pick pick, SeenLinkPage& seen)
         case 0:
             seen.cutBefore = LabelsCut(sheet);
             QApplication::setActiveWindow(&sheet);
-            corridor.setFocus(Qt::MouseFocusReason);
-            // A press on the drop-down fills it, as the user's first click does.
-            QTest::mousePress(&corridor, Qt::LeftButton, {}, QPoint(corridor.width() - 8, corridor.height() / 2));
-            QTest::mouseRelease(&corridor, Qt::LeftButton, {}, QPoint(corridor.width() - 8, corridor.height() / 2));
-            if (!list->isVisible())
-                corridor.showPopup();
+            PressOpen(corridor);
             ++*step;
             return false;
         case 1: {

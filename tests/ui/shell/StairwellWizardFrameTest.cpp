@@ -85,13 +85,7 @@ void WalkTheEnds(QObject& owner, Pick pick, SeenFloorChoice& seen)
             if (list->isVisible())
                 return false;
             QApplication::setActiveWindow(&sheet);
-            box.setFocus(Qt::MouseFocusReason);
-            // A press on the drop-down fills it, as the user's first click does.
-            const QPoint arrow(box.width() - 8, box.height() / 2);
-            QTest::mousePress(&box, Qt::LeftButton, {}, arrow);
-            QTest::mouseRelease(&box, Qt::LeftButton, {}, arrow);
-            if (!list->isVisible())
-                box.showPopup();
+            PressOpen(box);
             ++*step;
             return false;
         }

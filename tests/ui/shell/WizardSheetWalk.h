@@ -5,7 +5,10 @@
 // answers true once the walk is done; the sheet is then cancelled. Bounded:
 // after 3000 turns the sheet is cancelled whatever the walk reached.
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QTest>
 #include <QTimer>
 #include <QWizard>
 
@@ -45,4 +48,16 @@ inline void WalkWizardSheet(QObject& owner, WizardWalkStep step)
         sheet->reject();
     });
     timer->start(10);
+}
+
+// The drop-down given the focus by a press on its arrow, which fills and opens
+// it as the user's first click does; opened outright should the press not.
+inline void PressOpen(QComboBox& box)
+{
+    box.setFocus(Qt::MouseFocusReason);
+    const QPoint arrow(box.width() - 8, box.height() / 2);
+    QTest::mousePress(&box, Qt::LeftButton, {}, arrow);
+    QTest::mouseRelease(&box, Qt::LeftButton, {}, arrow);
+    if (!box.view()->isVisible())
+        box.showPopup();
 }

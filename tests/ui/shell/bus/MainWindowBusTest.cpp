@@ -118,6 +118,17 @@ bool PlaceLiveGroup(CSysXRoot& live, uint32_t group)
     return clusters->GetCount() != 0;
 }
 
+// The automation link's thread test and hand-over, as the program gives them.
+bool OnMainThread()
+{
+    return QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+void PostToMainThread(std::function<void()> call)
+{
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(call), Qt::QueuedConnection);
+}
+
 class MainWindowBusTest : public OnlineFrameTest {
 protected:
     void SetUp() override
@@ -165,11 +176,7 @@ TEST_F(MainWindowBusTest, ScriptsBrowseReadAndRecallThroughTheMainWindow)
     CAutomationBusSide busSide;
     CAutomationServer automation(steps, &busSide);
     ASSERT_EQ(automation.Start({"tessary"}), CAutomationServer::kGoOn);
-    COpcFrameLink link([] { return QThread::currentThread() == QCoreApplication::instance()->thread(); },
-                       [](std::function<void()> call) {
-                           QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(call),
-                                                     Qt::QueuedConnection);
-                       });
+    COpcFrameLink link(OnMainThread, PostToMainThread);
     ShellServices shell = services.Services();
     shell.automation = &automation;
     {
@@ -295,11 +302,7 @@ TEST_F(MainWindowBusTest, OnAnOfflineDesignScriptsRecallScenesAndSendDirectLevel
     CAutomationBusSide busSide;
     CAutomationServer automation(steps, &busSide);
     ASSERT_EQ(automation.Start({"tessary"}), CAutomationServer::kGoOn);
-    COpcFrameLink link([] { return QThread::currentThread() == QCoreApplication::instance()->thread(); },
-                       [](std::function<void()> call) {
-                           QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(call),
-                                                     Qt::QueuedConnection);
-                       });
+    COpcFrameLink link(OnMainThread, PostToMainThread);
     ShellServices shell = services.Services();
     shell.automation = &automation;
     {
@@ -411,11 +414,7 @@ TEST_F(MainWindowBusTest, AClientWaitingForTheConnectionRaisesThePasswordStoresL
     CAutomationBusSide busSide;
     CAutomationServer automation(steps, &busSide);
     ASSERT_EQ(automation.Start({"tessary"}), CAutomationServer::kGoOn);
-    COpcFrameLink link([] { return QThread::currentThread() == QCoreApplication::instance()->thread(); },
-                       [](std::function<void()> call) {
-                           QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(call),
-                                                     Qt::QueuedConnection);
-                       });
+    COpcFrameLink link(OnMainThread, PostToMainThread);
     ShellServices shell = services.Services();
     shell.automation = &automation;
     {
