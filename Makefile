@@ -27,11 +27,16 @@ build-tsan: deps
 run: build-release
 	@bash tools/run-main.sh $(RELEASE_DIR)
 
-# The README's picture: the main job on a virtual display, whatever display there is.
+# The README's pictures: the main job on a virtual display, whatever display there is,
+# then the views (scene table, routers, colour diagram, Light-over-Time curve, a report's
+# first page) drawn by the picture program on a virtual display of its own.
 screenshot: build-release
+	@cmake --build $(RELEASE_DIR) -j $(JOBS) --target tessary-pictures
 	@env -u DISPLAY -u WAYLAND_DISPLAY bash tools/run-main.sh $(RELEASE_DIR)
 	@mkdir -p docs && cp build/screenshot.png docs/screenshot.png
 	@echo "docs/screenshot.png updated"
+	@env -u DISPLAY -u WAYLAND_DISPLAY bash tools/pictures/take-pictures.sh $(RELEASE_DIR) docs
+	@echo "docs/*.png updated"
 
 test: build-test build-tsan
 	@cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
