@@ -31,8 +31,12 @@ packages=(
   openbox
   xdotool
   netcat-openbsd
-  # The chart data view's printing test reads its PDF back.
+  # The chart data view's printing test reads its PDF back; `make screenshot`
+  # draws a report's first page with pdftoppm.
   poppler-utils
+  # The network namespaces of the window tests and of `make screenshot` get
+  # their adapters and routes with ip.
+  iproute2
   # The automation tests run a session bus of their own and call it with gdbus.
   dbus
   libglib2.0-bin
