@@ -40,6 +40,7 @@
 #include "tests/support/SampleDesign.h"
 #include "tests/support/TemporaryHome.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/ui/grids/GridCellCentre.h"
 #include "tests/ui/shell/OnlineFrameTest.h"
 #include "tests/ui/shell/SampleFrameTest.h"
 #include "ui/charts/LightOverTimeDockingFrame.h"
@@ -340,6 +341,10 @@ TEST_F(RoutersPicture, Routers)
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(Pump([&] { return view->GetRowCount() == 3; }))
         << "the simulated routers were not all listed; the pane has " << view->GetRowCount();
+    // Sorted by name from its header, as the user does, so that each run lists them alike.
+    const QPoint nameHeader = GridCellCentre(*view, 2, 0);
+    ASSERT_FALSE(nameHeader.isNull()) << "the Routers pane shows no Name header";
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, nameHeader);
     ASSERT_NO_FATAL_FAILURE(SavePane(frame, CRoutersViewDockingFrame::kPaneId, QSize(1250, 220), "routers.png"));
     frame.Shutdown();
 }
