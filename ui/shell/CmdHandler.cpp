@@ -23,6 +23,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QThread>
@@ -121,6 +122,9 @@ constexpr uint32_t kTimeChangeEvent = 5;
 constexpr uint32_t kRuntimeMarkerBit = 0x40000000;
 constexpr uint32_t kMinimiseToTrayBit = 0x800;
 constexpr int32_t kStatusBarCommand = 59393;
+constexpr uint32_t kCustomiseText = 3323;
+constexpr int32_t kToolbarCommand = 59392;
+constexpr int32_t kToolbarCommandText = 1999;
 constexpr uint32_t kHistorySubFamily = 7;
 constexpr int kDeviceTreePane = 51440;
 constexpr int kConditionsPane = 51445;
@@ -988,6 +992,18 @@ void CCmdHandler::Shutdown()
 }
 
 // ---------------------------------------------------------------- routing
+
+QMenu* CCmdHandler::createPopupMenu()
+{
+    // Qt's own menu would list every pane, past the rules of the user modes.
+    auto* menu = new QMenu(this);
+    menu->addAction(m_Registry.Action(kToolbarCommand));
+    m_Bars.SetCommandCaption(kToolbarCommand, kToolbarCommandText);
+    menu->addSeparator();
+    QAction* customise = menu->addAction(QString::fromStdString(GetLang().GetText(kCustomiseText)));
+    connect(customise, &QAction::triggered, this, [this] { OnCommand(35001); });
+    return menu;
+}
 
 void CCmdHandler::OnCommand(int32_t commandId)
 {

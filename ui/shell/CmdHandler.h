@@ -117,6 +117,8 @@ public:
 
     // Any command id, by the routing table.
     void OnCommand(int32_t commandId);
+    // The right click on the menu bar or the toolbar: the toolbar switch and the customisation.
+    QMenu* createPopupMenu() override;
     virtual void ProcessCmd(int32_t commandId);
     // Shows the pane of a View command, creating it when needed; false for no pane.
     bool ShowPane(int32_t commandId) override;

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDockWidget>
 #include <QHelpEvent>
 #include <QKeySequenceEdit>
 #include <QLabel>
@@ -462,5 +464,36 @@ TEST_F(CustomiseBarsFrameTest, BadKeptCustomisationIsLoggedAndTheGoodPartsTakeEf
     ASSERT_NE(menu->menu(), nullptr);
     ASSERT_EQ(menu->menu()->actions().size(), 1);
     EXPECT_EQ(CCommandRegistry::CommandIdOf(*menu->menu()->actions().front()), 51505);
+    frame->CloseFrame();
+}
+
+TEST_F(CustomiseBarsFrameTest, ARightClickOnTheToolbarOffersTheCustomisationAndNoPaneSwitches)
+{
+    auto frame = OpenSample();
+    ASSERT_NE(frame, nullptr);
+    QToolBar* bar = frame->Bars().Toolbar();
+    ASSERT_NE(bar, nullptr);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(4, 4), bar->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(bar, &click);
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr, 10000);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+
+    // The panes keep to the user mode's rules: none is switched from here.
+    const QList<QDockWidget*> docks = frame->findChildren<QDockWidget*>();
+    QAction* customise = nullptr;
+    for (QAction* action : menu->actions()) {
+        for (QDockWidget* dock : docks)
+            EXPECT_NE(action, dock->toggleViewAction()) << dock->windowTitle().toStdString();
+        if (action->text() == QStringLiteral("&Customize..."))
+            customise = action;
+    }
+    ASSERT_NE(customise, nullptr);
+    EXPECT_EQ(CCommandRegistry::CommandIdOf(*menu->actions().front()), 59392);
+    EXPECT_EQ(menu->actions().front()->text(), QStringLiteral("&Toolbar"));
+
+    bool done = false;
+    WhenTheDialogIsUp([](CDlgCustomiseBars&) {}, done);
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(customise).center());
+    QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
     frame->CloseFrame();
 }
