@@ -1,6 +1,7 @@
 #pragma once
 // One chart of a chart container: its line (visibility, colour, pen), its value
 // ranges, its Y axis and its points.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -49,7 +50,13 @@ public:
     int32_t GetIndex() const { return m_Index; }
     void SetIndex(int32_t index) { m_Index = index; }
     const std::string& GetName() const { return m_Name; }
-    void SetName(const std::string& name) { m_Name = name; }
+    void SetName(const std::string& name)
+    {
+        m_Name = name;
+        s_NameChanges.fetch_add(1, std::memory_order_relaxed);
+    }
+    // Counts every naming of any chart, so that an index of names can tell it is stale.
+    static uint64_t NameChanges() { return s_NameChanges.load(std::memory_order_relaxed); }
     const std::string& GetAxisYName() const { return m_AxisYName; }
     void SetAxisYName(const std::string& name) { m_AxisYName = name; }
     const ChartValueFormatter& GetFormatterY() const { return m_FormatterY; }
@@ -72,6 +79,7 @@ public:
     uint32_t GetLabelColour() const;
 
 private:
+    static inline std::atomic<uint64_t> s_NameChanges{0};
     bool m_bVisible = true;
     uint32_t m_Colour = 0xFF000000;
     int32_t m_DashStyle = 0;

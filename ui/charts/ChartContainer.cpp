@@ -13,6 +13,7 @@
 
 #include "ui/charts/ChartDataView.h"
 #include "ui/charts/ChartPen.h"
+#include "ui/charts/ChartStroke.h"
 #include "ui/charts/DataWnd.h"
 #include "ui/charts/LoTChartOwner.h"
 
@@ -164,11 +165,9 @@ void CChartContainer::DrawChart(QPainter& painter, const CChartPlot& plot, const
         auto* row = reinterpret_cast<QRgb*>(strip.scanLine(0));
         for (int32_t x = 0; x < width; ++x)
             row[x] = qPremultiply(columns[static_cast<size_t>(x)]);
-        pen.setBrush(QBrush(strip));
         // Segment by segment: one long wide line with a brush is far slower to fill.
-        painter.setPen(pen);
-        for (qsizetype i = 0; i + 1 < polyline.size(); ++i)
-            painter.drawLine(polyline[i], polyline[i + 1]);
+        if (!StrokeSegmentsThroughLayer(painter, polyline, pen, strip))
+            StrokeSegmentsWithBrush(painter, polyline, pen, strip);
         return;
     }
     painter.setPen(pen);

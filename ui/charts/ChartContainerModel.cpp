@@ -84,6 +84,8 @@ int32_t CChartContainerModel::AddChart(bool visible, bool addFlag, const std::st
     while (GetChartIndexByName(unique) >= 0)
         unique += suffix;
     chart->SetName(unique);
+    // The loop above left the index whole; only this naming came since.
+    const bool indexWhole = m_bNamesIndexed && CChart::NameChanges() == m_NamesIndexedAt + 1;
     chart->SetVisible(visible);
     chart->SetAddFlag(addFlag);
     chart->SetAxisYName(axisYName);
@@ -100,6 +102,11 @@ int32_t CChartContainerModel::AddChart(bool visible, bool addFlag, const std::st
     chart->SetRangeY(0.0, 100.0);
     if (!m_Charts.emplace(index, std::move(chart)).second)
         return -1;
+    m_bNamesIndexed = indexWhole;
+    if (indexWhole) {
+        m_NameIndex.emplace(unique, index);
+        m_NamesIndexedAt = CChart::NameChanges();
+    }
     NotifyChartsChanged(index);
     if (redraw)
         Redraw();
@@ -110,6 +117,7 @@ void CChartContainerModel::RemoveChart(int32_t index, bool redraw)
 {
     if (m_Charts.erase(index) == 0)
         return;
+    m_bNamesIndexed = false;
     if (m_CurrentChart == index) {
         m_CurrentChart = -1;
         m_CurrentPoint = -1;
@@ -128,6 +136,7 @@ void CChartContainerModel::RemoveAllCharts(bool redraw)
 {
     const bool had = !m_Charts.empty();
     m_Charts.clear();
+    m_bNamesIndexed = false;
     m_CurrentChart = -1;
     m_CurrentPoint = -1;
     m_Picks.clear();
@@ -163,12 +172,24 @@ void CChartContainerModel::ResetContainer(bool keepCharts, bool viewSettings)
     }
 }
 
+void CChartContainerModel::IndexNames() const
+{
+    const uint64_t changes = CChart::NameChanges();
+    if (m_bNamesIndexed && changes == m_NamesIndexedAt)
+        return;
+    m_NameIndex.clear();
+    for (const auto& [index, chart] : m_Charts)
+        m_NameIndex.emplace(chart->GetName(), index);
+    m_bNamesIndexed = true;
+    m_NamesIndexedAt = changes;
+}
+
 int32_t CChartContainerModel::GetChartIndexByName(const std::string& name) const
 {
-    for (const auto& [index, chart] : m_Charts)
-        if (chart->GetName() == name)
-            return index;
-    return -1;
+    IndexNames();
+    // Of charts that share a name, the lowest index, as a walk in index order finds it.
+    const auto found = m_NameIndex.lower_bound({name, std::numeric_limits<int32_t>::min()});
+    return found != m_NameIndex.end() && found->first == name ? found->second : -1;
 }
 
 CChart* CChartContainerModel::FindVisibleChartWithPoints(int32_t index) const
@@ -270,6 +291,8 @@ void CChartContainerModel::TakeChartsOf(CChartContainerModel& other)
     ResetContainer(false, false);
     m_Charts = std::move(other.m_Charts);
     other.m_Charts.clear();
+    m_bNamesIndexed = false;
+    other.m_bNamesIndexed = false;
     m_Name = other.m_Name;
     m_AxisXName = other.m_AxisXName;
     m_PrecisionX = other.m_PrecisionX;

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/charts/Chart.h"
@@ -310,7 +312,16 @@ private:
     // after a deletion (by -1, the deleted point's pick goes).
     void ShiftPicks(int32_t from, int32_t by);
 
+    // Makes the index of names whole again when charts came or went, or any chart was named since.
+    void IndexNames() const;
+
     ChartMap m_Charts;
+    // The charts' names with their indexes, so that a name is found without a
+    // walk over the charts; stale when m_bNamesIndexed is clear or a chart was
+    // named after m_NamesIndexedAt.
+    mutable std::set<std::pair<std::string, int32_t>> m_NameIndex;
+    mutable bool m_bNamesIndexed = false;
+    mutable uint64_t m_NamesIndexedAt = 0;
     std::string m_Name;
     std::string m_AxisXName;
     int32_t m_PrecisionX = 3;

@@ -43,10 +43,23 @@ std::vector<CDeviceReportDoc::Row> CDeviceReportDoc::BuildRows() const
 {
     std::vector<Row> rows;
     rows.reserve(m_Nodes.size());
-    for (size_t index = 0; index < m_Nodes.size(); ++index) {
-        CCSLockGuard guard(&CXNode::GetGlobalLock(), "CDeviceReportView::AddRecords");
-        if (CXNode* node = IsNodeAlive(m_Nodes[index]))
-            rows.push_back(Row{index, CDeviceReportViewModel::RowTexts(*node, m_Options)});
-    }
+    VisitRows([&rows](size_t index, std::vector<std::string>& texts) { rows.push_back(Row{index, std::move(texts)}); });
     return rows;
+}
+
+void CDeviceReportDoc::VisitRows(const std::function<void(size_t, std::vector<std::string>&)>& visit) const
+{
+    std::vector<std::string> texts;
+    for (size_t index = 0; index < m_Nodes.size(); ++index) {
+        bool alive = false;
+        {
+            CCSLockGuard guard(&CXNode::GetGlobalLock(), "CDeviceReportView::AddRecords");
+            if (CXNode* node = IsNodeAlive(m_Nodes[index])) {
+                CDeviceReportViewModel::RowTexts(*node, m_Options, texts);
+                alive = true;
+            }
+        }
+        if (alive)
+            visit(index, texts);
+    }
 }

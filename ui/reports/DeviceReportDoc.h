@@ -4,6 +4,7 @@
 // from them.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,9 @@ public:
     // One row per node still alive, in order, each made under the global
     // system lock.
     std::vector<Row> BuildRows() const;
+    // The same rows handed over one by one as they are made (after the lock
+    // is let go): the visitor may take the texts.
+    void VisitRows(const std::function<void(size_t recordIndex, std::vector<std::string>& texts)>& visit) const;
 
 private:
     uint32_t m_Options = 0;

@@ -3,7 +3,9 @@
 #include "ui/reports/DeviceReportDoc.h"
 #include "ui/reports/ReportTable.h"
 
+#include <charconv>
 #include <cstring>
+#include <initializer_list>
 
 #include "foundation/AppVersion.h"
 #include "foundation/Diagnostics.h"
@@ -38,6 +40,24 @@ uint32_t RouterAddress(const CXNode& node, bool& found)
 
 uint32_t Octet(uint32_t address, int index) { return (address >> (8 * (3 - index))) & 0xFF; }
 
+// The numbers in decimal with points between, as "%u.%u" and its kin write them.
+std::string Dotted(std::initializer_list<uint32_t> numbers)
+{
+    char buffer[4 * 11];
+    char* at = buffer;
+    for (uint32_t number : numbers) {
+        if (at != buffer)
+            *at++ = '.';
+        at = std::to_chars(at, buffer + sizeof buffer, number).ptr;
+    }
+    return std::string(buffer, at);
+}
+
+std::string FourOctets(uint32_t address)
+{
+    return Dotted({Octet(address, 0), Octet(address, 1), Octet(address, 2), Octet(address, 3)});
+}
+
 uint32_t NumberPlusOne(const CXNode* node) { return node != nullptr ? node->GetID() + 1 : 0; }
 
 const CXNode* SubnetOf(const CXNode& node)
@@ -45,51 +65,46 @@ const CXNode* SubnetOf(const CXNode& node)
     return node.GetLevel() >= kDeviceLevel ? node.GetAncestorAtLevel(kSubnetLevel) : nullptr;
 }
 
-std::string AddressText(const CXNode& node, uint32_t options)
+// The texts take the node's router address (host order), looked up once per row.
+std::string AddressText(const CXNode& node, uint32_t options, uint32_t router)
 {
     if (!CDeviceReportViewModel::IsV4(options))
         return node.GetAddressPath(true, 0, 0);
-    bool found = false;
-    const uint32_t router = RouterAddress(node, found);
-    std::string out;
     switch (node.GetLevel()) {
     case kRouterLevel:
-        return FormatWString(out, "%u.%u", Octet(router, 2), Octet(router, 3));
+        return Dotted({Octet(router, 2), Octet(router, 3)});
     case kSubnetLevel:
         return Number(NumberPlusOne(&node));
     case kDeviceLevel:
-        return FormatWString(out, "%u.%u", NumberPlusOne(SubnetOf(node)), NumberPlusOne(&node));
+        return Dotted({NumberPlusOne(SubnetOf(node)), NumberPlusOne(&node)});
     default:
         return "-";
     }
 }
 
-std::string FullAddressText(const CXNode& node, uint32_t options)
+std::string FullAddressText(const CXNode& node, uint32_t options, uint32_t router)
 {
-    bool found = false;
-    const uint32_t router = RouterAddress(node, found);
     const uint32_t third = Octet(router, 2);
     const uint32_t fourth = Octet(router, 3);
-    std::string out;
     if (CDeviceReportViewModel::IsV4(options)) {
         switch (node.GetLevel()) {
         case kRouterLevel:
-            return FormatWString(out, "%u.%u.%u.%u", Octet(router, 0), Octet(router, 1), third, fourth);
+            return FourOctets(router);
         case kSubnetLevel:
-            return FormatWString(out, "%u.%u.%u", third, fourth, NumberPlusOne(&node));
+            return Dotted({third, fourth, NumberPlusOne(&node)});
         case kDeviceLevel:
-            return FormatWString(out, "%u.%u.%u.%u", third, fourth, NumberPlusOne(SubnetOf(node)), NumberPlusOne(&node));
+            return Dotted({third, fourth, NumberPlusOne(SubnetOf(node)), NumberPlusOne(&node)});
         default:
             return "-";
         }
     }
     // V5 follows the kinds chosen, whatever the node's own level.
     if (options & CDeviceReportViewModel::kRouters)
-        return FormatWString(out, "%u.%u.%u.%u", Octet(router, 0), Octet(router, 1), third, fourth);
+        return FourOctets(router);
     if (options & CDeviceReportViewModel::kSubnets)
-        return FormatWString(out, "%u.%u.%u", third, fourth, NumberPlusOne(&node));
+        return Dotted({third, fourth, NumberPlusOne(&node)});
     if (options & (CDeviceReportViewModel::kControlDevices | CDeviceReportViewModel::kLoadDevices))
-        return FormatWString(out, "%u.%u.%u.%u", third, fourth, NumberPlusOne(node.GetParent()), NumberPlusOne(&node));
+        return Dotted({third, fourth, NumberPlusOne(node.GetParent()), NumberPlusOne(&node)});
     return "-";
 }
 
@@ -162,16 +177,20 @@ void CDeviceReportViewModel::AddRecords()
         for (const Column& column : Columns(options))
             Table().AddColumn(column.caption, column.width);
     }
-    for (const CDeviceReportDoc::Row& row : m_pDeviceDocument->BuildRows()) {
+    Table().ReserveRecords(m_pDeviceDocument->GetRecordCount());
+    m_pDeviceDocument->VisitRows([this](size_t recordIndex, std::vector<std::string>& texts) {
         ReportRecord record;
-        const auto index = static_cast<uint32_t>(row.recordIndex);
-        for (size_t item = 0; item < row.items.size(); ++item) {
+        record.items.reserve(texts.size());
+        const auto index = static_cast<uint32_t>(recordIndex);
+        for (size_t item = 0; item < texts.size(); ++item) {
             const bool carriesIndex = item == kAddress || item == kName;
-            record.items.push_back(ReportItem::MakeText(row.items[item], carriesIndex ? std::optional<uint32_t>(index)
-                                                                                      : std::nullopt));
+            ReportItem& added = record.items.emplace_back();
+            added.value = std::move(texts[item]);
+            if (carriesIndex)
+                added.data = index;
         }
         Table().AddRecord(std::move(record));
-    }
+    });
     const std::vector<int> grouped = GroupItems(options);
     for (int item : grouped)
         Table().SetColumnHidden(static_cast<size_t>(item), true);
@@ -199,11 +218,20 @@ std::vector<CDeviceReportViewModel::Column> CDeviceReportViewModel::Columns(uint
 
 std::vector<std::string> CDeviceReportViewModel::RowTexts(const CXNode& node, uint32_t options)
 {
-    std::vector<std::string> texts(kItemCount);
-    texts[kAddress] = AddressText(node, options);
+    std::vector<std::string> texts;
+    RowTexts(node, options, texts);
+    return texts;
+}
+
+void CDeviceReportViewModel::RowTexts(const CXNode& node, uint32_t options, std::vector<std::string>& texts)
+{
+    texts.resize(kItemCount);
+    bool found = false;
+    const uint32_t router = RouterAddress(node, found);
+    texts[kAddress] = AddressText(node, options, router);
     texts[kName] = node.GetName(0);
     texts[kTypeName] = node.GetTypeName();
-    texts[kFullAddress] = FullAddressText(node, options);
+    texts[kFullAddress] = FullAddressText(node, options, router);
     texts[kGroups] = GroupsText(node, options);
     if (!CReportViewBaseModel::NodePropertyText(12, const_cast<CXNode&>(node), texts[kProperty12]))
         texts[kProperty12] = Text(435);
@@ -211,15 +239,9 @@ std::vector<std::string> CDeviceReportViewModel::RowTexts(const CXNode& node, ui
     texts[kProperty13] = Property13Text(node);
     // A node without an identifier reads as unknown, not as the all-ones word.
     texts[kUniqueId] = node.GetUniqueIDText();
-    std::string out;
     texts[kProduct] = node.GetProductInfoText();
-    bool found = false;
-    const uint32_t router = RouterAddress(node, found);
-    out.clear();
-    texts[kRouterAddress] = FormatWString(out, "%u.%u.%u.%u", Octet(router, 0), Octet(router, 1), Octet(router, 2),
-                                          Octet(router, 3));
+    texts[kRouterAddress] = FourOctets(router);
     texts[kSubnet] = SubnetText(node, options);
-    return texts;
 }
 
 std::vector<int> CDeviceReportViewModel::GroupItems(uint32_t options)

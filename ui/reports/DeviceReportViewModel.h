@@ -69,6 +69,8 @@ public:
     static std::vector<Column> Columns(uint32_t options);
     // The twelve texts of a node's row.
     static std::vector<std::string> RowTexts(const CXNode& node, uint32_t options);
+    // The same into texts, which keep their room from row to row.
+    static void RowTexts(const CXNode& node, uint32_t options, std::vector<std::string>& texts);
     // The items the rows are grouped by, outermost first (hidden in the view).
     static std::vector<int> GroupItems(uint32_t options);
     // A group row's caption: with the report grouped by the product text alone,

@@ -43,20 +43,22 @@ void CReportTable::Clear()
 }
 
 namespace {
-// The key a record is grouped under: number items by their number, text items by their text.
+// The key a record is grouped under: number items by their number, text items
+// by their text (the record's own, not a copy).
 struct GroupKey {
     bool isNumber = false;
     double number = 0;
-    std::string text;
+    const std::string* text = nullptr;
     bool operator<(const GroupKey& other) const
     {
         if (isNumber != other.isNumber)
             return isNumber; // numbers before texts
         if (isNumber && number != other.number)
             return number < other.number;
-        return text < other.text;
+        return *text < *other.text;
     }
 };
+const std::string kNoText;
 } // namespace
 
 void CReportTable::SetGroupColumn(std::optional<size_t> column)
@@ -82,18 +84,23 @@ void CReportTable::AppendGroupedRows(const std::vector<size_t>& members, size_t 
     }
     const size_t column = m_GroupColumns[level];
     std::map<GroupKey, std::vector<size_t>> groups;
+    // Records of one group mostly follow each other: the last group is tried first.
+    auto last = groups.end();
     for (size_t i : members) {
         GroupKey key;
+        key.text = &kNoText;
         const std::vector<ReportItem>& items = m_Records[i].items;
         if (column < items.size()) {
             key.isNumber = items[column].kind == ReportItem::Number;
             key.number = items[column].number;
-            key.text = items[column].DisplayText();
+            key.text = &items[column].DisplayText();
         }
-        groups[key].push_back(i);
+        if (last == groups.end() || last->first < key || key < last->first)
+            last = groups.try_emplace(key).first;
+        last->second.push_back(i);
     }
     for (const auto& [key, inner] : groups) {
-        rows.push_back(ReportRow{true, key.text, 0, level});
+        rows.push_back(ReportRow{true, *key.text, 0, level});
         AppendGroupedRows(inner, level + 1, rows);
     }
 }

@@ -52,6 +52,8 @@ public:
 
     // Appends a record; the records keep this order whatever the grouping.
     void AddRecord(ReportRecord record);
+    // Room for that many records, so that adding them moves none.
+    void ReserveRecords(size_t count) { m_Records.reserve(count); }
     const std::vector<ReportRecord>& GetRecords() const { return m_Records; }
     void Clear();
 

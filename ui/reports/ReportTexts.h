@@ -19,8 +19,7 @@ inline std::string Title(uint32_t id)
 
 inline std::string Number(uint32_t value)
 {
-    std::string out;
-    return FormatWString(out, "%u", value);
+    return std::to_string(value);
 }
 
 } // namespace reporttexts

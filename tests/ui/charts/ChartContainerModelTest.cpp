@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,62 @@ TEST(ChartContainerModel, NewChartsGetTheNextIndexAndAUniqueName)
     container.RemoveChart(4, false);
     EXPECT_EQ(Add(container, "Level"), 4);
     EXPECT_EQ(container.GetChart(4)->GetName(), "Level");
+}
+
+// Names are found by an index: a chart renamed, removed or taken over from
+// another container is found under its name of now, never under an old one.
+TEST(ChartContainerModel, NamesAreFoundUnderWhatTheChartsAreCalledNow)
+{
+    struct Taking : CChartContainerModel {
+        using CChartContainerModel::TakeChartsOf;
+    };
+    Taking container;
+    Add(container, "Dawn");
+    Add(container, "Dusk");
+    ASSERT_EQ(container.GetChartIndexByName("Dusk"), 1);
+    container.GetChart(1)->SetName("Night");
+    EXPECT_EQ(container.GetChartIndexByName("Dusk"), -1);
+    EXPECT_EQ(container.GetChartIndexByName("Night"), 1);
+    // A new chart clashes with the name of now, not with the old one.
+    EXPECT_EQ(Add(container, "Dusk"), 2);
+    EXPECT_EQ(container.GetChart(2)->GetName(), "Dusk");
+    EXPECT_EQ(Add(container, "Night"), 3);
+    EXPECT_EQ(container.GetChart(3)->GetName(), "Night_3");
+    // Two charts given one name: the lower index answers, then the other once it is gone.
+    container.GetChart(0)->SetName("Night");
+    EXPECT_EQ(container.GetChartIndexByName("Night"), 0);
+    container.RemoveChart(0, false);
+    EXPECT_EQ(container.GetChartIndexByName("Night"), 1);
+    container.RemoveChart(1, false);
+    EXPECT_EQ(container.GetChartIndexByName("Night"), -1);
+    EXPECT_EQ(Add(container, "Night"), 4);
+    EXPECT_EQ(container.GetChart(4)->GetName(), "Night");
+    // Renamed in another container: still found here by its own name.
+    CChartContainerModel other;
+    Add(other, "Night");
+    other.GetChart(0)->SetName("Noon");
+    EXPECT_EQ(container.GetChartIndexByName("Night"), 4);
+    // Charts taken over from another container bring their names; the old ones go.
+    container.TakeChartsOf(other);
+    EXPECT_EQ(container.GetChartIndexByName("Noon"), 0);
+    EXPECT_EQ(container.GetChartIndexByName("Night"), -1);
+    EXPECT_EQ(other.GetChartIndexByName("Noon"), -1);
+    container.RemoveAllCharts(false);
+    EXPECT_EQ(container.GetChartIndexByName("Noon"), -1);
+}
+
+// Many charts of one name each get a name of their own.
+TEST(ChartContainerModel, ManyChartsOfOneNameStayApart)
+{
+    CChartContainerModel container;
+    std::set<std::string> names;
+    for (int32_t i = 0; i < 300; ++i) {
+        ASSERT_EQ(Add(container, i % 2 == 0 ? "Curve" : ""), i);
+        names.insert(container.GetChart(i)->GetName());
+        ASSERT_EQ(container.GetChartIndexByName(container.GetChart(i)->GetName()), i);
+    }
+    EXPECT_EQ(names.size(), 300u);
+    EXPECT_EQ(container.GetChart(2)->GetName(), "Curve_2");
 }
 
 TEST(ChartContainerModel, AddedPointsAreSortedAndSetTheRanges)

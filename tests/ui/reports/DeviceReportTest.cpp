@@ -208,6 +208,12 @@ TEST_F(DeviceReportTest, ViewFillsItsTableWhenTheDocumentHasGathered)
             EXPECT_EQ(table.RecordIndexOf(i), static_cast<uint32_t>(i));
             EXPECT_EQ(table.GetRecords()[i].items.size(), 12u);
             EXPECT_EQ(table.GetRecords()[i].items[Model::kName].data, static_cast<uint32_t>(i));
+            // Each record shows its own node's texts, none left over from the row before.
+            const std::vector<std::string> texts = Model::RowTexts(*doc.GetNodeAt(i), c.options);
+            for (size_t item = 0; item < texts.size(); ++item) {
+                EXPECT_EQ(table.GetRecords()[i].items[item].DisplayText(), texts[item]) << i << " item " << item;
+                EXPECT_EQ(table.GetRecords()[i].items[item].data.has_value(), item <= Model::kName);
+            }
         }
         EXPECT_EQ(doc.GetNodeAt(12), router);
         EXPECT_EQ(table.GetGroupColumns(), c.groupColumns) << c.options;
