@@ -37,7 +37,7 @@ CXTPPropertyGridItemEnum* AddChoice(CXTPPropertyGridItemCategory& category, uint
 } // namespace
 
 CDeviceReportDialog::CDeviceReportDialog(CReportsView* reports, QWidget* parent, std::string settingsFile)
-    : CReportDialogBase({kCaption, kPlacementSection, kHelpTopic, kDivider}, reports, parent, std::move(settingsFile))
+    : CModelReportDialog({kCaption, kPlacementSection, kHelpTopic, kDivider}, reports, parent, std::move(settingsFile))
 {
     using Model = CDeviceReportDialogModel;
     CXTPPropertyGridItemCategory* kinds = AddCategory(Model::kKindsCategoryText);

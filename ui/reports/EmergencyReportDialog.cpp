@@ -32,7 +32,7 @@ CXTPPropertyGridItemEnum* AddPeriods(CXTPPropertyGridItemCategory& category,
 } // namespace
 
 CEmergencyReportDialog::CEmergencyReportDialog(CReportsView* reports, QWidget* parent, std::string settingsFile)
-    : CReportDialogBase({kCaption, kPlacementSection, kHelpTopic, kDivider}, reports, parent, std::move(settingsFile))
+    : CModelReportDialog({kCaption, kPlacementSection, kHelpTopic, kDivider}, reports, parent, std::move(settingsFile))
 {
     CXTPPropertyGridItemCategory* results = AddCategory(CEmergencyReportDialogModel::kResultsCategoryText);
     const auto& boxes = CEmergencyReportDialogModel::ResultBoxes();

@@ -34,7 +34,7 @@ constexpr ScopeEntry kScopes[] = {
 } // namespace
 
 CGroupingReportDialog::CGroupingReportDialog(CReportsView* reports, QWidget* parent, std::string settingsFile)
-    : CReportDialogBase({kCaption, kPlacementSection, kHelpTopic, kDefaultDivider}, reports, parent,
+    : CModelReportDialog({kCaption, kPlacementSection, kHelpTopic, kDefaultDivider}, reports, parent,
                         std::move(settingsFile))
 {
     CXTPPropertyGridItemCategory* kinds = AddCategory(kKindsCategoryText);
