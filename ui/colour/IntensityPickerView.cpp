@@ -19,7 +19,8 @@ constexpr int kBoxMaximumWidth = 88;
 
 } // namespace
 
-CIntensityPickerView::CIntensityPickerView(QWidget* parent) : CSliderPickerView(CPickerViewModel::kIntensityPane, parent)
+CIntensityPickerView::CIntensityPickerView(QWidget* parent)
+    : CSliderPickerView(CPickerViewModel::kIntensityPane, parent)
 {
     setObjectName(QStringLiteral("Intensity Picker View"));
     setFocusPolicy(Qt::StrongFocus);
