@@ -77,13 +77,6 @@ void CDeviceReportDialog::OnItemChanged(CXTPPropertyGridItem& item)
     UpdateGenerateButtons();
 }
 
-uint32_t CDeviceReportDialog::ToggleSelectAll()
-{
-    const uint32_t text = m_Model.ToggleSelectAll();
-    SyncItems();
-    return text;
-}
-
 bool CDeviceReportDialog::GenerateReport()
 {
     if (Reports() == nullptr) {

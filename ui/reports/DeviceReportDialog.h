@@ -25,7 +25,6 @@ public:
 
 protected:
     void OnItemChanged(CXTPPropertyGridItem& item) override;
-    uint32_t ToggleSelectAll() override;
     void SyncItems() override;
 
 private:

@@ -71,13 +71,6 @@ void CEmergencyReportDialog::OnItemChanged(CXTPPropertyGridItem& item)
     UpdateGenerateButtons();
 }
 
-uint32_t CEmergencyReportDialog::ToggleSelectAll()
-{
-    const uint32_t text = m_Model.ToggleSelectAll();
-    SyncItems();
-    return text;
-}
-
 bool CEmergencyReportDialog::GenerateReport()
 {
     if (const uint32_t refusal = m_Model.RefusalText(); refusal != 0) {

@@ -36,12 +36,10 @@ public:
 
 protected:
     void OnItemChanged(CXTPPropertyGridItem& item) override;
-    uint32_t ToggleSelectAll() override;
     void SyncItems() override;
 
 private:
     std::array<CXTPPropertyGridItemBool*, kKindCount> m_Kinds{};
     CXTPPropertyGridItemEnum* m_pScope = nullptr;
     CXTPPropertyGridItem* m_pGroupList = nullptr;
-    bool m_bSelectAll = true;
 };

@@ -19,6 +19,13 @@ protected:
     }
 
     bool CanGenerate() const override { return m_Model.CanGenerate(); }
+    // The model toggles its boxes; the items show them.
+    uint32_t ToggleSelectAll() override
+    {
+        const uint32_t text = m_Model.ToggleSelectAll();
+        SyncItems();
+        return text;
+    }
     // The grid items show the model's state.
     virtual void SyncItems() = 0;
 
