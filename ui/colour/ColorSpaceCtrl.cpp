@@ -10,11 +10,9 @@
 
 #include <cmath>
 
-#include "ui/colour/CardinalSpline.h"
 #include "ui/colour/Chromiticity.h"
 #include "ui/colour/CieDiagram.h"
 #include "ui/kit/ColorStaticST.h"
-#include "ui/kit/ControlNotifyEvent.h"
 #include "ui/kit/CtrlEditDouble.h"
 
 namespace {
@@ -24,29 +22,6 @@ using Model = CColorSpaceCtrlModel;
 // Arrows between markers leave this many pixels free around each marker.
 constexpr double kArrowGap = 10.0;
 constexpr double kArrowHead = 8.0;
-
-QPointF At(ChromaPoint point) { return QPointF(point.x, point.y); }
-
-// Pens of one device pixel whatever the transform.
-QPen HairPen(const QColor& colour, Qt::PenStyle style = Qt::SolidLine)
-{
-    QPen pen(colour, 1.0, style);
-    pen.setCosmetic(true);
-    return pen;
-}
-
-// The path of a cardinal spline through the points, in their own coordinates.
-QPainterPath SplinePath(const std::vector<ChromaPoint>& points)
-{
-    QPainterPath path;
-    const std::vector<ChromaPoint> beziers = CardinalSplineBeziers(points);
-    if (beziers.empty())
-        return path;
-    path.moveTo(At(beziers[0]));
-    for (size_t i = 1; i + 2 < beziers.size(); i += 3)
-        path.cubicTo(At(beziers[i]), At(beziers[i + 1]), At(beziers[i + 2]));
-    return path;
-}
 
 // The diagram picture as an image, row 0 holding y 0; made once.
 const QImage& DiagramImage()
@@ -86,14 +61,9 @@ void DrawArrow(QPainter& painter, QPointF start, QPointF end)
 } // namespace
 
 CColorSpaceCtrl::CColorSpaceCtrl(unsigned notifyMessage, QWidget* parent)
-    : QWidget(parent), m_notifyMessage(notifyMessage)
+    : CChromaCtrlBase(notifyMessage, parent)
 {
-    // The paint covers every pixel itself (the erase corner and the clipped
-    // diagram), so a refresh of the marker squares leaves the rest as it is.
-    setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
-
-    m_edits.Create(this, kEditXId, kLabelXId, kEditYId, kLabelYId, kSetColourMessage);
 }
 
 CColorSpaceCtrl::~CColorSpaceCtrl() = default;
@@ -181,12 +151,6 @@ void CColorSpaceCtrl::ShowSelectedInEdits()
     m_edits.editY->SetValue(point.y);
 }
 
-void CColorSpaceCtrl::Notify(int param)
-{
-    if (m_pickHandler)
-        m_pickHandler(m_controlId, param);
-}
-
 void CColorSpaceCtrl::OnEditCommitted(int param)
 {
     if (m_settingMode)
@@ -197,25 +161,7 @@ void CColorSpaceCtrl::OnEditCommitted(int param)
 
 // ---- Events -----------------------------------------------------------------------
 
-bool CColorSpaceCtrl::event(QEvent* event)
-{
-    if (event->type() == ControlNotifyEvent::TypeOf(kSetColourMessage)) {
-        OnEditCommitted(static_cast<ControlNotifyEvent*>(event)->Param());
-        return true;
-    }
-    return QWidget::event(event);
-}
-
-void CColorSpaceCtrl::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    const int w = width();
-    m_edits.Place(w);
-    if (!m_cache.isNull() && m_cache.size() != size())
-        m_cache = QImage();
-    m_model.Resize(w, height());
-    update();
-}
+void CColorSpaceCtrl::OnResized(int w, int h) { m_model.Resize(w, h); }
 
 void CColorSpaceCtrl::mousePressEvent(QMouseEvent* event)
 {
@@ -283,8 +229,7 @@ void CColorSpaceCtrl::paintEvent(QPaintEvent* /*event*/)
     view.closeSubpath();
     painter.setClipPath(view, Qt::IntersectClip);
 
-    if (m_cache.isNull())
-        m_cache = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+    EnsureCache();
     if (m_model.IsDirty())
         RedrawCache();
     painter.drawImage(0, 0, m_cache);

@@ -7,13 +7,10 @@
 // pick handler. The decisions are CColorSpaceCtrlModel's; the window draws
 // the diagram once into a cache and, while a marker is dragged, repaints only
 // the squares under the markers from it.
-#include <QImage>
-#include <QWidget>
-
 #include <functional>
 #include <vector>
 
-#include "ui/colour/ChromaEdits.h"
+#include "ui/colour/ChromaCtrlBase.h"
 #include "ui/colour/ColorSpaceCtrlModel.h"
 
 class CColorStaticST;
@@ -21,29 +18,19 @@ class CCtrlEditDouble;
 class QPainter;
 class QTransform;
 
-class CColorSpaceCtrl : public QWidget {
+class CColorSpaceCtrl : public CChromaCtrlBase {
     Q_OBJECT
 public:
-    // The message an edit sends when a typed value is committed.
-    static constexpr unsigned kSetColourMessage = 0x573;
     // The message the xy picker pane is told of a pick with.
     static constexpr unsigned kColourPickedMessage = 0x572;
-    static constexpr int kEditXId = 14;
-    static constexpr int kLabelXId = 15;
-    static constexpr int kEditYId = 16;
-    static constexpr int kLabelYId = 17;
 
-    // (the control's id, 1 for a mouse pick or the edit's word for a commit);
-    // called after the colour was set, so GetSelectedPoint reads the result.
-    using PickHandler = std::function<void(int controlId, int param)>;
+    // Called after the colour was set, so GetSelectedPoint reads the result.
+    using PickHandler = NotifyHandler;
 
     explicit CColorSpaceCtrl(unsigned notifyMessage, QWidget* parent = nullptr);
     ~CColorSpaceCtrl() override;
 
-    void SetPickHandler(PickHandler handler) { m_pickHandler = std::move(handler); }
-    void SetControlId(int id) { m_controlId = id; }
-    int ControlId() const { return m_controlId; }
-    unsigned NotifyMessage() const { return m_notifyMessage; }
+    void SetPickHandler(PickHandler handler) { SetNotifyHandler(std::move(handler)); }
 
     // The owner's operations: see CColorSpaceCtrlModel. SetColour and
     // SetColours show the selected point in the edits; every one that moves
@@ -68,15 +55,11 @@ public:
     }
 
     const CColorSpaceCtrlModel& Model() const { return m_model; }
-    CCtrlEditDouble* EditX() const { return m_edits.editX; }
-    CCtrlEditDouble* EditY() const { return m_edits.editY; }
     CColorStaticST* LabelX() const { return m_edits.labelX; }
     CColorStaticST* LabelY() const { return m_edits.labelY; }
 
 protected:
-    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
@@ -91,14 +74,9 @@ private:
     // Repaints the squares under the markers as last drawn and as they are now.
     void RefreshMarkers();
     void ShowSelectedInEdits();
-    void Notify(int param);
-    void OnEditCommitted(int param);
+    void OnEditCommitted(int param) override;
+    void OnResized(int w, int h) override;
 
     CColorSpaceCtrlModel m_model;
-    unsigned m_notifyMessage;
-    int m_controlId = 0;
-    PickHandler m_pickHandler;
     bool m_settingMode = false;
-    QImage m_cache;
-    ChromaEdits m_edits;
 };

@@ -1,15 +1,10 @@
 #include "ui/colour/ColourTemperatureView.h"
 
-#include <QEvent>
 #include <QFontMetrics>
-#include <QGroupBox>
-#include <QKeyEvent>
-#include <QPushButton>
 #include <QScrollBar>
 #include <QStringList>
 #include <QStyle>
 #include <QTreeWidget>
-#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -26,25 +21,7 @@ namespace {
 
 using Model = CColourTemperatureViewModel;
 
-constexpr unsigned kValueChangedMessage = CGradientSlider::kPickerValueChangedMessage;
-constexpr int kSliderWidth = 24;
-constexpr int kSliderHeight = 350;
-constexpr int kSliderLeft = 18;
-constexpr int kSliderTop = 16;
-constexpr int kFrameMargin = 8;
-constexpr int kColumnLeft = 60;
-constexpr int kControlColumnWidth = 80;
-constexpr int kDescriptionHeight = 90;
-constexpr int kLabelHeight = 18;
-constexpr int kEditHeight = 22;
 constexpr int kOutsideBoxHeight = 72;
-constexpr int kFavouritesLeft = 150;
-constexpr int kFavouritesRight = 258;
-constexpr double kControlPointSize = 8.0;
-
-QString Text(uint32_t id) { return QString::fromStdString(GetLang().GetText(id)); }
-
-void SetId(QWidget* widget, int id) { widget->setProperty(CCtrlEditDouble::kControlIdProperty, id); }
 
 // A check box does not wrap its text: the lines are broken between words so
 // that each fits beside the box's indicator.
@@ -67,21 +44,10 @@ QString WrapForBox(const QString& text, const QFontMetrics& metrics, int width)
     return lines.join(QLatin1Char('\n'));
 }
 
-CColorStaticST* MakeLabel(QWidget* parent, const char* name, uint32_t textId, int id, bool wrap)
-{
-    auto* label = new CColorStaticST(parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(wrap);
-    label->setText(Text(textId));
-    SetId(label, id);
-    return label;
-}
-
 } // namespace
 
 CColourTemperatureView::CColourTemperatureView(QWidget* parent)
-    : CPickerView(CPickerViewModel::kColourTemperaturePane, parent),
+    : CSliderPickerView(CPickerViewModel::kColourTemperaturePane, parent),
       m_pane(GetUserProfile().GetUInt(Model::kAllowNonGamutSetting, 0) != 0)
 {
     setObjectName(QStringLiteral("Colour Temperature Picker View"));
@@ -89,33 +55,18 @@ CColourTemperatureView::CColourTemperatureView(QWidget* parent)
     Caption()->setText(Text(Model::kCreatedCaptionText));
     QWidget* content = Content();
 
-    m_pSliderFrame = new QGroupBox(content);
-    m_pSliderFrame->setObjectName(QStringLiteral("TemperatureSliderFrame"));
-    SetId(m_pSliderFrame, Model::kSliderFrameId);
+    MakeSliderFrame("TemperatureSliderFrame", Model::kSliderFrameId);
     m_pSlider = new CCCTSlider(Model::kMinimum, Model::kMaximum, kValueChangedMessage, Qt::white, content);
-    m_pSlider->setObjectName(QStringLiteral("TemperatureSlider"));
-    m_pSlider->setWindowTitle(Text(Model::kSliderText));
-    m_pSlider->SetControlId(Model::kSliderId);
-    m_pSlider->SetNotifyHandler([this](int id, int param) { OnValueChanged(id, param); });
-    m_pSlider->installEventFilter(this);
+    AdoptSlider(m_pSlider, "TemperatureSlider", Model::kSliderText, Model::kSliderId);
 
-    m_pDescription = MakeLabel(content, "TemperatureDescription", Model::kDescriptionText, Model::kDescriptionId, true);
+    AdoptDescription(
+        MakeLabel(content, "TemperatureDescription", Model::kDescriptionText, Model::kDescriptionId, true));
     m_pMirekLabel = MakeLabel(content, "TemperatureMirekLabel", Model::kMirekText, Model::kLabelId, false);
     m_pKelvinLabel = MakeLabel(content, "TemperatureKelvinLabel", Model::kKelvinText, Model::kLabelId, false);
 
-    const auto makeEdit = [this, content](const char* name, int id, double minimum, double maximum) {
-        auto* edit = new CCtrlEditDouble(content);
-        edit->setObjectName(QString::fromLatin1(name));
-        edit->SetControlId(id);
-        edit->Init(0, "", -1, true, minimum, maximum, "", kValueChangedMessage);
-        edit->setAlignment(Qt::AlignCenter);
-        connect(edit, &CCtrlEditDouble::NotifyParent, this,
-                [this](unsigned, int controlId, int param) { OnValueChanged(controlId, param); });
-        return edit;
-    };
-    m_pMirekEdit = makeEdit("TemperatureMirekEdit", Model::kMirekEditId, Model::kMinimum, Model::kMaximum);
+    m_pMirekEdit = MakeEdit("TemperatureMirekEdit", Model::kMirekEditId, 0, Model::kMinimum, Model::kMaximum);
     m_pKelvinEdit =
-        makeEdit("TemperatureKelvinEdit", Model::kKelvinEditId, Model::KelvinMinimum(), Model::KelvinMaximum());
+        MakeEdit("TemperatureKelvinEdit", Model::kKelvinEditId, 0, Model::KelvinMinimum(), Model::KelvinMaximum());
 
     m_pIgnoreBox = new QCheckBox(Text(Model::kIgnoreText), content);
     m_pIgnoreBox->setObjectName(QStringLiteral("TemperatureIgnoreBox"));
@@ -149,12 +100,7 @@ CColourTemperatureView::CColourTemperatureView(QWidget* parent)
 
 CColourTemperatureView::~CColourTemperatureView()
 {
-    // An edit that holds the focus commits its value when it loses it, which
-    // happens while the base part is being taken down: nothing may reach this
-    // pane any more.
-    disconnect(m_pMirekEdit, nullptr, this, nullptr);
-    disconnect(m_pKelvinEdit, nullptr, this, nullptr);
-    m_pSlider->SetNotifyHandler({});
+    Detach({m_pMirekEdit, m_pKelvinEdit});
     CUserProfile& profile = GetUserProfile();
     profile.SetUInt(Model::kAllowNonGamutSetting, m_pane.OutsideGamutChecked() ? 1 : 0, false);
     profile.Save();
@@ -163,14 +109,6 @@ CColourTemperatureView::~CColourTemperatureView()
 std::string CColourTemperatureView::PaneTitleText()
 {
     return Model::PaneTitleText(Model().IsSceneEditMode(), Model().GetLoTSource());
-}
-
-bool CColourTemperatureView::SetLoTAttachment(bool sceneEditMode, int lotSource)
-{
-    const bool changed = CPickerView::SetLoTAttachment(sceneEditMode, lotSource);
-    if (changed)
-        UpdatePaneTitle();
-    return changed;
 }
 
 int CColourTemperatureView::SetPickerSelection(const std::vector<uint32_t>& refs, uint32_t sceneWord,
@@ -183,29 +121,17 @@ int CColourTemperatureView::SetPickerSelection(const std::vector<uint32_t>& refs
     return result;
 }
 
-bool CColourTemperatureView::UpdateEnabledState()
+bool CColourTemperatureView::UpdatePaneEnabled(int32_t liveApplicationMode, int32_t liveOperationFlag)
 {
-    IPickerFrame* frame = GetPickerFrame();
-    m_pane.UpdateEnabledState(frame != nullptr ? frame->GetLiveApplicationMode() : 0,
-                              frame != nullptr ? frame->GetLiveOperationFlag() : 0);
-    Model().SetEnabled(m_pane.Enabled());
-    SyncControls();
-    update();
+    m_pane.UpdateEnabledState(liveApplicationMode, liveOperationFlag);
     return m_pane.Enabled();
 }
 
 void CColourTemperatureView::UpdateControlsVisibility()
 {
     m_pane.UpdateControlsVisibility(Model().GetColourType(), Model().IsSelectionEmpty());
-    const bool shown = m_pane.ControlsShown();
-    for (QWidget* control :
-         {static_cast<QWidget*>(m_pSlider), m_pSliderFrame, m_pDescription, m_pMirekLabel,
-          static_cast<QWidget*>(m_pMirekEdit), m_pKelvinLabel, static_cast<QWidget*>(m_pKelvinEdit),
-          static_cast<QWidget*>(m_pIgnoreBox), static_cast<QWidget*>(m_pOutsideBox),
-          static_cast<QWidget*>(FavouritesList()), static_cast<QWidget*>(FavouritesFrame())})
-        control->setVisible(shown);
-    for (int id = kAddButtonId; id <= kDownButtonId; ++id)
-        FavouriteButton(id)->setVisible(shown);
+    ShowControls(m_pane.ControlsShown(), {m_pMirekLabel, m_pMirekEdit, m_pKelvinLabel, m_pKelvinEdit, m_pIgnoreBox,
+                                          m_pOutsideBox});
     Caption()->setText(Text(m_pane.CaptionTextId()));
     Caption()->setVisible(m_pane.CaptionShown());
     SyncControls();
@@ -305,8 +231,7 @@ void CColourTemperatureView::SyncControls()
     m_pSlider->ShowThumb(m_pane.ThumbShown());
     for (auto [edit, value] : {std::pair{m_pMirekEdit, m_pane.MirekEditValue()},
                                std::pair{m_pKelvinEdit, m_pane.KelvinEditValue()}}) {
-        if (edit->GetValue() != value || edit->text().isEmpty())
-            edit->SetValue(value);
+        ShowEditValue(edit, value);
         edit->setEnabled(m_pane.EditsEnabled());
     }
     m_pIgnoreBox->setChecked(m_pane.IgnoreChecked());
@@ -317,37 +242,18 @@ void CColourTemperatureView::SyncControls()
     m_bSyncing = false;
 }
 
-void CColourTemperatureView::keyPressEvent(QKeyEvent* event)
+void CColourTemperatureView::OnStepKey(PickerStepKey key)
 {
-    const PickerStepKey key = StepKeyOf(event->key());
-    if (key == PickerStepKey::Other || !m_pane.Enabled()) {
-        CPickerView::keyPressEvent(event);
-        return;
-    }
-    // The step keys move the slider, never the scroll area.
     const std::optional<ColourValue> colour = m_pane.OnKey(key);
     SyncControls();
     Write(colour, 1);
-    event->accept();
 }
 
-bool CColourTemperatureView::eventFilter(QObject* watched, QEvent* event)
+void CColourTemperatureView::OnSliderWheel(int delta, bool shift)
 {
-    if (watched == m_pSlider && event->type() == QEvent::Wheel) {
-        const auto* wheel = static_cast<QWheelEvent*>(event);
-        const bool shift = (wheel->modifiers() & Qt::ShiftModifier) != 0;
-        const std::optional<ColourValue> colour = m_pane.OnWheel(wheel->angleDelta().y(), shift);
-        SyncControls();
-        Write(colour, 1);
-        return true;
-    }
-    return CPickerView::eventFilter(watched, event);
-}
-
-void CColourTemperatureView::resizeEvent(QResizeEvent* event)
-{
-    CPickerView::resizeEvent(event);
-    Layout();
+    const std::optional<ColourValue> colour = m_pane.OnWheel(delta, shift);
+    SyncControls();
+    Write(colour, 1);
 }
 
 void CColourTemperatureView::Layout()
@@ -356,27 +262,12 @@ void CColourTemperatureView::Layout()
     const QSize client = viewport()->size();
     Content()->resize(std::max(client.width(), kMinimumWidth + scrollBar), std::max(client.height(), kMinimumHeight));
 
-    m_pSlider->setGeometry(kSliderLeft, kSliderTop, kSliderWidth, kSliderHeight);
-    m_pSliderFrame->setGeometry(kSliderLeft - kFrameMargin, kSliderTop - kFrameMargin, kSliderWidth + 2 * kFrameMargin,
-                                kSliderHeight + 2 * kFrameMargin);
-    m_pSlider->raise();
-
-    int y = kSliderTop;
-    m_pDescription->setGeometry(kColumnLeft, y, kControlColumnWidth, kDescriptionHeight);
-    y += kDescriptionHeight + 32;
-    m_pMirekLabel->setGeometry(kColumnLeft, y, kControlColumnWidth, kLabelHeight);
-    y += kLabelHeight;
-    m_pMirekEdit->setGeometry(kColumnLeft, y, kControlColumnWidth, kEditHeight);
-    y += kEditHeight + 8;
-    m_pKelvinLabel->setGeometry(kColumnLeft, y, kControlColumnWidth, kLabelHeight);
-    y += kLabelHeight;
-    m_pKelvinEdit->setGeometry(kColumnLeft, y, kControlColumnWidth, kEditHeight);
-    y += kEditHeight + 16;
-    m_pIgnoreBox->setGeometry(kColumnLeft, y, kControlColumnWidth, kLabelHeight);
-    y += kLabelHeight;
+    int y = LayoutSliderColumn();
+    y = LayoutLabelledEdit(m_pMirekLabel, m_pMirekEdit, y) + 8;
+    y = LayoutLabelledEdit(m_pKelvinLabel, m_pKelvinEdit, y) + 16;
+    m_pIgnoreBox->setGeometry(kColumnLeft, y, kControlColumnWidth, kControlRowHeight);
+    y += kControlRowHeight;
     m_pOutsideBox->setGeometry(kColumnLeft, y, kControlColumnWidth, kOutsideBoxHeight);
 
-    // The favourites stand beside the slider, from its top to its bottom.
-    PickerRect column{kFavouritesLeft, kSliderTop, kFavouritesRight + scrollBar, kSliderTop + kSliderHeight};
-    LayoutFavourites(column);
+    LayoutFavouritesColumn(kFavouritesRight + scrollBar);
 }

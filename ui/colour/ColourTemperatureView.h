@@ -13,34 +13,28 @@
 
 #include "foundation/ColourValue.h"
 #include "ui/colour/ColourTemperatureViewModel.h"
-#include "ui/colour/PickerView.h"
+#include "ui/colour/SliderPickerView.h"
 
 class CCCTSlider;
 class CCtrlEditDouble;
 
-class CColourTemperatureView : public CPickerView {
+class CColourTemperatureView : public CSliderPickerView {
     Q_OBJECT
 public:
-    // The client is taken as at least this large; it is also the scroll size.
-    static constexpr int kMinimumWidth = 268;
-    static constexpr int kMinimumHeight = 368;
-
     explicit CColourTemperatureView(QWidget* parent = nullptr);
     // Stores the outside-gamut box in the user profile.
     ~CColourTemperatureView() override;
 
     // ---- CPickerView --------------------------------------------------------------
-    bool UpdateEnabledState() override;
     void UpdateControlsVisibility() override;
     void ShowSelectionValue() override;
     void ReReadDeviceValue(CDevice& device) override;
     int SetPickerSelection(const std::vector<uint32_t>& refs, uint32_t sceneWord, int colourType) override;
-    bool SetLoTAttachment(bool sceneEditMode, int lotSource) override;
     void ApplyFavourite(const ColourPreset& preset) override;
     void AddFavourite() override;
 
     // UWM_PICKER_VALUE_CHANGED from the slider (30), the edits (33, 34) or another sender.
-    void OnValueChanged(int controlId, int param);
+    void OnValueChanged(int controlId, int param) override;
     // The boxes' commands (36, 37).
     void OnBoxCommand(int id);
 
@@ -54,27 +48,24 @@ public:
 
 protected:
     std::string PaneTitleText() override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool UpdatePaneEnabled(int32_t liveApplicationMode, int32_t liveOperationFlag) override;
+    bool PaneEnabled() const override { return m_pane.Enabled(); }
+    void SyncControls() override;
+    void OnStepKey(PickerStepKey key) override;
+    void OnSliderWheel(int delta, bool shift) override;
+    void Layout() override;
 
 private:
     void Write(const std::optional<ColourValue>& colour, int param);
-    // The controls show the pane model's state.
-    void SyncControls();
     // The slider window takes the model's ranges and constrain flag when they differ.
     void SyncRanges();
-    void Layout();
 
     CColourTemperatureViewModel m_pane;
     CCCTSlider* m_pSlider = nullptr;
-    QWidget* m_pSliderFrame = nullptr;
-    QWidget* m_pDescription = nullptr;
     QWidget* m_pMirekLabel = nullptr;
     CCtrlEditDouble* m_pMirekEdit = nullptr;
     QWidget* m_pKelvinLabel = nullptr;
     CCtrlEditDouble* m_pKelvinEdit = nullptr;
     QCheckBox* m_pIgnoreBox = nullptr;
     QCheckBox* m_pOutsideBox = nullptr;
-    bool m_bSyncing = false;
 };

@@ -1,12 +1,7 @@
 #include "ui/colour/IntensityPickerView.h"
 
-#include <QEvent>
-#include <QGroupBox>
-#include <QKeyEvent>
-#include <QPushButton>
 #include <QTreeWidget>
 #include <QScrollBar>
-#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -19,70 +14,29 @@
 
 namespace {
 
-constexpr unsigned kValueChangedMessage = CGradientSlider::kPickerValueChangedMessage;
-constexpr int kSliderWidth = 24;
-constexpr int kSliderHeight = 350;
-constexpr int kSliderLeft = 18;
-constexpr int kSliderTop = 16;
-constexpr int kFrameMargin = 8;
-constexpr int kColumnLeft = 60;
-constexpr int kControlColumnWidth = 80;
-constexpr int kDescriptionHeight = 90;
-constexpr int kControlRowHeight = 18;
-constexpr int kEditHeight = 22;
-constexpr int kFavouritesLeft = 150;
-constexpr int kFavouritesRight = 258;
-constexpr double kControlPointSize = 8.0;
 // A box may reach into the gap before the favourites when its text needs it.
 constexpr int kBoxMaximumWidth = 88;
 
-QString Text(uint32_t id) { return QString::fromStdString(GetLang().GetText(id)); }
-
-void SetId(QWidget* widget, int id) { widget->setProperty(CCtrlEditDouble::kControlIdProperty, id); }
-
 } // namespace
 
-CIntensityPickerView::CIntensityPickerView(QWidget* parent) : CPickerView(CPickerViewModel::kIntensityPane, parent)
+CIntensityPickerView::CIntensityPickerView(QWidget* parent)
+    : CSliderPickerView(CPickerViewModel::kIntensityPane, parent)
 {
     setObjectName(QStringLiteral("Intensity Picker View"));
     setFocusPolicy(Qt::StrongFocus);
     QWidget* content = Content();
 
-    m_pSliderFrame = new QGroupBox(content);
-    m_pSliderFrame->setObjectName(QStringLiteral("IntensitySliderFrame"));
-    SetId(m_pSliderFrame, kSliderFrameId);
+    MakeSliderFrame("IntensitySliderFrame", kSliderFrameId);
     m_pSlider = new CLuminositySlider(CIntensityPickerModel::kMinimum, CIntensityPickerModel::kMaximum,
                                       CIntensityPickerModel::kInitialValue, kValueChangedMessage, Qt::white, content);
-    m_pSlider->setObjectName(QStringLiteral("IntensitySlider"));
-    m_pSlider->setWindowTitle(Text(kSliderText));
-    m_pSlider->SetControlId(kSliderId);
-    m_pSlider->SetNotifyHandler([this](int id, int param) { OnValueChanged(id, param); });
-    m_pSlider->installEventFilter(this);
+    AdoptSlider(m_pSlider, "IntensitySlider", kSliderText, kSliderId);
 
-    auto* description = new CColorStaticST(content);
-    description->setObjectName(QStringLiteral("IntensityDescription"));
-    description->setAlignment(Qt::AlignCenter);
-    description->setWordWrap(true);
-    description->setText(Text(kDescriptionText));
-    SetId(description, kDescriptionId);
-    m_pDescription = description;
+    AdoptDescription(MakeLabel(content, "IntensityDescription", kDescriptionText, kDescriptionId, true));
+    m_pPercentLabel = MakeLabel(content, "IntensityPercentLabel", kPercentLabelText, kPercentLabelId, false);
 
-    auto* label = new CColorStaticST(content);
-    label->setObjectName(QStringLiteral("IntensityPercentLabel"));
-    label->setAlignment(Qt::AlignCenter);
-    label->setText(Text(kPercentLabelText));
-    SetId(label, kPercentLabelId);
-    m_pPercentLabel = label;
-
-    m_pEdit = new CCtrlEditDouble(content);
-    m_pEdit->setObjectName(QStringLiteral("IntensityPercentEdit"));
-    m_pEdit->SetControlId(kPercentEditId);
-    m_pEdit->Init(1, "", -1, true, CIntensityPickerModel::kMinimum, CIntensityPickerModel::kMaximum, "",
-                  kValueChangedMessage);
-    m_pEdit->setAlignment(Qt::AlignCenter);
+    m_pEdit = MakeEdit("IntensityPercentEdit", kPercentEditId, 1, CIntensityPickerModel::kMinimum,
+                       CIntensityPickerModel::kMaximum);
     m_pEdit->SetValue(CIntensityPickerModel::kInitialValue);
-    connect(m_pEdit, &CCtrlEditDouble::NotifyParent, this,
-            [this](unsigned, int id, int param) { OnValueChanged(id, param); });
 
     m_pIgnoreBox = new QCheckBox(Text(kIgnoreBoxText), content);
     m_pIgnoreBox->setObjectName(QStringLiteral("IntensityIgnoreBox"));
@@ -111,11 +65,7 @@ CIntensityPickerView::CIntensityPickerView(QWidget* parent) : CPickerView(CPicke
 
 CIntensityPickerView::~CIntensityPickerView()
 {
-    // An edit that holds the focus commits its value when it loses it, which
-    // happens while the base part takes the children down: nothing may reach
-    // this pane any more.
-    disconnect(m_pEdit, nullptr, this, nullptr);
-    m_pSlider->SetNotifyHandler({});
+    Detach({m_pEdit});
 }
 
 std::vector<ColourPreset> CIntensityPickerView::BuiltInPresets()
@@ -142,22 +92,9 @@ std::string CIntensityPickerView::PaneTitleText()
     return GetLang().GetText(Model().IsSceneEditMode() ? kSceneEditTitleText : kLiveTitleText);
 }
 
-bool CIntensityPickerView::SetLoTAttachment(bool sceneEditMode, int lotSource)
+bool CIntensityPickerView::UpdatePaneEnabled(int32_t liveApplicationMode, int32_t liveOperationFlag)
 {
-    const bool changed = CPickerView::SetLoTAttachment(sceneEditMode, lotSource);
-    if (changed)
-        UpdatePaneTitle();
-    return changed;
-}
-
-bool CIntensityPickerView::UpdateEnabledState()
-{
-    IPickerFrame* frame = GetPickerFrame();
-    m_pane.UpdateEnabledState(frame != nullptr ? frame->GetLiveApplicationMode() : 0,
-                              frame != nullptr ? frame->GetLiveOperationFlag() : 0);
-    Model().SetEnabled(m_pane.Enabled());
-    SyncControls();
-    update();
+    m_pane.UpdateEnabledState(liveApplicationMode, liveOperationFlag);
     return m_pane.Enabled();
 }
 
@@ -165,13 +102,7 @@ void CIntensityPickerView::UpdateControlsVisibility()
 {
     m_pane.UpdateControlsVisibility(Model().IsSelectionUsable());
     const bool shown = m_pane.ControlsShown();
-    for (QWidget* control : {static_cast<QWidget*>(m_pSlider), m_pSliderFrame, m_pDescription,
-                             static_cast<QWidget*>(m_pEdit), m_pPercentLabel, static_cast<QWidget*>(m_pIgnoreBox),
-                             static_cast<QWidget*>(m_pLastLevelBox), static_cast<QWidget*>(FavouritesList()),
-                             static_cast<QWidget*>(FavouritesFrame())})
-        control->setVisible(shown);
-    for (int id = kAddButtonId; id <= kDownButtonId; ++id)
-        FavouriteButton(id)->setVisible(shown);
+    ShowControls(shown, {m_pEdit, m_pPercentLabel, m_pIgnoreBox, m_pLastLevelBox});
     Caption()->setVisible(!shown);
     SyncControls();
 }
@@ -257,8 +188,7 @@ void CIntensityPickerView::SyncControls()
     m_bSyncing = true;
     m_pSlider->SetValue(m_pane.SliderValue());
     m_pSlider->ShowThumb(m_pane.ThumbShown());
-    if (m_pEdit->GetValue() != m_pane.EditValue() || m_pEdit->text().isEmpty())
-        m_pEdit->SetValue(m_pane.EditValue());
+    ShowEditValue(m_pEdit, m_pane.EditValue());
     m_pEdit->setEnabled(m_pane.EditEnabled());
     m_pIgnoreBox->setChecked(m_pane.IgnoreChecked());
     m_pLastLevelBox->setChecked(m_pane.LastLevelChecked());
@@ -268,39 +198,20 @@ void CIntensityPickerView::SyncControls()
     m_bSyncing = false;
 }
 
-void CIntensityPickerView::keyPressEvent(QKeyEvent* event)
+void CIntensityPickerView::OnStepKey(PickerStepKey key)
 {
-    const PickerStepKey key = StepKeyOf(event->key());
-    if (key == PickerStepKey::Other || !m_pane.Enabled()) {
-        CPickerView::keyPressEvent(event);
-        return;
-    }
-    // The step keys move the slider, never the scroll area.
     const std::optional<uint16_t> level = m_pane.OnKey(key);
     SyncControls();
     Write(level, 1);
-    event->accept();
 }
 
-bool CIntensityPickerView::eventFilter(QObject* watched, QEvent* event)
+void CIntensityPickerView::OnSliderWheel(int delta, bool shift)
 {
-    if (watched == m_pSlider && event->type() == QEvent::Wheel) {
-        const auto* wheel = static_cast<QWheelEvent*>(event);
-        if (m_pane.Enabled()) {
-            const bool shift = (wheel->modifiers() & Qt::ShiftModifier) != 0;
-            const std::optional<uint16_t> level = m_pane.OnWheel(wheel->angleDelta().y(), shift);
-            SyncControls();
-            Write(level, 1);
-        }
-        return true;
-    }
-    return CPickerView::eventFilter(watched, event);
-}
-
-void CIntensityPickerView::resizeEvent(QResizeEvent* event)
-{
-    CPickerView::resizeEvent(event);
-    Layout();
+    if (!m_pane.Enabled())
+        return;
+    const std::optional<uint16_t> level = m_pane.OnWheel(delta, shift);
+    SyncControls();
+    Write(level, 1);
 }
 
 void CIntensityPickerView::Layout()
@@ -311,26 +222,14 @@ void CIntensityPickerView::Layout()
     const int height = std::max(client.height(), kMinimumHeight);
     Content()->resize(width, height);
 
-    m_pSlider->setGeometry(kSliderLeft, kSliderTop, kSliderWidth, kSliderHeight);
-    m_pSliderFrame->setGeometry(kSliderLeft - kFrameMargin, kSliderTop - kFrameMargin, kSliderWidth + 2 * kFrameMargin,
-                                kSliderHeight + 2 * kFrameMargin);
-    m_pSlider->raise();
-
-    int y = kSliderTop;
-    m_pDescription->setGeometry(kColumnLeft, y, kControlColumnWidth, kDescriptionHeight);
-    y += kDescriptionHeight + 32;
-    m_pPercentLabel->setGeometry(kColumnLeft, y, kControlColumnWidth, kControlRowHeight);
-    y += kControlRowHeight;
-    m_pEdit->setGeometry(kColumnLeft, y, kControlColumnWidth, kEditHeight);
-    y += kEditHeight + 16;
+    int y = LayoutLabelledEdit(m_pPercentLabel, m_pEdit, LayoutSliderColumn()) + 16;
     for (QCheckBox* box : {m_pIgnoreBox, m_pLastLevelBox}) {
         const int boxWidth = std::clamp(box->sizeHint().width(), kControlColumnWidth, kBoxMaximumWidth);
         box->setGeometry(kColumnLeft, y, boxWidth, kControlRowHeight);
         y += kControlRowHeight;
     }
 
-    // The favourites stand beside the slider, from its top to its bottom.
-    const int right = client.width() < kMinimumWidth + scrollBar ? client.width() - 10 : kFavouritesRight + scrollBar;
-    PickerRect column{kFavouritesLeft, kSliderTop, std::max(right, kFavouritesLeft), kSliderTop + kSliderHeight};
-    LayoutFavourites(column);
+    // A narrow client narrows the favourites.
+    LayoutFavouritesColumn(client.width() < kMinimumWidth + scrollBar ? client.width() - 10
+                                                                      : kFavouritesRight + scrollBar);
 }

@@ -11,12 +11,12 @@
 #include <string>
 
 #include "ui/colour/IntensityPickerModel.h"
-#include "ui/colour/PickerView.h"
+#include "ui/colour/SliderPickerView.h"
 
 class CCtrlEditDouble;
 class CLuminositySlider;
 
-class CIntensityPickerView : public CPickerView {
+class CIntensityPickerView : public CSliderPickerView {
     Q_OBJECT
 public:
     static constexpr int kSliderId = 20;
@@ -36,24 +36,18 @@ public:
     static constexpr uint32_t kLiveTitleText = 119;
     static constexpr const char* kLoTTitle = "Attached to Light Over Time";
 
-    // The client is taken as at least this large; it is also the scroll size.
-    static constexpr int kMinimumWidth = 268;
-    static constexpr int kMinimumHeight = 368;
-
     explicit CIntensityPickerView(QWidget* parent = nullptr);
     ~CIntensityPickerView() override;
 
     // ---- CPickerView --------------------------------------------------------------
-    bool UpdateEnabledState() override;
     void UpdateControlsVisibility() override;
     void ShowSelectionValue() override;
     void ReReadDeviceValue(CDevice& device) override;
-    bool SetLoTAttachment(bool sceneEditMode, int lotSource) override;
     void ApplyFavourite(const ColourPreset& preset) override;
     void AddFavourite() override;
 
     // The change handler of the slider (20), the edit (23) and any other sender.
-    void OnValueChanged(int controlId, int param);
+    void OnValueChanged(int controlId, int param) override;
     // The boxes' commands (25, 26).
     void OnBoxCommand(int id);
 
@@ -69,23 +63,20 @@ public:
 
 protected:
     std::string PaneTitleText() override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool UpdatePaneEnabled(int32_t liveApplicationMode, int32_t liveOperationFlag) override;
+    bool PaneEnabled() const override { return m_pane.Enabled(); }
+    void SyncControls() override;
+    void OnStepKey(PickerStepKey key) override;
+    void OnSliderWheel(int delta, bool shift) override;
+    void Layout() override;
 
 private:
     void Write(const std::optional<uint16_t>& level, int param);
-    // The controls show the pane model's state.
-    void SyncControls();
-    void Layout();
 
     CIntensityPickerModel m_pane;
     CLuminositySlider* m_pSlider = nullptr;
-    QWidget* m_pSliderFrame = nullptr;
-    QWidget* m_pDescription = nullptr;
     CCtrlEditDouble* m_pEdit = nullptr;
     QWidget* m_pPercentLabel = nullptr;
     QCheckBox* m_pIgnoreBox = nullptr;
     QCheckBox* m_pLastLevelBox = nullptr;
-    bool m_bSyncing = false;
 };

@@ -12,12 +12,10 @@
 #include <vector>
 
 #include "foundation/ColourMaths.h"
-#include "ui/colour/CardinalSpline.h"
 #include "ui/colour/Chromiticity.h"
 #include "ui/colour/CieDiagram.h"
 #include "ui/kit/ColorStaticST.h"
 #include "ui/kit/ColourRef.h"
-#include "ui/kit/ControlNotifyEvent.h"
 #include "ui/kit/CtrlEditDouble.h"
 
 namespace {
@@ -27,23 +25,11 @@ using Model = CSquareLCHabColourCtrlModel;
 constexpr int kHues = 360;
 constexpr int kSaturations = 100;
 
-QPointF At(ChromaPoint point) { return QPointF(point.x, point.y); }
-
-QPen HairPen(const QColor& colour, Qt::PenStyle style = Qt::SolidLine)
-{
-    QPen pen(colour, 1.0, style);
-    pen.setCosmetic(true);
-    return pen;
-}
-
 } // namespace
 
 CSquareLCHabColourCtrl::CSquareLCHabColourCtrl(unsigned notifyMessage, QWidget* parent)
-    : QWidget(parent), m_notifyMessage(notifyMessage)
+    : CChromaCtrlBase(notifyMessage, parent)
 {
-    setAttribute(Qt::WA_OpaquePaintEvent);
-
-    m_edits.Create(this, kEditXId, kLabelXId, kEditYId, kLabelYId, kSetColourMessage);
     ShowPointInEdits();
 }
 
@@ -88,34 +74,15 @@ void CSquareLCHabColourCtrl::ShowPointInEdits()
     m_edits.editY->SetValue(point.y);
 }
 
-void CSquareLCHabColourCtrl::Notify(int param)
+void CSquareLCHabColourCtrl::OnEditCommitted(int param)
 {
-    if (m_notifyHandler)
-        m_notifyHandler(m_controlId, param);
+    SetColour(ChromaPoint{m_edits.editY->GetValue(), m_edits.editX->GetValue()});
+    Notify(param);
 }
 
 // ---- Events -----------------------------------------------------------------------
 
-bool CSquareLCHabColourCtrl::event(QEvent* event)
-{
-    if (event->type() == ControlNotifyEvent::TypeOf(kSetColourMessage)) {
-        SetColour(ChromaPoint{m_edits.editY->GetValue(), m_edits.editX->GetValue()});
-        Notify(static_cast<ControlNotifyEvent*>(event)->Param());
-        return true;
-    }
-    return QWidget::event(event);
-}
-
-void CSquareLCHabColourCtrl::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    const int w = width();
-    m_edits.Place(w);
-    if (!m_background.isNull() && m_background.size() != size())
-        m_background = QImage();
-    m_model.Resize(w, height());
-    update();
-}
+void CSquareLCHabColourCtrl::OnResized(int w, int h) { m_model.Resize(w, h); }
 
 void CSquareLCHabColourCtrl::mousePressEvent(QMouseEvent* event)
 {
@@ -147,12 +114,11 @@ void CSquareLCHabColourCtrl::paintEvent(QPaintEvent* /*event*/)
 {
     if (width() <= 0 || height() <= 0)
         return;
-    if (m_background.isNull())
-        m_background = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+    EnsureCache();
     if (m_model.IsBackgroundDirty())
         RedrawBackground();
     QPainter painter(this);
-    painter.drawImage(0, 0, m_background);
+    painter.drawImage(0, 0, m_cache);
     if (m_model.ShowsMarker())
         DrawMarker(painter);
 }
@@ -161,7 +127,7 @@ void CSquareLCHabColourCtrl::RedrawBackground()
 {
     const int w = width();
     const int h = height();
-    m_background.fill(Qt::white);
+    m_cache.fill(Qt::white);
 
     // The square: cells of whole hues across and whole saturation steps up,
     // each cell 8 units wide and high and every later one drawn over the
@@ -177,7 +143,7 @@ void CSquareLCHabColourCtrl::RedrawBackground()
             HueSaturationToXY(static_cast<float>(hue), static_cast<float>(kSaturations - step), x, y);
             rowColours[hue] = GetCieDiagram().GetColourAtXY(x, y);
         }
-        auto* line = reinterpret_cast<QRgb*>(m_background.scanLine(row));
+        auto* line = reinterpret_cast<QRgb*>(m_cache.scanLine(row));
         for (int column = 0; column < w; ++column) {
             const double across = (column + 0.5) * kHues / w;
             const int hue = std::clamp(static_cast<int>(std::floor(across)), 0, kHues);
@@ -187,7 +153,7 @@ void CSquareLCHabColourCtrl::RedrawBackground()
     }
 
     // The overlay in chromaticity coordinates, y up.
-    QPainter painter(&m_background);
+    QPainter painter(&m_cache);
     QTransform chromaticity;
     chromaticity.translate(0, h);
     chromaticity.scale(1, -1);
@@ -198,15 +164,7 @@ void CSquareLCHabColourCtrl::RedrawBackground()
     painter.setPen(HairPen(Qt::black));
     painter.setBrush(Qt::NoBrush);
 
-    const std::vector<ChromaPoint> beziers =
-        CardinalSplineBeziers(std::vector<ChromaPoint>(kPlanckianLocus.begin(), kPlanckianLocus.end()));
-    if (!beziers.empty()) {
-        QPainterPath locus;
-        locus.moveTo(At(beziers[0]));
-        for (size_t i = 1; i + 2 < beziers.size(); i += 3)
-            locus.cubicTo(At(beziers[i]), At(beziers[i + 1]), At(beziers[i + 2]));
-        painter.drawPath(locus);
-    }
+    painter.drawPath(SplinePath(std::vector<ChromaPoint>(kPlanckianLocus.begin(), kPlanckianLocus.end())));
     const QPointF white = At(kD65WhitePoint);
     painter.drawLine(white - QPointF(0.1, 0.0), white + QPointF(0.1, 0.0));
     painter.drawLine(white - QPointF(0.0, 0.1), white + QPointF(0.0, 0.1));
@@ -244,7 +202,7 @@ void CSquareLCHabColourCtrl::RefreshMarker(bool moved)
 {
     if (!moved || !m_model.ShowsMarker())
         return;
-    if (m_background.isNull()) {
+    if (m_cache.isNull()) {
         update();
         return;
     }

@@ -6,39 +6,16 @@
 // handler. The decisions are CSquareLCHabColourCtrlModel's; the window draws
 // the square once into a cache and, as the marker moves, repaints only the
 // squares under it.
-#include <QImage>
-#include <QWidget>
-
-#include <functional>
-
-#include "ui/colour/ChromaEdits.h"
+#include "ui/colour/ChromaCtrlBase.h"
 #include "ui/colour/SquareLCHabColourCtrlModel.h"
 
-class CColorStaticST;
-class CCtrlEditDouble;
 class QPainter;
 
-class CSquareLCHabColourCtrl : public QWidget {
+class CSquareLCHabColourCtrl : public CChromaCtrlBase {
     Q_OBJECT
 public:
-    // The message an edit sends when a typed value is committed.
-    static constexpr unsigned kSetColourMessage = 0x573;
-    static constexpr int kEditXId = 14;
-    static constexpr int kLabelXId = 15;
-    static constexpr int kEditYId = 16;
-    static constexpr int kLabelYId = 17;
-
-    // (the control's id, 1 for a mouse pick or the edit's word for a commit);
-    // called after the colour was set.
-    using NotifyHandler = std::function<void(int controlId, int param)>;
-
     explicit CSquareLCHabColourCtrl(unsigned notifyMessage, QWidget* parent = nullptr);
     ~CSquareLCHabColourCtrl() override;
-
-    void SetNotifyHandler(NotifyHandler handler) { m_notifyHandler = std::move(handler); }
-    void SetControlId(int id) { m_controlId = id; }
-    int ControlId() const { return m_controlId; }
-    unsigned NotifyMessage() const { return m_notifyMessage; }
 
     // See CSquareLCHabColourCtrlModel; each shows the point in the edits and
     // redraws the marker when it moved.
@@ -49,14 +26,10 @@ public:
     ChromaPoint GetColour() const { return m_model.GetColour(); }
 
     const CSquareLCHabColourCtrlModel& Model() const { return m_model; }
-    const QImage& Background() const { return m_background; }
-    CCtrlEditDouble* EditX() const { return m_edits.editX; }
-    CCtrlEditDouble* EditY() const { return m_edits.editY; }
+    const QImage& Background() const { return m_cache; }
 
 protected:
-    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
@@ -65,12 +38,8 @@ private:
     void DrawMarker(QPainter& painter);
     void RefreshMarker(bool moved);
     void ShowPointInEdits();
-    void Notify(int param);
+    void OnEditCommitted(int param) override;
+    void OnResized(int w, int h) override;
 
     CSquareLCHabColourCtrlModel m_model;
-    unsigned m_notifyMessage;
-    int m_controlId = 0;
-    NotifyHandler m_notifyHandler;
-    QImage m_background;
-    ChromaEdits m_edits;
 };

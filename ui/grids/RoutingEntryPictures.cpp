@@ -7,6 +7,7 @@
 #include <map>
 
 #include "ui/kit/PictureResources.h"
+#include "ui/kit/StandInPictures.h"
 
 namespace {
 
@@ -23,12 +24,8 @@ constexpr RoutingPicture kPictures[] = {
 #include "ui/grids/sample/RoutingEntryPictures.inc"
 };
 
-QImage Draw(const RoutingPicture& row)
+void Draw(const RoutingPicture& row, QPainter& painter)
 {
-    QImage image(row.width, row.height, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing, true);
     const QRectF box(1.5, 1.5, row.width - 3.0, row.height - 3.0);
     switch (row.mark) {
     case RoutingMark::Disabled:
@@ -53,17 +50,11 @@ QImage Draw(const RoutingPicture& row)
                                        QPointF(8.5, 6), QPointF(10.5, 1)}));
         break;
     }
-    return image;
 }
 
 const std::map<uint32_t, QImage>& StandIns()
 {
-    static const std::map<uint32_t, QImage> made = [] {
-        std::map<uint32_t, QImage> pictures;
-        for (const RoutingPicture& row : kPictures)
-            pictures.emplace(row.id, Draw(row));
-        return pictures;
-    }();
+    static const std::map<uint32_t, QImage> made = DrawStandInPictures(kPictures, Draw);
     return made;
 }
 

@@ -33,6 +33,7 @@
 #include "system/SysXRoot.h"
 #include "system/XDomain.h"
 #include "ui/grids/BitmapPainting.h"
+#include "ui/grids/RoutingEntryCaption.h"
 #include "ui/grids/GridShellHooks.h"
 #include "ui/grids/RoutingEntryColours.h"
 #include "ui/grids/RoutingEntryDelete.h"
@@ -81,9 +82,9 @@ bool IsSequencerEntry(const CXNode* node)
 
 } // namespace
 
-CRoutingEntryView::CRoutingEntryView(RoutingEntryViewKind kind, const char* viewName, uint16_t viewKind,
+CRoutingEntryView::CRoutingEntryView(RoutingEntryViewKind kind, const char* viewName, uint16_t viewKind, int paneId,
                                      QWidget* parent)
-    : CWorkshopGridView(parent), m_ViewName(viewName), m_RuleKind(kind)
+    : CWorkshopGridView(parent), m_ViewName(viewName), m_RuleKind(kind), m_PaneId(paneId)
 {
     SetViewKind(viewKind);
     m_Filter.Reset();
@@ -947,4 +948,53 @@ void CRoutingEntryView::ApplyLanguageTexts()
             m_HeaderTexts[kind] = lang.GetText(kHeaderTextIds[kind]);
         }
     }
+}
+
+// ---- The pane's title, selection and drops ------------------------------------------
+
+namespace {
+
+// The lock hints name the view the user has in front of them.
+struct ViewLockHints {
+    const char* title;
+    const char* selected;
+    const char* drop;
+};
+
+const ViewLockHints& LockHintsOf(RoutingEntryViewKind kind)
+{
+    static constexpr ViewLockHints kRouting{"CRoutingView::UpdateTitle", "CRoutingView::QuerySelectedNode",
+                                            "CRoutingView::DropObjectRef"};
+    static constexpr ViewLockHints kScheduler{"CSchedulerView::UpdateTitle", "CSchedulerView::QuerySelectedNode",
+                                              "CSchedulerView::DropObjectRef"};
+    return kind == RoutingEntryViewKind::Scheduler ? kScheduler : kRouting;
+}
+
+} // namespace
+
+std::string CRoutingEntryView::Caption()
+{
+    CCSLockGuard global(&CXNode::GetGlobalLock(), LockHintsOf(m_RuleKind).title);
+    return RoutingEntryCaption::CaptionText(m_RuleKind, IsNodeAlive(m_pObservedNode));
+}
+
+void CRoutingEntryView::UpdateTitle()
+{
+    ApplyLanguageTexts();
+    GridSetPaneTitle(m_PaneId, Caption());
+}
+
+CXNode* CRoutingEntryView::QuerySelectedNode(bool flag)
+{
+    if (flag) {
+        CCSLockGuard global(&CXNode::GetGlobalLock(), LockHintsOf(m_RuleKind).selected);
+        if (CXNode* container = LocalContainer(m_RuleKind == RoutingEntryViewKind::Scheduler))
+            return container;
+    }
+    return GetSelectedNode();
+}
+
+bool CRoutingEntryView::DropObjectRef(uint32_t objectRef, uint32_t count, bool apply, uint8_t flag, uint8_t* state)
+{
+    return DropOntoView(objectRef, count, apply, flag, state, LockHintsOf(m_RuleKind).drop);
 }

@@ -79,7 +79,10 @@ public:
     // The text of a data cell; empty for a row without an entry.
     std::string CellText(int32_t column, int32_t row);
 
-    virtual void UpdateTitle() {}
+    // The pane's title: the caption for the shown container.
+    virtual void UpdateTitle();
+    // The caption UpdateTitle gives the pane.
+    std::string Caption();
     virtual void CollectEntries();
     void ShowSelectedInLoTView();
     virtual bool ShowLoTViewAndUpdate(CXNode* node);
@@ -121,6 +124,9 @@ public:
     int32_t OnGridCommand(int32_t command, int32_t mode) override;
 
     // CWorkshopGridView
+    CXNode* QuerySelectedNode(bool flag) override;
+    bool IsPropertiesSource() override { return true; }
+    bool DropObjectRef(uint32_t objectRef, uint32_t count, bool apply, uint8_t flag, uint8_t* state) override;
     CXNode* GetRowNode(int32_t column, int32_t row) override;
     void UpdateOtherViews(CXNode* node, bool silent) override;
     void OnPaneCommand(int32_t commandId) override;
@@ -134,7 +140,10 @@ public:
     uint32_t PendingLowCodes() const;
 
 protected:
-    CRoutingEntryView(RoutingEntryViewKind kind, const char* viewName, uint16_t viewKind, QWidget* parent);
+    // paneId: the pane the view stands in, which takes its title.
+    CRoutingEntryView(RoutingEntryViewKind kind, const char* viewName, uint16_t viewKind, int paneId,
+                      QWidget* parent);
+    int PaneId() const { return m_PaneId; }
 
     RoutingEntryViewKind RuleKind() const { return m_RuleKind; }
     RoutingEntrySort::State SortState();
@@ -174,6 +183,7 @@ private:
     void OpenFilterDialog();
 
     RoutingEntryViewKind m_RuleKind;
+    int m_PaneId;
     GridMetrics m_Metrics;
     QTimer m_Timer;
     bool m_bCreated = false;

@@ -14,13 +14,7 @@ public:
 
     explicit CRoutingView(QWidget* parent = nullptr);
 
-    void UpdateTitle() override;
     void SortList() override;
     int32_t GetColumnKind(int32_t column) override;
-    CXNode* QuerySelectedNode(bool flag) override;
-    bool IsPropertiesSource() override { return true; }
-    bool DropObjectRef(uint32_t objectRef, uint32_t count, bool apply, uint8_t flag, uint8_t* state) override;
     void OnLanguageChange() override;
-    // The caption UpdateTitle gives the pane.
-    std::string Caption();
 };

@@ -6,25 +6,12 @@
 #include "model/XNode.h"
 #include "model/XParent.h"
 #include "ui/grids/GridShellHooks.h"
-#include "ui/grids/RoutingEntryCaption.h"
 #include "ui/grids/RoutingEntryTemplates.h"
 
 CSchedulerView::CSchedulerView(QWidget* parent)
-    : CRoutingEntryView(RoutingEntryViewKind::Scheduler, "Scheduler View", kViewKind, parent)
+    : CRoutingEntryView(RoutingEntryViewKind::Scheduler, "Scheduler View", kViewKind, kPaneId, parent)
 {
     setObjectName(QStringLiteral("CSchedulerView"));
-}
-
-std::string CSchedulerView::Caption()
-{
-    CCSLockGuard global(&CXNode::GetGlobalLock(), "CSchedulerView::UpdateTitle");
-    return RoutingEntryCaption::CaptionText(RoutingEntryViewKind::Scheduler, IsNodeAlive(m_pObservedNode));
-}
-
-void CSchedulerView::UpdateTitle()
-{
-    ApplyLanguageTexts();
-    GridSetPaneTitle(kPaneId, Caption());
 }
 
 void CSchedulerView::OnLanguageChange()
@@ -49,21 +36,6 @@ void CSchedulerView::SortList()
 int32_t CSchedulerView::GetColumnKind(int32_t column)
 {
     return RoutingEntrySort::ColumnKind(column);
-}
-
-CXNode* CSchedulerView::QuerySelectedNode(bool flag)
-{
-    if (flag) {
-        CCSLockGuard global(&CXNode::GetGlobalLock(), "CSchedulerView::QuerySelectedNode");
-        if (CXNode* container = LocalContainer(true))
-            return container;
-    }
-    return GetSelectedNode();
-}
-
-bool CSchedulerView::DropObjectRef(uint32_t objectRef, uint32_t count, bool apply, uint8_t flag, uint8_t* state)
-{
-    return DropOntoView(objectRef, count, apply, flag, state, "CSchedulerView::DropObjectRef");
 }
 
 uint32_t CSchedulerView::CreateFromTemplate(const std::string& path)

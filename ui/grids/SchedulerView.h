@@ -13,14 +13,8 @@ public:
 
     explicit CSchedulerView(QWidget* parent = nullptr);
 
-    void UpdateTitle() override;
     void SortList() override;
     int32_t GetColumnKind(int32_t column) override;
-    CXNode* QuerySelectedNode(bool flag) override;
-    bool IsPropertiesSource() override { return true; }
-    bool DropObjectRef(uint32_t objectRef, uint32_t count, bool apply, uint8_t flag, uint8_t* state) override;
     uint32_t CreateFromTemplate(const std::string& path) override;
     void OnLanguageChange() override;
-    // The caption UpdateTitle gives the pane.
-    std::string Caption();
 };

@@ -5,15 +5,10 @@
 // alternate picture, switching between the two picture sets at each press.
 // Without its picture it shows its caption (its button text), if it has one.
 #include <QAbstractButton>
-#include <QImage>
-#include <QTimer>
 
-#include <string>
+#include "ui/kit/GdipPictureWidget.h"
 
-#include "ui/kit/GdipPictureSet.h"
-#include "ui/kit/GdipPictureState.h"
-
-class CGdipButton : public QAbstractButton {
+class CGdipButton : public CGdipPictureWidget<QAbstractButton> {
 public:
     // The tooltip's automatic delay: it shows after the mouse has rested this
     // long and stays ten times as long.
@@ -23,27 +18,11 @@ public:
 
     explicit CGdipButton(QWidget* parent = nullptr);
 
-    bool LoadImage(uint32_t resourceId, const std::string& resourceType);
-    bool LoadAlternateImage(uint32_t resourceId, const std::string& resourceType);
     void SetToggleMode(bool on) { m_state.SetToggleMode(on); }
-    void SetPictureKind(int kind);
-    // The pictures composed from now on lie over the part of the given
-    // surface (the parent's, in its coordinates) at the button's place.
-    void SetBackground(QPainter* dc);
-    // An empty text does nothing; otherwise the text is kept and shown or not.
-    void SetTooltipText(const std::string& text, bool activate = true);
-    void SetTooltipText(uint32_t textId, bool activate = true);
-
-    const GdipPictureState& State() const { return m_state; }
-    // The picture drawn last.
-    GdipPicture CurrentPicture() const { return m_current; }
-    const GdipPictureSet& Pictures() const { return m_pictures; }
-    const std::string& TooltipText() const { return m_tooltipText; }
 
     QSize sizeHint() const override;
 
 protected:
-    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
@@ -53,16 +32,4 @@ protected:
 
 private:
     void PaintCaption();
-    void ShowTooltip();
-    void HideTooltip();
-
-    GdipPictureState m_state;
-    GdipPictureSet m_pictures;
-    bool m_picturesBuilt = false;
-    QImage m_image;
-    QImage m_alternateImage;
-    QImage m_background;
-    std::string m_tooltipText;
-    QTimer m_tooltipTimer;
-    GdipPicture m_current = GdipPicture::Normal;
 };

@@ -37,7 +37,7 @@ CXTPPropertyGridItemEnum* AddChoice(CXTPPropertyGridItemCategory& category, uint
 } // namespace
 
 CDeviceReportDialog::CDeviceReportDialog(CReportsView* reports, QWidget* parent, std::string settingsFile)
-    : CReportDialogBase({kCaption, kPlacementSection, kHelpTopic, kDivider}, reports, parent, std::move(settingsFile))
+    : CModelReportDialog({kCaption, kPlacementSection, kHelpTopic, kDivider}, reports, parent, std::move(settingsFile))
 {
     using Model = CDeviceReportDialogModel;
     CXTPPropertyGridItemCategory* kinds = AddCategory(Model::kKindsCategoryText);
@@ -75,13 +75,6 @@ void CDeviceReportDialog::OnItemChanged(CXTPPropertyGridItem& item)
     if (&item == m_pNotation)
         m_Model.SetNotation(m_pNotation->GetEnum());
     UpdateGenerateButtons();
-}
-
-uint32_t CDeviceReportDialog::ToggleSelectAll()
-{
-    const uint32_t text = m_Model.ToggleSelectAll();
-    SyncItems();
-    return text;
 }
 
 bool CDeviceReportDialog::GenerateReport()

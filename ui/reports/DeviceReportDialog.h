@@ -4,12 +4,12 @@
 #include <array>
 
 #include "ui/reports/DeviceReportDialogModel.h"
-#include "ui/reports/ReportDialogBase.h"
+#include "ui/reports/ModelReportDialog.h"
 
 class CXTPPropertyGridItemBool;
 class CXTPPropertyGridItemEnum;
 
-class CDeviceReportDialog : public CReportDialogBase {
+class CDeviceReportDialog : public CModelReportDialog<CDeviceReportDialogModel> {
 public:
     static constexpr const char* kCaption = "Devices Report";
     static constexpr const char* kPlacementSection = "DeviceDialog";
@@ -17,7 +17,6 @@ public:
 
     explicit CDeviceReportDialog(CReportsView* reports, QWidget* parent = nullptr, std::string settingsFile = {});
 
-    CDeviceReportDialogModel& Model() { return m_Model; }
     CXTPPropertyGridItemBool* KindItem(size_t box) const { return m_Kinds[box]; }
     CXTPPropertyGridItemEnum* GroupingItem() const { return m_pGrouping; }
     CXTPPropertyGridItemEnum* NotationItem() const { return m_pNotation; }
@@ -26,13 +25,9 @@ public:
 
 protected:
     void OnItemChanged(CXTPPropertyGridItem& item) override;
-    uint32_t ToggleSelectAll() override;
-    bool CanGenerate() const override { return m_Model.CanGenerate(); }
+    void SyncItems() override;
 
 private:
-    void SyncItems();
-
-    CDeviceReportDialogModel m_Model;
     std::array<CXTPPropertyGridItemBool*, CDeviceReportDialogModel::kKindBoxCount> m_Kinds{};
     CXTPPropertyGridItemEnum* m_pGrouping = nullptr;
     CXTPPropertyGridItemEnum* m_pNotation = nullptr;

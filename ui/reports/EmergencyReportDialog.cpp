@@ -32,7 +32,7 @@ CXTPPropertyGridItemEnum* AddPeriods(CXTPPropertyGridItemCategory& category,
 } // namespace
 
 CEmergencyReportDialog::CEmergencyReportDialog(CReportsView* reports, QWidget* parent, std::string settingsFile)
-    : CReportDialogBase({kCaption, kPlacementSection, kHelpTopic, kDivider}, reports, parent, std::move(settingsFile))
+    : CModelReportDialog({kCaption, kPlacementSection, kHelpTopic, kDivider}, reports, parent, std::move(settingsFile))
 {
     CXTPPropertyGridItemCategory* results = AddCategory(CEmergencyReportDialogModel::kResultsCategoryText);
     const auto& boxes = CEmergencyReportDialogModel::ResultBoxes();
@@ -69,13 +69,6 @@ void CEmergencyReportDialog::OnItemChanged(CXTPPropertyGridItem& item)
     if (&item == m_pDurationPeriod)
         m_Model.SetDurationPeriod(static_cast<uint32_t>(m_pDurationPeriod->GetEnum()));
     UpdateGenerateButtons();
-}
-
-uint32_t CEmergencyReportDialog::ToggleSelectAll()
-{
-    const uint32_t text = m_Model.ToggleSelectAll();
-    SyncItems();
-    return text;
 }
 
 bool CEmergencyReportDialog::GenerateReport()

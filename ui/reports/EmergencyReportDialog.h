@@ -4,12 +4,12 @@
 #include <array>
 
 #include "ui/reports/EmergencyReportDialogModel.h"
-#include "ui/reports/ReportDialogBase.h"
+#include "ui/reports/ModelReportDialog.h"
 
 class CXTPPropertyGridItemBool;
 class CXTPPropertyGridItemEnum;
 
-class CEmergencyReportDialog : public CReportDialogBase {
+class CEmergencyReportDialog : public CModelReportDialog<CEmergencyReportDialogModel> {
 public:
     static constexpr const char* kCaption = "Emergency Report";
     static constexpr const char* kPlacementSection = "EmergencyDialog";
@@ -17,7 +17,6 @@ public:
 
     explicit CEmergencyReportDialog(CReportsView* reports, QWidget* parent = nullptr, std::string settingsFile = {});
 
-    CEmergencyReportDialogModel& Model() { return m_Model; }
     CXTPPropertyGridItemBool* ResultItem(size_t box) const { return m_Results[box]; }
     CXTPPropertyGridItemEnum* FunctionPeriodItem() const { return m_pFunctionPeriod; }
     CXTPPropertyGridItemEnum* DurationPeriodItem() const { return m_pDurationPeriod; }
@@ -26,13 +25,9 @@ public:
 
 protected:
     void OnItemChanged(CXTPPropertyGridItem& item) override;
-    uint32_t ToggleSelectAll() override;
-    bool CanGenerate() const override { return m_Model.CanGenerate(); }
+    void SyncItems() override;
 
 private:
-    void SyncItems();
-
-    CEmergencyReportDialogModel m_Model;
     std::array<CXTPPropertyGridItemBool*, CEmergencyReportDialogModel::kResultBoxCount> m_Results{};
     CXTPPropertyGridItemEnum* m_pFunctionPeriod = nullptr;
     CXTPPropertyGridItemEnum* m_pDurationPeriod = nullptr;

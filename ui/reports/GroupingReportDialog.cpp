@@ -18,8 +18,6 @@ namespace {
 constexpr const char* kModule = "GroupingReportDialog";
 // The default divider, and a taller description area instead.
 constexpr double kDefaultDivider = 0;
-constexpr uint32_t kSelectAllDoneText = 1522;
-constexpr uint32_t kClearAllDoneText = 1523;
 
 struct ScopeEntry {
     uint32_t text;
@@ -34,7 +32,7 @@ constexpr ScopeEntry kScopes[] = {
 } // namespace
 
 CGroupingReportDialog::CGroupingReportDialog(CReportsView* reports, QWidget* parent, std::string settingsFile)
-    : CReportDialogBase({kCaption, kPlacementSection, kHelpTopic, kDefaultDivider}, reports, parent,
+    : CModelReportDialog({kCaption, kPlacementSection, kHelpTopic, kDefaultDivider}, reports, parent,
                         std::move(settingsFile))
 {
     CXTPPropertyGridItemCategory* kinds = AddCategory(kKindsCategoryText);
@@ -82,15 +80,6 @@ void CGroupingReportDialog::OnItemChanged(CXTPPropertyGridItem& item)
     if (&item == m_pGroupList)
         m_Model.SetGroupListText(m_pGroupList->GetValue());
     UpdateGenerateButtons();
-}
-
-uint32_t CGroupingReportDialog::ToggleSelectAll()
-{
-    const bool check = m_bSelectAll;
-    m_Model.SetKinds(check ? CGroupingReportDialogModel::kKindBits : 0);
-    m_bSelectAll = !check;
-    SyncItems();
-    return check ? kSelectAllDoneText : kClearAllDoneText;
 }
 
 bool CGroupingReportDialog::GenerateReport()

@@ -6,12 +6,12 @@
 #include <functional>
 
 #include "ui/reports/GroupingReportDialogModel.h"
-#include "ui/reports/ReportDialogBase.h"
+#include "ui/reports/ModelReportDialog.h"
 
 class CXTPPropertyGridItemBool;
 class CXTPPropertyGridItemEnum;
 
-class CGroupingReportDialog : public CReportDialogBase {
+class CGroupingReportDialog : public CModelReportDialog<CGroupingReportDialogModel> {
 public:
     static constexpr const char* kCaption = "Grouping Report";
     static constexpr const char* kPlacementSection = "GroupingReportDialog";
@@ -28,7 +28,6 @@ public:
 
     explicit CGroupingReportDialog(CReportsView* reports, QWidget* parent = nullptr, std::string settingsFile = {});
 
-    CGroupingReportDialogModel& Model() { return m_Model; }
     CXTPPropertyGridItemBool* KindItem(size_t box) const { return m_Kinds[box]; }
     CXTPPropertyGridItemEnum* ScopeItem() const { return m_pScope; }
     CXTPPropertyGridItem* GroupListItem() const { return m_pGroupList; }
@@ -37,15 +36,10 @@ public:
 
 protected:
     void OnItemChanged(CXTPPropertyGridItem& item) override;
-    uint32_t ToggleSelectAll() override;
-    bool CanGenerate() const override { return m_Model.CanGenerate(); }
+    void SyncItems() override;
 
 private:
-    void SyncItems();
-
-    CGroupingReportDialogModel m_Model;
     std::array<CXTPPropertyGridItemBool*, kKindCount> m_Kinds{};
     CXTPPropertyGridItemEnum* m_pScope = nullptr;
     CXTPPropertyGridItem* m_pGroupList = nullptr;
-    bool m_bSelectAll = true;
 };

@@ -55,6 +55,14 @@ void CGroupingReportDialogModel::SetKind(uint32_t bit, bool on)
         m_Kinds &= ~bit;
 }
 
+uint32_t CGroupingReportDialogModel::ToggleSelectAll()
+{
+    const bool check = m_SelectAll;
+    SetKinds(check ? kKindBits : 0);
+    m_SelectAll = !check;
+    return check ? kSelectAllDoneText : kClearAllDoneText;
+}
+
 uint32_t CGroupingReportDialogModel::GetOptionWord() const
 {
     switch (m_Scope) {

@@ -20,6 +20,10 @@ public:
     static constexpr uint32_t kScopeUngrouped = 0x40;
     static constexpr uint32_t kScopeListed = 0x80;
 
+    // The select-all button's texts after a press: what the next press does.
+    static constexpr uint32_t kSelectAllDoneText = 1522;
+    static constexpr uint32_t kClearAllDoneText = 1523;
+
     // The scope choice's values.
     static constexpr int kAllGroups = 0;
     static constexpr int kUngroupedOnly = 1;
@@ -43,6 +47,9 @@ public:
     void SetKind(uint32_t bit, bool on);
     void SetKinds(uint32_t bits) { m_Kinds = bits & kKindBits; }
     uint32_t GetKinds() const { return m_Kinds; }
+    // The select-all press: every kind checked, the next press clears them
+    // all; the button's new text.
+    uint32_t ToggleSelectAll();
     // Values outside the three choices count as all groups.
     void SetScope(int scope) { m_Scope = scope; }
     int GetScope() const { return m_Scope; }
@@ -68,4 +75,5 @@ private:
     uint32_t m_Kinds = 0;
     int m_Scope = kAllGroups;
     std::string m_GroupListText;
+    bool m_SelectAll = true;
 };

@@ -7,6 +7,8 @@
 
 #include <map>
 
+#include "ui/kit/StandInPictures.h"
+
 namespace {
 
 enum class MarkShape { Circle, Square, Diamond, TriangleUp, Cross, Bar, Arrow };
@@ -26,12 +28,8 @@ constexpr MarkPicture kMarkPictures[] = {
 #include "ui/trees/sample/StatusMarkPictures.inc"
 };
 
-QImage MakePicture(const MarkPicture& row)
+void DrawPicture(const MarkPicture& row, QPainter& painter)
 {
-    QImage image(row.width, row.height, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing, true);
     const QColor colour(row.red, row.green, row.blue);
     painter.setPen(QPen(colour, 1.0));
     painter.setBrush(row.filled ? QBrush(colour) : QBrush(Qt::NoBrush));
@@ -66,17 +64,11 @@ QImage MakePicture(const MarkPicture& row)
                                        QPointF(box.left(), box.bottom() - 2)}));
         break;
     }
-    return image;
 }
 
 const std::map<uint32_t, QImage>& Pictures()
 {
-    static const std::map<uint32_t, QImage> pictures = [] {
-        std::map<uint32_t, QImage> made;
-        for (const MarkPicture& row : kMarkPictures)
-            made.emplace(row.id, MakePicture(row));
-        return made;
-    }();
+    static const std::map<uint32_t, QImage> pictures = DrawStandInPictures(kMarkPictures, DrawPicture);
     return pictures;
 }
 

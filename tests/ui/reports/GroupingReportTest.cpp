@@ -105,6 +105,20 @@ TEST(GroupingReportDialogModelTest, OptionWordJoinsKindsAndScope)
     }
 }
 
+TEST(GroupingReportDialogModelTest, SelectAllChecksEveryKindThenClearsThemAndNamesTheNextPress)
+{
+    Dialog dialog;
+    dialog.SetKinds(Dialog::kSchedules);
+    EXPECT_EQ(dialog.ToggleSelectAll(), Dialog::kSelectAllDoneText);
+    EXPECT_EQ(dialog.GetKinds(), Dialog::kKindBits);
+    EXPECT_TRUE(dialog.CanGenerate());
+    EXPECT_EQ(dialog.ToggleSelectAll(), Dialog::kClearAllDoneText);
+    EXPECT_EQ(dialog.GetKinds(), 0u);
+    EXPECT_FALSE(dialog.CanGenerate());
+    EXPECT_EQ(dialog.ToggleSelectAll(), Dialog::kSelectAllDoneText) << "and round again";
+    EXPECT_EQ(dialog.GetKinds(), Dialog::kKindBits);
+}
+
 TEST(GroupingReportDialogModelTest, GenerateIsRefusedWithoutKindOrListedGroups)
 {
     const struct {

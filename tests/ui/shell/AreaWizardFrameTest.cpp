@@ -71,23 +71,42 @@ int IndexOf(const QComboBox& box, const QString& text)
     return box.findText(text);
 }
 
+// The steps both walks end with: start number 10000 on the naming page, then
+// on the summary, once Finish can be pressed, its lines noted and Finish
+// pressed; true then.
+bool NameAndFinish(CWizardSheet& sheet, CWizardPage& page, SeenSummary& seen)
+{
+    if (auto* naming = qobject_cast<CWizardAuxConfigPage*>(&page)) {
+        naming->StartNumber().setText(QStringLiteral("10000"));
+        sheet.button(QWizard::NextButton)->click();
+        return false;
+    }
+    auto* summary = qobject_cast<CWizardSummaryPage*>(&page);
+    QAbstractButton* finish = sheet.button(QWizard::FinishButton);
+    if (summary == nullptr || !finish->isVisible() || !finish->isEnabled())
+        return false;
+    for (int row = 0; row < summary->Groups().count(); ++row)
+        seen.groups.push_back(summary->Groups().GetLine(row));
+    for (int row = 0; row < summary->Entries().count(); ++row)
+        seen.entries.push_back(summary->Entries().GetLine(row));
+    seen.legend = !summary->Legend().isHidden();
+    seen.finished = true;
+    finish->click();
+    return true;
+}
+
 // Walks the stairwell's sheet: the offices above, the corridor below, the
 // floors named "Floor ..." between them, start number 10000; notes the
-// summary's group lines and presses Finish.
+// summary's lines and presses Finish.
 void WalkTheStairwell(QObject& owner, SeenSummary& seen)
 {
-    auto* timer = new QTimer(&owner);
     auto step = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, step, &seen] {
-        auto* sheet = qobject_cast<CWizardSheet*>(QApplication::activeModalWidget());
-        if (sheet == nullptr)
-            return;
-        auto* page = qobject_cast<CWizardPage*>(sheet->currentPage());
-        if (page == nullptr || page->HasPostedButtons())
-            return;
-        QAbstractButton* next = sheet->button(QWizard::NextButton);
-        QAbstractButton* finish = sheet->button(QWizard::FinishButton);
-        if (auto* floors = qobject_cast<CWizardStairwellGroupSelect*>(page)) {
+    WalkWizardSheet(
+        owner,
+        [step, &seen](CWizardSheet& sheet, CWizardPage& page) {
+            auto* floors = qobject_cast<CWizardStairwellGroupSelect*>(&page);
+            if (floors == nullptr)
+                return NameAndFinish(sheet, page, seen);
             using End = CWizardStairwellGroupSelect::End;
             const std::pair<End, QString> ends[] = {{End::Upper, QStringLiteral("Sample offices")},
                                                     {End::Lower, QStringLiteral("Sample corridor")}};
@@ -95,11 +114,11 @@ void WalkTheStairwell(QObject& owner, SeenSummary& seen)
                 CComboBoxAutocomplete& box = floors->EndBox(ends[*step].first);
                 const int index = IndexOf(box, ends[*step].second);
                 if (index < 0)
-                    return;
+                    return false;
                 box.setCurrentIndex(index);
                 Q_EMIT box.activated(index);
                 ++*step;
-                return;
+                return false;
             }
             if (*step == 2) {
                 for (int row = 0; row < floors->Available().count(); ++row) {
@@ -108,77 +127,45 @@ void WalkTheStairwell(QObject& owner, SeenSummary& seen)
                 }
                 floors->AddButton().click();
                 ++*step;
-                return;
+                return false;
             }
+            QAbstractButton* next = sheet.button(QWizard::NextButton);
             if (next->isEnabled())
                 next->click();
-        } else if (auto* naming = qobject_cast<CWizardAuxConfigPage*>(page)) {
-            naming->StartNumber().setText(QStringLiteral("10000"));
-            next->click();
-        } else if (auto* summary = qobject_cast<CWizardSummaryPage*>(page)) {
-            if (!finish->isVisible() || !finish->isEnabled())
-                return;
-            for (int row = 0; row < summary->Groups().count(); ++row)
-                seen.groups.push_back(summary->Groups().GetLine(row));
-            seen.finished = true;
-            timer->stop();
-            timer->deleteLater();
-            finish->click();
-        } else if (qobject_cast<CWizardIntroPage*>(page) != nullptr && next->isEnabled()) {
-            next->click();
-        }
-    });
-    timer->start(10);
+            return false;
+        },
+        WizardWalkEnd::StepFinished);
 }
 
-// Walks the sheet as the user would, one step per turn once the page's
-// buttons have reached the sheet; the timer goes with its owner.
+// Walks the sheet as the user would: the two-room layout, the offices and the
+// corridor as its rooms, start number 10000; notes the summary and presses Finish.
 void WalkTheSheet(QObject& owner, SeenSummary& seen)
 {
-    auto* timer = new QTimer(&owner);
-    QObject::connect(timer, &QTimer::timeout, [timer, &seen] {
-        auto* sheet = qobject_cast<CWizardSheet*>(QApplication::activeModalWidget());
-        if (sheet == nullptr)
-            return;
-        auto* page = qobject_cast<CWizardPage*>(sheet->currentPage());
-        if (page == nullptr || page->HasPostedButtons())
-            return;
-        QAbstractButton* next = sheet->button(QWizard::NextButton);
-        QAbstractButton* finish = sheet->button(QWizard::FinishButton);
-        if (auto* layout = qobject_cast<CWizardRoomPartitionSelection*>(page)) {
-            layout->LayoutButton(0).click();
-        } else if (auto* rooms = qobject_cast<CWizardRoomPartition2Room*>(page)) {
+    WalkWizardSheet(
+        owner,
+        [&seen](CWizardSheet& sheet, CWizardPage& page) {
+            if (auto* layout = qobject_cast<CWizardRoomPartitionSelection*>(&page)) {
+                layout->LayoutButton(0).click();
+                return false;
+            }
+            auto* rooms = qobject_cast<CWizardRoomPartition2Room*>(&page);
+            if (rooms == nullptr)
+                return NameAndFinish(sheet, page, seen);
             const int offices = RowOf(rooms->List(0), QStringLiteral("Sample offices (1)"));
             const int corridor = RowOf(rooms->List(1), QStringLiteral("Sample corridor (2)"));
             if (offices < 0 || corridor < 0)
-                return;
+                return false;
             if (rooms->List(0).currentRow() != offices || rooms->List(1).currentRow() != corridor) {
                 rooms->List(0).setCurrentRow(offices);
                 rooms->List(1).setCurrentRow(corridor);
-                return;
+                return false;
             }
+            QAbstractButton* next = sheet.button(QWizard::NextButton);
             if (next->isVisible() && next->isEnabled())
                 next->click();
-        } else if (auto* naming = qobject_cast<CWizardAuxConfigPage*>(page)) {
-            naming->StartNumber().setText(QStringLiteral("10000"));
-            next->click();
-        } else if (auto* summary = qobject_cast<CWizardSummaryPage*>(page)) {
-            if (!finish->isVisible() || !finish->isEnabled())
-                return;
-            for (int row = 0; row < summary->Groups().count(); ++row)
-                seen.groups.push_back(summary->Groups().GetLine(row));
-            for (int row = 0; row < summary->Entries().count(); ++row)
-                seen.entries.push_back(summary->Entries().GetLine(row));
-            seen.legend = !summary->Legend().isHidden();
-            seen.finished = true;
-            timer->stop();
-            timer->deleteLater();
-            finish->click();
-        } else if (qobject_cast<CWizardIntroPage*>(page) != nullptr && next->isEnabled()) {
-            next->click();
-        }
-    });
-    timer->start(10);
+            return false;
+        },
+        WizardWalkEnd::StepFinished);
 }
 
 // The entries of a page's room lists and the texts of its condition
@@ -234,6 +221,24 @@ void WalkToTheThreeRooms(QObject& owner, bool& reached, std::string& cut, QSize*
             *screenSize = sheet.screen()->availableGeometry().size();
         return true;
     });
+}
+
+// The local router's groups of the open design.
+void FindLocalGroups(CXGroups*& groups)
+{
+    auto* app = dynamic_cast<CSysXRoot*>(CXNode::GetAppRoot());
+    ASSERT_NE(app, nullptr);
+    groups = dynamic_cast<CXGroups*>(app->GetLocalDomain()->GetGroupsContainer());
+    ASSERT_NE(groups, nullptr);
+}
+
+// A group of the user's own, named, made before the wizard runs.
+void AddNamedGroup(CXGroups& groups, uint32_t number, const std::string& name)
+{
+    CCSLockGuard guard(&CXNode::GetGlobalLock(), "AreaWizardFrameTest");
+    CXGroup* group = groups.AddGroup(number, true);
+    ASSERT_NE(group, nullptr) << number;
+    group->SetNameW(name, true);
 }
 
 std::vector<CXNode*> ChildrenOf(const CXNode* parent)
@@ -323,22 +328,14 @@ TEST_F(AreaWizardFrameTest, AStairwellNamesEveryGroupItMakesAndKeepsTheNameOfOne
 {
     auto frame = OpenSample();
     ASSERT_NE(frame, nullptr);
-    auto* app = dynamic_cast<CSysXRoot*>(CXNode::GetAppRoot());
-    ASSERT_NE(app, nullptr);
-    auto* groups = dynamic_cast<CXGroups*>(app->GetLocalDomain()->GetGroupsContainer());
-    ASSERT_NE(groups, nullptr);
+    CXGroups* groups = nullptr;
+    ASSERT_NO_FATAL_FAILURE(FindLocalGroups(groups));
     // Two floors between the offices (1) and the corridor (2); group 10004,
     // floor 4's target, is the user's own already. Only the offices hold a
     // control device, so no device moves into the other targets.
-    {
-        CCSLockGuard guard(&CXNode::GetGlobalLock(), "AreaWizardFrameTest");
-        for (const auto& [number, name] :
-             {std::pair{3u, "Floor 3"}, std::pair{4u, "Floor 4"}, std::pair{10004u, "Plant room"}}) {
-            CXGroup* group = groups->AddGroup(number, true);
-            ASSERT_NE(group, nullptr) << number;
-            group->SetNameW(name, true);
-        }
-    }
+    for (const auto& [number, name] :
+         {std::pair{3u, "Floor 3"}, std::pair{4u, "Floor 4"}, std::pair{10004u, "Plant room"}})
+        ASSERT_NO_FATAL_FAILURE(AddNamedGroup(*groups, number, name));
 
     SeenSummary seen;
     WalkTheStairwell(*frame, seen);
@@ -383,16 +380,9 @@ TEST_F(AreaWizardFrameTest, AGroupsLongNameIsCutRatherThanPushingTheWizardOffThe
 {
     auto frame = OpenSample();
     ASSERT_NE(frame, nullptr);
-    auto* app = dynamic_cast<CSysXRoot*>(CXNode::GetAppRoot());
-    ASSERT_NE(app, nullptr);
-    auto* groups = dynamic_cast<CXGroups*>(app->GetLocalDomain()->GetGroupsContainer());
-    ASSERT_NE(groups, nullptr);
-    {
-        CCSLockGuard guard(&CXNode::GetGlobalLock(), "AreaWizardFrameTest");
-        CXGroup* group = groups->AddGroup(3, true);
-        ASSERT_NE(group, nullptr);
-        group->SetNameW(std::string(200, 'W'), true);
-    }
+    CXGroups* groups = nullptr;
+    ASSERT_NO_FATAL_FAILURE(FindLocalGroups(groups));
+    ASSERT_NO_FATAL_FAILURE(AddNamedGroup(*groups, 3, std::string(200, 'W')));
     bool reached = false;
     std::string cut;
     QSize sheet;

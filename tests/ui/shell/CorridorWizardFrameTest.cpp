@@ -37,13 +37,10 @@ struct SeenLinkPage {
     std::string cutAfter = "not looked at";
 };
 
-// How the walk picks the corridor group.
-enum class Pick { InTheOpenList, ByTypingAndEnter };
-
 // Walks the sheet one step per turn: Next on the intro, then on the link page
 // the drop-down's list opened and its corridor chosen there, or the start of
 // its name typed into the box, which completes it, and Enter; then Cancel.
-void WalkToTheLinkPage(QObject& owner, Pick pick, SeenLinkPage& seen)
+void WalkToTheLinkPage(QObject& owner, DropDownPick pick, SeenLinkPage& seen)
 {
     auto step = std::make_shared<int>(0);
     WalkWizardSheet(owner, [pick, step, &seen](CWizardSheet& sheet, CWizardPage& page) {
@@ -53,7 +50,7 @@ void WalkToTheLinkPage(QObject& owner, Pick pick, SeenLinkPage& seen)
         seen.reached = true;
         CComboBoxAutocomplete& corridor = link->Corridor();
         QAbstractItemView* list = corridor.view();
-        if (pick == Pick::ByTypingAndEnter && *step == 0) {
+        if (pick == DropDownPick::ByTypingAndEnter && *step == 0) {
             seen.cutBefore = LabelsCut(sheet);
             QApplication::setActiveWindow(&sheet);
             corridor.setFocus(Qt::TabFocusReason);
@@ -69,19 +66,11 @@ void WalkToTheLinkPage(QObject& owner, Pick pick, SeenLinkPage& seen)
             PressOpen(corridor);
             ++*step;
             return false;
-        case 1: {
-            if (!list->isVisible())
+        case 1:
+            if (!list->isVisible() || !ChooseInOpenList(corridor, QStringLiteral("Sample corridor")))
                 return false;
-            const int row = corridor.findText(QStringLiteral("Sample corridor"));
-            if (row < 0)
-                return false;
-            // Chosen in the open list (Enter there, as a click does): the list
-            // closes and gives the focus back before the choice is reported.
-            list->setCurrentIndex(list->model()->index(row, 0));
-            QTest::keyClick(list, Qt::Key_Return);
             ++*step;
             return false;
-        }
         default:
             if (list->isVisible())
                 return false;
@@ -95,11 +84,7 @@ void WalkToTheLinkPage(QObject& owner, Pick pick, SeenLinkPage& seen)
 
 TEST_F(CorridorWizardFrameTest, TheCorridorIsPickedEitherWayAndTheLinkPageShowsItsTextsWhole)
 {
-    const struct {
-        Pick pick;
-        const char* name;
-    } cases[] = {{Pick::InTheOpenList, "in the open list"}, {Pick::ByTypingAndEnter, "by typing and Enter"}};
-    for (const auto& c : cases) {
+    for (const DropDownPickCase& c : kDropDownPicks) {
         SCOPED_TRACE(c.name);
         auto frame = OpenSample();
         ASSERT_TRUE(frame);

@@ -38,6 +38,28 @@ std::string ReadFile(const std::string& path)
     return text.str();
 }
 
+// The pane of that id, once it holds its window.
+void WaitForPane(CCmdHandler& frame, int id, QDockWidget*& pane)
+{
+    pane = frame.Panes().FindPane(id);
+    ASSERT_NE(pane, nullptr);
+    ASSERT_TRUE(WaitUntil([&] {
+        QCoreApplication::processEvents();
+        return pane->widget() != nullptr;
+    }));
+}
+
+// The sample's first DALI line and the history it keeps (null when none).
+void FindFirstLineLog(CXNode*& line, CHistoryBaseDE*& log, std::string* lineName = nullptr)
+{
+    line = sampleframe::FirstLine();
+    ASSERT_NE(line, nullptr);
+    CCSLockGuard guard(&CXNode::GetGlobalLock(), "test");
+    log = dynamic_cast<CHistoryBaseDE*>(line->FindHistoryLog());
+    if (lineName != nullptr)
+        *lineName = line->GetFullName();
+}
+
 TEST_F(HistoryPaneFrameTest, TheHistoryOfTheSelectedLineFollowsPausesExportsAndClears)
 {
     auto frame = OpenSample();
@@ -45,27 +67,18 @@ TEST_F(HistoryPaneFrameTest, TheHistoryOfTheSelectedLineFollowsPausesExportsAndC
     frame->resize(1200, 900);
     frame->OnCommand(51440);
     ASSERT_NE(frame->DeviceTreeFrame(), nullptr);
-    CXNode* line = sampleframe::FirstLine();
-    ASSERT_NE(line, nullptr);
+    CXNode* line = nullptr;
     CHistoryBaseDE* log = nullptr;
     std::string lineName;
-    {
-        CCSLockGuard guard(&CXNode::GetGlobalLock(), "test");
-        log = dynamic_cast<CHistoryBaseDE*>(line->FindHistoryLog());
-        lineName = line->GetFullName();
-    }
+    ASSERT_NO_FATAL_FAILURE(FindFirstLineLog(line, log, &lineName));
     ASSERT_NE(log, nullptr) << "a DALI line keeps its history";
     ASSERT_TRUE(frame->ShowNodeInDeviceTree(line, true));
     sampleframe::Activate(*frame, frame->DeviceTreeFrame()->Tree());
     ASSERT_EQ(frame->GetActivePaneSelectedNode(), line);
 
     frame->OnCommand(51460);
-    QDockWidget* pane = frame->Panes().FindPane(55003);
-    ASSERT_NE(pane, nullptr);
-    ASSERT_TRUE(WaitUntil([&] {
-        QCoreApplication::processEvents();
-        return pane->widget() != nullptr;
-    }));
+    QDockWidget* pane = nullptr;
+    ASSERT_NO_FATAL_FAILURE(WaitForPane(*frame, 55003, pane));
     auto* history = dynamic_cast<CHistoryDockingFrame*>(pane->widget());
     ASSERT_NE(history, nullptr) << "a history frame, not a placeholder";
     auto* view = dynamic_cast<CHistoryUIViewDali*>(history->HistoryView());
@@ -143,12 +156,8 @@ TEST_F(HistoryPaneFrameTest, TheEventLogViewShowsTheSystemsLogAndFollowsANewRoot
     auto frame = OpenSample();
     ASSERT_TRUE(frame);
     frame->ShowPane(51465);
-    QDockWidget* pane = frame->Panes().FindPane(51465);
-    ASSERT_NE(pane, nullptr);
-    ASSERT_TRUE(WaitUntil([&] {
-        QCoreApplication::processEvents();
-        return pane->widget() != nullptr;
-    }));
+    QDockWidget* pane = nullptr;
+    ASSERT_NO_FATAL_FAILURE(WaitForPane(*frame, 51465, pane));
     auto* history = dynamic_cast<CHistoryDockingFrame*>(pane->widget());
     ASSERT_NE(history, nullptr) << "a history frame, not a placeholder";
     EXPECT_EQ(frame->HistoryFrame(), history);
@@ -185,24 +194,16 @@ TEST_F(HistoryPaneFrameTest, TheHistoryPaneFollowsTheSelectionAndLeavesTheFocusI
     auto frame = OpenSample();
     ASSERT_TRUE(frame);
     frame->ShowPane(51465);
-    QDockWidget* pane = frame->Panes().FindPane(51465);
-    ASSERT_NE(pane, nullptr);
-    ASSERT_TRUE(WaitUntil([&] {
-        QCoreApplication::processEvents();
-        return pane->widget() != nullptr;
-    }));
+    QDockWidget* pane = nullptr;
+    ASSERT_NO_FATAL_FAILURE(WaitForPane(*frame, 51465, pane));
     CHistoryDockingFrame* history = frame->HistoryFrame();
     ASSERT_NE(history, nullptr);
     frame->OnCommand(51440);
     ASSERT_NE(frame->DeviceTreeFrame(), nullptr);
     CXTreeDevice& tree = frame->DeviceTreeFrame()->Tree();
-    CXNode* line = sampleframe::FirstLine();
-    ASSERT_NE(line, nullptr);
+    CXNode* line = nullptr;
     CHistoryBaseDE* log = nullptr;
-    {
-        CCSLockGuard guard(&CXNode::GetGlobalLock(), "test");
-        log = dynamic_cast<CHistoryBaseDE*>(line->FindHistoryLog());
-    }
+    ASSERT_NO_FATAL_FAILURE(FindFirstLineLog(line, log));
     ASSERT_NE(log, nullptr);
 
     sampleframe::Activate(*frame, tree);

@@ -69,10 +69,42 @@ protected:
     {
         GetApplicationState().SetStartUpMode(m_StartUpMode);
         GetApplicationState().SetUserMode(kUserLevelLowest);
+        if (m_bCopyReports)
+            GetSystemOptions().SetMorePreferences(m_MorePreferences);
         SampleFrameTest<>::TearDown();
     }
 
+    // Every copy is confirmed and every failed one reported, until the test ends.
+    void ReportCopies()
+    {
+        m_MorePreferences = GetSystemOptions().GetMorePreferences();
+        m_bCopyReports = true;
+        SetCopyConfirmation(true);
+        SetCopyFailureReport(true);
+    }
+
+    // The sample opened with its device tree shown.
+    void OpenWithDeviceTree(std::unique_ptr<CCmdHandler>& frame, CXTreeDevice*& tree)
+    {
+        frame = OpenSample();
+        ASSERT_NE(frame, nullptr);
+        frame->OnCommand(51440);
+        ASSERT_NE(frame->DeviceTreeFrame(), nullptr);
+        tree = &frame->DeviceTreeFrame()->Tree();
+    }
+
+    // The design saved, the window closed, and the design opened again.
+    std::unique_ptr<CCmdHandler> SaveAndReopen(std::unique_ptr<CCmdHandler>& frame)
+    {
+        frame->OnCommand(51504);
+        frame->CloseFrame();
+        frame.reset();
+        return OpenSample();
+    }
+
     const int32_t m_StartUpMode = GetApplicationState().GetStartUpMode();
+    uint32_t m_MorePreferences = 0;
+    bool m_bCopyReports = false;
 };
 
 CSysXRoot* AppRoot()
@@ -133,6 +165,18 @@ void ClickNode(CCmdHandler& frame, CXTreeDevice& tree, CXNode* node)
     ASSERT_EQ(tree.GetFirstSelectedNode(), node);
 }
 
+// The report of a refused copy: the question shown holds the reason's text,
+// and the user's notifications gained one that holds it.
+void ExpectReported(const std::string& shown, uint32_t reasonId, size_t notices)
+{
+    const std::string reason = GetLang().GetText(reasonId);
+    ASSERT_FALSE(reason.empty());
+    EXPECT_EQ(shown, reason);
+    const std::vector<UserNotification> all = GetUserNotifications().GetNotifications();
+    ASSERT_EQ(all.size(), notices + 1);
+    EXPECT_NE(all.back().Message.find(reason), std::string::npos) << all.back().Message;
+}
+
 // Ctrl with the letter, where the focus is.
 void PressCtrl(Qt::Key letter)
 {
@@ -145,11 +189,10 @@ void PressCtrl(Qt::Key letter)
 
 TEST_F(PasteAndDropFrameTest, APastedDeviceTakesTheSettingsAndADroppedOneJoinsTheGroupAndBothAreSaved)
 {
-    auto frame = OpenSample();
-    ASSERT_NE(frame, nullptr);
-    frame->OnCommand(51440);
-    ASSERT_NE(frame->DeviceTreeFrame(), nullptr);
-    CXTreeDevice& tree = frame->DeviceTreeFrame()->Tree();
+    std::unique_ptr<CCmdHandler> frame;
+    CXTreeDevice* shown = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenWithDeviceTree(frame, shown));
+    CXTreeDevice& tree = *shown;
     CXParent* line = FirstLine();
     ASSERT_NE(line, nullptr);
     CXNode* source = nullptr;
@@ -206,10 +249,7 @@ TEST_F(PasteAndDropFrameTest, APastedDeviceTakesTheSettingsAndADroppedOneJoinsTh
     EXPECT_TRUE(source->IsInGroup(corridorGroup, 0));
 
     // Saved and opened again: both hold.
-    frame->OnCommand(51504);
-    frame->CloseFrame();
-    frame.reset();
-    auto again = OpenSample();
+    auto again = SaveAndReopen(frame);
     ASSERT_NE(again, nullptr);
     CXParent* reopenedLine = FirstLine();
     ASSERT_NE(reopenedLine, nullptr);
@@ -306,14 +346,11 @@ CXParent* SecondRoutersLine(CSysXRoot* root, const CXNode* like)
 // the node there, as the user answers, and the copy is saved with the design.
 TEST_F(PasteAndDropFrameTest, ARefusedPasteSaysWhyAndAPasteOnALineAddsOrReplaces)
 {
-    const uint32_t preferences = GetSystemOptions().GetMorePreferences();
-    SetCopyConfirmation(true);
-    SetCopyFailureReport(true);
-    auto frame = OpenSample();
-    ASSERT_NE(frame, nullptr);
-    frame->OnCommand(51440);
-    ASSERT_NE(frame->DeviceTreeFrame(), nullptr);
-    CXTreeDevice& tree = frame->DeviceTreeFrame()->Tree();
+    ReportCopies();
+    std::unique_ptr<CCmdHandler> frame;
+    CXTreeDevice* shown = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenWithDeviceTree(frame, shown));
+    CXTreeDevice& tree = *shown;
     CXParent* line = FirstLine();
     ASSERT_NE(line, nullptr);
     CXNode* led = line->GetChild(0);
@@ -354,13 +391,8 @@ TEST_F(PasteAndDropFrameTest, ARefusedPasteSaysWhyAndAPasteOnALineAddsOrReplaces
         // Copy, then close the report.
         copyAndPaste(c.source, c.target, {6, 2});
         ASSERT_EQ(dialogs.buttonQuestions.size(), 2u) << "the confirmation, then the report";
-        const std::string reason = lang.GetText(c.reason);
-        ASSERT_FALSE(reason.empty());
-        EXPECT_NE(reason, lang.GetText(NodeCopier::kCopyFailed));
-        EXPECT_EQ(dialogs.buttonQuestions[1].text, reason);
-        const std::vector<UserNotification> all = GetUserNotifications().GetNotifications();
-        ASSERT_EQ(all.size(), notices + 1);
-        EXPECT_NE(all.back().Message.find(reason), std::string::npos) << all.back().Message;
+        EXPECT_NE(lang.GetText(c.reason), lang.GetText(NodeCopier::kCopyFailed));
+        ASSERT_NO_FATAL_FAILURE(ExpectReported(dialogs.buttonQuestions[1].text, c.reason, notices));
         EXPECT_EQ(line->GetChildCount(), devices);
         EXPECT_EQ(led->GetName(), ledName);
         EXPECT_EQ(led->GetSubFamily(), static_cast<uint32_t>(SF_LED));
@@ -401,10 +433,7 @@ TEST_F(PasteAndDropFrameTest, ARefusedPasteSaysWhyAndAPasteOnALineAddsOrReplaces
     // Saved and opened again, the added copy is there.
     const uint32_t otherRouter = other->GetParent()->GetID();
     const uint32_t otherId = other->GetID();
-    frame->OnCommand(51504);
-    frame->CloseFrame();
-    frame.reset();
-    auto again = OpenSample();
+    auto again = SaveAndReopen(frame);
     ASSERT_NE(again, nullptr);
     CSysXRoot* root = AppRoot();
     ASSERT_NE(root, nullptr);
@@ -416,21 +445,17 @@ TEST_F(PasteAndDropFrameTest, ARefusedPasteSaysWhyAndAPasteOnALineAddsOrReplaces
     EXPECT_EQ(reopened->GetChild(copyAddress)->GetName(), ledName);
     EXPECT_EQ(reopened->GetChild(0)->GetName(), ledName);
     again->CloseFrame();
-    GetSystemOptions().SetMorePreferences(preferences);
 }
 
 // Nodes copied in a design that was closed since (the design opened again
 // from its file) are gone: Ctrl+V says so and changes nothing.
 TEST_F(PasteAndDropFrameTest, APasteOfNodesFromADesignClosedSinceSaysTheyAreGone)
 {
-    const uint32_t preferences = GetSystemOptions().GetMorePreferences();
-    SetCopyConfirmation(true);
-    SetCopyFailureReport(true);
-    auto frame = OpenSample();
-    ASSERT_NE(frame, nullptr);
-    frame->OnCommand(51440);
-    ASSERT_NE(frame->DeviceTreeFrame(), nullptr);
-    CXTreeDevice& tree = frame->DeviceTreeFrame()->Tree();
+    ReportCopies();
+    std::unique_ptr<CCmdHandler> frame;
+    CXTreeDevice* shown = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenWithDeviceTree(frame, shown));
+    CXTreeDevice& tree = *shown;
     const auto click = [&](CXNode* node) { ClickNode(*frame, tree, node); };
     ASSERT_NE(FirstLine(), nullptr);
     click(FirstLine()->GetChild(0));
@@ -446,16 +471,10 @@ TEST_F(PasteAndDropFrameTest, APasteOfNodesFromADesignClosedSinceSaysTheyAreGone
     click(line);
     PressCtrl(Qt::Key_V);
 
-    const std::string reason = GetLang().GetText(NodeCopier::kParameterError);
-    ASSERT_FALSE(reason.empty());
     ASSERT_EQ(dialogs.buttonQuestions.size(), 1u) << "only the report: there is nothing to confirm";
-    EXPECT_EQ(dialogs.buttonQuestions[0].text, reason);
-    const std::vector<UserNotification> all = GetUserNotifications().GetNotifications();
-    ASSERT_EQ(all.size(), notices + 1);
-    EXPECT_NE(all.back().Message.find(reason), std::string::npos) << all.back().Message;
+    ASSERT_NO_FATAL_FAILURE(ExpectReported(dialogs.buttonQuestions[0].text, NodeCopier::kParameterError, notices));
     EXPECT_EQ(line->GetChildCount(), devices);
     frame->CloseFrame();
-    GetSystemOptions().SetMorePreferences(preferences);
 }
 
 namespace {
@@ -484,13 +503,11 @@ std::vector<std::string> Contents(CXNode* router)
 // before anything changes.
 TEST_F(PasteAndDropFrameTest, ARouterPastedOnAnotherCopiesItsLinesAndLogicOrSaysWhyNot)
 {
-    const uint32_t preferences = GetSystemOptions().GetMorePreferences();
-    SetCopyConfirmation(true);
-    SetCopyFailureReport(true);
-    auto frame = OpenSample();
-    ASSERT_NE(frame, nullptr);
-    frame->OnCommand(51440);
-    CXTreeDevice& tree = frame->DeviceTreeFrame()->Tree();
+    ReportCopies();
+    std::unique_ptr<CCmdHandler> frame;
+    CXTreeDevice* shown = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenWithDeviceTree(frame, shown));
+    CXTreeDevice& tree = *shown;
     CSysXRoot* root = AppRoot();
     ASSERT_NE(root, nullptr);
     ASSERT_GE(root->GetRouters().size(), 2u);
@@ -559,12 +576,7 @@ TEST_F(PasteAndDropFrameTest, ARouterPastedOnAnotherCopiesItsLinesAndLogicOrSays
     notices = GetUserNotifications().GetNotifications().size();
     copyAndPaste({6, 2});
     ASSERT_EQ(dialogs.buttonQuestions.size(), 2u) << "the confirmation, then the report";
-    const std::string reason = GetLang().GetText(NodeCopier::kTargetNotEmpty);
-    ASSERT_FALSE(reason.empty());
-    EXPECT_EQ(dialogs.buttonQuestions[1].text, reason);
-    const std::vector<UserNotification> all = GetUserNotifications().GetNotifications();
-    ASSERT_EQ(all.size(), notices + 1);
-    EXPECT_NE(all.back().Message.find(reason), std::string::npos) << all.back().Message;
+    ASSERT_NO_FATAL_FAILURE(ExpectReported(dialogs.buttonQuestions[1].text, NodeCopier::kTargetNotEmpty, notices));
     EXPECT_EQ(Contents(target), expected);
     EXPECT_EQ(target->GetName(), "Copied router") << "not even the router's own settings";
 
@@ -603,15 +615,11 @@ TEST_F(PasteAndDropFrameTest, ARouterPastedOnAnotherCopiesItsLinesAndLogicOrSays
 
     // Saved and opened again, the copy is there.
     const uint32_t targetId = target->GetID();
-    frame->OnCommand(51504);
-    frame->CloseFrame();
-    frame.reset();
-    auto again = OpenSample();
+    auto again = SaveAndReopen(frame);
     ASSERT_NE(again, nullptr);
     root = AppRoot();
     ASSERT_NE(root, nullptr);
     ASSERT_NE(root->GetChild(targetId), nullptr);
     EXPECT_EQ(Contents(root->GetChild(targetId)), saved);
     again->CloseFrame();
-    GetSystemOptions().SetMorePreferences(preferences);
 }

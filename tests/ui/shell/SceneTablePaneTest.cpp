@@ -114,35 +114,60 @@ bool PickInGroupsPane(CCmdHandler& frame, const std::string& name)
     return view.selectionModel()->currentIndex().row() == row;
 }
 
-CDevice* DeviceNamed(const std::string& name)
+CXNode* NodeNamed(const std::string& name)
 {
     CCSLockGuard guard(&CXNode::GetGlobalLock(), "SceneTablePaneTest");
-    return dynamic_cast<CDevice*>(sampleframe::FindNamed(CXNode::GetAppRoot(), name));
+    return sampleframe::FindNamed(CXNode::GetAppRoot(), name);
+}
+
+CDevice* DeviceNamed(const std::string& name) { return dynamic_cast<CDevice*>(NodeNamed(name)); }
+
+// Opens the scene table and waits until it shows the luminaire's column.
+void ShowTableWith(CCmdHandler& frame, const std::string& luminaire, CSceneTable*& table, int32_t& column)
+{
+    frame.OnCommand(CSceneTable::kPaneId);
+    table = frame.GetSceneTable();
+    ASSERT_NE(table, nullptr);
+    ASSERT_TRUE(PumpUntil([&] {
+        column = ColumnNamed(*table, luminaire);
+        return column >= 0 && table->isVisible();
+    })) << "the table shows " << luminaire;
 }
 
 // The table of the offices, shown, with the column of their first luminaire
 // in column when asked for; null when it never showed them.
 CSceneTable* OfficesTable(CCmdHandler& frame, int32_t* column = nullptr)
 {
-    CXNode* offices = nullptr;
-    {
-        CCSLockGuard guard(&CXNode::GetGlobalLock(), "SceneTablePaneTest");
-        offices = sampleframe::FindNamed(CXNode::GetAppRoot(), "Sample offices");
-    }
+    CXNode* offices = NodeNamed("Sample offices");
     if (offices == nullptr)
         return nullptr;
     CViewManager::SetGroupToFilterBy(static_cast<uint16_t>(offices->GetID()), true);
-    frame.OnCommand(CSceneTable::kPaneId);
-    CSceneTable* table = frame.GetSceneTable();
+    CSceneTable* table = nullptr;
     int32_t found = -1;
-    if (table == nullptr || !PumpUntil([&] {
-            found = ColumnNamed(*table, "Sample luminaire 1.1");
-            return found >= 0 && table->isVisible();
-        }))
+    ShowTableWith(frame, "Sample luminaire 1.1", table, found);
+    if (::testing::Test::HasFatalFailure())
         return nullptr;
     if (column != nullptr)
         *column = found;
     return table;
+}
+
+// The table's pane floats at 900 by 700, tall enough for 20 rows.
+void FloatTable(CCmdHandler& frame, CSceneTable& table)
+{
+    QDockWidget* dock = frame.Panes().FindPane(CSceneTable::kPaneId);
+    ASSERT_NE(dock, nullptr);
+    dock->setFloating(true);
+    dock->resize(900, 700);
+    ASSERT_TRUE(PumpUntil([&] { return table.viewport()->height() > 400; }));
+}
+
+// The column first, from the first scene on.
+void ScrollTo(CSceneTable& table, int32_t column)
+{
+    table.SetModelColumnScroll(column);
+    table.SetModelRowScroll(0);
+    table.Layout();
 }
 
 TEST_F(SceneTablePaneTest, ALevelTypedIntoTheFirstSceneIsStoredAndSaved)
@@ -151,33 +176,19 @@ TEST_F(SceneTablePaneTest, ALevelTypedIntoTheFirstSceneIsStoredAndSaved)
     ASSERT_NE(frame, nullptr);
     SceneViewFilter::filterLocked = 1;
 
-    CXNode* offices = nullptr;
-    {
-        CCSLockGuard guard(&CXNode::GetGlobalLock(), "SceneTablePaneTest");
-        offices = sampleframe::FindNamed(CXNode::GetAppRoot(), "Sample offices");
-    }
+    CXNode* offices = NodeNamed("Sample offices");
     ASSERT_NE(offices, nullptr);
     ASSERT_TRUE(PickInGroupsPane(*frame, "Sample offices")) << "the locked filter still takes the pane's pick";
 
-    frame->OnCommand(CSceneTable::kPaneId);
-    CSceneTable* table = frame->GetSceneTable();
-    ASSERT_NE(table, nullptr);
+    CSceneTable* table = nullptr;
     int32_t column = -1;
-    ASSERT_TRUE(PumpUntil([&] {
-        column = ColumnNamed(*table, "Sample luminaire 1.1");
-        return column >= 0 && table->isVisible();
-    })) << "the offices' luminaires fill the table";
+    ASSERT_NO_FATAL_FAILURE(ShowTableWith(*frame, "Sample luminaire 1.1", table, column))
+        << "the offices' luminaires fill the table";
     EXPECT_EQ(BigSceneType(SceneViewFilter::GetSceneContext()).Group(), offices->GetID());
 
     frame->resize(1600, 1200);
-    QDockWidget* dock = frame->Panes().FindPane(CSceneTable::kPaneId);
-    ASSERT_NE(dock, nullptr);
-    dock->setFloating(true);
-    dock->resize(900, 700);
-    ASSERT_TRUE(PumpUntil([&] { return table->viewport()->height() > 400; }));
-    table->SetModelColumnScroll(column);
-    table->SetModelRowScroll(0);
-    table->Layout();
+    ASSERT_NO_FATAL_FAILURE(FloatTable(*frame, *table));
+    ScrollTo(*table, column);
     const QPoint cell = GridCellCentre(*table, table->FixedDisplayColumns(), table->FixedDisplayRows());
     ASSERT_FALSE(cell.isNull());
     QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
@@ -225,11 +236,7 @@ TEST_F(SceneTablePaneTest, LevelsShowWholeAndColumnBordersDragInEveryHeaderRow)
     ASSERT_NE(table, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return table->GetColumnCount() > 1 && table->isVisible(); }));
     frame->resize(1600, 1200);
-    QDockWidget* dock = frame->Panes().FindPane(CSceneTable::kPaneId);
-    ASSERT_NE(dock, nullptr);
-    dock->setFloating(true);
-    dock->resize(900, 700);
-    ASSERT_TRUE(PumpUntil([&] { return table->viewport()->height() > 400; }));
+    ASSERT_NO_FATAL_FAILURE(FloatTable(*frame, *table));
 
     const int32_t fixedColumns = table->FixedDisplayColumns();
     const int32_t fixedRows = table->FixedDisplayRows();
@@ -284,14 +291,9 @@ TEST_F(SceneTablePaneTest, ASceneColourShowsAsASwatchOfItsCieDiagramColour)
     auto frame = OpenSample();
     ASSERT_NE(frame, nullptr);
     ASSERT_TRUE(PickInGroupsPane(*frame, "Sample offices"));
-    frame->OnCommand(CSceneTable::kPaneId);
-    CSceneTable* table = frame->GetSceneTable();
-    ASSERT_NE(table, nullptr);
+    CSceneTable* table = nullptr;
     int32_t column = -1;
-    ASSERT_TRUE(PumpUntil([&] {
-        column = ColumnNamed(*table, "Sample luminaire 1.3");
-        return column >= 0 && table->isVisible();
-    }));
+    ASSERT_NO_FATAL_FAILURE(ShowTableWith(*frame, "Sample luminaire 1.3", table, column));
     CDevice* luminaire = DeviceNamed("Sample luminaire 1.3");
     ASSERT_NE(luminaire, nullptr);
 
@@ -315,14 +317,8 @@ TEST_F(SceneTablePaneTest, ASceneColourShowsAsASwatchOfItsCieDiagramColour)
     }
 
     frame->resize(1600, 1200);
-    QDockWidget* dock = frame->Panes().FindPane(CSceneTable::kPaneId);
-    ASSERT_NE(dock, nullptr);
-    dock->setFloating(true);
-    dock->resize(900, 700);
-    ASSERT_TRUE(PumpUntil([&] { return table->viewport()->height() > 400; }));
-    table->SetModelColumnScroll(column);
-    table->SetModelRowScroll(0);
-    table->Layout();
+    ASSERT_NO_FATAL_FAILURE(FloatTable(*frame, *table));
+    ScrollTo(*table, column);
     table->Paint(false, true);
     const QImage image = table->BackBuffer();
     ASSERT_FALSE(image.isNull());
@@ -358,11 +354,7 @@ TEST_F(SceneTablePaneTest, AGroupPickedInTheGroupsPaneIsTheSceneViewsFilterGroup
     const Case cases[] = {{"Sample offices"}, {"Sample corridor"}, {"Sample offices"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.group);
-        CXNode* group = nullptr;
-        {
-            CCSLockGuard guard(&CXNode::GetGlobalLock(), "SceneTablePaneTest");
-            group = sampleframe::FindNamed(CXNode::GetAppRoot(), c.group);
-        }
+        CXNode* group = NodeNamed(c.group);
         ASSERT_NE(group, nullptr);
         // A scene chosen before: the pick leaves the group and no scene.
         SceneViewFilter::SetSceneContext(BigSceneType(0, 0, 3, 0).Word());
@@ -384,14 +376,9 @@ TEST_F(SceneTablePaneTest, TheSceneTablesSelectedLuminaireIsTheIdentifySubjectAn
     frame->OnCommand(51673);
     ASSERT_NE(frame->IdentifyView(), nullptr);
     ASSERT_TRUE(PickInGroupsPane(*frame, "Sample offices"));
-    frame->OnCommand(CSceneTable::kPaneId);
-    CSceneTable* table = frame->GetSceneTable();
-    ASSERT_NE(table, nullptr);
+    CSceneTable* table = nullptr;
     int32_t column = -1;
-    ASSERT_TRUE(PumpUntil([&] {
-        column = ColumnNamed(*table, "Sample luminaire 1.2");
-        return column >= 0 && table->isVisible();
-    }));
+    ASSERT_NO_FATAL_FAILURE(ShowTableWith(*frame, "Sample luminaire 1.2", table, column));
     CDevice* luminaire = DeviceNamed("Sample luminaire 1.2");
     ASSERT_NE(luminaire, nullptr);
     {
@@ -433,10 +420,7 @@ TEST_F(SceneTablePaneTest, EditingASceneHoldsLevelsPendingUntilStored)
     const uint16_t stored = luminaire->GetEditSceneLevel(scene, colour, true);
 
     // Opening the cell's editor starts the scene edit of its row.
-    GridCellHit hit;
-    hit.kind = GCK_Data;
-    hit.modelColumn = column;
-    hit.modelRow = 0;
+    const GridCellHit hit{.modelColumn = column, .modelRow = 0, .kind = GCK_Data};
     EXPECT_TRUE(table->CanBeginEdit(hit, QPoint(), std::string(), QRect()));
     ASSERT_EQ(SceneViewFilter::editing, 1);
     EXPECT_EQ(SceneViewFilter::GetSceneContext(), scene);
@@ -549,14 +533,8 @@ TEST_F(SceneTablePaneTest, ALevelSetInTheIntensityPaneStartsTheEditOfThePickedSc
     CSceneTable* table = OfficesTable(*frame, &column);
     ASSERT_NE(table, nullptr);
     frame->resize(1600, 1200);
-    QDockWidget* dock = frame->Panes().FindPane(CSceneTable::kPaneId);
-    ASSERT_NE(dock, nullptr);
-    dock->setFloating(true);
-    dock->resize(900, 700);
-    ASSERT_TRUE(PumpUntil([&] { return table->viewport()->height() > 400; }));
-    table->SetModelColumnScroll(column);
-    table->SetModelRowScroll(0);
-    table->Layout();
+    ASSERT_NO_FATAL_FAILURE(FloatTable(*frame, *table));
+    ScrollTo(*table, column);
 
     // The second scene's cell of the luminaire, clicked.
     const QPoint cell = GridCellCentre(*table, table->FixedDisplayColumns(), table->FixedDisplayRows() + 1);
@@ -733,9 +711,7 @@ TEST_F(SceneTablePaneTest, ADroppedOrPastedNodeBindsTheTable)
     // A clipboard of text pastes a level into the selected cell instead.
     const uint32_t preferences = GetSystemOptions().GetPreferences();
     GetSystemOptions().SetPreferences(preferences & ~0x10u); // no question before the paste
-    table->SetModelColumnScroll(0);
-    table->SetModelRowScroll(0);
-    table->Layout();
+    ScrollTo(*table, 0);
     ASSERT_TRUE(table->SelectCellAt(table->FixedDisplayColumns(), table->FixedDisplayRows(), false, true, false, 0,
                                     true));
     auto* first = dynamic_cast<CDevice*>(table->GetColumnObject(0));
@@ -769,11 +745,7 @@ TEST_F(SceneTablePaneTest, GoingToADeviceScrollsTheTableToIt)
         const GridHitTest::VisibleRange visible = table->GetVisibleRange();
         return table->isVisible() && visible.lastColumn - visible.firstColumn + 1 < table->GetColumnCount();
     }));
-    CXNode* corridor = nullptr;
-    {
-        CCSLockGuard guard(&CXNode::GetGlobalLock(), "SceneTablePaneTest");
-        corridor = sampleframe::FindNamed(CXNode::GetAppRoot(), "Sample corridor");
-    }
+    CXNode* corridor = NodeNamed("Sample corridor");
     ASSERT_NE(corridor, nullptr);
     const uint16_t officesGroup = BigSceneType(SceneViewFilter::GetSceneContext()).Group();
     struct Case {
@@ -907,11 +879,7 @@ TEST_F(SceneTablePaneTest, ARecalledBroadcastSceneShowsTheLuminairesOfTheWholeSy
     }
 
     // Showing only the devices with a level on screen keeps the other groups' luminaires.
-    QDockWidget* dock = frame->Panes().FindPane(CSceneTable::kPaneId);
-    ASSERT_NE(dock, nullptr);
-    dock->setFloating(true);
-    dock->resize(900, 700);
-    ASSERT_TRUE(PumpUntil([&] { return table->viewport()->height() > 400; }));
+    ASSERT_NO_FATAL_FAILURE(FloatTable(*frame, *table));
     table->SetModelRowScroll(0);
     ASSERT_EQ(table->OnGridCommand(35001, 1), 1);
     table->Paint(false, true);
@@ -925,10 +893,7 @@ TEST_F(SceneTablePaneTest, ARecalledBroadcastSceneShowsTheLuminairesOfTheWholeSy
     ASSERT_GE(corridor, 0);
     CDevice* luminaire = DeviceNamed("Sample luminaire 1.4");
     ASSERT_NE(luminaire, nullptr);
-    GridCellHit hit;
-    hit.kind = GCK_Data;
-    hit.modelColumn = corridor;
-    hit.modelRow = row;
+    const GridCellHit hit{.modelColumn = corridor, .modelRow = row, .kind = GCK_Data};
     EXPECT_TRUE(table->CanBeginEdit(hit, QPoint(), std::string(), QRect()));
     ASSERT_EQ(SceneViewFilter::editing, 1);
     EXPECT_EQ(SceneViewFilter::GetSceneContext(), broadcast.Word());
@@ -953,14 +918,9 @@ TEST_F(SceneTableExportTest, TheExportHoldsEveryHeaderRowAndProposesANameWithout
     auto frame = OpenSample();
     ASSERT_NE(frame, nullptr);
     ASSERT_TRUE(PickInGroupsPane(*frame, "Sample offices"));
-    frame->OnCommand(CSceneTable::kPaneId);
-    CSceneTable* table = frame->GetSceneTable();
-    ASSERT_NE(table, nullptr);
+    CSceneTable* table = nullptr;
     int32_t column = -1;
-    ASSERT_TRUE(PumpUntil([&] {
-        column = ColumnNamed(*table, "Sample luminaire 1.1");
-        return column >= 0 && table->isVisible();
-    }));
+    ASSERT_NO_FATAL_FAILURE(ShowTableWith(*frame, "Sample luminaire 1.1", table, column));
     // A changed design: the main window's title carries the changed mark.
     CXNode::GetAppRoot()->SetBuildingFlag();
     frame->UpdateFrameTitle(false);

@@ -29,9 +29,6 @@ constexpr int32_t kStairwellCommand = 51917;
 
 using End = CWizardStairwellGroupSelect::End;
 
-// How the walk picks an end group.
-enum class Pick { InTheOpenList, ByTypingAndEnter };
-
 // What the walk saw on the floor choice.
 struct SeenFloorChoice {
     bool reached = false;
@@ -55,7 +52,7 @@ std::vector<std::string> EntriesOf(const QComboBox& box)
 // there, as a click does: the list closes and gives the focus back before the
 // choice is reported), or the start of the group's name typed into the box,
 // which completes it, and Enter; then Cancel.
-void WalkTheEnds(QObject& owner, Pick pick, SeenFloorChoice& seen)
+void WalkTheEnds(QObject& owner, DropDownPick pick, SeenFloorChoice& seen)
 {
     auto step = std::make_shared<int>(0);
     WalkWizardSheet(owner, [pick, step, &seen](CWizardSheet& sheet, CWizardPage& page) {
@@ -67,7 +64,7 @@ void WalkTheEnds(QObject& owner, Pick pick, SeenFloorChoice& seen)
         const QString group = end == End::Upper ? QStringLiteral("Sample offices") : QStringLiteral("Sample corridor");
         CComboBoxAutocomplete& box = floors->EndBox(end);
         QAbstractItemView* list = box.view();
-        if (pick == Pick::ByTypingAndEnter && *step < 4) {
+        if (pick == DropDownPick::ByTypingAndEnter && *step < 4) {
             QApplication::setActiveWindow(&sheet);
             box.setFocus(Qt::TabFocusReason);
             if (end == End::Lower)
@@ -95,14 +92,11 @@ void WalkTheEnds(QObject& owner, Pick pick, SeenFloorChoice& seen)
                 return false;
             if (end == End::Lower)
                 seen.lowerOffered = EntriesOf(box);
-            const int row = box.findText(group);
-            if (row < 0) {
+            if (!ChooseInOpenList(box, group)) {
                 box.hidePopup();
                 *step = 4;
                 return false;
             }
-            list->setCurrentIndex(list->model()->index(row, 0));
-            QTest::keyClick(list, Qt::Key_Return);
             ++*step;
             return false;
         }
@@ -120,11 +114,7 @@ void WalkTheEnds(QObject& owner, Pick pick, SeenFloorChoice& seen)
 
 TEST_F(StairwellWizardFrameTest, EndGroupsPickedEitherWayStayChosenAndShowTheFloors)
 {
-    const struct {
-        Pick pick;
-        const char* name;
-    } cases[] = {{Pick::InTheOpenList, "in the open list"}, {Pick::ByTypingAndEnter, "by typing and Enter"}};
-    for (const auto& c : cases) {
+    for (const DropDownPickCase& c : kDropDownPicks) {
         SCOPED_TRACE(c.name);
         auto frame = OpenSample();
         ASSERT_TRUE(frame);

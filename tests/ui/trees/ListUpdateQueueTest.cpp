@@ -19,22 +19,10 @@
 #include "system/XDomain.h"
 #include "tests/support/Concurrency.h"
 #include "tests/support/SampleDesignTest.h"
+#include "tests/ui/trees/QueueTestObserver.h"
 #include "ui/kit/ObjectRefs.h"
 
 namespace {
-
-class TestObserver : public CObserver {
-public:
-    void OnLanguageChange() override {}
-    CExLock& NotifyLock() { return m_csNotify; }
-    uint32_t PendingLow() const
-    {
-        uint32_t low = 0;
-        uint32_t high = 0;
-        GetPendingCodes(low, high);
-        return low;
-    }
-};
 
 // Records every call as a line; rows are what the test gives it, inserted nodes are named.
 class FakeList : public IListUpdateTarget {
@@ -125,7 +113,7 @@ protected:
     CXParent* groups = nullptr;
     CXNode* offices = nullptr;
     CXNode* corridor = nullptr;
-    TestObserver observer;
+    QueueTestObserver observer;
     FakeList list;
     CListUpdateQueue queue{observer, observer.NotifyLock()};
 };

@@ -18,21 +18,9 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/SampleDesign.h"
 #include "tests/support/TempFolder.h"
+#include "tests/ui/trees/QueueTestObserver.h"
 
 namespace {
-
-class TestObserver : public CObserver {
-public:
-    void OnLanguageChange() override {}
-    CExLock& NotifyLock() { return m_csNotify; }
-    uint32_t PendingLow() const
-    {
-        uint32_t low = 0;
-        uint32_t high = 0;
-        GetPendingCodes(low, high);
-        return low;
-    }
-};
 
 class FakeItems : public ITreeItemLookup {
 public:
@@ -119,7 +107,7 @@ protected:
     CXParent* line = nullptr;
     CXNode* device[4] = {};
 
-    TestObserver observer;
+    QueueTestObserver observer;
     FakeItems items;
     FakeTree tree{items};
     CTreeUpdateQueue queue{observer, observer.NotifyLock(), items};

@@ -193,13 +193,15 @@ protected:
         ASSERT_EQ(conditions->GetChildCount(), 0u);
     }
 
-    static void Prepare(CWizard& wizard, const Model& model)
+    // The model given to the wizard, which generates from it.
+    static void PrepareAndGenerate(CWizard& wizard, const Model& model)
     {
         wizard.m_AreaModel.m_Kind = model.kind;
         wizard.m_AreaModel.m_StartingGroup = model.start;
         wizard.m_AreaModel.m_Prefix = "P";
         for (const Link& link : model.links)
             wizard.m_AreaModel.AddLink(link.a, link.b, link.value, link.oneWay);
+        wizard.Generate();
     }
 
     static std::vector<Condition> ConditionsOf(const rapidjson::Document& document)
@@ -240,8 +242,7 @@ TEST_F(WizardGenerateTest, EachAreaModelGivesItsGroupsConditionsAndEntries)
     for (const Model& model : Models()) {
         SCOPED_TRACE(model.what);
         CWizard wizard("area");
-        Prepare(wizard, model);
-        wizard.Generate();
+        PrepareAndGenerate(wizard, model);
 
         std::map<uint32_t, std::string> groupNames;
         for (const auto& [target, group] : wizard.m_TargetGroups) {
@@ -292,8 +293,7 @@ TEST_F(WizardGenerateTest, EachAreaModelGivesItsGroupsConditionsAndEntries)
 TEST_F(WizardGenerateTest, GenerationLeavesItsConditionsInTheAreaModel)
 {
     CWizard wizard("area");
-    Prepare(wizard, Models()[1]);
-    wizard.Generate();
+    PrepareAndGenerate(wizard, Models()[1]);
     EXPECT_EQ(wizard.m_AreaModel.GetLinkValue(1, 2), 2);
     EXPECT_EQ(wizard.m_AreaModel.GetLinkValue(2, 3), 3);
     // No partition between rooms that only meet through another.
@@ -308,8 +308,7 @@ TEST_F(WizardGenerateTest, ASecondGenerationStartsFromTheUsersModel)
     for (const Model& model : {Models()[0], Models()[1], Models()[2]}) {
         SCOPED_TRACE(model.what);
         CWizard wizard("area");
-        Prepare(wizard, model);
-        wizard.Generate();
+        PrepareAndGenerate(wizard, model);
         const std::string conditionsFirst = Text(wizard.m_ConditionsDocument);
         const std::string eventsFirst = Text(wizard.m_EventsDocument);
         const auto namesFirst = wizard.m_AreaModel.m_PartitionConditionNames;
@@ -336,8 +335,7 @@ TEST_F(WizardGenerateTest, ASecondGenerationStartsFromTheUsersModel)
 TEST_F(WizardGenerateTest, AConditionTheUserChoseIsKeptAcrossGenerations)
 {
     CWizard wizard("area");
-    Prepare(wizard, Models()[0]);
-    wizard.Generate();
+    PrepareAndGenerate(wizard, Models()[0]);
     // The link page sets the partition's condition between two runs.
     wizard.m_AreaModel.AddLink(11, 12, 40, false);
     wizard.Generate();
@@ -354,14 +352,12 @@ TEST_F(WizardGenerateTest, AStairwellGeneratedAgainAfterApplyWritesNoEntry)
     const Model& stairwell = Models()[3];
     {
         CWizard first("stairwell");
-        Prepare(first, stairwell);
-        first.Generate();
+        PrepareAndGenerate(first, stairwell);
         first.Apply(false);
     }
     const std::string model = Contents(routings);
     CWizard again("stairwell");
-    Prepare(again, stairwell);
-    again.Generate();
+    PrepareAndGenerate(again, stairwell);
     EXPECT_EQ(again.m_EventsDocument["operations"].Size(), 0u);
     ASSERT_EQ(again.m_GeneratedItems.size(), stairwell.entries.size());
     for (const CWizard::GeneratedItem& item : again.m_GeneratedItems)
@@ -375,8 +371,7 @@ TEST_F(WizardGenerateTest, ATargetGroupTheModelHasIsMarked)
 {
     Group(112);
     CWizard wizard("area");
-    Prepare(wizard, Models()[0]);
-    wizard.Generate();
+    PrepareAndGenerate(wizard, Models()[0]);
     EXPECT_FALSE(wizard.m_TargetGroups.at(111).exists);
     EXPECT_TRUE(wizard.m_TargetGroups.at(112).exists);
     EXPECT_TRUE(wizard.AnyTargetGroupExists());

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -129,8 +130,50 @@ void PostToMainThread(std::function<void()> call)
     QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(call), Qt::QueuedConnection);
 }
 
+// As the program starts: the automation server with its bus side first,
+// then the window, linked to the automation side.
+struct RunningProgram {
+    COpcServerSteps steps;
+    CAutomationBusSide busSide;
+    CAutomationServer automation{steps, &busSide};
+    COpcFrameLink link{OnMainThread, PostToMainThread};
+    ShellServices shell;
+    std::unique_ptr<CCmdHandler> frame;
+
+    // The window closes and lets the link go, then the server stops.
+    void Stop()
+    {
+        if (stopped)
+            return;
+        stopped = true;
+        if (frame != nullptr) {
+            frame->CloseFrame();
+            link.Detach();
+            frame.reset();
+        }
+        automation.Stop();
+    }
+    ~RunningProgram() { Stop(); }
+
+    bool stopped = false;
+};
+
 class MainWindowBusTest : public OnlineFrameTest {
 protected:
+    // The program started, its window opening the sample design.
+    void StartProgram(RunningProgram& program)
+    {
+        ASSERT_EQ(program.automation.Start({"tessary"}), CAutomationServer::kGoOn);
+        program.shell = services.Services();
+        program.shell.automation = &program.automation;
+        program.frame = std::make_unique<CCmdHandler>(program.shell, &fileDialog, folder / "layouts.ini");
+        CCmdHandler& frame = *program.frame;
+        ASSERT_TRUE(frame.Create());
+        program.link.Attach(frame);
+        frame.StartupOpen(sample);
+        frame.show();
+    }
+
     void SetUp() override
     {
         // Never the bus of the user running the tests.
@@ -170,21 +213,10 @@ protected:
 TEST_F(MainWindowBusTest, ScriptsBrowseReadAndRecallThroughTheMainWindow)
 {
     StartRouter();
-    // As the program starts: the automation server with its bus side first,
-    // then the window, linked to the automation side, opening the design.
-    COpcServerSteps steps;
-    CAutomationBusSide busSide;
-    CAutomationServer automation(steps, &busSide);
-    ASSERT_EQ(automation.Start({"tessary"}), CAutomationServer::kGoOn);
-    COpcFrameLink link(OnMainThread, PostToMainThread);
-    ShellServices shell = services.Services();
-    shell.automation = &automation;
+    RunningProgram program;
+    ASSERT_NO_FATAL_FAILURE(StartProgram(program));
     {
-        CCmdHandler frame(shell, &fileDialog, folder / "layouts.ini");
-        ASSERT_TRUE(frame.Create());
-        link.Attach(frame);
-        frame.StartupOpen(sample);
-        frame.show();
+        CCmdHandler& frame = *program.frame;
         ASSERT_NE(CXNode::GetAppRoot(), nullptr);
 
         for (const auto& [busName, path, interfaceName] :
@@ -290,27 +322,16 @@ TEST_F(MainWindowBusTest, ScriptsBrowseReadAndRecallThroughTheMainWindow)
         EXPECT_EQ(action[2], SysXMakeOperation(SysXAction, BigSceneType::kSceneRecall));
         EXPECT_EQ(action[4], 100u) << "the fade";
         EXPECT_EQ(action[5], word) << std::hex << action[5];
-        frame.CloseFrame();
-        link.Detach();
     }
-    automation.Stop();
+    program.Stop();
 }
 
 TEST_F(MainWindowBusTest, OnAnOfflineDesignScriptsRecallScenesAndSendDirectLevelsAsTheGoToWindowDoes)
 {
-    COpcServerSteps steps;
-    CAutomationBusSide busSide;
-    CAutomationServer automation(steps, &busSide);
-    ASSERT_EQ(automation.Start({"tessary"}), CAutomationServer::kGoOn);
-    COpcFrameLink link(OnMainThread, PostToMainThread);
-    ShellServices shell = services.Services();
-    shell.automation = &automation;
+    RunningProgram program;
+    ASSERT_NO_FATAL_FAILURE(StartProgram(program));
     {
-        CCmdHandler frame(shell, &fileDialog, folder / "layouts.ini");
-        ASSERT_TRUE(frame.Create());
-        link.Attach(frame);
-        frame.StartupOpen(sample);
-        frame.show();
+        CCmdHandler& frame = *program.frame;
         ASSERT_NE(CXNode::GetAppRoot(), nullptr);
         ASSERT_FALSE(frame.IsLocalNodeLive()) << "offline";
 
@@ -382,10 +403,8 @@ TEST_F(MainWindowBusTest, OnAnOfflineDesignScriptsRecallScenesAndSendDirectLevel
         }
         EXPECT_TRUE(levelsAre({20480, 20480, 20480}));
         EXPECT_EQ(outsider->GetTargetLevel(), 0);
-        frame.CloseFrame();
-        link.Detach();
     }
-    automation.Stop();
+    program.Stop();
 }
 
 // A password store that notes on which thread its level is set.
@@ -410,19 +429,10 @@ TEST_F(MainWindowBusTest, AClientWaitingForTheConnectionRaisesThePasswordStoresL
         if (++pauses >= 2)
             GetApplicationState().SetOptionBitsTo(kOptionCachingFinished, true);
     });
-    COpcServerSteps steps;
-    CAutomationBusSide busSide;
-    CAutomationServer automation(steps, &busSide);
-    ASSERT_EQ(automation.Start({"tessary"}), CAutomationServer::kGoOn);
-    COpcFrameLink link(OnMainThread, PostToMainThread);
-    ShellServices shell = services.Services();
-    shell.automation = &automation;
+    RunningProgram program;
+    ASSERT_NO_FATAL_FAILURE(StartProgram(program));
     {
-        CCmdHandler frame(shell, &fileDialog, folder / "layouts.ini");
-        ASSERT_TRUE(frame.Create());
-        link.Attach(frame);
-        frame.StartupOpen(sample);
-        frame.show();
+        CCmdHandler& frame = *program.frame;
         ASSERT_FALSE(frame.IsLocalNodeLive()) << "offline";
         GetApplicationState().SetUserMode(kUserLevelLowest);
         GetApplicationState().SetOptionBitsTo(kOptionCachingFinished, false);
@@ -437,10 +447,8 @@ TEST_F(MainWindowBusTest, AClientWaitingForTheConnectionRaisesThePasswordStoresL
         EXPECT_EQ(GetApplicationState().GetUserMode(), kUserLevelLowest) << "the user mode is the user's";
 
         GetSystemOptions().SetPreferences(savedPreferences);
-        frame.CloseFrame();
-        link.Detach();
     }
-    automation.Stop();
+    program.Stop();
     GetOpcServerApp().SetSleepFunction(nullptr);
     GetApplicationState().SetOptionBitsTo(kOptionCachingFinished, false);
 }
