@@ -11,3 +11,13 @@ bool TreeRepaintRequest::Add(CXNode* node)
     TreeRepaintQueue.push_back(node);
     return true;
 }
+
+size_t TreeRepaintRequest::Waiting()
+{
+    return TreeRepaintQueue.size();
+}
+
+void TreeRepaintRequest::Clear()
+{
+    TreeRepaintQueue.clear();
+}
