@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QHideEvent>
+#include <QMouseEvent>
 #include <QShowEvent>
 #include <QToolBar>
 
@@ -37,6 +38,9 @@ CFileTreeDockingFrame::CFileTreeDockingFrame(QWidget* parent) : CBrenikFrameWnd(
         if (QAction* action = AddToolbarButton({row.commandId, 0, 16, false}))
             action->setIcon(CXTreeFiles::Picture(row.image));
     QObject::connect(Toolbar(), &QToolBar::actionTriggered, this, [this](QAction* action) { OnToolbarAction(action); });
+    for (const ToolbarRow& row : ToolbarRows())
+        if (QWidget* button = Toolbar()->widgetForAction(FindToolbarControl(row.commandId)))
+            button->installEventFilter(this);
     OnLanguageChange();
     m_SyncTimer.setInterval(kSyncMs);
     QObject::connect(&m_SyncTimer, &QTimer::timeout, this, [this] { m_pTree->SyncRouters(); });
@@ -79,8 +83,20 @@ void CFileTreeDockingFrame::OnToolbarAction(QAction* action)
 {
     bool ok = false;
     const int32_t id = action->data().toInt(&ok);
-    if (ok)
-        RunCommand(id, QApplication::keyboardModifiers());
+    if (!ok)
+        return;
+    const Qt::KeyboardModifiers keys = m_bPressed ? m_PressKeys : QApplication::keyboardModifiers();
+    m_bPressed = false;
+    RunCommand(id, keys);
+}
+
+bool CFileTreeDockingFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        m_PressKeys = static_cast<QMouseEvent*>(event)->modifiers();
+        m_bPressed = true;
+    }
+    return CBrenikFrameWnd::eventFilter(watched, event);
 }
 
 void CFileTreeDockingFrame::showEvent(QShowEvent* event)

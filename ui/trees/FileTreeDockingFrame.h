@@ -30,6 +30,7 @@ public:
     void OnLanguageChange() override;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
@@ -44,4 +45,8 @@ private:
 
     CXTreeFiles* m_pTree = nullptr;
     QTimer m_SyncTimer;
+    // The keys held when a toolbar button was last pressed: the command reads
+    // them, not the keys held when it runs.
+    Qt::KeyboardModifiers m_PressKeys;
+    bool m_bPressed = false;
 };
