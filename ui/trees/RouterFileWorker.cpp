@@ -44,8 +44,8 @@ void CRouterFileWorker::Main()
             m_Jobs.pop_front();
         }
         Result result;
-        result.ok = job.upload ? m_Client.Upload(job.address, job.local, job.remote, m_Cancel, result.error)
-                               : m_Client.Download(job.address, job.remote, job.local, m_Cancel, result.error);
+        result.ok = job.upload ? m_Client.Upload(job.target, job.local, job.remote, m_Cancel, result.error)
+                               : m_Client.Download(job.target, job.remote, job.local, m_Cancel, result.error);
         result.job = std::move(job);
         if (!m_Cancel)
             m_Done(result);

@@ -18,7 +18,7 @@ class CRouterFileWorker {
 public:
     struct Job {
         bool upload = false;
-        std::string address;
+        RouterFileTarget target;
         std::string remote; // the router's file, or the router folder of an upload
         std::string local;  // the local file
         uint32_t routerData = 0;

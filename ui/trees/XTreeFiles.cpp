@@ -23,7 +23,7 @@
 #include "system/XDomain.h"
 #include "ui/kit/BrenikImageList.h"
 #include "ui/kit/QtPictureSource.h"
-#include "ui/trees/ScriptRouterFileClient.h"
+#include "ui/trees/FtpRouterFileClient.h"
 #include "ui/trees/TreeRepaintRequest.h"
 
 namespace {
@@ -44,7 +44,7 @@ CXTreeFiles::CXTreeFiles(QWidget* parent) : CXTree(parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setDragEnabled(false);
     connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { OnExpanded(item); });
-    SetClient(std::make_unique<CScriptRouterFileClient>());
+    SetClient(std::make_unique<CFtpRouterFileClient>());
 }
 
 CXTreeFiles::~CXTreeFiles()
@@ -98,6 +98,7 @@ std::vector<CXTreeFiles::Router> CXTreeFiles::DiscoveredRouters()
         Router entry;
         entry.serial = record.GetSerialNumber();
         entry.address = IPv4Text(record.GetIPv4Address());
+        entry.addressWord = record.GetIPv4Address().Get();
         entry.workgroup = record.GetWorkgroupName();
         entry.name = record.GetRouterName();
         found.push_back(entry);
@@ -213,6 +214,17 @@ std::string CXTreeFiles::FolderOf(const Router& router) const
     return Rules::RouterFolder(GetUserProfile().GetRepositoryPath(router.workgroup), router.address);
 }
 
+RouterFileTarget CXTreeFiles::TargetOf(const Router& router) const
+{
+    RouterFileTarget target;
+    target.address = router.addressWord;
+    target.text = router.address;
+    CCSLockGuard global(&CXNode::GetGlobalLock(), "CXTreeFiles::TargetOf");
+    CCSLockGuard discoLock(GetDisco().GetLock(), "CXTreeFiles::TargetOf");
+    target.router = IsNodeAlive(GetDisco().FindRouterById(router.serial));
+    return target;
+}
+
 std::string CXTreeFiles::LocalFolderOf(const QTreeWidgetItem* item) const
 {
     const Router* router = RouterOf(item);
@@ -256,7 +268,7 @@ void CXTreeFiles::Download(const Router& router, size_t row)
     if (folder.empty())
         return;
     CRouterFileWorker::Job job;
-    job.address = router.address;
+    job.target = TargetOf(router);
     job.remote = kRouterFlashRegions[row];
     job.local = folder + "/" + kRouterFirmwareFilesBanked[row];
     job.routerData = router.data;
@@ -307,7 +319,7 @@ bool CXTreeFiles::UploadDropFile(const std::string& path, QTreeWidgetItem* at)
         }
     CRouterFileWorker::Job job;
     job.upload = true;
-    job.address = router->address;
+    job.target = TargetOf(*router);
     job.remote = folder;
     job.local = path;
     job.routerData = router->data;
@@ -323,9 +335,9 @@ void CXTreeFiles::OnTransferDone(const CRouterFileWorker::Result& result)
         --m_Outstanding;
     const CRouterFileWorker::Job& job = result.job;
     if (result.ok)
-        DIAG_LOG(DF_FTP, DL_INFO, 0, "CXTreeFiles: %s %s: done", job.address.c_str(), job.remote.c_str());
+        DIAG_LOG(DF_FTP, DL_INFO, 0, "CXTreeFiles: %s %s: done", job.target.text.c_str(), job.remote.c_str());
     else
-        DIAG_LOG(DF_FTP, DL_ERROR, 0, "CXTreeFiles: %s %s: %s", job.address.c_str(), job.remote.c_str(),
+        DIAG_LOG(DF_FTP, DL_ERROR, 0, "CXTreeFiles: %s %s: %s", job.target.text.c_str(), job.remote.c_str(),
                  result.error.c_str());
     QTreeWidgetItem* routerItem = RouterItemOfData(job.routerData);
     if (routerItem == nullptr)

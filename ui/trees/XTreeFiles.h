@@ -73,6 +73,7 @@ private:
     struct Router {
         uint64_t serial = 0;
         std::string address;
+        uint32_t addressWord = 0; // host order
         std::string workgroup;
         std::string name;
         uint32_t data = 0;
@@ -90,6 +91,7 @@ private:
     void OnTransferDone(const CRouterFileWorker::Result& result);
     void RequestRepaint(const Router& router);
     std::string FolderOf(const Router& router) const;
+    RouterFileTarget TargetOf(const Router& router) const;
 
     std::vector<Router> m_Routers;
     uint32_t m_NextRouterData = RouterFileTreeRules::kFirstRouterData;

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QMenuBar>
+#include <QMimeData>
+#include <QUrl>
 #include <QTest>
 #include <QToolBar>
 
@@ -26,6 +28,7 @@
 #include "tests/support/FileText.h"
 #include "tests/support/RouterFtpService.h"
 #include "tests/ui/shell/SampleFrameTest.h"
+#include "transfer/RouterFtpPasswords.h"
 #include "ui/shell/CommandRegistry.h"
 #include "ui/trees/FileTreeDockingFrame.h"
 #include "ui/trees/RouterFileTreeRules.h"
@@ -124,7 +127,8 @@ TEST_F(FileTreePaneFrameTest, ARegionDownloadedFromThePaneArrivesAndShiftMakesTh
     config.address = kAddress;
     config.port = 21;
     config.root = serverRoot.path;
-    config.password = "Quorin627193";
+    // A router of today's firmware: the password of the newest band.
+    config.password = CRouterFtpPasswords::ForBand(11);
     RouterFtpService service(config);
     ASSERT_NE(service.Port(), 0) << "no FTP service (python3-pyftpdlib)";
     ASSERT_NO_FATAL_FAILURE(DiscoverRouter());
@@ -174,7 +178,20 @@ TEST_F(FileTreePaneFrameTest, ARegionDownloadedFromThePaneArrivesAndShiftMakesTh
     const std::string boot = ReadText(Folder() + "/Flashable/bootloader.bin");
     EXPECT_EQ(boot, RouterFileTreeRules::BootHeader(64) + regions[0]);
     EXPECT_EQ(ReadText(Folder() + "/Flashable/data.bin").size(), 33 + regions[2].size() + regions[3].size());
-    EXPECT_TRUE(LinesContaining("Quorin").empty()) << "no password in the log";
+
+    // A file dropped on the router's item goes to the folder the router logs in to.
+    const std::string dropped = repository.path + "/En.lng";
+    WriteText(dropped, "language file\r\n");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(dropped))});
+    const QPoint point = tree.visualItemRect(item).center();
+    QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(tree.viewport(), &enter);
+    QDropEvent drop(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(tree.viewport(), &drop);
+    QTRY_VERIFY_WITH_TIMEOUT(tree.OutstandingTransfers() == 0, 60000);
+    EXPECT_EQ(ReadText(serverRoot.path + "/En.lng"), "language file\r\n");
+    EXPECT_TRUE(LinesContaining(CRouterFtpPasswords::ForBand(11)).empty()) << "no password in the log";
 
     if (const char* shot = std::getenv("TESSARY_FILE_TREE_SHOT"))
         pane->grab().save(QString::fromUtf8(shot));

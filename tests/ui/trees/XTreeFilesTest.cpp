@@ -39,6 +39,8 @@ struct Call {
     std::string address;
     std::string remote;
     std::string local;
+    uint32_t addressWord;
+    const CXNode* router;
 };
 
 // Records every transfer (on the tree's worker thread) and answers from the
@@ -52,11 +54,11 @@ public:
     };
     explicit FakeClient(Shared& shared) : m_Shared(shared) {}
 
-    bool Download(const std::string& address, const std::string& remote, const std::string& localPath,
+    bool Download(const RouterFileTarget& target, const std::string& remote, const std::string& localPath,
                   const std::atomic<bool>&, std::string& error) override
     {
         std::lock_guard<std::mutex> lock(m_Shared.mutex);
-        m_Shared.calls.push_back({false, address, remote, localPath});
+        m_Shared.calls.push_back({false, target.text, remote, localPath, target.address, target.router});
         if (remote == m_Shared.failRemote) {
             error = "550 not there";
             return false;
@@ -64,11 +66,11 @@ public:
         WriteText(localPath, remote);
         return true;
     }
-    bool Upload(const std::string& address, const std::string& localPath, const std::string& remoteFolder,
+    bool Upload(const RouterFileTarget& target, const std::string& localPath, const std::string& remoteFolder,
                 const std::atomic<bool>&, std::string&) override
     {
         std::lock_guard<std::mutex> lock(m_Shared.mutex);
-        m_Shared.calls.push_back({true, address, remoteFolder, localPath});
+        m_Shared.calls.push_back({true, target.text, remoteFolder, localPath, target.address, target.router});
         return true;
     }
 
@@ -210,6 +212,9 @@ TEST_F(XTreeFilesTest, TheSelectedRegionsAreFetchedIntoTheirRoutersFolders)
     const std::vector<Call> calls = Calls();
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].address, "10.1.0.2");
+    EXPECT_EQ(calls[0].addressWord, 0x0A010002u);
+    EXPECT_EQ(calls[0].router, routers[0]) << "the router's node chooses the password";
+    EXPECT_EQ(calls[1].router, routers[1]);
     EXPECT_EQ(calls[0].remote, "memory.bin 50570000,00270000");
     EXPECT_EQ(calls[0].local, Folder("Plant room", "10.1.0.2") + "/data_b.bin");
     EXPECT_EQ(calls[1].address, "10.1.0.3");
