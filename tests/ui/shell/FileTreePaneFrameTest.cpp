@@ -191,6 +191,18 @@ TEST_F(FileTreePaneFrameTest, ARegionDownloadedFromThePaneArrivesAndShiftMakesTh
     QCoreApplication::sendEvent(tree.viewport(), &drop);
     QTRY_VERIFY_WITH_TIMEOUT(tree.OutstandingTransfers() == 0, 60000);
     EXPECT_EQ(ReadText(serverRoot.path + "/En.lng"), "language file\r\n");
+
+    // Dropped on the main window while the pane is the active one: to the router selected in the tree.
+    const std::string onWindow = repository.path + "/Other.lng";
+    WriteText(onWindow, "another language file");
+    tree.setCurrentItem(item);
+    frame->activateWindow();
+    QApplication::setActiveWindow(frame.get());
+    tree.setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(tree.hasFocus(), 10000);
+    frame->DropFiles({onWindow});
+    QTRY_VERIFY_WITH_TIMEOUT(ReadText(serverRoot.path + "/Other.lng") == "another language file", 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(tree.OutstandingTransfers() == 0, 60000);
     EXPECT_TRUE(LinesContaining(CRouterFtpPasswords::ForBand(11)).empty()) << "no password in the log";
 
     if (const char* shot = std::getenv("TESSARY_FILE_TREE_SHOT"))
