@@ -324,6 +324,8 @@ bool CXTreeFiles::UploadDropFile(const std::string& path, QTreeWidgetItem* at)
     job.local = path;
     job.routerData = router->data;
     DIAG_LOG(DF_FTP, DL_INFO, 0, "CXTreeFiles::UploadDropFile: %s to %s", path.c_str(), router->address.c_str());
+    if (QTreeWidgetItem* routerItem = RouterItemOfData(router->data))
+        routerItem->setIcon(0, Picture(kUploadImage));
     ++m_Outstanding;
     m_pWorker->Add(job);
     return true;
