@@ -101,6 +101,9 @@ const ProfileKey kProfileKeys[kProfileKeyCount] = TABLE_ROWS(kProfileKeys,
     // extraction; never logged, written only into owner-only script files.
     {U, "Router FTP Password", kText, "Quorin627193", 0, false},
     {U, "Router Profiling FTP Password", kText, "Quorin849625", 0, false},
+    // The FTP passwords of the older firmware bands 1 to 9 ("%s" is the band
+    // number); their defaults are the band table's (transfer/RouterFtpPasswords.cpp).
+    {U, "Router FTP Password band %s", kText, nullptr, 0, false},
 
     {U, "Connect To System", kText, "", 0, false},
     {U, "Error reporting user email", kText, nullptr, 0, false},

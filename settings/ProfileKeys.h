@@ -38,7 +38,7 @@ struct ProfileKey {
 };
 
 // A key read with different defaults at different call sites has one row for each.
-constexpr size_t kProfileKeyCount = 101;
+constexpr size_t kProfileKeyCount = 102;
 extern const ProfileKey kProfileKeys[kProfileKeyCount];
 
 // The first row of the key in that profile; null when the table has none.

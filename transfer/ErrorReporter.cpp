@@ -16,8 +16,13 @@
 
 #include "foundation/Diagnostics.h"
 #include "settings/Profile.h"
+#include "transfer/CurlEasy.h"
 
 namespace fs = std::filesystem;
+using curleasy::CurlFailure;
+using curleasy::CurlHandle;
+using curleasy::CurlList;
+using curleasy::PercentEncoded;
 
 namespace {
 
@@ -75,16 +80,6 @@ std::string Trimmed(std::string text)
     return text.substr(first);
 }
 
-struct CurlFree {
-    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
-};
-using CurlHandle = std::unique_ptr<CURL, CurlFree>;
-
-struct SlistFree {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-using CurlList = std::unique_ptr<curl_slist, SlistFree>;
-
 struct TextSource {
     const std::string* text;
     size_t at = 0;
@@ -112,33 +107,6 @@ void SetCommonOptions(CURL* curl, const ErrorReportService& service, const char*
     curl_easy_setopt(curl, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_OPTIONAL));
     if (!service.trustedCertificates.empty())
         curl_easy_setopt(curl, CURLOPT_CAINFO, service.trustedCertificates.c_str());
-}
-
-// RFC 3986's unreserved characters stay; every other byte is %XX.
-std::string PercentEncoded(const std::string& text)
-{
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string encoded;
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || c == '-' || c == '.' ||
-            c == '_' || c == '~') {
-            encoded += c;
-        } else {
-            encoded += '%';
-            encoded += kDigits[u >> 4];
-            encoded += kDigits[u & 0x0F];
-        }
-    }
-    return encoded;
-}
-
-std::string CurlFailure(CURLcode code, const char* errorBuffer)
-{
-    std::string text = curl_easy_strerror(code);
-    if (errorBuffer[0] != '\0')
-        text += std::string(": ") + errorBuffer;
-    return text;
 }
 
 } // namespace
@@ -454,7 +422,7 @@ void CErrorReporter::Fail(uint32_t state, const std::string& text)
 
 void CErrorReporter::Run()
 {
-    static const bool curlReady = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    static const bool curlReady = curleasy::GlobalReady();
 
     m_state.store(ERS_Collecting);
     std::error_code error;

@@ -5,10 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -16,6 +12,7 @@
 #include <string>
 
 #include "tests/support/FileText.h"
+#include "tests/support/LoopbackPorts.h"
 #include "tests/support/RouterFtpService.h"
 #include "tests/support/TempFolder.h"
 
@@ -124,21 +121,10 @@ TEST_F(FtpScriptRunServiceTest, AWrongPasswordARefusingServiceAndASilentOneAreTo
     ASSERT_NE(refusing.Port(), 0);
 
     // A port that listens but never greets, and one where nothing listens.
-    const int silent = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(silent, 4), 0);
-    socklen_t length = sizeof address;
-    ::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length);
-    const int silentPort = ntohs(address.sin_port);
-    const int closed = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    address.sin_port = 0;
-    ::bind(closed, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(closed, reinterpret_cast<sockaddr*>(&address), &length);
-    const int closedPort = ntohs(address.sin_port);
-    ::close(closed);
+    SilentLoopbackListener silent;
+    ASSERT_NE(silent.Port(), 0);
+    const int silentPort = silent.Port();
+    const int closedPort = ClosedLoopbackPort();
 
     const struct {
         const char* label;
@@ -165,7 +151,6 @@ TEST_F(FtpScriptRunServiceTest, AWrongPasswordARefusingServiceAndASilentOneAreTo
     EXPECT_EQ(CFtpScriptRun::Run(Open(silentPort) + "Brenik\npw\n", local.path, 600000, nullptr, &cancel),
               Outcome::NoAnswer);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
-    ::close(silent);
 
     // A file the router does not have.
     const std::string missing = Open(service.Port()) + "Brenik\n" + kPassword + "\nget nothing.bin here.bin\n";

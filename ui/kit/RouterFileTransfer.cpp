@@ -11,6 +11,7 @@
 #include "foundation/IPv4.h"
 #include "foundation/Lang.h"
 #include "ui/kit/AppMainWindow.h"
+#include "ui/kit/DlgFirmwareUpgrade.h"
 
 namespace {
 
@@ -59,9 +60,14 @@ CRouterFileTransfer::~CRouterFileTransfer()
 
 bool CRouterFileTransfer::UpgradeFirmware(const std::vector<CXNode*>& routers)
 {
-    DIAG_LOG(DF_INFO, DL_WARNING, 0, "The firmware-upgrade dialog is not there: the upgrade of %u router(s) stops",
-             static_cast<unsigned>(routers.size()));
-    return false;
+    CDlgFirmwareUpgrade dialog(routers, GetAppMainWindow().DialogParent());
+    if (dialog.Model().Rows().empty()) {
+        DIAG_LOG(DF_INFO, DL_WARNING, 0, "CRouterFileTransfer::UpgradeFirmware - none of the %u node(s) is a router",
+                 static_cast<unsigned>(routers.size()));
+        return false;
+    }
+    dialog.exec();
+    return true;
 }
 
 bool CRouterFileTransfer::RunScript(uint32_t address, const std::string& scriptPath, const std::string& folder,

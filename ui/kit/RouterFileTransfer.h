@@ -3,8 +3,7 @@
 // system's command-line FTP client on a thread of its own, so the window goes
 // on; when the run did not succeed the user is told why (wrong password,
 // connection refused, no answer) and a file the run fetched part-way is
-// removed. The firmware-upgrade dialog is not there yet: that request is
-// logged and answered false.
+// removed. The firmware upgrade is the modal CDlgFirmwareUpgrade.
 #include <atomic>
 #include <cstdint>
 #include <memory>

@@ -115,6 +115,7 @@
 #include "ui/trees/TreeDisplayState.h"
 #include "ui/trees/DeviceTreeDockingFrame.h"
 #include "ui/trees/UploadDockingFrame.h"
+#include "ui/trees/FileTreeDockingFrame.h"
 
 namespace {
 constexpr const char* kModule = "CmdHandler";
@@ -660,6 +661,11 @@ QWidget* CCmdHandler::MakePaneWindow(int paneId)
         m_pChannelGraph = graph;
         graph->RefreshViewMode();
         return graph;
+    }
+    case CFileTreeDockingFrame::kPaneId: {
+        auto* frame = new CFileTreeDockingFrame;
+        m_pFileTreeFrame = frame;
+        return frame;
     }
     case CRoutersViewDockingFrame::kPaneId: {
         auto* frame = new CRoutersViewDockingFrame;
@@ -3077,6 +3083,11 @@ void CCmdHandler::DropFiles(const std::vector<std::string>& paths)
 {
     if (ConfirmPropertiesChanges())
         return;
+    // A file dropped while the file-transfer pane is active goes to the router under its selection.
+    if (paths.size() == 1 && m_ActivePane.Id() == CFileTreeDockingFrame::kPaneId && m_pFileTreeFrame != nullptr) {
+        DIAG_LOG(DF_UI, DL_INFO, 0, "dropped %s something in the file transfer view", paths.front().c_str());
+        m_pFileTreeFrame->Tree().UploadDropFile(paths.front());
+    }
     m_FileCommands.DropFiles(paths);
     AfterFileCommand();
 }

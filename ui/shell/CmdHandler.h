@@ -62,6 +62,7 @@
 #include "ui/reports/ReportsView.h"
 #include "ui/trees/DevicePalette.h"
 #include "ui/trees/DeviceTreeDockingFrame.h"
+#include "ui/trees/FileTreeDockingFrame.h"
 #include "ui/trees/XTreeConditions.h"
 #include "ui/trees/XTreeUpload.h"
 #include "ui/trees/XTreeFrame.h"
@@ -138,6 +139,7 @@ public:
     CRoutingView* RoutingView() const { return m_pRoutingView.data(); }
     CSchedulerView* SchedulerView() const { return m_pSchedulerView.data(); }
     CRoutersViewDockingFrame* RoutersFrame() const { return m_pRoutersFrame.data(); }
+    CFileTreeDockingFrame* FileTreeFrame() const { return m_pFileTreeFrame.data(); }
     CConsoleDockingFrame* ConsoleFrame() const { return m_pConsoleFrame.data(); }
     // Pane 51472's frame, null while the pane is not made.
     CLightOverTimeDockingFrame* LoTFrame() const;
@@ -500,6 +502,7 @@ private:
     QPointer<CRoutingView> m_pRoutingView;     // pane 51444's
     QPointer<CSchedulerView> m_pSchedulerView; // pane 51443's
     QPointer<CRoutersViewDockingFrame> m_pRoutersFrame; // pane 51452's
+    QPointer<CFileTreeDockingFrame> m_pFileTreeFrame;   // pane 51476's
     QPointer<CChannelGraph> m_pChannelGraph;            // pane 51441's
     QPointer<CIdentifyView> m_pIdentifyView;            // pane 51458's
     QPointer<CReportsView> m_pReportsView;              // pane 51453's

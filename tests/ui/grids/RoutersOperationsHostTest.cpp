@@ -27,7 +27,8 @@ TEST(RoutersOperationsHostTest, WithoutAFrameOrMainWindowEveryRequestIsRefused)
     EXPECT_FALSE(host.ChooseScriptFile(FileDialogSettings{}).has_value());
     EXPECT_FALSE(host.FileTransfer().UpgradeFirmware({}));
     EXPECT_FALSE(host.FileTransfer().RunScript(0x0A010002, "/tmp/secret script.txt", "/tmp/", "Extract Profile Data"));
-    EXPECT_EQ(LinesContaining("The firmware-upgrade dialog is not there").size(), 1u);
+    EXPECT_EQ(LinesContaining("UpgradeFirmware - none of the 0 node(s) is a router").size(), 1u)
+        << "no dialog without a router";
     // A script that is not there starts no client.
     const std::vector<std::string> lines = LinesContaining("Extract Profile Data for 10.1.0.2");
     ASSERT_EQ(lines.size(), 1u);
