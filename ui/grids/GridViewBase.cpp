@@ -48,7 +48,7 @@ namespace {
 
 class FontMeasurer : public GridTextMeasurer {
 public:
-    explicit FontMeasurer(const QFontMetrics& metrics) : m_metrics(metrics) {}
+    explicit FontMeasurer(const QFont& font) : m_metrics(font) {}
     int32_t TextWidth(const std::string& text) const override
     {
         return m_metrics.horizontalAdvance(QString::fromStdString(text));
@@ -56,7 +56,7 @@ public:
     int32_t TextHeight(const std::string&) const override { return m_metrics.height(); }
 
 private:
-    const QFontMetrics& m_metrics;
+    QFontMetrics m_metrics;
 };
 
 constexpr int32_t kAlignRight = 2;
@@ -531,7 +531,7 @@ void CGridViewBase::PaintCellText(QPainter& painter, GridCellFormat& format, boo
     std::string text;
     GetCellTextByKind(&text, &textColour, hit, 0, 0);
     const QFontMetrics metrics(painter.font());
-    const FontMeasurer measurer(metrics);
+    const GridTextMeasurer& measurer = TextWidths(painter.font());
     const int32_t align = GetTextAlign(hit.kind);
     const auto markTruncated = [&](const FittedCellText& fitted) {
         if (hasFormat && format.valid)
@@ -570,12 +570,22 @@ void CGridViewBase::PaintCellText(QPainter& painter, GridCellFormat& format, boo
         const QString shown = QString::fromStdString(fitted.text);
         int x = rect.left();
         if (align == kAlignRight)
-            x = rect.left() + rect.width() - 7 - metrics.horizontalAdvance(shown);
+            x = rect.left() + rect.width() - 7 - measurer.TextWidth(fitted.text);
         else if (align == kAlignCentre)
-            x = (rect.left() + rect.left() + rect.width()) / 2 - 6 - metrics.horizontalAdvance(shown) / 2;
+            x = (rect.left() + rect.left() + rect.width()) / 2 - 6 - measurer.TextWidth(fitted.text) / 2;
         painter.drawText(x + fitted.dx, rect.top() + fitted.dy + metrics.ascent(), shown);
     }
     painter.restore();
+}
+
+const GridTextMeasurer& CGridViewBase::TextWidths(const QFont& cellFont)
+{
+    if (m_fontMeasurer == nullptr || cellFont != m_measuredFont) {
+        m_measuredFont = cellFont;
+        m_fontMeasurer = std::make_unique<FontMeasurer>(cellFont);
+        m_textWidths.Use(m_fontMeasurer.get(), cellFont.key().toStdString());
+    }
+    return m_textWidths;
 }
 
 bool CGridViewBase::event(QEvent* event)

@@ -5,6 +5,7 @@
 // buffer on every window paint. Its sizes come from a GridLayoutSizes the
 // owner hands in, and its scroll positions from whoever owns the bars.
 #include <QAbstractScrollArea>
+#include <QFont>
 #include <QImage>
 #include <QTimer>
 
@@ -27,6 +28,7 @@
 #include "ui/grids/GridScrollBar.h"
 #include "ui/grids/GridEditorHost.h"
 #include "ui/grids/GridSelection.h"
+#include "ui/grids/GridTextWidthCache.h"
 #include "ui/grids/GridWheelSteps.h"
 #include "ui/kit/MenuItem.h"
 
@@ -341,6 +343,8 @@ private:
 
     void PaintCellText(QPainter& painter, GridCellFormat& format, bool hasFormat, const GridCellHit& hit,
                        const QRect& rect, GridGdi fill);
+    // The cell texts' widths in the cell font, kept until the font changes.
+    const GridTextMeasurer& TextWidths(const QFont& cellFont);
 
     CGridDimensions m_ownDimensions;
     bool m_dimensionsLoaded = false;
@@ -362,6 +366,9 @@ private:
     QColor m_selectedTextFocused;
     bool m_hasFocus = false;
     int32_t m_ellipsisWidth = 0;
+    QFont m_measuredFont;
+    std::unique_ptr<GridTextMeasurer> m_fontMeasurer;
+    GridTextWidthCache m_textWidths;
     QImage m_backBuffer;
     GridRect m_backBufferRect;
     bool m_rebuildBackBuffer = true;

@@ -250,3 +250,63 @@ TEST(GridViewBaseTest, ModelScrollsMoveTheBarOfTheirOrientation)
         EXPECT_EQ(bed.grid.VerticalScroll(), c.columnsOnVertical ? 10 : 12);
     }
 }
+
+namespace {
+
+// Every data cell shows one settable text, right-aligned: where it lands and
+// whether it is cut both hang on its measured width.
+class OneTextGrid : public CountingGrid {
+public:
+    std::string text = "7";
+    void GetCellTextData(std::string* out, QColor*, int32_t, int32_t, int32_t, int32_t) override { *out = text; }
+    int32_t GetTextAlign(GridCellKind kind) override { return kind == GCK_Data ? 2 : 0; }
+};
+
+struct OneTextBed {
+    explicit OneTextBed(const std::string& text, const QFont* font = nullptr)
+    {
+        grid.text = text;
+        if (font != nullptr)
+            grid.setFont(*font);
+        grid.SetLayoutSizes(&sizes);
+        grid.SetFixedCounts(1, 1);
+        grid.resize(400, 300);
+        grid.RecalcLayout(false);
+    }
+    QApplication& app = TestQtApp();
+    UnboundedSizes sizes;
+    OneTextGrid grid;
+};
+
+} // namespace
+
+// The widths kept between paints never outlive the text or the font they were
+// measured for: a grid that painted other texts or another font before draws
+// exactly what a grid painting the new state first draws.
+TEST(GridViewBaseTest, RepaintAfterTextOrFontChangeMatchesAFreshPaint)
+{
+    OneTextBed painted("7");
+    painted.grid.Paint(false, true);
+    const QImage before = painted.grid.BackBuffer().copy();
+
+    for (const char* text : {"88", "12345678", "7", "1,000"}) {
+        SCOPED_TRACE(text);
+        painted.grid.text = text;
+        painted.grid.Paint(false, true);
+        OneTextBed fresh(text);
+        fresh.grid.Paint(false, true);
+        EXPECT_TRUE(painted.grid.BackBuffer() == fresh.grid.BackBuffer());
+    }
+    EXPECT_FALSE(painted.grid.BackBuffer() == before);
+
+    // A larger cell font: "1,000" no longer fits a 35-pixel column.
+    const QImage smaller = painted.grid.BackBuffer().copy();
+    QFont larger = painted.grid.font();
+    larger.setPixelSize(20);
+    painted.grid.setFont(larger);
+    painted.grid.Paint(false, true);
+    EXPECT_FALSE(painted.grid.BackBuffer() == smaller);
+    OneTextBed fresh("1,000", &larger);
+    fresh.grid.Paint(false, true);
+    EXPECT_TRUE(painted.grid.BackBuffer() == fresh.grid.BackBuffer());
+}
