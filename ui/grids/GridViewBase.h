@@ -6,6 +6,7 @@
 // owner hands in, and its scroll positions from whoever owns the bars.
 #include <QAbstractScrollArea>
 #include <QFont>
+#include <QGlyphRun>
 #include <QImage>
 #include <QTimer>
 
@@ -14,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "foundation/Observer.h"
 #include "ui/grids/BitmapPainting.h"
@@ -35,6 +37,7 @@
 class CCustomEdit;
 class CCustomEditCtrlBase;
 class QMimeData;
+class QPaintDevice;
 class QPainter;
 class QScreen;
 
@@ -345,6 +348,10 @@ private:
                        const QRect& rect, GridGdi fill);
     // The cell texts' widths in the cell font, kept until the font changes.
     const GridTextMeasurer& TextWidths(const QFont& cellFont);
+    // The glyphs of a cell text shaped once in the cell font and kept like its
+    // width; none for a text that must be drawn as text.
+    const QGlyphRun* ShapedText(QPainter& painter, const std::string& text, const QString& shown);
+    static QGlyphRun ShapeOnce(const QFont& cellFont, QPaintDevice* device, const QString& shown);
 
     CGridDimensions m_ownDimensions;
     bool m_dimensionsLoaded = false;
@@ -369,6 +376,9 @@ private:
     QFont m_measuredFont;
     std::unique_ptr<GridTextMeasurer> m_fontMeasurer;
     GridTextWidthCache m_textWidths;
+    QFont m_shapedFont;
+    QSize m_shapedDpi;
+    std::unordered_map<std::string, QGlyphRun> m_shaped;
     QImage m_backBuffer;
     GridRect m_backBufferRect;
     bool m_rebuildBackBuffer = true;
