@@ -9,6 +9,9 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QFontMetrics>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -48,7 +51,7 @@ namespace {
 
 class FontMeasurer : public GridTextMeasurer {
 public:
-    explicit FontMeasurer(const QFontMetrics& metrics) : m_metrics(metrics) {}
+    explicit FontMeasurer(const QFont& font) : m_metrics(font) {}
     int32_t TextWidth(const std::string& text) const override
     {
         return m_metrics.horizontalAdvance(QString::fromStdString(text));
@@ -56,7 +59,7 @@ public:
     int32_t TextHeight(const std::string&) const override { return m_metrics.height(); }
 
 private:
-    const QFontMetrics& m_metrics;
+    QFontMetrics m_metrics;
 };
 
 constexpr int32_t kAlignRight = 2;
@@ -384,7 +387,10 @@ void CGridViewBase::PaintGrid(const GridRect& update, bool rebuild)
         DrawActiveEditor();
         return;
     }
-    m_backBuffer = QImage(std::max(client.width(), 1), std::max(client.height(), 1), QImage::Format_RGB32);
+    const QSize bufferSize(std::max(client.width(), 1), std::max(client.height(), 1));
+    // The buffer of the last rendering is filled again when its size still fits.
+    if (m_backBuffer.size() != bufferSize || m_backBuffer.format() != QImage::Format_RGB32)
+        m_backBuffer = QImage(bufferSize, QImage::Format_RGB32);
     m_backBuffer.fill(palette().color(QPalette::Base));
     m_backBufferRect = update;
     QPainter painter(&m_backBuffer);
@@ -443,21 +449,44 @@ void CGridViewBase::PaintCell(QPainter& painter, GridCellFormat& format, const G
     const int t = cell.top();
     const int r = cell.left() + cell.width();
     const int b = cell.top() + cell.height();
+    // One-pixel lines and outlines of opaque colours are filled as the
+    // rectangles they cover: the same pixels without a stroke per line.
+    const auto opaque = [](const QColor& c) { return c.alpha() == 255; };
     if (pens.fill != GridGdi::None) {
-        painter.setPen(colour(pens.border));
-        painter.setBrush(colour(pens.fill));
-        painter.drawRect(cell.adjusted(0, 0, -1, -1));
+        const QColor& border = colour(pens.border);
+        const QColor& fill = colour(pens.fill);
+        if (opaque(border) && opaque(fill) && cell.width() > 0 && cell.height() > 0) {
+            painter.fillRect(cell, border);
+            if (cell.width() > 2 && cell.height() > 2)
+                painter.fillRect(cell.adjusted(1, 1, -1, -1), fill);
+        } else {
+            painter.setPen(border);
+            painter.setBrush(fill);
+            painter.drawRect(cell.adjusted(0, 0, -1, -1));
+        }
     }
     if (hit.kind != GCK_None) {
         if (pens.leftTop != GridGdi::None) {
-            painter.setPen(colour(pens.leftTop));
-            painter.drawLine(l, b - 1, l, t);
-            painter.drawLine(l, t, r - 1, t);
+            const QColor& edge = colour(pens.leftTop);
+            if (opaque(edge) && r > l && b > t) {
+                painter.fillRect(l, t, 1, b - t, edge);
+                painter.fillRect(l, t, r - l, 1, edge);
+            } else {
+                painter.setPen(edge);
+                painter.drawLine(l, b - 1, l, t);
+                painter.drawLine(l, t, r - 1, t);
+            }
         }
         if (pens.rightBottom != GridGdi::None) {
-            painter.setPen(colour(pens.rightBottom));
-            painter.drawLine(r - 1, t, r - 1, b - 1);
-            painter.drawLine(r - 1, b - 1, l, b - 1);
+            const QColor& edge = colour(pens.rightBottom);
+            if (opaque(edge) && r > l && b > t) {
+                painter.fillRect(r - 1, t, 1, b - t, edge);
+                painter.fillRect(l, b - 1, r - l, 1, edge);
+            } else {
+                painter.setPen(edge);
+                painter.drawLine(r - 1, t, r - 1, b - 1);
+                painter.drawLine(r - 1, b - 1, l, b - 1);
+            }
         }
     }
     QRect inner = cell.adjusted(1, 1, -1, -1);
@@ -531,16 +560,51 @@ void CGridViewBase::PaintCellText(QPainter& painter, GridCellFormat& format, boo
     std::string text;
     GetCellTextByKind(&text, &textColour, hit, 0, 0);
     const QFontMetrics metrics(painter.font());
-    const FontMeasurer measurer(metrics);
+    const GridTextMeasurer& measurer = TextWidths(painter.font());
     const int32_t align = GetTextAlign(hit.kind);
     const auto markTruncated = [&](const FittedCellText& fitted) {
         if (hasFormat && format.valid)
             format.truncated = fitted.truncated ? 1 : 0;
     };
+    const int32_t angle = format.header ? HeaderTextAngle(format.rotation, rect.width(), rect.height()) : 0;
+    if (angle == 0 && !format.drawnCentred) {
+        const FittedCellText fitted =
+            FitCellText(measurer, text, rect.width(), rect.height(), format.verticalAlign, m_ellipsisWidth);
+        markTruncated(fitted);
+        const int32_t width = measurer.TextWidth(fitted.text);
+        int x = rect.left();
+        if (align == kAlignRight)
+            x = rect.left() + rect.width() - 7 - width;
+        else if (align == kAlignCentre)
+            x = (rect.left() + rect.left() + rect.width()) / 2 - 6 - width / 2;
+        x += fitted.dx;
+        const int top = rect.top() + fitted.dy;
+        if (fitted.text.empty())
+            return;
+        const QString shown = QString::fromStdString(fitted.text);
+        // A text that lies well inside its cell needs no clip of its own.
+        constexpr int kInkMargin = 2;
+        if (x - kInkMargin >= rect.left() && x + width + kInkMargin <= rect.left() + rect.width() &&
+            top >= rect.top() && top + metrics.height() <= rect.top() + rect.height()) {
+            const QPen pen = painter.pen();
+            painter.setPen(textColour);
+            if (const QGlyphRun* run = ShapedText(painter, fitted.text, shown))
+                painter.drawGlyphRun(QPointF(x, top + metrics.ascent()), *run);
+            else
+                painter.drawText(x, top + metrics.ascent(), shown);
+            painter.setPen(pen);
+            return;
+        }
+        painter.save();
+        painter.setClipRect(rect, Qt::IntersectClip);
+        painter.setPen(textColour);
+        painter.drawText(x, top + metrics.ascent(), shown);
+        painter.restore();
+        return;
+    }
     painter.save();
     painter.setClipRect(rect, Qt::IntersectClip);
     painter.setPen(textColour);
-    const int32_t angle = format.header ? HeaderTextAngle(format.rotation, rect.width(), rect.height()) : 0;
     if (angle != 0) {
         CRotatedDC rotated;
         const CRotatedDC::Rect target{rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()};
@@ -561,21 +625,64 @@ void CGridViewBase::PaintCellText(QPainter& painter, GridCellFormat& format, boo
                              QString::fromStdString(fitted.text));
             rotated.End();
         }
-    } else if (format.drawnCentred) {
-        painter.drawText(rect, Qt::AlignCenter, QString::fromStdString(text));
     } else {
-        const FittedCellText fitted =
-            FitCellText(measurer, text, rect.width(), rect.height(), format.verticalAlign, m_ellipsisWidth);
-        markTruncated(fitted);
-        const QString shown = QString::fromStdString(fitted.text);
-        int x = rect.left();
-        if (align == kAlignRight)
-            x = rect.left() + rect.width() - 7 - metrics.horizontalAdvance(shown);
-        else if (align == kAlignCentre)
-            x = (rect.left() + rect.left() + rect.width()) / 2 - 6 - metrics.horizontalAdvance(shown) / 2;
-        painter.drawText(x + fitted.dx, rect.top() + fitted.dy + metrics.ascent(), shown);
+        painter.drawText(rect, Qt::AlignCenter, QString::fromStdString(text));
     }
     painter.restore();
+}
+
+const QGlyphRun* CGridViewBase::ShapedText(QPainter& painter, const std::string& text, const QString& shown)
+{
+    const QFont& cellFont = painter.font();
+    QPaintDevice* device = painter.device();
+    const QSize dpi = device != nullptr ? QSize(device->logicalDpiX(), device->logicalDpiY()) : QSize();
+    if (m_shapedFont != cellFont || m_shapedDpi != dpi) {
+        m_shaped.clear();
+        m_shapedFont = cellFont;
+        m_shapedDpi = dpi;
+    }
+    auto kept = m_shaped.find(text);
+    if (kept == m_shaped.end()) {
+        if (m_shaped.size() >= GridTextWidthCache::kDefaultCapacity)
+            m_shaped.clear();
+        kept = m_shaped.emplace(text, ShapeOnce(cellFont, device, shown)).first;
+    }
+    return kept->second.isEmpty() ? nullptr : &kept->second;
+}
+
+QGlyphRun CGridViewBase::ShapeOnce(const QFont& cellFont, QPaintDevice* device, const QString& shown)
+{
+    // Only texts that one left-to-right run of the cell font draws, as the
+    // painter's own text drawing would; any other text is drawn as text.
+    for (const QChar c : shown)
+        if (c.unicode() < 0x20 || c.unicode() >= 0x590 || (c.unicode() >= 0x7F && c.unicode() < 0xA0))
+            return {};
+    QTextLayout layout(shown, cellFont, device);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (!line.isValid() || line.textLength() != shown.size() || layout.lineCount() != 1)
+        return {};
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    if (runs.size() != 1 || runs.front().rawFont().familyName() != QRawFont::fromFont(cellFont).familyName())
+        return {};
+    QGlyphRun run = runs.front();
+    // Positions from the baseline, where the text drawing puts its point.
+    QList<QPointF> positions = run.positions();
+    for (QPointF& p : positions)
+        p.ry() -= line.ascent();
+    run.setPositions(positions);
+    return run;
+}
+
+const GridTextMeasurer& CGridViewBase::TextWidths(const QFont& cellFont)
+{
+    if (m_fontMeasurer == nullptr || cellFont != m_measuredFont) {
+        m_measuredFont = cellFont;
+        m_fontMeasurer = std::make_unique<FontMeasurer>(cellFont);
+        m_textWidths.Use(m_fontMeasurer.get(), cellFont.key().toStdString());
+    }
+    return m_textWidths;
 }
 
 bool CGridViewBase::event(QEvent* event)

@@ -5,6 +5,8 @@
 // buffer on every window paint. Its sizes come from a GridLayoutSizes the
 // owner hands in, and its scroll positions from whoever owns the bars.
 #include <QAbstractScrollArea>
+#include <QFont>
+#include <QGlyphRun>
 #include <QImage>
 #include <QTimer>
 
@@ -13,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "foundation/Observer.h"
 #include "ui/grids/BitmapPainting.h"
@@ -27,12 +30,14 @@
 #include "ui/grids/GridScrollBar.h"
 #include "ui/grids/GridEditorHost.h"
 #include "ui/grids/GridSelection.h"
+#include "ui/grids/GridTextWidthCache.h"
 #include "ui/grids/GridWheelSteps.h"
 #include "ui/kit/MenuItem.h"
 
 class CCustomEdit;
 class CCustomEditCtrlBase;
 class QMimeData;
+class QPaintDevice;
 class QPainter;
 class QScreen;
 
@@ -341,6 +346,12 @@ private:
 
     void PaintCellText(QPainter& painter, GridCellFormat& format, bool hasFormat, const GridCellHit& hit,
                        const QRect& rect, GridGdi fill);
+    // The cell texts' widths in the cell font, kept until the font changes.
+    const GridTextMeasurer& TextWidths(const QFont& cellFont);
+    // The glyphs of a cell text shaped once in the cell font and kept like its
+    // width; none for a text that must be drawn as text.
+    const QGlyphRun* ShapedText(QPainter& painter, const std::string& text, const QString& shown);
+    static QGlyphRun ShapeOnce(const QFont& cellFont, QPaintDevice* device, const QString& shown);
 
     CGridDimensions m_ownDimensions;
     bool m_dimensionsLoaded = false;
@@ -362,6 +373,12 @@ private:
     QColor m_selectedTextFocused;
     bool m_hasFocus = false;
     int32_t m_ellipsisWidth = 0;
+    QFont m_measuredFont;
+    std::unique_ptr<GridTextMeasurer> m_fontMeasurer;
+    GridTextWidthCache m_textWidths;
+    QFont m_shapedFont;
+    QSize m_shapedDpi;
+    std::unordered_map<std::string, QGlyphRun> m_shaped;
     QImage m_backBuffer;
     GridRect m_backBufferRect;
     bool m_rebuildBackBuffer = true;

@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
+#include <QPainter>
 #include <QPalette>
 
 #include <algorithm>
@@ -18,6 +20,7 @@
 #include <QTest>
 
 #include "tests/support/QtApp.h"
+#include "ui/grids/GridCellPens.h"
 #include "ui/kit/KitColours.h"
 
 namespace {
@@ -248,5 +251,189 @@ TEST(GridViewBaseTest, ModelScrollsMoveTheBarOfTheirOrientation)
         EXPECT_EQ(c.columnsOnVertical ? bed.grid.HorizontalScroll() : bed.grid.VerticalScroll(), 9) << c.transposed;
         EXPECT_TRUE(bed.grid.ScrollVertically(3));
         EXPECT_EQ(bed.grid.VerticalScroll(), c.columnsOnVertical ? 10 : 12);
+    }
+}
+
+namespace {
+
+// Every data cell shows one settable text, right-aligned: where it lands and
+// whether it is cut both hang on its measured width.
+class OneTextGrid : public CountingGrid {
+public:
+    std::string text = "7";
+    void GetCellTextData(std::string* out, QColor*, int32_t, int32_t, int32_t, int32_t) override { *out = text; }
+    int32_t GetTextAlign(GridCellKind kind) override { return kind == GCK_Data ? 2 : 0; }
+};
+
+struct OneTextBed {
+    explicit OneTextBed(const std::string& text, const QFont* font = nullptr)
+    {
+        grid.text = text;
+        if (font != nullptr)
+            grid.setFont(*font);
+        grid.SetLayoutSizes(&sizes);
+        grid.SetFixedCounts(1, 1);
+        grid.resize(400, 300);
+        grid.RecalcLayout(false);
+    }
+    QApplication& app = TestQtApp();
+    UnboundedSizes sizes;
+    OneTextGrid grid;
+};
+
+} // namespace
+
+// The widths kept between paints never outlive the text or the font they were
+// measured for: a grid that painted other texts or another font before draws
+// exactly what a grid painting the new state first draws.
+TEST(GridViewBaseTest, RepaintAfterTextOrFontChangeMatchesAFreshPaint)
+{
+    OneTextBed painted("7");
+    painted.grid.Paint(false, true);
+    const QImage before = painted.grid.BackBuffer().copy();
+
+    for (const char* text : {"88", "12345678", "7", "1,000"}) {
+        SCOPED_TRACE(text);
+        painted.grid.text = text;
+        painted.grid.Paint(false, true);
+        OneTextBed fresh(text);
+        fresh.grid.Paint(false, true);
+        EXPECT_TRUE(painted.grid.BackBuffer() == fresh.grid.BackBuffer());
+    }
+    EXPECT_FALSE(painted.grid.BackBuffer() == before);
+
+    // A larger cell font: "1,000" no longer fits a 35-pixel column, and "7",
+    // painted before in the smaller font, is drawn larger.
+    const QImage smaller = painted.grid.BackBuffer().copy();
+    QFont larger = painted.grid.font();
+    larger.setPixelSize(15);
+    painted.grid.setFont(larger);
+    painted.grid.Paint(false, true);
+    EXPECT_FALSE(painted.grid.BackBuffer() == smaller);
+    for (const char* text : {"1,000", "7"}) {
+        SCOPED_TRACE(text);
+        painted.grid.text = text;
+        painted.grid.Paint(false, true);
+        OneTextBed fresh(text, &larger);
+        fresh.grid.Paint(false, true);
+        EXPECT_TRUE(painted.grid.BackBuffer() == fresh.grid.BackBuffer());
+    }
+}
+
+namespace {
+
+// 240-pixel columns, 22-pixel rows: room for every text of the table.
+struct WideSizes : UnboundedSizes {
+    int32_t ColumnWidth(int32_t) const override { return 240; }
+};
+
+// Data row r shows texts[r % size], in the alignment the test chooses.
+class TableTextGrid : public CountingGrid {
+public:
+    std::vector<std::string> texts;
+    int32_t align = 0;
+    void GetCellTextData(std::string* out, QColor*, int32_t, int32_t row, int32_t, int32_t) override
+    {
+        *out = texts[static_cast<size_t>(row) % texts.size()];
+    }
+    int32_t GetTextAlign(GridCellKind kind) override { return kind == GCK_Data ? align : 0; }
+};
+
+const std::vector<std::string> kTexts = {
+    "50", "*", "100.0", "37.5,0.31,0.33,-", "Sample luminaire 12", "M\xC3\xBCller \xC3\x84\xC3\x96\xC3\x9C \xC3\x9F",
+    "\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1 \xD0\x9F\xD1\x80\xD0\xB8", "21 \xC2\xB0""C 5 \xE2\x82\xAC", "a\tb",
+    "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D abc", "\xE6\xBC\xA2\xE5\xAD\x97 x", "ffi fl Wy Tj"};
+
+} // namespace
+
+// A text drawn in a cell shows the pixels the painter's own text drawing gives
+// at the cell's text position, whatever way the grid draws it.
+TEST(GridViewBaseTest, CellTextsLookAsThePainterDrawsThem)
+{
+    QApplication& app = TestQtApp();
+    (void)app;
+    WideSizes sizes;
+    TableTextGrid grid;
+    grid.texts = kTexts;
+    grid.SetLayoutSizes(&sizes);
+    grid.SetFixedCounts(1, 1);
+    grid.resize(600, 22 * static_cast<int>(kTexts.size() + 2) + 40);
+    grid.RecalcLayout(false);
+    grid.Paint(false, true);
+    grid.Paint(false, true); // the second paint from what the first one kept
+    const QImage& buffer = grid.BackBuffer();
+    const QFontMetrics metrics(grid.font());
+    const QColor textColour = CKitColours::Get(GridCellPens::TextColour(false, false), grid.palette());
+    for (size_t row = 0; row < kTexts.size(); ++row) {
+        SCOPED_TRACE(kTexts[row]);
+        // Data row r is display row r + 1 of the second column; inside its frame,
+        // the plain format puts the text 4 pixels in and 4 below the top.
+        const QRect inner = QRect(240, 22 * static_cast<int>(row + 1), 240, 22).adjusted(1, 1, -1, -1);
+        QImage expected = buffer.copy();
+        QPainter painter(&expected);
+        painter.setFont(grid.font());
+        painter.fillRect(inner, grid.palette().color(QPalette::Base));
+        painter.setClipRect(inner);
+        painter.setPen(textColour);
+        const int dy = inner.height() > metrics.height() + 4 ? 4 : inner.height() - metrics.height();
+        painter.drawText(inner.left() + 4, inner.top() + dy + metrics.ascent(), QString::fromStdString(kTexts[row]));
+        painter.end();
+        EXPECT_TRUE(buffer.copy(inner) == expected.copy(inner));
+    }
+}
+
+// A text stays inside its cell: the one-pixel column left of a data cell's
+// frame line and the frame lines themselves keep their colours for texts that
+// fit, that only just fit and that are cut, in every alignment, also in cells
+// too narrow or too low for any text.
+TEST(GridViewBaseTest, CellTextsNeverLeaveTheirCell)
+{
+    QApplication& app = TestQtApp();
+    (void)app;
+    struct Sizes : UnboundedSizes {
+        int32_t width = 35;
+        int32_t height = 22;
+        int32_t ColumnWidth(int32_t) const override { return width; }
+        int32_t RowHeight(int32_t) const override { return height; }
+    };
+    const struct {
+        int32_t width;
+        int32_t height;
+    } shapes[] = {{35, 22}, {7, 22}, {35, 11}, {48, 20}};
+    for (const auto& shape : shapes) {
+        for (const int32_t align : {0, 2, 6}) {
+            SCOPED_TRACE(testing::Message() << shape.width << " x " << shape.height << " align " << align);
+            Sizes sizes;
+            sizes.width = shape.width;
+            sizes.height = shape.height;
+            TableTextGrid grid;
+            grid.align = align;
+            grid.texts = {"1", "88", "888", "8888", "WWWW", "jjjj", "100.0", "Sample", "\xC3\x84g"};
+            grid.SetLayoutSizes(&sizes);
+            grid.SetFixedCounts(1, 1);
+            grid.resize(400, 300);
+            grid.RecalcLayout(false);
+            grid.Paint(false, true);
+            const QImage& buffer = grid.BackBuffer();
+            const QRgb base = grid.palette().color(QPalette::Base).rgb();
+            const QRgb line = CKitColours::Get(GridCellPens::ColourOf(GridGdi::P5), grid.palette()).rgb();
+            const int w = shape.width;
+            const int h = shape.height;
+            for (int row = 1; row <= static_cast<int>(grid.texts.size()) && (row + 1) * h < 260; ++row) {
+                for (int column = 1; (column + 1) * w < 360 && column < 8; ++column) {
+                    const QRect cell(w * column, h * row, w, h);
+                    for (int y = cell.top(); y < cell.top() + h - 1; ++y) {
+                        ASSERT_EQ(buffer.pixel(cell.left(), y), base) << "row " << row << " column " << column;
+                        ASSERT_EQ(buffer.pixel(cell.left() + w - 1, y), line) << "row " << row << " column " << column;
+                    }
+                    for (int x = cell.left(); x < cell.left() + w; ++x) {
+                        if (x < cell.left() + w - 1) {
+                            ASSERT_EQ(buffer.pixel(x, cell.top()), base) << "row " << row << " column " << column;
+                        }
+                        ASSERT_EQ(buffer.pixel(x, cell.top() + h - 1), line) << "row " << row << " column " << column;
+                    }
+                }
+            }
+        }
     }
 }
