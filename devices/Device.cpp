@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "devices/KeyBase.h"
@@ -15,6 +16,7 @@
 #include "devices/GroupsField.h"
 #include "model/ApplicationState.h"
 #include "model/ChannelFilter.h"
+#include "model/DefaultSceneLevels.h"
 #include "model/NodeData.h"
 #include "model/SysXMessageNames.h"
 #include "model/SysXMessageWrapper.h"
@@ -391,6 +393,15 @@ void CDevice::NotifyLevelChanged()
 }
 
 // ---- Operations only a subclass implements ---------------------------------------------------
+
+void CDevice::SetUpScenesGroupsAndLevelPair()
+{
+    NodeData* data = GetNodeData();
+    std::memcpy(data->GetFieldData(kSceneField), kInitialSceneLevels.data(), sizeof(kInitialSceneLevels));
+    GetVarLenFields()->AddField(new CGroupsField(this));
+    GetVarLenFields()->SetNode(this);
+    BindLevelPair(reinterpret_cast<LevelPair*>(data->GetFieldData(kLevelPairField)));
+}
 
 void CDevice::NativeDirectLevel(uint16_t /*level*/, const ColourValue& /*colour*/, uint32_t /*fade*/,
                                 uint32_t /*firstCommand*/, uint16_t /*scene*/)
