@@ -267,8 +267,7 @@ uint16_t CDevice::GetSceneLevelForMessage(uint32_t sceneWord, ColourValue& colou
 
 bool CDevice::IsAddressedByGroup(uint32_t sceneWord) const
 {
-    const uint32_t group = sceneWord >> 16;
-    if (group != kBroadcastGroup && !IsInGroup(group, 0))
+    if (!IsInGroupOrBroadcast(sceneWord >> 16))
         return false;
     return ((sceneWord >> 8) & 0xFF) != 0xFF;
 }
@@ -854,9 +853,8 @@ bool CDevice::GetChannels(std::vector<CXNode*>* list, const ChannelSelection& se
         return true;
     }
     if ((selection.kind & 1) != 0) {
-        // The broadcast group addresses every device, as a recall of it does.
         const uint32_t group = selection.sceneWord >> 16;
-        if (group == 0 ? !IsUngrouped() : group != kBroadcastGroup && !IsInGroup(group, 0))
+        if (group == 0 ? !IsUngrouped() : !IsInGroupOrBroadcast(group))
             return false;
     }
     if (selection.sceneCounts && !HasPendingScene()) {

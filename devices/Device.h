@@ -140,6 +140,8 @@ public:
     // -- Scenes
     virtual uint16_t GetSceneLevelForMessage(uint32_t sceneWord, ColourValue& colour) const;
     virtual bool IsAddressedByGroup(uint32_t sceneWord) const;
+    // Whether a recall of the group reaches the device: the broadcast group reaches every device.
+    bool IsInGroupOrBroadcast(uint32_t group) const { return group == kBroadcastGroup || IsInGroup(group, 0); }
     virtual uint16_t ProcessSceneMessage(uint32_t sceneWord, ColourValue& colour) const;
     virtual bool SetSceneLevelLow(uint32_t index, uint16_t level, const ColourValue* colour, bool send);
     virtual bool StoreSceneLevel(uint32_t sceneWord, uint16_t level, const ColourValue* colour, bool send);
