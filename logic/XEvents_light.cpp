@@ -264,6 +264,27 @@ bool CXEvents::BuildLightingMessage(SysXMsg* buffer, const WfmAction* record, co
         DIAG_LOG(kFeature, DL_DETAIL, 0, "\x1b" "38m%s Param=%d Pram1=%d\n", name, static_cast<int>(value),
                  static_cast<int>(msg.GetOperationDataOrZero()));
     };
+    // The group's kept hue and saturation, as the change makes them, kept
+    // again and sent as the colour; a group without the record gets full ones.
+    auto sendHueSaturation = [&](auto&& change) {
+        operation(SysXDirectLevelLastTP, kNoLevelChange);
+        msg.AddOperationData(kColourData);
+        HueSaturationRecord stored;
+        ColourValue colour;
+        if (GetGroupHueSaturation(group, stored)) {
+            uint32_t hue = 0;
+            uint32_t saturation = 0;
+            change(stored, hue, saturation);
+            stored.flag = 1;
+            stored.hue = static_cast<uint16_t>(hue);
+            stored.saturation = static_cast<uint16_t>(saturation);
+            SetGroupHueSaturation(group, stored);
+            colour.SetFromHueSaturation51200(hue, saturation);
+        } else {
+            colour.SetFromHueSaturation51200(kFullScale, kFullScale);
+        }
+        setColour(colour);
+    };
     auto discardUngrouped = [action, group]() {
         if (group != 0)
             return false;
@@ -422,15 +443,9 @@ bool CXEvents::BuildLightingMessage(SysXMsg* buffer, const WfmAction* record, co
     case WFM_DirectColourSaturation:
     case WFM_DirectColourSaturationBlock:
     case WFM_DirectColourSaturationScene: {
-        operation(SysXDirectLevelLastTP, kNoLevelChange);
-        msg.AddOperationData(kColourData);
         const bool hueAction = action <= WFM_DirectColourHueScene;
-        HueSaturationRecord stored;
-        ColourValue colour;
-        if (GetGroupHueSaturation(group, stored)) {
+        sendHueSaturation([&](const HueSaturationRecord& stored, uint32_t& hue, uint32_t& saturation) {
             const bool valid = stored.flag == 1;
-            uint32_t hue = 0;
-            uint32_t saturation = 0;
             if (hueAction) {
                 hue = value;
                 saturation = valid ? stored.saturation : kFullScale;
@@ -438,15 +453,7 @@ bool CXEvents::BuildLightingMessage(SysXMsg* buffer, const WfmAction* record, co
                 saturation = value;
                 hue = valid ? stored.hue : 0;
             }
-            stored.flag = 1;
-            stored.hue = static_cast<uint16_t>(hue);
-            stored.saturation = static_cast<uint16_t>(saturation);
-            SetGroupHueSaturation(group, stored);
-            colour.SetFromHueSaturation51200(hue, saturation);
-        } else {
-            colour.SetFromHueSaturation51200(kFullScale, kFullScale);
-        }
-        setColour(colour);
+        });
         break;
     }
     case WFM_LightOverTime:
@@ -499,14 +506,10 @@ bool CXEvents::BuildLightingMessage(SysXMsg* buffer, const WfmAction* record, co
     case WFM_ModifyHueAnti:
     case WFM_ModifySaturationMore:
     case WFM_ModifySaturationLess: {
-        operation(SysXDirectLevelLastTP, kNoLevelChange);
-        msg.AddOperationData(kColourData);
         const uint32_t step = HueSaturationStep(fade);
-        HueSaturationRecord stored;
-        ColourValue colour;
-        if (GetGroupHueSaturation(group, stored)) {
-            uint32_t hue = kFullScale;
-            uint32_t saturation = kFullScale;
+        sendHueSaturation([&](const HueSaturationRecord& stored, uint32_t& hue, uint32_t& saturation) {
+            hue = kFullScale;
+            saturation = kFullScale;
             if (stored.flag == 1) {
                 hue = stored.hue;
                 saturation = stored.saturation;
@@ -519,15 +522,7 @@ bool CXEvents::BuildLightingMessage(SysXMsg* buffer, const WfmAction* record, co
                 break;
             default: saturation = step < saturation ? saturation - step : 0; break;
             }
-            stored.flag = 1;
-            stored.hue = static_cast<uint16_t>(hue);
-            stored.saturation = static_cast<uint16_t>(saturation);
-            SetGroupHueSaturation(group, stored);
-            colour.SetFromHueSaturation51200(hue, saturation);
-        } else {
-            colour.SetFromHueSaturation51200(kFullScale, kFullScale);
-        }
-        setColour(colour);
+        });
         break;
     }
     case WFM_EnableTemporaryAbsoluteMax:
