@@ -8,7 +8,6 @@
 #include "devices/DMXSubnetInterface.h"
 #include "foundation/Diagnostics.h"
 #include "foundation/Lang.h"
-#include "devices/GroupsField.h"
 #include "model/DiagnosticsRecord.h"
 #include "model/ApplicationState.h"
 #include "model/DefaultSceneLevels.h"
@@ -75,21 +74,6 @@ uint32_t NowHundredths32()
     return static_cast<uint32_t>(platform::TickCount64() / 10);
 }
 
-bool ReadWord(const uint8_t* reply, uint32_t capacity, uint32_t& word)
-{
-    if (capacity < sizeof(word)) {
-        ReportAssert(kModule, __LINE__);
-        return false;
-    }
-    std::memcpy(&word, reply, sizeof(word));
-    return true;
-}
-
-void WriteWord(uint8_t* reply, uint32_t word)
-{
-    std::memcpy(reply, &word, sizeof(word));
-}
-
 CXNode* MakeDMXDE(uint32_t subFamily, uint32_t id, bool /*hardware*/, const CEntity* info)
 {
     if (!IsNodeClassInfo(subFamily, info))
@@ -113,10 +97,7 @@ CDMXDE::CDMXDE(uint32_t subFamily, uint32_t id, const CEntity* productInfo)
         ReportAssert(kModule, __LINE__);
         return;
     }
-    std::memcpy(data->GetFieldData(kSceneField), kInitialSceneLevels.data(), sizeof(kInitialSceneLevels));
-    GetVarLenFields()->AddField(new CGroupsField(this));
-    GetVarLenFields()->SetNode(this);
-    BindLevelPair(reinterpret_cast<LevelPair*>(data->GetFieldData(kLevelPairField)));
+    SetUpScenesGroupsAndLevelPair();
     BindOutputRecord(data->GetFieldData(kStatusField) + 4);
 }
 
@@ -753,18 +734,14 @@ bool CDMXDE::ServiceBrenikNetQuery(BrenikNetMsg& query, uint8_t* reply, uint32_t
     uint32_t word = 0;
     switch (query.GetCommand()) {
     case kQueryDeviceType:
-        if (!ReadWord(reply, capacity, word))
-            return false;
-        WriteWord(reply, GetBrenikNetDeviceType());
-        replyLength = replySize;
-        return true;
+        return AnswerDeviceTypeQuery(query, reply, replyLength);
     case kQueryLoadLevel: {
         if (!IsLoadDevice())
             break;
-        if (!ReadWord(reply, capacity, word))
+        if (!ReadReplyWord(reply, capacity, word))
             return false;
         const uint16_t level = GetCurrentLevel();
-        WriteWord(reply, level <= kLevelFull ? (uint32_t{level} + 256) / kLevelsPerPercent : level);
+        WriteReplyWord(reply, level <= kLevelFull ? (uint32_t{level} + 256) / kLevelsPerPercent : level);
         replyLength = replySize;
         return true;
     }
@@ -775,7 +752,7 @@ bool CDMXDE::ServiceBrenikNetQuery(BrenikNetMsg& query, uint8_t* reply, uint32_t
         }
         [[fallthrough]];
     case kQueryPowerConsumption: {
-        if (!ReadWord(reply, capacity, word))
+        if (!ReadReplyWord(reply, capacity, word))
             return false;
         if (IsOutputMode() && !IsMissing()) {
             AddLoadPowerToReply(reply);
@@ -784,16 +761,8 @@ bool CDMXDE::ServiceBrenikNetQuery(BrenikNetMsg& query, uint8_t* reply, uint32_t
         return true;
     }
     case kQueryGroupNumberOfLoads:
-        if (query.GetGroup() == 0 || !IsInGroup(query.GetGroup(), 0))
-            return false;
-        [[fallthrough]];
     case kQueryNumberOfLoads:
-        if (!ReadWord(reply, capacity, word))
-            return false;
-        if (IsLoadDevice())
-            WriteWord(reply, word + 1);
-        replyLength = replySize;
-        return true;
+        return AnswerNumberOfLoadsQuery(query, reply, replyLength, IsLoadDevice(), word);
     default:
         break;
     }

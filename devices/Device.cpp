@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "devices/KeyBase.h"
@@ -15,6 +16,7 @@
 #include "devices/GroupsField.h"
 #include "model/ApplicationState.h"
 #include "model/ChannelFilter.h"
+#include "model/DefaultSceneLevels.h"
 #include "model/NodeData.h"
 #include "model/SysXMessageNames.h"
 #include "model/SysXMessageWrapper.h"
@@ -265,8 +267,7 @@ uint16_t CDevice::GetSceneLevelForMessage(uint32_t sceneWord, ColourValue& colou
 
 bool CDevice::IsAddressedByGroup(uint32_t sceneWord) const
 {
-    const uint32_t group = sceneWord >> 16;
-    if (group != kBroadcastGroup && !IsInGroup(group, 0))
+    if (!IsInGroupOrBroadcast(sceneWord >> 16))
         return false;
     return ((sceneWord >> 8) & 0xFF) != 0xFF;
 }
@@ -391,6 +392,15 @@ void CDevice::NotifyLevelChanged()
 }
 
 // ---- Operations only a subclass implements ---------------------------------------------------
+
+void CDevice::SetUpScenesGroupsAndLevelPair()
+{
+    NodeData* data = GetNodeData();
+    std::memcpy(data->GetFieldData(kSceneField), kInitialSceneLevels.data(), sizeof(kInitialSceneLevels));
+    GetVarLenFields()->AddField(new CGroupsField(this));
+    GetVarLenFields()->SetNode(this);
+    BindLevelPair(reinterpret_cast<LevelPair*>(data->GetFieldData(kLevelPairField)));
+}
 
 void CDevice::NativeDirectLevel(uint16_t /*level*/, const ColourValue& /*colour*/, uint32_t /*fade*/,
                                 uint32_t /*firstCommand*/, uint16_t /*scene*/)
@@ -843,9 +853,8 @@ bool CDevice::GetChannels(std::vector<CXNode*>* list, const ChannelSelection& se
         return true;
     }
     if ((selection.kind & 1) != 0) {
-        // The broadcast group addresses every device, as a recall of it does.
         const uint32_t group = selection.sceneWord >> 16;
-        if (group == 0 ? !IsUngrouped() : group != kBroadcastGroup && !IsInGroup(group, 0))
+        if (group == 0 ? !IsUngrouped() : !IsInGroupOrBroadcast(group))
             return false;
     }
     if (selection.sceneCounts && !HasPendingScene()) {

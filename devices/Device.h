@@ -140,6 +140,8 @@ public:
     // -- Scenes
     virtual uint16_t GetSceneLevelForMessage(uint32_t sceneWord, ColourValue& colour) const;
     virtual bool IsAddressedByGroup(uint32_t sceneWord) const;
+    // Whether a recall of the group reaches the device: the broadcast group reaches every device.
+    bool IsInGroupOrBroadcast(uint32_t group) const { return group == kBroadcastGroup || IsInGroup(group, 0); }
     virtual uint16_t ProcessSceneMessage(uint32_t sceneWord, ColourValue& colour) const;
     virtual bool SetSceneLevelLow(uint32_t index, uint16_t level, const ColourValue* colour, bool send);
     virtual bool StoreSceneLevel(uint32_t sceneWord, uint16_t level, const ColourValue* colour, bool send);
@@ -265,6 +267,16 @@ public:
     bool AnswerGroupQuery(BrenikNetMsg& query, uint32_t& replyLength);
     // Adds the device's load power to the float of a power-consumption reply.
     void AddLoadPowerToReply(uint8_t* reply) const;
+    // The first word of a fixed reply, in host order; false, with an assertion,
+    // when the reply has no room for it.
+    static bool ReadReplyWord(const uint8_t* reply, uint32_t capacity, uint32_t& word);
+    static void WriteReplyWord(uint8_t* reply, uint32_t word);
+    // The device-type query (104) of a device that answers it itself.
+    bool AnswerDeviceTypeQuery(const BrenikNetMsg& query, uint8_t* reply, uint32_t& replyLength) const;
+    // The number-of-loads queries (162, and 163 of a group the device is in):
+    // a device that counts adds one to the reply word; loads is the word after.
+    bool AnswerNumberOfLoadsQuery(const BrenikNetMsg& query, uint8_t* reply, uint32_t& replyLength, bool counts,
+                                  uint32_t& loads);
 
     // -- Properties, JSON, 4.2x import, upload and diagnostics (Device_w.cpp)
     void AddToGroup(uint32_t group, uint32_t send) override;
@@ -346,6 +358,9 @@ public:
 protected:
     // The subclass binds the level pair (field 9) and its output record in its constructor.
     void BindLevelPair(LevelPair* pair) { m_pLevelPair = pair; }
+    // The initial scene levels, the groups field and the level pair of a store
+    // checked to hold the scene and level-pair fields whole.
+    void SetUpScenesGroupsAndLevelPair();
     // The proportion kept in the bound level pair (neutral without one), and
     // the output level it makes of the target level within the scene limits:
     // what every device with a level pair answers for its proportion.

@@ -72,6 +72,44 @@ bool MakeRoom(ReplyBuffer& reply, size_t n)
 
 } // namespace
 
+bool CDevice::ReadReplyWord(const uint8_t* reply, uint32_t capacity, uint32_t& word)
+{
+    if (reply == nullptr || capacity < sizeof(word)) {
+        ReportAssert(kModule, __LINE__);
+        return false;
+    }
+    std::memcpy(&word, reply, sizeof(word));
+    return true;
+}
+
+void CDevice::WriteReplyWord(uint8_t* reply, uint32_t word)
+{
+    std::memcpy(reply, &word, sizeof(word));
+}
+
+bool CDevice::AnswerDeviceTypeQuery(const BrenikNetMsg& query, uint8_t* reply, uint32_t& replyLength) const
+{
+    uint32_t word = 0;
+    if (!ReadReplyWord(reply, replyLength, word))
+        return false;
+    WriteReplyWord(reply, GetBrenikNetDeviceType());
+    replyLength = BrenikNetMsg::GetReplySize(query);
+    return true;
+}
+
+bool CDevice::AnswerNumberOfLoadsQuery(const BrenikNetMsg& query, uint8_t* reply, uint32_t& replyLength,
+                                       bool counts, uint32_t& loads)
+{
+    if (query.GetCommand() == kQueryGroupNumberOfLoads && (query.GetGroup() == 0 || !IsInGroup(query.GetGroup(), 0)))
+        return false;
+    if (!ReadReplyWord(reply, replyLength, loads))
+        return false;
+    if (counts)
+        WriteReplyWord(reply, ++loads);
+    replyLength = BrenikNetMsg::GetReplySize(query);
+    return true;
+}
+
 void CDevice::AddLoadPowerToReply(uint8_t* reply) const
 {
     // A range of devices sums into the one reply word.

@@ -574,15 +574,23 @@ void CLumivexKey::SetPair(unsigned function, uint8_t action, uint8_t sceneCode)
     }
 }
 
+void CLumivexKey::SetActionWord(unsigned function, uint8_t action, uint8_t sceneCode)
+{
+    SetFunctionWord(function, kActionWordOf, action | (uint32_t{sceneCode} << 8), false);
+}
+
+void CLumivexKey::SetPairAction(unsigned function, uint8_t action, uint8_t sceneCode)
+{
+    SetActionWord(function, action, sceneCode);
+    SetActionWord(function + 3, action, sceneCode);
+}
+
 void CLumivexKey::SetDefaults(uint32_t flags)
 {
     if (GetApplicationState().GetOptionBits() & kOptionKeepKeys)
         return;
     CKeyBase::SetDefaults(flags);
 
-    auto actionOnly = [this](unsigned function, uint8_t action, uint8_t sceneCode) {
-        SetFunctionWord(function, kActionWordOf, action | (uint32_t{sceneCode} << 8), false);
-    };
     // Scene keys numbered from 1 recall scene number - 1; an unnumbered key recalls 14.
     const uint8_t numberedScene =
         m_Parameter > 0 ? static_cast<uint8_t>(m_Parameter - 1) : static_cast<uint8_t>(14);
@@ -622,17 +630,16 @@ void CLumivexKey::SetDefaults(uint32_t flags)
         const CXParent* device = GetParent();
         SetKeyMode(KM_ToggleSolo, false);
         if (device != nullptr && device->GetSubFamily() == kRotaryKind) {
-            actionOnly(2, kActionToggleScene, 1);
-            actionOnly(5, kActionToggleScene, 1);
+            SetPairAction(2, kActionToggleScene, 1);
         } else {
-            actionOnly(2, kActionCallScene, 0);
+            SetActionWord(2, kActionCallScene, 0);
         }
         SetPair(0, kActionCallScene, 14);
         break;
     }
     case 1038:
         SetKeyMode(KM_ToggleSolo, false);
-        actionOnly(2, kActionCallScene, 0);
+        SetActionWord(2, kActionCallScene, 0);
         SetPair(0, kActionCallScene, 14);
         break;
     case 299:
@@ -682,8 +689,7 @@ void CLumivexKey::SetDefaults(uint32_t flags)
         SetKeyMode(KM_TouchDimBlock, false);
         SetPair(0, kActionToggleScene, 0xFF);
         SetPair(1, kActionCallScene, 14);
-        actionOnly(2, kActionToggleBlock, 14);
-        actionOnly(5, kActionToggleBlock, 14);
+        SetPairAction(2, kActionToggleBlock, 14);
         break;
     case 1041:
     case kDefaultFunctionCode:
@@ -707,9 +713,6 @@ void CLumivexKey::SetDefaultColourLimits()
 
 void CLumivexKey::SetDdpDefaults()
 {
-    auto actionOnly = [this](unsigned function, uint8_t action, uint8_t sceneCode) {
-        SetFunctionWord(function, kActionWordOf, action | (uint32_t{sceneCode} << 8), false);
-    };
     auto valueWordsOne = [this] {
         SetFunctionWord(0, kValueWordOf, 1, false);
         SetFunctionWord(3, kValueWordOf, 1, false);
@@ -728,8 +731,7 @@ void CLumivexKey::SetDdpDefaults()
         SetKeyMode(KM_ToggleSolo, false);
         SetPair(0, kActionCallScene, 0);
         SetPair(1, kActionNotUsed, 0);
-        actionOnly(2, kActionCallScene, 14);
-        actionOnly(5, kActionCallScene, 14);
+        SetPairAction(2, kActionCallScene, 14);
         break;
     case 773:
     case 799: {
@@ -738,8 +740,7 @@ void CLumivexKey::SetDdpDefaults()
         SetKeyMode(dimming ? KM_TouchDimBlock : KM_ToggleSolo, false);
         SetPair(0, kActionCallScene, 14);
         SetPair(1, dimming ? kActionToggleScene : kActionNotUsed, 14);
-        actionOnly(2, dimming ? kActionToggleBlock : kActionCallScene, dimming ? 14 : 0);
-        actionOnly(5, dimming ? kActionToggleBlock : kActionCallScene, dimming ? 14 : 0);
+        SetPairAction(2, dimming ? kActionToggleBlock : kActionCallScene, dimming ? 14 : 0);
         break;
     }
     case 1010:

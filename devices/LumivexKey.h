@@ -91,6 +91,9 @@ private:
     // Writes a function pair's action word (action + 256 * scene code, group 0)
     // and fade word 200 to functions f and f + 3.
     void SetPair(unsigned function, uint8_t action, uint8_t sceneCode);
+    // Writes the action word alone, to function f or to functions f and f + 3.
+    void SetActionWord(unsigned function, uint8_t action, uint8_t sceneCode);
+    void SetPairAction(unsigned function, uint8_t action, uint8_t sceneCode);
     uint8_t ImageByte(unsigned offset) const;
     // Where the target address byte lies: the device's event address (byte 13)
     // for the event-address key, else byte 2 of the key's own record.

@@ -6,7 +6,6 @@
 #include <memory>
 #include <string_view>
 
-#include "devices/GroupsField.h"
 #include "devices/RVoxSubnetInterface.h"
 #include "foundation/Diagnostics.h"
 #include "model/ApplicationState.h"
@@ -66,21 +65,6 @@ uint32_t LevelToFadePercent(uint32_t level)
     return level > CDevice::kLevelFull ? level : level / CDevice::kLevelsPerPercent;
 }
 
-bool ReadWord(const uint8_t* reply, uint32_t capacity, uint32_t& word)
-{
-    if (reply == nullptr || capacity < sizeof(word)) {
-        ReportAssert(kModule, __LINE__);
-        return false;
-    }
-    std::memcpy(&word, reply, sizeof(word));
-    return true;
-}
-
-void WriteWord(uint8_t* reply, uint32_t word)
-{
-    std::memcpy(reply, &word, sizeof(word));
-}
-
 CXNode* MakeRVoxDE(uint32_t subFamily, uint32_t id, bool /*hardware*/, const CEntity* info)
 {
     if (!IsNodeClassInfo(subFamily, info))
@@ -104,10 +88,7 @@ CRVoxDE::CRVoxDE(const CProductId& productId, uint32_t id, const CEntity* produc
         ReportAssert(kModule, __LINE__);
         return;
     }
-    std::memcpy(data->GetFieldData(kSceneField), kInitialSceneLevels.data(), sizeof(kInitialSceneLevels));
-    GetVarLenFields()->AddField(new CGroupsField(this));
-    GetVarLenFields()->SetNode(this);
-    BindLevelPair(reinterpret_cast<LevelPair*>(data->GetFieldData(kLevelPairField)));
+    SetUpScenesGroupsAndLevelPair();
 }
 
 CRVoxDE::~CRVoxDE() = default;
@@ -756,40 +737,31 @@ bool CRVoxDE::ServiceBrenikNetQuery(BrenikNetMsg& query, uint8_t* reply, uint32_
     uint32_t word = 0;
     switch (query.GetCommand()) {
     case kQueryDeviceType:
-        if (!ReadWord(reply, capacity, word))
-            return false;
-        WriteWord(reply, GetBrenikNetDeviceType());
-        replyLength = replySize;
-        return true;
+        return AnswerDeviceTypeQuery(query, reply, replyLength);
     case kQueryLoadLevel: {
         if (!IsLoadDevice())
             return false;
-        if (!ReadWord(reply, capacity, word))
+        if (!ReadReplyWord(reply, capacity, word))
             return false;
         const uint16_t level = GetCurrentLevel();
         uint32_t answer = level > kLevelFull ? level : (uint32_t{level} + 256) / kLevelsPerPercent;
         if (level <= kLevelFull && answer != 0 && answer < GetMinimumPercent())
             answer |= kBelowMinimumBit;
         DIAG_LOG(kFeatureQueries, DL_DETAIL, 0, "SAV_QueryLoadLevel: qReply.Word (%u)", answer);
-        WriteWord(reply, answer);
+        WriteReplyWord(reply, answer);
         replyLength = replySize;
         return true;
     }
     case kQueryGroupNumberOfLoads:
-        if (query.GetGroup() == 0 || !IsInGroup(query.GetGroup(), 0))
+    case kQueryNumberOfLoads: {
+        const bool counts = HasSpecialChannel();
+        if (!AnswerNumberOfLoadsQuery(query, reply, replyLength, counts, word))
             return false;
-        [[fallthrough]];
-    case kQueryNumberOfLoads:
-        if (!ReadWord(reply, capacity, word))
-            return false;
-        if (HasSpecialChannel()) {
-            ++word;
-            WriteWord(reply, word);
+        if (counts)
             DIAG_LOG(kFeatureQueries, DL_DETAIL, 0,
                      "CRVoxDE::ServiceBrenikNetQuery - SAV_QueryNumLoads - qReply.Word: %u\n", word);
-        }
-        replyLength = replySize;
         return true;
+    }
     default:
         return CDevice::ServiceBrenikNetQuery(query, reply, replyLength);
     }

@@ -53,18 +53,6 @@ constexpr KindCode kKindCodes[] = {
     {SK_EmergencyDurationTest, CSchedule::kActionEmergencyDurationTest},
 };
 
-uint16_t GroupOf(uint32_t word)
-{
-    return BigSceneType(word).Group();
-}
-
-uint32_t WithGroup(uint32_t word, uint16_t group)
-{
-    BigSceneType scene(word);
-    scene.SetGroup(group);
-    return scene.Word();
-}
-
 } // namespace
 
 // ---- Construction and destruction ---------------------------------------------------------------

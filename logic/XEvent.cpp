@@ -83,18 +83,6 @@ const KindWords* FindKindWords(uint32_t kind)
     return nullptr;
 }
 
-uint16_t GroupOf(uint32_t word)
-{
-    return BigSceneType(word).Group();
-}
-
-uint32_t WithGroup(uint32_t word, uint16_t group)
-{
-    BigSceneType scene(word);
-    scene.SetGroup(group);
-    return scene.Word();
-}
-
 const std::string& Text(uint32_t id)
 {
     return GetLang().GetTextA(id);

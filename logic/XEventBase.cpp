@@ -12,6 +12,7 @@
 #include "logic/XEvent.h"
 #include "logic/XEventsBase.h"
 #include "model/ApplicationState.h"
+#include "model/BigSceneType.h"
 #include "model/EventNodeData.h"
 #include "model/NodeData.h"
 #include "model/NodeVector.h"
@@ -114,11 +115,6 @@ const char* const kPresenceClashWarning =
 // The user-notification type of routing-entry warnings.
 constexpr uint32_t kRoutingEntryNotification = 39;
 
-uint16_t GroupOf(uint32_t word)
-{
-    return static_cast<uint16_t>(word >> 16);
-}
-
 // The block of a scene word: the high nibble of byte 1, or 0 when byte 1 has bit 7 set.
 uint8_t BlockOf(uint32_t word)
 {
@@ -187,6 +183,18 @@ CXEventBase::CXEventBase(const CProductId& productId, uint32_t id, const CEntity
             fields->SetNode(this);
         }
     }
+}
+
+uint16_t CXEventBase::GroupOf(uint32_t word)
+{
+    return BigSceneType(word).Group();
+}
+
+uint32_t CXEventBase::WithGroup(uint32_t word, uint16_t group)
+{
+    BigSceneType scene(word);
+    scene.SetGroup(group);
+    return scene.Word();
 }
 
 CXEventBase::~CXEventBase()

@@ -473,6 +473,9 @@ public:
     std::vector<uint32_t> m_PhoneAFriendRouters;
 
 protected:
+    // The group of a trigger or action word, and the word with another group.
+    static uint16_t GroupOf(uint32_t word);
+    static uint32_t WithGroup(uint32_t word, uint16_t group);
     // The outgoing action message of one Process call (48 bytes: header, one
     // address word, the Operation word and the action record).
     struct Outgoing {

@@ -81,11 +81,6 @@ const char* CLStateName(uint8_t state)
     }
 }
 
-uint16_t GroupOf(uint32_t word)
-{
-    return static_cast<uint16_t>(word >> 16);
-}
-
 bool OneOf(uint8_t code, std::initializer_list<uint8_t> codes)
 {
     return std::find(codes.begin(), codes.end(), code) != codes.end();

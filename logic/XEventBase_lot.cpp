@@ -62,11 +62,6 @@ double Modulo(double value, double range)
     return result < 0 ? result + range : result;
 }
 
-uint16_t GroupOf(uint32_t word)
-{
-    return static_cast<uint16_t>(word >> 16);
-}
-
 std::string ClockText(int64_t seconds)
 {
     const time_t value = static_cast<time_t>(seconds);

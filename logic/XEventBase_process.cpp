@@ -119,11 +119,6 @@ uint8_t ActionOf(uint32_t word)
     return static_cast<uint8_t>(word & 0xFF);
 }
 
-uint16_t GroupOf(uint32_t word)
-{
-    return static_cast<uint16_t>(word >> 16);
-}
-
 uint8_t SceneByteOf(uint32_t word)
 {
     return static_cast<uint8_t>((word >> 8) & 0xFF);

@@ -127,15 +127,6 @@ constexpr uint32_t kHighestGroup = 0xFFFE;
 // are bits 0-11, elements 13 and 14 bits 14 and 15.
 constexpr uint32_t AbsenceBit(size_t element) { return element < 12 ? element : element + 2; }
 
-uint16_t GroupOf(uint32_t word) { return BigSceneType(word).Group(); }
-
-uint32_t WithGroup(uint32_t word, uint16_t group)
-{
-    BigSceneType scene(word);
-    scene.SetGroup(group);
-    return scene.Word();
-}
-
 std::string IPv4Text(uint32_t hostWord)
 {
     std::string text;

@@ -256,6 +256,35 @@ bool CXEvents::BuildLightingMessage(SysXMsg* buffer, const WfmAction* record, co
     // The log of the level and proportion commands: parameter and data word.
 #define LOG_PARAMS(format)                                                                                       \
     DIAG_LOG(kFeature, DL_DETAIL, 0, format, static_cast<int>(value), static_cast<int>(msg.GetOperationDataOrZero()))
+    // A direct level or proportion on the scenes of a block or of one scene:
+    // the scene mask, with the fade of a key's change, is the data word.
+    auto sceneMaskOperation = [&](uint16_t command, uint32_t mask, uint32_t fadeData, const char* name) {
+        operation(command, value);
+        msg.AddOperationData(mask + fadeData);
+        DIAG_LOG(kFeature, DL_DETAIL, 0, "\x1b" "38m%s Param=%d Pram1=%d\n", name, static_cast<int>(value),
+                 static_cast<int>(msg.GetOperationDataOrZero()));
+    };
+    // The group's kept hue and saturation, as the change makes them, kept
+    // again and sent as the colour; a group without the record gets full ones.
+    auto sendHueSaturation = [&](auto&& change) {
+        operation(SysXDirectLevelLastTP, kNoLevelChange);
+        msg.AddOperationData(kColourData);
+        HueSaturationRecord stored;
+        ColourValue colour;
+        if (GetGroupHueSaturation(group, stored)) {
+            uint32_t hue = 0;
+            uint32_t saturation = 0;
+            change(stored, hue, saturation);
+            stored.flag = 1;
+            stored.hue = static_cast<uint16_t>(hue);
+            stored.saturation = static_cast<uint16_t>(saturation);
+            SetGroupHueSaturation(group, stored);
+            colour.SetFromHueSaturation51200(hue, saturation);
+        } else {
+            colour.SetFromHueSaturation51200(kFullScale, kFullScale);
+        }
+        setColour(colour);
+    };
     auto discardUngrouped = [action, group]() {
         if (group != 0)
             return false;
@@ -322,50 +351,36 @@ bool CXEvents::BuildLightingMessage(SysXMsg* buffer, const WfmAction* record, co
         msg.AddOperationData(blockSceneMask);
         break;
     case WFM_DirectProportionKeyBlock:
-        operation(SysXDirectProportionWithSceneMask, value);
-        msg.AddOperationData(lastSceneMask() + (fade & 0xFFFFFF));
-        LOG_PARAMS("\x1b" "38mWFM_DirectProportionKey/SlideBlock Param=%d Pram1=%d\n");
+        sceneMaskOperation(SysXDirectProportionWithSceneMask, lastSceneMask(), fade & 0xFFFFFF,
+                           "WFM_DirectProportionKey/SlideBlock");
         break;
     case WFM_DirectProportionKeyScene:
-        operation(SysXDirectProportionWithSceneMask, value);
-        msg.AddOperationData(blockSceneMask + (fade & 0xFFFFFF));
-        LOG_PARAMS("\x1b" "38mWFM_DirectProportionKey/SlideScene Param=%d Pram1=%d\n");
+        sceneMaskOperation(SysXDirectProportionWithSceneMask, blockSceneMask, fade & 0xFFFFFF,
+                           "WFM_DirectProportionKey/SlideScene");
         break;
     case WFM_DirectLevelKeyBlock:
-        operation(SysXDirectLevelSceneMask, value);
-        msg.AddOperationData(lastSceneMask() + (fade & 0xFFFFFF));
-        LOG_PARAMS("\x1b" "38mWFM_DirectLevelKeyBlock Param=%d Pram1=%d\n");
+        sceneMaskOperation(SysXDirectLevelSceneMask, lastSceneMask(), fade & 0xFFFFFF, "WFM_DirectLevelKeyBlock");
         break;
     case WFM_DirectLevelKeyScene:
-        operation(SysXDirectLevelSceneMask, value);
-        msg.AddOperationData(blockSceneMask + (fade & 0xFFFFFF));
-        LOG_PARAMS("\x1b" "38mWFM_DirectLevelKeyScene Param=%d Pram1=%d\n");
+        sceneMaskOperation(SysXDirectLevelSceneMask, blockSceneMask, fade & 0xFFFFFF, "WFM_DirectLevelKeyScene");
         break;
     case WFM_DirectProportionSlideBlock:
-        operation(SysXDirectProportionWithSceneMask, value);
-        msg.AddOperationData(lastSceneMask());
-        LOG_PARAMS("\x1b" "38mWFM_DirectProportionKey/SlideBlock Param=%d Pram1=%d\n");
+        sceneMaskOperation(SysXDirectProportionWithSceneMask, lastSceneMask(), 0, "WFM_DirectProportionKey/SlideBlock");
         break;
     case WFM_DirectProportionSlideScene:
-        operation(SysXDirectProportionWithSceneMask, value);
-        msg.AddOperationData(blockSceneMask);
-        LOG_PARAMS("\x1b" "38mWFM_DirectProportionKey/SlideScene Param=%d Pram1=%d\n");
+        sceneMaskOperation(SysXDirectProportionWithSceneMask, blockSceneMask, 0, "WFM_DirectProportionKey/SlideScene");
         break;
     case WFM_DirectLevelSlideBlock:
     case WFM_Max_Block:
     case WFM_Min_Block:
     case WFM_Off_Block:
-        operation(SysXDirectLevelSceneMask, value);
-        msg.AddOperationData(lastSceneMask());
-        LOG_PARAMS("\x1b" "38mWFM_DirectLevelSlideBlock Param=%d Pram1=%d\n");
+        sceneMaskOperation(SysXDirectLevelSceneMask, lastSceneMask(), 0, "WFM_DirectLevelSlideBlock");
         break;
     case WFM_DirectLevelSlideScene:
     case WFM_Max_Scene:
     case WFM_Min_Scene:
     case WFM_Off_Scene:
-        operation(SysXDirectLevelSceneMask, value);
-        msg.AddOperationData(blockSceneMask);
-        LOG_PARAMS("\x1b" "38mWFM_DirectLevelSlideScene Param=%d Pram1=%d\n");
+        sceneMaskOperation(SysXDirectLevelSceneMask, blockSceneMask, 0, "WFM_DirectLevelSlideScene");
         break;
     case WFM_CallSceneFixedLightLEDOnly:
         operation(SysXCallSceneLEDOnly, blockScene);
@@ -428,15 +443,9 @@ bool CXEvents::BuildLightingMessage(SysXMsg* buffer, const WfmAction* record, co
     case WFM_DirectColourSaturation:
     case WFM_DirectColourSaturationBlock:
     case WFM_DirectColourSaturationScene: {
-        operation(SysXDirectLevelLastTP, kNoLevelChange);
-        msg.AddOperationData(kColourData);
         const bool hueAction = action <= WFM_DirectColourHueScene;
-        HueSaturationRecord stored;
-        ColourValue colour;
-        if (GetGroupHueSaturation(group, stored)) {
+        sendHueSaturation([&](const HueSaturationRecord& stored, uint32_t& hue, uint32_t& saturation) {
             const bool valid = stored.flag == 1;
-            uint32_t hue = 0;
-            uint32_t saturation = 0;
             if (hueAction) {
                 hue = value;
                 saturation = valid ? stored.saturation : kFullScale;
@@ -444,15 +453,7 @@ bool CXEvents::BuildLightingMessage(SysXMsg* buffer, const WfmAction* record, co
                 saturation = value;
                 hue = valid ? stored.hue : 0;
             }
-            stored.flag = 1;
-            stored.hue = static_cast<uint16_t>(hue);
-            stored.saturation = static_cast<uint16_t>(saturation);
-            SetGroupHueSaturation(group, stored);
-            colour.SetFromHueSaturation51200(hue, saturation);
-        } else {
-            colour.SetFromHueSaturation51200(kFullScale, kFullScale);
-        }
-        setColour(colour);
+        });
         break;
     }
     case WFM_LightOverTime:
@@ -505,14 +506,10 @@ bool CXEvents::BuildLightingMessage(SysXMsg* buffer, const WfmAction* record, co
     case WFM_ModifyHueAnti:
     case WFM_ModifySaturationMore:
     case WFM_ModifySaturationLess: {
-        operation(SysXDirectLevelLastTP, kNoLevelChange);
-        msg.AddOperationData(kColourData);
         const uint32_t step = HueSaturationStep(fade);
-        HueSaturationRecord stored;
-        ColourValue colour;
-        if (GetGroupHueSaturation(group, stored)) {
-            uint32_t hue = kFullScale;
-            uint32_t saturation = kFullScale;
+        sendHueSaturation([&](const HueSaturationRecord& stored, uint32_t& hue, uint32_t& saturation) {
+            hue = kFullScale;
+            saturation = kFullScale;
             if (stored.flag == 1) {
                 hue = stored.hue;
                 saturation = stored.saturation;
@@ -525,15 +522,7 @@ bool CXEvents::BuildLightingMessage(SysXMsg* buffer, const WfmAction* record, co
                 break;
             default: saturation = step < saturation ? saturation - step : 0; break;
             }
-            stored.flag = 1;
-            stored.hue = static_cast<uint16_t>(hue);
-            stored.saturation = static_cast<uint16_t>(saturation);
-            SetGroupHueSaturation(group, stored);
-            colour.SetFromHueSaturation51200(hue, saturation);
-        } else {
-            colour.SetFromHueSaturation51200(kFullScale, kFullScale);
-        }
-        setColour(colour);
+        });
         break;
     }
     case WFM_EnableTemporaryAbsoluteMax:

@@ -153,6 +153,16 @@ CXNode* DesignRootContainer(const CXNode& node, uint32_t address)
     CXNode* designRoot = root != nullptr ? root->GetDesignRoot() : nullptr;
     return designRoot != nullptr ? designRoot->GetChild(address) : nullptr;
 }
+// Whether a node has its product information, which its family, type and
+// image are read from; one without it is reported.
+bool HasProductInfo(const CEntity* productInfo)
+{
+    if (productInfo != nullptr)
+        return true;
+    ReportAssert(kModule, __LINE__);
+    return false;
+}
+
 } // namespace
 
 // ---- Construction and the registry --------------------------------------------
@@ -362,19 +372,15 @@ void CXNode::SetProductInfo(const CEntity* info)
 
 CProductId CXNode::GetProductId() const
 {
-    if (m_pProductInfo == nullptr) {
-        ReportAssert(kModule, __LINE__);
+    if (!HasProductInfo(m_pProductInfo))
         return CProductId();
-    }
     return m_pProductInfo->GetProductId();
 }
 
 std::string CXNode::GetProductInfoText() const
 {
-    if (m_pProductInfo == nullptr) {
-        ReportAssert(kModule, __LINE__);
+    if (!HasProductInfo(m_pProductInfo))
         return std::string();
-    }
     // The catalogue's long name says most about the product; a product whose
     // long name is only its short name shows its display name. The identity
     // text (sub-family, GTIN) is for log lines only.
@@ -2331,10 +2337,8 @@ bool CXNode::IsNameEmpty() const
 
 std::string CXNode::GetTypeName() const
 {
-    if (m_pProductInfo == nullptr) {
-        ReportAssert(kModule, __LINE__);
+    if (!HasProductInfo(m_pProductInfo))
         return std::string();
-    }
     return m_pProductInfo->GetTypeName();
 }
 
@@ -2458,10 +2462,8 @@ std::string CXNode::GetTypePath() const
 
 int32_t CXNode::GetImageIndex() const
 {
-    if (m_pProductInfo == nullptr) {
-        ReportAssert(kModule, __LINE__);
+    if (!HasProductInfo(m_pProductInfo))
         return 0;
-    }
     return m_pProductInfo->GetIconIndex();
 }
 
@@ -2524,10 +2526,8 @@ void CXNode::LogTextList(const std::vector<std::string>& texts) const
 // without it is reported and is of no family.
 bool CXNode::IsLogicEntry() const
 {
-    if (m_pProductInfo == nullptr) {
-        ReportAssert(kModule, __LINE__);
+    if (!HasProductInfo(m_pProductInfo))
         return false;
-    }
     return m_Family == kFamilyRouterEntry || m_Family == kFamilyConditionBracket ||
            m_Family == kFamilyConditionTerm || m_Family == kFamilySchedulerRoot ||
            m_Family == kFamilySchedulerEntry;
@@ -2535,20 +2535,14 @@ bool CXNode::IsLogicEntry() const
 
 bool CXNode::IsSubnet() const
 {
-    if (m_pProductInfo == nullptr) {
-        ReportAssert(kModule, __LINE__);
+    if (!HasProductInfo(m_pProductInfo))
         return false;
-    }
     return m_Family == kFamilyDaliSubnet || m_Family == kFamilyRVoxSubnet || m_Family == kFamilyDMXSubnet;
 }
 
 bool CXNode::IsReservedLogicEntry() const
 {
-    if (m_pProductInfo == nullptr) {
-        ReportAssert(kModule, __LINE__);
-        return false;
-    }
-    return (m_Family == kFamilyRouterEntry || m_Family == kFamilySchedulerEntry) && GetID() <= 1;
+    return HasProductInfo(m_pProductInfo) && IsOutOfBoxItem();
 }
 
 bool CXNode::IsOutOfBoxItem() const
@@ -2558,10 +2552,8 @@ bool CXNode::IsOutOfBoxItem() const
 
 bool CXNode::IsOutputDevice() const
 {
-    if (m_pProductInfo == nullptr) {
-        ReportAssert(kModule, __LINE__);
+    if (!HasProductInfo(m_pProductInfo))
         return false;
-    }
     return m_Family == kFamilyDMXDevice || m_Family == kFamilyDaliDevice || m_Family == kFamilyRVoxDevice;
 }
 

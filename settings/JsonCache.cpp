@@ -11,6 +11,7 @@
 #include "foundation/Diagnostics.h"
 #include "settings/JSONObject.h"
 #include "settings/JsonFiles.h"
+#include "settings/LockedField.h"
 
 namespace {
 
@@ -54,6 +55,23 @@ bool ParsePointer(const std::string& text, rapidjson::Pointer& pointer, const ch
     return false;
 }
 
+// The pointer of an entry operation: never the empty pointer, the whole document.
+bool ParseEntryPointer(const std::string& text, rapidjson::Pointer& pointer, const char* operation)
+{
+    return !text.empty() && ParsePointer(text, pointer, operation);
+}
+
+// Whether the pointer's missing levels may be created, with the log line when not.
+bool MayCreate(const rapidjson::Pointer& pointer, const rapidjson::Value& root, const std::string& text,
+               const char* operation)
+{
+    if (CreatesOnlyNewLevels(pointer, root))
+        return true;
+    DIAG_LOG(DF_FILES, DL_WARNING, 0, "JsonCache::%s: a value of another kind stands in the way of %s", operation,
+             text.c_str());
+    return false;
+}
+
 bool PathExists(const std::string& path)
 {
     struct stat info {};
@@ -75,33 +93,22 @@ JsonCache::~JsonCache()
 
 bool JsonCache::Add(const std::string& pointer, const rapidjson::Value& value)
 {
-    if (pointer.empty())
-        return false;
     rapidjson::Pointer parsed;
-    if (!ParsePointer(pointer, parsed, "Add"))
+    if (!ParseEntryPointer(pointer, parsed, "Add"))
         return false;
     std::lock_guard<std::mutex> guard(m_mutex);
     if (parsed.Get(m_document) != nullptr)
         return false;
-    if (!CreatesOnlyNewLevels(parsed, m_document)) {
-        DIAG_LOG(DF_FILES, DL_WARNING, 0, "JsonCache::Add: a value of another kind stands in the way of %s",
-                 pointer.c_str());
+    if (!MayCreate(parsed, m_document, pointer, "Add"))
         return false;
-    }
-    rapidjson::Value copy;
-    JSONObject::CopyValue(copy, value, m_document.GetAllocator());
-    parsed.Create(m_document, m_document.GetAllocator()) = copy;
-    m_bDirty = true;
-    SaveLocked();
-    return true;
+    parsed.Create(m_document, m_document.GetAllocator()) = CopyInLocked(value);
+    return ChangedLocked();
 }
 
 bool JsonCache::Get(const std::string& pointer, rapidjson::Document* out)
 {
-    if (pointer.empty())
-        return false;
     rapidjson::Pointer parsed;
-    if (!ParsePointer(pointer, parsed, "Get"))
+    if (!ParseEntryPointer(pointer, parsed, "Get"))
         return false;
     std::lock_guard<std::mutex> guard(m_mutex);
     SaveLocked();
@@ -115,10 +122,8 @@ bool JsonCache::Get(const std::string& pointer, rapidjson::Document* out)
 
 bool JsonCache::Set(const std::string& pointer, const rapidjson::Value& value)
 {
-    if (pointer.empty())
-        return false;
     rapidjson::Pointer parsed;
-    if (!ParsePointer(pointer, parsed, "Set"))
+    if (!ParseEntryPointer(pointer, parsed, "Set"))
         return false;
     std::lock_guard<std::mutex> guard(m_mutex);
     rapidjson::Value* found = parsed.Get(m_document);
@@ -130,27 +135,20 @@ bool JsonCache::Set(const std::string& pointer, const rapidjson::Value& value)
         return true;
     }
     // Copied before the assignment, so a value taken from inside the target survives.
-    rapidjson::Value copy;
-    JSONObject::CopyValue(copy, value, m_document.GetAllocator());
+    rapidjson::Value copy = CopyInLocked(value);
     *found = copy;
-    m_bDirty = true;
-    SaveLocked();
-    return true;
+    return ChangedLocked();
 }
 
 bool JsonCache::Remove(const std::string& pointer)
 {
-    if (pointer.empty())
-        return false;
     rapidjson::Pointer parsed;
-    if (!ParsePointer(pointer, parsed, "Remove"))
+    if (!ParseEntryPointer(pointer, parsed, "Remove"))
         return false;
     std::lock_guard<std::mutex> guard(m_mutex);
     if (!parsed.Erase(m_document))
         return false;
-    m_bDirty = true;
-    SaveLocked();
-    return true;
+    return ChangedLocked();
 }
 
 bool JsonCache::Append(const std::string& pointer, const rapidjson::Value& value)
@@ -161,11 +159,8 @@ bool JsonCache::Append(const std::string& pointer, const rapidjson::Value& value
     std::lock_guard<std::mutex> guard(m_mutex);
     rapidjson::Value* target = parsed.Get(m_document);
     if (target == nullptr) {
-        if (!CreatesOnlyNewLevels(parsed, m_document)) {
-            DIAG_LOG(DF_FILES, DL_WARNING, 0, "JsonCache::Append: a value of another kind stands in the way of %s",
-                     pointer.c_str());
+        if (!MayCreate(parsed, m_document, pointer, "Append"))
             return false;
-        }
         parsed.Create(m_document, m_document.GetAllocator()).SetArray();
         target = parsed.Get(m_document);
     }
@@ -173,12 +168,9 @@ bool JsonCache::Append(const std::string& pointer, const rapidjson::Value& value
         DIAG_LOG(DF_FILES, DL_WARNING, 0, "JsonCache::Append: %s holds no array", pointer.c_str());
         return false;
     }
-    rapidjson::Value copy;
-    JSONObject::CopyValue(copy, value, m_document.GetAllocator());
+    rapidjson::Value copy = CopyInLocked(value);
     target->PushBack(copy, m_document.GetAllocator());
-    m_bDirty = true;
-    SaveLocked();
-    return true;
+    return ChangedLocked();
 }
 
 std::future<bool> JsonCache::Submit(std::function<bool()> work)
@@ -248,62 +240,52 @@ bool JsonCache::SetFilePath(const std::string& path)
 
 std::string JsonCache::GetFilePath() const
 {
-    std::lock_guard<std::mutex> guard(m_mutex);
-    return m_strFilePath;
+    return ReadLocked(m_mutex, m_strFilePath);
 }
 
 void JsonCache::SetPath(const std::string& path)
 {
-    std::lock_guard<std::mutex> guard(m_mutex);
-    m_strFilePath = path;
+    WriteLocked(m_mutex, m_strFilePath, path);
 }
 
 void JsonCache::SetDirty(bool dirty)
 {
-    std::lock_guard<std::mutex> guard(m_mutex);
-    m_bDirty = dirty;
+    WriteLocked(m_mutex, m_bDirty, dirty);
 }
 
 bool JsonCache::IsDirty() const
 {
-    std::lock_guard<std::mutex> guard(m_mutex);
-    return m_bDirty;
+    return ReadLocked(m_mutex, m_bDirty);
 }
 
 bool JsonCache::IsFileReady() const
 {
-    std::lock_guard<std::mutex> guard(m_mutex);
-    return m_bFileReady;
+    return ReadLocked(m_mutex, m_bFileReady);
 }
 
 bool JsonCache::FileDidNotParse() const
 {
-    std::lock_guard<std::mutex> guard(m_mutex);
-    return m_bDidNotParse;
+    return ReadLocked(m_mutex, m_bDidNotParse);
 }
 
 void JsonCache::EnableBackup()
 {
-    std::lock_guard<std::mutex> guard(m_mutex);
-    m_bBackup = true;
+    WriteLocked(m_mutex, m_bBackup, true);
 }
 
 bool JsonCache::IsBackupEnabled() const
 {
-    std::lock_guard<std::mutex> guard(m_mutex);
-    return m_bBackup;
+    return ReadLocked(m_mutex, m_bBackup);
 }
 
 void JsonCache::SetOwnerOnly(bool ownerOnly)
 {
-    std::lock_guard<std::mutex> guard(m_mutex);
-    m_bOwnerOnly = ownerOnly;
+    WriteLocked(m_mutex, m_bOwnerOnly, ownerOnly);
 }
 
 bool JsonCache::IsOwnerOnly() const
 {
-    std::lock_guard<std::mutex> guard(m_mutex);
-    return m_bOwnerOnly;
+    return ReadLocked(m_mutex, m_bOwnerOnly);
 }
 
 void JsonCache::ReplaceWorker(std::unique_ptr<JsonWorker> next)
@@ -452,13 +434,8 @@ bool JsonCache::BackupFile(const std::string& backupPath)
     // A copy, not a rename: the file stays in place until its replacement is
     // complete, and the old backup until the new one is.
     std::string text;
-    if (!JSONObject::ReadWholeFile(m_strFilePath, text)) {
-        DIAG_LOG(DF_INFO, DL_ERROR, 0,
-                 "JsonCache:ExceptionHandler(): Can't rename current file to temporary backup file. Reason: %u",
-                 static_cast<unsigned>(errno));
-        return false;
-    }
-    if (!JSONObject::WriteFileReplacing(backupPath, text, m_bOwnerOnly)) {
+    if (!JSONObject::ReadWholeFile(m_strFilePath, text) ||
+        !JSONObject::WriteFileReplacing(backupPath, text, m_bOwnerOnly)) {
         DIAG_LOG(DF_INFO, DL_ERROR, 0,
                  "JsonCache:ExceptionHandler(): Can't rename current file to temporary backup file. Reason: %u",
                  static_cast<unsigned>(errno));
@@ -516,12 +493,7 @@ bool JsonCache::Reload()
 void JsonCache::SetDocument(const rapidjson::Value& root)
 {
     std::lock_guard<std::mutex> guard(m_mutex);
-    rapidjson::Document replacement;
-    JSONObject::CopyValue(replacement, root, replacement.GetAllocator());
-    m_document.Swap(replacement);
-    m_bDirty = true;
-    if (!m_strFilePath.empty())
-        m_bFileReady = true;
+    SwapInLocked(root);
 }
 
 bool JsonCache::SaveWithoutBackup()
@@ -537,6 +509,13 @@ bool JsonCache::SaveWithoutBackup()
 bool JsonCache::ReplaceDocument(const rapidjson::Value& root)
 {
     std::lock_guard<std::mutex> guard(m_mutex);
+    SwapInLocked(root);
+    SaveLocked();
+    return true;
+}
+
+void JsonCache::SwapInLocked(const rapidjson::Value& root)
+{
     rapidjson::Document replacement;
     JSONObject::CopyValue(replacement, root, replacement.GetAllocator());
     m_document.Swap(replacement);
@@ -544,6 +523,18 @@ bool JsonCache::ReplaceDocument(const rapidjson::Value& root)
     // The new document is the truth now: the file must not be read over it.
     if (!m_strFilePath.empty())
         m_bFileReady = true;
+}
+
+rapidjson::Value JsonCache::CopyInLocked(const rapidjson::Value& value)
+{
+    rapidjson::Value copy;
+    JSONObject::CopyValue(copy, value, m_document.GetAllocator());
+    return copy;
+}
+
+bool JsonCache::ChangedLocked()
+{
+    m_bDirty = true;
     SaveLocked();
     return true;
 }

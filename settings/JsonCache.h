@@ -115,6 +115,12 @@ public:
 
 private:
     bool SaveLocked();
+    // The document replaced by a copy of root, marked changed (not written).
+    void SwapInLocked(const rapidjson::Value& root);
+    // A copy of value in the document's allocator.
+    rapidjson::Value CopyInLocked(const rapidjson::Value& value);
+    // A change made: marked, and written when nothing holds or queues writes.
+    bool ChangedLocked();
     bool WriteFileLocked();
     bool EnsureFileLocked();
     bool BackupFile(const std::string& backupPath);

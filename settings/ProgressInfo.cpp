@@ -4,6 +4,7 @@
 #include "foundation/Lang.h"
 #include "foundation/Observer.h"
 #include "foundation/tables/ModuleContainers.h"
+#include "settings/LockedField.h"
 
 namespace {
 constexpr const char* kModule = "ProgressInfo.cpp";
@@ -269,26 +270,22 @@ ProgressSnapshot CProgressInfo::GetSnapshot() const
 
 uint32_t CProgressInfo::GetType() const
 {
-    std::lock_guard<std::mutex> guard(m_fields);
-    return m_Type;
+    return ReadLocked(m_fields, m_Type);
 }
 
 uint32_t CProgressInfo::GetLimit() const
 {
-    std::lock_guard<std::mutex> guard(m_fields);
-    return m_Limit;
+    return ReadLocked(m_fields, m_Limit);
 }
 
 uint32_t CProgressInfo::GetValue() const
 {
-    std::lock_guard<std::mutex> guard(m_fields);
-    return m_Value;
+    return ReadLocked(m_fields, m_Value);
 }
 
 ProgressState CProgressInfo::GetState() const
 {
-    std::lock_guard<std::mutex> guard(m_fields);
-    return m_State;
+    return ReadLocked(m_fields, m_State);
 }
 
 bool CProgressInfo::IsBusy() const
@@ -299,38 +296,32 @@ bool CProgressInfo::IsBusy() const
 
 bool CProgressInfo::GetChanged() const
 {
-    std::lock_guard<std::mutex> guard(m_fields);
-    return m_bChanged;
+    return ReadLocked(m_fields, m_bChanged);
 }
 
 void CProgressInfo::SetChanged(bool changed)
 {
-    std::lock_guard<std::mutex> guard(m_fields);
-    m_bChanged = changed;
+    WriteLocked(m_fields, m_bChanged, changed);
 }
 
 uint32_t CProgressInfo::GetRetryPhase() const
 {
-    std::lock_guard<std::mutex> guard(m_fields);
-    return m_RetryPhase;
+    return ReadLocked(m_fields, m_RetryPhase);
 }
 
 void CProgressInfo::SetRetryPhase(uint32_t phase)
 {
-    std::lock_guard<std::mutex> guard(m_fields);
-    m_RetryPhase = phase;
+    WriteLocked(m_fields, m_RetryPhase, phase);
 }
 
 uint32_t CProgressInfo::GetSpareWord() const
 {
-    std::lock_guard<std::mutex> guard(m_fields);
-    return m_Spare;
+    return ReadLocked(m_fields, m_Spare);
 }
 
 void CProgressInfo::SetSpareWord(uint32_t word)
 {
-    std::lock_guard<std::mutex> guard(m_fields);
-    m_Spare = word;
+    WriteLocked(m_fields, m_Spare, word);
 }
 
 CProgressInfo& GetProgressInfo()

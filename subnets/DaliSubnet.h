@@ -423,6 +423,9 @@ public:
     // ---- The settings word (DaliSubnet_w.cpp) ---------------------------------------------------
     uint32_t GetSettings() const;
     void SetSettings(uint32_t settings, bool send);
+    // One flag of the settings word (an enumerator of its bits).
+    bool HasSettingsBit(uint32_t bit) const;
+    void SetSettingsBit(uint32_t bit, bool on, bool send);
     bool GetAutoHealByType() const;
     void SetAutoHealByType(bool on, bool send);
     bool GetAllowHealByShortAddress() const;

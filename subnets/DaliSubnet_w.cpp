@@ -463,56 +463,48 @@ void CDaliSubnet::SetSettings(uint32_t settings, bool send)
     data->SetFieldU32(kSettingsField, 0, settings, send);
 }
 
-bool CDaliSubnet::GetAutoHealByType() const { return HasBit(GetSettings(), AutoHealByType); }
-void CDaliSubnet::SetAutoHealByType(bool on, bool send)
+bool CDaliSubnet::HasSettingsBit(uint32_t bit) const { return HasBit(GetSettings(), bit); }
+
+void CDaliSubnet::SetSettingsBit(uint32_t bit, bool on, bool send)
 {
-    SetSettings(WithBit(GetSettings(), AutoHealByType, on), send);
+    SetSettings(WithBit(GetSettings(), bit, on), send);
 }
 
-bool CDaliSubnet::GetAllowHealByShortAddress() const { return HasBit(GetSettings(), AllowHealByShortAddress); }
-void CDaliSubnet::SetAllowHealByShortAddress(bool on, bool send)
-{
-    SetSettings(WithBit(GetSettings(), AllowHealByShortAddress, on), send);
-}
+bool CDaliSubnet::GetAutoHealByType() const { return HasSettingsBit(AutoHealByType); }
+void CDaliSubnet::SetAutoHealByType(bool on, bool send) { SetSettingsBit(AutoHealByType, on, send); }
 
-bool CDaliSubnet::GetPropagateHistory() const { return HasBit(GetSettings(), PropagateHistory); }
-void CDaliSubnet::SetPropagateHistory(bool on) { SetSettings(WithBit(GetSettings(), PropagateHistory, on), true); }
+bool CDaliSubnet::GetAllowHealByShortAddress() const { return HasSettingsBit(AllowHealByShortAddress); }
+void CDaliSubnet::SetAllowHealByShortAddress(bool on, bool send) { SetSettingsBit(AllowHealByShortAddress, on, send); }
 
-bool CDaliSubnet::GetDisableBackgroundPolling() const { return HasBit(GetSettings(), DisableBackgroundPolling); }
+bool CDaliSubnet::GetPropagateHistory() const { return HasSettingsBit(PropagateHistory); }
+void CDaliSubnet::SetPropagateHistory(bool on) { SetSettingsBit(PropagateHistory, on, true); }
+
+bool CDaliSubnet::GetDisableBackgroundPolling() const { return HasSettingsBit(DisableBackgroundPolling); }
 void CDaliSubnet::SetDisableBackgroundPolling(bool on, bool send)
 {
-    SetSettings(WithBit(GetSettings(), DisableBackgroundPolling, on), send);
+    SetSettingsBit(DisableBackgroundPolling, on, send);
 }
 
-bool CDaliSubnet::GetDisableForegroundPolling() const { return HasBit(GetSettings(), DisableForegroundPolling); }
+bool CDaliSubnet::GetDisableForegroundPolling() const { return HasSettingsBit(DisableForegroundPolling); }
 void CDaliSubnet::SetDisableForegroundPolling(bool on, bool send)
 {
-    SetSettings(WithBit(GetSettings(), DisableForegroundPolling, on), send);
+    SetSettingsBit(DisableForegroundPolling, on, send);
 }
 
-bool CDaliSubnet::GetAllowHealByLongAddress() const { return HasBit(GetSettings(), AllowHealByLongAddress); }
-void CDaliSubnet::SetAllowHealByLongAddress(bool on, bool send)
-{
-    SetSettings(WithBit(GetSettings(), AllowHealByLongAddress, on), send);
-}
+bool CDaliSubnet::GetAllowHealByLongAddress() const { return HasSettingsBit(AllowHealByLongAddress); }
+void CDaliSubnet::SetAllowHealByLongAddress(bool on, bool send) { SetSettingsBit(AllowHealByLongAddress, on, send); }
 
-bool CDaliSubnet::GetDisableFadeAcceleration() const { return HasBit(GetSettings(), DisableFadeAcceleration); }
-void CDaliSubnet::SetDisableFadeAcceleration(bool on)
-{
-    SetSettings(WithBit(GetSettings(), DisableFadeAcceleration, on), true);
-}
+bool CDaliSubnet::GetDisableFadeAcceleration() const { return HasSettingsBit(DisableFadeAcceleration); }
+void CDaliSubnet::SetDisableFadeAcceleration(bool on) { SetSettingsBit(DisableFadeAcceleration, on, true); }
 
-bool CDaliSubnet::GetDirectProportionChange() const { return HasBit(GetSettings(), DirectProportionChange); }
-void CDaliSubnet::SetDirectProportionChange(bool on)
-{
-    SetSettings(WithBit(GetSettings(), DirectProportionChange, on), true);
-}
+bool CDaliSubnet::GetDirectProportionChange() const { return HasSettingsBit(DirectProportionChange); }
+void CDaliSubnet::SetDirectProportionChange(bool on) { SetSettingsBit(DirectProportionChange, on, true); }
 
-bool CDaliSubnet::GetSettingsFlag8() const { return HasBit(GetSettings(), SettingsFlag8); }
-void CDaliSubnet::SetSettingsFlag8(bool on) { SetSettings(WithBit(GetSettings(), SettingsFlag8, on), true); }
+bool CDaliSubnet::GetSettingsFlag8() const { return HasSettingsBit(SettingsFlag8); }
+void CDaliSubnet::SetSettingsFlag8(bool on) { SetSettingsBit(SettingsFlag8, on, true); }
 
-bool CDaliSubnet::GetSimulateDevices() const { return HasBit(GetSettings(), SimulateDevices); }
-void CDaliSubnet::SetSimulationFlag(bool on) { SetSettings(WithBit(GetSettings(), SimulateDevices, on), true); }
+bool CDaliSubnet::GetSimulateDevices() const { return HasSettingsBit(SimulateDevices); }
+void CDaliSubnet::SetSimulationFlag(bool on) { SetSettingsBit(SimulateDevices, on, true); }
 
 uint32_t CDaliSubnet::GetSystemSize() const
 {

@@ -1548,6 +1548,41 @@ CSysXRoot::TransportPropertyServices TransportServices()
     std::lock_guard<std::mutex> guard(g_TransportServicesLock);
     return g_TransportServices;
 }
+
+// The width a read copies an offered property at; false, with the answer,
+// when the caller only asks whether it is supported or the widths differ.
+bool GetPropertyWidth(uint32_t id, const void* value, const PropertyDescriptor* descriptor, uint32_t& width,
+                      uint32_t& answer)
+{
+    if (value == nullptr) {
+        answer = kPropSupported;
+        return false;
+    }
+    width = MatchedPropertyWidth(id, descriptor);
+    if (width == 0) {
+        ReportAssert(kModule, __LINE__);
+        answer = kPropSizeMismatch;
+        return false;
+    }
+    return true;
+}
+
+// The same for a write, which needs a value.
+bool SetPropertyWidth(uint32_t id, const void* value, const PropertyDescriptor* descriptor, uint32_t& width,
+                      uint32_t& answer)
+{
+    if (value == nullptr && descriptor == nullptr) {
+        answer = kPropSupported;
+        return false;
+    }
+    width = MatchedPropertyWidth(id, descriptor);
+    if (value == nullptr || width == 0) {
+        ReportAssert(kModule, __LINE__);
+        answer = kPropSizeMismatch;
+        return false;
+    }
+    return true;
+}
 } // namespace
 
 void CSysXRoot::SetTransportPropertyServices(TransportPropertyServices services)
@@ -1602,13 +1637,10 @@ uint32_t CSysXRoot::GetProperty(uint32_t id, void* value, const PropertyDescript
     }
     if (!offered)
         return base;
-    if (value == nullptr)
-        return kPropSupported;
-    const uint32_t width = MatchedPropertyWidth(id, descriptor);
-    if (width == 0) {
-        ReportAssert(kModule, __LINE__);
-        return kPropSizeMismatch;
-    }
+    uint32_t width = 0;
+    uint32_t answer = 0;
+    if (!GetPropertyWidth(id, value, descriptor, width, answer))
+        return answer;
     auto number = [&](uint32_t word) { return CompareAndCopy(value, &word, sizeof(word), first); };
     auto flag = [&](bool on) { return CompareAndCopyFlag(value, on, width, first); };
     const uint32_t preferences = GetSystemOptions().GetPreferences();
@@ -1668,13 +1700,10 @@ uint32_t CSysXRoot::SetProperty(uint32_t id, const void* value, const PropertyDe
     default:
         return base;
     }
-    if (value == nullptr && descriptor == nullptr)
-        return kPropSupported;
-    const uint32_t width = MatchedPropertyWidth(id, descriptor);
-    if (value == nullptr || width == 0) {
-        ReportAssert(kModule, __LINE__);
-        return kPropSizeMismatch;
-    }
+    uint32_t width = 0;
+    uint32_t answer = 0;
+    if (!SetPropertyWidth(id, value, descriptor, width, answer))
+        return answer;
     const uint32_t mode = GetApplicationState().GetUserMode();
     const uint32_t word = width >= 4 ? PropertyWordAt(value) : 0;
     const bool on = PropertyFlagAt(value, width);
@@ -1754,13 +1783,10 @@ uint32_t CSysXRoot::GetTransportProperty(uint32_t id, void* value, const Propert
     }
     if (!offered)
         return designResult;
-    if (value == nullptr)
-        return kPropSupported;
-    const uint32_t width = MatchedPropertyWidth(id, descriptor);
-    if (width == 0) {
-        ReportAssert(kModule, __LINE__);
-        return kPropSizeMismatch;
-    }
+    uint32_t width = 0;
+    uint32_t answer = 0;
+    if (!GetPropertyWidth(id, value, descriptor, width, answer))
+        return answer;
     auto number = [&](uint32_t word) { return CompareAndCopy(value, &word, sizeof(word), first); };
     auto flag = [&](bool on) { return CompareAndCopyFlag(value, on, width, first); };
     // Every router has the setting; false without routers.
@@ -1822,13 +1848,10 @@ uint32_t CSysXRoot::SetTransportProperty(uint32_t id, const void* value, const P
     }
     if (designResult != 0)
         return designResult;
-    if (value == nullptr && descriptor == nullptr)
-        return kPropSupported;
-    const uint32_t width = MatchedPropertyWidth(id, descriptor);
-    if (value == nullptr || width == 0) {
-        ReportAssert(kModule, __LINE__);
-        return kPropSizeMismatch;
-    }
+    uint32_t width = 0;
+    uint32_t answer = 0;
+    if (!SetPropertyWidth(id, value, descriptor, width, answer))
+        return answer;
     CXDomain* local = m_pLocalDomain;
     if (local == nullptr) {
         ReportAssert(kModule, __LINE__);

@@ -134,6 +134,23 @@ void EmptyRouterContainers(const std::vector<CXDomain*>& routers, CXParent* (CXD
     }
 }
 
+// The local domain's container of one kind goes to the step under the
+// system, root and container locks; a missing one is reported.
+void WithDesignLocked(CSysXRoot& root, CXParent* (CXDomain::*container)() const, const char* hint,
+                      const std::function<void(CXParent* design)>& step)
+{
+    CXDomain* local = root.GetLocalDomain();
+    CXParent* design = local != nullptr ? (local->*container)() : nullptr;
+    if (design == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        return;
+    }
+    CCSLockGuard system(&CXNode::GetGlobalLock(), hint);
+    CCSLockGuard rootLock(root.GetLock(), hint);
+    CCSLockGuard designLock(design->GetLock(), hint);
+    step(design);
+}
+
 class ElapsedSeconds {
 public:
     int Get() const
@@ -151,19 +168,16 @@ private:
 void GiveDesignChildren(CSysXRoot& root, CXParent* (CXDomain::*container)() const, CXDomain* router,
                         const char* hint, bool (*isKind)(const CXNode*), const std::function<void(CXNode*)>& give)
 {
-    CXDomain* local = root.GetLocalDomain();
-    CXParent* design = local != nullptr ? (local->*container)() : nullptr;
-    if (router == nullptr || design == nullptr) {
+    if (router == nullptr) {
         ReportAssert(kModule, __LINE__);
         return;
     }
-    CCSLockGuard system(&CXNode::GetGlobalLock(), hint);
-    CCSLockGuard rootLock(root.GetLock(), hint);
-    CCSLockGuard designLock(design->GetLock(), hint);
-    for (CXNode* child : ChildrenOf(design)) {
-        if (isKind(child))
-            give(child);
-    }
+    WithDesignLocked(root, container, hint, [&](CXParent* design) {
+        for (CXNode* child : ChildrenOf(design)) {
+            if (isKind(child))
+                give(child);
+        }
+    });
 }
 
 // One root operation for every router in turn, under the system and root
@@ -179,6 +193,104 @@ void EachRouterWithProgress(CSysXRoot& root, const char* hint, uint32_t progress
         (root.*step)(router);
         StepProgress();
     }
+}
+
+// The routers that are members of the local records of the node's groups
+// (group 0 left out) go to the step with the group; a member that is no
+// router is reported.
+void EachMemberRouter(const CSysXRoot& root, const CXParent* localGroups, const CXNode* node,
+                      const std::function<void(CXDomain* router, uint32_t group)>& step)
+{
+    for (const uint32_t group : GroupsOf(node)) {
+        if (group == 0)
+            continue;
+        std::vector<uint32_t> members;
+        if (!LocalRecordMembers(localGroups, group, members))
+            continue;
+        for (const uint32_t member : members) {
+            CXDomain* router = root.GetDomainBySerial(member);
+            if (router == nullptr) {
+                ReportAssert(kModule, __LINE__);
+                continue;
+            }
+            step(router, group);
+        }
+    }
+}
+
+// A rebuild of one kind: every router's container is emptied and the refill
+// step hands the design's entries out again, under the system, root and
+// container locks, timed in the log.
+void RebuildKind(CSysXRoot& root, const char* hint, const char* name, CXParent* (CXDomain::*container)() const,
+                 bool needsGroups, uint32_t progress,
+                 const std::function<void(CXParent* design, const std::vector<CXDomain*>& routers)>& refill)
+{
+    DIAG_LOG(kCleanLog, DL_INFO, 0, "%s starting", name);
+    const ElapsedSeconds timer;
+    CXDomain* local = root.GetLocalDomain();
+    if (local == nullptr) {
+        ReportAssert(kModule, __LINE__);
+        return;
+    }
+    CXParent* design = (local->*container)();
+    if (design == nullptr || (needsGroups && local->GetGroupsContainer() == nullptr)) {
+        ReportAssert(kModule, __LINE__);
+    } else {
+        CCSLockGuard system(&CXNode::GetGlobalLock(), hint);
+        CCSLockGuard rootLock(root.GetLock(), hint);
+        CCSLockGuard designLock(design->GetLock(), hint);
+        const std::vector<CXDomain*> routers = RoutersOf(root);
+        StartProgress(progress, static_cast<uint32_t>(routers.size()));
+        EmptyRouterContainers(routers, container);
+        refill(design, routers);
+    }
+    DIAG_LOG(kCleanLog, DL_INFO, 0, "%s took %d seconds", name, timer.Get());
+}
+
+// One design schedule to the routers it concerns: to all of them, to the
+// transmission router, or to the members of its groups.
+void HandOutSchedule(const CSysXRoot& root, CXNode* schedule, const std::vector<CXDomain*>& routers)
+{
+    LogicEntryFacts facts;
+    if (!IsSchedule(schedule) || !Describe(schedule, facts))
+        return;
+    bool byGroups = false;
+    switch (facts.action) {
+    case kDaylightSavingEnable:
+    case kDaylightSavingDisable:
+        for (CXDomain* router : routers)
+            router->AddSchedule(schedule, false);
+        break;
+    case kEmergencyFunctionTest:
+    case kEmergencyDurationTest:
+        if (IsWorkgroupWide(facts, schedule)) {
+            for (CXDomain* router : routers)
+                router->AddSchedule(schedule, false);
+        } else {
+            byGroups = true;
+        }
+        break;
+    case kTimeEthernetOutput:
+        if (CXDomain* router = root.GetDomain(IPv4(facts.transmissionRouter)))
+            router->AddSchedule(schedule, false);
+        else
+            ReportAssert(kModule, __LINE__);
+        break;
+    default:
+        byGroups = true;
+        break;
+    }
+    if (!byGroups)
+        return;
+    EachMemberRouter(root, root.GetLocalDomain()->GetGroupsContainer(), schedule,
+                     [schedule](CXDomain* router, uint32_t group) {
+                         if (router->GetGroupsContainer() == nullptr) {
+                             ReportAssert(kModule, __LINE__);
+                             return;
+                         }
+                         if (router->IsGroupMember(group))
+                             router->AddScheduleForGroup(schedule, group);
+                     });
 }
 
 } // namespace
@@ -215,162 +327,55 @@ void CSysXRoot::DistributeRoutingEntry(CXNode* entry)
         ReportAssert(kModule, __LINE__);
         return;
     }
-    for (const uint32_t group : GroupsOf(entry)) {
-        if (group == 0)
-            continue;
-        std::vector<uint32_t> members;
-        if (!LocalRecordMembers(localGroups, group, members))
-            continue;
-        for (const uint32_t member : members) {
-            CXDomain* router = GetDomainBySerial(member);
-            if (router == nullptr) {
-                ReportAssert(kModule, __LINE__);
-                continue;
-            }
-            if (router->IsGroupMember(group))
-                router->AddRoutingEntry(entry, false);
-        }
-    }
+    EachMemberRouter(*this, localGroups, entry, [entry](CXDomain* router, uint32_t group) {
+        if (router->IsGroupMember(group))
+            router->AddRoutingEntry(entry, false);
+    });
 }
 
 // ---- Rebuilding ---------------------------------------------------------------------------------------
 
 void CSysXRoot::CleanRoutingEntries()
 {
-    const char* hint = "CSysXRoot::CleanRoutingEntries";
-    DIAG_LOG(kCleanLog, DL_INFO, 0, "CleanRoutingEntries starting");
-    const ElapsedSeconds timer;
-    if (m_pLocalDomain == nullptr) {
-        ReportAssert(kModule, __LINE__);
-        return;
-    }
-    CXParent* design = m_pLocalDomain->GetRoutingsContainer();
-    if (design == nullptr || m_pLocalDomain->GetGroupsContainer() == nullptr) {
-        ReportAssert(kModule, __LINE__);
-    } else {
-        CCSLockGuard system(&GetGlobalLock(), hint);
-        CCSLockGuard root(GetLock(), hint);
-        CCSLockGuard container(design->GetLock(), hint);
-        const std::vector<CXDomain*> routers = RoutersOf(*this);
-        StartProgress(kCleanRoutingEntriesProgress, static_cast<uint32_t>(routers.size()));
-        EmptyRouterContainers(routers, &CXDomain::GetRoutingsContainer);
-        StartProgress(kAddRoutingEntriesProgress, design->GetChildCount());
-        for (CXNode* entry : ChildrenOf(design)) {
-            if (entry == nullptr)
-                continue;
-            if (IsRoutingEntry(entry))
-                AddRoutingEntryToRouters(entry);
-            StepProgress();
-        }
-    }
-    DIAG_LOG(kCleanLog, DL_INFO, 0, "CleanRoutingEntries took %d seconds", timer.Get());
+    RebuildKind(*this, "CSysXRoot::CleanRoutingEntries", "CleanRoutingEntries", &CXDomain::GetRoutingsContainer, true,
+                kCleanRoutingEntriesProgress, [this](CXParent* design, const std::vector<CXDomain*>&) {
+                    StartProgress(kAddRoutingEntriesProgress, design->GetChildCount());
+                    for (CXNode* entry : ChildrenOf(design)) {
+                        if (entry == nullptr)
+                            continue;
+                        if (IsRoutingEntry(entry))
+                            AddRoutingEntryToRouters(entry);
+                        StepProgress();
+                    }
+                });
 }
 
 void CSysXRoot::CleanSchedules()
 {
-    const char* hint = "CSysXRoot::CleanSchedules";
-    DIAG_LOG(kCleanLog, DL_INFO, 0, "CleanSchedules starting");
-    const ElapsedSeconds timer;
-    if (m_pLocalDomain == nullptr) {
-        ReportAssert(kModule, __LINE__);
-        return;
-    }
-    CXParent* design = m_pLocalDomain->GetSchedulerContainer();
-    if (design == nullptr || m_pLocalDomain->GetGroupsContainer() == nullptr) {
-        ReportAssert(kModule, __LINE__);
-    } else {
-        CCSLockGuard system(&GetGlobalLock(), hint);
-        CCSLockGuard root(GetLock(), hint);
-        CCSLockGuard container(design->GetLock(), hint);
-        const std::vector<CXDomain*> routers = RoutersOf(*this);
-        StartProgress(kCleanSchedulesProgress, static_cast<uint32_t>(routers.size()));
-        EmptyRouterContainers(routers, &CXDomain::GetSchedulerContainer);
-        StartProgress(kCleanSchedulesProgress, design->GetChildCount());
-        for (CXNode* schedule : ChildrenOf(design)) {
-            if (schedule == nullptr)
-                continue;
-            LogicEntryFacts facts;
-            if (IsSchedule(schedule) && Describe(schedule, facts)) {
-                bool byGroups = false;
-                switch (facts.action) {
-                case kDaylightSavingEnable:
-                case kDaylightSavingDisable:
-                    for (CXDomain* router : routers)
-                        router->AddSchedule(schedule, false);
-                    break;
-                case kEmergencyFunctionTest:
-                case kEmergencyDurationTest:
-                    if (IsWorkgroupWide(facts, schedule)) {
-                        for (CXDomain* router : routers)
-                            router->AddSchedule(schedule, false);
-                    } else {
-                        byGroups = true;
-                    }
-                    break;
-                case kTimeEthernetOutput:
-                    if (CXDomain* router = GetDomain(IPv4(facts.transmissionRouter)))
-                        router->AddSchedule(schedule, false);
-                    else
-                        ReportAssert(kModule, __LINE__);
-                    break;
-                default:
-                    byGroups = true;
-                    break;
-                }
-                if (byGroups) {
-                    CXParent* localGroups = m_pLocalDomain->GetGroupsContainer();
-                    for (const uint32_t group : GroupsOf(schedule)) {
-                        if (group == 0)
-                            continue;
-                        std::vector<uint32_t> members;
-                        if (!LocalRecordMembers(localGroups, group, members))
-                            continue;
-                        for (const uint32_t member : members) {
-                            CXDomain* router = GetDomainBySerial(member);
-                            if (router == nullptr || router->GetGroupsContainer() == nullptr) {
-                                ReportAssert(kModule, __LINE__);
-                                continue;
-                            }
-                            if (router->IsGroupMember(group))
-                                router->AddScheduleForGroup(schedule, group);
+    RebuildKind(*this, "CSysXRoot::CleanSchedules", "CleanSchedules", &CXDomain::GetSchedulerContainer, true,
+                kCleanSchedulesProgress, [this](CXParent* design, const std::vector<CXDomain*>& routers) {
+                    StartProgress(kCleanSchedulesProgress, design->GetChildCount());
+                    for (CXNode* schedule : ChildrenOf(design)) {
+                        if (schedule != nullptr) {
+                            HandOutSchedule(*this, schedule, routers);
+                            StepProgress();
                         }
                     }
-                }
-            }
-            StepProgress();
-        }
-    }
-    DIAG_LOG(kCleanLog, DL_INFO, 0, "CleanSchedules took %d seconds", timer.Get());
+                });
 }
 
 void CSysXRoot::CleanConditions()
 {
-    const char* hint = "CSysXRoot::CleanConditions";
-    DIAG_LOG(kCleanLog, DL_INFO, 0, "CleanConditions starting");
-    const ElapsedSeconds timer;
-    if (m_pLocalDomain == nullptr) {
-        ReportAssert(kModule, __LINE__);
-        return;
-    }
-    CXParent* design = m_pLocalDomain->GetConditionsContainer();
-    if (design == nullptr) {
-        ReportAssert(kModule, __LINE__);
-    } else {
-        CCSLockGuard system(&GetGlobalLock(), hint);
-        CCSLockGuard root(GetLock(), hint);
-        CCSLockGuard container(design->GetLock(), hint);
-        const std::vector<CXDomain*> routers = RoutersOf(*this);
-        StartProgress(kCleanConditionsProgress, static_cast<uint32_t>(routers.size()));
-        EmptyRouterContainers(routers, &CXDomain::GetConditionsContainer);
-        StartProgress(kCleanConditionsProgress, static_cast<uint32_t>(routers.size()));
-        for (CXDomain* router : routers) {
-            std::vector<uint32_t> referenced;
-            router->CollectReferencedGroups(referenced);
-            router->AddConditions(design, referenced, false);
-            StepProgress();
-        }
-    }
-    DIAG_LOG(kCleanLog, DL_INFO, 0, "CleanConditions took %d seconds", timer.Get());
+    RebuildKind(*this, "CSysXRoot::CleanConditions", "CleanConditions", &CXDomain::GetConditionsContainer, false,
+                kCleanConditionsProgress, [](CXParent* design, const std::vector<CXDomain*>& routers) {
+                    StartProgress(kCleanConditionsProgress, static_cast<uint32_t>(routers.size()));
+                    for (CXDomain* router : routers) {
+                        std::vector<uint32_t> referenced;
+                        router->CollectReferencedGroups(referenced);
+                        router->AddConditions(design, referenced, false);
+                        StepProgress();
+                    }
+                });
 }
 
 void CSysXRoot::CleanAllLogic()
@@ -477,72 +482,54 @@ void CSysXRoot::CollectRoutersOfChangedGroups()
 
 void CSysXRoot::AddRoutingEntriesToRouters()
 {
-    const char* hint = "CSysXRoot::AddRoutingEntriesToRouters";
-    CXParent* design = m_pLocalDomain != nullptr ? m_pLocalDomain->GetRoutingsContainer() : nullptr;
-    if (design == nullptr) {
-        ReportAssert(kModule, __LINE__);
-        return;
-    }
-    CCSLockGuard system(&GetGlobalLock(), hint);
-    CCSLockGuard root(GetLock(), hint);
-    CCSLockGuard container(design->GetLock(), hint);
-    const std::vector<IPv4> addresses = AddressesOf(RoutersToReceiveLogic);
-    for (CXNode* entry : ChildrenOf(design)) {
-        if (!IsRoutingEntry(entry))
-            continue;
-        for (const IPv4 address : addresses) {
-            if (CXDomain* router = GetDomain(address))
-                router->AddRoutingEntryIfConcerned(entry);
+    WithDesignLocked(*this, &CXDomain::GetRoutingsContainer, "CSysXRoot::AddRoutingEntriesToRouters",
+                     [this](CXParent* design) {
+        const std::vector<IPv4> addresses = AddressesOf(RoutersToReceiveLogic);
+        for (CXNode* entry : ChildrenOf(design)) {
+            if (!IsRoutingEntry(entry))
+                continue;
+            for (const IPv4 address : addresses) {
+                if (CXDomain* router = GetDomain(address))
+                    router->AddRoutingEntryIfConcerned(entry);
+            }
         }
-    }
+    });
 }
 
 void CSysXRoot::AddSchedulesToRouters()
 {
-    const char* hint = "CSysXRoot::AddSchedulesToRouters";
-    CXParent* design = m_pLocalDomain != nullptr ? m_pLocalDomain->GetSchedulerContainer() : nullptr;
-    if (design == nullptr) {
-        ReportAssert(kModule, __LINE__);
-        return;
-    }
-    CCSLockGuard system(&GetGlobalLock(), hint);
-    CCSLockGuard root(GetLock(), hint);
-    CCSLockGuard container(design->GetLock(), hint);
-    const std::vector<IPv4> addresses = AddressesOf(RoutersToReceiveLogic);
-    for (CXNode* schedule : ChildrenOf(design)) {
-        if (!IsSchedule(schedule))
-            continue;
-        for (const IPv4 address : addresses) {
-            CXDomain* router = GetDomain(address);
-            CXParent* own = router != nullptr ? router->GetSchedulerContainer() : nullptr;
-            if (own == nullptr || (own->GetChildList() != nullptr && own->GetChild(schedule->GetID()) != nullptr))
+    WithDesignLocked(*this, &CXDomain::GetSchedulerContainer, "CSysXRoot::AddSchedulesToRouters",
+                     [this](CXParent* design) {
+        const std::vector<IPv4> addresses = AddressesOf(RoutersToReceiveLogic);
+        for (CXNode* schedule : ChildrenOf(design)) {
+            if (!IsSchedule(schedule))
                 continue;
-            router->AddScheduleIfConcerned(schedule);
+            for (const IPv4 address : addresses) {
+                CXDomain* router = GetDomain(address);
+                CXParent* own = router != nullptr ? router->GetSchedulerContainer() : nullptr;
+                if (own == nullptr || (own->GetChildList() != nullptr && own->GetChild(schedule->GetID()) != nullptr))
+                    continue;
+                router->AddScheduleIfConcerned(schedule);
+            }
         }
-    }
+    });
 }
 
 void CSysXRoot::AddConditionsToRouters()
 {
-    const char* hint = "CSysXRoot::AddConditionsToRouters";
-    CXParent* design = m_pLocalDomain != nullptr ? m_pLocalDomain->GetConditionsContainer() : nullptr;
-    if (design == nullptr) {
-        ReportAssert(kModule, __LINE__);
-        return;
-    }
-    CCSLockGuard system(&GetGlobalLock(), hint);
-    CCSLockGuard root(GetLock(), hint);
-    CCSLockGuard container(design->GetLock(), hint);
-    for (const IPv4 address : AddressesOf(RoutersToReceiveLogic)) {
-        CXDomain* router = GetDomain(address);
-        if (router == nullptr) {
-            ReportAssert(kModule, __LINE__);
-            continue;
+    WithDesignLocked(*this, &CXDomain::GetConditionsContainer, "CSysXRoot::AddConditionsToRouters",
+                     [this](CXParent* design) {
+        for (const IPv4 address : AddressesOf(RoutersToReceiveLogic)) {
+            CXDomain* router = GetDomain(address);
+            if (router == nullptr) {
+                ReportAssert(kModule, __LINE__);
+                continue;
+            }
+            std::vector<uint32_t> referenced;
+            router->CollectReferencedGroups(referenced);
+            router->AddConditions(design, referenced, false);
         }
-        std::vector<uint32_t> referenced;
-        router->CollectReferencedGroups(referenced);
-        router->AddConditions(design, referenced, false);
-    }
+    });
 }
 
 void CSysXRoot::AddLogicToRouters()

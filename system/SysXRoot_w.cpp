@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "foundation/CSLockGuard.h"
@@ -82,6 +83,21 @@ void AppendNew(std::vector<uint32_t>& list, const std::vector<uint32_t>& more)
     for (const uint32_t group : more) {
         if (std::find(list.begin(), list.end(), group) == list.end())
             list.push_back(group);
+    }
+}
+
+// Each router under the root's lock goes to the step; an empty place in the
+// list is reported.
+void EachRouter(CSysXRoot& root, const char* hint, const std::function<void(CXNode* router)>& step)
+{
+    CCSLockGuard guard(root.GetLock(), hint);
+    std::vector<CXNode*> children;
+    root.CXParent::GetChildren(children);
+    for (CXNode* router : children) {
+        if (router == nullptr)
+            ReportAssert(kModule, __LINE__);
+        else
+            step(router);
     }
 }
 } // namespace
@@ -168,15 +184,7 @@ bool CSysXRoot::AreAllChildrenHappilyMatched() const
 
 void CSysXRoot::RestoreMatch(CXNode* root)
 {
-    CCSLockGuard guard(GetLock(), "CSysXRoot::RestoreMatch");
-    std::vector<CXNode*> children;
-    CXParent::GetChildren(children);
-    for (CXNode* router : children) {
-        if (router == nullptr)
-            ReportAssert(kModule, __LINE__);
-        else
-            router->RestoreMatch(root);
-    }
+    EachRouter(*this, "CSysXRoot::RestoreMatch", [root](CXNode* router) { router->RestoreMatch(root); });
 }
 
 // A root is matched only with another root, the live system with its design.
@@ -253,14 +261,7 @@ void CSysXRoot::PushNodeData(uint16_t mask)
         return;
     }
     CCSLockGuard guard(GetLock(), "CSysXRoot::PushNodeData");
-    std::vector<CXNode*> children;
-    CXParent::GetChildren(children);
-    for (CXNode* router : children) {
-        if (router == nullptr)
-            ReportAssert(kModule, __LINE__);
-        else
-            router->PushNodeData(mask);
-    }
+    EachRouter(*this, "CSysXRoot::PushNodeData", [mask](CXNode* router) { router->PushNodeData(mask); });
     if (m_pLocalDomain != nullptr)
         m_pLocalDomain->PushNodeData(mask);
     else
@@ -339,15 +340,8 @@ void CSysXRoot::NotifyAChildHasBeenCached(CXNode* child, CXNode* /*origin*/)
 
 void CSysXRoot::ResetRouterHashCodeUpToDateState()
 {
-    CCSLockGuard guard(GetLock(), "CSysXRoot::ResetRouterHashCodeUpToDateState");
-    std::vector<CXNode*> children;
-    CXParent::GetChildren(children);
-    for (CXNode* router : children) {
-        if (router == nullptr)
-            ReportAssert(kModule, __LINE__);
-        else
-            router->SetFlag(CRCValid, false);
-    }
+    EachRouter(*this, "CSysXRoot::ResetRouterHashCodeUpToDateState",
+               [](CXNode* router) { router->SetFlag(CRCValid, false); });
 }
 
 void CSysXRoot::ClearChildsNodeStatus(uint16_t bits, uint32_t flag)

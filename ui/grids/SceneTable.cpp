@@ -787,8 +787,7 @@ void CSceneTable::RebuildVisibleColumns()
         const auto* device = dynamic_cast<const CDevice*>(node);
         if (device == nullptr)
             continue;
-        if ((flags & SceneViewFilter::FilterByGroup) != 0 && first.Group() != CDevice::kBroadcastGroup &&
-            !node->IsInGroup(first.Group(), 0))
+        if ((flags & SceneViewFilter::FilterByGroup) != 0 && !device->IsInGroupOrBroadcast(first.Group()))
             continue;
         if ((flags & SceneViewFilter::FilterByNode) != 0) {
             const CXNode* target = SceneViewFilter::GetNodeOrRoot();
