@@ -141,6 +141,26 @@ protected:
         return names;
     }
 
+    // Selects the named router alone. The small pane shows its first row
+    // whole: the rows are sorted by name (a double-click on the header turns
+    // the order) until the router is on it, and it is clicked until it is the
+    // one selected; false when that does not happen.
+    static bool SelectRouter(CRoutersView& view, const std::string& name)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                if (CellText(view, kNameColumn, 0) != name) {
+                    QTest::mouseDClick(view.viewport(), Qt::LeftButton, Qt::NoModifier,
+                                       GridCellCentre(view, kNameColumn, 0));
+                    return false;
+                }
+                QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, GridCellCentre(view, kNameColumn, 1));
+                auto* selected = dynamic_cast<CXDomain*>(view.GetObjectRefOfSelectedItem());
+                return selected != nullptr && selected->GetDiscoMsg().GetWorkgroupName() == name;
+            },
+            30000);
+    }
+
     // The erase commands a router heard carrying its own serial number.
     static size_t ErasesHeard(const routersim::RouterSimulator& router, uint32_t serial)
     {
@@ -275,14 +295,7 @@ TEST_F(RoutersPaneFrameTest, TheProfilingExtractionFetchesTheSelectedRoutersMemo
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->GetRowCount() == 2; }, 30000));
     const std::string profiling = GetUserProfile().GetRepositoryPath(kRouters[0].name) + "/Profiling/";
     std::filesystem::create_directories(GetUserProfile().GetRepositoryPath(kRouters[0].name));
-    for (int32_t row = 0; row < view->GetRowCount(); ++row) {
-        if (CellText(*view, kNameColumn, row) != kRouters[0].name)
-            continue;
-        // The grid's first line is its header.
-        const QPoint cell = GridCellCentre(*view, kNameColumn, row + 1);
-        ASSERT_FALSE(cell.isNull());
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
-    }
+    ASSERT_TRUE(SelectRouter(*view, kRouters[0].name));
     auto* selected = dynamic_cast<CXDomain*>(view->GetObjectRefOfSelectedItem());
     ASSERT_NE(selected, nullptr);
     ASSERT_EQ(selected->GetDiscoMsg().GetSerialNumber(), kRouters[0].serial);
@@ -339,27 +352,8 @@ TEST_F(RoutersPaneFrameTest, TheFirmwareUpgradeSendsTheImageToTheSelectedRouterO
     // the file chosen when the dialog has none, the upgrade started and the
     // router's row read once it is done.
     const auto upgrade = [&](const char* name) {
-        // The small pane shows its first row whole: the rows are sorted by
-        // name (a double-click on the header turns the order) until the
-        // router is on it, and it is clicked until it is the one selected.
-        const auto selectedName = [&] {
-            auto* selected = dynamic_cast<CXDomain*>(view->GetObjectRefOfSelectedItem());
-            return selected != nullptr ? selected->GetDiscoMsg().GetWorkgroupName() : std::string();
-        };
-        const bool chosen = QTest::qWaitFor(
-            [&] {
-                if (CellText(*view, kNameColumn, 0) != name) {
-                    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
-                                       GridCellCentre(*view, kNameColumn, 0));
-                    return false;
-                }
-                QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
-                                  GridCellCentre(*view, kNameColumn, 1));
-                return selectedName() == name;
-            },
-            30000);
-        EXPECT_TRUE(chosen) << name << " is not selected: " << selectedName() << "; rows "
-                            << testing::PrintToString(Names(*view));
+        const bool chosen = SelectRouter(*view, name);
+        EXPECT_TRUE(chosen) << name << " is not selected; rows " << testing::PrintToString(Names(*view));
         if (!chosen)
             return std::string();
         // The restart request goes by broadcast, as a new workgroup sends.
