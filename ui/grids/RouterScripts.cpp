@@ -8,6 +8,7 @@
 
 #include "settings/ProfileKeys.h"
 #include "settings/UserProfile.h"
+#include "transfer/FtpScriptRun.h"
 
 std::string RouterScripts::LanguageUpload(const std::string& address, const std::string& password)
 {
@@ -16,9 +17,14 @@ std::string RouterScripts::LanguageUpload(const std::string& address, const std:
 
 std::string RouterScripts::LanguageBatch()
 {
-    // The client reads the script from its standard input; run from the folder
-    // that holds the script and the language file.
-    return std::string("ftp -i < ") + kLanguageScriptName + "\n";
+    // What the program runs (CFtpScriptRun): the client with its options and
+    // the script on its standard input, the user name given as the client's
+    // "user" command and a closing "quit"; from the folder that holds the
+    // script and the language file. The password stays in the script alone.
+    return std::string("#!/bin/sh\n") + "cd \"$(dirname \"$0\")\" || exit 1\n" +
+           "{ IFS= read -r open; IFS= read -r name; printf '%s\\nuser %s\\n' \"$open\" \"$name\"; cat; "
+           "printf 'quit\\n'; } < " +
+           kLanguageScriptName + " | " + CFtpScriptRun::kClient + " -i -n -v\n";
 }
 
 std::string RouterScripts::ProfilingExtraction(const std::string& address, const std::string& password)

@@ -21,7 +21,8 @@ public:
     // The language-file upload: open, user, password, cd LANG, put En.lng,
     // each line ended by a line feed.
     static std::string LanguageUpload(const std::string& address, const std::string& password);
-    // The program line that runs the language-file script from its folder.
+    // The shell script that runs the language-file script from its folder as
+    // the program runs it.
     static std::string LanguageBatch();
     // The profiling extraction: the open line, then each line indented by a
     // blank and tabs; no line feed after the last.

@@ -6,6 +6,8 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -13,6 +15,7 @@
 #include "settings/ProfileKeys.h"
 #include "settings/UserProfile.h"
 #include "tests/support/TempFolder.h"
+#include "transfer/FtpScriptRun.h"
 
 namespace {
 
@@ -115,6 +118,41 @@ TEST(RouterScriptsTest, ARouterNameIsOnePathComponentOrNone)
             EXPECT_EQ(*component, c.name);
         }
     }
+}
+
+// The batch file the language upgrade leaves beside its script runs the FTP
+// client as the program does: the same options and the same input.
+TEST(RouterScriptsTest, TheLanguageBatchRunsTheClientAsTheProgramDoes)
+{
+    TempFolder folder("lang-batch");
+    TempFolder bin("lang-batch-bin");
+    // A stand-in client on the PATH that keeps its arguments and its input.
+    const std::string client = bin.path + "/" + CFtpScriptRun::kClient;
+    ASSERT_TRUE(RouterScripts::WriteOwnerOnly(
+        client, "#!/bin/sh\necho \"$@\" > \"$0.args\"\ncat > \"$0.input\"\necho '226 Transfer complete.'\n"));
+    ::chmod(client.c_str(), 0700);
+    const std::string script = RouterScripts::LanguageUpload("10.1.0.2", "pass word\\x");
+    const std::string scriptPath = folder.path + "/" + RouterScripts::kLanguageScriptName;
+    ASSERT_TRUE(RouterScripts::WriteOwnerOnly(scriptPath, script));
+    ASSERT_TRUE(RouterScripts::WriteOwnerOnly(folder.path + "/" + RouterScripts::kLanguageBatchName,
+                                              RouterScripts::LanguageBatch()));
+    EXPECT_EQ(RouterScripts::LanguageBatch().find("pass word"), std::string::npos) << "no password in the batch";
+
+    const char* path = std::getenv("PATH");
+    const std::string savedPath = path != nullptr ? path : "";
+    setenv("PATH", (bin.path + ":" + savedPath).c_str(), 1);
+    EXPECT_EQ(CFtpScriptRun::Run(script, folder.path, 60000), CFtpScriptRun::Outcome::Done);
+    const std::string programArgs = ReadWhole(client + ".args");
+    const std::string programInput = ReadWhole(client + ".input");
+    std::remove((client + ".args").c_str());
+    // Started from another folder, as a file manager would.
+    const std::string command = "cd / && sh '" + folder.path + "/" + RouterScripts::kLanguageBatchName + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    setenv("PATH", savedPath.c_str(), 1);
+    EXPECT_EQ(programArgs, "-i -n -v\n");
+    EXPECT_EQ(ReadWhole(client + ".args"), programArgs);
+    EXPECT_EQ(ReadWhole(client + ".input"), programInput);
+    EXPECT_EQ(programInput, CFtpScriptRun::ClientScript(script));
 }
 
 } // namespace

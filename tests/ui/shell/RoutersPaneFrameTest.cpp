@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QCommandLinkButton>
+#include <QPushButton>
+#include <QTreeWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -18,8 +20,10 @@
 #include <string>
 #include <vector>
 
+#include "comms/Disco.h"
 #include "comms/DiscoMsg.h"
 #include "foundation/CSLockGuard.h"
+#include "foundation/Lang.h"
 #include "model/ApplicationState.h"
 #include "system/XDomain.h"
 #include "settings/UserProfile.h"
@@ -37,6 +41,8 @@
 #include "ui/kit/DlgProgramRouters.h"
 #include "ui/grids/RoutersView.h"
 #include "ui/grids/RoutersViewDockingFrame.h"
+#include "ui/kit/DlgFirmwareUpgrade.h"
+#include "ui/kit/DlgFirmwareUpgradeModel.h"
 #include "ui/shell/TessaryTaskDlg.h"
 #include "ui/trees/DeviceTreeDockingFrame.h"
 
@@ -85,6 +91,9 @@ protected:
     void TearDown() override
     {
         routers.clear();
+        // Discovery outlives the test: the router nodes it made would keep
+        // the products the next test no longer has.
+        GetDisco().ClearRouters();
         GetApplicationState().SetUserMode(savedUserMode);
         ::GetLocalNode().ChangeDiscoMsg(
             [this](CDiscoMsg& record) {
@@ -98,7 +107,8 @@ protected:
     // Each router listens on the discovery port of every address, as a
     // router hears the limited broadcast, and announces its own record to
     // this computer's discovery every 100 ms.
-    void StartRouters()
+    // address, when given, is the second router's record's address instead of its own.
+    void StartRouters(const char* address = nullptr)
     {
         for (const SimulatedRouter& router : kRouters) {
             routersim::Config config =
@@ -110,7 +120,8 @@ protected:
             config.identity.workgroupName = router.name;
             auto simulator = std::make_unique<routersim::RouterSimulator>(config);
             ASSERT_TRUE(simulator->Start()) << simulator->Why();
-            simulator->SetRecord(routersim::RouterSimulator::MakeRecord(config.identity, router.address));
+            const bool moved = address != nullptr && &router == &kRouters[1];
+            simulator->SetRecord(routersim::RouterSimulator::MakeRecord(config.identity, moved ? address : router.address));
             routers.push_back(std::move(simulator));
         }
     }
@@ -128,6 +139,26 @@ protected:
         for (int32_t row = 0; row < view.GetRowCount(); ++row)
             names.push_back(CellText(view, kNameColumn, row));
         return names;
+    }
+
+    // Selects the named router alone. The small pane shows its first row
+    // whole: the rows are sorted by name (a double-click on the header turns
+    // the order) until the router is on it, and it is clicked until it is the
+    // one selected; false when that does not happen.
+    static bool SelectRouter(CRoutersView& view, const std::string& name)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                if (CellText(view, kNameColumn, 0) != name) {
+                    QTest::mouseDClick(view.viewport(), Qt::LeftButton, Qt::NoModifier,
+                                       GridCellCentre(view, kNameColumn, 0));
+                    return false;
+                }
+                QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, GridCellCentre(view, kNameColumn, 1));
+                auto* selected = dynamic_cast<CXDomain*>(view.GetObjectRefOfSelectedItem());
+                return selected != nullptr && selected->GetDiscoMsg().GetWorkgroupName() == name;
+            },
+            30000);
     }
 
     // The erase commands a router heard carrying its own serial number.
@@ -264,14 +295,7 @@ TEST_F(RoutersPaneFrameTest, TheProfilingExtractionFetchesTheSelectedRoutersMemo
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->GetRowCount() == 2; }, 30000));
     const std::string profiling = GetUserProfile().GetRepositoryPath(kRouters[0].name) + "/Profiling/";
     std::filesystem::create_directories(GetUserProfile().GetRepositoryPath(kRouters[0].name));
-    for (int32_t row = 0; row < view->GetRowCount(); ++row) {
-        if (CellText(*view, kNameColumn, row) != kRouters[0].name)
-            continue;
-        // The grid's first line is its header.
-        const QPoint cell = GridCellCentre(*view, kNameColumn, row + 1);
-        ASSERT_FALSE(cell.isNull());
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
-    }
+    ASSERT_TRUE(SelectRouter(*view, kRouters[0].name));
     auto* selected = dynamic_cast<CXDomain*>(view->GetObjectRefOfSelectedItem());
     ASSERT_NE(selected, nullptr);
     ASSERT_EQ(selected->GetDiscoMsg().GetSerialNumber(), kRouters[0].serial);
@@ -281,6 +305,126 @@ TEST_F(RoutersPaneFrameTest, TheProfilingExtractionFetchesTheSelectedRoutersMemo
     ASSERT_TRUE(QTest::qWaitFor([&] { return ReadText(fetched) == memory; }, 60000)) << fetched;
     EXPECT_FALSE(std::filesystem::exists(profiling + "Profiling Data " + kRouters[0].address + ".txt"))
         << "the script with its password is gone";
+    EXPECT_TRUE(LinesContaining("Quorin").empty());
+}
+
+// The firmware upgrade from the pane (command 51866) on the selected router:
+// the file is chosen through the main window's file dialog, the image arrives
+// in the router's "flashable" folder over FTP, and the router hears its own
+// record with the restart-with-boot-loader command; a wrong password and a
+// router that does not answer are shown on their rows.
+TEST_F(RoutersPaneFrameTest, TheFirmwareUpgradeSendsTheImageToTheSelectedRouterOrShowsWhyNot)
+{
+    TempFolder serverRoot("tessary-router-flash");
+    TempFolder images("tessary-firmware");
+    const std::string image = images.path + "/Router_5_5_7.bin";
+    std::string bytes(40 * 1024, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i * 3 + 1);
+    bytes = CDlgFirmwareUpgradeModel::BootHeader(static_cast<uint32_t>(bytes.size())) + bytes;
+    std::ofstream(image, std::ios::binary) << bytes;
+    GetUserProfile().SetString("Firmware Filename", "");
+    RouterFtpService::Config config;
+    config.address = kRouters[0].address;
+    config.port = 21;
+    config.root = serverRoot.path;
+    config.password = "Quorin849625";
+    auto service = std::make_unique<RouterFtpService>(config);
+    ASSERT_NE(service->Port(), 0) << "no FTP service (python3-pyftpdlib)";
+
+    // The second router's record names an address on the link that nobody holds.
+    ASSERT_NO_FATAL_FAILURE(StartRouters("10.1.0.9"));
+    FakeAccessLevelCheck access;
+    access.grants = {5};
+    CCmdHandler frame(services.Services(), &fileDialog, folder / "layouts.ini");
+    ASSERT_TRUE(frame.Create());
+    frame.StartupOpen(sampledesign::ShippedSamplePath());
+    frame.show();
+    frame.activateWindow();
+    QApplication::setActiveWindow(&frame);
+    frame.OnCommand(CRoutersViewDockingFrame::kPaneId);
+    ASSERT_NE(frame.RoutersFrame(), nullptr);
+    CRoutersView* view = frame.RoutersFrame()->View();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->GetRowCount() == 2; }, 30000));
+
+    // Runs the upgrade on the named router alone: any question answered Yes,
+    // the file chosen when the dialog has none, the upgrade started and the
+    // router's row read once it is done.
+    const auto upgrade = [&](const char* name) {
+        const bool chosen = SelectRouter(*view, name);
+        EXPECT_TRUE(chosen) << name << " is not selected; rows " << testing::PrintToString(Names(*view));
+        if (!chosen)
+            return std::string();
+        // The restart request goes by broadcast, as a new workgroup sends.
+        ::GetLocalNode().ChangeDiscoMsg(
+            [](CDiscoMsg& record) {
+                record.GetDiscoFlags().SetBroadcastDiscosDisabled(false);
+                return record.GetDiscoFlags().SetMulticastDiscosDisabled(true);
+            },
+            false);
+        std::string outcome;
+        bool started = false;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* question = dynamic_cast<CTessaryTaskDlg*>(modal)) {
+                if (question->ButtonFor(TA_Yes) != nullptr) {
+                    question->ButtonFor(TA_Yes)->click();
+                } else {
+                    outcome = "asked: " + question->Spec().instruction;
+                    question->reject();
+                }
+                return;
+            }
+            auto* dialog = dynamic_cast<CDlgFirmwareUpgrade*>(modal);
+            if (dialog == nullptr)
+                return;
+            auto* start = dialog->findChild<QPushButton*>("start");
+            if (!started) {
+                if (!start->isEnabled()) {
+                    fileDialog.Choose(image);
+                    dialog->findChild<QPushButton*>("browse")->click();
+                }
+                started = start->isEnabled();
+                if (started)
+                    start->click();
+                return;
+            }
+            if (!dialog->findChild<QPushButton*>("close")->isEnabled())
+                return;
+            outcome = dialog->findChild<QTreeWidget*>("routers")->topLevelItem(0)->text(2).toStdString();
+            timer.stop();
+            dialog->findChild<QPushButton*>("close")->click();
+        });
+        timer.start(20);
+        view->OnRoutersCommand(51866);
+        timer.stop();
+        return outcome;
+    };
+
+    EXPECT_EQ(upgrade(kRouters[0].name), GetLang().GetText(3385));
+    EXPECT_TRUE(ReadText(serverRoot.path + "/flashable/Router_5_5_7.bin") == bytes) << "the image arrived whole";
+    EXPECT_TRUE(routers[0]->WaitFor(
+        [&] {
+            for (const routersim::ReceivedRecord& record : routers[0]->ReceivedRecords()) {
+                const CDiscoMsg& heard = CDiscoMsg::View(record.bytes.data());
+                if (record.bytes.size() == CDiscoMsg::kSize && heard.GetCommand() == 62 &&
+                    heard.GetSerialNumber() == kRouters[0].serial)
+                    return true;
+            }
+            return false;
+        },
+        30000ms))
+        << "the router was told to restart with its boot loader";
+
+    service.reset();
+    config.password = "Quorin000000";
+    service = std::make_unique<RouterFtpService>(config);
+    ASSERT_NE(service->Port(), 0);
+    EXPECT_EQ(upgrade(kRouters[0].name), GetLang().GetText(3368)) << "a wrong password";
+    EXPECT_EQ(upgrade(kRouters[1].name), GetLang().GetText(3370)) << "a router that does not answer";
+    EXPECT_EQ(access.checked, (std::vector<int32_t>{5, 5, 5}));
     EXPECT_TRUE(LinesContaining("Quorin").empty());
 }
 
