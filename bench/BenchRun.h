@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "startup/ProcessServices.h"
 
@@ -91,6 +92,27 @@ inline void ReportFrameRates(benchmark::State& state, const PairedTimes& times, 
     state.counters["frames_per_second"] = times.work > 0 ? frames / (times.work / 1e9) : 0;
     state.counters["frames_per_second_decode"] = times.baseline > 0 ? frames / (times.baseline / 1e9) : 0;
     state.counters["ratio_vs_decode"] = times.baseline > 0 ? times.work / times.baseline : 0;
+}
+
+// The counters of a link benchmark's paired rounds against its baseline, whose
+// name ("plain", "echo") ends the baseline's counters: the time of one round
+// trip each way, or the messages a second of a burst each way; and the ratio.
+inline void ReportRoundTrips(benchmark::State& state, const PairedTimes& times, uint32_t tripsPerRun,
+                             const std::string& baseline)
+{
+    const double trips = static_cast<double>(state.iterations()) * tripsPerRun;
+    state.counters["round_trip_us"] = times.work / trips / 1e3;
+    state.counters["round_trip_us_" + baseline] = times.baseline / trips / 1e3;
+    state.counters["ratio_vs_" + baseline] = times.baseline > 0 ? times.work / times.baseline : 0;
+}
+
+inline void ReportBurstRates(benchmark::State& state, const PairedTimes& times, uint32_t messagesPerRun,
+                             const std::string& baseline)
+{
+    const double messages = static_cast<double>(state.iterations()) * messagesPerRun;
+    state.counters["messages_per_second"] = times.work > 0 ? messages / (times.work / 1e9) : 0;
+    state.counters["messages_per_second_" + baseline] = times.baseline > 0 ? messages / (times.baseline / 1e9) : 0;
+    state.counters["ratio_vs_" + baseline] = times.baseline > 0 ? times.work / times.baseline : 0;
 }
 
 inline int RunBenchmarks(int argc, char** argv)

@@ -323,11 +323,8 @@ void BM_DataLinkRoundTrip(benchmark::State& state)
         state.SkipWithError(failure);
         return;
     }
-    const double trips = static_cast<double>(state.iterations()) * kRoundTrips;
     state.counters["datagram_bytes"] = static_cast<double>(fixture.datagram.size());
-    state.counters["round_trip_us"] = times.work / trips / 1e3;
-    state.counters["round_trip_us_plain"] = times.baseline / trips / 1e3;
-    state.counters["ratio_vs_plain"] = times.baseline > 0 ? times.work / times.baseline : 0;
+    ReportRoundTrips(state, times, kRoundTrips, "plain");
 }
 BENCHMARK(BM_DataLinkRoundTrip)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -339,12 +336,9 @@ void BM_DataLinkBurst(benchmark::State& state)
         state.SkipWithError(failure);
         return;
     }
-    const double messages = static_cast<double>(state.iterations()) * kBurst;
     state.counters["datagram_bytes"] = static_cast<double>(fixture.datagram.size());
     state.counters["in_flight_limit"] = static_cast<double>(fixture.window);
-    state.counters["messages_per_second"] = times.work > 0 ? messages / (times.work / 1e9) : 0;
-    state.counters["messages_per_second_plain"] = times.baseline > 0 ? messages / (times.baseline / 1e9) : 0;
-    state.counters["ratio_vs_plain"] = times.baseline > 0 ? times.work / times.baseline : 0;
+    ReportBurstRates(state, times, kBurst, "plain");
 }
 BENCHMARK(BM_DataLinkBurst)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

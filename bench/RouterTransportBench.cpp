@@ -409,11 +409,8 @@ void BM_RouterRoundTrip(benchmark::State& state)
         state.SkipWithError(failure);
         return;
     }
-    const double trips = static_cast<double>(state.iterations()) * kRoundTrips;
     state.counters["frame_bytes"] = static_cast<double>(fixture.frame.size());
-    state.counters["round_trip_us"] = times.work / trips / 1e3;
-    state.counters["round_trip_us_echo"] = times.baseline / trips / 1e3;
-    state.counters["ratio_vs_echo"] = times.baseline > 0 ? times.work / times.baseline : 0;
+    ReportRoundTrips(state, times, kRoundTrips, "echo");
 }
 BENCHMARK(BM_RouterRoundTrip)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -425,11 +422,8 @@ void BM_RouterBurst(benchmark::State& state)
         state.SkipWithError(failure);
         return;
     }
-    const double messages = static_cast<double>(state.iterations()) * kBurst;
     state.counters["frame_bytes"] = static_cast<double>(fixture.frame.size());
-    state.counters["messages_per_second"] = times.work > 0 ? messages / (times.work / 1e9) : 0;
-    state.counters["messages_per_second_echo"] = times.baseline > 0 ? messages / (times.baseline / 1e9) : 0;
-    state.counters["ratio_vs_echo"] = times.baseline > 0 ? times.work / times.baseline : 0;
+    ReportBurstRates(state, times, kBurst, "echo");
 }
 BENCHMARK(BM_RouterBurst)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -35,9 +35,6 @@
 
 namespace {
 
-using benchgrid::Clock;
-using benchgrid::Seconds;
-
 constexpr uint32_t kRouters = 64;
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1600;
@@ -127,8 +124,7 @@ void BM_RebuildAndRepaintSortedByName(benchmark::State& state)
         state.SkipWithError("the routers view could not be made");
         return;
     }
-    view.viewport()->resize(kWidth, kHeight);
-    view.resize(kWidth + view.width() - view.viewport()->width(), kHeight + view.height() - view.viewport()->height());
+    benchgrid::SizeViewport(view, kWidth, kHeight);
     view.SetSortState({1, 1});
     view.RebuildList();
     GetObserverNotification().DispatchPending();
@@ -137,24 +133,13 @@ void BM_RebuildAndRepaintSortedByName(benchmark::State& state)
         return;
     }
     QImage plain(kWidth, kHeight, QImage::Format_RGB32);
-    double viewTime = 0;
-    double plainTime = 0;
-    int cells = 0;
-    for (auto _ : state) {
-        auto start = Clock::now();
-        cells = PlainPaint(plain);
-        plainTime += Seconds(start);
-        start = Clock::now();
-        view.RebuildList();
-        view.RecalcLayout(false);
-        view.Paint(true, true);
-        const double seconds = Seconds(start);
-        viewTime += seconds;
-        state.SetIterationTime(seconds);
-    }
-    state.counters["rows"] = view.GetRowCount();
-    state.counters["plain_cells"] = cells;
-    state.counters["ratio_vs_plain"] = plainTime > 0 ? viewTime / plainTime : 0;
+    benchgrid::TimeViewAgainstPlain(
+        state, view, [&] { return PlainPaint(plain); },
+        [&] {
+            view.RebuildList();
+            view.RecalcLayout(false);
+            view.Paint(true, true);
+        });
 }
 BENCHMARK(BM_RebuildAndRepaintSortedByName)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 

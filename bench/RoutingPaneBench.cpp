@@ -34,9 +34,6 @@
 
 namespace {
 
-using benchgrid::Clock;
-using benchgrid::Seconds;
-
 constexpr uint32_t kEntries = 4096;
 constexpr uint32_t kSceneLink = 6;
 constexpr int kWidth = 1920;
@@ -139,8 +136,7 @@ void BM_RefreshAndRepaintSortedByName(benchmark::State& state)
         state.SkipWithError("the routing view could not be made");
         return;
     }
-    view.viewport()->resize(kWidth, kHeight);
-    view.resize(kWidth + view.width() - view.viewport()->width(), kHeight + view.height() - view.viewport()->height());
+    benchgrid::SizeViewport(view, kWidth, kHeight);
     GridMetrics& metrics = view.OwnDimensions().Metrics();
     metrics.sortColumn = 2;
     metrics.sortDirection = 1;
@@ -151,23 +147,12 @@ void BM_RefreshAndRepaintSortedByName(benchmark::State& state)
         return;
     }
     QImage plain(kWidth, kHeight, QImage::Format_RGB32);
-    double viewTime = 0;
-    double plainTime = 0;
-    int cells = 0;
-    for (auto _ : state) {
-        auto start = Clock::now();
-        cells = PlainPaint(plain, *fixture.container);
-        plainTime += Seconds(start);
-        start = Clock::now();
-        view.RefreshRoutingEntries(false, false);
-        view.Paint(true, true);
-        const double seconds = Seconds(start);
-        viewTime += seconds;
-        state.SetIterationTime(seconds);
-    }
-    state.counters["rows"] = view.GetRowCount();
-    state.counters["plain_cells"] = cells;
-    state.counters["ratio_vs_plain"] = plainTime > 0 ? viewTime / plainTime : 0;
+    benchgrid::TimeViewAgainstPlain(
+        state, view, [&] { return PlainPaint(plain, *fixture.container); },
+        [&] {
+            view.RefreshRoutingEntries(false, false);
+            view.Paint(true, true);
+        });
 }
 BENCHMARK(BM_RefreshAndRepaintSortedByName)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -24,6 +24,8 @@
 #include "tests/support/SampleDesign.h"
 #include "ui/shell/AppStartup.h"
 #include "ui/shell/CTMainFrame.h"
+#include "ui/shell/ShellInterfaces.h"
+#include "ui/shell/ShellServices.h"
 #include "ui/shell/SystemStartupModel.h"
 
 namespace {
@@ -102,10 +104,37 @@ void BM_BareQtWindow(benchmark::State& state)
 }
 BENCHMARK(BM_BareQtWindow)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The two services the stand-ins leave to the program's own bindings: here no
+// access level is proved, and the benchmark process keeps its crash handling.
+class NoPasswords : public IAccessLevelPasswords {
+public:
+    bool VerifyLevel(uint32_t /*level*/) override { return false; }
+};
+class NoCrashReports : public ICrashReporter {
+public:
+    void Install(const std::string& /*applicationName*/) override {}
+};
+
+class BenchServices {
+public:
+    ShellServices Services()
+    {
+        ShellServices services = m_StandIns.Services();
+        services.passwords = &m_Passwords;
+        services.crashReporter = &m_CrashReports;
+        return services;
+    }
+
+private:
+    CShellStandIns m_StandIns;
+    NoPasswords m_Passwords;
+    NoCrashReports m_CrashReports;
+};
+
 void BM_StartupToShownWindow(benchmark::State& state)
 {
     BenchQtApp();
-    CShellStandIns standIns;
+    BenchServices standIns;
     CSystemStartupModel model;
     const std::vector<std::string> arguments = {"tessary", sampledesign::ShippedSamplePath()};
     double startup = 0;

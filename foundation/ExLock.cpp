@@ -102,15 +102,14 @@ bool CExLock::Lock(const char* hint, int32_t /*timeout*/)
         const platform::WaitResult result = m_pMutex->Wait(m_nStepMs, &error);
         switch (result) {
         case platform::WaitResult::Acquired:
-            if (m_WhoHasLock.load(std::memory_order_relaxed) != self) {
+            if (m_WhoHasLock.load(std::memory_order_relaxed) != self)
                 m_WhoHasLock.store(self, std::memory_order_relaxed);
-                m_FirstAcquiredTick = platform::TickCount32();
-            }
             // A nested acquisition keeps the hint of the outermost one.
             if (self != m_HintThread || m_nRecursion.load(std::memory_order_relaxed) == 0)
                 StoreHint(hint);
             m_nRecursion.fetch_add(1, std::memory_order_relaxed);
-            m_HintThread = self;
+            if (m_HintThread != self)
+                m_HintThread = self;
             return true;
         case platform::WaitResult::Timeout:
             total += m_nStepMs;

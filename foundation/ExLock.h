@@ -29,7 +29,6 @@ public:
 
     const char* GetLabel() const { return m_strLabel; }
     uint32_t GetInstanceNumber() const { return m_nInstance; }
-    uint32_t GetFirstAcquiredTick() const { return m_FirstAcquiredTick; }
 
     // The wait step and the limit after which Lock gives up (5000 and 60000 ms).
     // Tests shorten them; the destructor waits in the same steps.
@@ -41,7 +40,6 @@ private:
     std::unique_ptr<platform::RecursiveMutex> m_pMutex;
     uint32_t m_nInstance = 0;
     char m_strLabel[kLabelSize] = {};
-    uint32_t m_FirstAcquiredTick = 0;
     uint32_t m_nStepMs = kDefaultStepMs;
     uint32_t m_nLimitMs = kDefaultLimitMs;
 };

@@ -9,7 +9,9 @@ namespace platform {
 
 enum class WaitResult { Acquired, Timeout, Abandoned, Failed };
 
-class RecursiveMutex {
+// Aligned to a cache line: the lock word and the holder change together on every
+// acquisition, and nothing else should share their line.
+class alignas(64) RecursiveMutex {
 public:
     RecursiveMutex();
     ~RecursiveMutex();

@@ -120,7 +120,8 @@ uint16_t CMsgQ::QueueIt(const SysXMsg* words)
             }
         }
         m_FIFO.push_back(std::move(copy));
-        m_QdMsgs.fetch_add(1, std::memory_order_relaxed);
+        // Sequentially consistent: the owner's wake-up flag is read after it (CXQueue::MessageIn).
+        m_QdMsgs.fetch_add(1, std::memory_order_seq_cst);
     }
 
     // Back-off on the producer's own thread, outside the lock, so that a fast

@@ -67,7 +67,7 @@ public:
     bool IsOverHalfFull() const;
 
     uint16_t GetCapacity() const { return m_Qsz.load(std::memory_order_relaxed); }
-    uint16_t GetCount() const { return m_QdMsgs.load(std::memory_order_relaxed); }
+    uint16_t GetCount() const { return m_QdMsgs.load(std::memory_order_seq_cst); }
 
 private:
     // Capacity less count, as a signed value (a queue over capacity reads negative).
@@ -94,7 +94,9 @@ private:
     // is moved into this whole-message buffer before the work message sees it.
     SysXMsgBuffer m_WorkWords{};
     CXMsg m_WorkMsg;
-    CExLock m_csQueue{"m_csQueue"};
+    // On cache lines of its own: the consumer writes the work message for every
+    // message while the producers take the lock.
+    alignas(64) CExLock m_csQueue{"m_csQueue"};
     // Producers held back wait on m_SpaceFreed; the consumer looks at the
     // waiter count after every message and only takes m_SpaceLock when a
     // producer waits, so that a queue nobody waits on pays one atomic read.

@@ -241,7 +241,12 @@ void CXQueue::MessageIn(CXMsg& msg, uint8_t* replyBuffer)
 {
     if (!IsBrowseMessage(msg)) {
         m_MsgQ.QueueIt(msg.GetWords());
-        MySetEvent(EventMessageReady);
+        // The queue's count is raised before the flag is read (both sequentially
+        // consistent), and the thread clears the flag before it resets the event
+        // and reads the count: either this producer sets the event, or the
+        // thread sees this message.
+        if (!m_bMessageReadySet.exchange(true, std::memory_order_seq_cst) && !MySetEvent(EventMessageReady))
+            m_bMessageReadySet.store(false, std::memory_order_seq_cst);
         return;
     }
     CCSLockGuard system(msg.NeedsSystemLock() ? &GetGlobalLock() : nullptr, "CXQueue::MessageIn");
@@ -257,16 +262,22 @@ void CXQueue::MessageIn(CXMsg& msg, uint8_t* replyBuffer)
 bool CXQueue::PopAndProcess()
 {
     const bool handled = m_MsgQ.PopAndProcess(nullptr);
-    MyResetEvent(EventMessageReady);
+    ResetMessageReady();
+    // A second reset after an empty look would undo the setting of a producer
+    // that queued in between, and its message would wait for the next one.
     if (m_MsgQ.GetCount() != 0) {
         DIAG_LOG(kLogFeature, DL_DETAIL, 0, "PopAndProcess - Q not cleared - QSz:%u",
                  static_cast<unsigned>(m_MsgQ.GetCount()));
         if (IsThreadRunning())
             MySetEvent(EventMessageReady);
-    } else {
-        MyResetEvent(EventMessageReady);
     }
     return handled;
+}
+
+void CXQueue::ResetMessageReady()
+{
+    m_bMessageReadySet.store(false, std::memory_order_seq_cst);
+    MyResetEvent(EventMessageReady);
 }
 
 void CXQueue::DrainQueueHere()
@@ -333,6 +344,7 @@ void CXQueue::CreateEvents()
         std::lock_guard<std::mutex> guard(m_EventsLock);
         for (uint32_t i = 0; i < kEventCount; ++i)
             m_hEvents[i] = CreateNamedEvent(kEventNames[i], i);
+        m_bMessageReadySet.store(false, std::memory_order_seq_cst);
     }
     CreateCustomEvents();
 }
@@ -536,7 +548,7 @@ bool CXQueue::QServiceEvent(uint32_t event)
         UpdateClock();
     }
     if (event == EventMessageReady) {
-        MyResetEvent(EventMessageReady);
+        ResetMessageReady();
         while (PopAndProcess()) {
         }
     }

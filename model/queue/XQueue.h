@@ -201,6 +201,9 @@ private:
     // The posted calls: run (on the thread, under both locks), asked for, and
     // dropped by the stop, which also marks the node as having no thread.
     void RunPostedCalls();
+    // Clears the producers' flag, then the message-ready event (the thread's
+    // only ways to let a producer set it again).
+    void ResetMessageReady();
     bool HasPostedCalls();
     void DropPostedCalls();
 
@@ -226,6 +229,10 @@ private:
     // Leaf locks: the event array (setters on any thread against the stop),
     // and thread creation against stopping.
     mutable std::mutex m_EventsLock;
+    // True from a producer's setting of the message-ready event until the
+    // thread resets it to drain the queue: the producers in between leave the
+    // set event alone instead of taking the event locks once per message.
+    std::atomic<bool> m_bMessageReadySet{false};
     std::mutex m_ThreadLock;
     std::atomic<bool> m_bHaveThread{false};
     // Set by the thread as its last act: the stop waits for it.

@@ -55,6 +55,41 @@ TEST_F(ExLockTest, NestedLocksCountAndKeepTheOuterHint)
     EXPECT_NE(lock.GetWhoHasLock(), platform::CurrentThreadId());
 }
 
+// Each outermost Lock leaves exactly its own hint, whatever the one before it
+// was: a hint that begins the stored one, one that the stored one begins, the
+// same text from another buffer, an empty one, and one cut at 99 characters.
+TEST_F(ExLockTest, EachOutermostLockLeavesItsOwnHint)
+{
+    const std::string longHint(150, 'h');
+    struct Case {
+        std::string hint;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"CMsgQ::PopAndProcess:1", "CMsgQ::PopAndProcess:1"},
+        {"CMsgQ::PopAndProcess", "CMsgQ::PopAndProcess"},
+        {"CMsgQ::PopAndProcess:1", "CMsgQ::PopAndProcess:1"},
+        {"CMsgQ::PopAndProcess:1", "CMsgQ::PopAndProcess:1"},
+        {"", ""},
+        {"CMsgQ::QueueIt", "CMsgQ::QueueIt"},
+        {longHint, longHint.substr(0, CCSLock::kHintSize - 1)},
+        {"CMsgQ::QueueIt", "CMsgQ::QueueIt"},
+    };
+    CExLock lock("m_csTest");
+    for (const Case& c : cases) {
+        const std::string hint = c.hint; // a buffer of its own each time
+        ASSERT_TRUE(lock.Lock(hint.c_str(), -1));
+        EXPECT_EQ(lock.GetLockHint(), c.expected) << "after a Lock with \"" << c.hint << "\"";
+        lock.Unlock();
+        EXPECT_TRUE(OnOtherThread([&] {
+            const bool got = lock.Lock(hint.c_str(), -1);
+            lock.Unlock();
+            return got;
+        }));
+        EXPECT_EQ(lock.GetLockHint(), c.expected) << "after another thread's Lock with \"" << c.hint << "\"";
+    }
+}
+
 TEST_F(ExLockTest, UnlockByAThreadThatDoesNotOwnItFailsAndLeavesItHeld)
 {
     CExLock lock("m_csTest");

@@ -358,6 +358,46 @@ TEST_F(XQueueTest, ARunningThreadHandlesQueuedMessagesAndTheBrowseSetOnTheCaller
               std::to_string(getpid()) + " Event :" + queue.GetThreadDisplayName() + " EventMessageReady");
 }
 
+// Each queued message wakes the thread, also one that comes just as the thread
+// has found its queue empty: a message sent only after the one before it was
+// handled must not wait for the next. Then several producers at once, and a
+// thread started again after a stop, which begins with its wake-up unset.
+TEST_F(XQueueTest, EveryQueuedMessageIsHandledWithoutWaitingForTheNext)
+{
+    TestQueue queue;
+    for (int start = 0; start < 2; ++start) {
+        queue.StartThreads(0);
+        ASSERT_TRUE(queue.IsThreadRunning());
+        const size_t before = queue.WaitForSeen(0).size();
+
+        constexpr size_t kOneByOne = 300;
+        for (size_t i = 1; i <= kOneByOne; ++i) {
+            SendCommand(queue, SysXUIBrowseGet);
+            ASSERT_EQ(queue.WaitForSeen(before + i).size(), before + i) << "message " << i << " was not handled";
+        }
+
+        constexpr int kProducers = 4;
+        constexpr size_t kEach = 500;
+        std::vector<std::thread> producers;
+        for (int p = 0; p < kProducers; ++p)
+            producers.emplace_back([&] {
+                for (size_t i = 0; i < kEach; ++i)
+                    SendCommand(queue, SysXUIBrowseGet);
+            });
+        for (std::thread& producer : producers)
+            producer.join();
+        // The queue holds 64 and may drop the oldest of a full queue, but the
+        // last message sent is always handled, and last, as the queue keeps order.
+        SendCommand(queue, SysXTest);
+        ASSERT_TRUE(WaitUntil([&] {
+            const std::vector<TestQueue::Seen> now = queue.WaitForSeen(0);
+            return !now.empty() && now.back().command == SysXTest;
+        })) << "the last message was not handled";
+        queue.KillThreadAndEvents();
+        ASSERT_FALSE(queue.IsThreadRunning());
+    }
+}
+
 TEST_F(XQueueTest, ADesignOnlyNodeStartsNoThreadAndHandlesMessagesOnTheCaller)
 {
     TestQueue queue(3, true);
