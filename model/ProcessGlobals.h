@@ -11,6 +11,7 @@
 #include <string>
 
 #include "foundation/ExLock.h"
+#include "model/NodeRegistry.h"
 #include "model/SysXMessageWrapper.h"
 
 class CXNode;
@@ -34,7 +35,7 @@ struct ProcessGlobals {
     // Live nodes, each with the serial number it got at construction. Serials
     // are never reused, so a new node at a freed address is told apart from
     // the old one. All three under m_csObjectRefs.
-    std::map<const CXNode*, uint64_t> NodeRegistry;
+    CNodeRegistry NodeRegistry;
     uint64_t m_LastNodeSerial = 0;
     size_t m_NodeCount = 0;
     CExLock m_csObjectRefs{"m_csObjectRefs"}; // the global system lock

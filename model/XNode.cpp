@@ -198,7 +198,7 @@ CXNode::CXNode(const CProductId& productId, uint32_t id, const CEntity* productI
     ProcessGlobals& globals = GetProcessGlobals();
     CCSLockGuard guard(&globals.m_csObjectRefs, "CXNode::CXNode");
     m_SerialNumber = ++globals.m_LastNodeSerial;
-    globals.NodeRegistry[this] = m_SerialNumber;
+    globals.NodeRegistry.Insert(this, m_SerialNumber);
     ++globals.m_NodeCount;
 }
 
@@ -221,7 +221,7 @@ CXNode::~CXNode()
     {
         ProcessGlobals& globals = GetProcessGlobals();
         CCSLockGuard guard(&globals.m_csObjectRefs, "CXNode::~CXNode");
-        globals.NodeRegistry.erase(this);
+        globals.NodeRegistry.Erase(this);
         if (globals.m_NodeCount > 0)
             --globals.m_NodeCount;
         m_pDeviceReference.reset();
@@ -238,17 +238,14 @@ CXNode* IsNodeAlive(const CXNode* node)
 {
     if (node == nullptr)
         return nullptr;
-    const auto& registry = GetProcessGlobals().NodeRegistry;
-    return registry.find(node) != registry.end() ? const_cast<CXNode*>(node) : nullptr;
+    return GetProcessGlobals().NodeRegistry.Contains(node) ? const_cast<CXNode*>(node) : nullptr;
 }
 
 bool IsNodeAliveBySerial(const CXNode* node, uint64_t serial)
 {
     if (node == nullptr)
         return false;
-    const auto& registry = GetProcessGlobals().NodeRegistry;
-    const auto it = registry.find(node);
-    return it != registry.end() && it->second == serial;
+    return serial != 0 && GetProcessGlobals().NodeRegistry.SerialOf(node) == serial;
 }
 
 size_t CXNode::GetNodeCount()
@@ -2365,7 +2362,7 @@ std::string CXNode::GetTypeLetterText(uint32_t context) const
     case kFamilySchedulerRoot:
         return "T";
     case kFamilyGroup:
-        return FormatString(text, "%u", static_cast<unsigned>(GetID()));
+        return std::to_string(static_cast<unsigned>(GetID()));
     case kFamilyRouter:
     case kFamilyDomain:
         if (GetApplicationState().IsStandAlone())
@@ -2383,7 +2380,8 @@ std::string CXNode::GetTypeLetterText(uint32_t context) const
     default:
         break;
     }
-    return FormatString(text, "%u", static_cast<unsigned>(GetID() + 1));
+    // Every address path asks for it, once per level: no format parsing.
+    return std::to_string(static_cast<unsigned>(GetID() + 1));
 }
 
 std::string CXNode::GetAddressPath(bool withParents, uint32_t context, uint32_t routerContext) const

@@ -2173,7 +2173,13 @@ std::atomic<NodeWarningsTextQuery> g_warningsTextQuery{nullptr};
 
 std::string StatusTextOf(const CXNode& node)
 {
-    const uint32_t status = node.HasField(kPropFieldStatus) ? node.GetNodeStatus() : 0;
+    const bool hasStatus = node.HasField(kPropFieldStatus);
+    const uint32_t status = hasStatus ? node.GetNodeStatus() : 0;
+    // Down to device level a node carries its own missing mark: the word just
+    // read answers it, where a router or a line would walk its children again.
+    constexpr uint32_t kDeviceMissingBit = 0x40000000;
+    const bool deviceMissing =
+        hasStatus && node.GetLevel() <= 4 ? (status & kDeviceMissingBit) != 0 : node.IsDeviceMissing();
     const bool daliSubnet = node.GetFamily() == kPropFamilyDaliSubnet;
     std::string text;
     if (NodeWarningsTextQuery query = g_warningsTextQuery.load(std::memory_order_acquire)) {
@@ -2186,7 +2192,7 @@ std::string StatusTextOf(const CXNode& node)
         if (status & (1u << entry.bit))
             append(daliSubnet ? entry.daliSubnetText : entry.text);
     }
-    if (node.IsDeviceMissing())
+    if (deviceMissing)
         append(kDeviceMissingText);
     if (text.empty())
         return GetLang().GetTextA(kNothingToReportText);

@@ -250,13 +250,13 @@ CXNode* CXParent::GetChildNode(uint32_t address) const
     return GetChild(address);
 }
 
-uint32_t CXParent::GetChildren(std::vector<CXNode*>& children) const
+template <class Visit>
+void CXParent::VisitChildren(Visit visit) const
 {
     if (m_bSortedList && m_pChildren) {
         // In address order already: one pass, where the walk by address would
         // search the list again for every child; it keeps one child of each address.
         const size_t total = m_pChildren->GetCount();
-        children.reserve(children.size() + total);
         const CXNode* previous = nullptr;
         for (size_t i = 0; i < total; ++i) {
             CXNode* node = m_pChildren->GetAt(i);
@@ -264,14 +264,28 @@ uint32_t CXParent::GetChildren(std::vector<CXNode*>& children) const
                 break;
             if (previous != nullptr && node->GetID() <= previous->GetID())
                 continue;
-            children.push_back(node);
+            visit(node);
             previous = node;
         }
-        return GetChildCount();
+        return;
     }
     for (CXNode* node = FirstChildFrom(0); node != nullptr; node = FirstChildFrom(uint64_t{node->GetID()} + 1))
-        children.push_back(node);
+        visit(node);
+}
+
+uint32_t CXParent::GetChildren(std::vector<CXNode*>& children) const
+{
+    if (m_bSortedList && m_pChildren)
+        children.reserve(children.size() + m_pChildren->GetCount());
+    VisitChildren([&children](CXNode* node) { children.push_back(node); });
     return GetChildCount();
+}
+
+uint32_t CXParent::ChildStatusUnion() const
+{
+    uint32_t status = 0;
+    VisitChildren([&status](const CXNode* node) { status |= node->GetNodeStatus(); });
+    return status;
 }
 
 uint32_t CXParent::CountFlaggedChildren() const

@@ -106,6 +106,9 @@ public:
     virtual void GetContextWord(uint32_t& word) const { word = 0; }
     // Appends every child, in list order; answers GetChildCount.
     virtual uint32_t GetChildren(std::vector<CXNode*>& children) const;
+    // The status words of the children GetChildren lists, or-ed together; the
+    // walk copies no list, as status reads leave the children as they are.
+    uint32_t ChildStatusUnion() const;
     // The children a view lists: every child unless the parent keeps some out
     // of sight. The model's own walks always use GetChildren.
     virtual uint32_t GetShownChildren(std::vector<CXNode*>& children) const { return GetChildren(children); }
@@ -359,6 +362,9 @@ private:
     // The first child at or above the address, in address order; null when
     // there is none. Walks skip empty addresses through it.
     CXNode* FirstChildFrom(uint64_t address) const;
+    // Visits the children GetChildren lists, in that order; the visit must not change the list.
+    template <class Visit>
+    void VisitChildren(Visit visit) const;
     // The addresses of the children, in order: a walk that may change the
     // list looks each child up again before it uses it.
     std::vector<uint32_t> ChildAddresses() const;

@@ -567,8 +567,7 @@ bool CXParent::IsGroupReferenced(uint32_t group) const
 
 void CXParent::GetChildrenStatus(uint32_t& out) const
 {
-    out = 0;
-    ForEachChild(*this, [&out](CXNode* child) { out |= child->GetNodeStatus(); });
+    out = ChildStatusUnion();
 }
 
 bool CXParent::CheckForDeletion()

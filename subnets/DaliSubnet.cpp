@@ -100,9 +100,7 @@ size_t CDaliSubnet::GetMemorySize() const
 
 uint32_t CDaliSubnet::GetNodeStatus() const
 {
-    uint32_t children = 0;
-    for (const CXNode* child : ChildNodes())
-        children |= child->GetNodeStatus();
+    const uint32_t children = GetChildList() != nullptr ? ChildStatusUnion() : 0;
     return CXSubNet::GetNodeStatus() | (children & 0x0200000A);
 }
 

@@ -17,7 +17,7 @@ TEST(ProcessGlobals, GlobalLocksAreBuiltInTheirFixedOrder)
     EXPECT_EQ(std::string(globals.m_csToBeCached.GetLabel()), "HM m_csToBeCached " + std::to_string(first + 2));
     // The diagnostics writer is a node, built before main (the nodes other tests
     // of this process made may stand beside it).
-    EXPECT_EQ(globals.NodeRegistry.count(static_cast<const CXNode*>(&GetDiagnosticWriter())), 1u);
+    EXPECT_TRUE(globals.NodeRegistry.Contains(static_cast<const CXNode*>(&GetDiagnosticWriter())));
     EXPECT_TRUE(globals.m_strFilePathNameExtToOpenOnStartup.empty());
 }
 

@@ -265,6 +265,31 @@ TEST_F(XNodePropertiesTest, TheStatusTextListsTheSetBitsInTheirOrder)
     }
 }
 
+// The missing mark is read from the node itself down to device level; below
+// it, from the device above (none here), never from the node's own word.
+TEST_F(XNodePropertiesTest, TheStatusTextTakesTheMissingMarkFromTheDeviceLevel)
+{
+    struct Case {
+        uint16_t level;
+        uint32_t status;
+        std::vector<uint32_t> texts;
+    };
+    const Case cases[] = {
+        {2, 0x40000000, {1760}},     {3, 0x40000001, {1251, 1760}}, {4, 0x40000000, {1760}},
+        {4, 0x00000001, {1251}},     {5, 0x40000000, {161}},        {5, 0x40000001, {1251}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level << " status " << std::hex << c.status);
+        StandInNode node(kWorkgroupKind, 3);
+        node.SetLevel(c.level);
+        node.WriteNodeStatus(c.status, 0);
+        std::string expected;
+        for (uint32_t id : c.texts)
+            expected += (expected.empty() ? "" : ", ") + Text(id);
+        EXPECT_EQ(TextOf(node, 12), expected);
+    }
+}
+
 // Tooltip lines without end: the property text still ends.
 class TalkativeNode : public StandInNode {
 public:

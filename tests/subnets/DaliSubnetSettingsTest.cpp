@@ -445,6 +445,26 @@ TEST_F(DaliSubnetSettingsTest, TooltipCountsTheMissingLoadsAndControlDevices)
     EXPECT_EQ(text, loads + " = 2");
 }
 
+// The line's word carries its devices' bits 1, 3 and 25 as they stand at each
+// reading, and none of their other bits.
+TEST_F(DaliSubnetSettingsTest, StatusCarriesTheDevicesFaultBitsAsTheyStandNow)
+{
+    const uint32_t own = line->CXSubNet::GetNodeStatus();
+    CXNode* first = AddLoad(line, 0, 2.0);
+    CXNode* second = AddLoad(line, 5, 2.0);
+    CXNode* control = AddControl(dalitest::kSensorKind, 10);
+    EXPECT_EQ(line->GetNodeStatus(), own);
+    first->SetNodeStatus(0x2 | 0x1, 0);
+    second->SetNodeStatus(0x02000000 | 0x10, 0);
+    EXPECT_EQ(line->GetNodeStatus(), own | 0x02000002u);
+    second->ClearNodeStatus(0x02000000, 0);
+    control->SetNodeStatus(0x8, 0);
+    EXPECT_EQ(line->GetNodeStatus(), own | 0xAu);
+    first->ClearNodeStatus(0x2, 0);
+    control->ClearNodeStatus(0x8, 0);
+    EXPECT_EQ(line->GetNodeStatus(), own);
+}
+
 TEST_F(DaliSubnetSettingsTest, TooltipOfKindOneTellsTheInterfaceFault)
 {
     std::string text;
