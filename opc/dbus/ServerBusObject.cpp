@@ -217,10 +217,12 @@ void CServerBusObject::Forget(const QString& name)
     m_Watcher.removeWatchedService(name);
     m_Waiting.erase(name);
     CountWaiting();
-    if (m_Servers.erase(name) != 0)
-        GetOpcServerApp().ReleaseClient();
+    const bool served = m_Servers.erase(name) != 0;
     if (m_pClients != nullptr)
         m_pClients->store(m_Servers.size());
+    // The application's count last: a stop waiting on it finds this side's count settled.
+    if (served)
+        GetOpcServerApp().ReleaseClient();
 }
 
 // Each method hands its work to Serve and answers through it; the values it
