@@ -23,13 +23,9 @@ if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
   exec "$program" "$design"
 fi
 
-# No display: a virtual one, on the first free number.
-display_number=99
-while [[ -e "/tmp/.X${display_number}-lock" || -e "/tmp/.X11-unix/X${display_number}" ]]; do
-  display_number=$((display_number + 1))
-done
-Xvfb ":$display_number" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
+# No display: a virtual one.
+source "$(dirname "$0")/virtual-display.sh"
+xvfb_pid=""
 program_pid=""
 wm_pid=""
 cleanup() {
@@ -41,18 +37,13 @@ cleanup() {
     kill "$wm_pid" 2>/dev/null || true
     wait "$wm_pid" 2>/dev/null || true
   fi
-  kill "$xvfb_pid" 2>/dev/null || true
-  wait "$xvfb_pid" 2>/dev/null || true
+  if [[ -n "$xvfb_pid" ]]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
 }
 trap cleanup EXIT
-
-# Wait, bounded, for the virtual display to accept clients.
-for _ in $(seq 1 50); do
-  [[ -e "/tmp/.X11-unix/X${display_number}" ]] && break
-  sleep 0.1
-done
-export DISPLAY=":$display_number"
-unset WAYLAND_DISPLAY
+start_virtual_display || { echo "The virtual display $DISPLAY did not start." >&2; exit 1; }
 # A window manager, so that the screenshot shows the window's title bar as a desktop would.
 if command -v openbox >/dev/null; then
   openbox >/dev/null 2>&1 &

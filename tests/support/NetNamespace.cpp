@@ -162,4 +162,24 @@ bool NetNamespace::AddVethPair(const std::string& first, const std::string& firs
     return true;
 }
 
+bool AddBroadcastAdapterHere(std::string* why)
+{
+    const std::vector<std::vector<std::string>> steps = {
+        {"ip", "link", "add", "va", "type", "veth", "peer", "name", "vb"},
+        {"ip", "address", "add", "10.1.0.1/24", "dev", "va"},
+        {"ip", "link", "set", "va", "up"},
+        {"ip", "link", "set", "vb", "up"},
+        {"ip", "route", "add", "default", "dev", "va"},
+    };
+    for (const auto& step : steps) {
+        std::string output;
+        if (!CommandHere(step, &output)) {
+            if (why != nullptr)
+                *why = step[1] + " " + step[2] + ": " + output;
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace nettest

@@ -66,4 +66,9 @@ bool EnterOwnNetNamespace(std::string& why);
 // namespace (the one EnterOwnNetNamespace made, say).
 bool CommandHere(const std::vector<std::string>& argv, std::string* output = nullptr);
 
+// In the calling thread's namespace: an adapter for discovery to broadcast on
+// ("va", 10.1.0.1/24, whose far end "vb" the simulated routers hear) and a
+// route for the limited broadcast; false, with what failed in *why.
+bool AddBroadcastAdapterHere(std::string* why);
+
 } // namespace nettest

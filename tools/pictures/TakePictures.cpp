@@ -292,18 +292,8 @@ protected:
 
 TEST_F(RoutersPicture, Routers)
 {
-    // An adapter for discovery to broadcast on and a route for the limited broadcast.
-    const std::vector<std::vector<std::string>> steps = {
-        {"ip", "link", "add", "va", "type", "veth", "peer", "name", "vb"},
-        {"ip", "address", "add", "10.1.0.1/24", "dev", "va"},
-        {"ip", "link", "set", "va", "up"},
-        {"ip", "link", "set", "vb", "up"},
-        {"ip", "route", "add", "default", "dev", "va"},
-    };
-    for (const auto& step : steps) {
-        std::string output;
-        ASSERT_TRUE(nettest::CommandHere(step, &output)) << step[1] << " " << step[2] << ": " << output;
-    }
+    std::string why;
+    ASSERT_TRUE(nettest::AddBroadcastAdapterHere(&why)) << why;
     struct Router {
         const char* name;
         const char* address;

@@ -18,21 +18,12 @@ done
 mkdir -p "$out_dir"
 out_dir=$(cd "$out_dir" && pwd)
 
-display_number=99
-while [[ -e "/tmp/.X${display_number}-lock" || -e "/tmp/.X11-unix/X${display_number}" ]]; do
-  display_number=$((display_number + 1))
-done
-Xvfb ":$display_number" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-trap 'kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true' EXIT
-for _ in $(seq 1 50); do
-  [[ -e "/tmp/.X11-unix/X${display_number}" ]] && break
-  sleep 0.1
-done
-[[ -e "/tmp/.X11-unix/X${display_number}" ]] || { echo "The virtual display :$display_number did not start." >&2; exit 1; }
+source "$(dirname "$0")/../virtual-display.sh"
+xvfb_pid=""
+trap '[[ -n "$xvfb_pid" ]] && { kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; }' EXIT
+start_virtual_display || { echo "The virtual display $DISPLAY did not start." >&2; exit 1; }
 
-export DISPLAY=":$display_number" QT_QPA_PLATFORM=xcb TESSARY_PICTURES_DIR="$out_dir"
-unset WAYLAND_DISPLAY
+export QT_QPA_PLATFORM=xcb TESSARY_PICTURES_DIR="$out_dir"
 for case in "${cases[@]}"; do
   log="$build_dir/pictures-$case.log"
   status=0

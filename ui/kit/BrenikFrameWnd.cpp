@@ -9,6 +9,7 @@
 
 #include "foundation/Diagnostics.h"
 #include "foundation/Lang.h"
+#include "foundation/MnemonicText.h"
 
 namespace {
 constexpr const char* kModule = "BrenikFrameWnd";
@@ -127,4 +128,15 @@ void CBrenikFrameWnd::SetToolbarControlText(int32_t commandId, uint32_t textId)
     control->setToolTip(tip);
     if (QWidget* widget = m_pToolbar->widgetForAction(control))
         widget->setToolTip(tip);
+}
+
+void CBrenikFrameWnd::SetToolbarControlTextAndCaption(int32_t commandId, uint32_t textId)
+{
+    SetToolbarControlText(commandId, textId);
+    QAction* control = FindToolbarControl(commandId);
+    if (control == nullptr || !control->icon().isNull())
+        return;
+    std::string caption;
+    GetLang().GetTextTitle(caption, textId);
+    control->setText(QString::fromStdString(WithoutMnemonic(caption)));
 }

@@ -35,6 +35,8 @@ public:
     bool RemoveToolbarControl(int32_t commandId);
     // The control's tooltip becomes the caption part of the language text.
     void SetToolbarControlText(int32_t commandId, uint32_t textId);
+    // The same, and a control without a picture shows that caption, without its mnemonic.
+    void SetToolbarControlTextAndCaption(int32_t commandId, uint32_t textId);
 
     // Derived frames set their toolbar texts again.
     virtual void OnLanguageChange() {}

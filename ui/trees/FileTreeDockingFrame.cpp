@@ -10,8 +10,6 @@
 #include <string>
 
 #include "foundation/Diagnostics.h"
-#include "foundation/Lang.h"
-#include "foundation/MnemonicText.h"
 
 namespace {
 constexpr const char* kModule = "FileTreeDockingFrame";
@@ -54,15 +52,8 @@ CFileTreeDockingFrame::~CFileTreeDockingFrame()
 
 void CFileTreeDockingFrame::OnLanguageChange()
 {
-    for (const ToolbarRow& row : ToolbarRows()) {
-        SetToolbarControlText(row.commandId, row.textId);
-        QAction* action = FindToolbarControl(row.commandId);
-        if (action != nullptr && action->icon().isNull()) {
-            std::string caption;
-            GetLang().GetTextTitle(caption, row.textId);
-            action->setText(QString::fromStdString(WithoutMnemonic(caption)));
-        }
-    }
+    for (const ToolbarRow& row : ToolbarRows())
+        SetToolbarControlTextAndCaption(row.commandId, row.textId);
 }
 
 void CFileTreeDockingFrame::RunCommand(int32_t commandId, Qt::KeyboardModifiers keys)

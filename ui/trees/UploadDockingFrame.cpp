@@ -8,8 +8,6 @@
 #include <string>
 
 #include "foundation/Diagnostics.h"
-#include "foundation/Lang.h"
-#include "foundation/MnemonicText.h"
 #include "ui/trees/XTreeFrame.h"
 
 namespace {
@@ -68,16 +66,8 @@ void CUploadDockingFrame::SetFrame(IXTreeFrame* frame)
 
 void CUploadDockingFrame::OnLanguageChange()
 {
-    for (const ToolbarRow& row : ToolbarRows()) {
-        SetToolbarControlText(row.commandId, row.textId);
-        // Without its picture a button shows the caption of its text.
-        QAction* action = FindToolbarControl(row.commandId);
-        if (action != nullptr && action->icon().isNull()) {
-            std::string caption;
-            GetLang().GetTextTitle(caption, row.textId);
-            action->setText(QString::fromStdString(WithoutMnemonic(caption)));
-        }
-    }
+    for (const ToolbarRow& row : ToolbarRows())
+        SetToolbarControlTextAndCaption(row.commandId, row.textId);
 }
 
 void CUploadDockingFrame::UpdateButtons()

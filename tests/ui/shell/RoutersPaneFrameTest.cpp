@@ -72,19 +72,8 @@ protected:
     void SetUp() override
     {
         OnlineFrameTest::SetUp();
-        // An adapter for discovery to broadcast on, whose far end the routers
-        // hear, and a route for the limited broadcast.
-        const std::vector<std::vector<std::string>> steps = {
-            {"ip", "link", "add", "va", "type", "veth", "peer", "name", "vb"},
-            {"ip", "address", "add", "10.1.0.1/24", "dev", "va"},
-            {"ip", "link", "set", "va", "up"},
-            {"ip", "link", "set", "vb", "up"},
-            {"ip", "route", "add", "default", "dev", "va"},
-        };
-        for (const auto& step : steps) {
-            std::string output;
-            ASSERT_TRUE(nettest::CommandHere(step, &output)) << step[1] << " " << step[2] << ": " << output;
-        }
+        std::string why;
+        ASSERT_TRUE(nettest::AddBroadcastAdapterHere(&why)) << why;
         savedUserMode = GetApplicationState().GetUserMode();
         savedLocalRecord = ::GetLocalNode().CopyDiscoMsg();
     }
@@ -145,6 +134,30 @@ protected:
     // whole: the rows are sorted by name (a double-click on the header turns
     // the order) until the router is on it, and it is clicked until it is the
     // one selected; false when that does not happen.
+    // The sample on the shown window with the Routers pane made, once both
+    // routers are listed; null when the pane or the rows do not come.
+    static CRoutersView* ShowRoutersPane(CCmdHandler& frame)
+    {
+        frame.StartupOpen(sampledesign::ShippedSamplePath());
+        frame.show();
+        frame.activateWindow();
+        QApplication::setActiveWindow(&frame);
+        frame.OnCommand(CRoutersViewDockingFrame::kPaneId);
+        CRoutersView* view = frame.RoutersFrame() != nullptr ? frame.RoutersFrame()->View() : nullptr;
+        if (view == nullptr || !QTest::qWaitFor([&] { return view->GetRowCount() == 2; }, 30000))
+            return nullptr;
+        return view;
+    }
+    // The first router's FTP service, serving root with the password its firmware calls for.
+    static RouterFtpService::Config FirstRoutersFtp(const std::string& root)
+    {
+        RouterFtpService::Config config;
+        config.address = kRouters[0].address;
+        config.port = 21;
+        config.root = root;
+        config.password = "Quorin849625";
+        return config;
+    }
     static bool SelectRouter(CRoutersView& view, const std::string& name)
     {
         return QTest::qWaitFor(
@@ -273,26 +286,15 @@ TEST_F(RoutersPaneFrameTest, TheProfilingExtractionFetchesTheSelectedRoutersMemo
     for (size_t i = 0; i < memory.size(); ++i)
         memory[i] = static_cast<char>(i * 13 + 5);
     std::ofstream(serverRoot.path + "/memory.bin 00300000,001E8480", std::ios::binary) << memory;
-    RouterFtpService::Config config;
-    config.address = kRouters[0].address;
-    config.port = 21;
-    config.root = serverRoot.path;
-    config.password = "Quorin849625";
+    const RouterFtpService::Config config = FirstRoutersFtp(serverRoot.path);
     RouterFtpService service(config);
     ASSERT_NE(service.Port(), 0) << "no FTP service (python3-pyftpdlib)";
 
     ASSERT_NO_FATAL_FAILURE(StartRouters());
     CCmdHandler frame(services.Services(), &fileDialog, folder / "layouts.ini");
     ASSERT_TRUE(frame.Create());
-    frame.StartupOpen(sampledesign::ShippedSamplePath());
-    frame.show();
-    frame.activateWindow();
-    QApplication::setActiveWindow(&frame);
-    frame.OnCommand(CRoutersViewDockingFrame::kPaneId);
-    ASSERT_NE(frame.RoutersFrame(), nullptr);
-    CRoutersView* view = frame.RoutersFrame()->View();
-    ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->GetRowCount() == 2; }, 30000));
+    CRoutersView* view = ShowRoutersPane(frame);
+    ASSERT_NE(view, nullptr) << "the Routers pane lists both routers";
     const std::string profiling = GetUserProfile().GetRepositoryPath(kRouters[0].name) + "/Profiling/";
     std::filesystem::create_directories(GetUserProfile().GetRepositoryPath(kRouters[0].name));
     ASSERT_TRUE(SelectRouter(*view, kRouters[0].name));
@@ -324,11 +326,7 @@ TEST_F(RoutersPaneFrameTest, TheFirmwareUpgradeSendsTheImageToTheSelectedRouterO
     bytes = CDlgFirmwareUpgradeModel::BootHeader(static_cast<uint32_t>(bytes.size())) + bytes;
     std::ofstream(image, std::ios::binary) << bytes;
     GetUserProfile().SetString("Firmware Filename", "");
-    RouterFtpService::Config config;
-    config.address = kRouters[0].address;
-    config.port = 21;
-    config.root = serverRoot.path;
-    config.password = "Quorin849625";
+    RouterFtpService::Config config = FirstRoutersFtp(serverRoot.path);
     auto service = std::make_unique<RouterFtpService>(config);
     ASSERT_NE(service->Port(), 0) << "no FTP service (python3-pyftpdlib)";
 
@@ -338,15 +336,8 @@ TEST_F(RoutersPaneFrameTest, TheFirmwareUpgradeSendsTheImageToTheSelectedRouterO
     access.grants = {5};
     CCmdHandler frame(services.Services(), &fileDialog, folder / "layouts.ini");
     ASSERT_TRUE(frame.Create());
-    frame.StartupOpen(sampledesign::ShippedSamplePath());
-    frame.show();
-    frame.activateWindow();
-    QApplication::setActiveWindow(&frame);
-    frame.OnCommand(CRoutersViewDockingFrame::kPaneId);
-    ASSERT_NE(frame.RoutersFrame(), nullptr);
-    CRoutersView* view = frame.RoutersFrame()->View();
-    ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->GetRowCount() == 2; }, 30000));
+    CRoutersView* view = ShowRoutersPane(frame);
+    ASSERT_NE(view, nullptr) << "the Routers pane lists both routers";
 
     // Runs the upgrade on the named router alone: any question answered Yes,
     // the file chosen when the dialog has none, the upgrade started and the
