@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -457,7 +458,7 @@ void CLoadIntDE::SetProportion(uint16_t proportion)
 
 // ---- Node core ------------------------------------------------------------------------------
 
-bool CLoadIntDE::KeepGoodValues(unsigned n, unsigned first, unsigned count, std::vector<uint8_t>& field) const
+bool CLoadIntDE::KeepGoodValues(unsigned n, unsigned first, unsigned count, std::span<uint8_t> field) const
 {
     const uint8_t* current = GetNodeData()->GetFieldData(n);
     bool kept = false;
@@ -495,19 +496,25 @@ void CLoadIntDE::SetField(SetFieldResult& result, unsigned n, const void* source
     const uint8_t physicalMinimum = image ? GetImageByte(kE2PhysicalMinimum) : 0;
     // A record from a file or a router is checked before it is taken.
     NodeData* data = GetNodeData();
-    std::vector<uint8_t> checked;
+    // The field as it would become, checked before it is taken. Every device
+    // of a load passes here, so a field of usual size stays off the heap.
+    std::array<uint8_t, kCheckedFieldBytes> local;
+    std::vector<uint8_t> large;
     if (image && source != nullptr && data != nullptr && data->GetFieldLength(n) != 0) {
         uint16_t from = first;
         uint16_t to = last;
         const uint16_t size = data->ClampToField(n, from, to);
         const uint16_t start = data->GetFieldOffset(n);
         if (size != 0) {
-            std::vector<uint8_t> field(data->GetFieldData(n), data->GetFieldData(n) + data->GetFieldLength(n));
+            const uint16_t length = data->GetFieldLength(n);
+            if (length > local.size())
+                large.resize(length);
+            const std::span<uint8_t> field(length > local.size() ? large.data() : local.data(), length);
+            std::memcpy(field.data(), data->GetFieldData(n), length);
             std::memcpy(field.data() + (from - start), source, size);
-            if (KeepGoodValues(n, static_cast<unsigned>(from - start), size, field)) {
-                checked.assign(field.begin() + (from - start), field.begin() + (from - start) + size);
-                source = checked.data();
-            }
+            // The checked bytes stay in the buffer until the field has taken them.
+            if (KeepGoodValues(n, static_cast<unsigned>(from - start), size, field))
+                source = field.data() + (from - start);
         }
     }
     CBaseDaliDE::SetField(result, n, source, notify, first, last);

@@ -21,6 +21,7 @@
 // after those of CBaseDaliDE; do not reorder them or insert others in between.
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -348,10 +349,12 @@ private:
     bool NeedsDirectMessage(uint8_t arc, uint32_t mode, uint8_t colourKind) const;
     void CheckActualLevelReply(uint8_t reply);
     uint32_t LampFailureReply(uint32_t reply);
+    // Fields up to this size are checked in a buffer on the stack.
+    static constexpr size_t kCheckedFieldBytes = 512;
     // Values of a field write that no load holds (scene entries that are no
     // levels, an emergency unit address, curve or mode byte out of range) keep
     // the load's value, each with a log line; false when all are good.
-    bool KeepGoodValues(unsigned n, unsigned first, unsigned count, std::vector<uint8_t>& field) const;
+    bool KeepGoodValues(unsigned n, unsigned first, unsigned count, std::span<uint8_t> field) const;
     // The emergency unit address of the matched node, as the short address of its twin.
     bool TranslateEmergencyUnitAddress(bool send);
 };

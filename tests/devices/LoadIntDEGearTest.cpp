@@ -323,6 +323,26 @@ TEST_F(LoadIntDEGearTest, ARecordWithValuesNoLoadHoldsKeepsTheLoadsOwnAndTakesTh
         EXPECT_EQ(LinesContaining(what).size(), 1u) << what;
 }
 
+TEST_F(LoadIntDEGearTest, ARecordOfSomeSceneEntriesIsCheckedWhereItLands)
+{
+    CDaliGenericDE* load = bed.Add<CDaliGenericDE>(89, 4);
+    load->Online(false);
+    load->SetSceneLevelLow(3, 12800, nullptr, false);
+    load->SetSceneLevelLow(5, 6400, nullptr, false);
+    NodeData* data = load->GetNodeData();
+    const uint16_t start = data->GetFieldOffset(4);
+    // Entries 3 and 4 only: 60000 is no level, 25600 is.
+    const uint8_t part[4] = {0xEA, 0x60, 0x64, 0x00};
+    SetFieldResult result;
+    load->SetField(result, 4, part, false, static_cast<uint16_t>(start + 6), static_cast<uint16_t>(start + 9));
+    EXPECT_EQ(result.size, 4u);
+    EXPECT_EQ(data->GetFieldU16(4, 3), 12800);
+    EXPECT_EQ(data->GetFieldU16(4, 4), 25600);
+    EXPECT_EQ(data->GetFieldU16(4, 5), 6400) << "a byte past the record";
+    EXPECT_EQ(LinesContaining("scene entry 3 ").size(), 1u);
+    EXPECT_EQ(LinesContaining("is out of range").size(), 1u);
+}
+
 } // namespace
 
 namespace {
