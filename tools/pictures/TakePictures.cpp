@@ -47,6 +47,7 @@
 #include "ui/charts/LightOverTimeView.h"
 #include "ui/charts/LoTChartContainer.h"
 #include "ui/colour/ColorSpaceCtrl.h"
+#include "ui/kit/ProgramPictureResources.h"
 #include "ui/colour/ColorSpaceCtrlModel.h"
 #include "ui/colour/ColourPickerView.h"
 #include "ui/colour/ColourPickerViewModel.h"
@@ -359,6 +360,9 @@ int main(int argc, char** argv)
     InstallProcessServices();
     PrepareDiagnostics();
     CEthernetOutput::SetDestinationFilter(&LoopbackOnly);
+    // The program's own pictures (icons, the colour diagram), as the program loads them.
+    ProgramPictureResources pictures(ProgramPictureResources::ProgramFolder());
+    SetPictureResources(&pictures);
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
     // On a real display the toolkit's input devices belong to its platform
