@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,7 +16,8 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "tests/support/SpawnedService.h"
+
 
 class RouterFtpService {
 public:
@@ -46,17 +46,7 @@ public:
             words.push_back("refuse");
         else if (config.abort)
             words.push_back("abort");
-        std::vector<char*> argv;
-        for (std::string& word : words)
-            argv.push_back(word.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipe[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        if (posix_spawn(&m_Pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-            m_Pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
+        m_Pid = testsupport::SpawnService(std::move(words), pipe[1], "/dev/null");
         ::close(pipe[1]);
         m_Output = pipe[0];
         ReadPort();

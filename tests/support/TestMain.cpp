@@ -3,10 +3,8 @@
 // real home.
 #include <gtest/gtest.h>
 
-#include "comms/EthernetOutput.h"
-#include "foundation/Diagnostics.h"
-#include "startup/ProcessServices.h"
 #include "tests/support/TemporaryHome.h"
+#include "tests/support/TestProcessStart.h"
 #include "tests/support/TestExit.h"
 
 namespace {
@@ -21,22 +19,11 @@ __attribute__((destructor(101))) void RemoveTestHome()
     temporaryhome::Remove();
 }
 
-// No test sends anything beyond this computer: the Ethernet outputs of
-// routing entries reach only loopback addresses (127.0.0.0/8).
-bool LoopbackOnly(uint32_t ipv4)
-{
-    return (ipv4 >> 24) == 127;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // As the programs do: the floors connected, then the diagnostics writer
-    // built (it reads the user profile of this process's own home).
-    InstallProcessServices();
-    PrepareDiagnostics();
-    CEthernetOutput::SetDestinationFilter(&LoopbackOnly);
+    testsupport::StartTestProcess();
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
     RunEndOfMain();

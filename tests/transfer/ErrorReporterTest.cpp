@@ -16,7 +16,6 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -28,6 +27,7 @@
 #include "settings/UserProfile.h"
 #include "tests/support/FileText.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/SpawnedService.h"
 #include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -355,18 +355,7 @@ public:
         words.push_back(arguments.front());
         words.push_back(m_Folder.path);
         words.insert(words.end(), arguments.begin() + 1, arguments.end());
-        std::vector<char*> argv;
-        for (std::string& word : words)
-            argv.push_back(word.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipe[1], STDOUT_FILENO);
-        const std::string log = m_Folder / "service.log";
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (posix_spawn(&m_Pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-            m_Pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
+        m_Pid = testsupport::SpawnService(std::move(words), pipe[1], m_Folder / "service.log");
         close(pipe[1]);
         m_Output = pipe[0];
         const std::string port = WaitForLine("PORT ");

@@ -25,7 +25,6 @@
 #include <string>
 #include <vector>
 
-#include "comms/EthernetOutput.h"
 #include "foundation/CSLockGuard.h"
 #include "foundation/Diagnostics.h"
 #include "foundation/ObserverNotification.h"
@@ -39,6 +38,7 @@
 #include "tests/support/RouterSimulator.h"
 #include "tests/support/SampleDesign.h"
 #include "tests/support/TemporaryHome.h"
+#include "tests/support/TestProcessStart.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/ui/grids/GridCellCentre.h"
 #include "tests/ui/shell/OnlineFrameTest.h"
@@ -347,19 +347,11 @@ __attribute__((constructor(101))) void MakePictureHome()
     temporaryhome::Make();
 }
 
-// Traffic of routing entries stays on loopback.
-bool LoopbackOnly(uint32_t ipv4)
-{
-    return (ipv4 >> 24) == 127;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    InstallProcessServices();
-    PrepareDiagnostics();
-    CEthernetOutput::SetDestinationFilter(&LoopbackOnly);
+    testsupport::StartTestProcess();
     // The program's own pictures (icons, the colour diagram), as the program loads them.
     ProgramPictureResources pictures(ProgramPictureResources::ProgramFolder());
     SetPictureResources(&pictures);
